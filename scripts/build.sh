@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Configure and build into build/ (or $QUILMAR_BUILD_DIR). Extra args go to the build step.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/deps.sh"
+build="${QUILMAR_BUILD_DIR:-$root/build}"
+# Let a fresh clone in another folder reuse what an earlier build compiled.
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=1
+export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ccache}"
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+if [[ ! -f "$build/build.ninja" ]]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build "$build" "$@"

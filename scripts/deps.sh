@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The one list of Debian packages the project needs. Installs only what is missing.
+# Usage: scripts/deps.sh [--bench]
+set -euo pipefail
+
+BUILD=(
+  cmake ninja-build g++ ccache pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev
+  libgtest-dev libgmock-dev
+  libjpeg62-turbo-dev libpng-dev libtiff-dev libwebp-dev libheif-dev libgif-dev
+  libraw-dev libexiv2-dev liblcms2-dev
+)
+RUN=(
+  bootstrap-icons fonts-dejavu-core libqt6svg6 qt6-qpa-plugins
+)
+TEST=(
+  exiv2 libimage-exiftool-perl libheif-examples webp libtiff-tools imagemagick
+  python3 jq xvfb
+)
+BENCH=(
+  libbenchmark-dev libvips-dev
+)
+
+want=("${BUILD[@]}" "${RUN[@]}" "${TEST[@]}")
+if [[ "${1:-}" == "--bench" ]]; then want+=("${BENCH[@]}"); fi
+
+missing=()
+for p in "${want[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if ((${#missing[@]})); then
+  echo "deps: installing ${missing[*]}"
+  SUDO=""
+  if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,5 @@
+#include "app/QuilmarEditorApp.h"
+
+int main(int argc, char** argv) {
+    return QuilmarEditorApp::run(argc, argv);
+}
