@@ -1,0 +1,35 @@
+#pragma once
+// File replacement that never leaves half a file, and a rename that never
+// overwrites what is already there.
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class QIODevice;
+
+namespace FileOps {
+
+// Writes the whole file through a temporary file in the same folder and a
+// rename, so readers see either the old or the new content. On failure the
+// old file is untouched and *error (when given) holds the reason.
+bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
+
+// Same, with the content streamed by `write`; returning false abandons the write.
+bool writeFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& write,
+                         QString* error = nullptr);
+
+enum class RenameOutcome { renamed, targetExists, failed };
+
+struct RenameResult {
+    RenameOutcome outcome = RenameOutcome::failed;
+    QString error;  // empty when renamed
+    bool ok() const { return outcome == RenameOutcome::renamed; }
+};
+
+// Moves `from` to `to` only when nothing exists at `to`; the check and the
+// move are one step, so a file that appears in between is not replaced.
+RenameResult renameNoReplace(const QString& from, const QString& to);
+
+}  // namespace FileOps

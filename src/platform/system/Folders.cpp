@@ -1,0 +1,93 @@
+#include "platform/system/Folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Folders {
+
+namespace {
+
+QString standardOrHome(QStandardPaths::StandardLocation location, const char* fallback) {
+    QString path = QStandardPaths::writableLocation(location);
+    if (path.isEmpty()) path = QDir::home().filePath(QString::fromLatin1(fallback));
+    return QDir::cleanPath(path);
+}
+
+// Made once per process, removed when static objects are destroyed at exit.
+class TemporaryRoot {
+public:
+    TemporaryRoot() {
+        QByteArray pattern = QFile::encodeName(QDir(QDir::tempPath()).filePath(QStringLiteral("quilmar-studio-XXXXXX")));
+        if (::mkdtemp(pattern.data())) {
+            ::chmod(pattern.constData(), 0700);
+            path_ = QFile::decodeName(pattern);
+        }
+    }
+    ~TemporaryRoot() {
+        if (path_.isEmpty()) return;
+        std::error_code ec;  // remove_all does not follow symbolic links
+        std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(path_).toStdString()), ec);
+    }
+    const QString& path() const { return path_; }
+
+private:
+    QString path_;
+};
+
+bool isPlainName(const QString& part) {
+    return !part.contains(QLatin1Char('/')) && !part.contains(QChar(0));
+}
+
+QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+}  // namespace
+
+QString home() { return QDir::homePath(); }
+QString pictures() { return standardOrHome(QStandardPaths::PicturesLocation, "Pictures"); }
+QString downloads() { return standardOrHome(QStandardPaths::DownloadLocation, "Downloads"); }
+QString applicationSupport() { return standardOrHome(QStandardPaths::GenericDataLocation, ".local/share"); }
+
+QString temporaryRoot() {
+    static TemporaryRoot root;
+    return root.path();
+}
+
+QString makeTemporaryFile(const QString& prefix, const QString& suffix, QString* error) {
+    const QString root = temporaryRoot();
+    if (root.isEmpty() || !isPlainName(prefix) || !isPlainName(suffix)) {
+        if (error) *error = root.isEmpty() ? QStringLiteral("The temporary folder is not available") : QStringLiteral("Invalid temporary file name");
+        return {};
+    }
+    QByteArray pattern = QFile::encodeName(root + QLatin1Char('/') + prefix + QStringLiteral("XXXXXX") + suffix);
+    const int fd = ::mkstemps(pattern.data(), int(QFile::encodeName(suffix).size()));
+    if (fd < 0) {
+        if (error) *error = errnoText();
+        return {};
+    }
+    ::close(fd);
+    return QFile::decodeName(pattern);
+}
+
+QString makeTemporaryFolder(const QString& prefix, QString* error) {
+    const QString root = temporaryRoot();
+    if (root.isEmpty() || !isPlainName(prefix)) {
+        if (error) *error = root.isEmpty() ? QStringLiteral("The temporary folder is not available") : QStringLiteral("Invalid temporary folder name");
+        return {};
+    }
+    QByteArray pattern = QFile::encodeName(root + QLatin1Char('/') + prefix + QStringLiteral("XXXXXX"));
+    if (!::mkdtemp(pattern.data())) {
+        if (error) *error = errnoText();
+        return {};
+    }
+    return QFile::decodeName(pattern);
+}
+
+}  // namespace Folders

@@ -1,0 +1,26 @@
+#pragma once
+// The user's standard folders and the program's private temporary folder.
+
+#include <QString>
+
+namespace Folders {
+
+QString home();
+QString pictures();
+QString downloads();
+// Per-user application data (XDG data home); callers add their own subfolder.
+QString applicationSupport();
+
+// A folder only this user can enter (mode 0700), made on first use and removed
+// with everything in it when the process exits. Every temporary file of the
+// program lives here, never directly in the shared system temp folder.
+// Empty when it cannot be created.
+QString temporaryRoot();
+
+// A new, empty, uniquely named file or folder inside temporaryRoot(), named
+// prefix + random part + suffix. Returns its path, or an empty string (with the
+// reason in *error) when it cannot be created.
+QString makeTemporaryFile(const QString& prefix, const QString& suffix = {}, QString* error = nullptr);
+QString makeTemporaryFolder(const QString& prefix, QString* error = nullptr);
+
+}  // namespace Folders
