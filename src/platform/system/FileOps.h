@@ -16,7 +16,9 @@ namespace FileOps {
 // old file is untouched and *error (when given) holds the reason.
 bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
 
-// Same, with the content streamed by `write`; returning false abandons the write.
+// Same, with the content streamed by `write` into a device that fails on any
+// short write; returning false abandons the write. A symbolic link at `path`
+// keeps pointing at the replaced file.
 bool writeFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& write,
                          QString* error = nullptr);
 
