@@ -1,0 +1,239 @@
+#include "platform/imaging/Filters.h"
+#include "platform/imaging/detail/Pointwise.h"
+
+#include <array>
+
+namespace imaging {
+
+using namespace detail;
+
+namespace {
+
+bool passThrough(const Image& image) { return !image.node() || image.extent().isEmpty(); }
+
+class ColorControlsNode final : public PointwiseNode {
+public:
+    ColorControlsNode(NodePtr in, float sat, float bright, float contrast)
+        : PointwiseNode(std::move(in)), sat_(sat), bright_(bright), contrast_(contrast) {}
+    void applyRow(float* p, int n, int, int, const EvalContext& ctx) const override {
+        const bool m = ctx.colorManaged;
+        const float off = 0.5f - 0.5f * contrast_ + bright_ * contrast_;
+        for (int i = 0; i < n; ++i, p += 4) {
+            if (p[3] <= 0) continue;
+            unpremultiply(p);
+            toPerceptual(p, m);
+            const float l = luminance(p[0], p[1], p[2]);
+            for (int c = 0; c < 3; ++c) p[c] = (l + (p[c] - l) * sat_) * contrast_ + off;
+            fromPerceptual(p, m);
+            premultiply(p);
+        }
+    }
+
+private:
+    float sat_, bright_, contrast_;
+};
+
+class ExposureNode final : public PointwiseNode {
+public:
+    ExposureNode(NodePtr in, float gain) : PointwiseNode(std::move(in)), gain_(gain) {}
+    void applyRow(float* p, int n, int, int, const EvalContext&) const override {
+        for (int i = 0; i < n; ++i, p += 4) {
+            p[0] *= gain_;
+            p[1] *= gain_;
+            p[2] *= gain_;
+        }
+    }
+
+private:
+    float gain_;
+};
+
+class ColorMatrixNode final : public PointwiseNode {
+public:
+    ColorMatrixNode(NodePtr in, const std::array<float, 20>& m) : PointwiseNode(std::move(in)), m_(m) {}
+    void applyRow(float* p, int n, int, int, const EvalContext&) const override {
+        const float* m = m_.data();
+        for (int i = 0; i < n; ++i, p += 4) {
+            float c[4] = {p[0], p[1], p[2], p[3]};
+            unpremultiply(c);
+            float o[4];
+            for (int k = 0; k < 4; ++k)
+                o[k] = m[k * 4] * c[0] + m[k * 4 + 1] * c[1] + m[k * 4 + 2] * c[2] + m[k * 4 + 3] * c[3] + m[16 + k];
+            o[3] = std::clamp(o[3], 0.0f, 1.0f);
+            premultiply(o);
+            std::memcpy(p, o, sizeof o);
+        }
+    }
+
+private:
+    std::array<float, 20> m_;  // rows r, g, b, a then bias
+};
+
+// A 3x3 matrix on linear RGB (commutes with premultiplication).
+class Matrix3Node final : public PointwiseNode {
+public:
+    Matrix3Node(NodePtr in, const std::array<float, 9>& m) : PointwiseNode(std::move(in)), m_(m) {}
+    void applyRow(float* p, int n, int, int, const EvalContext&) const override {
+        const float* m = m_.data();
+        for (int i = 0; i < n; ++i, p += 4) {
+            const float r = p[0], g = p[1], b = p[2];
+            p[0] = m[0] * r + m[1] * g + m[2] * b;
+            p[1] = m[3] * r + m[4] * g + m[5] * b;
+            p[2] = m[6] * r + m[7] * g + m[8] * b;
+        }
+    }
+
+private:
+    std::array<float, 9> m_;
+};
+
+class VibranceNode final : public PointwiseNode {
+public:
+    VibranceNode(NodePtr in, float amount) : PointwiseNode(std::move(in)), amount_(amount) {}
+    void applyRow(float* p, int n, int, int, const EvalContext& ctx) const override {
+        for (int i = 0; i < n; ++i, p += 4) {
+            if (p[3] <= 0) continue;
+            unpremultiply(p);
+            toPerceptual(p, ctx.colorManaged);
+            const float mx = std::max({p[0], p[1], p[2]}), mn = std::min({p[0], p[1], p[2]});
+            const float sat = std::clamp(mx - mn, 0.0f, 1.0f);
+            const float k = 1.0f + amount_ * (1.0f - sat) * (1.0f - sat);
+            const float l = luminance(p[0], p[1], p[2]);
+            for (int c = 0; c < 3; ++c) p[c] = l + (p[c] - l) * k;
+            fromPerceptual(p, ctx.colorManaged);
+            premultiply(p);
+        }
+    }
+
+private:
+    float amount_;
+};
+
+class InvertNode final : public PointwiseNode {
+public:
+    explicit InvertNode(NodePtr in) : PointwiseNode(std::move(in)) {}
+    void applyRow(float* p, int n, int, int, const EvalContext& ctx) const override {
+        for (int i = 0; i < n; ++i, p += 4) {
+            if (p[3] <= 0) continue;
+            unpremultiply(p);
+            toPerceptual(p, ctx.colorManaged);
+            p[0] = 1 - p[0];
+            p[1] = 1 - p[1];
+            p[2] = 1 - p[2];
+            fromPerceptual(p, ctx.colorManaged);
+            premultiply(p);
+        }
+    }
+};
+
+// ---- Temperature and tint ----------------------------------------------------
+
+// CIE 1960 (u, v) of a blackbody at t kelvin (rational approximation, valid
+// 1000 K to 15000 K).
+void planckUV(double t, double& u, double& v) {
+    u = (0.860117757 + 1.54118254e-4 * t + 1.28641212e-7 * t * t) / (1 + 8.42420235e-4 * t + 7.08145163e-7 * t * t);
+    v = (0.317398726 + 4.22806245e-5 * t + 4.20481691e-8 * t * t) / (1 - 2.89741816e-5 * t + 1.61456053e-7 * t * t);
+}
+
+// XYZ (Y = 1) of the white point of (temperature, tint). Positive tint moves
+// below the locus (magenta), negative above it (green).
+std::array<double, 3> whiteXYZ(const Vector2& tt) {
+    const double t = std::clamp(std::isfinite(tt.x) ? tt.x : 6500.0, 1000.0, 15000.0);
+    double u, v, u2, v2;
+    planckUV(t, u, v);
+    planckUV(t + 1, u2, v2);
+    double nx = -(v2 - v), ny = u2 - u;  // normal to the locus, pointing to +v (green)
+    const double len = std::hypot(nx, ny);
+    nx /= len;
+    ny /= len;
+    const double shift = -(std::isfinite(tt.y) ? std::clamp(tt.y, -150.0, 150.0) : 0.0) / 3000.0;
+    u += nx * shift;
+    v += ny * shift;
+    const double d = 2 * u - 8 * v + 4;
+    const double x = 3 * u / d, y = 2 * v / d;
+    return {x / y, 1.0, (1 - x - y) / y};
+}
+
+using M3 = std::array<double, 9>;
+M3 mul(const M3& a, const M3& b) {
+    M3 r{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k) r[i * 3 + j] += a[i * 3 + k] * b[k * 3 + j];
+    return r;
+}
+M3 inverse(const M3& m) {
+    const double det = m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) +
+                       m[2] * (m[3] * m[7] - m[4] * m[6]);
+    M3 r{(m[4] * m[8] - m[5] * m[7]) / det, (m[2] * m[7] - m[1] * m[8]) / det, (m[1] * m[5] - m[2] * m[4]) / det,
+         (m[5] * m[6] - m[3] * m[8]) / det, (m[0] * m[8] - m[2] * m[6]) / det, (m[2] * m[3] - m[0] * m[5]) / det,
+         (m[3] * m[7] - m[4] * m[6]) / det, (m[1] * m[6] - m[0] * m[7]) / det, (m[0] * m[4] - m[1] * m[3]) / det};
+    return r;
+}
+
+// Linear sRGB matrix that renders what looked white under `from` as white
+// under `to` (Bradford cone response).
+std::array<float, 9> adaptation(const Vector2& from, const Vector2& to) {
+    const M3 rgbToXyz{0.4124564, 0.3575761, 0.1804375, 0.2126729, 0.7151522, 0.0721750, 0.0193339, 0.1191920, 0.9503041};
+    const M3 bradford{0.8951, 0.2664, -0.1614, -0.7502, 1.7135, 0.0367, 0.0389, -0.0685, 1.0296};
+    const auto ws = whiteXYZ(from), wd = whiteXYZ(to);
+    double cs[3], cd[3];
+    for (int i = 0; i < 3; ++i) {
+        cs[i] = bradford[i * 3] * ws[0] + bradford[i * 3 + 1] * ws[1] + bradford[i * 3 + 2] * ws[2];
+        cd[i] = bradford[i * 3] * wd[0] + bradford[i * 3 + 1] * wd[1] + bradford[i * 3 + 2] * wd[2];
+    }
+    const M3 scale{cd[0] / cs[0], 0, 0, 0, cd[1] / cs[1], 0, 0, 0, cd[2] / cs[2]};
+    const M3 m = mul(inverse(rgbToXyz), mul(inverse(bradford), mul(scale, mul(bradford, rgbToXyz))));
+    std::array<float, 9> r;
+    for (int i = 0; i < 9; ++i) r[i] = float(m[i]);
+    return r;
+}
+
+}  // namespace
+
+Image colorControls(const Image& image, double saturation, double brightness, double contrast) {
+    if (passThrough(image)) return image;
+    return Image(std::make_shared<ColorControlsNode>(image.node(), float(saturation), float(brightness), float(contrast)));
+}
+
+Image exposureAdjust(const Image& image, double ev) {
+    if (passThrough(image) || !std::isfinite(ev)) return image;
+    return Image(std::make_shared<ExposureNode>(image.node(), float(std::exp2(ev))));
+}
+
+Image colorMatrix(const Image& image, const Vector4& r, const Vector4& g, const Vector4& b, const Vector4& a,
+                  const Vector4& bias) {
+    if (passThrough(image)) return image;
+    std::array<float, 20> m;
+    const Vector4* rows[4] = {&r, &g, &b, &a};
+    for (int k = 0; k < 4; ++k) {
+        m[k * 4] = float(rows[k]->x);
+        m[k * 4 + 1] = float(rows[k]->y);
+        m[k * 4 + 2] = float(rows[k]->z);
+        m[k * 4 + 3] = float(rows[k]->w);
+    }
+    m[16] = float(bias.x);
+    m[17] = float(bias.y);
+    m[18] = float(bias.z);
+    m[19] = float(bias.w);
+    return Image(std::make_shared<ColorMatrixNode>(image.node(), m));
+}
+
+Image temperatureAndTint(const Image& image, const Vector2& neutral, const Vector2& targetNeutral) {
+    if (passThrough(image) || neutral == targetNeutral) return image;
+    // The target's white point is what the output shows as white: a warmer
+    // (higher) target than the neutral maps the neutral white to a warmer tone.
+    return Image(std::make_shared<Matrix3Node>(image.node(), adaptation(targetNeutral, neutral)));
+}
+
+Image vibrance(const Image& image, double amount) {
+    if (passThrough(image)) return image;
+    return Image(std::make_shared<VibranceNode>(image.node(), float(amount)));
+}
+
+Image colorInvert(const Image& image) {
+    if (passThrough(image)) return image;
+    return Image(std::make_shared<InvertNode>(image.node()));
+}
+
+}  // namespace imaging

@@ -1,0 +1,263 @@
+#include "platform/imaging/Image.h"
+
+#include "platform/imaging/Filters.h"
+#include "platform/imaging/detail/Node.h"
+#include "platform/imaging/detail/Sampling.h"
+#include "platform/imaging/detail/Transfer.h"
+
+#include <cstring>
+
+namespace imaging {
+
+using namespace detail;
+
+namespace {
+
+// A bitmap placed at (0, 0); the top-down to y-up flip happens here.
+class PixelSourceNode final : public Node {
+public:
+    explicit PixelSourceNode(std::shared_ptr<const PixelBuffer> px)
+        : Node(Rect(0, 0, px->width, px->height)), px_(std::move(px)) {}
+
+    void evalRegion(const EvalContext& ctx, const IRect& r, float* out, std::ptrdiff_t stride) const override {
+        const PixelBuffer& b = *px_;
+        const bool decode = ctx.colorManaged && b.encoding == PixelBuffer::Encoding::SRGB;
+        const std::size_t bpp = PixelBuffer::bytesPerPixel(b.format);
+        for (int j = 0; j < r.h; ++j) {
+            const int y = r.y + j;
+            const std::uint8_t* src = b.data.data() + std::size_t(b.height - 1 - y) * b.bytesPerRow() + std::size_t(r.x) * bpp;
+            float* dst = out + j * stride;
+            switch (b.format) {
+            case PixelBuffer::Format::RGBA8: row8(src, dst, r.w, decode, b.premultiplied); break;
+            case PixelBuffer::Format::RGBA16:
+                row16(reinterpret_cast<const std::uint16_t*>(src), dst, r.w, decode, b.premultiplied);
+                break;
+            case PixelBuffer::Format::RGBA32F:
+                rowF(reinterpret_cast<const float*>(src), dst, r.w, decode, b.premultiplied);
+                break;
+            }
+        }
+    }
+
+private:
+    static void row8(const std::uint8_t* s, float* d, int n, bool decode, bool premul) {
+        const float* lin = srgb8ToLinearTable();
+        constexpr float k = 1.0f / 255.0f;
+        for (int i = 0; i < n; ++i, s += 4, d += 4) {
+            const std::uint8_t a8 = s[3];
+            const float a = a8 * k;
+            if (a8 == 255 || !premul) {
+                if (decode) {
+                    d[0] = lin[s[0]];
+                    d[1] = lin[s[1]];
+                    d[2] = lin[s[2]];
+                } else {
+                    d[0] = s[0] * k;
+                    d[1] = s[1] * k;
+                    d[2] = s[2] * k;
+                }
+                d[3] = a;
+                if (a8 != 255) premultiply(d);
+            } else if (a8 == 0) {
+                d[0] = d[1] = d[2] = d[3] = 0;
+            } else {
+                d[0] = s[0] * k;
+                d[1] = s[1] * k;
+                d[2] = s[2] * k;
+                d[3] = a;
+                if (decode) {
+                    unpremultiply(d);
+                    for (int c = 0; c < 3; ++c) d[c] = srgbToLinearFast(d[c]);
+                    premultiply(d);
+                }
+            }
+        }
+    }
+    static void row16(const std::uint16_t* s, float* d, int n, bool decode, bool premul) {
+        const float* lin = srgb16ToLinearTable();
+        constexpr float k = 1.0f / 65535.0f;
+        for (int i = 0; i < n; ++i, s += 4, d += 4) {
+            const float a = s[3] * k;
+            if (s[3] == 65535 || !premul) {
+                for (int c = 0; c < 3; ++c) d[c] = decode ? lin[s[c]] : s[c] * k;
+                d[3] = a;
+                if (s[3] != 65535) premultiply(d);
+            } else {
+                for (int c = 0; c < 3; ++c) d[c] = s[c] * k;
+                d[3] = a;
+                if (decode && a > 0) {
+                    unpremultiply(d);
+                    for (int c = 0; c < 3; ++c) d[c] = srgbToLinearFast(d[c]);
+                    premultiply(d);
+                }
+            }
+        }
+    }
+    static void rowF(const float* s, float* d, int n, bool decode, bool premul) {
+        for (int i = 0; i < n; ++i, s += 4, d += 4) {
+            d[0] = s[0];
+            d[1] = s[1];
+            d[2] = s[2];
+            d[3] = s[3];
+            if (decode) {
+                if (premul) unpremultiply(d);
+                for (int c = 0; c < 3; ++c) d[c] = srgbToLinearFast(d[c]);
+                premultiply(d);
+            } else if (!premul) {
+                premultiply(d);
+            }
+        }
+    }
+
+    std::shared_ptr<const PixelBuffer> px_;
+};
+
+class ConstantNode final : public Node {
+public:
+    explicit ConstantNode(const Color& c) : Node(Rect::infinite()), color_(c) {}
+    void evalRegion(const EvalContext& ctx, const IRect& r, float* out, std::ptrdiff_t stride) const override {
+        float v[4] = {color_.red, color_.green, color_.blue, color_.alpha};
+        if (ctx.colorManaged && !color_.isLinear)
+            for (int c = 0; c < 3; ++c) v[c] = srgbToLinearExact(v[c]);
+        premultiply(v);
+        for (int j = 0; j < r.h; ++j) {
+            float* d = out + j * stride;
+            for (int i = 0; i < r.w; ++i, d += 4) std::memcpy(d, v, sizeof v);
+        }
+    }
+
+private:
+    Color color_;
+};
+
+class CropNode final : public Node {
+public:
+    CropNode(NodePtr in, const Rect& extent) : Node(extent), in_(std::move(in)) {}
+    void evalRegion(const EvalContext& ctx, const IRect& r, float* out, std::ptrdiff_t stride) const override {
+        evaluate(in_.get(), ctx, r, out, stride);
+    }
+
+private:
+    NodePtr in_;
+};
+
+class AffineNode final : public Node {
+public:
+    AffineNode(NodePtr in, const AffineTransform& t)
+        : Node(t.apply(in->extent())), in_(std::move(in)), t_(t), inv_(t.inverted()) {}
+
+    void evalRegion(const EvalContext& ctx, const IRect& r, float* out, std::ptrdiff_t stride) const override {
+        // Whole-pixel translations copy instead of resampling.
+        if (t_.a == 1 && t_.b == 0 && t_.c == 0 && t_.d == 1 && t_.tx == std::floor(t_.tx) &&
+            t_.ty == std::floor(t_.ty) && std::fabs(t_.tx) < 1e9 && std::fabs(t_.ty) < 1e9) {
+            evaluate(in_.get(), ctx, IRect{r.x - int(t_.tx), r.y - int(t_.ty), r.w, r.h}, out, stride);
+            return;
+        }
+        const Rect inExtent = in_->extent();
+        auto need = [&](const IRect& part) {
+            const Rect src = inv_.apply(Rect(part.x, part.y, part.w, part.h));
+            const IRect n = enclosingPixels(src.insetBy(-1, -1)).intersected(pixelsCovering(inExtent).grown(1, 1));
+            return n;
+        };
+        evalInParts(
+            r, out, stride, [&](const IRect& part) { const IRect n = need(part); return double(n.w) * n.h; },
+            [&](const IRect& part, float* dst) {
+                const IRect n = need(part);
+                if (n.empty()) {
+                    zeroRect(dst, stride, part.w, part.h);
+                    return;
+                }
+                Tile src(n);
+                evaluate(in_.get(), ctx, src);
+                for (int j = 0; j < part.h; ++j) {
+                    float* d = dst + j * stride;
+                    const double py = part.y + j + 0.5;
+                    for (int i = 0; i < part.w; ++i, d += 4) {
+                        const double px = part.x + i + 0.5;
+                        const Point q = inv_.apply(Point{px, py});
+                        sampleBilinear(src, float(q.x - 0.5), float(q.y - 0.5), d);
+                    }
+                }
+            });
+    }
+
+private:
+    NodePtr in_;
+    AffineTransform t_, inv_;
+};
+
+class ClampNode final : public Node {
+public:
+    explicit ClampNode(NodePtr in) : Node(Rect::infinite()), in_(std::move(in)), p_(pixelsCovering(in_->extent())) {}
+
+    void evalRegion(const EvalContext& ctx, const IRect& r, float* out, std::ptrdiff_t stride) const override {
+        auto cx = [&](int x) { return std::clamp(x, p_.x, p_.maxX() - 1); };
+        auto cy = [&](int y) { return std::clamp(y, p_.y, p_.maxY() - 1); };
+        const IRect n{cx(r.x), cy(r.y), cx(r.maxX() - 1) - cx(r.x) + 1, cy(r.maxY() - 1) - cy(r.y) + 1};
+        if (n == r) {
+            evaluate(in_.get(), ctx, r, out, stride);
+            return;
+        }
+        Tile src(n);
+        evaluate(in_.get(), ctx, src);
+        for (int j = 0; j < r.h; ++j) {
+            const float* s = src.row(cy(r.y + j));
+            float* d = out + j * stride;
+            for (int i = 0; i < r.w; ++i, d += 4) std::memcpy(d, s + std::size_t(cx(r.x + i) - n.x) * 4, 16);
+        }
+    }
+
+private:
+    NodePtr in_;
+    IRect p_;
+};
+
+}  // namespace
+
+Image::Image() = default;
+Image::Image(std::shared_ptr<const detail::Node> node) : node_(std::move(node)) {}
+
+Image Image::fromPixels(const PixelBuffer& pixels) {
+    if (pixels.isNull()) return Image();
+    return Image(std::make_shared<PixelSourceNode>(std::make_shared<const PixelBuffer>(pixels)));
+}
+
+Image Image::fromPixels(PixelBuffer&& pixels) {
+    if (pixels.isNull()) return Image();
+    return Image(std::make_shared<PixelSourceNode>(std::make_shared<const PixelBuffer>(std::move(pixels))));
+}
+
+Image Image::constantColor(const Color& color) { return Image(std::make_shared<ConstantNode>(color)); }
+
+Rect Image::extent() const { return node_ ? node_->extent() : Rect::null(); }
+
+Image Image::cropped(const Rect& rect) const {
+    if (!node_) return *this;
+    const Rect e = node_->extent().intersected(rect);
+    if (e.isNull()) return Image();
+    if (e == node_->extent()) return *this;
+    return Image(std::make_shared<CropNode>(node_, e));
+}
+
+Image Image::transformed(const AffineTransform& t) const {
+    if (!node_ || t.isIdentity()) return *this;
+    if (t.determinant() == 0 || !std::isfinite(t.determinant())) return Image();
+    return Image(std::make_shared<AffineNode>(node_, t));
+}
+
+Image Image::clampedToExtent() const {
+    if (!node_ || node_->extent().isInfinite()) return *this;
+    if (pixelsCovering(node_->extent()).empty()) return Image();
+    return Image(std::make_shared<ClampNode>(node_));
+}
+
+Image Image::composited(const Image& background) const { return sourceOverCompositing(*this, background); }
+
+// Filter-function spellings of the basic geometry.
+Image crop(const Image& image, const Rect& rect) { return image.cropped(rect); }
+Image affineTransform(const Image& image, const AffineTransform& t) { return image.transformed(t); }
+Image clampToExtent(const Image& image) { return image.clampedToExtent(); }
+Image affineClamp(const Image& image, const AffineTransform& t) { return image.clampedToExtent().transformed(t); }
+Image constantColor(const Color& color) { return Image::constantColor(color); }
+
+}  // namespace imaging

@@ -1,0 +1,154 @@
+#include "platform/imaging/RenderContext.h"
+
+#include "platform/imaging/detail/Node.h"
+#include "platform/imaging/detail/ThreadPool.h"
+#include "platform/imaging/detail/Transfer.h"
+
+#include <cmath>
+
+namespace imaging {
+
+using namespace detail;
+
+namespace {
+constexpr int kTileSize = 256;
+
+inline std::uint8_t to8(float v) { return std::uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+inline std::uint16_t to16(float v) { return std::uint16_t(std::clamp(v, 0.0f, 1.0f) * 65535.0f + 0.5f); }
+
+void writeRow8(const float* s, std::uint8_t* d, int n, bool managed, bool premul) {
+    for (int i = 0; i < n; ++i, s += 4, d += 4) {
+        const float a = std::clamp(s[3], 0.0f, 1.0f);
+        if (a <= 0) {
+            d[0] = d[1] = d[2] = d[3] = 0;
+            continue;
+        }
+        if (!managed) {
+            if (premul || a >= 1) {
+                for (int c = 0; c < 3; ++c) d[c] = to8(s[c]);
+            } else {
+                for (int c = 0; c < 3; ++c) d[c] = to8(s[c] / a);
+            }
+        } else if (a >= 1) {
+            for (int c = 0; c < 3; ++c) d[c] = linearToSrgb8(s[c]);
+        } else {
+            for (int c = 0; c < 3; ++c) {
+                const std::uint8_t e = linearToSrgb8(s[c] / a);
+                d[c] = premul ? std::uint8_t(e * a + 0.5f) : e;
+            }
+        }
+        d[3] = to8(a);
+    }
+}
+
+void writeRow16(const float* s, std::uint16_t* d, int n, bool managed, bool premul) {
+    for (int i = 0; i < n; ++i, s += 4, d += 4) {
+        const float a = std::clamp(s[3], 0.0f, 1.0f);
+        if (a <= 0) {
+            d[0] = d[1] = d[2] = d[3] = 0;
+            continue;
+        }
+        for (int c = 0; c < 3; ++c) {
+            const float un = a >= 1 ? s[c] : s[c] / a;
+            const float e = managed ? linearToSrgbExact(std::clamp(un, 0.0f, 1.0f)) : un;
+            d[c] = to16(premul ? e * a : e);
+        }
+        d[3] = to16(a);
+    }
+}
+
+void writeRowF(const float* s, float* d, int n, bool premul) {
+    std::memcpy(d, s, sizeof(float) * 4 * std::size_t(n));
+    if (!premul)
+        for (int i = 0; i < n; ++i) unpremultiply(d + i * 4);
+}
+}  // namespace
+
+struct RenderContext::Cache {
+    detail::Cache* cache = newCache();
+    ~Cache() { deleteCache(cache); }
+};
+
+EvalContext ContextAccess::evalContext(const RenderContext& c) {
+    EvalContext e;
+    e.colorManaged = c.options_.colorManaged;
+    e.cache = c.options_.cacheIntermediates ? c.cache_->cache : nullptr;
+    return e;
+}
+int ContextAccess::threads(const RenderContext& c) { return c.options_.threads; }
+
+void detail::forEachTile(const IRect& r, int tileSize, int threads, const std::function<void(const IRect&)>& fn) {
+    if (r.empty()) return;
+    const int cols = (r.w + tileSize - 1) / tileSize, rows = (r.h + tileSize - 1) / tileSize;
+    ThreadPool::shared().parallelFor(
+        cols * rows,
+        [&](int k) {
+            const int tx = k % cols, ty = k / cols;
+            const IRect t{r.x + tx * tileSize, r.y + ty * tileSize, std::min(tileSize, r.w - tx * tileSize),
+                          std::min(tileSize, r.h - ty * tileSize)};
+            fn(t);
+        },
+        threads);
+}
+
+RenderContext::RenderContext(RenderOptions options) : options_(options), cache_(std::make_unique<Cache>()) {}
+
+RenderContext::~RenderContext() = default;
+
+void RenderContext::clearCaches() const { clearCache(cache_->cache); }
+
+PixelBuffer RenderContext::render(const Image& image, const Rect& rect, PixelBuffer::Format format,
+                                  bool premultiplied) const {
+    const Rect ir = rect.integral();
+    if (ir.isEmpty() || !ir.isFinite() || ir.width > 1e6 || ir.height > 1e6) return {};
+    const IRect r = enclosingPixels(ir);
+    if (r.empty()) return {};
+    PixelBuffer out = PixelBuffer::allocate(r.w, r.h, format);
+    const bool managed = options_.colorManaged;
+    out.encoding = format == PixelBuffer::Format::RGBA32F ? (managed ? PixelBuffer::Encoding::Linear
+                                                                      : PixelBuffer::Encoding::Data)
+                                                          : (managed ? PixelBuffer::Encoding::SRGB
+                                                                     : PixelBuffer::Encoding::Data);
+    out.premultiplied = premultiplied;
+    if (!image.node()) return out;
+    const EvalContext ctx = ContextAccess::evalContext(*this);
+    const Node* node = image.node().get();
+    const std::size_t bpr = out.bytesPerRow(), bpp = PixelBuffer::bytesPerPixel(format);
+    forEachTile(r, kTileSize, options_.threads, [&](const IRect& t) {
+        Tile buf(t);
+        evaluate(node, ctx, buf);
+        for (int y = t.y; y < t.maxY(); ++y) {
+            std::uint8_t* d = out.data.data() + std::size_t(r.maxY() - 1 - y) * bpr + std::size_t(t.x - r.x) * bpp;
+            const float* s = buf.row(y);
+            switch (format) {
+            case PixelBuffer::Format::RGBA8: writeRow8(s, d, t.w, managed, premultiplied); break;
+            case PixelBuffer::Format::RGBA16:
+                writeRow16(s, reinterpret_cast<std::uint16_t*>(d), t.w, managed, premultiplied);
+                break;
+            case PixelBuffer::Format::RGBA32F: writeRowF(s, reinterpret_cast<float*>(d), t.w, premultiplied); break;
+            }
+        }
+    });
+    return out;
+}
+
+std::array<float, 4> RenderContext::readPixel(const Image& image, Point p) const {
+    std::array<float, 4> v{0, 0, 0, 0};
+    if (!image.node() || !std::isfinite(p.x) || !std::isfinite(p.y)) return v;
+    const IRect r{int(std::floor(p.x)), int(std::floor(p.y)), 1, 1};
+    evaluate(image.node().get(), ContextAccess::evalContext(*this), r, v.data(), 4);
+    return v;
+}
+
+std::array<std::uint8_t, 4> RenderContext::readPixel8(const Image& image, Point p) const {
+    const std::array<float, 4> v = readPixel(image, p);
+    std::array<std::uint8_t, 4> d{};
+    writeRow8(v.data(), d.data(), 1, options_.colorManaged, true);
+    return d;
+}
+
+PixelBuffer RenderContext::readArea(const Image& image, const Rect& rect) const {
+    return render(image, rect, PixelBuffer::Format::RGBA32F, true);
+}
+
+}  // namespace imaging

@@ -1,0 +1,63 @@
+#pragma once
+#include "platform/imaging/Image.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace imaging {
+
+namespace detail {
+struct ContextAccess;
+}
+
+struct RenderOptions {
+    // Keep the results of expensive area filters between renders of recipes
+    // that share them (the preview re-rendering after a slider move).
+    bool cacheIntermediates = true;
+    // false: no working colour space; nothing is linearised on input or
+    // encoded on output (probes, masks read as plain data).
+    bool colorManaged = true;
+    // Worker threads for one render; 0 = all cores.
+    int threads = 0;
+};
+
+// Renders recipes into bitmaps. Rendering is synchronous for the caller and
+// spread over tiles on the engine's own thread pool. A context may be used
+// from several threads at once.
+class RenderContext {
+public:
+    explicit RenderContext(RenderOptions options = {});
+    ~RenderContext();
+    RenderContext(const RenderContext&) = delete;
+    RenderContext& operator=(const RenderContext&) = delete;
+
+    const RenderOptions& options() const { return options_; }
+
+    // Renders `rect` (made integral) into a top-down bitmap: row 0 is the row
+    // just below rect.maxY(). RGBA8/RGBA16 come out sRGB-encoded in a managed
+    // context (Encoding::SRGB), as plain values otherwise (Encoding::Data);
+    // RGBA32F comes out as working values (Encoding::Linear, or Data when
+    // unmanaged). Premultiplied unless asked otherwise. An empty, null or
+    // non-finite rect gives a null buffer.
+    PixelBuffer render(const Image& image, const Rect& rect, PixelBuffer::Format format = PixelBuffer::Format::RGBA8,
+                       bool premultiplied = true) const;
+
+    // Working-space value (linear, premultiplied) of the pixel containing p.
+    std::array<float, 4> readPixel(const Image& image, Point p) const;
+    // The same pixel as 8-bit premultiplied RGBA, encoded as render() encodes.
+    std::array<std::uint8_t, 4> readPixel8(const Image& image, Point p) const;
+    // Working-space floats of an area: render(image, rect, RGBA32F).
+    PixelBuffer readArea(const Image& image, const Rect& rect) const;
+
+    // Drops cached intermediates.
+    void clearCaches() const;
+
+private:
+    friend struct detail::ContextAccess;
+    RenderOptions options_;
+    struct Cache;
+    std::unique_ptr<Cache> cache_;
+};
+
+}  // namespace imaging

@@ -1,0 +1,103 @@
+#pragma once
+// Internal to the imaging engine: the recipe graph and its evaluation.
+#include "platform/imaging/Geometry.h"
+
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace imaging::detail {
+
+// A rectangle of whole pixels.
+struct IRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool empty() const { return w <= 0 || h <= 0; }
+    int maxX() const { return x + w; }
+    int maxY() const { return y + h; }
+    IRect intersected(const IRect& o) const;
+    IRect grown(int dx, int dy) const { return {x - dx, y - dy, w + 2 * dx, h + 2 * dy}; }
+    bool operator==(const IRect&) const = default;
+};
+
+// Pixels whose centres lie inside `r` (clamped to a safe integer range).
+IRect pixelsCovering(const Rect& r);
+// Whole-pixel bounding box of `r` (integral), clamped likewise.
+IRect enclosingPixels(const Rect& r);
+
+struct EvalContext {
+    bool colorManaged = true;
+    struct Cache* cache = nullptr;  // owned by the render context; may be null
+};
+
+// A float RGBA premultiplied buffer for one rectangle; rows bottom-up
+// (row j holds y = rect.y + j).
+struct Tile {
+    IRect rect;
+    std::vector<float> px;
+    explicit Tile(const IRect& r) : rect(r), px(std::size_t(std::max(r.w, 0)) * std::max(r.h, 0) * 4) {}
+    float* row(int y) { return px.data() + std::size_t(y - rect.y) * rect.w * 4; }
+    const float* row(int y) const { return px.data() + std::size_t(y - rect.y) * rect.w * 4; }
+    std::ptrdiff_t stride() const { return std::ptrdiff_t(rect.w) * 4; }
+};
+
+class Node : public std::enable_shared_from_this<Node> {
+public:
+    explicit Node(const Rect& extent) : extent_(extent) {}
+    virtual ~Node() = default;
+    const Rect& extent() const { return extent_; }
+
+    // Per-pixel filters return their input and implement applyRow; runs of
+    // them are evaluated in place over one buffer, row by row.
+    virtual const Node* pointwiseInput() const { return nullptr; }
+    // px: n premultiplied RGBA pixels starting at pixel (x, y).
+    virtual void applyRow(float* px, int n, int x, int y, const EvalContext& ctx) const {}
+
+    // Everything else: fill `out` (rows bottom-up, `stride` floats apart) with
+    // the pixels of r. r lies inside pixelsCovering(extent()).
+    virtual void evalRegion(const EvalContext& ctx, const IRect& r, float* out, std::ptrdiff_t stride) const {}
+
+    // Expensive nodes whose results the context may keep between renders.
+    virtual bool cacheable() const { return false; }
+
+private:
+    Rect extent_;
+};
+
+using NodePtr = std::shared_ptr<const Node>;
+
+// The pixels of `n` over r: zero outside its extent.
+void evaluate(const Node* n, const EvalContext& ctx, const IRect& r, float* out, std::ptrdiff_t stride);
+inline void evaluate(const Node* n, const EvalContext& ctx, Tile& t) {
+    evaluate(n, ctx, t.rect, t.px.data(), t.stride());
+}
+
+void zeroRect(float* out, std::ptrdiff_t stride, int w, int h);
+
+// Shared cache of intermediate results (keyed by node identity and rect).
+struct Cache;
+bool cacheLookup(Cache* c, const Node* n, const IRect& r, float* out, std::ptrdiff_t stride);
+void cacheStore(Cache* c, const NodePtr& keepAlive, const Node* n, const IRect& r, const float* src,
+                std::ptrdiff_t stride);
+
+}  // namespace imaging::detail
+
+namespace imaging::detail {
+Cache* newCache();
+void deleteCache(Cache* c);
+void clearCache(Cache* c);
+}  // namespace imaging::detail
+
+namespace imaging {
+class RenderContext;
+}
+namespace imaging::detail {
+// The evaluation settings and worker limit a render context stands for.
+struct ContextAccess {
+    static EvalContext evalContext(const RenderContext& c);
+    static int threads(const RenderContext& c);
+};
+// Runs fn over every tile of r (kTile square) on the engine's pool.
+void forEachTile(const IRect& r, int tileSize, int threads, const std::function<void(const IRect&)>& fn);
+}  // namespace imaging::detail

@@ -1,0 +1,25 @@
+#pragma once
+#include <functional>
+
+namespace imaging::detail {
+
+// The engine's own pool: one worker per core. parallelFor runs fn(0..count-1)
+// spread over the workers and the calling thread, and returns when all are
+// done. Called from inside a worker it runs inline (no nested waiting).
+class ThreadPool {
+public:
+    static ThreadPool& shared();
+    int threadCount() const;
+    void parallelFor(int count, const std::function<void(int)>& fn, int maxThreads = 0);
+
+    ThreadPool(const ThreadPool&) = delete;
+    ThreadPool& operator=(const ThreadPool&) = delete;
+    ~ThreadPool();
+
+private:
+    ThreadPool();
+    struct Impl;
+    Impl* impl_;
+};
+
+}  // namespace imaging::detail

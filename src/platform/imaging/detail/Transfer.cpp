@@ -1,0 +1,117 @@
+#include "platform/imaging/detail/Transfer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace imaging::detail {
+
+namespace {
+constexpr int kEncodeSize = 16384;  // linear 0...1 -> 8-bit code
+constexpr int kCurveSize = 4096;    // interpolated curves over 0...1
+
+struct Tables {
+    float lin8[256];
+    std::vector<float> lin16;
+    std::uint8_t enc8[kEncodeSize + 1];
+    std::vector<std::uint16_t> enc16;
+    float toLin[kCurveSize + 2];
+    float toSrgb[kCurveSize + 2];
+    float halfToF[65536];
+    Tables() : lin16(65536), enc16(kEncodeSize * 4 + 1) {
+        for (int i = 0; i < 256; ++i) lin8[i] = srgbToLinearExact(i / 255.0f);
+        for (int i = 0; i < 65536; ++i) lin16[i] = srgbToLinearExact(i / 65535.0f);
+        for (int i = 0; i <= kEncodeSize; ++i)
+            enc8[i] = std::uint8_t(std::lround(linearToSrgbExact(double(i) / kEncodeSize) * 255.0));
+        for (int i = 0; i <= kEncodeSize * 4; ++i)
+            enc16[i] = std::uint16_t(std::lround(linearToSrgbExact(double(i) / (kEncodeSize * 4)) * 65535.0));
+        for (int i = 0; i <= kCurveSize + 1; ++i) {
+            toLin[i] = srgbToLinearExact(float(i) / kCurveSize);
+            toSrgb[i] = linearToSrgbExact(float(i) / kCurveSize);
+        }
+        for (int i = 0; i < 65536; ++i) halfToF[i] = halfToFloatSlow(std::uint16_t(i));
+    }
+    static float halfToFloatSlow(std::uint16_t h) {
+        const std::uint32_t sign = std::uint32_t(h & 0x8000) << 16;
+        std::uint32_t exp = (h >> 10) & 0x1f, man = h & 0x3ff, bits;
+        if (exp == 0) {
+            if (man == 0) {
+                bits = sign;
+            } else {  // subnormal
+                int e = -1;
+                do {
+                    ++e;
+                    man <<= 1;
+                } while (!(man & 0x400));
+                bits = sign | std::uint32_t(127 - 15 - e) << 23 | (man & 0x3ff) << 13;
+            }
+        } else if (exp == 31) {
+            bits = sign | 0x7f800000u | man << 13;
+        } else {
+            bits = sign | (exp + 112) << 23 | man << 13;
+        }
+        float f;
+        std::memcpy(&f, &bits, 4);
+        return f;
+    }
+};
+
+const Tables& tables() {
+    static const Tables t;
+    return t;
+}
+
+inline float curve(const float* table, float v) {
+    const float s = v * kCurveSize;
+    const int i = int(s);
+    const float f = s - float(i);
+    return table[i] + (table[i + 1] - table[i]) * f;
+}
+}  // namespace
+
+const float* srgb8ToLinearTable() { return tables().lin8; }
+const float* srgb16ToLinearTable() { return tables().lin16.data(); }
+
+float srgbToLinearFast(float v) {
+    if (v >= 0.0f && v <= 1.0f) return curve(tables().toLin, v);
+    return srgbToLinearExact(v);
+}
+float linearToSrgbFast(float v) {
+    if (v >= 0.0f && v <= 1.0f) return curve(tables().toSrgb, v);
+    return linearToSrgbExact(v);
+}
+
+std::uint8_t linearToSrgb8(float v) {
+    if (!(v > 0.0f)) return 0;
+    if (v >= 1.0f) return 255;
+    return tables().enc8[int(v * kEncodeSize + 0.5f)];
+}
+std::uint16_t linearToSrgb16(float v) {
+    if (!(v > 0.0f)) return 0;
+    if (v >= 1.0f) return 65535;
+    return tables().enc16[int(v * (kEncodeSize * 4) + 0.5f)];
+}
+
+float halfToFloat(std::uint16_t h) { return tables().halfToF[h]; }
+
+std::uint16_t floatToHalf(float f) {
+    std::uint32_t x;
+    std::memcpy(&x, &f, 4);
+    const std::uint32_t sign = (x >> 16) & 0x8000;
+    const std::uint32_t absx = x & 0x7fffffff;
+    if (absx >= 0x7f800000) return std::uint16_t(sign | 0x7c00 | (absx > 0x7f800000 ? 0x200 : 0));  // inf/nan
+    if (absx >= 0x477ff000) return std::uint16_t(sign | 0x7bff);  // clamp to the largest finite half
+    if (absx < 0x38800000) {  // subnormal half (or zero)
+        float a;
+        std::memcpy(&a, &absx, 4);
+        return std::uint16_t(sign | std::uint32_t(std::lround(a * 16777216.0f)));  // a / 2^-24
+    }
+    // Round to nearest even.
+    const std::uint32_t mant = absx & 0x7fffff;
+    std::uint32_t h = ((absx >> 23) - 112) << 10 | mant >> 13;
+    const std::uint32_t rest = mant & 0x1fff;
+    if (rest > 0x1000 || (rest == 0x1000 && (h & 1))) ++h;
+    return std::uint16_t(sign | h);
+}
+
+}  // namespace imaging::detail
