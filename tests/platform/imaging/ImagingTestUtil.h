@@ -2,6 +2,8 @@
 #include "platform/imaging/Filters.h"
 #include "platform/imaging/RenderContext.h"
 
+#include "TestPaths.h"
+
 #include <QImage>
 #include <QString>
 #include <array>
@@ -52,7 +54,7 @@ inline const float* pxF(const PixelBuffer& b, int x, int yTopDown) {
 // Saves a rendering for a look at it; returns the path.
 inline QString savePng(const PixelBuffer& b, const QString& name) {
     QImage img(b.data.data(), b.width, b.height, int(b.bytesPerRow()), QImage::Format_RGBA8888_Premultiplied);
-    const QString path = QStringLiteral(QUILMAR_BUILD_DIR) + "/imaging-" + name + ".png";
+    const QString path = TestPaths::buildDir() + "/imaging-" + name + ".png";
     img.copy().save(path);
     return path;
 }
