@@ -24,11 +24,14 @@ BENCH=(
 want=("${BUILD[@]}" "${RUN[@]}" "${TEST[@]}")
 if [[ "${1:-}" == "--bench" ]]; then want+=("${BENCH[@]}"); fi
 
+# One dpkg query for the whole list keeps the all-present case quick.
+declare -A installed=()
+while read -r name status; do
+  [[ "$status" == "install ok installed" ]] && installed["${name%%:*}"]=1
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${want[@]}" 2>/dev/null || true)
 missing=()
 for p in "${want[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+  [[ -n "${installed[$p]:-}" ]] || missing+=("$p")
 done
 if ((${#missing[@]})); then
   echo "deps: installing ${missing[*]}"
