@@ -1,0 +1,81 @@
+#pragma once
+// Shared pieces of the format decoders and encoders; not part of the public API.
+#include "platform/codecs/ImageDecoder.h"
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace codecs::detail {
+
+// Thrown inside a decoder; decodeImage turns it into a DecodeResult.
+struct DecodeAbort : std::runtime_error {
+    DecodeFailure failure;
+    DecodeAbort(DecodeFailure f, const std::string& m) : std::runtime_error(m), failure(f) {}
+};
+
+[[noreturn]] inline void corrupt(const std::string& what) { throw DecodeAbort(DecodeFailure::Corrupt, what); }
+void checkSize(long long width, long long height, const DecodeOptions& options);
+
+// Each decoder fills the bitmap (un-oriented), the orientation tag it found and any ICC profile.
+struct RawDecoded {
+    PixelBuffer pixels;
+    int orientation = 1;
+    std::vector<std::uint8_t> icc;
+    bool orientationApplied = false;  // the decoder already turned the pixels (HEIF transforms)
+};
+
+RawDecoded decodeJpeg(const std::uint8_t* data, std::size_t size, const DecodeOptions& options);
+RawDecoded decodePng(const std::uint8_t* data, std::size_t size, const DecodeOptions& options);
+RawDecoded decodeTiff(const std::uint8_t* data, std::size_t size, const DecodeOptions& options);
+RawDecoded decodeWebp(const std::uint8_t* data, std::size_t size, const DecodeOptions& options);
+RawDecoded decodeHeif(const std::uint8_t* data, std::size_t size, const DecodeOptions& options);
+RawDecoded decodeGif(const std::uint8_t* data, std::size_t size, const DecodeOptions& options);
+RawDecoded decodeBmp(const std::uint8_t* data, std::size_t size, const DecodeOptions& options);
+
+// Orientation tag (1..8) from an EXIF block in TIFF layout, optionally after "Exif\0\0".
+// Returns 1 when absent or unreadable.
+int exifOrientation(const std::uint8_t* data, std::size_t size);
+
+// Turns a bitmap by an EXIF orientation tag so that it displays upright.
+PixelBuffer applyOrientation(const PixelBuffer& in, int orientation);
+
+// Converts RGBA8/RGBA16 pixels tagged with an ICC profile to sRGB in place.
+// Profiles that are not RGB, or that cannot be read, leave the pixels as they are.
+void convertProfileToSRGB(PixelBuffer& pixels, const std::vector<std::uint8_t>& icc);
+
+// CMYK through a CMYK ICC profile to sRGB RGBA8; invalid when the profile is not a usable CMYK one.
+class CmykTransform {
+public:
+    CmykTransform() = default;
+    CmykTransform(const std::vector<std::uint8_t>& icc, bool inverted);
+    CmykTransform(CmykTransform&& o) noexcept : t_(o.t_) { o.t_ = nullptr; }
+    CmykTransform& operator=(CmykTransform&& o) noexcept;
+    ~CmykTransform();
+    bool valid() const { return t_ != nullptr; }
+    void run(const std::uint8_t* cmyk, std::uint8_t* rgba, int width) const;
+
+private:
+    void* t_ = nullptr;
+};
+
+// CMYK scanline to RGBA8; `inverted` for Adobe-style data (0 = full ink).
+void cmykToRgba(const std::uint8_t* cmyk, std::uint8_t* rgba, int width, bool inverted);
+
+}  // namespace codecs::detail
+
+namespace codecs::detail {
+
+// Encoders over 8-bit un-premultiplied sRGB RGBA; `dpi` > 0 is written where the format has a field.
+// Each throws CodecError.
+std::vector<std::uint8_t> encodeJpeg(const PixelBuffer& rgba8, double quality, double dpi);
+std::vector<std::uint8_t> encodePng(const PixelBuffer& rgba8, double dpi);
+std::vector<std::uint8_t> encodeTiff(const PixelBuffer& rgba8, double dpi);
+std::vector<std::uint8_t> encodeBmp(const PixelBuffer& rgba8, double dpi);
+std::vector<std::uint8_t> encodeGif(const PixelBuffer& rgba8);
+std::vector<std::uint8_t> encodeWebp(const PixelBuffer& rgba8, double quality);
+std::vector<std::uint8_t> encodeHeif(const PixelBuffer& rgba8, double quality, const std::vector<std::uint8_t>& exif,
+                                     const std::string& xmp);
+
+}  // namespace codecs::detail

@@ -1,0 +1,54 @@
+#pragma once
+#include "platform/codecs/ImageFormat.h"
+#include "platform/imaging/PixelBuffer.h"
+
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+
+namespace codecs {
+
+// The editor's limit on either side of an image, checked from the file's
+// header before any pixel memory is allocated.
+constexpr int kMaxImageSide = 30000;
+
+enum class DecodeFailure {
+    None,
+    Unreadable,     // the file could not be read at all
+    UnknownFormat,  // no decoder recognises the content
+    Corrupt,        // damaged or truncated data
+    TooLarge,       // a side exceeds the limit
+};
+
+struct DecodeOptions {
+    bool applyOrientation = true;  // turn the pixels upright by the file's orientation tag
+    int maxSide = kMaxImageSide;
+};
+
+// A decoded bitmap: top-down, un-premultiplied, sRGB-encoded (embedded colour
+// profiles are converted to sRGB). 8-bit sources give RGBA8; deeper ones RGBA16.
+struct DecodeResult {
+    PixelBuffer pixels;
+    ImageFormat format = ImageFormat::Unknown;
+    int orientation = 1;  // the file's orientation tag (1 to 8), already applied when asked
+    DecodeFailure failure = DecodeFailure::None;
+    QString message;  // short English reason when failed, e.g. "image is larger than 30000 pixels on a side"
+
+    bool ok() const { return failure == DecodeFailure::None && !pixels.isNull(); }
+};
+
+// Decodes JPEG, PNG, HEIC, TIFF, GIF (first frame), WebP (first frame) and BMP
+// by content. RAW data is not developed here; see decodeRawImage.
+DecodeResult decodeImage(const std::uint8_t* data, std::size_t size, const DecodeOptions& options = {});
+DecodeResult decodeImageFile(const QString& path, const DecodeOptions& options = {});
+
+// Develops camera RAW data flat: no brightness or shadow boost, daylight
+// (about 6500 K) white balance, sRGB, 16 bits per channel, orientation applied.
+DecodeResult decodeRawImage(const std::uint8_t* data, std::size_t size, const DecodeOptions& options = {});
+DecodeResult decodeRawImageFile(const QString& path, const DecodeOptions& options = {});
+
+// The largest preview image embedded in a RAW file, decoded (no orientation applied,
+// as the preview is stored). Used when the RAW data itself cannot be developed.
+DecodeResult decodeRawEmbeddedPreview(const std::uint8_t* data, std::size_t size, const DecodeOptions& options = {});
+
+}  // namespace codecs

@@ -1,0 +1,184 @@
+#include "CodecFixtures.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <jpeglib.h>
+#include <png.h>
+#include <tiffio.h>
+
+namespace fixtures {
+
+Bytes readFile(const QString& path);
+
+PixelBuffer quadrants(int w, int h, std::uint8_t alpha) {
+    PixelBuffer px = PixelBuffer::allocate(w, h, PixelBuffer::Format::RGBA8);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = px.data.data() + (std::size_t(y) * w + x) * 4;
+            const bool right = x >= w / 2, bottom = y >= h / 2;
+            p[0] = (!right && !bottom) || (right && bottom) ? 255 : 0;
+            p[1] = (right && !bottom) || (right && bottom) ? 255 : 0;
+            p[2] = (!right && bottom) || (right && bottom) ? 255 : 0;
+            p[3] = alpha;
+        }
+    return px;
+}
+
+std::vector<int> pixelAt(const PixelBuffer& px, int x, int y) {
+    const std::size_t i = std::size_t(y) * px.width + x;
+    if (px.format == PixelBuffer::Format::RGBA16) {
+        const auto* s = reinterpret_cast<const std::uint16_t*>(px.data.data()) + i * 4;
+        return {s[0] / 257, s[1] / 257, s[2] / 257, s[3] / 257};
+    }
+    const std::uint8_t* p = px.data.data() + i * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+namespace {
+Bytes compressJpeg(int w, int h, int components, J_COLOR_SPACE space, const std::vector<std::uint8_t>& samples,
+                   const Bytes& app1 = {}) {
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* buf = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &buf, &size);
+    c.image_width = JDIMENSION(w);
+    c.image_height = JDIMENSION(h);
+    c.input_components = components;
+    c.in_color_space = space;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 95, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    if (!app1.empty()) jpeg_write_marker(&c, JPEG_APP0 + 1, app1.data(), unsigned(app1.size()));
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(samples.data() + std::size_t(c.next_scanline) * w * components);
+        jpeg_write_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    Bytes out(buf, buf + size);
+    std::free(buf);
+    return out;
+}
+}  // namespace
+
+Bytes jpegWithOrientation(const PixelBuffer& rgba, int orientation) {
+    std::vector<std::uint8_t> rgb;
+    for (std::size_t i = 0; i < std::size_t(rgba.width) * rgba.height; ++i)
+        rgb.insert(rgb.end(), rgba.data.begin() + i * 4, rgba.data.begin() + i * 4 + 3);
+    // "Exif\0\0", little-endian TIFF header, IFD0 with one SHORT entry (0x0112).
+    Bytes exif = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0,
+                  std::uint8_t(orientation), 0, 0, 0, 0, 0, 0, 0};
+    return compressJpeg(rgba.width, rgba.height, 3, JCS_RGB, rgb, exif);
+}
+
+Bytes cmykJpeg(int w, int h, double c, double m, double y, double k) {
+    // Adobe convention: stored value 255 means no ink.
+    const std::uint8_t px[4] = {std::uint8_t(255 - c * 255), std::uint8_t(255 - m * 255), std::uint8_t(255 - y * 255),
+                                std::uint8_t(255 - k * 255)};
+    std::vector<std::uint8_t> samples;
+    for (int i = 0; i < w * h; ++i) samples.insert(samples.end(), px, px + 4);
+    return compressJpeg(w, h, 4, JCS_CMYK, samples);
+}
+
+Bytes png16(int w, int h) {
+    Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &out, [](png_structp p, png_bytep d, png_size_t n) {
+            auto* o = static_cast<Bytes*>(png_get_io_ptr(p));
+            o->insert(o->end(), d, d + n);
+        },
+        nullptr);
+    png_set_IHDR(png, info, w, h, 16, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<std::uint8_t> row(std::size_t(w) * 6);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const unsigned r = std::min(65535u, 1000u + unsigned(x) * 200u);
+            const unsigned g = 0x1234, b = 0xFEDC;
+            const unsigned v[3] = {r, g, b};
+            for (int k = 0; k < 3; ++k) {
+                row[std::size_t(x) * 6 + k * 2] = std::uint8_t(v[k] >> 8);  // big-endian
+                row[std::size_t(x) * 6 + k * 2 + 1] = std::uint8_t(v[k]);
+            }
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+Bytes dng(int w, int h, std::uint16_t level, int orientation) {
+    QTemporaryDir dir;
+    const QByteArray name = (dir.path() + "/fixture.dng").toLocal8Bit();
+    TIFF* t = TIFFOpen(name.constData(), "w");
+    if (!t) return {};
+    const std::uint8_t version[4] = {1, 4, 0, 0};
+    const std::uint16_t cfaDim[2] = {2, 2};
+    const std::uint8_t cfa[4] = {0, 1, 1, 2};
+    // XYZ to linear sRGB: the sensor sees sRGB primaries, so a flat grey stays neutral.
+    const float identity[9] = {3.2406f, -1.5372f, -0.4986f, -0.9689f, 1.8758f, 0.0415f, 0.0557f, -0.2040f, 1.0570f};
+    const float neutral[3] = {1, 1, 1};
+    TIFFSetField(t, TIFFTAG_SUBFILETYPE, 0);
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, std::uint32_t(w));
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, std::uint32_t(h));
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 16);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_CFA);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_ORIENTATION, std::uint16_t(orientation));
+    TIFFSetField(t, TIFFTAG_MAKE, "Quilmar");
+    TIFFSetField(t, TIFFTAG_MODEL, "Test Sensor");
+    TIFFSetField(t, TIFFTAG_DNGVERSION, version);
+    TIFFSetField(t, TIFFTAG_DNGBACKWARDVERSION, version);
+    TIFFSetField(t, TIFFTAG_UNIQUECAMERAMODEL, "Quilmar Test Sensor");
+    TIFFSetField(t, TIFFTAG_CFAREPEATPATTERNDIM, cfaDim);
+    TIFFSetField(t, TIFFTAG_CFAPATTERN, 4, cfa);
+    TIFFSetField(t, TIFFTAG_COLORMATRIX1, 9, identity);
+    TIFFSetField(t, TIFFTAG_ASSHOTNEUTRAL, 3, neutral);
+    TIFFSetField(t, TIFFTAG_CALIBRATIONILLUMINANT1, 21);  // D65
+    const std::uint32_t white = 65535;
+    TIFFSetField(t, TIFFTAG_WHITELEVEL, 1, &white);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, std::uint32_t(h));
+    std::vector<std::uint16_t> row(std::size_t(w), level);
+    for (int y = 0; y < h; ++y) TIFFWriteScanline(t, row.data(), std::uint32_t(y), 0);
+    TIFFWriteDirectory(t);
+    TIFFClose(t);
+    return readFile(QString::fromLocal8Bit(name));
+}
+
+bool writeFile(const QString& path, const Bytes& bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    return f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) == qint64(bytes.size());
+}
+
+Bytes readFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray b = f.readAll();
+    return Bytes(b.begin(), b.end());
+}
+
+int run(const QString& program, const QStringList& args, QString* output) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    if (!p.waitForFinished(60000)) return -1;
+    if (output) *output = QString::fromUtf8(p.readAll());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+}  // namespace fixtures
