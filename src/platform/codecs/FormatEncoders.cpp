@@ -346,6 +346,7 @@ std::vector<std::uint8_t> encodeHeif(const PixelBuffer& px, double quality, cons
                                 opaque ? heif_chroma_interleaved_RGB : heif_chroma_interleaved_RGBA, &rawImage));
     std::unique_ptr<heif_image, HeifFree> image(rawImage);
     heifCheck(heif_image_add_plane(image.get(), heif_channel_interleaved, px.width, px.height, 8));
+
     int stride = 0;
     std::uint8_t* plane = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
     if (!plane) throw CodecError("HEIC: no image plane");
@@ -357,8 +358,21 @@ std::vector<std::uint8_t> encodeHeif(const PixelBuffer& px, double quality, cons
         else
             std::memcpy(d, s, px.bytesPerRow());
     }
+    // Say plainly what the pixels are (sRGB, BT.601 matrix, full range) so that readers need not guess.
+    std::unique_ptr<heif_color_profile_nclx, void (*)(heif_color_profile_nclx*)> nclx(heif_nclx_color_profile_alloc(),
+                                                                                     heif_nclx_color_profile_free);
+    std::unique_ptr<heif_encoding_options, void (*)(heif_encoding_options*)> encoding(heif_encoding_options_alloc(),
+                                                                                     heif_encoding_options_free);
+    if (nclx && encoding) {
+        nclx->color_primaries = heif_color_primaries_ITU_R_BT_709_5;
+        nclx->transfer_characteristics = heif_transfer_characteristic_IEC_61966_2_1;
+        nclx->matrix_coefficients = heif_matrix_coefficients_ITU_R_BT_601_6;
+        nclx->full_range_flag = 1;
+        encoding->output_nclx_profile = nclx.get();
+        encoding->macOS_compatibility_workaround_no_nclx_profile = 0;
+    }
     heif_image_handle* rawHandle = nullptr;
-    heifCheck(heif_context_encode_image(ctx.get(), image.get(), encoder.get(), nullptr, &rawHandle));
+    heifCheck(heif_context_encode_image(ctx.get(), image.get(), encoder.get(), encoding.get(), &rawHandle));
     std::unique_ptr<heif_image_handle, HeifFree> handle(rawHandle);
     if (!exif.empty()) heifCheck(heif_context_add_exif_metadata(ctx.get(), handle.get(), exif.data(), int(exif.size())));
     if (!xmp.empty()) heifCheck(heif_context_add_XMP_metadata(ctx.get(), handle.get(), xmp.data(), int(xmp.size())));

@@ -1,0 +1,93 @@
+#pragma once
+// The program's one place for talking to the file system on the user's behalf:
+// the open, save, folder and project panels with their remembered folders, the
+// ordinary image types, dropped items, private import copies, image loading and
+// image export. Content types are MIME names ("image/jpeg"); an extension the
+// MIME database does not know gets the dynamic name "dyn.<extension>".
+
+#include "platform/imaging/PixelBuffer.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+class QFileDialog;
+class Image;
+class RenderContext;
+
+// A failed image export: domain "Export" with the codes and texts of the
+// export, or the domain of the layer that failed (e.g. "Codec") with its message.
+class ExportError : public std::runtime_error {
+public:
+    ExportError(const QString& domain, int code, const QString& description)
+        : std::runtime_error(description.toStdString()), domain_(domain), code_(code), description_(description) {}
+    const QString& domain() const { return domain_; }
+    int code() const { return code_; }
+    const QString& localizedDescription() const { return description_; }
+
+private:
+    QString domain_;
+    int code_;
+    QString description_;
+};
+
+namespace FileHandlingManager {
+
+// JPEG, PNG, HEIC, TIFF, GIF, WebP, BMP (as MIME names, in that order).
+const QStringList& supportedTypes();
+
+// MIME name for a file-name extension, or "dyn.<ext>" when none is known; empty for an empty extension.
+QString typeForFilenameExtension(const QString& extension);
+
+// Modal panels. Each runs a QFileDialog whose title is the panel's message line.
+QList<QUrl> presentOpenPanel(bool allowsMultiple);
+std::optional<QUrl> presentSavePanel(const QString& suggestedName, const QString& contentType = QStringLiteral("image/jpeg"),
+                                     const std::optional<QUrl>& directoryURL = std::nullopt);
+std::optional<QUrl> presentFolderPanel();
+std::optional<QUrl> presentProjectSavePanel(const QString& suggestedName);
+
+// What a panel run gives back: the chosen URLs, or nothing when cancelled.
+using PanelRunner = std::function<std::optional<QList<QUrl>>(QFileDialog& panel)>;
+// Replaces how panels are run (tests inspect the configured dialog and answer for the user);
+// an empty function restores the modal dialog.
+void setPanelRunner(PanelRunner runner);
+
+// A local file URL for a dropped item (a QUrl, dropped bytes or a string), or none.
+// Only local files are accepted: file URLs of this machine and absolute paths.
+std::optional<QUrl> url(const QVariant& fromDropItem);
+
+// A private copy of the picked file in the import folder of the program's temporary
+// root, named "<UUID>-<file name>". None when the file cannot be read; the picked URL
+// itself when the copy cannot be made.
+std::optional<QUrl> prepareAccessibleCopy(const QUrl& of);
+// The folder those copies go into.
+QString importFolderPath();
+
+// Decodes the file (RAW or ordinary) into an image; none when it cannot be decoded.
+std::optional<Image> loadCIImage(const QUrl& from);
+
+// Writes one image file. The image is cropped to its safe extent (a unit square
+// when infinite or empty) and rendered through `context`. Throws ExportError.
+void exportImage(const Image& ciImage, const QUrl& to, RenderContext& context,
+                 const QString& utType = QStringLiteral("image/jpeg"), double compressionQuality = 0.9,
+                 const std::optional<QUrl>& sourceURL = std::nullopt, bool keepMetadata = false,
+                 bool preserveDate = false, std::optional<double> dpi = std::nullopt);
+
+// JPEG data of the image at `quality` clamped to 0.01…1, or none.
+std::optional<QByteArray> jpegPreviewData(const Image& ciImage, RenderContext& context, double quality);
+
+// The export behind exportImage, from an already rendered bitmap; a null bitmap
+// stands for a render that failed.
+void exportPixels(const PixelBuffer& rendered, const QUrl& to, const QString& utType = QStringLiteral("image/jpeg"),
+                  double compressionQuality = 0.9, const std::optional<QUrl>& sourceURL = std::nullopt,
+                  bool keepMetadata = false, bool preserveDate = false, std::optional<double> dpi = std::nullopt);
+std::optional<QByteArray> jpegPreviewData(const PixelBuffer& rendered, double quality);
+
+}  // namespace FileHandlingManager

@@ -1,0 +1,37 @@
+#pragma once
+// The program's one image-file decoder entry: camera RAW files are developed
+// flat, everything else is decoded as an ordinary image turned upright.
+
+#include "platform/codecs/ImageDecoder.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+class Image;
+
+class RAWImportManager {
+public:
+    RAWImportManager() = default;
+
+    // The eleven camera RAW file-name extensions, lower case.
+    static const QSet<QString>& rawExtensions();
+    // Content types (MIME names) of RAW files: the generic camera-RAW type first, then one
+    // per extension ("dyn.<ext>" where the MIME database knows none). Use as a set.
+    static const QStringList& rawTypes();
+    // FileHandlingManager::supportedTypes() followed by rawTypes().
+    static QStringList allSupportedImportTypes();
+
+    // The decoded image, or none. `failure` (when given) receives a short reason,
+    // e.g. "image is larger than 30000 pixels on a side".
+    std::optional<Image> loadImage(const QUrl& from) const;
+    std::optional<Image> loadImage(const QUrl& from, QString* failure) const;
+
+    // The decoding behind loadImage, as a bitmap: RAW extensions through the RAW
+    // developer, then the file's embedded preview, then ordinary decoding with the
+    // orientation applied (also for RAW-named files that are not RAW).
+    static codecs::DecodeResult decodeFile(const QString& path);
+};
