@@ -10,6 +10,10 @@ namespace {
 
 bool passThrough(const Image& image) { return !image.node() || image.extent().isEmpty(); }
 
+// Filters that keep their input's extent judge edge pixels against repeated
+// edge pixels rather than transparent surroundings (no bright or dark rims).
+NodePtr edgeExtended(const Image& image) { return image.clampedToExtent().node(); }
+
 float smoothstep(float e0, float e1, float x) {
     const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
     return t * t * (3 - 2 * t);
@@ -18,26 +22,101 @@ float smoothstep(float e0, float e1, float x) {
 class GaussianBlurNode final : public Node {
 public:
     GaussianBlurNode(NodePtr in, double sigma)
-        : Node(in->extent().insetBy(-std::ceil(3 * sigma), -std::ceil(3 * sigma))),
-          in_(std::move(in)),
-          half_(gaussianHalfKernel(sigma)) {}
+        : Node(in->extent().insetBy(-std::ceil(3 * sigma), -std::ceil(3 * sigma))), in_(std::move(in)) {
+        // Wide blurs run on a 2x or 4x box-reduced copy and are interpolated
+        // back: the reduction and the bilinear enlargement add known variances
+        // (f^2-1)/12 and f^2/6, which the reduced kernel leaves out.
+        factor_ = sigma >= 8 ? 4 : sigma >= 3 ? 2 : 1;
+        const double f = factor_;
+        const double extra = factor_ > 1 ? (f * f - 1) / 12 + f * f / 6 : 0;
+        half_ = gaussianHalfKernel(std::sqrt(std::max(sigma * sigma - extra, 0.25 * f * f)) / f);
+    }
     bool cacheable() const override { return true; }
     void evalRegion(const EvalContext& ctx, const IRect& r, float* out, std::ptrdiff_t stride) const override {
         const int K = int(half_.size()) - 1;
-        Tile src(r.grown(K, K));
+        if (factor_ == 1) {
+            Tile src(r.grown(K, K));
+            evaluate(in_.get(), ctx, src);
+            convolve4(src.px.data(), src.stride(), r.w, r.h, half_, out, stride);
+            return;
+        }
+        const int f = factor_;
+        const float invF = 1.0f / float(f);
+        auto floorDiv = [](double v) { return int(std::floor(v)); };
+        // Reduced pixels the bilinear enlargement of r reads.
+        const int X0 = floorDiv((r.x + 0.5) / f - 0.5), X1 = floorDiv((r.maxX() - 0.5) / f - 0.5) + 1;
+        const int Y0 = floorDiv((r.y + 0.5) / f - 0.5), Y1 = floorDiv((r.maxY() - 0.5) / f - 0.5) + 1;
+        const IRect R{X0, Y0, X1 - X0 + 1, Y1 - Y0 + 1};
+        const IRect Rin = R.grown(K, K);
+        Tile src(IRect{Rin.x * f, Rin.y * f, Rin.w * f, Rin.h * f});
         evaluate(in_.get(), ctx, src);
-        convolve4(src.px.data(), src.stride(), r.w, r.h, half_, out, stride);
+        // Box reduction (grid aligned to multiples of f, so tiles agree).
+        std::vector<float> small(std::size_t(Rin.w) * Rin.h * 4);
+        const float norm = 1.0f / float(f * f);
+        for (int j = 0; j < Rin.h; ++j) {
+            float* d = small.data() + std::size_t(j) * Rin.w * 4;
+            std::fill(d, d + std::size_t(Rin.w) * 4, 0.0f);
+            for (int dy = 0; dy < f; ++dy) {
+                const float* s = src.px.data() + std::size_t(j * f + dy) * src.rect.w * 4;
+                for (int i = 0; i < Rin.w; ++i) {
+                    const float* p = s + std::size_t(i) * f * 4;
+                    float a0 = 0, a1 = 0, a2 = 0, a3 = 0;
+                    for (int dx = 0; dx < f; ++dx, p += 4) {
+                        a0 += p[0];
+                        a1 += p[1];
+                        a2 += p[2];
+                        a3 += p[3];
+                    }
+                    d[i * 4] += a0;
+                    d[i * 4 + 1] += a1;
+                    d[i * 4 + 2] += a2;
+                    d[i * 4 + 3] += a3;
+                }
+            }
+            for (std::size_t i = 0; i < std::size_t(Rin.w) * 4; ++i) d[i] *= norm;
+        }
+        std::vector<float> blurred(std::size_t(R.w) * R.h * 4);
+        convolve4(small.data(), std::ptrdiff_t(Rin.w) * 4, R.w, R.h, half_, blurred.data(), std::ptrdiff_t(R.w) * 4);
+        // Bilinear enlargement back to full resolution.
+        std::vector<int> xi(r.w);
+        std::vector<float> xf(r.w);
+        for (int i = 0; i < r.w; ++i) {
+            const float u = (r.x + i + 0.5f) * invF - 0.5f;
+            const float fu = std::floor(u);
+            xi[i] = int(fu) - R.x;
+            xf[i] = u - fu;
+        }
+        for (int j = 0; j < r.h; ++j) {
+            const float v = (r.y + j + 0.5f) * invF - 0.5f;
+            const float fv = std::floor(v);
+            const int y0 = int(fv) - R.y;
+            const float ay = v - fv;
+            const float* row0 = blurred.data() + std::size_t(y0) * R.w * 4;
+            const float* row1 = row0 + std::size_t(R.w) * 4;
+            float* d = out + j * stride;
+            for (int i = 0; i < r.w; ++i, d += 4) {
+                const float ax = xf[i];
+                const float* a = row0 + std::size_t(xi[i]) * 4;
+                const float* b = row1 + std::size_t(xi[i]) * 4;
+                for (int c = 0; c < 4; ++c) {
+                    const float top = a[c] + (a[c + 4] - a[c]) * ax;
+                    const float bot = b[c] + (b[c + 4] - b[c]) * ax;
+                    d[c] = top + (bot - top) * ay;
+                }
+            }
+        }
     }
 
 private:
     NodePtr in_;
+    int factor_ = 1;
     std::vector<float> half_;
 };
 
 class UnsharpMaskNode final : public Node {
 public:
-    UnsharpMaskNode(NodePtr in, double sigma, float intensity)
-        : Node(in->extent()), in_(std::move(in)), half_(gaussianHalfKernel(sigma)), intensity_(intensity) {}
+    UnsharpMaskNode(const Rect& extent, NodePtr in, double sigma, float intensity)
+        : Node(extent), in_(std::move(in)), half_(gaussianHalfKernel(sigma)), intensity_(intensity) {}
     bool cacheable() const override { return true; }
     void evalRegion(const EvalContext& ctx, const IRect& r, float* out, std::ptrdiff_t stride) const override {
         const int K = int(half_.size()) - 1;
@@ -67,8 +146,8 @@ std::vector<float> lumaPlane(const Tile& t) {
 
 class SharpenLuminanceNode final : public Node {
 public:
-    SharpenLuminanceNode(NodePtr in, float sharpness, double sigma)
-        : Node(in->extent()), in_(std::move(in)), half_(gaussianHalfKernel(sigma)), sharpness_(sharpness) {}
+    SharpenLuminanceNode(const Rect& extent, NodePtr in, float sharpness, double sigma)
+        : Node(extent), in_(std::move(in)), half_(gaussianHalfKernel(sigma)), sharpness_(sharpness) {}
     bool cacheable() const override { return true; }
     void evalRegion(const EvalContext& ctx, const IRect& r, float* out, std::ptrdiff_t stride) const override {
         const int K = int(half_.size()) - 1;
@@ -142,8 +221,8 @@ private:
 // With a radius, tones are judged on a blurred luminance so detail survives.
 class HighlightShadowAreaNode final : public Node {
 public:
-    HighlightShadowAreaNode(NodePtr in, float hl, float sh, double sigma)
-        : Node(in->extent()), in_(std::move(in)), hl_(hl), sh_(sh), half_(gaussianHalfKernel(sigma)) {}
+    HighlightShadowAreaNode(const Rect& extent, NodePtr in, float hl, float sh, double sigma)
+        : Node(extent), in_(std::move(in)), hl_(hl), sh_(sh), half_(gaussianHalfKernel(sigma)) {}
     bool cacheable() const override { return true; }
     void evalRegion(const EvalContext& ctx, const IRect& r, float* out, std::ptrdiff_t stride) const override {
         const int K = int(half_.size()) - 1;
@@ -210,12 +289,12 @@ Image gaussianBlur(const Image& image, double radius) {
 
 Image unsharpMask(const Image& image, double radius, double intensity) {
     if (passThrough(image) || !(radius >= 0.1) || !std::isfinite(radius) || intensity == 0) return image;
-    return Image(std::make_shared<UnsharpMaskNode>(image.node(), std::min(radius, 2000.0), float(intensity)));
+    return Image(std::make_shared<UnsharpMaskNode>(image.extent(), edgeExtended(image), std::min(radius, 2000.0), float(intensity)));
 }
 
 Image sharpenLuminance(const Image& image, double sharpness, double radius) {
     if (passThrough(image) || !(radius >= 0.1) || !std::isfinite(radius) || sharpness == 0) return image;
-    return Image(std::make_shared<SharpenLuminanceNode>(image.node(), float(sharpness), std::min(radius, 2000.0)));
+    return Image(std::make_shared<SharpenLuminanceNode>(image.extent(), edgeExtended(image), float(sharpness), std::min(radius, 2000.0)));
 }
 
 Image highlightShadowAdjust(const Image& image, double highlightAmount, double shadowAmount, double radius) {
@@ -223,7 +302,7 @@ Image highlightShadowAdjust(const Image& image, double highlightAmount, double s
     const float hl = float(1.0 - highlightAmount), sh = float(std::clamp(shadowAmount, -1.0, 1.0));
     if (hl == 0 && sh == 0) return image;
     if (radius >= 0.5 && std::isfinite(radius))
-        return Image(std::make_shared<HighlightShadowAreaNode>(image.node(), hl, sh, std::min(radius, 2000.0)));
+        return Image(std::make_shared<HighlightShadowAreaNode>(image.extent(), edgeExtended(image), hl, sh, std::min(radius, 2000.0)));
     return Image(std::make_shared<HighlightShadowNode>(image.node(), hl, sh));
 }
 

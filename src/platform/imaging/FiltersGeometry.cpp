@@ -1,6 +1,7 @@
 #include "platform/imaging/Filters.h"
 #include "platform/imaging/detail/Node.h"
 #include "platform/imaging/detail/Sampling.h"
+#include "platform/imaging/detail/Simd.h"
 
 #include <cmath>
 
@@ -121,29 +122,23 @@ private:
         const auto [y0, y1] = span(r.y, r.h, sy_, p_.y, p_.maxY() - 1);
         const auto cols = lanczosTaps(r.x, r.w, sx_, p_.x, p_.maxX() - 1);
         const auto rows = lanczosTaps(r.y, r.h, sy_, p_.y, p_.maxY() - 1);
-        Tile src(IRect{x0, y0, x1 - x0 + 1, y1 - y0 + 1});
-        evaluate(in_.get(), ctx, src);
-        // Horizontal pass over every needed source row.
-        const int nrows = src.rect.h;
+        // Horizontal pass, fed by strips of source rows that stay in cache.
+        const int nrows = y1 - y0 + 1, srcW = x1 - x0 + 1;
         std::vector<float> tmp(std::size_t(nrows) * r.w * 4);
-        for (int j = 0; j < nrows; ++j) {
-            const float* s = src.px.data() + std::size_t(j) * src.rect.w * 4;
-            float* d = tmp.data() + std::size_t(j) * r.w * 4;
-            for (int i = 0; i < r.w; ++i, d += 4) {
-                const Taps& t = cols[i];
-                float a0 = 0, a1 = 0, a2 = 0, a3 = 0;
-                for (std::size_t k = 0; k < t.index.size(); ++k) {
-                    const float* p = s + std::size_t(t.index[k] - x0) * 4;
-                    const float w = t.weight[k];
-                    a0 += p[0] * w;
-                    a1 += p[1] * w;
-                    a2 += p[2] * w;
-                    a3 += p[3] * w;
+        constexpr int kStrip = 16;
+        for (int sy = 0; sy < nrows; sy += kStrip) {
+            Tile strip(IRect{x0, y0 + sy, srcW, std::min(kStrip, nrows - sy)});
+            evaluate(in_.get(), ctx, strip);
+            for (int j = 0; j < strip.rect.h; ++j) {
+                const float* s = strip.px.data() + std::size_t(j) * srcW * 4;
+                float* d = tmp.data() + std::size_t(sy + j) * r.w * 4;
+                for (int i = 0; i < r.w; ++i, d += 4) {
+                    const Taps& t = cols[i];
+                    V acc = V::splat(0);
+                    for (std::size_t k = 0; k < t.index.size(); ++k)
+                        acc = acc + V::load(s + std::size_t(t.index[k] - x0) * 4) * V::splat(t.weight[k]);
+                    acc.store(d);
                 }
-                d[0] = a0;
-                d[1] = a1;
-                d[2] = a2;
-                d[3] = a3;
             }
         }
         // Vertical pass.
@@ -154,8 +149,8 @@ private:
             const Taps& t = rows[j];
             for (std::size_t k = 0; k < t.index.size(); ++k) {
                 const float* s = tmp.data() + std::size_t(t.index[k] - y0) * rowFloats;
-                const float w = t.weight[k];
-                for (std::size_t i = 0; i < rowFloats; ++i) d[i] += s[i] * w;
+                const V w = V::splat(t.weight[k]);
+                for (std::size_t i = 0; i < rowFloats; i += 4) (V::load(d + i) + V::load(s + i) * w).store(d + i);
             }
         }
     }

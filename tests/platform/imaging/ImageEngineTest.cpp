@@ -334,6 +334,11 @@ TEST(ImagingFilters, DirectionsFollowDocumentedMeanings) {
     EXPECT_GT(at(gaussianBlur(edge, 3), 18.5, 5)[0], 0.2f);
     EXPECT_LT(at(unsharpMask(edge, 2, 1), 18.5, 5)[0], 0.2f);
     EXPECT_GT(at(sharpenLuminance(edge, 1, 2), 21.5, 5)[0], 0.6f);
+    // Sharpening keeps a flat image flat up to its edges (no rims).
+    for (const Image& sharp : {unsharpMask(grey, 2.5, 1), sharpenLuminance(grey, 1, 2)}) {
+        EXPECT_NEAR(at(sharp, 0.5, 0.5)[0], 0.5f, 1e-4);
+        EXPECT_NEAR(at(sharp, 0.5, 0.5)[3], 1.0f, 1e-6);
+    }
     // The blurred edge is transparent-fading, the blur preserves mass.
     EXPECT_NEAR(at(gaussianBlur(grey, 5))[0], 0.5f, 1e-4);
     EXPECT_LT(at(gaussianBlur(grey, 5), 0.5, 50)[3], 0.75f);
@@ -378,6 +383,39 @@ TEST(ImagingFilters, DirectionsFollowDocumentedMeanings) {
     EXPECT_NEAR(at(two.clampedToExtent(), 100, -40)[0], 1.0f, 1e-6);
     EXPECT_NEAR(at(affineTile(two, AffineTransform::identity()), 10.5, 7.5)[0], 0.0f, 1e-6);
     EXPECT_NEAR(at(affineTile(two, AffineTransform::identity()), -0.5, 7.5)[0], 1.0f, 1e-6);
+}
+
+TEST(ImagingFilters, WideBlursMatchAnExactGaussian) {
+    // A bright line and a square: the reduced-resolution path for wide radii
+    // must stay close to a straightforward Gaussian.
+    const int w = 120, h = 90;
+    auto value = [&](int x, int y) { return (x == 40 || (x > 70 && x < 90 && y > 30 && y < 50)) ? 1.0f : 0.1f; };
+    const Image src = Image::fromPixels(bitmapF(w, h, [&](int x, int y) {
+        const float v = value(x, h - 1 - y);  // bitmap rows are top-down
+        return std::array<float, 4>{v, v, v, 1};
+    }));
+    for (double sigma : {2.0, 5.0, 10.0}) {
+        SCOPED_TRACE(sigma);
+        const int k = int(std::ceil(3 * sigma));
+        std::vector<double> g(2 * k + 1);
+        double sum = 0;
+        for (int i = -k; i <= k; ++i) sum += g[i + k] = std::exp(-i * i / (2 * sigma * sigma));
+        for (double& v : g) v /= sum;
+        const PixelBuffer out = ctx().readArea(gaussianBlur(src, sigma), Rect(0, 0, w, h));
+        double worst = 0;
+        for (int y = 0; y < h; y += 3)
+            for (int x = 0; x < w; x += 3) {
+                double ref = 0;
+                for (int j = -k; j <= k; ++j)
+                    for (int i = -k; i <= k; ++i) {
+                        const int sx = x + i, sy = y + j;
+                        if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
+                        ref += g[i + k] * g[j + k] * value(sx, sy);  // value() takes y-up here
+                    }
+                worst = std::max(worst, std::fabs(ref - pxF(out, x, h - 1 - y)[0]));
+            }
+        EXPECT_LT(worst, 0.012);
+    }
 }
 
 TEST(ImagingTiledStorage, MaterialiseSharesUntouchedTilesAcrossEdits) {

@@ -33,9 +33,25 @@ struct EvalContext {
 
 // A float RGBA premultiplied buffer for one rectangle; rows bottom-up
 // (row j holds y = rect.y + j).
+// Uninitialised float storage: every user overwrites it completely, and
+// zero-filling large scratch tiles costs memory bandwidth.
+class FloatBuffer {
+public:
+    explicit FloatBuffer(std::size_t n) : data_(new float[n]), size_(n) {}
+    float* data() { return data_.get(); }
+    const float* data() const { return data_.get(); }
+    std::size_t size() const { return size_; }
+    float& operator[](std::size_t i) { return data_[i]; }
+    float operator[](std::size_t i) const { return data_[i]; }
+
+private:
+    std::unique_ptr<float[]> data_;
+    std::size_t size_;
+};
+
 struct Tile {
     IRect rect;
-    std::vector<float> px;
+    FloatBuffer px;
     explicit Tile(const IRect& r) : rect(r), px(std::size_t(std::max(r.w, 0)) * std::max(r.h, 0) * 4) {}
     float* row(int y) { return px.data() + std::size_t(y - rect.y) * rect.w * 4; }
     const float* row(int y) const { return px.data() + std::size_t(y - rect.y) * rect.w * 4; }

@@ -1,0 +1,177 @@
+// Our imaging engine against libvips on the same 24-megapixel picture:
+// Gaussian blur (radius 10), colour controls + exposure + vignette, and a
+// Lanczos downscale to a 2048-pixel long edge. Prints our/libvips ratios.
+#include "platform/imaging/Filters.h"
+#include "platform/imaging/RenderContext.h"
+
+#include <benchmark/benchmark.h>
+#include <vips/vips8>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+
+using namespace imaging;
+
+namespace {
+
+constexpr int kW = 6000, kH = 4000;
+constexpr double kScale = 2048.0 / kW;
+constexpr double kSat = 1.15, kBright = 0.02, kContrast = 1.1, kEV = 0.4, kVig = 0.8;
+
+const PixelBuffer& input() {
+    static const PixelBuffer b = [] {
+        PixelBuffer p = PixelBuffer::allocate(kW, kH, PixelBuffer::Format::RGBA8);
+        std::uint32_t seed = 12345;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                std::uint8_t* d = p.data.data() + (std::size_t(y) * kW + x) * 4;
+                d[0] = std::uint8_t((x * 255 / kW + (seed >> 28)) & 255);
+                d[1] = std::uint8_t((y * 255 / kH + (seed >> 24 & 15)) & 255);
+                d[2] = std::uint8_t(((x + y) / 40 * 37) & 255);
+                d[3] = 255;
+            }
+        return p;
+    }();
+    return b;
+}
+
+const Image& ourInput() {
+    static const Image img = Image::fromPixels(input());
+    return img;
+}
+
+const RenderContext& ourContext() {
+    // No cached intermediates: every iteration does the whole work.
+    static const RenderContext ctx(RenderOptions{false, true, 0});
+    return ctx;
+}
+
+vips::VImage vipsInput() {
+    const PixelBuffer& b = input();
+    return vips::VImage::new_from_memory(const_cast<std::uint8_t*>(b.data.data()), b.data.size(), kW, kH, 4,
+                                         VIPS_FORMAT_UCHAR)
+        .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+}
+
+void consume(vips::VImage img, benchmark::State& st) {
+    std::size_t size = 0;
+    void* mem = img.write_to_memory(&size);
+    benchmark::DoNotOptimize(mem);
+    g_free(mem);
+}
+
+void ours(benchmark::State& st, const Image& recipe) {
+    for (auto _ : st) {
+        PixelBuffer out = ourContext().render(recipe, recipe.extent().integral());
+        benchmark::DoNotOptimize(out.data.data());
+    }
+}
+
+// ---- Gaussian blur ---------------------------------------------------------
+
+void BM_Blur_Ours(benchmark::State& st) {
+    ours(st, gaussianBlur(ourInput(), 10).cropped(ourInput().extent()));
+}
+void BM_Blur_Vips(benchmark::State& st) {
+    for (auto _ : st) consume(vipsInput().gaussblur(10), st);
+}
+
+// ---- Colour controls + exposure + vignette ------------------------------------
+
+void BM_ColorChain_Ours(benchmark::State& st) {
+    const Image& in = ourInput();
+    ours(st, vignette(exposureAdjust(colorControls(in, kSat, kBright, kContrast), kEV), kVig,
+                      0.5 * std::max(kW, kH)));
+}
+void BM_ColorChain_Vips(benchmark::State& st) {
+    // The same steps in libvips: saturation matrix and contrast/brightness on
+    // the encoded values, linearise, exposure gain, a radial vignette mask,
+    // encode again.
+    const double lr = 0.2126, lg = 0.7152, lb = 0.0722, s = kSat;
+    const vips::VImage satMatrix = vips::VImage::new_from_memory(
+        std::vector<double>{lr * (1 - s) + s, lg * (1 - s), lb * (1 - s), lr * (1 - s), lg * (1 - s) + s,
+                            lb * (1 - s), lr * (1 - s), lg * (1 - s), lb * (1 - s) + s}
+            .data(),
+        9 * sizeof(double), 3, 3, 1, VIPS_FORMAT_DOUBLE).copy_memory();
+    const double radius = 0.5 * std::max(kW, kH);
+    for (auto _ : st) {
+        vips::VImage in = vipsInput();
+        vips::VImage rgb = in.extract_band(0, vips::VImage::option()->set("n", 3));
+        vips::VImage alpha = in.extract_band(3);
+        vips::VImage enc = rgb.recomb(satMatrix).linear(kContrast / 255.0, 0.5 - 0.5 * kContrast + kBright * kContrast);
+        vips::VImage lin = (enc.linear(1.0, 0.0) > 0).ifthenelse(enc, 0.0).pow(2.4).linear(std::exp2(kEV), 0.0);
+        vips::VImage xy = vips::VImage::xyz(kW, kH);
+        vips::VImage dx = xy.extract_band(0).linear(1.0 / radius, -(kW / 2.0) / radius);
+        vips::VImage dy = xy.extract_band(1).linear(1.0 / radius, -(kH / 2.0) / radius);
+        vips::VImage d = (dx * dx + dy * dy).pow(0.5);
+        vips::VImage ramp = d.linear(1.0, -0.5);
+        ramp = (ramp < 0).ifthenelse(0.0, (ramp > 1).ifthenelse(1.0, ramp));
+        vips::VImage factor = ramp.linear(-kVig, 1.0);
+        vips::VImage out = (lin * factor).pow(1 / 2.4).linear(255.0, 0.0).cast(VIPS_FORMAT_UCHAR);
+        consume(out.bandjoin(alpha), st);
+    }
+}
+
+// ---- Lanczos downscale -----------------------------------------------------------
+
+void BM_Lanczos_Ours(benchmark::State& st) { ours(st, lanczosScaleTransform(ourInput(), kScale)); }
+void BM_Lanczos_Vips(benchmark::State& st) {
+    // Pure Lanczos-3 (no box pre-shrink), as ours.
+    for (auto _ : st)
+        consume(vipsInput().reduce(1 / kScale, 1 / kScale,
+                                   vips::VImage::option()->set("kernel", VIPS_KERNEL_LANCZOS3)->set("gap", 0.0)),
+                st);
+}
+void BM_LanczosResize_Vips(benchmark::State& st) {
+    // libvips' usual resize: box shrink first, then Lanczos-3 (for reference).
+    for (auto _ : st)
+        consume(vipsInput().resize(kScale, vips::VImage::option()->set("kernel", VIPS_KERNEL_LANCZOS3)), st);
+}
+
+BENCHMARK(BM_Blur_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_Blur_Vips)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_ColorChain_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_ColorChain_Vips)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_Lanczos_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_Lanczos_Vips)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_LanczosResize_Vips)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
+class Collector : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> ms;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& r : runs) ms[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (VIPS_INIT(argv[0])) return 1;
+    vips_cache_set_max(0);  // no cached results between iterations
+    benchmark::Initialize(&argc, argv);
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    auto ratio = [&](const char* label, const std::string& a, const std::string& b) {
+        auto ia = collector.ms.find(a), ib = collector.ms.find(b);
+        if (ia == collector.ms.end() || ib == collector.ms.end() || ib->second <= 0) return;
+        std::printf("ratio %-34s ours %8.1f ms / libvips %8.1f ms = %.2f\n", label, ia->second, ib->second,
+                    ia->second / ib->second);
+    };
+    std::printf("\n24-megapixel input (%dx%d), %d-pixel Lanczos target\n", kW, kH, 2048);
+    ratio("gaussian blur radius 10", "BM_Blur_Ours/min_time:2.000/real_time", "BM_Blur_Vips/min_time:2.000/real_time");
+    ratio("controls+exposure+vignette", "BM_ColorChain_Ours/min_time:2.000/real_time",
+          "BM_ColorChain_Vips/min_time:2.000/real_time");
+    ratio("lanczos to 2048 (pure lanczos3)", "BM_Lanczos_Ours/min_time:2.000/real_time",
+          "BM_Lanczos_Vips/min_time:2.000/real_time");
+    ratio("lanczos vs libvips resize", "BM_Lanczos_Ours/min_time:2.000/real_time",
+          "BM_LanczosResize_Vips/min_time:2.000/real_time");
+    benchmark::Shutdown();
+    vips_shutdown();
+    return 0;
+}
