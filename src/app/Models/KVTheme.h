@@ -1,0 +1,17 @@
+#pragma once
+#include <QColor>
+
+// The program's colours. Each is made once, on first use.
+namespace KVTheme {
+
+const QColor& bg();      // window background
+const QColor& panel();   // panels: the editor's category strip and right-hand panel
+const QColor& panel2();  // the window's strips and bars
+const QColor& text();    // default foreground
+const QColor& textDim(); // secondary labels
+const QColor& accent();  // selection, highlights, status line
+
+// c with its alpha multiplied by opacity (0…1).
+QColor withOpacity(const QColor& c, double opacity);
+
+}  // namespace KVTheme
