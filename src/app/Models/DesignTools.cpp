@@ -1,49 +1,30 @@
 #include "app/Models/DesignTools.h"
 
-namespace CircuitKinds {
 namespace {
-struct Row {
-    CircuitKind kind;
-    const char* raw;
-    const char* title;
+using K = CircuitKind;
+constexpr EnumCase<CircuitKind> kCircuitKinds[] = {
+    {K::resistor, "resistor", "Resistor", "waveform.path"},
+    {K::capacitor, "capacitor", "Capacitor", "rectangle.split.3x1"},
+    {K::ic, "ic", "IC Block", "memorychip"},
+    {K::pinHeader, "pinHeader", "Pin Header", "rectangle.grid.1x2"},
+    {K::wire, "wire", "Wire", "line.diagonal"},
+    {K::ground, "ground", "Ground", "arrow.down.to.line"},
+    {K::vcc, "vcc", "VCC", "bolt.circle"},
+    {K::junction, "junction", "Junction", "circle.fill"},
+    {K::voltageSource, "voltageSource", "V Source", "plus.minus.circle"},
+    {K::currentSource, "currentSource", "I Source", "arrow.up.arrow.down.circle"},
+    {K::inductor, "inductor", "Inductor", "wave.3.right"},
+    {K::diode, "diode", "Diode", "arrowtriangle.right.fill"},
+    {K::led, "led", "LED", "lightbulb.fill"},
+    {K::npn, "npn", "NPN BJT", "arrow.triangle.branch"},
+    {K::switchKey, "switchKey", "Switch", "switch.2"},
+    {K::potentiometer, "potentiometer", "Potentiometer", "dial.low"},
+    {K::probe, "probe", "Probe", "antenna.radiowaves.left.and.right"},
 };
-constexpr Row kRows[] = {
-    {CircuitKind::resistor, "resistor", "Resistor"},
-    {CircuitKind::capacitor, "capacitor", "Capacitor"},
-    {CircuitKind::ic, "ic", "IC Block"},
-    {CircuitKind::pinHeader, "pinHeader", "Pin Header"},
-    {CircuitKind::wire, "wire", "Wire"},
-    {CircuitKind::ground, "ground", "Ground"},
-    {CircuitKind::vcc, "vcc", "VCC"},
-    {CircuitKind::junction, "junction", "Junction"},
-    {CircuitKind::voltageSource, "voltageSource", "V Source"},
-    {CircuitKind::currentSource, "currentSource", "I Source"},
-    {CircuitKind::inductor, "inductor", "Inductor"},
-    {CircuitKind::diode, "diode", "Diode"},
-    {CircuitKind::led, "led", "LED"},
-    {CircuitKind::npn, "npn", "NPN BJT"},
-    {CircuitKind::switchKey, "switchKey", "Switch"},
-    {CircuitKind::potentiometer, "potentiometer", "Potentiometer"},
-    {CircuitKind::probe, "probe", "Probe"},
-};
-static_assert(std::size(kRows) == 17);
+static_assert(enumTableInOrder(kCircuitKinds));
+static_assert(std::size(kCircuitKinds) == 17);
 }  // namespace
 
-const std::array<CircuitKind, 17>& allCases() {
-    static const std::array<CircuitKind, 17> all = [] {
-        std::array<CircuitKind, 17> a{};
-        for (size_t i = 0; i < a.size(); ++i) a[i] = kRows[i].kind;
-        return a;
-    }();
-    return all;
+std::span<const EnumCase<CircuitKind>> EnumTraits<CircuitKind>::cases() {
+    return kCircuitKinds;
 }
-
-QString rawValue(CircuitKind kind) {
-    return QString::fromLatin1(kRows[int(kind)].raw);
-}
-
-QString title(CircuitKind kind) {
-    return QString::fromLatin1(kRows[int(kind)].title);
-}
-
-}  // namespace CircuitKinds

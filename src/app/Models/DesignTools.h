@@ -1,31 +1,16 @@
 #pragma once
-#include <QString>
+// Vocabulary of the design page.
 
-#include <array>
+#include "app/Models/EnumTable.h"
 
-// The circuit part kinds of the design page, in toolbox order.
+// The circuit part kinds, in toolbox order.
 enum class CircuitKind {
-    resistor,
-    capacitor,
-    ic,
-    pinHeader,
-    wire,
-    ground,
-    vcc,
-    junction,
-    voltageSource,
-    currentSource,
-    inductor,
-    diode,
-    led,
-    npn,
-    switchKey,
-    potentiometer,
-    probe,
+    resistor, capacitor, ic, pinHeader, wire, ground, vcc, junction, voltageSource,
+    currentSource, inductor, diode, led, npn, switchKey, potentiometer, probe,
 };
 
-namespace CircuitKinds {
-const std::array<CircuitKind, 17>& allCases();
-QString rawValue(CircuitKind kind);
-QString title(CircuitKind kind);
-}  // namespace CircuitKinds
+template <>
+struct EnumTraits<CircuitKind> {
+    static std::span<const EnumCase<CircuitKind>> cases();
+    static constexpr bool hasSystemImage = true;
+};

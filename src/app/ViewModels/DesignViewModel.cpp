@@ -9,7 +9,7 @@ void DesignViewModel::selectCircuitTool(CircuitKind kind) {
     if (kind == CircuitKind::wire) {
         statusText = QStringLiteral("Wire \u2014 click port A, optional bends on empty space, then port B");
     } else {
-        statusText = CircuitKinds::title(kind) + QStringLiteral(" \u2014 click to place (snaps to grid)");
+        statusText = title(kind) + QStringLiteral(" \u2014 click to place (snaps to grid)");
     }
-    lastToolAction = QStringLiteral("circuit:") + CircuitKinds::rawValue(kind);
+    lastToolAction = QStringLiteral("circuit:") + rawValue(kind);
 }
