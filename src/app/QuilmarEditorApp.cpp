@@ -1,15 +1,210 @@
 #include "app/QuilmarEditorApp.h"
 
+#include "app/ViewModels/AppViewModel.h"
+#include "app/Views/ContentView.h"
+#include "app/Views/DarkAppearance.h"
+#include "platform/tasks/Clock.h"
+#include "platform/tasks/MainTask.h"
+#include "platform/ui/TextStyle.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QMainWindow>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cstdio>
 
 namespace QuilmarEditorApp {
-int run(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Quilmar Studio"));
-    window.resize(1380, 860);
-    window.show();
-    return app.exec();
+
+bool automationMode(const QStringList& arguments) {
+    for (const char* flag : {"--demo-delivery", "--ui-audit", "--ui-smoke"})
+        if (arguments.contains(QString::fromLatin1(flag), Qt::CaseSensitive)) return true;
+    return false;
 }
+
+QList<QUrl> openedURLs(const QStringList& arguments, const QString& workingDirectory) {
+    QList<QUrl> urls;
+    const QDir base(workingDirectory);
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a.isEmpty() || a.startsWith(QLatin1Char('-'))) continue;
+        const QUrl asUrl(a);
+        if (asUrl.isLocalFile()) {
+            urls << asUrl;
+        } else {
+            urls << QUrl::fromLocalFile(QDir::cleanPath(base.absoluteFilePath(a)));
+        }
+    }
+    return urls;
+}
+
+namespace {
+
+bool hasDisplay() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+QStringList rawArguments(int argc, char** argv) {
+    QStringList args;
+    for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    return args;
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+    const QStringList args = rawArguments(argc, argv);
+    const bool automation = automationMode(args);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !hasDisplay()) {
+        if (!automation) {
+            std::fprintf(stderr, "quilmar-studio: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
+                                 "a display is needed unless a launch flag is given\n");
+            return 1;
+        }
+        // An automated run needs no screen: draw off-screen.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("QuilmarStudio"));
+    QApplication::setApplicationDisplayName(AppViewModel::appDisplayName());
+    DarkAppearance::apply(app);
+
+    // The delegate and its root state object exist before any window content.
+    AppDelegate delegate(automation);
+    QMainWindow* window = MainWindow::create(delegate, automation);
+    delegate.setMainWindow(window);
+    window->show();
+
+    if (!automation) {
+        if (auto* content = qobject_cast<ContentView*>(window->centralWidget())) {
+            const QList<QUrl> urls = openedURLs(QCoreApplication::arguments(), QDir::currentPath());
+            QTimer::singleShot(0, content, [content, urls] {
+                for (const QUrl& u : urls) content->openURL(u);
+            });
+        }
+    }
+    QTimer::singleShot(0, &delegate, [&delegate] { delegate.applicationDidFinishLaunching(); });
+
+    const int rc = app.exec();
+    delete window;
+    return rc;
+}
+
 }  // namespace QuilmarEditorApp
+
+// ---------------------------------------------------------------------------
+
+AppDelegate::AppDelegate(bool automationMode, Clock* clock, QObject* parent)
+    : QObject(parent),
+      appModel_(std::make_unique<AppViewModel>()),
+      automationMode_(automationMode),
+      clock_(clock ? *clock : Clock::system()) {}
+
+AppDelegate::~AppDelegate() {
+    launchTask_.reset();
+    delete settingsWindow_;
+}
+
+void AppDelegate::applicationDidFinishLaunching() {
+    if (mainWindow_) {
+        mainWindow_->raise();
+        mainWindow_->activateWindow();
+    }
+    if (automationStarted_) return;
+    automationStarted_ = true;
+    launchTask_ = MainTask::create(clock_, this);
+    launchTask_->sleep(launchDelayMs, [this](bool /*endedEarly: a cut-short wait still runs the automation*/) {
+        LaunchAutomation::runIfNeeded(*appModel_);
+        emit launchAutomationFinished();
+    });
+}
+
+void AppDelegate::showSettingsWindow() {
+    if (!settingsWindow_) {
+        auto* w = new QWidget(nullptr, Qt::Window);
+        w->setObjectName(QStringLiteral("SettingsWindow"));
+        w->setWindowTitle(QStringLiteral("Settings"));
+        auto* col = new QVBoxLayout(w);
+        col->setContentsMargins(20, 20, 20, 20);
+        // The settings screen takes this place once it is part of the program.
+        auto* label = new QLabel(automationMode_ ? QStringLiteral("Automation") : QStringLiteral("Settings are not available yet."), w);
+        label->setAlignment(Qt::AlignCenter);
+        col->addWidget(label);
+        w->resize(480, 320);
+        settingsWindow_ = w;
+    }
+    settingsWindow_->show();
+    settingsWindow_->raise();
+    settingsWindow_->activateWindow();
+}
+
+// ---------------------------------------------------------------------------
+
+AutomationHostView::AutomationHostView(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("AutomationHostView"));
+    setMinimumSize(1000, 640);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+    setPalette(pal);
+
+    auto* col = new QVBoxLayout(this);
+    col->setSpacing(8);
+    col->addStretch(1);
+    auto* name = new QLabel(QStringLiteral("Quilmar Studio"), this);
+    name->setObjectName(QStringLiteral("automationTitle"));
+    QFont f = TextStyle::font(TextRole::title2);
+    f.setBold(true);
+    name->setFont(f);
+    name->setAlignment(Qt::AlignCenter);
+    auto* host = new QLabel(QStringLiteral("Automation host"), this);
+    host->setObjectName(QStringLiteral("automationCaption"));
+    host->setFont(TextStyle::font(TextRole::caption));
+    host->setAlignment(Qt::AlignCenter);
+    QPalette dim = host->palette();
+    dim.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::PlaceholderText));
+    host->setPalette(dim);
+    col->addWidget(name);
+    col->addWidget(host);
+    col->addStretch(1);
+}
+
+// ---------------------------------------------------------------------------
+
+namespace LaunchAutomation {
+
+void runIfNeeded(AppViewModel& appModel) {
+    Q_UNUSED(appModel);
+    if (!QuilmarEditorApp::automationMode(QCoreApplication::arguments())) return;
+    // The automated runs are not part of this build yet. Say so, and do not
+    // leave an invisible window running when nobody can close it.
+    std::fprintf(stderr, "quilmar-studio: launch automation is not available in this build\n");
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) QCoreApplication::exit(2);
+}
+
+}  // namespace LaunchAutomation
+
+// ---------------------------------------------------------------------------
+
+namespace MainWindow {
+
+QMainWindow* create(AppDelegate& delegate, bool automationMode) {
+    auto* window = new QMainWindow;
+    window->setObjectName(QStringLiteral("MainWindow"));
+    window->setWindowTitle(AppViewModel::appDisplayName());
+    if (automationMode) {
+        // The automation drives the root state object directly; no view observes it.
+        window->setCentralWidget(new AutomationHostView(window));
+    } else {
+        window->setCentralWidget(new ContentView(delegate.appModel(), window));
+    }
+    window->resize(1380, 860);
+    return window;
+}
+
+}  // namespace MainWindow

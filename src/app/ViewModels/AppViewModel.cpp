@@ -9,11 +9,23 @@
 #include "platform/tasks/Clock.h"
 #include "platform/tasks/MainTask.h"
 
+#include <QApplication>
+#include <QFileDialog>
+
 #include <exception>
 
 namespace {
 const QString kAutoSaved = QStringLiteral("Auto-saved project");
+
+std::optional<QUrl> presentStandardOpenPanel() {
+    const QString filter = QStringLiteral(
+        "Images (*.jpg *.jpeg *.png *.heic *.heif *.tif *.tiff *.gif *.webp *.bmp "
+        "*.cr2 *.cr3 *.nef *.arw *.dng *.raf *.orf *.rw2 *.pef *.srw);;All files (*)");
+    const QUrl url = QFileDialog::getOpenFileUrl(QApplication::activeWindow(), QString(), QUrl(), filter);
+    if (url.isEmpty()) return std::nullopt;
+    return url;
 }
+}  // namespace
 
 AppViewModel::AppViewModel() : AppViewModel(Options{}) {}
 
@@ -23,7 +35,9 @@ AppViewModel::AppViewModel(Options options)
       studio3D(std::make_unique<Studio3DViewModel>()),
       grok(GrokImagineAPI::shared()),
       clock_(options.clock ? *options.clock : Clock::system()),
-      projectWriter_(std::move(options.projectWriter)) {
+      projectWriter_(std::move(options.projectWriter)),
+      openPanel_(std::move(options.openPanel)) {
+    if (!openPanel_) openPanel_ = &presentStandardOpenPanel;
     if (!projectWriter_) {
         projectWriter_ = [](ImageEditorViewModel& ed, const QUrl& url) { ed.saveProject(url); };
     }
@@ -54,6 +68,18 @@ void AppViewModel::undo() {
 
 void AppViewModel::redo() {
     editor->redo();
+}
+
+void AppViewModel::openImage() {
+    const std::optional<QUrl> url = openPanel_();
+    if (!url) return;
+    if (!editor->openImage(*url)) return;
+    selectedModule = AppModule::editor;
+    resetZoom();
+}
+
+void AppViewModel::saveImage() {
+    showSaveDialog = true;
 }
 
 void AppViewModel::startAutoSaveLoop() {

@@ -30,9 +30,13 @@ public:
     // own project call; tests substitute a recorder.
     using ProjectWriter = std::function<void(ImageEditorViewModel& editor, const QUrl& projectURL)>;
 
+    // Asks the user for one photo; nothing when cancelled.
+    using OpenPanel = std::function<std::optional<QUrl>()>;
+
     struct Options {
         Clock* clock = nullptr;        // null: the system clock
         ProjectWriter projectWriter;   // empty: editor.saveProject(to:)
+        OpenPanel openPanel;           // empty: the standard file dialog
     };
 
     static constexpr qint64 autoSaveIntervalMs = 45000;
@@ -89,6 +93,12 @@ public:
     void undo();
     void redo();
 
+    // Asks for a photo and opens it in the editor; on success shows the
+    // editor with the zoom reset. A cancelled panel changes nothing.
+    void openImage();
+    // Opens the save dialog (the main window presents it).
+    void saveImage();
+
 private:
     void startAutoSaveLoop();
     void scheduleAutoSavePass(const std::shared_ptr<MainTask>& task);
@@ -96,5 +106,6 @@ private:
 
     Clock& clock_;
     ProjectWriter projectWriter_;
+    OpenPanel openPanel_;
     std::shared_ptr<MainTask> autoSaveTask_;
 };

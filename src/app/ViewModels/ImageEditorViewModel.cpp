@@ -17,6 +17,10 @@ QSizeF ImageEditorViewModel::imagePixelSize() const {
     return QSizeF(0, 0);
 }
 
+void ImageEditorViewModel::syncLiveTextFromOverlay() {
+    // No text layer can exist without a photo, so there is none to update.
+}
+
 void ImageEditorViewModel::undo() {
     // The history is empty while no edit can be made: nothing to step back.
 }

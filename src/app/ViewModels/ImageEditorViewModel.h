@@ -1,4 +1,5 @@
 #pragma once
+#include "app/Models/TextOverlaySettings.h"
 #include "platform/observation/Published.h"
 
 #include <QSizeF>
@@ -28,6 +29,10 @@ public:
     // --- brush settings
     Published<double> brushHardness{this, 100.0};
 
+    // --- text
+    // Text and style of the quick text tool and of new text layers.
+    Published<TextOverlaySettings> textOverlay{this, TextOverlaySettings()};
+
     // --- sheets the main window presents
     Published<bool> showOCREditSheet{this, false};
     Published<bool> showStraightenSheet{this, false};
@@ -37,6 +42,9 @@ public:
     bool hasDocument() const;
     // Pixel size of the working image, else of the open photo, else zero.
     QSizeF imagePixelSize() const;
+
+    // Copies textOverlay into the active text layer, when there is one.
+    void syncLiveTextFromOverlay();
 
     void undo();
     void redo();

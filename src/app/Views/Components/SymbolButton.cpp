@@ -3,6 +3,7 @@
 #include "platform/ui/SymbolIcons.h"
 
 #include <QEnterEvent>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
@@ -55,6 +56,16 @@ void SymbolButton::leaveEvent(QEvent* e) {
     QAbstractButton::leaveEvent(e);
 }
 
+void SymbolButton::focusInEvent(QFocusEvent* e) {
+    keyboardFocus_ = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason;
+    QAbstractButton::focusInEvent(e);
+}
+
+void SymbolButton::focusOutEvent(QFocusEvent* e) {
+    keyboardFocus_ = false;
+    QAbstractButton::focusOutEvent(e);
+}
+
 void SymbolButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -68,12 +79,13 @@ void SymbolButton::paintEvent(QPaintEvent*) {
             p.fillRect(r, style_.background);
         }
     }
-    if (hovered_ && isEnabled() && !isDown()) p.fillRect(r, QColor(255, 255, 255, 10));
+    const bool hovered = hovered_ && underMouse();
+    if (hovered && isEnabled() && !isDown()) p.fillRect(r, QColor(255, 255, 255, 10));
     if (isDown()) p.fillRect(r, QColor(255, 255, 255, 18));
 
     QColor c = style_.color;
     if (!isEnabled()) c.setAlphaF(c.alphaF() * 0.4f);
-    else if (hovered_) c = c.lighter(135);
+    else if (hovered) c = c.lighter(135);
 
     const QFontMetrics fm(style_.titleFont);
     const int textW = text().isEmpty() ? 0 : fm.horizontalAdvance(text());
@@ -101,7 +113,7 @@ void SymbolButton::paintEvent(QPaintEvent*) {
     if (style_.underline.isValid() && style_.underline.alpha() > 0) {
         p.fillRect(QRectF(r.left(), r.bottom() - 1, r.width(), 2), style_.underline);
     }
-    if (hasFocus()) {
+    if (hasFocus() && keyboardFocus_) {
         p.setPen(QPen(palette().color(QPalette::Highlight), 1));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(r.adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);

@@ -39,9 +39,12 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void enterEvent(QEnterEvent*) override;
     void leaveEvent(QEvent*) override;
+    void focusInEvent(QFocusEvent*) override;
+    void focusOutEvent(QFocusEvent*) override;
 
 private:
     QString symbol_;
     Style style_;
     bool hovered_ = false;
+    bool keyboardFocus_ = false;  // focus ring only when reached from the keyboard
 };

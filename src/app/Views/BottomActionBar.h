@@ -1,0 +1,65 @@
+#pragma once
+#include <QString>
+#include <QWidget>
+
+class AppViewModel;
+class QLabel;
+class RefreshCoalescer;
+class StatusLineLabel;
+class SymbolButton;
+
+// The strip along the bottom of the main window: editing actions wanted in
+// every module, the status line and the pixel size of the open photo. It keeps
+// mirrors of six observed values and refreshes them only when one changes.
+class BottomActionBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit BottomActionBar(AppViewModel& appModel, QWidget* parent = nullptr);
+
+    // The mirrors, as shown.
+    bool canUndo() const { return canUndo_; }
+    bool canRedo() const { return canRedo_; }
+    const QString& statusLine() const { return statusLine_; }
+    const QString& pixelLabel() const { return pixelLabel_; }
+    bool rulersOn() const { return rulersOn_; }
+    bool gifReturn() const { return gifReturn_; }
+    int refreshCount() const { return refreshCount_; }
+
+    SymbolButton* button(const QString& title) const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    struct Observed {
+        QString status;
+        bool canUndo = false, canRedo = false, gifReturn = false, rulers = false, hasDocument = false;
+        bool operator==(const Observed&) const = default;
+    };
+    Observed observe() const;
+    void checkObserved();
+    void refreshChrome();
+    void applyMirrors();
+    SymbolButton* addBarButton(const QString& title, const QString& symbol);
+
+    AppViewModel& app_;
+    Observed last_;
+    RefreshCoalescer* coalescer_ = nullptr;
+
+    bool canUndo_ = false;
+    bool canRedo_ = false;
+    QString statusLine_ = QStringLiteral("Ready");
+    QString pixelLabel_;
+    bool rulersOn_ = false;
+    bool gifReturn_ = false;
+    int refreshCount_ = 0;
+
+    SymbolButton* undo_ = nullptr;
+    SymbolButton* redo_ = nullptr;
+    SymbolButton* redoTwice_ = nullptr;
+    SymbolButton* rulers_ = nullptr;
+    SymbolButton* returnToGIF_ = nullptr;
+    QLabel* pixelSize_ = nullptr;
+    StatusLineLabel* status_ = nullptr;
+    QWidget* row_ = nullptr;
+};

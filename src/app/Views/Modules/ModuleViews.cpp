@@ -1,0 +1,11 @@
+#include "app/Views/LibraryHubView.h"
+#include "app/Views/ModuleViewRegistry.h"
+#include "app/Views/ToolsHomeView.h"
+
+// The modules that have a view of their own. A module missing here shows the
+// empty area. Add one line per module as its view arrives.
+void registerModuleViews() {
+    using R = AppViewModel;
+    ModuleViewRegistry::registerView(AppModule::toolsHome, [](R& app, QWidget* parent) { return new ToolsHomeView(app, parent); });
+    ModuleViewRegistry::registerView(AppModule::library, [](R& app, QWidget* parent) { return new LibraryHubView(app, parent); });
+}

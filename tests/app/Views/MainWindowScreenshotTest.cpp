@@ -1,0 +1,101 @@
+#include "app/Models/AppSettings.h"
+#include "app/Models/KVTheme.h"
+#include "app/QuilmarEditorApp.h"
+#include "app/ViewModels/AppViewModel.h"
+#include "app/Views/ContentView.h"
+#include "app/Views/DarkAppearance.h"
+#include "app/Views/TopModuleBar.h"
+#include "app/Views/Components/SymbolButton.h"
+#include "platform/tasks/Clock.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDir>
+#include <QImage>
+#include <QMainWindow>
+#include <QStyleFactory>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString shotPath(const QString& name) {
+    return QStringLiteral(QUILMAR_BUILD_DIR "/screenshots/") + name;
+}
+
+void saveShot(const QImage& img, const QString& name) {
+    QDir().mkpath(QStringLiteral(QUILMAR_BUILD_DIR "/screenshots"));
+    img.save(shotPath(name));
+}
+
+// The program applies the look application-wide; tests apply it to their window only.
+void applyLook(QWidget* w) {
+    w->setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    w->setPalette(DarkAppearance::palette());
+}
+
+bool near(QRgb a, const QColor& b, int tol = 6) {
+    return std::abs(qRed(a) - b.red()) <= tol && std::abs(qGreen(a) - b.green()) <= tol && std::abs(qBlue(a) - b.blue()) <= tol;
+}
+
+}  // namespace
+
+TEST(MainWindowScreenshot, ModuleBarIsDrawnInTheDarkTheme) {
+    ManualClock clock;
+    AppDelegate delegate(false, &clock);
+    std::unique_ptr<QMainWindow> window(MainWindow::create(delegate, false));
+    applyLook(window.get());
+    QCursor::setPos(5000, 5000);  // no hover highlight in the picture
+    window->show();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(window->size(), QSize(1380, 860));
+
+    auto* content = qobject_cast<ContentView*>(window->centralWidget());
+    ASSERT_TRUE(content);
+    const QImage img = window->grab().toImage();
+    saveShot(img, "main-window-editor.png");
+
+    // The module bar strip is painted in panel2, the module area in bg.
+    TopModuleBar* bar = content->moduleBar();
+    const QPoint barOrigin = bar->mapTo(window.get(), QPoint(0, 0));
+    EXPECT_GT(bar->height(), 40);
+    const int gapX = barOrigin.x() + bar->width() - 420;  // between the last module and the title
+    EXPECT_TRUE(near(img.pixel(gapX, barOrigin.y() + 3), KVTheme::panel2())) << std::hex << img.pixel(gapX, barOrigin.y() + 3);
+    const QPoint area = content->moduleView()->mapTo(window.get(), QPoint(20, 20));
+    EXPECT_TRUE(near(img.pixel(area), KVTheme::bg()));
+
+    // Fourteen module buttons in order, left to right; each draws its symbol
+    // and title; the selected one (Editor) carries the accent underline.
+    int lastX = -1;
+    for (AppModule m : allCases<AppModule>()) {
+        SymbolButton* b = bar->buttonFor(m);
+        ASSERT_TRUE(b) << rawValue(m).toStdString();
+        const QRect r(b->mapTo(window.get(), QPoint(0, 0)), b->size());
+        EXPECT_GT(r.x(), lastX);
+        lastX = r.x();
+        int inked = 0;
+        for (int y = r.top(); y < r.bottom() - 3; ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QRgb p = img.pixel(x, y);
+                if (qRed(p) + qGreen(p) + qBlue(p) > 3 * 90) ++inked;
+            }
+        EXPECT_GT(inked, 40) << "module button " << rawValue(m).toStdString() << " draws its label";
+        const QRgb under = img.pixel(r.center().x(), r.bottom());
+        if (m == AppModule::editor) EXPECT_TRUE(near(under, KVTheme::accent(), 10));
+        else EXPECT_FALSE(near(under, KVTheme::accent(), 40));
+    }
+}
+
+TEST(MainWindowScreenshot, AutomationModeShowsThePlaceholder) {
+    ManualClock clock;
+    AppDelegate delegate(true, &clock);
+    std::unique_ptr<QMainWindow> window(MainWindow::create(delegate, true));
+    applyLook(window.get());
+    window->show();
+    QCoreApplication::processEvents();
+    auto* host = qobject_cast<AutomationHostView*>(window->centralWidget());
+    ASSERT_TRUE(host);
+    EXPECT_GE(host->minimumWidth(), 1000);
+    EXPECT_GE(host->minimumHeight(), 640);
+    saveShot(window->grab().toImage(), "main-window-automation.png");
+}
