@@ -44,10 +44,6 @@ QList<QUrl> openedURLs(const QStringList& arguments, const QString& workingDirec
 
 namespace {
 
-bool hasDisplay() {
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
 QStringList rawArguments(int argc, char** argv) {
     QStringList args;
     for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
@@ -57,18 +53,8 @@ QStringList rawArguments(int argc, char** argv) {
 }  // namespace
 
 int run(int argc, char** argv) {
-    const QStringList args = rawArguments(argc, argv);
-    const bool automation = automationMode(args);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !hasDisplay()) {
-        if (!automation) {
-            std::fprintf(stderr, "quilmar-studio: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
-                                 "a display is needed unless a launch flag is given\n");
-            return 1;
-        }
-        // An automated run needs no screen: draw off-screen.
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-
+    // main() has already chosen the platform (off-screen for launch flags without a display).
+    const bool automation = automationMode(rawArguments(argc, argv));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QuilmarStudio"));
     QApplication::setApplicationDisplayName(AppViewModel::appDisplayName());

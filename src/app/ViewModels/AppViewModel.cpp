@@ -1,5 +1,6 @@
 #include "app/ViewModels/AppViewModel.h"
 
+#include "app/Managers/FileHandlingManager.h"
 #include "app/Managers/GrokImagineAPI.h"
 #include "app/Models/AppSettings.h"
 #include "app/ViewModels/DesignViewModel.h"
@@ -9,21 +10,15 @@
 #include "platform/tasks/Clock.h"
 #include "platform/tasks/MainTask.h"
 
-#include <QApplication>
-#include <QFileDialog>
-
 #include <exception>
 
 namespace {
 const QString kAutoSaved = QStringLiteral("Auto-saved project");
 
 std::optional<QUrl> presentStandardOpenPanel() {
-    const QString filter = QStringLiteral(
-        "Images (*.jpg *.jpeg *.png *.heic *.heif *.tif *.tiff *.gif *.webp *.bmp "
-        "*.cr2 *.cr3 *.nef *.arw *.dng *.raf *.orf *.rw2 *.pef *.srw);;All files (*)");
-    const QUrl url = QFileDialog::getOpenFileUrl(QApplication::activeWindow(), QString(), QUrl(), filter);
-    if (url.isEmpty()) return std::nullopt;
-    return url;
+    const QList<QUrl> urls = FileHandlingManager::presentOpenPanel(false);
+    if (urls.isEmpty()) return std::nullopt;
+    return urls.first();
 }
 }  // namespace
 

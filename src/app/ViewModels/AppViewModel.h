@@ -35,8 +35,8 @@ public:
 
     struct Options {
         Clock* clock = nullptr;        // null: the system clock
-        ProjectWriter projectWriter;   // empty: editor.saveProject(to:)
-        OpenPanel openPanel;           // empty: the standard file dialog
+        ProjectWriter projectWriter{}; // empty: editor.saveProject(to:)
+        OpenPanel openPanel{};         // empty: the standard file dialog
     };
 
     static constexpr qint64 autoSaveIntervalMs = 45000;

@@ -1,11 +1,13 @@
 #include "app/Views/ImageDropDelegate.h"
 
+#include "app/Managers/FileHandlingManager.h"
 #include "app/ViewModels/AppViewModel.h"
 #include "app/ViewModels/ImageEditorViewModel.h"
 
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QUrl>
+#include <QVariant>
 
 namespace {
 const char* const kImageTypes[] = {"image/png", "image/jpeg", "image/tiff", "image/heic"};
@@ -36,10 +38,10 @@ bool ImageDropDelegate::performDrop(const QMimeData* mime) {
     if (!mime || !mime->hasUrls()) return false;  // image data without a file: nothing to open
     const QList<QUrl> urls = mime->urls();
     if (urls.isEmpty()) return false;
-    const QUrl& url = urls.first();
     // Only files on this machine are opened; web links and other schemes are ignored.
-    if (!url.isLocalFile() || url.toLocalFile().isEmpty()) return false;
-    if (app_.editor->openImage(url)) {
+    const std::optional<QUrl> url = FileHandlingManager::url(QVariant(urls.first()));
+    if (!url) return false;
+    if (app_.editor->openImage(*url)) {
         app_.selectedModule = AppModule::editor;
         app_.resetZoom();
     }

@@ -35,7 +35,7 @@ struct AutoSaveRig {
     ManualClock clock;
     QStringList written;
     bool failWrites = false;
-    AppViewModel model{AppViewModel::Options{&clock, [this](ImageEditorViewModel&, const QUrl& url) {
+    AppViewModel model{AppViewModel::Options{.clock = &clock, .projectWriter = [this](ImageEditorViewModel&, const QUrl& url) {
                                                  if (failWrites) throw std::runtime_error("disk full");
                                                  written << url.toLocalFile();
                                              }}};
@@ -46,7 +46,7 @@ struct AutoSaveRig {
 TEST(AppViewModel, StartsWithTheDocumentedInitialState) {
     CleanSettings clean;
     ManualClock clock;
-    AppViewModel m(AppViewModel::Options{&clock, {}});
+    AppViewModel m(AppViewModel::Options{.clock = &clock});
     EXPECT_EQ(m.selectedModule(), AppModule::editor);
     EXPECT_EQ(m.editorCategory(), EditorCategory::edit);
     EXPECT_EQ(m.canvasViewMode(), CanvasViewMode::fit);
@@ -76,7 +76,7 @@ TEST(AppViewModel, TakesRulersAndBrushHardnessFromTheSettings) {
     AppSettings::setShowRulersDefault(true);
     AppSettings::setDefaultBrushHardness(35);
     ManualClock clock;
-    AppViewModel m(AppViewModel::Options{&clock, {}});
+    AppViewModel m(AppViewModel::Options{.clock = &clock});
     EXPECT_TRUE(m.showCanvasRulers());
     EXPECT_EQ(m.editor->brushHardness(), 35.0);
 }
@@ -84,7 +84,7 @@ TEST(AppViewModel, TakesRulersAndBrushHardnessFromTheSettings) {
 TEST(AppViewModel, NotifiesOnlyForRealChangesAndAlwaysForInPlaceChanges) {
     CleanSettings clean;
     ManualClock clock;
-    AppViewModel m(AppViewModel::Options{&clock, {}});
+    AppViewModel m(AppViewModel::Options{.clock = &clock});
     QSignalSpy changed(&m, &ObservableObject::changed);
 
     m.selectedModule = AppModule::editor;
@@ -117,7 +117,7 @@ TEST(AppViewModel, NotifiesOnlyForRealChangesAndAlwaysForInPlaceChanges) {
 TEST(AppViewModel, StatusTextFollowsTheEditor) {
     CleanSettings clean;
     ManualClock clock;
-    AppViewModel m(AppViewModel::Options{&clock, {}});
+    AppViewModel m(AppViewModel::Options{.clock = &clock});
     m.editor->statusText = QStringLiteral("History step \u2014 redo");
     EXPECT_EQ(m.statusText(), QStringLiteral("History step \u2014 redo"));
     m.editor->statusText = QString();
@@ -200,7 +200,7 @@ TEST(AppViewModelAutoSave, GoesThroughTheEditorsOwnProjectCall) {
     // With the editor's own writer and no photo open, the save throws and nothing changes.
     CleanSettings clean;
     ManualClock clock;
-    AppViewModel m(AppViewModel::Options{&clock, {}});
+    AppViewModel m(AppViewModel::Options{.clock = &clock});
     m.editor->currentProjectURL = QUrl::fromLocalFile(QDir::homePath() + "/p.zantprj");
     m.editor->statusText = QStringLiteral("Ready to go");
     clock.advance(AppViewModel::autoSaveIntervalMs);
@@ -213,7 +213,7 @@ TEST(AppViewModelAutoSave, StopsWithTheObject) {
     ManualClock clock;
     int writes = 0;
     {
-        AppViewModel m(AppViewModel::Options{&clock, [&](ImageEditorViewModel&, const QUrl&) { ++writes; }});
+        AppViewModel m(AppViewModel::Options{.clock = &clock, .projectWriter = [&](ImageEditorViewModel&, const QUrl&) { ++writes; }});
         m.editor->currentProjectURL = QUrl::fromLocalFile(QDir::homePath() + "/p.zantprj");
         EXPECT_EQ(clock.pendingCount(), 1);
     }

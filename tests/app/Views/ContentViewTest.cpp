@@ -38,7 +38,7 @@ struct Window {
     ManualClock clock;
     std::optional<QUrl> nextPick;
     int panelShown = 0;
-    AppViewModel app{AppViewModel::Options{&clock, {}, [this] {
+    AppViewModel app{AppViewModel::Options{.clock = &clock, .openPanel = [this] {
                                                ++panelShown;
                                                return nextPick;
                                            }}};

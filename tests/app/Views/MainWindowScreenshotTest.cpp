@@ -6,6 +6,7 @@
 #include "app/Views/DarkAppearance.h"
 #include "app/Views/TopModuleBar.h"
 #include "app/Views/Components/SymbolButton.h"
+#include "TestPaths.h"
 #include "platform/tasks/Clock.h"
 
 #include <QApplication>
@@ -20,11 +21,11 @@
 namespace {
 
 QString shotPath(const QString& name) {
-    return QStringLiteral(QUILMAR_BUILD_DIR "/screenshots/") + name;
+    return TestPaths::buildDir() + QStringLiteral("/screenshots/") + name;
 }
 
 void saveShot(const QImage& img, const QString& name) {
-    QDir().mkpath(QStringLiteral(QUILMAR_BUILD_DIR "/screenshots"));
+    QDir().mkpath(TestPaths::buildDir() + QStringLiteral("/screenshots"));
     img.save(shotPath(name));
 }
 

@@ -1,5 +1,6 @@
 #include "app/Models/AppModule.h"
 #include "app/Models/DesignTools.h"
+#include "platform/system/BuildPaths.h"
 #include "platform/ui/SymbolIcons.h"
 
 #include <QDirIterator>
@@ -23,7 +24,7 @@ QSet<QString> symbolsInSources() {
         QStringLiteral(R"re(\{\s*\w+::\w+,\s*"[^"]*",\s*"[^"]*",\s*"([^"]+)"\s*\})re"));
     const QRegularExpression call(QStringLiteral(R"re((?:SymbolButton|addBarButton|SymbolIcons::\w+)\s*\(([^;]*))re"));
     const QRegularExpression literal(QStringLiteral(R"re(QStringLiteral\("([a-z0-9]+(?:\.[a-z0-9]+)*)"\))re"));
-    QDirIterator it(QStringLiteral(QUILMAR_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+    QDirIterator it(BuildPaths::sourceDirectory() + QStringLiteral("/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
                     QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile f(it.next());
