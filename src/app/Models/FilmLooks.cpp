@@ -1,5 +1,7 @@
 #include "app/Models/FilmLooks.h"
 
+#include "platform/imaging/Filters.h"
+
 #include <QHash>
 #include <cmath>
 
@@ -258,4 +260,25 @@ ColorHex FilmLookCatalog::labelColor(const QString& name) {
     if (name == QLatin1String("None"))
         return {0.35, 0.35, 0.38};
     return ColorHex::fromHsl(double(nameHash(name, 13) % 360) / 360.0, 0.65, 0.38);
+}
+
+namespace {
+// A filter that yields nothing leaves the image it was given.
+imaging::Image orInput(const imaging::Image& out, const imaging::Image& in) { return out.node() ? out : in; }
+imaging::Vector4 vec(const std::array<double, 4>& v) { return {v[0], v[1], v[2], v[3]}; }
+}  // namespace
+
+imaging::Image FilmLookCatalog::apply(const QString& key, const imaging::Image& image) {
+    using namespace imaging;
+    if (key.isEmpty() || key == QLatin1String("None"))
+        return image;
+    const Rect e = image.extent();
+    const FilmLookMatrix m = matrixVectors(key);
+    Image x = orInput(colorMatrix(image, vec(m.red), vec(m.green), vec(m.blue), {0, 0, 0, 1}, vec(m.bias)), image)
+                  .cropped(e);
+    const FilmLookControls c = controlTriple(key);
+    x = orInput(colorControls(x, c.saturation, c.brightness, c.contrast), x).cropped(e);
+    if (const auto target = temperatureTarget(key))
+        x = orInput(temperatureAndTint(x, {6500, 0}, {(*target)[0], (*target)[1]}), x).cropped(e);
+    return x;
 }

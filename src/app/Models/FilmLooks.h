@@ -1,5 +1,6 @@
 #pragma once
 #include "app/Models/ColorAdjustments.h"
+#include "platform/imaging/Image.h"
 
 #include <QString>
 #include <QStringList>
@@ -7,8 +8,6 @@
 #include <cstdint>
 #include <optional>
 #include <vector>
-
-class Image;
 
 // A tile or label colour, components nominally 0...1.
 struct ColorHex {
@@ -43,7 +42,7 @@ public:
     static const QStringList& filmTabLooks();
 
     // The colour transform of a look; "None" or "" returns `image` itself.
-    static Image apply(const QString& key, const Image& image);
+    static imaging::Image apply(const QString& key, const imaging::Image& image);
 
     // The whole adjustment record a look loads when picked on `tab`.
     static ColorAdjustments adjustments(const QString& name, int tab);
