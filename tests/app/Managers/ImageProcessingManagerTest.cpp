@@ -1,7 +1,8 @@
 #include "app/Managers/ImageProcessingManager.h"
 #include "app/Models/FilmLooks.h"
 #include "platform/imaging/Filters.h"
-#include "../../support/SyntheticPhoto.h"
+#include "TestPaths.h"
+#include "support/SyntheticPhoto.h"
 
 #include <QColor>
 #include <QFont>
@@ -515,7 +516,7 @@ TEST(ImageProcessingManager, ContactSheetOfLooksAndOverlays) {
         rendered.push_back(out);
     }
     painter.end();
-    const QString path = QStringLiteral(QUILMAR_BUILD_DIR) + "/pipeline_contact_sheet.png";
+    const QString path = TestPaths::buildDir() + "/pipeline_contact_sheet.png";
     EXPECT_TRUE(sheet.save(path));
     // Every tile visibly differs from every other.
     for (std::size_t i = 0; i < rendered.size(); ++i)
