@@ -4,6 +4,7 @@
 #include "app/Views/Components/SegmentedControl.h"
 #include "app/Views/EmptyModuleArea.h"
 
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -19,7 +20,7 @@ LibraryHubView::LibraryHubView(AppViewModel& appModel, QWidget* parent) : QWidge
     connect(segments_, &SegmentedControl::currentIndexChanged, this, [this](int i) { tab_ = i; });
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(16, 16, 16, 16);
-    bar->addWidget(segments_);
+    bar->addWidget(segments_, 0, Qt::AlignHCenter);
     col->addLayout(bar);
 
     // The content library takes this place once it is part of the program.

@@ -4,6 +4,8 @@
 #include "app/ViewModels/AppViewModel.h"
 #include "app/Views/ContentView.h"
 #include "app/Views/DarkAppearance.h"
+#include "app/Views/ImageDropDelegate.h"
+#include "platform/ui/SheetHost.h"
 #include "app/Views/TopModuleBar.h"
 #include "app/Views/Components/SymbolButton.h"
 #include "TestPaths.h"
@@ -12,6 +14,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QDir>
 #include <QImage>
 #include <QMainWindow>
@@ -99,4 +102,53 @@ TEST(MainWindowScreenshot, AutomationModeShowsThePlaceholder) {
     EXPECT_GE(host->minimumWidth(), 1000);
     EXPECT_GE(host->minimumHeight(), 640);
     saveShot(window->grab().toImage(), "main-window-automation.png");
+}
+
+TEST(MainWindowScreenshot, LibraryHubDropFrameAndASheet) {
+    ManualClock clock;
+    AppDelegate delegate(false, &clock);
+    std::unique_ptr<QMainWindow> window(MainWindow::create(delegate, false));
+    applyLook(window.get());
+    QCursor::setPos(5000, 5000);
+    window->show();
+    auto* content = qobject_cast<ContentView*>(window->centralWidget());
+    ASSERT_TRUE(content);
+    AppViewModel& app = delegate.appModel();
+
+    app.selectedModule = AppModule::library;
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    saveShot(window->grab().toImage(), "main-window-library.png");
+
+    app.selectedModule = AppModule::design;
+    content->dropDelegate().dropEntered();
+    QCoreApplication::processEvents();
+    const QImage drop = window->grab().toImage();
+    saveShot(drop, "main-window-drop-target.png");
+    // The dashed accent frame runs 8 points inside the window edge, over the bars too.
+    int accentOnLeftEdge = 0;
+    for (int y = 0; y < drop.height(); ++y)
+        for (int x = 8; x <= 11; ++x)
+            if (near(drop.pixel(x, y), KVTheme::accent(), 40)) {
+                ++accentOnLeftEdge;
+                break;
+            }
+    EXPECT_GT(accentOnLeftEdge, drop.height() / 4);
+    EXPECT_LT(accentOnLeftEdge, drop.height() * 3 / 4) << "dashed, not solid";
+    content->dropDelegate().dropExited();
+
+    app.toolHelpTitle = QStringLiteral("Clone Stamp");
+    app.toolHelpBody = QStringLiteral("Alt-click on the photo to pick the source, then paint over the spot to cover it.");
+    app.showToolHelp = true;
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    QDialog* sheet = content->sheetHost()->presentedDialog();
+    ASSERT_TRUE(sheet);
+    applyLook(sheet);
+    saveShot(sheet->grab().toImage(), "sheet-tool-help.png");
+    app.showToolHelp = false;
+    app.showSymbolsPicker = true;
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    sheet = content->sheetHost()->presentedDialog();
+    ASSERT_TRUE(sheet);
+    applyLook(sheet);
+    saveShot(sheet->grab().toImage(), "sheet-symbols.png");
 }

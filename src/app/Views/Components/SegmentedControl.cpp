@@ -10,7 +10,7 @@
 SegmentedControl::SegmentedControl(const QStringList& segments, QWidget* parent)
     : QWidget(parent), segments_(segments) {
     setFont(TextStyle::font(TextRole::callout));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
 }
 
@@ -24,7 +24,7 @@ void SegmentedControl::setCurrentIndex(int index) {
 QSize SegmentedControl::sizeHint() const {
     const QFontMetrics fm(font());
     int w = 0;
-    for (const QString& s : segments_) w = std::max(w, fm.horizontalAdvance(s) + 24);
+    for (const QString& s : segments_) w = std::max(w, fm.horizontalAdvance(s) + 40);
     return {w * int(std::max<qsizetype>(1, segments_.size())), fm.height() + 10};
 }
 

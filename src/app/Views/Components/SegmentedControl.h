@@ -2,8 +2,7 @@
 #include <QStringList>
 #include <QWidget>
 
-// A row of mutually exclusive segments in one rounded frame; it takes the
-// width it is given and divides it equally.
+// A row of mutually exclusive segments of equal width in one rounded frame.
 class SegmentedControl : public QWidget {
     Q_OBJECT
 public:
