@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <vips/vips8>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -132,19 +133,30 @@ void BM_LanczosResize_Vips(benchmark::State& st) {
         consume(vipsInput().resize(kScale, vips::VImage::option()->set("kernel", VIPS_KERNEL_LANCZOS3)), st);
 }
 
-BENCHMARK(BM_Blur_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_Blur_Vips)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_ColorChain_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_ColorChain_Vips)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_Lanczos_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_Lanczos_Vips)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_LanczosResize_Vips)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+// Other work on a shared machine makes single runs noisy: each benchmark is
+// repeated and the ratios use the fastest repetition of each side.
+#define QUILMAR_BENCH(fn)                                                                            \
+    BENCHMARK(fn)                                                                                    \
+        ->Unit(benchmark::kMillisecond)                                                              \
+        ->UseRealTime()                                                                              \
+        ->MinTime(0.5)                                                                               \
+        ->Repetitions(5)                                                                             \
+        ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+QUILMAR_BENCH(BM_Blur_Ours);
+QUILMAR_BENCH(BM_Blur_Vips);
+QUILMAR_BENCH(BM_ColorChain_Ours);
+QUILMAR_BENCH(BM_ColorChain_Vips);
+QUILMAR_BENCH(BM_Lanczos_Ours);
+QUILMAR_BENCH(BM_Lanczos_Vips);
+QUILMAR_BENCH(BM_LanczosResize_Vips);
 
 class Collector : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> ms;
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs) ms[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const auto& r : runs)
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "min")
+                ms[r.run_name.function_name] = r.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -164,13 +176,10 @@ int main(int argc, char** argv) {
                     ia->second / ib->second);
     };
     std::printf("\n24-megapixel input (%dx%d), %d-pixel Lanczos target\n", kW, kH, 2048);
-    ratio("gaussian blur radius 10", "BM_Blur_Ours/min_time:2.000/real_time", "BM_Blur_Vips/min_time:2.000/real_time");
-    ratio("controls+exposure+vignette", "BM_ColorChain_Ours/min_time:2.000/real_time",
-          "BM_ColorChain_Vips/min_time:2.000/real_time");
-    ratio("lanczos to 2048 (pure lanczos3)", "BM_Lanczos_Ours/min_time:2.000/real_time",
-          "BM_Lanczos_Vips/min_time:2.000/real_time");
-    ratio("lanczos vs libvips resize", "BM_Lanczos_Ours/min_time:2.000/real_time",
-          "BM_LanczosResize_Vips/min_time:2.000/real_time");
+    ratio("gaussian blur radius 10", "BM_Blur_Ours", "BM_Blur_Vips");
+    ratio("controls+exposure+vignette", "BM_ColorChain_Ours", "BM_ColorChain_Vips");
+    ratio("lanczos to 2048 (pure lanczos3)", "BM_Lanczos_Ours", "BM_Lanczos_Vips");
+    ratio("lanczos vs libvips resize", "BM_Lanczos_Ours", "BM_LanczosResize_Vips");
     benchmark::Shutdown();
     vips_shutdown();
     return 0;

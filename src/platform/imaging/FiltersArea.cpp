@@ -51,7 +51,7 @@ public:
         Tile src(IRect{Rin.x * f, Rin.y * f, Rin.w * f, Rin.h * f});
         evaluate(in_.get(), ctx, src);
         // Box reduction (grid aligned to multiples of f, so tiles agree).
-        std::vector<float> small(std::size_t(Rin.w) * Rin.h * 4);
+        FloatBuffer small(std::size_t(Rin.w) * Rin.h * 4);
         const float norm = 1.0f / float(f * f);
         for (int j = 0; j < Rin.h; ++j) {
             float* d = small.data() + std::size_t(j) * Rin.w * 4;
@@ -75,7 +75,7 @@ public:
             }
             for (std::size_t i = 0; i < std::size_t(Rin.w) * 4; ++i) d[i] *= norm;
         }
-        std::vector<float> blurred(std::size_t(R.w) * R.h * 4);
+        FloatBuffer blurred(std::size_t(R.w) * R.h * 4);
         convolve4(small.data(), std::ptrdiff_t(Rin.w) * 4, R.w, R.h, half_, blurred.data(), std::ptrdiff_t(R.w) * 4);
         // Bilinear enlargement back to full resolution.
         std::vector<int> xi(r.w);

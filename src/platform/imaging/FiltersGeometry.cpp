@@ -124,7 +124,7 @@ private:
         const auto rows = lanczosTaps(r.y, r.h, sy_, p_.y, p_.maxY() - 1);
         // Horizontal pass, fed by strips of source rows that stay in cache.
         const int nrows = y1 - y0 + 1, srcW = x1 - x0 + 1;
-        std::vector<float> tmp(std::size_t(nrows) * r.w * 4);
+        FloatBuffer tmp(std::size_t(nrows) * r.w * 4);
         constexpr int kStrip = 16;
         for (int sy = 0; sy < nrows; sy += kStrip) {
             Tile strip(IRect{x0, y0 + sy, srcW, std::min(kStrip, nrows - sy)});
@@ -145,9 +145,13 @@ private:
         const std::size_t rowFloats = std::size_t(r.w) * 4;
         for (int j = 0; j < r.h; ++j) {
             float* d = out + j * stride;
-            std::fill(d, d + rowFloats, 0.0f);
             const Taps& t = rows[j];
-            for (std::size_t k = 0; k < t.index.size(); ++k) {
+            {
+                const float* s = tmp.data() + std::size_t(t.index[0] - y0) * rowFloats;
+                const V w = V::splat(t.weight[0]);
+                for (std::size_t i = 0; i < rowFloats; i += 4) (V::load(s + i) * w).store(d + i);
+            }
+            for (std::size_t k = 1; k < t.index.size(); ++k) {
                 const float* s = tmp.data() + std::size_t(t.index[k] - y0) * rowFloats;
                 const V w = V::splat(t.weight[k]);
                 for (std::size_t i = 0; i < rowFloats; i += 4) (V::load(d + i) + V::load(s + i) * w).store(d + i);

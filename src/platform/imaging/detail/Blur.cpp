@@ -24,7 +24,7 @@ void convolve4(const float* src, std::ptrdiff_t srcStride, int w, int h, const s
                std::ptrdiff_t outStride) {
     const int K = int(half.size()) - 1;
     const int sh = h + 2 * K;
-    std::vector<float> tmp(std::size_t(w) * sh * 4);
+    FloatBuffer tmp(std::size_t(w) * sh * 4);
     // Horizontal pass over every source row.
     for (int j = 0; j < sh; ++j) {
         const float* s = src + j * srcStride + K * 4;

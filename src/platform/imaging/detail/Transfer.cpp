@@ -7,8 +7,8 @@
 namespace imaging::detail {
 
 namespace {
-constexpr int kEncodeSize = 16384;  // linear 0...1 -> 8-bit code
-constexpr int kCurveSize = 4096;    // interpolated curves over 0...1
+constexpr int kEncodeSize = kEncode8Size;  // linear 0...1 -> 8-bit code
+constexpr int kCurveSize = int(kCurveSteps * kCurveMax);  // interpolated curves over 0...kCurveMax
 
 struct Tables {
     float lin8[256];
@@ -26,8 +26,8 @@ struct Tables {
         for (int i = 0; i <= kEncodeSize * 4; ++i)
             enc16[i] = std::uint16_t(std::lround(linearToSrgbExact(double(i) / (kEncodeSize * 4)) * 65535.0));
         for (int i = 0; i <= kCurveSize + 1; ++i) {
-            toLin[i] = srgbToLinearExact(float(i) / kCurveSize);
-            toSrgb[i] = linearToSrgbExact(float(i) / kCurveSize);
+            toLin[i] = srgbToLinearExact(float(i) / kCurveSteps);
+            toSrgb[i] = linearToSrgbExact(float(i) / kCurveSteps);
         }
         for (int i = 0; i < 65536; ++i) halfToF[i] = halfToFloatSlow(std::uint16_t(i));
     }
@@ -61,31 +61,15 @@ const Tables& tables() {
     return t;
 }
 
-inline float curve(const float* table, float v) {
-    const float s = v * kCurveSize;
-    const int i = int(s);
-    const float f = s - float(i);
-    return table[i] + (table[i + 1] - table[i]) * f;
-}
 }  // namespace
 
 const float* srgb8ToLinearTable() { return tables().lin8; }
 const float* srgb16ToLinearTable() { return tables().lin16.data(); }
 
-float srgbToLinearFast(float v) {
-    if (v >= 0.0f && v <= 1.0f) return curve(tables().toLin, v);
-    return srgbToLinearExact(v);
-}
-float linearToSrgbFast(float v) {
-    if (v >= 0.0f && v <= 1.0f) return curve(tables().toSrgb, v);
-    return linearToSrgbExact(v);
-}
+const float* srgbToLinearCurve() { return tables().toLin; }
+const float* linearToSrgbCurve() { return tables().toSrgb; }
 
-std::uint8_t linearToSrgb8(float v) {
-    if (!(v > 0.0f)) return 0;
-    if (v >= 1.0f) return 255;
-    return tables().enc8[int(v * kEncodeSize + 0.5f)];
-}
+const std::uint8_t* linearToSrgb8Table() { return tables().enc8; }
 std::uint16_t linearToSrgb16(float v) {
     if (!(v > 0.0f)) return 0;
     if (v >= 1.0f) return 65535;

@@ -20,10 +20,36 @@ inline float linearToSrgbExact(float v) {
 // ~1e-4 elsewhere in 0...1, exact formula outside).
 const float* srgb8ToLinearTable();    // 256 entries
 const float* srgb16ToLinearTable();   // 65536 entries
-float srgbToLinearFast(float v);
-float linearToSrgbFast(float v);
+// Interpolated curves over 0...kCurveMax (kCurveSteps steps per unit).
+constexpr int kCurveSteps = 4096;
+constexpr float kCurveMax = 2.0f;
+const float* srgbToLinearCurve();
+const float* linearToSrgbCurve();
+inline float curveLookup(const float* table, float v) {
+    const float s = v * kCurveSteps;
+    const int i = int(s);
+    const float f = s - float(i);
+    return table[i] + (table[i + 1] - table[i]) * f;
+}
+inline float srgbToLinearFast(float v) {
+    static const float* const table = srgbToLinearCurve();
+    if (v >= 0.0f && v < kCurveMax) return curveLookup(table, v);
+    return srgbToLinearExact(v);
+}
+inline float linearToSrgbFast(float v) {
+    static const float* const table = linearToSrgbCurve();
+    if (v >= 0.0f && v < kCurveMax) return curveLookup(table, v);
+    return linearToSrgbExact(v);
+}
 // Linear (0...1, clamped) to an 8-bit sRGB code, rounded.
-std::uint8_t linearToSrgb8(float v);
+constexpr int kEncode8Size = 16384;
+const std::uint8_t* linearToSrgb8Table();  // kEncode8Size + 1 entries
+inline std::uint8_t linearToSrgb8(float v) {
+    static const std::uint8_t* const table = linearToSrgb8Table();
+    if (!(v > 0.0f)) return 0;
+    if (v >= 1.0f) return 255;
+    return table[int(v * kEncode8Size + 0.5f)];
+}
 std::uint16_t linearToSrgb16(float v);
 
 inline void unpremultiply(float* p) {
