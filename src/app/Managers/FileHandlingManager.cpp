@@ -3,7 +3,10 @@
 #include "app/Managers/RAWImportManager.h"
 #include "app/Models/AppSettings.h"
 #include "platform/codecs/ImageEncoder.h"
+#include "platform/codecs/ImageDecoder.h"
 #include "platform/codecs/ImageMetadata.h"
+#include "platform/imaging/Image.h"
+#include "platform/imaging/RenderContext.h"
 #include "platform/system/FileOps.h"
 #include "platform/system/Folders.h"
 
@@ -199,6 +202,8 @@ std::optional<QUrl> prepareAccessibleCopy(const QUrl& of) {
     return of;
 }
 
+std::optional<imaging::Image> loadCIImage(const QUrl& from) { return RAWImportManager().loadImage(from); }
+
 // ---- export
 
 namespace {
@@ -308,6 +313,40 @@ void exportPixels(const PixelBuffer& rendered, const QUrl& to, const QString& ut
         QFile out(path);
         if (out.open(QIODevice::ReadWrite | QIODevice::Append)) out.setFileTime(sourceDate, QFileDevice::FileModificationTime);
     }
+}
+
+namespace {
+
+// The whole-pixel extent, or the unit square for anything that cannot be rendered as it is.
+imaging::Rect exportRect(const imaging::Image& image) {
+    const imaging::Rect e = image.extent();
+    const imaging::Rect unit(0, 0, 1, 1);
+    if (e.isNull() || e.isInfinite() || e.isEmpty() || !e.isFinite()) return unit;
+    const double x0 = std::floor(e.minX()), y0 = std::floor(e.minY());
+    const double w = std::ceil(e.maxX()) - x0, h = std::ceil(e.maxY()) - y0;
+    if (!(w >= 1) || !(h >= 1) || w > codecs::kMaxImageSide || h > codecs::kMaxImageSide) return unit;
+    return imaging::Rect(x0, y0, w, h);
+}
+
+PixelBuffer renderForExport(const imaging::Image& image, const imaging::RenderContext& context) {
+    const imaging::Rect rect = exportRect(image);
+    try {
+        return context.render(image.cropped(rect), rect, PixelBuffer::Format::RGBA8, false);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+}  // namespace
+
+void exportImage(const imaging::Image& ciImage, const QUrl& to, const imaging::RenderContext& context, const QString& utType,
+                 double compressionQuality, const std::optional<QUrl>& sourceURL, bool keepMetadata, bool preserveDate,
+                 std::optional<double> dpi) {
+    exportPixels(renderForExport(ciImage, context), to, utType, compressionQuality, sourceURL, keepMetadata, preserveDate, dpi);
+}
+
+std::optional<QByteArray> jpegPreviewData(const imaging::Image& ciImage, const imaging::RenderContext& context, double quality) {
+    return jpegPreviewData(renderForExport(ciImage, context), quality);
 }
 
 std::optional<QByteArray> jpegPreviewData(const PixelBuffer& rendered, double quality) {

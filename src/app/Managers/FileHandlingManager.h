@@ -19,8 +19,10 @@
 #include <stdexcept>
 
 class QFileDialog;
+namespace imaging {
 class Image;
 class RenderContext;
+}  // namespace imaging
 
 // A failed image export: domain "Export" with the codes and texts of the
 // export, or the domain of the layer that failed (e.g. "Codec") with its message.
@@ -71,17 +73,19 @@ std::optional<QUrl> prepareAccessibleCopy(const QUrl& of);
 QString importFolderPath();
 
 // Decodes the file (RAW or ordinary) into an image; none when it cannot be decoded.
-std::optional<Image> loadCIImage(const QUrl& from);
+std::optional<imaging::Image> loadCIImage(const QUrl& from);
 
-// Writes one image file. The image is cropped to its safe extent (a unit square
-// when infinite or empty) and rendered through `context`. Throws ExportError.
-void exportImage(const Image& ciImage, const QUrl& to, RenderContext& context,
+// Writes one image file. The image is cropped to its whole-pixel extent (the unit
+// square when that is infinite, null, empty or over 30000 pixels on a side) and
+// rendered through `context`. Throws ExportError.
+void exportImage(const imaging::Image& ciImage, const QUrl& to, const imaging::RenderContext& context,
                  const QString& utType = QStringLiteral("image/jpeg"), double compressionQuality = 0.9,
                  const std::optional<QUrl>& sourceURL = std::nullopt, bool keepMetadata = false,
                  bool preserveDate = false, std::optional<double> dpi = std::nullopt);
 
 // JPEG data of the image at `quality` clamped to 0.01…1, or none.
-std::optional<QByteArray> jpegPreviewData(const Image& ciImage, RenderContext& context, double quality);
+std::optional<QByteArray> jpegPreviewData(const imaging::Image& ciImage, const imaging::RenderContext& context,
+                                          double quality);
 
 // The export behind exportImage, from an already rendered bitmap; a null bitmap
 // stands for a render that failed.

@@ -1,6 +1,7 @@
 #include "app/Managers/RAWImportManager.h"
 
 #include "app/Managers/FileHandlingManager.h"
+#include "platform/imaging/Image.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -54,4 +55,15 @@ codecs::DecodeResult RAWImportManager::decodeFile(const QString& path) {
     if (ordinary.ok()) return ordinary;
     if (firstFailure && firstFailure->failure == codecs::DecodeFailure::TooLarge) return *firstFailure;
     return ordinary;
+}
+
+std::optional<imaging::Image> RAWImportManager::loadImage(const QUrl& from) const { return loadImage(from, nullptr); }
+
+std::optional<imaging::Image> RAWImportManager::loadImage(const QUrl& from, QString* failure) const {
+    codecs::DecodeResult r = decodeFile(from.toLocalFile());
+    if (!r.ok()) {
+        if (failure) *failure = r.message;
+        return std::nullopt;
+    }
+    return imaging::Image::fromPixels(std::move(r.pixels));
 }

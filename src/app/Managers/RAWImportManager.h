@@ -11,7 +11,9 @@
 
 #include <optional>
 
+namespace imaging {
 class Image;
+}
 
 class RAWImportManager {
 public:
@@ -27,8 +29,8 @@ public:
 
     // The decoded image, or none. `failure` (when given) receives a short reason,
     // e.g. "image is larger than 30000 pixels on a side".
-    std::optional<Image> loadImage(const QUrl& from) const;
-    std::optional<Image> loadImage(const QUrl& from, QString* failure) const;
+    std::optional<imaging::Image> loadImage(const QUrl& from) const;
+    std::optional<imaging::Image> loadImage(const QUrl& from, QString* failure) const;
 
     // The decoding behind loadImage, as a bitmap: RAW extensions through the RAW
     // developer, then the file's embedded preview, then ordinary decoding with the

@@ -1,7 +1,9 @@
 #include "../../platform/codecs/CodecFixtures.h"
 
+#include "TestPaths.h"
 #include "app/Managers/FileHandlingManager.h"
 #include "platform/codecs/ImageDecoder.h"
+#include "platform/codecs/ImageEncoder.h"
 #include "platform/codecs/ImageMetadata.h"
 
 #include <QDateTime>
@@ -239,4 +241,66 @@ TEST(ImageExport, JpegPreviewQualityIsClamped) {
     const auto data = fhm::jpegPreviewData(px, 0.5);
     ASSERT_TRUE(data);
     EXPECT_TRUE(data->startsWith("\xFF\xD8\xFF"));
+}
+
+// ---- through the imaging engine
+
+#include "app/Managers/RAWImportManager.h"
+#include "platform/imaging/Image.h"
+#include "platform/imaging/RenderContext.h"
+
+TEST(ImageExport, DecodedImagesRoundTripThroughTheEngine) {
+    QTemporaryDir dir;
+    const QString source = dir.filePath("portrait.jpg");
+    ASSERT_TRUE(fixtures::writeFile(source, fixtures::jpegWithOrientation(fixtures::quadrants(40, 20), 6)));
+    const std::optional<imaging::Image> image = FileHandlingManager::loadCIImage(QUrl::fromLocalFile(source));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->extent().width, 20);
+    EXPECT_EQ(image->extent().height, 40);
+
+    imaging::RenderContext context;
+    const QString out = TestPaths::buildDir() + "/export-roundtrip.png";
+    FileHandlingManager::exportImage(*image, QUrl::fromLocalFile(out), context, "image/png");
+    const codecs::DecodeResult back = codecs::decodeImageFile(out);
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(back.pixels.width, 20);
+    EXPECT_EQ(back.pixels.height, 40);
+    // Upright: blue was the stored bottom-left and is now the top-left.
+    const auto topLeft = fixtures::pixelAt(back.pixels, 5, 10);
+    EXPECT_LT(topLeft[0], 40);
+    EXPECT_GT(topLeft[2], 215);
+
+    const std::optional<QByteArray> preview = FileHandlingManager::jpegPreviewData(*image, context, 0.8);
+    ASSERT_TRUE(preview);
+    const codecs::DecodeResult p = codecs::decodeImage(reinterpret_cast<const std::uint8_t*>(preview->constData()), std::size_t(preview->size()));
+    ASSERT_TRUE(p.ok());
+    EXPECT_EQ(p.pixels.width, 20);
+}
+
+TEST(ImageExport, AnInfiniteImageIsWrittenAsOnePixel) {
+    QTemporaryDir dir;
+    imaging::RenderContext context;
+    const QString out = dir.filePath("pattern.png");
+    FileHandlingManager::exportImage(imaging::Image::constantColor(imaging::Color(1, 0, 0, 1)), QUrl::fromLocalFile(out), context,
+                                     "image/png");
+    QString size;
+    fixtures::run("identify", {"-format", "%w %h", out}, &size);
+    EXPECT_EQ(size.trimmed(), "1 1");
+}
+
+TEST(RawImport, LoadImageNamesWhyAFileIsRefused) {
+    QTemporaryDir dir;
+    Bytes gif = codecs::encodeImage(fixtures::quadrants(16, 16), codecs::ImageFormat::GIF, {});
+    gif[6] = 40000 & 0xFF;
+    gif[7] = 40000 >> 8;
+    const QString path = dir.filePath("huge.gif");
+    ASSERT_TRUE(fixtures::writeFile(path, gif));
+    QString why;
+    EXPECT_FALSE(RAWImportManager().loadImage(QUrl::fromLocalFile(path), &why));
+    EXPECT_TRUE(why.contains("larger than 30000 pixels")) << why.toStdString();
+    const QString dng = dir.filePath("shot.dng");
+    ASSERT_TRUE(fixtures::writeFile(dng, fixtures::dng(64, 48, 30000)));
+    const std::optional<imaging::Image> developed = RAWImportManager().loadImage(QUrl::fromLocalFile(dng));
+    ASSERT_TRUE(developed);
+    EXPECT_EQ(developed->extent().width, 64);
 }

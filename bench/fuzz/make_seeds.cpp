@@ -1,0 +1,30 @@
+// Writes one small seed file per format for the decoder fuzzer.
+#include "platform/codecs/ImageEncoder.h"
+#include "../../tests/platform/codecs/CodecFixtures.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc < 2) return 2;
+    const QString root = QString::fromLocal8Bit(argv[1]);
+    const PixelBuffer px = fixtures::quadrants(24, 16, 200);
+    auto put = [&](const char* dir, const char* name, const fixtures::Bytes& bytes) {
+        QDir().mkpath(root + "/" + dir);
+        fixtures::writeFile(root + "/" + dir + "/" + name, bytes);
+    };
+    using codecs::ImageFormat;
+    const struct { const char* dir; ImageFormat f; } kinds[] = {
+        {"jpeg", ImageFormat::JPEG}, {"png", ImageFormat::PNG}, {"tiff", ImageFormat::TIFF}, {"webp", ImageFormat::WebP},
+        {"heic", ImageFormat::HEIC}, {"gif", ImageFormat::GIF},  {"bmp", ImageFormat::BMP}};
+    for (const auto& k : kinds) put(k.dir, "plain", codecs::encodeImage(px, k.f, {}));
+    put("jpeg", "orientation6", fixtures::jpegWithOrientation(px, 6));
+    put("jpeg", "cmyk", fixtures::cmykJpeg(16, 16, 0.1, 0.5, 0.2, 0.3));
+    put("png", "deep", fixtures::png16(16, 8));
+    put("raw", "bayer.dng", fixtures::dng(32, 24, 12000, 6));
+    put("metadata", "exif.jpg", fixtures::jpegWithOrientation(px, 3));
+    std::printf("seeds written to %s\n", argv[1]);
+    return 0;
+}
