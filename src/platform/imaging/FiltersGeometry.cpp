@@ -4,6 +4,7 @@
 #include "platform/imaging/detail/Simd.h"
 
 #include <cmath>
+#include <mutex>
 
 namespace imaging {
 
@@ -21,8 +22,7 @@ public:
     AffineTileNode(NodePtr in, const AffineTransform& t)
         : Node(Rect::infinite()), in_(std::move(in)), p_(pixelsCovering(in_->extent())), inv_(t.inverted()) {}
     void evalRegion(const EvalContext& ctx, const IRect& r, float* out, std::ptrdiff_t stride) const override {
-        Tile src(p_);
-        evaluate(in_.get(), ctx, src);
+        const Tile& src = tileFor(ctx);
         auto at = [&](int x, int y) { return src.px.data() + (std::size_t(wrap(y, p_.h)) * p_.w + wrap(x, p_.w)) * 4; };
         for (int j = 0; j < r.h; ++j) {
             float* d = out + j * stride;
@@ -43,9 +43,25 @@ public:
     }
 
 private:
+    // The tile is evaluated once per node (per colour management), not per
+    // output tile.
+    const Tile& tileFor(const EvalContext& ctx) const {
+        const int k = ctx.colorManaged ? 1 : 0;
+        std::call_once(once_[k], [&] {
+            auto t = std::make_unique<Tile>(p_);
+            EvalContext plain = ctx;
+            plain.cache = nullptr;
+            evaluate(in_.get(), plain, *t);
+            tile_[k] = std::move(t);
+        });
+        return *tile_[k];
+    }
+
     NodePtr in_;
     IRect p_;
     AffineTransform inv_;
+    mutable std::once_flag once_[2];
+    mutable std::unique_ptr<Tile> tile_[2];
 };
 
 // Lanczos-3 weights for one output coordinate.

@@ -25,7 +25,7 @@ public:
         const std::size_t bpp = PixelBuffer::bytesPerPixel(b.format);
         for (int j = 0; j < r.h; ++j) {
             const int y = r.y + j;
-            const std::uint8_t* src = b.data.data() + std::size_t(b.height - 1 - y) * b.bytesPerRow() + std::size_t(r.x) * bpp;
+            const std::uint8_t* src = b.data.data() + std::size_t(bitmapRow(y, 0, b.height)) * b.bytesPerRow() + std::size_t(r.x) * bpp;
             float* dst = out + j * stride;
             switch (b.format) {
             case PixelBuffer::Format::RGBA8: row8(src, dst, r.w, decode, b.premultiplied); break;

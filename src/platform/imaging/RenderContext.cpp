@@ -100,7 +100,8 @@ void RenderContext::clearCaches() const { clearCache(cache_->cache); }
 PixelBuffer RenderContext::render(const Image& image, const Rect& rect, PixelBuffer::Format format,
                                   bool premultiplied) const {
     const Rect ir = rect.integral();
-    if (ir.isEmpty() || !ir.isFinite() || ir.width > 1e6 || ir.height > 1e6) return {};
+    // Refuse sizes no bitmap of the program can have rather than fail to allocate.
+    if (ir.isEmpty() || !ir.isFinite() || ir.width > 1e6 || ir.height > 1e6 || ir.width * ir.height > 1.5e9) return {};
     const IRect r = enclosingPixels(ir);
     if (r.empty()) return {};
     PixelBuffer out = PixelBuffer::allocate(r.w, r.h, format);
@@ -118,7 +119,7 @@ PixelBuffer RenderContext::render(const Image& image, const Rect& rect, PixelBuf
         Tile buf(t);
         evaluate(node, ctx, buf);
         for (int y = t.y; y < t.maxY(); ++y) {
-            std::uint8_t* d = out.data.data() + std::size_t(r.maxY() - 1 - y) * bpr + std::size_t(t.x - r.x) * bpp;
+            std::uint8_t* d = out.data.data() + std::size_t(bitmapRow(y, r.y, r.h)) * bpr + std::size_t(t.x - r.x) * bpp;
             const float* s = buf.row(y);
             switch (format) {
             case PixelBuffer::Format::RGBA8: writeRow8(s, d, t.w, managed, premultiplied); break;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 
 using namespace imaging;
 using namespace imaging::testutil;
@@ -386,10 +387,11 @@ TEST(ImagingFilters, DirectionsFollowDocumentedMeanings) {
 }
 
 TEST(ImagingFilters, WideBlursMatchAnExactGaussian) {
-    // A bright line and a square: the reduced-resolution path for wide radii
-    // must stay close to a straightforward Gaussian.
-    const int w = 120, h = 90;
-    auto value = [&](int x, int y) { return (x == 40 || (x > 70 && x < 90 && y > 30 && y < 50)) ? 1.0f : 0.1f; };
+    // A bright line and a square across the 256-pixel render tile seam: the
+    // reduced-resolution path for wide radii must stay close to a
+    // straightforward Gaussian, and tiles must agree at their seams.
+    const int w = 300, h = 90;
+    auto value = [&](int x, int y) { return (x == 40 || (x > 245 && x < 265 && y > 30 && y < 50)) ? 1.0f : 0.1f; };
     const Image src = Image::fromPixels(bitmapF(w, h, [&](int x, int y) {
         const float v = value(x, h - 1 - y);  // bitmap rows are top-down
         return std::array<float, 4>{v, v, v, 1};
@@ -449,4 +451,30 @@ TEST(ImagingTiledStorage, MaterialiseSharesUntouchedTilesAcrossEdits) {
     EXPECT_LE(changed, std::size_t(80));
     // Depth stays bounded: the latest version is a single tiled source.
     EXPECT_EQ(history.back().image().extent(), base.extent());
+}
+
+TEST(ImagingRender, CachedIntermediatesAndConcurrentRendersGiveTheSameResults) {
+    const Image photo = Image::fromPixels(bitmap8(400, 300, [](int x, int y) {
+        return std::array<std::uint8_t, 4>{std::uint8_t(x * 7), std::uint8_t(y * 3), std::uint8_t((x * y) >> 4), 255};
+    }));
+    const Image blurred = gaussianBlur(photo, 6).cropped(photo.extent());
+    const RenderContext cached;
+    const RenderContext plain(RenderOptions{false, true, 0});
+    for (double ev : {0.0, 0.5, -1.0, 0.5}) {
+        SCOPED_TRACE(ev);
+        const Image img = exposureAdjust(blurred, ev);
+        EXPECT_EQ(cached.render(img, photo.extent()).data, plain.render(img, photo.extent()).data);
+    }
+    cached.clearCaches();
+    EXPECT_EQ(cached.render(blurred, photo.extent()).data, plain.render(blurred, photo.extent()).data);
+
+    // Two callers at once share the pool and the cache.
+    const PixelBuffer expected = plain.render(vignette(blurred, 0.5, 200), photo.extent());
+    PixelBuffer a, b;
+    std::thread t1([&] { a = cached.render(vignette(blurred, 0.5, 200), photo.extent()); });
+    std::thread t2([&] { b = cached.render(vignette(blurred, 0.5, 200), photo.extent()); });
+    t1.join();
+    t2.join();
+    EXPECT_EQ(a.data, expected.data);
+    EXPECT_EQ(b.data, expected.data);
 }

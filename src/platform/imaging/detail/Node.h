@@ -21,6 +21,10 @@ struct IRect {
     bool operator==(const IRect&) const = default;
 };
 
+// The one place where y-up meets top-down bitmaps: the bitmap row holding
+// pixel row y of a bitmap whose rows cover [originY, originY + height).
+inline int bitmapRow(int y, int originY, int height) { return originY + height - 1 - y; }
+
 // Pixels whose centres lie inside `r` (clamped to a safe integer range).
 IRect pixelsCovering(const Rect& r);
 // Whole-pixel bounding box of `r` (integral), clamped likewise.
