@@ -64,10 +64,13 @@ private:
     mutable std::unique_ptr<Tile> tile_[2];
 };
 
-// Lanczos-3 weights for one output coordinate.
+// Lanczos-3 weights for a run of output coordinates: output i reads the
+// contiguous inputs first[i] .. first[i] + count[i] - 1 with weights
+// weight[i * width + k]. Taps beyond the input's edge fold onto the edge
+// pixel, which extends the edges instead of fading them.
 struct Taps {
-    int first = 0;  // input index of weights[0] (already clamped per tap below)
-    std::vector<int> index;
+    int width = 0;
+    std::vector<int> first, count;
     std::vector<float> weight;
 };
 
@@ -77,31 +80,37 @@ inline double sinc(double x) {
     return std::sin(px) / px;
 }
 
-std::vector<Taps> lanczosTaps(int start, int count, double scale, int lo, int hi) {
+Taps lanczosTaps(int start, int n, double scale, int lo, int hi) {
     const double fscale = std::max(1.0, 1.0 / scale);
     const double support = 3.0 * fscale;
-    std::vector<Taps> taps(count);
-    for (int i = 0; i < count; ++i) {
+    Taps t;
+    t.width = int(std::ceil(2 * support)) + 2;
+    t.first.resize(n);
+    t.count.resize(n);
+    t.weight.assign(std::size_t(n) * t.width, 0.0f);
+    std::vector<double> w(t.width);
+    for (int i = 0; i < n; ++i) {
         const double u = (start + i + 0.5) / scale - 0.5;
         const int k0 = int(std::ceil(u - support)), k1 = int(std::floor(u + support));
-        Taps& t = taps[i];
+        const int a = std::clamp(k0, lo, hi), b = std::clamp(k1, lo, hi);
+        std::fill(w.begin(), w.end(), 0.0);
         double sum = 0;
         for (int k = k0; k <= k1; ++k) {
             const double x = (k - u) / fscale;
             if (std::fabs(x) >= 3) continue;
-            const double w = sinc(x) * sinc(x / 3);
-            t.index.push_back(std::clamp(k, lo, hi));
-            t.weight.push_back(float(w));
-            sum += w;
+            const double v = sinc(x) * sinc(x / 3);
+            w[std::clamp(k, lo, hi) - a] += v;
+            sum += v;
         }
-        if (t.index.empty()) {
-            t.index.push_back(std::clamp(int(std::lround(u)), lo, hi));
-            t.weight.push_back(1);
+        if (sum == 0) {
+            w[std::clamp(int(std::lround(u)), lo, hi) - a] = 1;
             sum = 1;
         }
-        for (float& w : t.weight) w = float(w / sum);
+        t.first[i] = a;
+        t.count[i] = std::min(b - a + 1, t.width);
+        for (int k = 0; k < t.count[i]; ++k) t.weight[std::size_t(i) * t.width + k] = float(w[k] / sum);
     }
-    return taps;
+    return t;
 }
 
 class LanczosNode final : public Node {
@@ -149,10 +158,10 @@ private:
                 const float* s = strip.px.data() + std::size_t(j) * srcW * 4;
                 float* d = tmp.data() + std::size_t(sy + j) * r.w * 4;
                 for (int i = 0; i < r.w; ++i, d += 4) {
-                    const Taps& t = cols[i];
+                    const float* p = s + std::size_t(cols.first[i] - x0) * 4;
+                    const float* w = cols.weight.data() + std::size_t(i) * cols.width;
                     V acc = V::splat(0);
-                    for (std::size_t k = 0; k < t.index.size(); ++k)
-                        acc = acc + V::load(s + std::size_t(t.index[k] - x0) * 4) * V::splat(t.weight[k]);
+                    for (int k = 0, n = cols.count[i]; k < n; ++k) acc = acc + V::load(p + k * 4) * V::splat(w[k]);
                     acc.store(d);
                 }
             }
@@ -161,15 +170,15 @@ private:
         const std::size_t rowFloats = std::size_t(r.w) * 4;
         for (int j = 0; j < r.h; ++j) {
             float* d = out + j * stride;
-            const Taps& t = rows[j];
+            const float* base = tmp.data() + std::size_t(rows.first[j] - y0) * rowFloats;
+            const float* wr = rows.weight.data() + std::size_t(j) * rows.width;
             {
-                const float* s = tmp.data() + std::size_t(t.index[0] - y0) * rowFloats;
-                const V w = V::splat(t.weight[0]);
-                for (std::size_t i = 0; i < rowFloats; i += 4) (V::load(s + i) * w).store(d + i);
+                const V w = V::splat(wr[0]);
+                for (std::size_t i = 0; i < rowFloats; i += 4) (V::load(base + i) * w).store(d + i);
             }
-            for (std::size_t k = 1; k < t.index.size(); ++k) {
-                const float* s = tmp.data() + std::size_t(t.index[k] - y0) * rowFloats;
-                const V w = V::splat(t.weight[k]);
+            for (int k = 1, n = rows.count[j]; k < n; ++k) {
+                const float* s = base + std::size_t(k) * rowFloats;
+                const V w = V::splat(wr[k]);
                 for (std::size_t i = 0; i < rowFloats; i += 4) (V::load(d + i) + V::load(s + i) * w).store(d + i);
             }
         }
