@@ -119,6 +119,27 @@ Bytes png16(int w, int h) {
     return out;
 }
 
+Bytes pngWithProfile(int w, int h, std::uint8_t level, const Bytes& icc) {
+    Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &out, [](png_structp p, png_bytep d, png_size_t n) {
+            auto* o = static_cast<Bytes*>(png_get_io_ptr(p));
+            o->insert(o->end(), d, d + n);
+        },
+        nullptr);
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_iCCP(png, info, "test", PNG_COMPRESSION_TYPE_BASE, icc.data(), png_uint_32(icc.size()));
+    png_write_info(png, info);
+    std::vector<std::uint8_t> row(std::size_t(w) * 3, level);
+    for (int y = 0; y < h; ++y) png_write_row(png, row.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
 Bytes dng(int w, int h, std::uint16_t level, int orientation) {
     QTemporaryDir dir;
     const QByteArray name = (dir.path() + "/fixture.dng").toLocal8Bit();

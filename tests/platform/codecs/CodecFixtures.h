@@ -23,6 +23,8 @@ Bytes jpegWithOrientation(const PixelBuffer& rgba, int orientation);
 Bytes cmykJpeg(int width, int height, double c, double m, double y, double k);
 // 16-bit RGB PNG: red = 1000 + 200 × column (capped), green 0x1234, blue 0xFEDC.
 Bytes png16(int width, int height);
+// 8-bit RGB PNG of one grey level with an embedded ICC profile.
+Bytes pngWithProfile(int width, int height, std::uint8_t level, const Bytes& icc);
 // Minimal Bayer DNG (RGGB, 16-bit, sRGB primaries, D65) of a flat grey of `level` / 65535.
 Bytes dng(int width, int height, std::uint16_t level, int orientation = 1);
 

@@ -5,6 +5,7 @@
 #include "platform/codecs/ImageMetadata.h"
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 using namespace codecs;
 using fixtures::Bytes;
@@ -232,4 +233,27 @@ TEST(Codecs, MetadataIsCopiedWithOrientationReset) {
         EXPECT_EQ(again.pixels.width, 20) << name(f);
         EXPECT_EQ(again.pixels.height, 40) << name(f);
     }
+}
+
+TEST(Codecs, EmbeddedProfilesAreConvertedToSrgb) {
+    // sRGB primaries with a linear (gamma 1) curve: stored 128 is linear 0.5, which sRGB writes as 188.
+    cmsCIExyY white;
+    cmsWhitePointFromTemp(&white, 6504);
+    const cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1}, {0.30, 0.60, 1}, {0.15, 0.06, 1}};
+    cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
+    cmsToneCurve* curves[3] = {linear, linear, linear};
+    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(profile, nullptr, &size);
+    Bytes icc(size);
+    cmsSaveProfileToMem(profile, icc.data(), &size);
+    cmsCloseProfile(profile);
+    cmsFreeToneCurve(linear);
+
+    const Bytes png = fixtures::pngWithProfile(8, 8, 128, icc);
+    const DecodeResult r = decodeImage(png.data(), png.size());
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    const auto c = fixtures::pixelAt(r.pixels, 4, 4);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(c[k], 188, 3) << "channel " << k;
+    EXPECT_EQ(c[3], 255);
 }
