@@ -19,6 +19,7 @@ TEST=(
 )
 BENCH=(
   libbenchmark-dev libvips-dev
+  clang  # scripts/fuzz-decoders.sh (libFuzzer)
 )
 
 want=("${BUILD[@]}" "${RUN[@]}" "${TEST[@]}")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the decoder fuzz target with clang (libFuzzer + AddressSanitizer +
 # UndefinedBehaviorSanitizer) and runs it for a while on each format.
-# Not part of CI. Usage: scripts/fuzz-decoders.sh [seconds per format] [formats...]
+# Not part of CI; needs clang (scripts/deps.sh --bench).
+# Usage: scripts/fuzz-decoders.sh [seconds per format] [formats...]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
