@@ -1,47 +1,114 @@
 #include "app/ViewModels/ImageEditorViewModel.h"
 
-#include <QFileInfo>
+#include "platform/system/UserDefaults.h"
+#include "platform/tasks/Clock.h"
 
+#include <cmath>
 #include <stdexcept>
 
-ImageEditorViewModel::ImageEditorViewModel(QObject* parent) : ObservableObject(parent) {}
+namespace {
+
+QStringList storedNames(const char* key) {
+    return UserDefaults::standard().stringList(QString::fromLatin1(key)).value_or(QStringList());
+}
+
+}  // namespace
+
+ImageEditorViewModel::ImageEditorViewModel(QObject* parent) : ImageEditorViewModel(Clock::system(), parent) {}
+
+ImageEditorViewModel::ImageEditorViewModel(Clock& clock, QObject* parent)
+    : ObservableObject(parent),
+      adjustments(this, ColorAdjustments::defaultValue(),
+                  [this](const ColorAdjustments& o, const ColorAdjustments& n) { onAdjustmentsChanged(o, n); }),
+      activeTextLayer(this, std::nullopt,
+                      [this](const std::optional<CanvasTextLayer>&, const std::optional<CanvasTextLayer>& n) {
+                          onActiveTextLayerChanged(n);
+                      }),
+      preview_(this, clock, [this] { renderPreviewImmediately(); }) {
+    favoriteNames.setSilently(storedNames("ravu.favorites"));
+    macroNames.setSilently(storedNames("ravu.macros"));
+}
 
 ImageEditorViewModel::~ImageEditorViewModel() = default;
 
-bool ImageEditorViewModel::hasDocument() const {
-    // No photo can be open until decoding exists.
-    return false;
+void ImageEditorViewModel::onAdjustmentsChanged(const ColorAdjustments& oldValue, const ColorAdjustments& newValue) {
+    const ImageDocumentRef& doc = document.get();
+    if (!doc) return;
+    if (oldValue == newValue) return;
+    doc->adjustments = newValue;
+    schedulePreviewUpdate();
+}
+
+void ImageEditorViewModel::onActiveTextLayerChanged(const std::optional<CanvasTextLayer>& newValue) {
+    if (!newValue) return;
+    const auto& layers = textLayers.get();
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        if (layers[i].id != newValue->id) continue;
+        if (layers[i] == *newValue) return;
+        textLayers.mutate([&](std::vector<CanvasTextLayer>& list) { list[i] = *newValue; });
+        return;
+    }
+}
+
+QString ImageEditorViewModel::fileName() const {
+    if (const ImageDocumentRef& doc = document.get()) return doc->fileName;
+    return QStringLiteral("No Image");
 }
 
 QSizeF ImageEditorViewModel::imagePixelSize() const {
-    return QSizeF(0, 0);
+    std::optional<imaging::Rect> extent;
+    if (workingCIImage->has_value())
+        extent = (*workingCIImage.get()).extent();
+    else if (const ImageDocumentRef& doc = document.get())
+        extent = doc->originalCIImage.extent();
+    if (!extent || extent->isNull() || !std::isfinite(extent->width) || !std::isfinite(extent->height) ||
+        extent->isInfinite())
+        return QSizeF(0, 0);
+    return QSizeF(extent->width, extent->height);
+}
+
+const QStringList& ImageEditorViewModel::canvasBackgroundNames() {
+    static const QStringList names{QStringLiteral("Diagonal hatch"), QStringLiteral("Checker"),
+                                   QStringLiteral("Solid dark")};
+    return names;
+}
+
+void ImageEditorViewModel::cycleCanvasBackgroundPattern() {
+    const int next = (canvasBackgroundPatternIndex.get() + 1) % 3;
+    canvasBackgroundPatternIndex = next;
+    statusText = QStringLiteral("Canvas: ") + canvasBackgroundNames().at(next);
 }
 
 void ImageEditorViewModel::syncLiveTextFromOverlay() {
-    // No text layer can exist without a photo, so there is none to update.
+    if (!activeTextLayer->has_value()) return;
+    const TextOverlaySettings& live = textOverlay.get();
+    CanvasTextLayer layer = *activeTextLayer.get();
+    const QString trimmed = live.text.trimmed();
+    layer.text = trimmed.isEmpty() ? QStringLiteral("Text") : trimmed;
+    layer.fontName = live.fontName;
+    layer.fontSize = live.fontSize;
+    layer.positionX = live.positionX;
+    layer.positionY = live.positionY;
+    layer.rotationDegrees = live.angle;
+    layer.flipH = live.flipH;
+    layer.flipV = live.flipV;
+    layer.colorRed = live.colorRed;
+    layer.colorGreen = live.colorGreen;
+    layer.colorBlue = live.colorBlue;
+    layer.opacity = live.opacity;
+    layer.bold = live.bold;
+    layer.italic = live.italic;
+    layer.underline = live.underline;
+    layer.strikethrough = live.strikethrough;
+    layer.outline = live.shadow;  // the layer's outline follows the live text's shadow switch
+    layer.outlineRed = live.outlineRed;
+    layer.outlineGreen = live.outlineGreen;
+    layer.outlineBlue = live.outlineBlue;
+    layer.useGradient = live.useGradient;
+    activeTextLayer = layer;  // written back into textLayers by its change effect
 }
 
-void ImageEditorViewModel::undo() {
-    // The history is empty while no edit can be made: nothing to step back.
-}
-
-void ImageEditorViewModel::redo() {
-    // Nothing was undone, so there is nothing to redo.
-}
-
-void ImageEditorViewModel::revertToPristine() {
-    // Without a document there is nothing to revert.
-}
-
-bool ImageEditorViewModel::openImage(const QUrl& at) {
-    // No decoder is available yet, so every file fails the way an unreadable one does.
-    const QString name = at.isLocalFile() ? QFileInfo(at.toLocalFile()).fileName() : at.fileName();
-    statusText = QStringLiteral("Could not open ") + name;
-    return false;
-}
-
-void ImageEditorViewModel::saveProject(const QUrl& to) {
-    Q_UNUSED(to);
-    // Nothing can be open, so there is never an image to write.
-    throw std::runtime_error("No image to save in project");
+void ImageEditorViewModel::saveProject(const QUrl&) {
+    if (!hasImage()) throw std::runtime_error("No image to save in project");
+    throw std::runtime_error("Saving projects is not available yet");
 }

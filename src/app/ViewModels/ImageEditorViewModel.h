@@ -1,62 +1,333 @@
 #pragma once
+#include "app/Managers/ImageProcessingManager.h"
+#include "app/Managers/VisionOCRManager.h"
+#include "app/Models/AppModule.h"
+#include "app/Models/ColorAdjustments.h"
+#include "app/Models/ImageDocument.h"
 #include "app/Models/TextOverlaySettings.h"
+#include "app/ViewModels/EditorFields.h"
+#include "app/ViewModels/EditorHistory.h"
+#include "app/ViewModels/PreviewScheduler.h"
+#include "app/ViewModels/StudioLayers.h"
+#include "app/ViewModels/TextLayerActions.h"
+#include "platform/imaging/Geometry.h"
 #include "platform/observation/Published.h"
 
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QSet>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
+#include <QUuid>
 
 #include <optional>
+#include <vector>
 
-// The photo editor's state object: one per run, owned by AppViewModel.
-// Every editor view, menu command and automation step drives it. Operations
-// report their outcome in statusText and return nothing unless noted.
+class Clock;
+
+// The bytes of an image layer's PNG file taken before a brush stroke on it.
+struct LayerBrushSnapshot {
+    QUuid id;
+    QByteArray data;
+    friend bool operator==(const LayerBrushSnapshot&, const LayerBrushSnapshot&) = default;
+};
+
+// The photo editor's state object: one per run, owned by AppViewModel, on the
+// main thread. Every editor view, menu command and automation step drives it.
+// Operations report their outcome in statusText and return nothing unless
+// noted. Operation groups live in ImageEditorViewModel+<Group>.cpp files.
 class ImageEditorViewModel : public ObservableObject {
     Q_OBJECT
 public:
     explicit ImageEditorViewModel(QObject* parent = nullptr);
+    // Tests pass a ManualClock to drive the preview debounce.
+    explicit ImageEditorViewModel(Clock& clock, QObject* parent = nullptr);
     ~ImageEditorViewModel() override;
 
-    // --- status and history
-    Published<QString> statusText{this, QString()};
-    Published<bool> canUndo{this, false};
-    Published<bool> canRedo{this, false};
+    // ===== Document, preview and status =====
 
-    // --- projects
+    // The open photo; a photo is open exactly when this is set. Every write notifies.
+    Published<ImageDocumentRef> document{this, nullptr};
+    // The committed working image (the photo's current pixels).
+    Published<OptionalImage> workingCIImage{this};
+    // The rendered preview bitmap the canvas shows.
+    Published<OptionalBitmap> previewImage{this};
+    // True while a preview render or a long operation runs.
+    Published<bool> isProcessing{this, false};
+    Published<QString> statusText{this, QString()};
     // The project package last saved or opened; the autosave writes here.
     Published<std::optional<QUrl>> currentProjectURL{this, std::nullopt};
+    // 0 "Diagonal hatch", 1 "Checker", 2 "Solid dark".
+    Published<int> canvasBackgroundPatternIndex{this, 0};
+    // Folder and file name of the photo last asked for, for previous/next browsing.
+    Published<std::optional<QUrl>> folderBrowseDirectory{this, std::nullopt};
+    Published<std::optional<QString>> folderBrowseFileName{this, std::nullopt};
 
-    // --- brush settings
+    // ===== History =====
+
+    Published<bool> canUndo{this, false};
+    Published<bool> canRedo{this, false};
+    // Snapshot of the image layer painted by the current or last stroke; undone first.
+    Published<std::optional<LayerBrushSnapshot>> layerBrushUndo{this, std::nullopt};
+
+    // ===== Adjustments, masks, looks and frames =====
+
+    // The live adjustments. A change is copied into the open document and
+    // schedules a debounced preview render.
+    PublishedWithEffect<ColorAdjustments> adjustments;
+    Published<OptionalImage> filmMaskCIImage{this};
+    Published<OptionalImage> colorMaskCIImage{this};
+    Published<bool> filmMaskEnabled{this, false};
+    Published<bool> colorMaskEnabled{this, false};
+    Published<bool> showBrushMask{this, false};
+    Published<OptionalBitmap> frameLivePreviewImage{this};
+    Published<TextOverlaySettings> textOverlay{this, TextOverlaySettings{}};
+
+    // ===== Brush and retouch settings =====
+
+    Published<EditorBrushTool> selectedBrush{this, EditorBrushTool::healingAI};
+    Published<std::optional<StudioTool>> activeStudioEffect{this, std::nullopt};
+    Published<double> brushRadius{this, 28.0};
     Published<double> brushHardness{this, 100.0};
+    Published<double> brushStrength{this, 100.0};
+    Published<bool> brushSubtractMode{this, false};
+    Published<bool> symmetryPaintX{this, false};
+    Published<bool> symmetryPaintY{this, false};
+    Published<bool> isBrushStrokeActive{this, false};
+    Published<std::optional<QPointF>> brushStrokeLastPoint{this, std::nullopt};
+    Published<bool> paintBucketConsumed{this, false};
+    Published<double> bloomLevel{this, 50.0};
+    Published<double> bloomBlur{this, 50.0};
+    Published<double> bloomContrast{this, 50.0};
+    Published<double> mixerWet{this, 50.0};
+    Published<double> mixerMix{this, 50.0};
+    Published<double> mixerLoad{this, 70.0};
+    Published<std::optional<QPointF>> cloneSourcePoint{this, std::nullopt};
+    Published<bool> cloneAligned{this, true};
+    Published<std::optional<QPointF>> cloneStrokeOffset{this, std::nullopt};
+    Published<double> paintBucketTolerance{this, 50.0};
+    Published<bool> paintBucketContiguous{this, true};
+    Published<bool> paintBucketAntiAlias{this, true};
+    Published<double> scatterStrength{this, 100.0};
+    Published<double> scatterAspect{this, 0.0};
+    Published<double> scatterColorRange{this, 30.0};
+    Published<double> drawStrength{this, 50.0};
+    Published<double> drawAspect{this, 0.0};
+    Published<double> drawAngle{this, 0.0};
+    Published<int> drawTipIndex{this, 0};
+    Published<double> paintOpacity{this, 1.0};
+    Published<double> paintTipRotate{this, 0.0};
+    Published<bool> showPaintColorPicker{this, false};
+    Published<bool> showPaintPatternPicker{this, false};
+    Published<bool> showPaintMulticolorPicker{this, false};
+    Published<bool> showPaintGradientPicker{this, false};
+    Published<bool> showPaintTipPicker{this, false};
 
-    // --- text
-    // Text and style of the quick text tool and of new text layers.
-    Published<TextOverlaySettings> textOverlay{this, TextOverlaySettings()};
+    // ===== Selection =====
 
-    // --- sheets the main window presents
-    Published<bool> showOCREditSheet{this, false};
+    // Normalized (top-left origin) bounds of the selection; none = no selection.
+    Published<std::optional<QRectF>> selectionNormalized{this, std::nullopt};
+    Published<MarqueeSelectionShape> selectionShape{this, MarqueeSelectionShape::rectangular};
+    Published<double> selectionFeather{this, 0.0};
+    Published<OptionalImage> selectionMaskCIImage{this};
+    Published<bool> isQuickMaskMode{this, false};
+    Published<std::optional<QPointF>> marqueeDragStartNorm{this, std::nullopt};
+    Published<double> magicWandTolerance{this, 50.0};
+    Published<bool> magicWandContiguous{this, true};
+    Published<bool> magicWandAntiAlias{this, true};
+    Published<std::optional<QPointF>> gradientDragStartPixel{this, std::nullopt};
+    Published<std::optional<QPointF>> gradientDragEndPixel{this, std::nullopt};
+    Published<GradientFillStyle> gradientFillStyle{this, GradientFillStyle::linear};
+
+    // ===== Crop, straighten and magnifier =====
+
+    Published<bool> isCropping{this, false};
+    Published<QRectF> cropNormalized{this, QRectF(0.1, 0.1, 0.8, 0.8)};
+    Published<double> cropAspectWidth{this, 1.0};
+    Published<double> cropAspectHeight{this, 1.0};
     Published<bool> showStraightenSheet{this, false};
     Published<double> straightenDraftDegrees{this, 0.0};
+    Published<double> straightenDegrees{this, 0.0};
+    Published<double> magnifierZoom{this, 2.0};
+    Published<double> magnifierDiameter{this, 220.0};
 
-    // True while a photo is open.
-    bool hasDocument() const;
-    // Pixel size of the working image, else of the open photo, else zero.
+    // ===== Text recognition =====
+
+    Published<bool> isRunningOCR{this, false};
+    Published<std::vector<OCRLineResult>> ocrLines{this, {}};
+    Published<bool> showOCREditSheet{this, false};
+    Published<std::optional<OCRLineResult>> selectedOCRLine{this, std::nullopt};
+    Published<QString> ocrReplacementText{this, QString()};
+
+    // ===== Cut-out =====
+
+    // The last cut-out result; kept across photos so it can be pasted onto another.
+    Published<OptionalImage> lastCutOutImage{this};
+    Published<bool> removeBackgroundUseSolidFill{this, false};
+
+    // ===== Layers =====
+
+    Published<std::vector<CanvasTextLayer>> textLayers{this, {}};
+    // A copy of the text layer being edited; writes are kept in step with textLayers.
+    PublishedWithEffect<std::optional<CanvasTextLayer>> activeTextLayer;
+    Published<bool> textLayerSelected{this, false};
+    Published<std::vector<CanvasImageLayer>> imageLayers{this, {}};
+    Published<std::optional<QUuid>> activeImageLayerID{this, std::nullopt};
+    Published<QSet<QUuid>> selectedLayerIDs{this, {}};
+    Published<double> figureStrokeWidth{this, 4.0};
+    Published<double> figureOutlineWidth{this, 1.0};
+    Published<bool> figureStrokeDash{this, false};
+
+    // ===== Favourites and macros =====
+
+    Published<QStringList> favoriteNames{this, {}};
+    Published<QStringList> macroNames{this, {}};
+    Published<QStringList> pendingMacroSteps{this, {}};
+
+    // ===== Engines =====
+
+    // The adjustment pipeline used by the preview and every output.
+    const ImageProcessingManager processor;
+
+    // ===== Derived values =====
+
+    bool hasImage() const { return document.get() != nullptr; }
+    bool hasDocument() const { return hasImage(); }
+    // The document's name, or "No Image".
+    QString fileName() const;
+    // Pixel size of the working image, else of the document's image, else zero.
     QSizeF imagePixelSize() const;
+    // The three canvas background names, in index order.
+    static const QStringList& canvasBackgroundNames();
 
-    // Copies textOverlay into the active text layer, when there is one.
-    void syncLiveTextFromOverlay();
+    // ===== Opening, naming and closing (ImageEditorViewModel+Document.cpp) =====
 
+    // Opens the file as the new document; false (status "Could not open …") when
+    // it cannot be read, and the current document stays.
+    bool openImage(const QUrl& at);
+    // The open photo's file now lives at `url`.
+    void applyRenamedFileURL(const QUrl& url);
+    void cycleCanvasBackgroundPattern();
+    // Installs a document and resets every per-photo state; renders the preview.
+    void replaceDocument(const ImageDocumentRef& newDocument, bool resetHistory);
+    // A new document of one plain colour (white, else black).
+    void createBlankCanvas(double width = 1920, double height = 1080, bool fillWhite = true);
+    // Closes the photo and leaves the editor empty.
+    void clearDocument();
+    // Opens the file `delta` places away in the folder of the current photo.
+    bool navigateSiblingPhoto(int delta);
+    void previousPhoto();
+    void nextPhoto();
+    // The image files directly inside `folder`, in file-browser order.
+    static QList<QUrl> imageFiles(const QUrl& folder);
+    // Lower-case file extensions that sibling browsing lists.
+    static const QSet<QString>& imageExtensions();
+
+    // Identifies the photo state an asynchronous job started from. Results of
+    // jobs whose token is no longer current must be dropped.
+    struct WorkToken {
+        QUuid documentID;
+        quint64 documentGeneration = 0;
+        quint64 pixelGeneration = 0;
+    };
+    WorkToken currentWorkToken() const;
+    // Still the same document (another photo, a close or a restore ends it).
+    bool isSameDocument(const WorkToken& token) const;
+    // Same document and no pixel commit, undo or redo since.
+    bool isUnchanged(const WorkToken& token) const;
+
+    // ===== Preview (ImageEditorViewModel+Preview.cpp) =====
+
+    // The image every edit starts from: the working image, else the document's.
+    std::optional<imaging::Image> currentSourceImage() const;
+    // Renders 40 ms after the last of a burst of calls.
+    void schedulePreviewUpdate();
+    // Renders now.
+    void renderPreviewImmediately();
+    // The full-resolution result: the working image through the adjustments
+    // (within the adjustment masks when any exist).
+    std::optional<imaging::Image> renderedCIImage() const;
+    // The pristine photo rendered for the compare view (long edge at most 4096).
+    OptionalBitmap pristinePreviewImage() const;
+    // Long edge of the preview: 1024 + 3072 × the preview-quality setting.
+    static double previewLongEdgeLimit();
+    // Both adjustment masks combined (per channel maximum), or none.
+    std::optional<imaging::Image> activeAdjustmentMaskCIImage() const;
+    // The adjustments applied to `source`, limited to the combined mask.
+    imaging::Image renderAdjustedWithMasks(const imaging::Image& source, const ColorAdjustments& with) const;
+    quint64 renderGeneration() const { return preview_.generation(); }
+    bool hasPendingPreviewUpdate() const { return preview_.hasPending(); }
+    // Replaces the clock of the preview debounce (drops a pending render).
+    void setClock(Clock& clock) { preview_.setClock(clock); }
+
+    // ===== History (ImageEditorViewModel+History.cpp) =====
+
+    // The one commit of a new working image. `changedRegion`, when given, is
+    // where the new image can differ from the current one (a brush dab's box);
+    // storage outside it is shared with the previous version.
+    void replaceWorkingImage(const imaging::Image& image, bool pushUndo = true,
+                             std::optional<imaging::Rect> changedRegion = std::nullopt);
+    // For commits that do not bake the live adjustments in but reset them
+    // (effects, dabs, turns…): keeps them with the commit's undo step, then
+    // resets them to the defaults without an adjustment step.
+    void resetAdjustmentsAfterCommit();
     void undo();
     void redo();
     void revertToPristine();
+    // Bakes the live adjustments into the pixels.
+    void commitToolApply(const QString& name);
+    // Records the adjustments before a discrete adjustment operation.
+    void pushAdjustmentHistory();
+    void clearHistory();
+    void updateHistoryFlags();
+    const EditorHistory& history() const { return history_; }
+    bool isRestoringHistory() const { return isRestoringHistory_; }
 
-    // Opens the file as the new document. On failure the status reads
-    // "Could not open " + the file name, the current document stays, and the
-    // result is false.
-    bool openImage(const QUrl& at);
+    // ===== Text layers =====
+
+    // Copies the live text (textOverlay) into the active text layer, when there is one.
+    void syncLiveTextFromOverlay();
+
+    // ===== Projects (later) =====
 
     // Writes the open document as a project package at `to` and makes it the
-    // current project. Throws std::runtime_error with the reason on failure
-    // ("No image to save in project" when nothing is open); reports nothing.
+    // current project. Throws std::runtime_error with the reason on failure.
     void saveProject(const QUrl& to);
+
+private:
+    void onAdjustmentsChanged(const ColorAdjustments& oldValue, const ColorAdjustments& newValue);
+    void onActiveTextLayerChanged(const std::optional<CanvasTextLayer>& newValue);
+    void setWorking(const std::optional<imaging::Image>& image, const imaging::TiledImage& tiles);
+    void restoreAdjustmentsFromHistory(const ColorAdjustments& value);
+    void resetPerPhotoState();
+    void installDocument(const ImageDocumentRef& newDocument, const imaging::TiledImage& tiles, bool resetHistory);
+    std::optional<QImage> renderPreviewBitmap(const imaging::Image& source, const ColorAdjustments& with,
+                                              double limit);
+    bool undoLayerStroke();
+    void commitTiles(const imaging::TiledImage& tiles, bool pushUndo);
+
+    PreviewScheduler preview_;
+    EditorHistory history_;
+    bool isRestoringHistory_ = false;
+    // The shared-tile storage behind workingCIImage (empty when not materialised).
+    imaging::TiledImage workingTiles_;
+    // The tiles of the document's pristine image, when it was installed from them.
+    imaging::TiledImage pristineTiles_;
+    // Moves on with every installed or closed document and every pixel change.
+    quint64 documentGeneration_ = 0;
+    quint64 pixelGeneration_ = 0;
+
+    // The working image scaled to the preview size, reused while only the
+    // adjustments change.
+    struct PreviewProxy {
+        imaging::Image source;
+        double scale = 0;
+        imaging::Image image;
+    };
+    mutable std::optional<PreviewProxy> previewProxy_;
 };

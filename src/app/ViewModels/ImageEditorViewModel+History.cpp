@@ -1,0 +1,190 @@
+// The pixel commit, the pixel and adjustment histories, undo, redo and revert.
+
+#include "app/Models/AppSettings.h"
+#include "app/ViewModels/ImageEditorViewModel.h"
+#include "platform/imaging/TiledImage.h"
+#include "platform/system/Folders.h"
+
+#include <QFile>
+
+void ImageEditorViewModel::setWorking(const std::optional<imaging::Image>& image, const imaging::TiledImage& tiles) {
+    ++pixelGeneration_;
+    workingTiles_ = image ? tiles : imaging::TiledImage();
+    workingCIImage = image ? OptionalImage(*image) : OptionalImage();
+    if (image) {
+        if (const ImageDocumentRef& doc = document.get()) doc->originalCIImage = *image;
+    }
+}
+
+void ImageEditorViewModel::replaceWorkingImage(const imaging::Image& image, bool pushUndo,
+                                               std::optional<imaging::Rect> changedRegion) {
+    const imaging::Image bounded = ImageProcessingManager::boundedImage(image);
+    // Materialise into shared-tile storage: recipe depth stays bounded, and a
+    // commit confined to a region costs only the tiles it touches.
+    imaging::TiledImage tiles;
+    if (changedRegion && !workingTiles_.isEmpty() && workingTiles_.extent() == bounded.extent())
+        tiles = workingTiles_.replacingRegion(bounded, *changedRegion, *processor.context());
+    else
+        tiles = imaging::TiledImage::materialize(bounded, *processor.context());
+
+    commitTiles(tiles, pushUndo);
+}
+
+void ImageEditorViewModel::commitTiles(const imaging::TiledImage& tiles, bool pushUndo) {
+    if (pushUndo && workingCIImage->has_value()) {
+        history_.pushImage(PixelHistoryEntry{*workingCIImage.get(), workingTiles_, std::nullopt},
+                           AppSettings::maxUndoSteps());
+    }
+    setWorking(tiles.image(), tiles);
+    updateHistoryFlags();
+    if (isBrushStrokeActive.get())
+        schedulePreviewUpdate();
+    else
+        renderPreviewImmediately();
+}
+
+void ImageEditorViewModel::resetAdjustmentsAfterCommit() {
+    const ColorAdjustments& live = adjustments.get();
+    if (live == ColorAdjustments::defaultValue()) return;
+    if (!history_.imageUndoStack.empty() && !history_.imageUndoStack.back().adjustments)
+        history_.imageUndoStack.back().adjustments = live;
+    adjustments = ColorAdjustments::defaultValue();
+}
+
+void ImageEditorViewModel::restoreAdjustmentsFromHistory(const ColorAdjustments& value) {
+    isRestoringHistory_ = true;
+    adjustments = value;
+    isRestoringHistory_ = false;
+}
+
+bool ImageEditorViewModel::undoLayerStroke() {
+    const std::optional<LayerBrushSnapshot>& snapshot = layerBrushUndo.get();
+    if (!snapshot) return false;
+    const auto& layers = imageLayers.get();
+    const auto it = std::find_if(layers.begin(), layers.end(),
+                                 [&](const CanvasImageLayer& l) { return l.id == snapshot->id; });
+    if (it == layers.end()) return false;  // the layer is gone: the snapshot stays, pixel history goes next
+    const std::size_t index = std::size_t(it - layers.begin());
+
+    const QString path = Folders::makeTemporaryFile(QStringLiteral("ravu-layer-"), QStringLiteral(".png"));
+    bool written = false;
+    if (!path.isEmpty()) {
+        QFile file(path);
+        written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(snapshot->data) == snapshot->data.size();
+        file.close();
+        if (!written) QFile::remove(path);
+    }
+    if (written) {
+        const QUrl previous = layers[index].imageURL;
+        imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) {
+            list[index].imageURL = QUrl::fromLocalFile(path);
+            list[index].contentVersion += 1;
+        });
+        if (previous.isLocalFile()) QFile::remove(previous.toLocalFile());
+    }
+    layerBrushUndo = std::nullopt;
+    updateHistoryFlags();
+    statusText = QStringLiteral("History step — layer paint undone");
+    return true;
+}
+
+void ImageEditorViewModel::undo() {
+    if (undoLayerStroke()) return;
+
+    if (!history_.imageUndoStack.empty()) {
+        PixelHistoryEntry entry = std::move(history_.imageUndoStack.back());
+        history_.imageUndoStack.pop_back();
+        if (workingCIImage->has_value()) {
+            // The step going to redo keeps the adjustments it undoes, so redo restores both again.
+            std::optional<ColorAdjustments> live;
+            if (entry.adjustments) live = adjustments.get();
+            history_.imageRedoStack.push_back(PixelHistoryEntry{*workingCIImage.get(), workingTiles_, live});
+        }
+        setWorking(entry.image, entry.tiles);
+        if (entry.adjustments) restoreAdjustmentsFromHistory(*entry.adjustments);
+        updateHistoryFlags();
+        renderPreviewImmediately();
+        statusText = QStringLiteral("History step — undo (%1 remaining)").arg(history_.imageUndoStack.size());
+        return;
+    }
+
+    if (!history_.adjustmentUndoStack.empty()) {
+        const ColorAdjustments previous = history_.adjustmentUndoStack.back();
+        history_.adjustmentUndoStack.pop_back();
+        if (const ImageDocumentRef& doc = document.get()) history_.adjustmentRedoStack.push_back(doc->adjustments);
+        restoreAdjustmentsFromHistory(previous);
+        updateHistoryFlags();
+        renderPreviewImmediately();
+        statusText = QStringLiteral("History step — adjustment undone");
+    }
+}
+
+void ImageEditorViewModel::redo() {
+    if (!history_.imageRedoStack.empty()) {
+        PixelHistoryEntry entry = std::move(history_.imageRedoStack.back());
+        history_.imageRedoStack.pop_back();
+        if (workingCIImage->has_value()) {
+            std::optional<ColorAdjustments> live;
+            if (entry.adjustments) live = adjustments.get();
+            history_.imageUndoStack.push_back(PixelHistoryEntry{*workingCIImage.get(), workingTiles_, live});
+        }
+        setWorking(entry.image, entry.tiles);
+        if (entry.adjustments) restoreAdjustmentsFromHistory(*entry.adjustments);
+        updateHistoryFlags();
+        renderPreviewImmediately();
+        statusText = QStringLiteral("History step — redo");
+        return;
+    }
+
+    if (!history_.adjustmentRedoStack.empty()) {
+        const ColorAdjustments next = history_.adjustmentRedoStack.back();
+        history_.adjustmentRedoStack.pop_back();
+        if (const ImageDocumentRef& doc = document.get()) history_.adjustmentUndoStack.push_back(doc->adjustments);
+        restoreAdjustmentsFromHistory(next);
+        updateHistoryFlags();
+        renderPreviewImmediately();
+        statusText = QStringLiteral("History step — redo adjustment");
+    }
+}
+
+void ImageEditorViewModel::revertToPristine() {
+    const ImageDocumentRef doc = document.get();
+    if (!doc) return;
+    if (!pristineTiles_.isEmpty())
+        commitTiles(pristineTiles_, true);  // the opened pixels are already in tile storage
+    else
+        replaceWorkingImage(doc->pristineCIImage, true);
+    // Undoing the revert brings the edited pixels back with their adjustments.
+    resetAdjustmentsAfterCommit();
+    textLayers = {};
+    activeTextLayer = std::nullopt;
+    textLayerSelected = false;
+    statusText = QStringLiteral("Reverted to original photo");
+}
+
+void ImageEditorViewModel::commitToolApply(const QString& name) {
+    if (const std::optional<imaging::Image> baked = renderedCIImage()) {
+        replaceWorkingImage(*baked, true);
+        // The look is now in the pixels; undo restores the unbaked pixels and the look.
+        resetAdjustmentsAfterCommit();
+    }
+    renderPreviewImmediately();
+    statusText = name + QStringLiteral(" applied to photo");
+}
+
+void ImageEditorViewModel::pushAdjustmentHistory() {
+    const ImageDocumentRef& doc = document.get();
+    if (!doc || isRestoringHistory_) return;
+    history_.pushAdjustments(doc->adjustments, AppSettings::maxUndoSteps());
+    updateHistoryFlags();
+}
+
+void ImageEditorViewModel::clearHistory() {
+    history_.clear();
+    updateHistoryFlags();
+}
+
+void ImageEditorViewModel::updateHistoryFlags() {
+    canUndo = layerBrushUndo->has_value() || history_.hasUndo();
+    canRedo = history_.hasRedo();
+}
