@@ -5,6 +5,7 @@
 #include "platform/imaging/detail/Transfer.h"
 
 #include <cmath>
+#include <new>
 
 namespace imaging {
 
@@ -104,7 +105,12 @@ PixelBuffer RenderContext::render(const Image& image, const Rect& rect, PixelBuf
     if (ir.isEmpty() || !ir.isFinite() || ir.width > 1e6 || ir.height > 1e6 || ir.width * ir.height > 1.5e9) return {};
     const IRect r = enclosingPixels(ir);
     if (r.empty()) return {};
-    PixelBuffer out = PixelBuffer::allocate(r.w, r.h, format);
+    PixelBuffer out;
+    try {
+        out = PixelBuffer::allocate(r.w, r.h, format);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
     const bool managed = options_.colorManaged;
     out.encoding = format == PixelBuffer::Format::RGBA32F ? (managed ? PixelBuffer::Encoding::Linear
                                                                       : PixelBuffer::Encoding::Data)
@@ -115,21 +121,25 @@ PixelBuffer RenderContext::render(const Image& image, const Rect& rect, PixelBuf
     const EvalContext ctx = ContextAccess::evalContext(*this);
     const Node* node = image.node().get();
     const std::size_t bpr = out.bytesPerRow(), bpp = PixelBuffer::bytesPerPixel(format);
-    forEachTile(r, kTileSize, options_.threads, [&](const IRect& t) {
-        Tile buf(t);
-        evaluate(node, ctx, buf);
-        for (int y = t.y; y < t.maxY(); ++y) {
-            std::uint8_t* d = out.data.data() + std::size_t(bitmapRow(y, r.y, r.h)) * bpr + std::size_t(t.x - r.x) * bpp;
-            const float* s = buf.row(y);
-            switch (format) {
-            case PixelBuffer::Format::RGBA8: writeRow8(s, d, t.w, managed, premultiplied); break;
-            case PixelBuffer::Format::RGBA16:
-                writeRow16(s, reinterpret_cast<std::uint16_t*>(d), t.w, managed, premultiplied);
-                break;
-            case PixelBuffer::Format::RGBA32F: writeRowF(s, reinterpret_cast<float*>(d), t.w, premultiplied); break;
+    try {
+        forEachTile(r, kTileSize, options_.threads, [&](const IRect& t) {
+            Tile buf(t);
+            evaluate(node, ctx, buf);
+            for (int y = t.y; y < t.maxY(); ++y) {
+                std::uint8_t* d = out.data.data() + std::size_t(bitmapRow(y, r.y, r.h)) * bpr + std::size_t(t.x - r.x) * bpp;
+                const float* s = buf.row(y);
+                switch (format) {
+                case PixelBuffer::Format::RGBA8: writeRow8(s, d, t.w, managed, premultiplied); break;
+                case PixelBuffer::Format::RGBA16:
+                    writeRow16(s, reinterpret_cast<std::uint16_t*>(d), t.w, managed, premultiplied);
+                    break;
+                case PixelBuffer::Format::RGBA32F: writeRowF(s, reinterpret_cast<float*>(d), t.w, premultiplied); break;
+                }
             }
-        }
-    });
+        });
+    } catch (const std::bad_alloc&) {
+        return {};  // too large for this machine: no bitmap rather than a crash
+    }
     return out;
 }
 

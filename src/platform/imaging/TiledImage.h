@@ -15,6 +15,8 @@ class RenderContext;
 // Tiles are immutable and shared: a copy, or a version made by
 // `replacingRegion`, shares every tile it did not touch, so a history of
 // small edits costs about the tiles they touched. Cheap to copy.
+// Running out of memory while rendering tiles throws std::bad_alloc and
+// leaves the version it started from untouched.
 class TiledImage {
 public:
     static constexpr int kTileSize = 256;

@@ -1,8 +1,10 @@
 #include "ImagingTestUtil.h"
 #include "platform/imaging/TiledImage.h"
+#include "platform/imaging/detail/ThreadPool.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -477,4 +479,19 @@ TEST(ImagingRender, CachedIntermediatesAndConcurrentRendersGiveTheSameResults) {
     t2.join();
     EXPECT_EQ(a.data, expected.data);
     EXPECT_EQ(b.data, expected.data);
+}
+
+TEST(ImagingThreadPool, AFailingItemReachesTheCallerAndThePoolLivesOn) {
+    auto& pool = imaging::detail::ThreadPool::shared();
+    std::atomic<int> ran{0};
+    EXPECT_THROW(pool.parallelFor(1000,
+                                  [&](int i) {
+                                      ++ran;
+                                      if (i == 3) throw std::bad_alloc();
+                                  }),
+                 std::bad_alloc);
+    // The pool keeps working afterwards.
+    std::atomic<int> sum{0};
+    pool.parallelFor(100, [&](int i) { sum += i; });
+    EXPECT_EQ(sum.load(), 4950);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -26,8 +27,18 @@ struct ThreadPool::Impl {
     std::uint64_t generation = 0;
     bool stop = false;
 
+    std::exception_ptr error;  // first failure of the current job
+
     void runItems() {
-        for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1)) (*fn)(i);
+        for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
+            try {
+                (*fn)(i);
+            } catch (...) {
+                std::lock_guard lk(m);
+                if (!error) error = std::current_exception();
+                next = count;  // stop handing out work
+            }
+        }
     }
 
     void workerLoop(int index) {
@@ -85,6 +96,7 @@ void ThreadPool::parallelFor(int count, const std::function<void(int)>& fn, int 
         impl_->count = count;
         impl_->allowed = helpers;
         impl_->next = 0;
+        impl_->error = nullptr;
         ++impl_->generation;
     }
     impl_->wake.notify_all();
@@ -96,6 +108,12 @@ void ThreadPool::parallelFor(int count, const std::function<void(int)>& fn, int 
     // Workers that woke late must not pick up this finished job.
     impl_->allowed = 0;
     impl_->fn = nullptr;
+    if (impl_->error) {
+        std::exception_ptr e = impl_->error;
+        impl_->error = nullptr;
+        lk.unlock();
+        std::rethrow_exception(e);
+    }
 }
 
 }  // namespace imaging::detail
