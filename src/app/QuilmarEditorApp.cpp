@@ -1,8 +1,10 @@
 #include "app/QuilmarEditorApp.h"
 
+#include "app/LaunchAutomation.h"
 #include "app/ViewModels/AppViewModel.h"
 #include "app/Views/ContentView.h"
 #include "app/Views/DarkAppearance.h"
+#include "app/Views/SettingsView.h"
 #include "platform/tasks/Clock.h"
 #include "platform/tasks/MainTask.h"
 #include "platform/ui/TextStyle.h"
@@ -55,6 +57,8 @@ QStringList rawArguments(int argc, char** argv) {
 int run(int argc, char** argv) {
     // main() has already chosen the platform (off-screen for launch flags without a display).
     const bool automation = automationMode(rawArguments(argc, argv));
+    // Before anything reads a setting: an automated run keeps its own.
+    if (automation) LaunchAutomation::useOwnSettingsLocation();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QuilmarStudio"));
     QApplication::setApplicationDisplayName(AppViewModel::appDisplayName());
@@ -116,12 +120,17 @@ void AppDelegate::showSettingsWindow() {
         w->setObjectName(QStringLiteral("SettingsWindow"));
         w->setWindowTitle(QStringLiteral("Settings"));
         auto* col = new QVBoxLayout(w);
-        col->setContentsMargins(20, 20, 20, 20);
-        // The settings screen takes this place once it is part of the program.
-        auto* label = new QLabel(automationMode_ ? QStringLiteral("Automation") : QStringLiteral("Settings are not available yet."), w);
-        label->setAlignment(Qt::AlignCenter);
-        col->addWidget(label);
-        w->resize(480, 320);
+        col->setContentsMargins(0, 0, 0, 0);
+        if (automationMode_) {
+            // An automated run drives the root state object, not this window.
+            auto* label = new QLabel(QStringLiteral("Automation"), w);
+            label->setAlignment(Qt::AlignCenter);
+            col->addWidget(label);
+            w->resize(480, 320);
+        } else {
+            col->addWidget(new SettingsView(*appModel_, w));
+            col->setSizeConstraint(QLayout::SetFixedSize);
+        }
         settingsWindow_ = w;
     }
     settingsWindow_->show();
@@ -159,21 +168,6 @@ AutomationHostView::AutomationHostView(QWidget* parent) : QWidget(parent) {
     col->addWidget(host);
     col->addStretch(1);
 }
-
-// ---------------------------------------------------------------------------
-
-namespace LaunchAutomation {
-
-void runIfNeeded(AppViewModel& appModel) {
-    Q_UNUSED(appModel);
-    if (!QuilmarEditorApp::automationMode(QCoreApplication::arguments())) return;
-    // The automated runs are not part of this build yet. Say so, and do not
-    // leave an invisible window running when nobody can close it.
-    std::fprintf(stderr, "quilmar-studio: launch automation is not available in this build\n");
-    if (QGuiApplication::platformName() == QLatin1String("offscreen")) QCoreApplication::exit(2);
-}
-
-}  // namespace LaunchAutomation
 
 // ---------------------------------------------------------------------------
 

@@ -72,11 +72,6 @@ public:
     explicit AutomationHostView(QWidget* parent = nullptr);
 };
 
-namespace LaunchAutomation {
-// Runs what the launch flags ask for; returns at once when there is none.
-void runIfNeeded(AppViewModel& appModel);
-}  // namespace LaunchAutomation
-
 // The main window: ContentView, or the automation placeholder in automation mode.
 namespace MainWindow {
 QMainWindow* create(AppDelegate& delegate, bool automationMode);

@@ -5,6 +5,7 @@
 #include "app/ViewModels/ImageEditorViewModel.h"
 #include "app/Views/BottomActionBar.h"
 #include "app/Views/ImageDropDelegate.h"
+#include "app/Views/Editor/PrivacyPolicyView.h"
 #include "app/Views/MainWindowSheets.h"
 #include "app/Views/ModuleViewRegistry.h"
 #include "app/Views/TopModuleBar.h"
@@ -121,7 +122,7 @@ void ContentView::attachSheets() {
         {"ocrResults", &e.showOCREditSheet, placeholder(QStringLiteral("Recognized Text"), 360)},
         {"straighten", &e.showStraightenSheet, placeholder(QStringLiteral("Straighten"), 360)},
         {"grokImagine", &a.showGrokImagine, placeholder(QStringLiteral("Grok Imagine"), 360)},
-        {"privacyPolicy", &a.showPrivacyPolicy, placeholder(QStringLiteral("Privacy Policy"), 360)},
+        {"privacyPolicy", &a.showPrivacyPolicy, [](QWidget* w) { return PrivacyPolicyView::makeSheet(w); }},
     };
     for (const Row& r : rows) {
         auto [get, set] = flag(*r.flag);

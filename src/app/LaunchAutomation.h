@@ -1,0 +1,62 @@
+#pragma once
+// The launch flags: "--demo-delivery [output folder]", "--ui-audit <sample>
+// [output folder]" and "--ui-smoke <sample>". Each replaces normal use by an
+// unattended run that writes its findings and ends the program with a verdict
+// in the exit status.
+
+#include <QString>
+#include <QStringList>
+
+class AppViewModel;
+
+namespace LaunchAutomation {
+
+inline constexpr char demoDeliveryFlag[] = "--demo-delivery";
+inline constexpr char uiAuditFlag[] = "--ui-audit";
+inline constexpr char uiSmokeFlag[] = "--ui-smoke";
+
+// Exit statuses of an automated run.
+inline constexpr int exitPass = 0;
+inline constexpr int exitFail = 1;
+inline constexpr int exitUsage = 2;  // a flag without its sample, a missing sample file
+
+enum class RunKind { none, demoDelivery, uiAudit, uiSmoke, usageError };
+
+struct LaunchRequest {
+    RunKind kind = RunKind::none;
+    QString sample;     // absolute path: uiAudit, uiSmoke
+    QString outputDir;  // absolute path: demoDelivery, uiAudit
+    QString message;    // usageError: one line for the terminal
+
+    bool operator==(const LaunchRequest&) const = default;
+};
+
+// Reads the process arguments (program path first). A flag is a whole,
+// case-sensitive argument; its operands are the arguments right after it,
+// whatever they look like. "--demo-delivery" anywhere wins; else "--ui-audit"
+// with a sample; else "--ui-smoke" with a sample. Only a flag's first
+// occurrence counts. A flag left without its sample (and no other run) is a
+// usage error, so an unattended start never waits on a window nobody closes.
+// Relative paths resolve against workingDir.
+LaunchRequest parse(const QStringList& arguments, const QString& homeDir, const QString& workingDir);
+
+// Where the demonstration writes when no folder is given.
+QString defaultDemoOutputDir(const QString& homeDir);
+
+// True when the arguments hold any launch flag (position and operands aside).
+bool hasLaunchFlag(const QStringList& arguments);
+
+// Points the settings store of this process at a fresh folder of its own, so
+// an automated run starts from the coded defaults and never writes the user's
+// settings. Call before anything reads a setting.
+void useOwnSettingsLocation();
+
+// Runs what the launch flags of this process ask for, then ends the event
+// loop with the run's exit status. Returns at once when no flag is present.
+void runIfNeeded(AppViewModel& appModel);
+
+// Same, for a request already parsed; returns the exit status it ended the
+// event loop with (-1 when nothing ran).
+int run(const LaunchRequest& request, AppViewModel& appModel);
+
+}  // namespace LaunchAutomation
