@@ -98,7 +98,9 @@ Image constantColor(const Color& color);
 Image crop(const Image& image, const Rect& rect);
 Image affineTransform(const Image& image, const AffineTransform& transform);  // bilinear
 Image clampToExtent(const Image& image);
-// Transform, then repeat edge pixels to infinity.
+// Edge pixels repeated to infinity, then transformed, so the repetition
+// follows the transformed borders (for axis-aligned transforms the same as
+// transform-then-clamp).
 Image affineClamp(const Image& image, const AffineTransform& transform);
 // The input's integral extent is one tile; tiles repeat over the plane, the
 // whole pattern placed by `transform`.
