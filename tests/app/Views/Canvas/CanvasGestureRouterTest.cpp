@@ -48,11 +48,10 @@ TEST(CanvasGestureRouter, EveryToolGetsItsDragTapAndDistance) {
     }
     // The remaining 31 tools all paint through the brush drag, which starts at the press.
     int brushTools = 0;
-    for (int i = int(StudioTool::draw); i <= int(StudioTool::zoomTool); ++i) {
-        const auto tool = StudioTool(i);
+    for (StudioTool tool : allCases<StudioTool>()) {
         if (specialTools.count(tool)) continue;
         ++brushTools;
-        EXPECT_EQ(dragFor(false, true, tool), Drag::brush) << i;
+        EXPECT_EQ(dragFor(false, true, tool), Drag::brush) << rawValue(tool).toStdString();
     }
     EXPECT_EQ(brushTools, 31);
     EXPECT_TRUE(takesTaps(Drag::brush));
