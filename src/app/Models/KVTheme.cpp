@@ -32,6 +32,11 @@ const QColor& accent() {
     return c;
 }
 
+const QColor& hatch() {
+    static const QColor c = QColor::fromRgbF(0.16f, 0.16f, 0.17f, 1.0f);
+    return c;
+}
+
 QColor withOpacity(const QColor& c, double opacity) {
     QColor out = c;
     out.setAlphaF(float(c.alphaF() * opacity));

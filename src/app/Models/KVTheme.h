@@ -10,6 +10,7 @@ const QColor& panel2();  // the window's strips and bars
 const QColor& text();    // default foreground
 const QColor& textDim(); // secondary labels
 const QColor& accent();  // selection, highlights, status line
+const QColor& hatch();   // base of the canvas's diagonal-hatch backdrop
 
 // c with its alpha multiplied by opacity (0…1).
 QColor withOpacity(const QColor& c, double opacity);
