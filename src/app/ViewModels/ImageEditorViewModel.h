@@ -288,6 +288,28 @@ public:
     const EditorHistory& history() const { return history_; }
     bool isRestoringHistory() const { return isRestoringHistory_; }
 
+    // ===== Painting and tools on the canvas (ImageEditorViewModel+CanvasTools.cpp) =====
+    // Positions are image pixels, origin bottom left. These are the entry
+    // points the canvas calls; the brush engine and the tool operations fill
+    // them in. Until then they act only where noted and report no success.
+
+    // Opens one stroke (nothing when one is open): its dabs are one undo step.
+    void beginBrushStroke();
+    // One dab of the tool in force.
+    void applyBrush(QPointF at);
+    // Closes the stroke; may be called when none is open.
+    void endBrushStroke();
+    // Takes the paint colour from the photo's pixel at `at`.
+    void samplePaintColor(QPointF at);
+    // Moves the selected pixels by fractions of the image size (dy downward).
+    void contentAwareMoveSelection(double dxNorm, double dyNorm);
+    // Selects the main subject of the photo; the outcome arrives in statusText.
+    void selectSubjectObject();
+    // Fills a gradient between two pixels; clears the gradient drag pixels.
+    void applyGradientFill(QPointF from, QPointF to, GradientFillStyle style);
+    // Empties the layer selection.
+    void clearLayerSelection();
+
     // ===== Text layers =====
 
     // Copies the live text (textOverlay) into the active text layer, when there is one.
