@@ -1,6 +1,6 @@
 #include "app/Views/Canvas/CanvasBackdropPainter.h"
 
-#include "app/Views/Canvas/CanvasTheme.h"
+#include "app/Models/KVTheme.h"
 
 #include <QPainter>
 #include <QPen>
@@ -54,7 +54,7 @@ void paint(QPainter& p, QSizeF size, Look look) {
         break;
     }
     case Look::hatch: {
-        p.fillRect(area, CanvasTheme::hatch());
+        p.fillRect(area, KVTheme::hatch());
         p.save();
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setPen(QPen(QColor::fromRgbF(1.f, 1.f, 1.f, 0.03f), 1.0));

@@ -1,0 +1,52 @@
+#include "app/Views/Canvas/CanvasOverlay.h"
+
+#include <map>
+
+namespace CanvasExtensions {
+namespace {
+std::vector<OverlayEntry>& overlayList() {
+    static std::vector<OverlayEntry> list;
+    return list;
+}
+std::map<CanvasGestureRouter::Drag, DragFactory>& dragMap() {
+    static std::map<CanvasGestureRouter::Drag, DragFactory> map;
+    return map;
+}
+std::map<Menu, MenuFiller>& menuMap() {
+    static std::map<Menu, MenuFiller> map;
+    return map;
+}
+}  // namespace
+
+void registerOverlay(CanvasLayerRow row, OverlayFactory factory) {
+    if (!factory) return;
+    auto& list = overlayList();
+    // Keep rows in stack order; within a row, registration order.
+    auto it = list.begin();
+    while (it != list.end() && int(it->row) <= int(row)) ++it;
+    list.insert(it, OverlayEntry{row, std::move(factory)});
+}
+
+void registerDrag(CanvasGestureRouter::Drag drag, DragFactory factory) {
+    if (factory) dragMap()[drag] = std::move(factory);
+}
+
+void registerMenu(Menu which, MenuFiller filler) {
+    if (filler) menuMap()[which] = std::move(filler);
+}
+
+const std::vector<OverlayEntry>& overlays() { return overlayList(); }
+
+const DragFactory* dragFactory(CanvasGestureRouter::Drag drag) {
+    auto& m = dragMap();
+    auto it = m.find(drag);
+    return it == m.end() ? nullptr : &it->second;
+}
+
+const MenuFiller* menuFiller(Menu which) {
+    auto& m = menuMap();
+    auto it = m.find(which);
+    return it == m.end() ? nullptr : &it->second;
+}
+
+}  // namespace CanvasExtensions

@@ -1,0 +1,85 @@
+#include "app/Views/Canvas/CanvasRulers.h"
+
+#include "app/Views/Canvas/CanvasRulerTicks.h"
+#include "app/Models/KVTheme.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+
+namespace CanvasRulers {
+namespace {
+
+constexpr double T = CanvasRulerTicks::kThickness;
+
+const QColor& stripColor() { static const QColor c = QColor::fromRgbF(0, 0, 0, 0.55f); return c; }
+const QColor& cornerColor() { static const QColor c = QColor::fromRgbF(0, 0, 0, 0.65f); return c; }
+const QColor& minorColor() { static const QColor c = QColor::fromRgbF(1, 1, 1, 0.45f); return c; }
+const QColor& majorColor() { static const QColor c = QColor::fromRgbF(1, 1, 1, 0.9f); return c; }
+const QColor& labelColor() { static const QColor c = QColor::fromRgbF(1, 1, 1, 0.85f); return c; }
+
+QFont labelFont() {
+    QFont f;
+    f.setPixelSize(8);
+    f.setStyleHint(QFont::SansSerif);
+    return f;
+}
+
+// One strip; `horizontal` runs along x with ticks hanging from its bottom edge.
+void paintStrip(QPainter& p, const QRectF& strip, double extent, bool horizontal) {
+    if (strip.isEmpty()) return;
+    p.fillRect(strip, stripColor());
+    const double length = horizontal ? strip.width() : strip.height();
+    const auto ticks = CanvasRulerTicks::ticks(extent, length);
+    QPainterPath minor, major;
+    for (const auto& t : ticks) {
+        const double len = t.major ? T - 2 : 0.45 * T;
+        QPainterPath& path = t.major ? major : minor;
+        if (horizontal) {
+            const double x = strip.left() + t.position;
+            path.moveTo(x, strip.top() + T);
+            path.lineTo(x, strip.top() + T - len);
+        } else {
+            const double y = strip.top() + t.position;
+            path.moveTo(strip.left() + T, y);
+            path.lineTo(strip.left() + T - len, y);
+        }
+    }
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(minorColor(), 1.0));
+    p.drawPath(minor);
+    p.setPen(QPen(majorColor(), 1.0));
+    p.drawPath(major);
+
+    p.setPen(labelColor());
+    const QFontMetricsF fm(p.font());
+    for (const auto& t : ticks) {
+        if (!t.labelled) continue;
+        const QString text = QString::number(t.value);
+        const QPointF topLeft = horizontal ? QPointF(strip.left() + t.position + 2, strip.top() + 2)
+                                           : QPointF(strip.left() + 2, strip.top() + t.position + 2);
+        p.drawText(topLeft + QPointF(0, fm.ascent()), text);
+    }
+}
+
+}  // namespace
+
+void paint(QPainter& p, const QRectF& displayRect, QSizeF pixels) {
+    const auto place = CanvasRulerTicks::placement(displayRect);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setFont(labelFont());
+    paintStrip(p, place.top, CanvasRulerTicks::usableExtent(pixels.width()), true);
+    paintStrip(p, place.left, CanvasRulerTicks::usableExtent(pixels.height()), false);
+
+    p.fillRect(place.corner, cornerColor());
+    QFont bold = labelFont();
+    bold.setBold(true);
+    p.setFont(bold);
+    p.setPen(KVTheme::accent());
+    p.drawText(place.corner, Qt::AlignCenter, QStringLiteral("px"));
+    p.restore();
+}
+
+}  // namespace CanvasRulers
