@@ -15,8 +15,22 @@ ImageEditorViewModel* CanvasEditorBridge::editor() const { return editor_; }
 QImage CanvasEditorBridge::previewImage() const { return editor_ ? bitmap(editor_->previewImage()) : QImage(); }
 
 QImage CanvasEditorBridge::pristinePreviewImage() const {
-    // The unedited photo arrives with documents; until then comparing shows the preview.
-    return {};
+    const QUuid id = documentIdentity();
+    if (id.isNull()) return {};
+    if (id != pristineFor_ || pristine_.isNull()) {
+        pristine_ = bitmap(editor_->pristinePreviewImage());
+        pristineFor_ = id;
+    }
+    return pristine_;
+}
+
+QUuid CanvasEditorBridge::documentIdentity() const {
+    if (!editor_ || !editor_->document()) return {};
+    return editor_->document()->id;
+}
+
+QImage CanvasEditorBridge::frameLivePreviewImage() const {
+    return editor_ ? bitmap(editor_->frameLivePreviewImage()) : QImage();
 }
 
 QSizeF CanvasEditorBridge::imagePixelSize() const {
@@ -30,7 +44,7 @@ QSizeF CanvasEditorBridge::imagePixelSize() const {
 }
 
 QString CanvasEditorBridge::watchedFileName() const {
-    return QStringLiteral("No Image");
+    return editor_ ? editor_->fileName() : QStringLiteral("No Image");
 }
 
 bool CanvasEditorBridge::hasDocument() const { return editor_ && editor_->hasDocument(); }
@@ -61,7 +75,11 @@ bool CanvasEditorBridge::figureToolIsSelect() const { return true; }
 
 std::optional<QUuid> CanvasEditorBridge::activeFigureStrokeID() const { return std::nullopt; }
 
-bool CanvasEditorBridge::hasLayerSelection() const { return false; }
+bool CanvasEditorBridge::hasLayerSelection() const {
+    if (!editor_) return false;
+    return editor_->activeTextLayer().has_value() || editor_->activeImageLayerID().has_value() ||
+           !editor_->selectedLayerIDs().isEmpty();
+}
 
 void CanvasEditorBridge::beginBrushStroke() {
     if (editor_) editor_->beginBrushStroke();

@@ -29,6 +29,10 @@ public:
     virtual QSizeF imagePixelSize() const;
     // The open photo's file name, or "No Image".
     virtual QString watchedFileName() const;
+    // Identity of the open photo (null without one); a new one ends any drag.
+    virtual QUuid documentIdentity() const;
+    // The frame rendered over the photo while one is picked in the frame category.
+    virtual QImage frameLivePreviewImage() const;
     virtual bool hasDocument() const;
     virtual std::optional<StudioTool> activeStudioEffect() const;
     virtual double brushRadius() const;
@@ -59,4 +63,7 @@ public:
 
 private:
     QPointer<ImageEditorViewModel> editor_;
+    // The unedited photo, rendered once per document when first compared.
+    mutable QUuid pristineFor_;
+    mutable QImage pristine_;
 };

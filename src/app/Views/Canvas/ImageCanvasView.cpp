@@ -52,6 +52,7 @@ ImageCanvasView::ImageCanvasView(AppViewModel* appModel, bool interactiveBrush, 
             editorRefresh_ = new RefreshCoalescer(ed, [this] { refresh(); }, this);
         seenViewMode_ = appModel_->canvasViewMode();
         seenFileName_ = bridge_->watchedFileName();
+        seenDocument_ = bridge_->documentIdentity();
     }
     updateEmptyState();
     photo_.setImage(displayImage());
@@ -73,6 +74,10 @@ QImage ImageCanvasView::displayImage() const {
     if (appModel_->compareOriginal()) {
         const QImage pristine = bridge_->pristinePreviewImage();
         if (!pristine.isNull()) return pristine;
+    } else if (appModel_->editorCategory() == EditorCategory::frame) {
+        // The editor keeps a frame preview only while a frame is picked.
+        const QImage frame = bridge_->frameLivePreviewImage();
+        if (!frame.isNull()) return frame;
     }
     return bridge_->previewImage();
 }
@@ -82,6 +87,7 @@ void ImageCanvasView::setEditorBridge(std::unique_ptr<CanvasEditorBridge> bridge
     cancelActiveDrag();
     bridge_ = std::move(bridge);
     seenFileName_ = bridge_->watchedFileName();
+    seenDocument_ = bridge_->documentIdentity();
     refresh();
 }
 
@@ -158,11 +164,15 @@ void ImageCanvasView::watchForResets() {
     if (!appModel_) return;
     const CanvasViewMode mode = appModel_->canvasViewMode();
     const QString name = bridge_->watchedFileName();
+    const QUuid document = bridge_->documentIdentity();
     const bool modeChanged = mode != seenViewMode_;
     const bool photoChanged = name != seenFileName_;
     seenViewMode_ = mode;
     seenFileName_ = name;
-    if (photoChanged) cancelActiveDrag();  // the stroke belonged to the photo that left
+    // A stroke belongs to the photo it started on: another photo ends it,
+    // even one with the same file name.
+    if (photoChanged || document != seenDocument_) cancelActiveDrag();
+    seenDocument_ = document;
     if (modeChanged || photoChanged) {
         appModel_->canvasPanOffset = QSizeF(0, 0);
         appModel_->zoomScale = 1.0;

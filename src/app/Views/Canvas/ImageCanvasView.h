@@ -127,6 +127,7 @@ private:
     // What the reset handlers watch; they fire on change, not on first show.
     CanvasViewMode seenViewMode_ = CanvasViewMode::fit;
     QString seenFileName_;
+    QUuid seenDocument_;
 
     // Double-click reset: the painted rectangle eases from here to the target.
     QVariantAnimation* resetAnimation_ = nullptr;

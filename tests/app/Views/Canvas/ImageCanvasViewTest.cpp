@@ -13,6 +13,7 @@
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -404,4 +405,32 @@ TEST_F(CanvasFixture, ScreenshotsAtFitActualSizeAndFourHundredPercent) {
     // Rulers: the corner square sits pinned at the canvas's top-left corner.
     const QColor corner = zoomed.pixelColor(3, 3);
     EXPECT_LT(corner.lightness(), 40);
+}
+
+// Through the real editor: a photo opened from a file shows fitted, a stroke
+// on it opens the editor's stroke, and opening another photo mid-stroke closes it.
+TEST_F(CanvasFixture, OpenedPhotoShowsAndAStrokeEndsWhenThePhotoIsReplaced) {
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("first.png"));
+    const QString b = dir.filePath(QStringLiteral("second.png"));
+    ASSERT_TRUE(testPhoto(600, 400).save(a));
+    ASSERT_TRUE(testPhoto(300, 300).save(b));
+    ASSERT_TRUE(app.editor->openImage(QUrl::fromLocalFile(a)));
+    app.activeStudioTool = StudioTool::paint;
+
+    ImageCanvasView canvas(&app, true, false);
+    canvas.resize(900, 600);
+    canvas.show();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(canvas.displayImage().isNull());
+    EXPECT_EQ(canvas.geometry().displayRect(), QRectF(0, 0, 900, 600));  // 3:2 fitted
+
+    press(&canvas, {450, 300});
+    move(&canvas, {470, 300});
+    EXPECT_TRUE(app.editor->isBrushStrokeActive());
+    ASSERT_TRUE(app.editor->openImage(QUrl::fromLocalFile(b)));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(app.editor->isBrushStrokeActive());
+    EXPECT_FALSE(canvas.dragInProgress());
+    EXPECT_EQ(canvas.geometry().displayRect(), QRectF(150, 0, 600, 600));
 }
