@@ -4,6 +4,7 @@
 #include "app/ViewModels/AppViewModel.h"
 #include "app/Views/ContentView.h"
 #include "app/Views/DarkAppearance.h"
+#include "app/Views/MainMenuCommands.h"
 #include "app/Views/SettingsView.h"
 #include "platform/tasks/Clock.h"
 #include "platform/tasks/MainTask.h"
@@ -15,6 +16,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -184,6 +186,10 @@ QMainWindow* create(AppDelegate& delegate, bool automationMode) {
         window->setCentralWidget(new ContentView(delegate.appModel(), window));
     }
     window->resize(1380, 860);
+    MainMenuCommands::PlatformItems platform;
+    platform.showSettings = [&delegate] { delegate.showSettingsWindow(); };
+    platform.quit = [] { QCoreApplication::quit(); };
+    new MainMenuCommands(window->menuBar(), [&delegate] { return &delegate.appModel(); }, platform, window);
     return window;
 }
 
