@@ -4,6 +4,9 @@
 #include <QString>
 #include <QUuid>
 
+class QJsonObject;
+class QJsonValue;
+
 struct CanvasTextLayer {
     QUuid id = QUuid::createUuid();
     QString text = QStringLiteral("Text");
@@ -36,4 +39,11 @@ struct CanvasTextLayer {
     double boundaryWidth = 1.5;
 
     friend bool operator==(const CanvasTextLayer&, const CanvasTextLayer&) = default;
+
+    // The JSON form in project files: all 29 fields under their own names.
+    // Throws JsonRecordError for a value that is not finite.
+    QJsonObject toJson() const;
+    // Every key is required: an absent key, a null or a wrong type throws
+    // JsonRecordError; other keys are ignored.
+    static CanvasTextLayer fromJson(const QJsonValue& value);
 };

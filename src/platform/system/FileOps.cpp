@@ -164,4 +164,16 @@ RenameResult renameNoReplace(const QString& from, const QString& to) {
     return {RenameOutcome::renamed, {}};
 }
 
+RenameResult exchange(const QString& a, const QString& b, bool* unsupported) {
+    if (unsupported) *unsupported = false;
+    if (::renameat2(AT_FDCWD, QFile::encodeName(a).constData(), AT_FDCWD, QFile::encodeName(b).constData(),
+                    RENAME_EXCHANGE) == 0)
+        return {RenameOutcome::renamed, {}};
+    const int err = errno;
+    if (unsupported && (err == EINVAL || err == ENOSYS || err == EOPNOTSUPP)) *unsupported = true;
+    return {RenameOutcome::failed, QStringLiteral("Couldn't swap “%1” and “%2”: %3")
+                                       .arg(QFileInfo(a).fileName(), QFileInfo(b).fileName(),
+                                            QString::fromLocal8Bit(std::strerror(err)))};
+}
+
 }  // namespace FileOps

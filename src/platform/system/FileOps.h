@@ -34,4 +34,9 @@ struct RenameResult {
 // move are one step, so a file that appears in between is not replaced.
 RenameResult renameNoReplace(const QString& from, const QString& to);
 
+// Swaps two existing items (files or folders) in one step, so each name
+// always holds one complete item. `unsupported` is set (and nothing changes)
+// when the file system cannot swap; callers then fall back to two renames.
+RenameResult exchange(const QString& a, const QString& b, bool* unsupported = nullptr);
+
 }  // namespace FileOps
