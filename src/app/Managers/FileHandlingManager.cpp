@@ -142,6 +142,20 @@ std::optional<QUrl> presentProjectSavePanel(const QString& suggestedName) {
     return picked->first();
 }
 
+std::optional<QUrl> presentProjectOpenPanel() {
+    QString type = typeForFilenameExtension(QStringLiteral("zantprj"));
+    if (type.isEmpty()) type = QStringLiteral("application/json");
+    QFileDialog panel;
+    panel.setWindowTitle(QStringLiteral("Open Quilmar Studio project"));
+    panel.setAcceptMode(QFileDialog::AcceptOpen);
+    panel.setFileMode(QFileDialog::ExistingFile);
+    configureTypes(panel, {type, QStringLiteral("application/json")});
+    setStartFolder(panel, AppSettings::ensureStudioProjectsFolder().toLocalFile());
+    const std::optional<QList<QUrl>> picked = runPanel(panel);
+    if (!picked || picked->isEmpty()) return std::nullopt;
+    return picked->first();
+}
+
 namespace {
 
 // A file URL of this machine (no remote host), with a non-empty absolute path.

@@ -54,6 +54,9 @@ std::optional<QUrl> presentSavePanel(const QString& suggestedName, const QString
                                      const std::optional<QUrl>& directoryURL = std::nullopt);
 std::optional<QUrl> presentFolderPanel();
 std::optional<QUrl> presentProjectSavePanel(const QString& suggestedName);
+// One project: a package's "project.json" (packages are folders, entered in the
+// panel) or a legacy JSON file. Starts in the projects folder, creating it.
+std::optional<QUrl> presentProjectOpenPanel();
 
 // What a panel run gives back: the chosen URLs, or nothing when cancelled.
 using PanelRunner = std::function<std::optional<QList<QUrl>>(QFileDialog& panel)>;

@@ -93,6 +93,8 @@ void ImageEditorViewModel::applyRenamedFileURL(const QUrl& url) {
 void ImageEditorViewModel::resetPerPhotoState() {
     textLayers = {};
     imageLayers = {};
+    figureStrokes = {};
+    activeFigureStrokeID = std::nullopt;
     activeTextLayer = std::nullopt;
     activeImageLayerID = std::nullopt;
     textLayerSelected = false;
@@ -136,6 +138,7 @@ void ImageEditorViewModel::replaceDocument(const ImageDocumentRef& newDocument, 
 
 void ImageEditorViewModel::installDocument(const ImageDocumentRef& newDocument, const imaging::TiledImage& tiles,
                                            bool resetHistory) {
+    endProjectLinkUnlessOwnedBy(newDocument);
     ++documentGeneration_;
     pristineTiles_ = newDocument->pristineCIImage.isSameRecipe(newDocument->originalCIImage) ? tiles
                                                                                             : imaging::TiledImage();
@@ -176,6 +179,7 @@ void ImageEditorViewModel::createBlankCanvas(double width, double height, bool f
 }
 
 void ImageEditorViewModel::clearDocument() {
+    endProjectLinkUnlessOwnedBy(nullptr);
     preview_.cancelPending();
     ++documentGeneration_;
     document.mutate([](ImageDocumentRef& d) { d.reset(); });

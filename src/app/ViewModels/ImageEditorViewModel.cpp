@@ -107,8 +107,3 @@ void ImageEditorViewModel::syncLiveTextFromOverlay() {
     layer.useGradient = live.useGradient;
     activeTextLayer = layer;  // written back into textLayers by its change effect
 }
-
-void ImageEditorViewModel::saveProject(const QUrl&) {
-    if (!hasImage()) throw std::runtime_error("No image to save in project");
-    throw std::runtime_error("Saving projects is not available yet");
-}

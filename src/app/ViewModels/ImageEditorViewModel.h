@@ -7,6 +7,7 @@
 #include "app/Models/TextOverlaySettings.h"
 #include "app/ViewModels/EditorFields.h"
 #include "app/ViewModels/EditorHistory.h"
+#include "app/ViewModels/FigureStrokeModel.h"
 #include "app/ViewModels/PreviewScheduler.h"
 #include "app/ViewModels/StudioLayers.h"
 #include "app/ViewModels/TextLayerActions.h"
@@ -29,6 +30,8 @@
 #include <vector>
 
 class Clock;
+struct OpenedLegacyProject;
+struct OpenedProjectPackage;
 
 // The bytes of an image layer's PNG file taken before a brush stroke on it.
 struct LayerBrushSnapshot {
@@ -60,7 +63,9 @@ public:
     // True while a preview render or a long operation runs.
     Published<bool> isProcessing{this, false};
     Published<QString> statusText{this, QString()};
-    // The project package last saved or opened; the autosave writes here.
+    // The project package last saved or opened while the open photo is that
+    // project's own; Save Project and the autosave write here. Installing
+    // another photo or closing it ends the link.
     Published<std::optional<QUrl>> currentProjectURL{this, std::nullopt};
     // 0 "Diagonal hatch", 1 "Checker", 2 "Solid dark".
     Published<int> canvasBackgroundPatternIndex{this, 0};
@@ -179,6 +184,9 @@ public:
     Published<std::vector<CanvasImageLayer>> imageLayers{this, {}};
     Published<std::optional<QUuid>> activeImageLayerID{this, std::nullopt};
     Published<QSet<QUuid>> selectedLayerIDs{this, {}};
+    // The live figures, drawn in list order (the last on top), and the selected one.
+    Published<std::vector<CanvasFigureStroke>> figureStrokes{this, {}};
+    Published<std::optional<QUuid>> activeFigureStrokeID{this, std::nullopt};
     Published<double> figureStrokeWidth{this, 4.0};
     Published<double> figureOutlineWidth{this, 1.0};
     Published<bool> figureStrokeDash{this, false};
@@ -315,11 +323,22 @@ public:
     // Copies the live text (textOverlay) into the active text layer, when there is one.
     void syncLiveTextFromOverlay();
 
-    // ===== Projects (later) =====
+    // ===== Projects (ImageEditorViewModel+Project.cpp) =====
 
-    // Writes the open document as a project package at `to` and makes it the
-    // current project. Throws std::runtime_error with the reason on failure.
+    // Save Project: writes the current project without asking, else asks for
+    // a package name. Status "Project saved → <name>"; a failure is shown in a
+    // modal alert and leaves any earlier package at that place as it was.
+    void saveProject();
+    // Writes the open document as a project package at `to` and, when that is
+    // a "*.zantprj" package, makes it the current project. Throws
+    // ProjectSaveError ("No image to save in project" when nothing is open).
     void saveProject(const QUrl& to);
+    // Open Project: asks for a project and opens it ("Project opened → <name>").
+    void openProject();
+    // Opens a package folder, its "project.json" or a legacy single-file
+    // project. False, with the status set, when nothing was restored; the
+    // editor is then as it was.
+    bool openProject(const QUrl& at);
 
 private:
     void onAdjustmentsChanged(const ColorAdjustments& oldValue, const ColorAdjustments& newValue);
@@ -332,6 +351,11 @@ private:
                                               double limit);
     bool undoLayerStroke();
     void commitTiles(const imaging::TiledImage& tiles, bool pushUndo);
+    bool restoreProjectPackage(const OpenedProjectPackage& package);
+    bool restoreLegacyProject(const OpenedLegacyProject& project);
+    // Called whenever the open photo changes: only the photo a project was
+    // saved or opened with keeps that project current.
+    void endProjectLinkUnlessOwnedBy(const ImageDocumentRef& newDocument);
 
     PreviewScheduler preview_;
     EditorHistory history_;
@@ -343,6 +367,8 @@ private:
     // Moves on with every installed or closed document and every pixel change.
     quint64 documentGeneration_ = 0;
     quint64 pixelGeneration_ = 0;
+    // The document that currentProjectURL belongs to.
+    QUuid projectDocumentID_;
 
     // The working image scaled to the preview size, reused while only the
     // adjustments change.

@@ -141,23 +141,43 @@ ReadOutcome readAnywhere(const QString& path, qint64 maxBytes) {
 
 // ---- images
 
-// The pixel size an image file declares in its header, when a reader can tell without decoding.
-QSize declaredSize(const QByteArray& bytes) {
+// The pixel size an image file declares in its header, when it can be told
+// without decoding: PNG (the package format) is read here directly, other
+// formats through the header readers of the image I/O plugins.
+std::optional<std::pair<qint64, qint64>> declaredSize(const QByteArray& bytes) {
+    static const QByteArray pngSignature("\x89PNG\r\n\x1a\n", 8);
+    if (bytes.startsWith(pngSignature)) {
+        if (bytes.size() < 24 || bytes.mid(12, 4) != "IHDR") return std::nullopt;
+        auto be32 = [&](int at) {
+            return (qint64(uchar(bytes[at])) << 24) | (qint64(uchar(bytes[at + 1])) << 16) |
+                   (qint64(uchar(bytes[at + 2])) << 8) | qint64(uchar(bytes[at + 3]));
+        };
+        return std::pair(be32(16), be32(20));
+    }
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    return reader.size();
+    const QSize size = reader.size();
+    if (!size.isValid()) return std::nullopt;
+    return std::pair(qint64(size.width()), qint64(size.height()));
+}
+
+// Why image data must not be decoded at all, or empty when it may be tried.
+QString refusalBeforeDecoding(const QByteArray& bytes) {
+    const auto size = declaredSize(bytes);
+    if (size && size->first * size->second > kMaxImagePixels)
+        return QStringLiteral("declares %1 \u00D7 %2 pixels, more than a project image may have")
+            .arg(size->first)
+            .arg(size->second);
+    return {};
 }
 
 // Decodes image file data (camera RAW by its name, else by content), refusing
 // images whose declared size is beyond what a project may hold.
 std::optional<imaging::Image> decodeImageData(const QByteArray& bytes, const QString& name, QString* failure) {
-    const QSize size = declaredSize(bytes);
-    if (size.isValid() && qint64(size.width()) * qint64(size.height()) > kMaxImagePixels) {
-        *failure = QStringLiteral("declares %1 \u00D7 %2 pixels, more than a project image may have")
-                       .arg(size.width())
-                       .arg(size.height());
+    if (const QString refusal = refusalBeforeDecoding(bytes); !refusal.isEmpty()) {
+        *failure = refusal;
         return std::nullopt;
     }
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
@@ -449,15 +469,10 @@ OpenedProjectPackage readPackage(const Location& location) {
     std::stable_sort(layers.begin(), layers.end(), [](const auto& a, const auto& b) { return a.z < b.z; });
     for (const ProjectImageLayerRecord& layer : layers) {
         ReadOutcome asset = readBeneath(location.root, layer.asset, kMaxAssetBytes);
-        if (asset.ok()) {
-            const QSize size = declaredSize(asset.bytes);
-            if (!size.isValid())
-                asset.failure = QStringLiteral("is not a readable image");
-            else if (qint64(size.width()) * qint64(size.height()) > kMaxImagePixels)
-                asset.failure = QStringLiteral("declares %1 \u00D7 %2 pixels, more than a project image may have")
-                                    .arg(size.width())
-                                    .arg(size.height());
-        }
+        // The pixels are only copied here; what they declare is checked now,
+        // before anything else decodes them.
+        if (asset.ok() && !declaredSize(asset.bytes)) asset.failure = QStringLiteral("is not a readable image");
+        if (asset.ok()) asset.failure = refusalBeforeDecoding(asset.bytes);
         if (!asset.ok()) {
             skip(QStringLiteral("image layer"), layer.asset, asset.failure);
             continue;

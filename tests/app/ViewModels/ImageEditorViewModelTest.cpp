@@ -562,11 +562,12 @@ TEST_F(EditorTest, OpeningAnotherPhotoResetsEveryPerPhotoState) {
     EXPECT_FALSE(e.showOCREditSheet.get());
     EXPECT_FALSE(e.isRunningOCR.get());
     EXPECT_FALSE(e.layerBrushUndo->has_value());
-    // History emptied; the project link and folder position are not the document's.
+    // History emptied; the folder position is not the document's. Another
+    // photo is not the project's own, so the project link ends with it.
     EXPECT_TRUE(e.history().imageUndoStack.empty());
     EXPECT_TRUE(e.history().adjustmentUndoStack.empty());
     EXPECT_FALSE(e.canUndo.get());
-    EXPECT_EQ(e.currentProjectURL.get(), QUrl::fromLocalFile("/p/a.zantprj"));
+    EXPECT_FALSE(e.currentProjectURL->has_value());
     EXPECT_EQ(e.folderBrowseFileName.get(), QString("second.png"));
     // Work started on the first photo is stale now.
     EXPECT_FALSE(e.isSameDocument(job));
@@ -600,7 +601,7 @@ TEST_F(EditorTest, ClosingThePhotoClearsItButLeavesSelectionAndQuickMask) {
     EXPECT_TRUE(e.isQuickMaskMode.get());
     EXPECT_TRUE(e.cloneSourcePoint->has_value());
     EXPECT_EQ(e.statusText.get(), "before");
-    EXPECT_EQ(e.currentProjectURL.get(), QUrl::fromLocalFile("/p/a.zantprj"));
+    EXPECT_FALSE(e.currentProjectURL->has_value()) << "no photo is left to autosave into the project";
     // The pending render was cancelled.
     clock.advance(1000);
     EXPECT_EQ(e.renderGeneration(), generation);

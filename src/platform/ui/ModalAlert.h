@@ -1,0 +1,19 @@
+#pragma once
+// A modal warning over the active window, for failures the user must see
+// (a file write that did not happen). Tests replace how it is shown.
+
+#include <QString>
+
+#include <functional>
+
+namespace ModalAlert {
+
+using Presenter = std::function<void(const QString& title, const QString& message)>;
+
+// Shows the message and returns when the user has dismissed it.
+void present(const QString& title, const QString& message);
+
+// Replaces how alerts are shown; an empty function restores the dialog.
+void setPresenter(Presenter presenter);
+
+}  // namespace ModalAlert
