@@ -152,10 +152,10 @@ MainMenuCommands::MainMenuCommands(QMenuBar* bar, ModelAccess model, PlatformIte
     QMenu* file = menu(QStringLiteral("File"));
     addItem(file, QStringLiteral("Open") + ellipsis, QKeySequence(QStringLiteral("Ctrl+O")), [](AppViewModel& app) { app.openImage(); });
     addItem(file, QStringLiteral("Open Project") + ellipsis, QKeySequence(QStringLiteral("Ctrl+Alt+O")),
-            notYet(QStringLiteral("Open Project") + ellipsis));
+            [](AppViewModel& app) { app.editor->openProject(); });
     addItem(file, QStringLiteral("Save"), QKeySequence(QStringLiteral("Ctrl+S")), [](AppViewModel& app) { app.saveImage(); });
     addItem(file, QStringLiteral("Save Project") + ellipsis, QKeySequence(QStringLiteral("Ctrl+Alt+Shift+S")),
-            notYet(QStringLiteral("Save Project") + ellipsis));
+            [](AppViewModel& app) { app.editor->saveProject(); });
     addItem(file, QStringLiteral("Export") + ellipsis, QKeySequence(QStringLiteral("Ctrl+Shift+E")),
             notYet(QStringLiteral("Export") + ellipsis));
     file->addSeparator();

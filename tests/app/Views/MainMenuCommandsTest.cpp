@@ -205,8 +205,8 @@ TEST(MainMenuCommands, EachItemReachesItsOperation) {
              EXPECT_TRUE(r.app.editor->showBrushMask());
              EXPECT_EQ(r.app.editor->statusText(), "Brush mask visible (S)");
          }},
+        {"Save Project" + E, [](Rig& r) { EXPECT_EQ(r.app.editor->statusText(), "Open a photo first"); }},
         // Operations the editor does not have yet say so instead of doing nothing.
-        {"Open Project" + E, [](Rig& r) { EXPECT_EQ(r.app.editor->statusText(), "Open Project is not available yet"); }},
         {"Print" + E, [](Rig& r) { EXPECT_EQ(r.app.editor->statusText(), "Print is not available yet"); }},
         {"Cut Out AI", [](Rig& r) { EXPECT_EQ(r.app.editor->statusText(), "Cut Out AI is not available yet"); }},
     };
