@@ -4,6 +4,7 @@
 #include "app/ViewModels/AppViewModel.h"
 #include "app/ViewModels/ImageEditorViewModel.h"
 #include "app/Views/BottomActionBar.h"
+#include "app/Views/Canvas/CanvasChromeBar.h"
 #include "app/Views/ImageDropDelegate.h"
 #include "app/Views/Editor/PrivacyPolicyView.h"
 #include "app/Views/MainWindowSheets.h"
@@ -78,6 +79,9 @@ ContentView::ContentView(AppViewModel& appModel, QWidget* parent)
     areaLayout->setSpacing(0);
     col->addWidget(moduleArea_, 1);
 
+    // Zoom controls and the navigator sit over the bottom bar while the editor shows.
+    chromeBar_ = new CanvasChromeBar(&app_, this);
+    col->addWidget(chromeBar_);
     actionBar_ = new BottomActionBar(app_, this);
     col->addWidget(actionBar_);
 
@@ -145,6 +149,7 @@ void ContentView::showModule(AppModule module) {
         moduleView_->deleteLater();
         moduleView_ = nullptr;
     }
+    if (chromeBar_) chromeBar_->setVisible(module == AppModule::editor);
     moduleView_ = ModuleViewRegistry::makeView(module, app_, moduleArea_);
     moduleArea_->layout()->addWidget(moduleView_);
     moduleView_->show();

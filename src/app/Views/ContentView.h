@@ -7,6 +7,7 @@
 
 class AppViewModel;
 class BottomActionBar;
+class CanvasChromeBar;
 class ImageDropDelegate;
 class SheetHost;
 class TopModuleBar;
@@ -29,6 +30,7 @@ public:
     QWidget* moduleView() const { return moduleView_; }
     TopModuleBar* moduleBar() const { return moduleBar_; }
     BottomActionBar* actionBar() const { return actionBar_; }
+    CanvasChromeBar* chromeBar() const { return chromeBar_; }
     SheetHost* sheetHost() const { return sheets_; }
     ImageDropDelegate& dropDelegate() const { return *drop_; }
     bool isDropTargeted() const { return isDropTargeted_; }
@@ -52,6 +54,7 @@ private:
     TopModuleBar* moduleBar_ = nullptr;
     QWidget* moduleArea_ = nullptr;
     QWidget* moduleView_ = nullptr;
+    CanvasChromeBar* chromeBar_ = nullptr;
     BottomActionBar* actionBar_ = nullptr;
     QWidget* dropFrame_ = nullptr;
     SheetHost* sheets_ = nullptr;
