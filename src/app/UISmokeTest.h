@@ -54,7 +54,7 @@ struct Measurements {
 //   "UI_SMOKE_FAIL <fields>"                                    (any other field false)
 //   "UI_SMOKE_PASS <fields>"
 // where <fields> is "opened=<file name> preview=true size=WxH paintStroke=0|1
-// paletteClosed=… toolsProbed=<changed>/<tool count> textImpact=… zoom=Z
+// paletteClosed=… toolsProbed=<probes run>/<tool count> textImpact=… zoom=Z
 // expand=… studioProjects=… grok=… printAPI=…".
 QString resultLine(const Measurements& m);
 bool passed(const Measurements& m);

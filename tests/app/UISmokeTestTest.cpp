@@ -55,7 +55,7 @@ TEST(UISmokeTest, ResultLineReportsWhatWasMeasured) {
              m.zoom = 1;
          },
          "UI_SMOKE_FAIL toolsUnchanged=paint,liquify " +
-             QString(fields).replace("toolsProbed=12/42", "toolsProbed=10/42").replace("zoom=12", "zoom=1"),
+             QString(fields).replace("zoom=12", "zoom=1"),
          false},
         {"canvas", [](M& m) { m.expandOK = false; },
          "UI_SMOKE_FAIL canvas zoomOK=true outsideOK=true expandOK=false studioOK=true grokOK=true " +
