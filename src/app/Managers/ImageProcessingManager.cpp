@@ -178,8 +178,7 @@ Image ImageProcessingManager::lightLayerOnto(const Image& base, const ColorAdjus
     const double h = a.lightOverlayHue;
     const double m = std::min(e.width, e.height);
     auto layOn = [&](const Image& layer, BlendMode mode) {
-        const Image l = (layer.node() ? layer : Image()).cropped(area);
-        return orInput(blend(mode, l, base), base).cropped(area);
+        return orInput(blend(mode, layer.cropped(area), base), base).cropped(area);
     };
     switch (a.lightOverlayStyle) {
     case 4: {  // glow
