@@ -125,9 +125,16 @@ std::optional<QUrl> presentFolderPanel() {
     return picked->first();
 }
 
+namespace {
+// The content type of project packages, from their extension; JSON when none is known.
+QString projectContentType() {
+    const QString type = typeForFilenameExtension(QStringLiteral("zantprj"));
+    return type.isEmpty() ? QStringLiteral("application/json") : type;
+}
+}  // namespace
+
 std::optional<QUrl> presentProjectSavePanel(const QString& suggestedName) {
-    QString type = typeForFilenameExtension(QStringLiteral("zantprj"));
-    if (type.isEmpty()) type = QStringLiteral("application/json");
+    const QString type = projectContentType();
     QFileDialog panel;
     panel.setWindowTitle(QStringLiteral("Save Quilmar Studio project"));
     panel.setAcceptMode(QFileDialog::AcceptSave);
@@ -143,8 +150,7 @@ std::optional<QUrl> presentProjectSavePanel(const QString& suggestedName) {
 }
 
 std::optional<QUrl> presentProjectOpenPanel() {
-    QString type = typeForFilenameExtension(QStringLiteral("zantprj"));
-    if (type.isEmpty()) type = QStringLiteral("application/json");
+    const QString type = projectContentType();
     QFileDialog panel;
     panel.setWindowTitle(QStringLiteral("Open Quilmar Studio project"));
     panel.setAcceptMode(QFileDialog::AcceptOpen);

@@ -91,7 +91,8 @@ void ImageEditorViewModel::saveProject(const QUrl& to) {
 void ImageEditorViewModel::openProject() {
     const std::optional<QUrl> picked = FileHandlingManager::presentProjectOpenPanel();
     if (!picked) return;
-    if (openProject(*picked)) statusText = QStringLiteral("Project opened \u2192 ") + displayName(*picked);
+    // What was left out stays in the status line, after the name.
+    if (openProject(*picked)) statusText = QStringLiteral("Project opened \u2192 ") + displayName(*picked) + projectRestoreNotes_;
 }
 
 bool ImageEditorViewModel::openProject(const QUrl& at) {
@@ -101,6 +102,7 @@ bool ImageEditorViewModel::openProject(const QUrl& at) {
         return false;
     }
     const ProjectPackage::Location location = ProjectPackage::locate(path);
+    projectRestoreNotes_.clear();
     try {
         if (location.form == ProjectPackage::Form::package)
             return restoreProjectPackage(ProjectPackage::readPackage(location));
@@ -154,11 +156,12 @@ bool ImageEditorViewModel::restoreProjectPackage(const OpenedProjectPackage& pac
         note = QStringLiteral(" \u00B7 not a .zantprj package: Save Project will ask where to save");
     }
     renderPreviewImmediately();
+    projectRestoreNotes_ = skippedSuffix(package.skipped) + note;
     statusText = QStringLiteral("Project restored \u00B7 %1 text \u00B7 %2 image \u00B7 %3 figures")
                      .arg(textLayers->size())
                      .arg(imageLayers->size())
                      .arg(figureStrokes->size()) +
-                 skippedSuffix(package.skipped) + note;
+                 projectRestoreNotes_;
     return true;
 }
 

@@ -369,6 +369,8 @@ private:
     quint64 pixelGeneration_ = 0;
     // The document that currentProjectURL belongs to.
     QUuid projectDocumentID_;
+    // What the last project restore left out, kept for Open Project's status.
+    QString projectRestoreNotes_;
 
     // The working image scaled to the preview size, reused while only the
     // adjustments change.

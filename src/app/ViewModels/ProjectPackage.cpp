@@ -375,7 +375,10 @@ void write(const ProjectPackageContents& c, const QString& packagePath, const Wr
     const QString unchanged = kind == TargetKind::absent
                                   ? QString()
                                   : QStringLiteral(" The earlier %1 is unchanged.").arg(quoted(name));
-    auto failed = [&](const QString& why) { return ProjectSaveError((why + unchanged).toStdString()); };
+    auto failed = [&](QString why) {
+        if (!why.endsWith(QLatin1Char('.'))) why += QLatin1Char('.');
+        return ProjectSaveError((why + unchanged).toStdString());
+    };
 
     if (!QDir().mkpath(parent)) throw failed(QStringLiteral("Couldn't create the folder %1.").arg(quoted(parent)));
     QString stage;

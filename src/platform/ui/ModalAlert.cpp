@@ -17,9 +17,13 @@ void present(const QString& title, const QString& message) {
         p(title, message);
         return;
     }
-    QMessageBox box(QMessageBox::Warning, title, message, QMessageBox::Ok, QApplication::activeWindow());
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    makeDialog(title, message, QApplication::activeWindow())->exec();
+}
+
+std::unique_ptr<QMessageBox> makeDialog(const QString& title, const QString& message, QWidget* parent) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, title, message, QMessageBox::Ok, parent);
+    box->setWindowModality(Qt::ApplicationModal);
+    return box;
 }
 
 void setPresenter(Presenter p) { presenter() = std::move(p); }

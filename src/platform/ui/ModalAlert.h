@@ -5,6 +5,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+
+class QMessageBox;
+class QWidget;
 
 namespace ModalAlert {
 
@@ -12,6 +16,9 @@ using Presenter = std::function<void(const QString& title, const QString& messag
 
 // Shows the message and returns when the user has dismissed it.
 void present(const QString& title, const QString& message);
+
+// The dialog present() runs (a warning with one OK button).
+std::unique_ptr<QMessageBox> makeDialog(const QString& title, const QString& message, QWidget* parent = nullptr);
 
 // Replaces how alerts are shown; an empty function restores the dialog.
 void setPresenter(Presenter presenter);

@@ -270,7 +270,8 @@ TEST_F(ProjectCommandTest, OnlyARealPackageBecomesTheCurrentProject) {
     panelAnswer = QUrl::fromLocalFile(loose + "/project.json");
     editor->openProject();
     EXPECT_EQ(panels, QStringList{"Open Quilmar Studio project"});
-    EXPECT_EQ(editor->statusText.get(), "Project opened \u2192 project.json");
+    EXPECT_EQ(editor->statusText.get(),
+              "Project opened \u2192 project.json \u00B7 not a .zantprj package: Save Project will ask where to save");
     EXPECT_FALSE(editor->currentProjectURL->has_value());
     EXPECT_NE(AppSettings::lastProjectURLPath(), loose);
     ASSERT_TRUE(editor->openProject(QUrl::fromLocalFile(loose)));
@@ -325,8 +326,11 @@ TEST_F(ProjectCommandTest, LayersRestoreInZOrderAndSkippedItemsAreReported) {
     EXPECT_EQ(editor->activeImageLayerID.get(), a.id);
     EXPECT_EQ(editor->selectedLayerIDs.get(), QSet<QUuid>{a.id});
     EXPECT_FALSE(editor->textLayerSelected.get());
-    EXPECT_EQ(editor->statusText.get(),
-              "Project restored \u00B7 0 text \u00B7 3 image \u00B7 0 figures \u00B7 skipped: image layer \u201C../a.png\u201D leads outside the project");
+    const QString skipped = "skipped: image layer \u201C../a.png\u201D leads outside the project";
+    EXPECT_EQ(editor->statusText.get(), "Project restored \u00B7 0 text \u00B7 3 image \u00B7 0 figures \u00B7 " + skipped);
+    panelAnswer = QUrl::fromLocalFile(package);
+    editor->openProject();
+    EXPECT_EQ(editor->statusText.get(), "Project opened \u2192 Z.zantprj \u00B7 " + skipped) << "the menu's status keeps it";
 }
 
 TEST_F(ProjectCommandTest, ALegacyProjectWorksOnAPrivateCopyOfItsPhoto) {
