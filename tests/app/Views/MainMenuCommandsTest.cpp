@@ -3,13 +3,18 @@
 #include "app/QuilmarEditorApp.h"
 #include "app/ViewModels/AppViewModel.h"
 #include "app/ViewModels/ImageEditorViewModel.h"
+#include "app/Views/DarkAppearance.h"
 #include "app/Views/MainMenuCommands.h"
+#include "TestPaths.h"
 #include "platform/imaging/RenderContext.h"
 #include "platform/system/UserDefaults.h"
 #include "platform/tasks/Clock.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QPainter>
+#include <QStyleFactory>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -365,4 +370,31 @@ TEST(MainMenuCommands, BareSTogglesTheBrushMaskButNeverWhileTypingInATextField) 
     QTest::keyClick(line, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
     QCoreApplication::processEvents();
     EXPECT_TRUE(rig.app.showCanvasRulers());
+}
+
+TEST(MainMenuCommands, Screenshot) {
+    Rig rig;
+    rig.window.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    rig.window.setPalette(DarkAppearance::palette());
+    QList<QImage> shots;
+    int width = 0, height = 0;
+    for (QMenu* m : rig.commands->menus()) {
+        m->setStyle(rig.window.style());
+        m->setPalette(DarkAppearance::palette());
+        m->adjustSize();
+        shots << m->grab().toImage();
+        width += shots.last().width() + 8;
+        height = std::max(height, shots.last().height());
+    }
+    QImage sheet(width, height, QImage::Format_RGB32);
+    sheet.fill(QColor(20, 20, 22));
+    QPainter p(&sheet);
+    int x = 0;
+    for (const QImage& s : shots) {
+        p.drawImage(x, 0, s);
+        x += s.width() + 8;
+    }
+    p.end();
+    QDir().mkpath(TestPaths::buildDir() + "/screenshots");
+    EXPECT_TRUE(sheet.save(TestPaths::buildDir() + "/screenshots/menu-bar-menus.png"));
 }
