@@ -27,15 +27,17 @@ void ImageEditorViewModel::replaceWorkingImage(const imaging::Image& image, bool
     else
         tiles = imaging::TiledImage::materialize(bounded, *processor.context());
 
-    commitTiles(tiles, pushUndo);
+    commitTiles(tiles, pushUndo, changedRegion);
 }
 
-void ImageEditorViewModel::commitTiles(const imaging::TiledImage& tiles, bool pushUndo) {
-    if (pushUndo && workingCIImage->has_value()) {
-        history_.pushImage(PixelHistoryEntry{*workingCIImage.get(), workingTiles_, std::nullopt},
-                           AppSettings::maxUndoSteps());
+void ImageEditorViewModel::commitTiles(const imaging::TiledImage& tiles, bool pushUndo,
+                                       const std::optional<imaging::Rect>& changedRegion) {
+    const std::optional<imaging::Image> previous = workingCIImage.get().optional();
+    if (pushUndo && previous) {
+        history_.pushImage(PixelHistoryEntry{*previous, workingTiles_, std::nullopt}, AppSettings::maxUndoSteps());
     }
     setWorking(tiles.image(), tiles);
+    if (previous && changedRegion) updatePreviewProxy(*previous, *workingCIImage.get(), *changedRegion);
     updateHistoryFlags();
     if (isBrushStrokeActive.get())
         schedulePreviewUpdate();

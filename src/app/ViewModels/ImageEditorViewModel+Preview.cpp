@@ -67,9 +67,9 @@ std::optional<QImage> ImageEditorViewModel::renderPreviewBitmap(const imaging::I
     if (!previewProxy_ || !previewProxy_->source.isSameRecipe(source) || previewProxy_->scale != scale) {
         // Scaled exactly as the bitmap render scales a full-size result.
         const imaging::Image scaled = source.transformed(imaging::AffineTransform::scale(scale, scale));
-        previewProxy_ = PreviewProxy{source, scale, imaging::TiledImage::materialize(scaled, *processor.context()).image()};
+        previewProxy_ = PreviewProxy{source, scale, imaging::TiledImage::materialize(scaled, *processor.context())};
     }
-    const imaging::Image& proxy = previewProxy_->image;
+    const imaging::Image proxy = previewProxy_->tiles.image();
     const imaging::AffineTransform toProxy = imaging::AffineTransform::scale(scale, scale);
     imaging::Image output = processor.render(proxy, with);
     if (std::optional<imaging::Image> mask = activeAdjustmentMaskCIImage()) {
@@ -79,6 +79,23 @@ std::optional<QImage> ImageEditorViewModel::renderPreviewBitmap(const imaging::I
     const imaging::Rect proxyExtent = ImageProcessingManager::safeExtent(proxy);
     return bitmapOrNone(
         processor.makeCGImage(output, std::max(bound, std::max(proxyExtent.width, proxyExtent.height))));
+}
+
+void ImageEditorViewModel::updatePreviewProxy(const imaging::Image& previous, const imaging::Image& next,
+                                              const imaging::Rect& changed) {
+    if (!previewProxy_ || !previewProxy_->source.isSameRecipe(previous)) return;
+    if (!(next.extent() == previous.extent())) {
+        previewProxy_.reset();
+        return;
+    }
+    // A commit confined to a region changes only the proxy pixels whose
+    // bilinear samples reach into it: re-render those, share the rest.
+    const double scale = previewProxy_->scale;
+    const imaging::AffineTransform toProxy = imaging::AffineTransform::scale(scale, scale);
+    const imaging::Rect region = toProxy.apply(changed).insetBy(-2, -2).integral();
+    previewProxy_->tiles =
+        previewProxy_->tiles.replacingRegion(next.transformed(toProxy), region, *processor.context());
+    previewProxy_->source = next;
 }
 
 std::optional<imaging::Image> ImageEditorViewModel::renderedCIImage() const {

@@ -294,6 +294,8 @@ public:
     void clearHistory();
     void updateHistoryFlags();
     const EditorHistory& history() const { return history_; }
+    // The shared-tile storage behind workingCIImage.
+    const imaging::TiledImage& workingTiles() const { return workingTiles_; }
     bool isRestoringHistory() const { return isRestoringHistory_; }
 
     // ===== Painting and tools on the canvas (ImageEditorViewModel+CanvasTools.cpp) =====
@@ -350,7 +352,9 @@ private:
     std::optional<QImage> renderPreviewBitmap(const imaging::Image& source, const ColorAdjustments& with,
                                               double limit);
     bool undoLayerStroke();
-    void commitTiles(const imaging::TiledImage& tiles, bool pushUndo);
+    void commitTiles(const imaging::TiledImage& tiles, bool pushUndo,
+                     const std::optional<imaging::Rect>& changedRegion = std::nullopt);
+    void updatePreviewProxy(const imaging::Image& previous, const imaging::Image& next, const imaging::Rect& changed);
     bool restoreProjectPackage(const OpenedProjectPackage& package);
     bool restoreLegacyProject(const OpenedLegacyProject& project);
     // Called whenever the open photo changes: only the photo a project was
@@ -377,7 +381,7 @@ private:
     struct PreviewProxy {
         imaging::Image source;
         double scale = 0;
-        imaging::Image image;
+        imaging::TiledImage tiles;
     };
     mutable std::optional<PreviewProxy> previewProxy_;
 };

@@ -307,13 +307,26 @@ TEST_F(EditorTest, LargePhotoPreviewMatchesTheFullResolutionRender) {
         imaging::constantColor(imaging::Color(0.2f, 0.6f, 0.9f, 1)).cropped(box), *editor->currentSourceImage()));
     editor->adjustments = contrast(1.3);
     editor->renderPreviewImmediately();
-    const QImage fast = *editor->previewImage.get();
-    const QImage exact = editor->processor.makeCGImage(*editor->renderedCIImage(), 1792);
-    ASSERT_EQ(fast.size(), exact.size());
-    for (QPoint p : {QPoint(100, 100), QPoint(1500, 800), QPoint(600, 50)}) {
-        EXPECT_NEAR(qRed(fast.pixel(p)), qRed(exact.pixel(p)), 2);
-        EXPECT_NEAR(qBlue(fast.pixel(p)), qBlue(exact.pixel(p)), 2);
-    }
+    auto expectSameAsExact = [&](std::initializer_list<QPoint> points) {
+        const QImage fast = *editor->previewImage.get();
+        const QImage exact = editor->processor.makeCGImage(*editor->renderedCIImage(), 1792);
+        ASSERT_EQ(fast.size(), exact.size());
+        for (QPoint p : points) {
+            EXPECT_NEAR(qRed(fast.pixel(p)), qRed(exact.pixel(p)), 2) << p.x() << "," << p.y();
+            EXPECT_NEAR(qGreen(fast.pixel(p)), qGreen(exact.pixel(p)), 2) << p.x() << "," << p.y();
+            EXPECT_NEAR(qBlue(fast.pixel(p)), qBlue(exact.pixel(p)), 2) << p.x() << "," << p.y();
+        }
+    };
+    expectSameAsExact({QPoint(100, 100), QPoint(1500, 800), QPoint(600, 50)});
+
+    // A dab committed with its region updates the scaled copy in place.
+    const Rect dab(2400, 900, 60, 60);  // preview (1200..1230, 420..450) from the top
+    editor->replaceWorkingImage(imaging::sourceOverCompositing(
+                                    imaging::constantColor(imaging::Color(1, 1, 0, 1)).cropped(dab),
+                                    *editor->currentSourceImage()),
+                                true, dab);
+    expectSameAsExact({QPoint(1215, 435), QPoint(1199, 435), QPoint(1231, 420), QPoint(100, 100)});
+    EXPECT_GT(qGreen((*editor->previewImage.get()).pixel(1215, 435)), 200) << "the dab shows";
 }
 
 // ---- history ---------------------------------------------------------------------
