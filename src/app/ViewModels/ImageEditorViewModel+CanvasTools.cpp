@@ -1,5 +1,8 @@
 #include "app/ViewModels/ImageEditorViewModel.h"
 
+#include <algorithm>
+#include <cmath>
+
 // The canvas's entry points into painting and the tools that act on the photo.
 // The brush engine and the tool operations arrive with their own work; until
 // then each of these keeps only the state the canvas relies on and says
@@ -48,4 +51,33 @@ void ImageEditorViewModel::clearLayerSelection() {
     selectedLayerIDs = QSet<QUuid>();
     textLayerSelected = false;
     activeImageLayerID = std::nullopt;
+}
+
+void ImageEditorViewModel::addBendPoint(const QUuid& on, QPointF p) {
+    const auto& figures = figureStrokes();
+    const auto it = std::find_if(figures.begin(), figures.end(), [&](const CanvasFigureStroke& f) { return f.id == on; });
+    if (it == figures.end() || it->points.size() < 2) return;
+    const size_t index = size_t(it - figures.begin());
+    // The segment nearest the point; on a tie the earlier one.
+    size_t bestSegment = 0;
+    double best = INFINITY;
+    for (size_t i = 0; i + 1 < it->points.size(); ++i) {
+        const QPointF a = it->points[i], d = it->points[i + 1] - a;
+        const double len2 = d.x() * d.x() + d.y() * d.y();
+        const double t = len2 <= 1e-8 ? 0.0 : std::clamp(QPointF::dotProduct(p - a, d) / len2, 0.0, 1.0);
+        const QPointF q = a + t * d;
+        const double dist = std::hypot(p.x() - q.x(), p.y() - q.y());
+        if (dist < best) {
+            best = dist;
+            bestSegment = i;
+        }
+    }
+    size_t count = 0;
+    figureStrokes.mutate([&](std::vector<CanvasFigureStroke>& list) {
+        auto& pts = list[index].points;
+        pts.insert(pts.begin() + std::ptrdiff_t(bestSegment + 1), p);
+        count = pts.size();
+    });
+    activeFigureStrokeID = on;
+    statusText = QStringLiteral("Bend point added (%1 points) — drag to shape").arg(count);
 }

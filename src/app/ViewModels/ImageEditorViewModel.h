@@ -319,6 +319,9 @@ public:
     void applyGradientFill(QPointF from, QPointF to, GradientFillStyle style);
     // Empties the layer selection.
     void clearLayerSelection();
+    // Inserts `nearNormalized` into the figure's segment nearest to it and
+    // makes the figure the selected one.
+    void addBendPoint(const QUuid& on, QPointF nearNormalized);
 
     // ===== Text layers =====
 

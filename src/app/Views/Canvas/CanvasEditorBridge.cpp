@@ -69,11 +69,22 @@ GradientFillStyle CanvasEditorBridge::gradientFillStyle() const {
     return editor_ ? editor_->gradientFillStyle() : GradientFillStyle::linear;
 }
 
-std::vector<CanvasGestureRouter::FigureLine> CanvasEditorBridge::figureLines() const { return {}; }
+std::vector<CanvasGestureRouter::FigureLine> CanvasEditorBridge::figureLines() const {
+    std::vector<CanvasGestureRouter::FigureLine> out;
+    if (!editor_) return out;
+    for (const CanvasFigureStroke& f : editor_->figureStrokes()) out.push_back({f.id, f.points});
+    return out;
+}
 
-bool CanvasEditorBridge::figureToolIsSelect() const { return true; }
+bool CanvasEditorBridge::figureToolIsSelect() const {
+    // The figure tool joins the editor with the figure panels; until then only
+    // the selecting tool exists.
+    return true;
+}
 
-std::optional<QUuid> CanvasEditorBridge::activeFigureStrokeID() const { return std::nullopt; }
+std::optional<QUuid> CanvasEditorBridge::activeFigureStrokeID() const {
+    return editor_ ? editor_->activeFigureStrokeID() : std::nullopt;
+}
 
 bool CanvasEditorBridge::hasLayerSelection() const {
     if (!editor_) return false;
@@ -120,9 +131,7 @@ void CanvasEditorBridge::clearLayerSelection() {
 }
 
 void CanvasEditorBridge::addBendPoint(const QUuid& figure, QPointF nearNormalized) {
-    Q_UNUSED(figure);
-    Q_UNUSED(nearNormalized);
-    // Figures come with the layer records; without them there is nothing to bend.
+    if (editor_) editor_->addBendPoint(figure, nearNormalized);
 }
 
 void CanvasEditorBridge::setStatusText(const QString& text) {

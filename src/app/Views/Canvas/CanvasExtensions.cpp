@@ -1,5 +1,6 @@
 #include "app/Views/Canvas/CanvasOverlay.h"
 
+#include <algorithm>
 #include <map>
 
 namespace CanvasExtensions {
@@ -18,13 +19,21 @@ std::map<Menu, MenuFiller>& menuMap() {
 }
 }  // namespace
 
-void registerOverlay(CanvasLayerRow row, OverlayFactory factory) {
-    if (!factory) return;
+int registerOverlay(CanvasLayerRow row, OverlayFactory factory) {
+    static int lastHandle = 0;
+    if (!factory) return 0;
     auto& list = overlayList();
     // Keep rows in stack order; within a row, registration order.
     auto it = list.begin();
     while (it != list.end() && int(it->row) <= int(row)) ++it;
-    list.insert(it, OverlayEntry{row, std::move(factory)});
+    list.insert(it, OverlayEntry{row, std::move(factory), ++lastHandle});
+    return lastHandle;
+}
+
+void removeOverlay(int handle) {
+    auto& list = overlayList();
+    list.erase(std::remove_if(list.begin(), list.end(), [handle](const OverlayEntry& e) { return e.handle == handle; }),
+               list.end());
 }
 
 void registerDrag(CanvasGestureRouter::Drag drag, DragFactory factory) {
@@ -33,6 +42,7 @@ void registerDrag(CanvasGestureRouter::Drag drag, DragFactory factory) {
 
 void registerMenu(Menu which, MenuFiller filler) {
     if (filler) menuMap()[which] = std::move(filler);
+    else menuMap().erase(which);
 }
 
 const std::vector<OverlayEntry>& overlays() { return overlayList(); }

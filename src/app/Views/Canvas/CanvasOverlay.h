@@ -99,13 +99,15 @@ namespace CanvasExtensions {
 using OverlayFactory = std::function<std::unique_ptr<CanvasOverlay>(ImageCanvasView& canvas)>;
 using DragFactory = std::function<std::unique_ptr<CanvasDragHandler>(ImageCanvasView& canvas)>;
 
-void registerOverlay(CanvasLayerRow row, OverlayFactory factory);
+// Returns a handle for removeOverlay; canvases made earlier keep theirs.
+int registerOverlay(CanvasLayerRow row, OverlayFactory factory);
+void removeOverlay(int handle);
 void registerDrag(CanvasGestureRouter::Drag drag, DragFactory factory);
 
 // The three right-click menus the canvas composes; their items live elsewhere.
 enum class Menu { photo, layer, figure };
 // Adds the menu's items; `figure` is the figure a figure menu acts on (none:
-// the active figure).
+// the active figure). An empty filler removes the menu.
 using MenuFiller = std::function<void(QMenu& menu, AppViewModel& app, std::optional<QUuid> figure)>;
 void registerMenu(Menu which, MenuFiller filler);
 const MenuFiller* menuFiller(Menu which);
@@ -113,6 +115,7 @@ const MenuFiller* menuFiller(Menu which);
 struct OverlayEntry {
     CanvasLayerRow row;
     OverlayFactory factory;
+    int handle = 0;
 };
 const std::vector<OverlayEntry>& overlays();
 const DragFactory* dragFactory(CanvasGestureRouter::Drag drag);

@@ -560,27 +560,31 @@ void ImageCanvasView::contextMenuEvent(QContextMenuEvent* e) {
     const CanvasContext ctx = context();
     for (CanvasOverlay* ov : overlaysTopFirst(ctx))
         if (ov->contextMenu(e, ctx)) return;
-    CanvasEditorBridge* ed = bridge_.get();
-    if (!appModel_) return;
     QMenu menu(this);
-    using CanvasExtensions::Menu;
-    auto fill = [&](Menu which, std::optional<QUuid> figure) {
-        if (const auto* f = CanvasExtensions::menuFiller(which)) (*f)(menu, *appModel_, figure);
-    };
-    const bool activeFigure = ed->activeFigureStrokeID().has_value();
-    if (activeFigure || !ed->figureLines().empty()) {
-        fill(Menu::figure, std::nullopt);
-        menu.addSeparator();
-    }
-    if (ed->hasLayerSelection()) {
-        fill(Menu::layer, std::nullopt);
-    } else if (!activeFigure) {
-        fill(Menu::photo, std::nullopt);
-    }
+    fillContextMenu(menu);
     // A menu of only separators says nothing.
     bool any = false;
     for (QAction* a : menu.actions()) any = any || !a->isSeparator();
     if (any) menu.exec(e->globalPos());
+}
+
+void ImageCanvasView::fillContextMenu(QMenu& menu) const {
+    if (!appModel_) return;
+    const CanvasEditorBridge* ed = bridge_.get();
+    using CanvasExtensions::Menu;
+    auto fill = [&](Menu which) {
+        if (const auto* f = CanvasExtensions::menuFiller(which)) (*f)(menu, *appModel_, std::nullopt);
+    };
+    const bool activeFigure = ed->activeFigureStrokeID().has_value();
+    if (activeFigure || !ed->figureLines().empty()) {
+        fill(Menu::figure);
+        menu.addSeparator();
+    }
+    if (ed->hasLayerSelection()) {
+        fill(Menu::layer);
+    } else if (!activeFigure) {
+        fill(Menu::photo);
+    }
 }
 
 // ---------------------------------------------------------------- interruptions

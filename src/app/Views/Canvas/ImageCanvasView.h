@@ -16,6 +16,7 @@ class AppViewModel;
 class CanvasEditorBridge;
 class CanvasEmptyState;
 class ImageEditorViewModel;
+class QMenu;
 class QVariantAnimation;
 class RefreshCoalescer;
 
@@ -58,6 +59,10 @@ public:
     // Start of the pan drag under way.
     std::optional<QSizeF> panDragStart() const { return panDragStart_; }
     bool dragInProgress() const { return activeDrag_.has_value() || overlayGrab_ != nullptr; }
+
+    // The right-click menu of the canvas: the figure menu while figures exist,
+    // then the layer menu while a layer is selected, else the photo menu.
+    void fillContextMenu(QMenu& menu) const;
 
     // Ends whatever press is under way as if it had been cancelled: an open
     // brush stroke is closed, a gradient drag forgotten, a pan left where it is.

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
 #include <QPushButton>
@@ -433,4 +434,118 @@ TEST_F(CanvasFixture, OpenedPhotoShowsAndAStrokeEndsWhenThePhotoIsReplaced) {
     EXPECT_FALSE(app.editor->isBrushStrokeActive());
     EXPECT_FALSE(canvas.dragInProgress());
     EXPECT_EQ(canvas.geometry().displayRect(), QRectF(150, 0, 600, 600));
+}
+
+// A double click near a figure bends it instead of resetting the view.
+TEST_F(CanvasFixture, DoubleClickOnAFigureAddsABendPoint) {
+    app.editor->previewImage = OptionalBitmap(testPhoto(2000, 1400));
+    ImageCanvasView canvas(&app, false, true);
+    canvas.resize(1000, 700);
+    canvas.show();
+    QCoreApplication::processEvents();
+    CanvasFigureStroke line;
+    line.points = {{0.1, 0.5}, {0.5, 0.5}, {0.9, 0.5}};
+    app.editor->figureStrokes = std::vector<CanvasFigureStroke>{line};
+    app.zoomScale = 2;  // photo 2000 × 1400 points, centred: (500, 350) is (0.5, 0.5)
+    QCoreApplication::processEvents();
+
+    doubleClick(&canvas, {700, 352});  // normalized (0.6, ~0.501): second segment
+    ASSERT_EQ(app.editor->figureStrokes()[0].points.size(), 4u);
+    EXPECT_NEAR(app.editor->figureStrokes()[0].points[2].x(), 0.6, 1e-9);
+    EXPECT_EQ(app.editor->activeFigureStrokeID(), line.id);
+    EXPECT_EQ(app.editor->statusText(), QString::fromUtf8("Bend point added (4 points) \u2014 drag to shape"));
+    EXPECT_DOUBLE_EQ(app.zoomScale(), 2.0);  // the view stays
+
+    // Without figures the same double click resets the view.
+    app.editor->figureStrokes = std::vector<CanvasFigureStroke>{};
+    app.editor->activeFigureStrokeID = std::nullopt;
+    ImageCanvasView plain(&app, false, false);
+    plain.resize(1000, 700);
+    plain.show();
+    QCoreApplication::processEvents();
+    doubleClick(&plain, {700, 352});
+    EXPECT_DOUBLE_EQ(app.zoomScale(), 1.0);
+}
+
+TEST_F(CanvasFixture, ContextMenuOffersFigureLayerOrPhotoItems) {
+    using CanvasExtensions::Menu;
+    auto item = [](const char* text) {
+        return [text](QMenu& m, AppViewModel&, std::optional<QUuid>) { m.addAction(QString::fromLatin1(text)); };
+    };
+    CanvasExtensions::registerMenu(Menu::photo, item("photo"));
+    CanvasExtensions::registerMenu(Menu::layer, item("layer"));
+    CanvasExtensions::registerMenu(Menu::figure, item("figure"));
+    auto texts = [&](ImageCanvasView& c) {
+        QMenu m;
+        c.fillContextMenu(m);
+        QStringList out;
+        for (QAction* a : m.actions()) out << (a->isSeparator() ? QStringLiteral("--") : a->text());
+        return out;
+    };
+    ImageCanvasView canvas(&app, true, false);
+    EXPECT_EQ(texts(canvas), QStringList{"photo"});
+    CanvasFigureStroke f;
+    f.points = {{0.1, 0.1}, {0.2, 0.2}};
+    app.editor->figureStrokes = std::vector<CanvasFigureStroke>{f};
+    EXPECT_EQ(texts(canvas), (QStringList{"figure", "--", "photo"}));
+    app.editor->activeFigureStrokeID = f.id;
+    EXPECT_EQ(texts(canvas), (QStringList{"figure", "--"}));
+    app.editor->selectedLayerIDs = QSet<QUuid>{QUuid::createUuid()};
+    EXPECT_EQ(texts(canvas), (QStringList{"figure", "--", "layer"}));
+    app.editor->figureStrokes = std::vector<CanvasFigureStroke>{};
+    app.editor->activeFigureStrokeID = std::nullopt;
+    EXPECT_EQ(texts(canvas), QStringList{"layer"});
+    for (Menu m : {Menu::photo, Menu::layer, Menu::figure}) CanvasExtensions::registerMenu(m, {});
+}
+
+// Overlays registered by later parts of the editor draw in their row and take
+// presses before the photo's drag.
+TEST_F(CanvasFixture, RegisteredOverlaysDrawInTheirRowAndTakeTheirPresses) {
+    struct Box : CanvasOverlay {
+        QRectF norm{0.4, 0.4, 0.2, 0.2};
+        int presses = 0, releases = 0, cancels = 0;
+        bool isPresent(const CanvasContext& ctx) const override { return !ctx.displayImage.isNull(); }
+        void paint(QPainter& p, const CanvasContext& ctx) override {
+            p.fillRect(ctx.geometry.canvasRect(norm), Qt::magenta);
+        }
+        bool mousePress(QMouseEvent* e, const CanvasContext& ctx) override {
+            if (!ctx.geometry.canvasRect(norm).contains(e->position())) return false;
+            ++presses;
+            return true;
+        }
+        void mouseRelease(QMouseEvent*, const CanvasContext&) override { ++releases; }
+        void cancelInteraction(const CanvasContext&) override { ++cancels; }
+    };
+    Box* made = nullptr;
+    const int handle = CanvasExtensions::registerOverlay(CanvasLayerRow::crop, [&](ImageCanvasView&) {
+        auto b = std::make_unique<Box>();
+        made = b.get();
+        return b;
+    });
+    RecordingBridge* rec = nullptr;
+    auto canvas = makeCanvas(true, &rec);
+    CanvasExtensions::removeOverlay(handle);
+    ASSERT_NE(made, nullptr);
+    app.showCanvasRulers = true;
+    QCoreApplication::processEvents();
+
+    const QImage shot = canvas->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(500, 350), QColor(Qt::magenta));  // over the photo
+    // Presses inside the box go to it, not to the brush; outside, the brush paints.
+    press(canvas.get(), {500, 350});
+    release(canvas.get(), {500, 350});
+    EXPECT_EQ(made->presses, 1);
+    EXPECT_EQ(made->releases, 1);
+    EXPECT_TRUE(rec->calls.isEmpty());
+    press(canvas.get(), {100, 100});
+    release(canvas.get(), {100, 100});
+    EXPECT_EQ(rec->calls.count(QStringLiteral("begin")), 1);
+    // A press it holds when the canvas hides is cancelled.
+    press(canvas.get(), {500, 350});
+    canvas->hide();
+    EXPECT_EQ(made->cancels, 1);
+    // Canvases made after removal have no such overlay.
+    RecordingBridge* rec2 = nullptr;
+    auto later = makeCanvas(true, &rec2);
+    EXPECT_NE(later->grab().toImage().pixelColor(500, 350), QColor(Qt::magenta));
 }
