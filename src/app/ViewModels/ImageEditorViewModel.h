@@ -4,6 +4,8 @@
 #include "app/Models/AppModule.h"
 #include "app/Models/ColorAdjustments.h"
 #include "app/Models/ImageDocument.h"
+#include "app/Models/PaintToolModels.h"
+#include "app/Models/RGBAColor.h"
 #include "app/Models/TextOverlaySettings.h"
 #include "app/ViewModels/EditorFields.h"
 #include "app/ViewModels/EditorHistory.h"
@@ -115,9 +117,12 @@ public:
     Published<std::optional<QPointF>> cloneSourcePoint{this, std::nullopt};
     Published<bool> cloneAligned{this, true};
     Published<std::optional<QPointF>> cloneStrokeOffset{this, std::nullopt};
+    Published<QPointF> cloneSampleOffset{this, QPointF(-56, 0)};
     Published<double> paintBucketTolerance{this, 50.0};
     Published<bool> paintBucketContiguous{this, true};
     Published<bool> paintBucketAntiAlias{this, true};
+    Published<int> scatterStamp{this, 6};  // position in the stamp shapes: heart
+    Published<int> scatterShapeIndex{this, 0};
     Published<double> scatterStrength{this, 100.0};
     Published<double> scatterAspect{this, 0.0};
     Published<double> scatterColorRange{this, 30.0};
@@ -125,6 +130,8 @@ public:
     Published<double> drawAspect{this, 0.0};
     Published<double> drawAngle{this, 0.0};
     Published<int> drawTipIndex{this, 0};
+    // Colour of brushes, fills, selection strokes and gradients.
+    Published<RGBAColor> paintColor{this, RGBAColor{1, 0.2, 0.2, 1}};
     Published<double> paintOpacity{this, 1.0};
     Published<double> paintTipRotate{this, 0.0};
     Published<bool> showPaintColorPicker{this, false};
@@ -174,6 +181,7 @@ public:
     // The last cut-out result; kept across photos so it can be pasted onto another.
     Published<OptionalImage> lastCutOutImage{this};
     Published<bool> removeBackgroundUseSolidFill{this, false};
+    Published<RGBAColor> removeBackgroundFillColor{this, RGBAColor{0, 0.85, 0.35, 1}};
 
     // ===== Layers =====
 
@@ -187,6 +195,8 @@ public:
     // The live figures, drawn in list order (the last on top), and the selected one.
     Published<std::vector<CanvasFigureStroke>> figureStrokes{this, {}};
     Published<std::optional<QUuid>> activeFigureStrokeID{this, std::nullopt};
+    Published<FigureDrawTool> figureTool{this, FigureDrawTool::select};
+    Published<RGBAColor> figureStrokeColor{this, RGBAColor{1, 1, 1, 1}};
     Published<double> figureStrokeWidth{this, 4.0};
     Published<double> figureOutlineWidth{this, 1.0};
     Published<bool> figureStrokeDash{this, false};

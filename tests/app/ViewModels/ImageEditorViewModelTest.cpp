@@ -17,6 +17,7 @@
 
 #include <memory>
 
+#include "../../TestPaths.h"
 #include "../../platform/codecs/CodecFixtures.h"
 
 using imaging::Image;
@@ -89,6 +90,12 @@ TEST_F(EditorTest, StartsEmptyWithTheInitialValues) {
     EXPECT_EQ(editor->mixerLoad.get(), 70);
     EXPECT_EQ(editor->cropNormalized.get(), QRectF(0.1, 0.1, 0.8, 0.8));
     EXPECT_EQ(editor->selectedBrush.get(), EditorBrushTool::healingAI);
+    EXPECT_EQ(editor->paintColor.get(), (RGBAColor{1, 0.2, 0.2, 1}));
+    EXPECT_EQ(editor->removeBackgroundFillColor.get(), (RGBAColor{0, 0.85, 0.35, 1}));
+    EXPECT_EQ(editor->figureTool.get(), FigureDrawTool::select);
+    EXPECT_EQ(editor->cloneSampleOffset.get(), QPointF(-56, 0));
+    EXPECT_TRUE(editor->cloneAligned.get());
+    EXPECT_EQ(editor->magnifierDiameter.get(), 220);
     EXPECT_TRUE(editor->favoriteNames->isEmpty());
     EXPECT_TRUE(editor->macroNames->isEmpty());
     EXPECT_EQ(editor->renderGeneration(), 0u);
@@ -690,6 +697,7 @@ TEST_F(EditorTest, RealPhotoFilesOpenUprightAtTheirSize) {
         ASSERT_TRUE(editor->openImage(QUrl::fromLocalFile(dir.filePath(c.name))));
         ASSERT_TRUE(editor->previewImage->has_value());
         const QImage& bitmap = *editor->previewImage.get();
+        bitmap.save(TestPaths::buildDir() + "/editor-preview-" + QString(c.name).replace('.', '-') + ".png");
         EXPECT_EQ(bitmap.size(), c.size);
         EXPECT_EQ(editor->imagePixelSize(), QSizeF(c.size));
         if (c.name.endsWith(".dng")) continue;  // a flat grey; the size says the turn was applied
