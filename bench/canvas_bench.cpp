@@ -27,7 +27,8 @@ const QImage& photo() {
             for (int x = 0; x < kPhotoW; ++x)
                 line[x] = qRgb((x * 255) / kPhotoW, (y * 255) / kPhotoH, ((x ^ y) & 0xff));
         }
-        return p;
+        // The editor's previews come in this format.
+        return p.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     }();
     return img;
 }

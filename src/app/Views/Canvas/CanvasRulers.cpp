@@ -5,8 +5,9 @@
 
 #include <QFont>
 #include <QPainter>
-#include <QPainterPath>
+#include <QLineF>
 #include <QPen>
+#include <vector>
 
 namespace CanvasRulers {
 namespace {
@@ -32,25 +33,25 @@ void paintStrip(QPainter& p, const QRectF& strip, double extent, bool horizontal
     p.fillRect(strip, stripColor());
     const double length = horizontal ? strip.width() : strip.height();
     const auto ticks = CanvasRulerTicks::ticks(extent, length);
-    QPainterPath minor, major;
+    std::vector<QLineF> minor, major;
+    minor.reserve(ticks.size());
+    major.reserve(ticks.size() / 5 + 1);
     for (const auto& t : ticks) {
         const double len = t.major ? T - 2 : 0.45 * T;
-        QPainterPath& path = t.major ? major : minor;
+        auto& lines = t.major ? major : minor;
         if (horizontal) {
             const double x = strip.left() + t.position;
-            path.moveTo(x, strip.top() + T);
-            path.lineTo(x, strip.top() + T - len);
+            lines.emplace_back(x, strip.top() + T, x, strip.top() + T - len);
         } else {
             const double y = strip.top() + t.position;
-            path.moveTo(strip.left() + T, y);
-            path.lineTo(strip.left() + T - len, y);
+            lines.emplace_back(strip.left() + T, y, strip.left() + T - len, y);
         }
     }
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(minorColor(), 1.0));
-    p.drawPath(minor);
+    p.drawLines(minor.data(), int(minor.size()));
     p.setPen(QPen(majorColor(), 1.0));
-    p.drawPath(major);
+    p.drawLines(major.data(), int(major.size()));
 
     p.setPen(labelColor());
     const QFontMetricsF fm(p.font());
