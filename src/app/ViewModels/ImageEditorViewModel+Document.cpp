@@ -95,6 +95,7 @@ void ImageEditorViewModel::resetPerPhotoState() {
     imageLayers = {};
     figureStrokes = {};
     activeFigureStrokeID = std::nullopt;
+    previewFigure = std::nullopt;
     activeTextLayer = std::nullopt;
     activeImageLayerID = std::nullopt;
     textLayerSelected = false;

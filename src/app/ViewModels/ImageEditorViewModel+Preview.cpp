@@ -101,6 +101,8 @@ void ImageEditorViewModel::updatePreviewProxy(const imaging::Image& previous, co
 std::optional<imaging::Image> ImageEditorViewModel::renderedCIImage() const {
     const std::optional<imaging::Image> source = currentSourceImage();
     if (!source) return std::nullopt;
+    // Live figures join this result once the figure renderer exists; until then
+    // they stay on the canvas only.
     return renderAdjustedWithMasks(*source, adjustments.get());
 }
 

@@ -133,6 +133,7 @@ public:
     // Colour of brushes, fills, selection strokes and gradients.
     Published<RGBAColor> paintColor{this, RGBAColor{1, 0.2, 0.2, 1}};
     Published<double> paintOpacity{this, 1.0};
+    Published<PaintBlendMode> paintBlendMode{this, PaintBlendMode::normal};
     Published<double> paintTipRotate{this, 0.0};
     Published<bool> showPaintColorPicker{this, false};
     Published<bool> showPaintPatternPicker{this, false};
@@ -196,6 +197,8 @@ public:
     Published<std::vector<CanvasFigureStroke>> figureStrokes{this, {}};
     Published<std::optional<QUuid>> activeFigureStrokeID{this, std::nullopt};
     Published<FigureDrawTool> figureTool{this, FigureDrawTool::select};
+    // The figure being dragged out, drawn live by the canvas.
+    Published<std::optional<CanvasFigureStroke>> previewFigure{this, std::nullopt};
     Published<RGBAColor> figureStrokeColor{this, RGBAColor{1, 1, 1, 1}};
     Published<double> figureStrokeWidth{this, 4.0};
     Published<double> figureOutlineWidth{this, 1.0};

@@ -516,6 +516,23 @@ TEST_F(EditorTest, CommittedImagesShareTheTilesTheyDidNotTouch) {
     EXPECT_EQ(stack.back().tiles.sharedTileCount(stack.front().tiles), 15u);
 }
 
+TEST_F(EditorTest, WorkTokenTellsAJobWhetherItsPhotoIsStillTheOpenOne) {
+    editor->createBlankCanvas(16, 16, true);
+    const ImageEditorViewModel::WorkToken job = editor->currentWorkToken();
+    EXPECT_TRUE(editor->isUnchanged(job));
+    editor->adjustments = contrast(1.2);  // adjustments do not change the pixels a job read
+    EXPECT_TRUE(editor->isUnchanged(job));
+    commitDab();
+    EXPECT_TRUE(editor->isSameDocument(job));
+    EXPECT_FALSE(editor->isUnchanged(job)) << "the pixels it read were replaced";
+
+    editor->createBlankCanvas(16, 16, true);  // another photo: results of the job must be dropped
+    EXPECT_FALSE(editor->isSameDocument(job));
+    const ImageEditorViewModel::WorkToken second = editor->currentWorkToken();
+    editor->clearDocument();
+    EXPECT_FALSE(editor->isSameDocument(second));
+}
+
 // ---- lifecycle --------------------------------------------------------------------
 
 namespace {
