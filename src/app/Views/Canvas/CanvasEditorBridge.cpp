@@ -77,9 +77,7 @@ std::vector<CanvasGestureRouter::FigureLine> CanvasEditorBridge::figureLines() c
 }
 
 bool CanvasEditorBridge::figureToolIsSelect() const {
-    // The figure tool joins the editor with the figure panels; until then only
-    // the selecting tool exists.
-    return true;
+    return !editor_ || editor_->figureTool() == FigureDrawTool::select;
 }
 
 std::optional<QUuid> CanvasEditorBridge::activeFigureStrokeID() const {

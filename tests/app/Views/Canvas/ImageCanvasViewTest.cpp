@@ -465,6 +465,13 @@ TEST_F(CanvasFixture, DoubleClickOnAFigureAddsABendPoint) {
     QCoreApplication::processEvents();
     doubleClick(&plain, {700, 352});
     EXPECT_DOUBLE_EQ(app.zoomScale(), 1.0);
+
+    // A drawing figure tool makes it a figure click, but with no figure near
+    // (none at all) the view resets all the same.
+    app.zoomScale = 2;
+    app.editor->figureTool = FigureDrawTool::arrow;
+    doubleClick(&plain, {700, 352});
+    EXPECT_DOUBLE_EQ(app.zoomScale(), 1.0);
 }
 
 TEST_F(CanvasFixture, ContextMenuOffersFigureLayerOrPhotoItems) {
@@ -548,4 +555,30 @@ TEST_F(CanvasFixture, RegisteredOverlaysDrawInTheirRowAndTakeTheirPresses) {
     RecordingBridge* rec2 = nullptr;
     auto later = makeCanvas(true, &rec2);
     EXPECT_NE(later->grab().toImage().pixelColor(500, 350), QColor(Qt::magenta));
+}
+
+// The brush-size ring: centred on the canvas whatever the pan, growing with
+// zoom, and only on canvases that paint.
+TEST_F(CanvasFixture, BrushRingSitsInTheCentreAndScalesWithZoom) {
+    app.editor->previewImage = OptionalBitmap(testPhoto(2000, 1400));
+    app.editor->showBrushMask = true;
+    app.editor->brushRadius = 200;  // ring 60 points across at zoom 1
+    app.canvasPanOffset = QSizeF(120, 80);
+    ImageCanvasView painting(&app, true, false), viewing(&app, false, false);
+    for (auto* c : {&painting, &viewing}) {
+        c->resize(1000, 700);
+        c->show();
+    }
+    QCoreApplication::processEvents();
+    auto cyanAt = [](const QImage& img, int x, int y) {
+        const QColor c = img.pixelColor(x, y);
+        return c.green() > 180 && c.blue() > 180 && c.red() < 120;
+    };
+    QImage shot = painting.grab().toImage();
+    EXPECT_TRUE(cyanAt(shot, 500 + 29, 350) || cyanAt(shot, 500 + 28, 350));
+    EXPECT_FALSE(cyanAt(viewing.grab().toImage(), 529, 350));
+    app.zoomScale = 2;  // 120 points across
+    QCoreApplication::processEvents();
+    shot = painting.grab().toImage();
+    EXPECT_TRUE(cyanAt(shot, 500 + 59, 350) || cyanAt(shot, 500 + 58, 350));
 }
