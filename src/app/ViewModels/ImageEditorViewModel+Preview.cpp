@@ -10,11 +10,13 @@
 
 namespace {
 
-// Stages that look at neighbouring pixels (or, for grain, at each source
-// pixel): they must run at full resolution before the preview is scaled down.
+// Stages whose result depends on the pixel grid (neighbouring pixels, per-pixel
+// noise, a star's fixed ray width): they must run at full resolution before the
+// preview is scaled down. Everything else commutes with scaling.
 bool needsFullResolution(const ColorAdjustments& a) {
-    return std::abs(a.clarity) > 0.001 || a.clarityFeel || std::abs(a.highlights) > 0.001 ||
-           std::abs(a.shadows) > 0.001 || a.sharpness > 0.001 || a.blur > 0.05 || a.filmGrain > 0.01;
+    const bool starOverlay = a.lightOverlayAmount > 0.01 && a.lightOverlayStyle == 2;
+    return std::abs(a.clarity) > 0.001 || a.clarityFeel || a.sharpness > 0.001 || a.blur > 0.05 ||
+           a.filmGrain > 0.01 || starOverlay;
 }
 
 }  // namespace
@@ -57,8 +59,10 @@ std::optional<QImage> ImageEditorViewModel::renderPreviewBitmap(const imaging::I
         if (bitmap.isNull()) return std::nullopt;
         return bitmap;
     };
-    if (bound >= longEdge || needsFullResolution(with))
+    if (bound >= longEdge || needsFullResolution(with)) {
+        if (previewProxy_ && !previewProxy_->source.isSameRecipe(source)) previewProxy_.reset();
         return bitmapOrNone(processor.makeCGImage(renderAdjustedWithMasks(source, with), limit));
+    }
 
     // Every remaining stage works pixel by pixel, so scaling first gives the
     // same picture: keep the scaled working image and reuse it while only the

@@ -326,6 +326,23 @@ TEST_F(EditorTest, LargePhotoPreviewMatchesTheFullResolutionRender) {
     };
     expectSameAsExact({QPoint(100, 100), QPoint(1500, 800), QPoint(600, 50)});
 
+    // Per-pixel stages and those placed relative to the extent commute with
+    // the scaling, so the scaled copy gives the same picture for them too.
+    ColorAdjustments look;
+    look.contrast = 1.2;
+    look.temperature = 5200;
+    look.highlights = 0.4;
+    look.shadows = 0.3;
+    look.vignette = 0.8;
+    look.lightOverlayAmount = 0.6;
+    look.filmLookKey = "Velvia";
+    look.filmAmount = 60;
+    editor->adjustments = look;
+    editor->renderPreviewImmediately();
+    expectSameAsExact({QPoint(100, 100), QPoint(1500, 800), QPoint(600, 50), QPoint(1700, 60)});
+    editor->adjustments = contrast(1.3);
+    editor->renderPreviewImmediately();
+
     // A dab committed with its region updates the scaled copy in place.
     const Rect dab(2400, 900, 60, 60);  // preview (1200..1230, 420..450) from the top
     editor->replaceWorkingImage(imaging::sourceOverCompositing(
