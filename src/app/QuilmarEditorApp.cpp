@@ -2,6 +2,7 @@
 
 #include "app/LaunchAutomation.h"
 #include "app/ViewModels/AppViewModel.h"
+#include "app/Views/AppActions.h"
 #include "app/Views/ContentView.h"
 #include "app/Views/DarkAppearance.h"
 #include "app/Views/MainMenuCommands.h"
@@ -188,6 +189,7 @@ QMainWindow* create(AppDelegate& delegate, bool automationMode) {
     window->resize(1380, 860);
     MainMenuCommands::PlatformItems platform;
     platform.showSettings = [&delegate] { delegate.showSettingsWindow(); };
+    AppActions::setShowSettingsWindowHandler([&delegate] { delegate.showSettingsWindow(); });
     platform.quit = [] { QCoreApplication::quit(); };
     new MainMenuCommands(window->menuBar(), [&delegate] { return &delegate.appModel(); }, platform, window);
     return window;

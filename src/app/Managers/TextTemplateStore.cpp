@@ -1,18 +1,19 @@
 #include "app/Managers/TextTemplateStore.h"
 
+#include "platform/system/FileOps.h"
+#include "platform/system/Folders.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QStandardPaths>
 
 #include <algorithm>
 
 namespace {
 
 QString supportRoot() {
-    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (base.isEmpty()) base = QDir::tempPath();
+    QString base = Folders::applicationSupport();
+    if (base.isEmpty()) base = Folders::temporaryRoot();
     return base;
 }
 
@@ -49,11 +50,10 @@ QString TextTemplateStore::fileFor(const QString& name) {
 
 void TextTemplateStore::save(const QString& name, const TextOverlaySettings& settings) {
     const QString path = fileFor(name);
-    const QByteArray data = settings.toJsonBytes();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+    QString error;
+    if (!FileOps::writeFileAtomically(path, settings.toJsonBytes(), &error)) {
         throw TextTemplateError(QStringLiteral("The template \u201C%1\u201D couldn\u2019t be saved: %2")
-                                    .arg(name.trimmed(), file.errorString())
+                                    .arg(name.trimmed(), error)
                                     .toStdString());
     }
 }

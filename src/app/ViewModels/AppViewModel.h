@@ -99,6 +99,28 @@ public:
     // Opens the save dialog (the main window presents it).
     void saveImage();
 
+    // --- root commands (AppViewModelCommands.cpp)
+    void exportImage();
+    void captureScreenToEditor();
+    void sampleColorToPasteboard();
+    void beginRenameCurrentFile();
+    void commitRenameCurrentFile();
+    void saveTextTemplate();
+    void loadTextTemplate(const QString& named);
+    void refreshTemplateList();
+
+    // --- tool selection and the tool panel (AppViewModelTools.cpp)
+    void selectTool(StudioTool tool);
+    void closeActiveStudioToolIfAllowed();
+    void togglePinnedToolPanel();
+    void clearStudioToolOnCategoryChange(EditorCategory category);
+    void presentToolHelp(const QString& title);
+
+    // --- GIF frame round trip (AppViewModelGIF.cpp)
+    void openGIFFrameInEditor(const QUrl& url, qint64 index);
+    bool returnEditedFrameToGIF();
+    bool isEditingGIFFrame() const { return gifEditReturnIndex.get().has_value(); }
+
 private:
     void startAutoSaveLoop();
     void scheduleAutoSavePass(const std::shared_ptr<MainTask>& task);

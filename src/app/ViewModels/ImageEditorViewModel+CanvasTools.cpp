@@ -35,7 +35,10 @@ void ImageEditorViewModel::contentAwareMoveSelection(double dxNorm, double dyNor
 }
 
 void ImageEditorViewModel::selectSubjectObject() {
-    if (!currentSourceImage()) statusText = QStringLiteral("Object Selection — open a photo");
+    if (!currentSourceImage())
+        statusText = QStringLiteral("Object Selection — open a photo");
+    else
+        statusText = QStringLiteral("Object Selection — subject detection is not available yet");
 }
 
 void ImageEditorViewModel::applyGradientFill(QPointF from, QPointF to, GradientFillStyle style) {

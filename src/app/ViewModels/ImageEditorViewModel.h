@@ -1,5 +1,6 @@
 #pragma once
 #include "app/Managers/ImageProcessingManager.h"
+#include "app/Managers/StudioBrushEngine.h"
 #include "app/Managers/VisionOCRManager.h"
 #include "app/Models/AppModule.h"
 #include "app/Models/ColorAdjustments.h"
@@ -103,6 +104,7 @@ public:
     Published<double> brushHardness{this, 100.0};
     Published<double> brushStrength{this, 100.0};
     Published<bool> brushSubtractMode{this, false};
+    Published<AdjustColorBrushMode> adjustColorMode{this, AdjustColorBrushMode::brighten};
     Published<bool> symmetryPaintX{this, false};
     Published<bool> symmetryPaintY{this, false};
     Published<bool> isBrushStrokeActive{this, false};
@@ -203,6 +205,7 @@ public:
     Published<double> figureStrokeWidth{this, 4.0};
     Published<double> figureOutlineWidth{this, 1.0};
     Published<bool> figureStrokeDash{this, false};
+    Published<FigureDrawTool> figureTool{this, FigureDrawTool::select};
 
     // ===== Favourites and macros =====
 
@@ -340,6 +343,15 @@ public:
 
     // Copies the live text (textOverlay) into the active text layer, when there is one.
     void syncLiveTextFromOverlay();
+
+    // ===== Tool entry points (ImageEditorViewModel+ToolEntry.cpp) =====
+
+    // Quick-mask editing on, with a mask seeded from the selection (else all black).
+    void enterQuickMask();
+    // The one-click perspective crop of the Perspective Crop tool.
+    void applyPerspectiveCropLite();
+    // Save panel, then the rendered image written in that type ("image/png", …) and quality.
+    void exportCurrentImage(const QString& contentType = QStringLiteral("image/png"), double quality = 0.92);
 
     // ===== Projects (ImageEditorViewModel+Project.cpp) =====
 

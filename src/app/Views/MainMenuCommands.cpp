@@ -157,7 +157,7 @@ MainMenuCommands::MainMenuCommands(QMenuBar* bar, ModelAccess model, PlatformIte
     addItem(file, QStringLiteral("Save Project") + ellipsis, QKeySequence(QStringLiteral("Ctrl+Alt+Shift+S")),
             [](AppViewModel& app) { app.editor->saveProject(); });
     addItem(file, QStringLiteral("Export") + ellipsis, QKeySequence(QStringLiteral("Ctrl+Shift+E")),
-            notYet(QStringLiteral("Export") + ellipsis));
+            [](AppViewModel& app) { app.editor->exportCurrentImage(QStringLiteral("image/png"), 0.92); });
     file->addSeparator();
     addItem(file, QStringLiteral("Print") + ellipsis, QKeySequence(QStringLiteral("Ctrl+P")),
             notYet(QStringLiteral("Print") + ellipsis));
@@ -199,9 +199,9 @@ MainMenuCommands::MainMenuCommands(QMenuBar* bar, ModelAccess model, PlatformIte
 
     // Tools
     QMenu* tools = menu(QStringLiteral("Tools"));
-    addItem(tools, QStringLiteral("Screen Capture"), QKeySequence(QStringLiteral("Ctrl+Shift+3")), notYet(QStringLiteral("Screen Capture")));
-    addItem(tools, QStringLiteral("Color Picker"), QKeySequence(QStringLiteral("Ctrl+Alt+Shift+C")), notYet(QStringLiteral("Color Picker")));
-    addItem(tools, QStringLiteral("Rename") + ellipsis, {}, notYet(QStringLiteral("Rename") + ellipsis));
+    addItem(tools, QStringLiteral("Screen Capture"), QKeySequence(QStringLiteral("Ctrl+Shift+3")), [](AppViewModel& app) { app.captureScreenToEditor(); });
+    addItem(tools, QStringLiteral("Color Picker"), QKeySequence(QStringLiteral("Ctrl+Alt+Shift+C")), [](AppViewModel& app) { app.sampleColorToPasteboard(); });
+    addItem(tools, QStringLiteral("Rename") + ellipsis, {}, [](AppViewModel& app) { app.beginRenameCurrentFile(); });
     tools->addSeparator();
     addItem(tools, QStringLiteral("Grok Imagine") + ellipsis, QKeySequence(QStringLiteral("Ctrl+Shift+G")),
             [](AppViewModel& app) { app.showGrokImagine = true; });

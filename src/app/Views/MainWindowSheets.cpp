@@ -8,6 +8,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -59,7 +61,81 @@ QHBoxLayout* trailingRow(QVBoxLayout* col) {
     return row;
 }
 
+// A labelled text field that reads and writes one text field of the root state.
+QWidget* boundField(const QString& label, Published<QString>& field, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addWidget(new QLabel(label, box));
+    auto* edit = new QLineEdit(field.get(), box);
+    edit->setObjectName(QStringLiteral("field.") + label);
+    QObject::connect(edit, &QLineEdit::textEdited, box, [&field](const QString& text) { field = text; });
+    row->addWidget(edit, 1);
+    return box;
+}
+
+QDialog* nameSheet(const char* name, const QString& title, const QString& fieldLabel, Published<QString>& draft,
+                   const QString& actionTitle, std::function<void()> action, std::function<void()> cancel,
+                   QWidget* window) {
+    auto* d = new QDialog(window);
+    d->setObjectName(QString::fromLatin1(name));
+    d->setWindowTitle(title);
+    auto* col = sheetFrame(d, 360);
+    col->addWidget(headline(title, d));
+    col->addWidget(boundField(fieldLabel, draft, d));
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    auto* cancelButton = new QPushButton(QStringLiteral("Cancel"), d);
+    QObject::connect(cancelButton, &QPushButton::clicked, d, std::move(cancel));
+    row->addWidget(cancelButton);
+    row->addStretch(1);
+    auto* go = prominent(actionTitle, d);
+    QObject::connect(go, &QPushButton::clicked, d, std::move(action));
+    row->addWidget(go);
+    col->addLayout(row);
+    return d;
+}
+
 }  // namespace
+
+QDialog* makeRename(AppViewModel& app, QWidget* window) {
+    return nameSheet("sheet.rename", QStringLiteral("Rename File"), QStringLiteral("Name"), app.renameDraft,
+                     QStringLiteral("Rename"), [&app] { app.commitRenameCurrentFile(); },
+                     [&app] { app.showRenameSheet = false; }, window);
+}
+
+QDialog* makeSaveTemplate(AppViewModel& app, QWidget* window) {
+    return nameSheet("sheet.saveTemplate", QStringLiteral("Save As Template"), QStringLiteral("Template name"),
+                     app.templateNameDraft, QStringLiteral("Save"), [&app] { app.saveTextTemplate(); },
+                     [&app] { app.showSaveTemplateSheet = false; }, window);
+}
+
+QDialog* makeLoadTemplate(AppViewModel& app, QWidget* window) {
+    app.refreshTemplateList();  // names come from disk each time the sheet is shown
+    auto* d = new QDialog(window);
+    d->setObjectName(QStringLiteral("sheet.loadTemplate"));
+    d->setWindowTitle(QStringLiteral("Load Template"));
+    auto* col = sheetFrame(d, 360);
+    d->setFixedHeight(320);
+    col->addWidget(headline(QStringLiteral("Load Template"), d));
+    const QStringList names = app.templateNames.get();
+    if (names.isEmpty()) {
+        col->addWidget(secondary(QStringLiteral("No saved templates yet."), d));
+    } else {
+        auto* list = new QListWidget(d);
+        list->setObjectName(QStringLiteral("templateList"));
+        list->setMinimumHeight(180);
+        list->addItems(names);
+        QObject::connect(list, &QListWidget::itemClicked, d,
+                         [&app](QListWidgetItem* item) { app.loadTextTemplate(item->text()); });
+        col->addWidget(list, 1);
+    }
+    auto* close = new QPushButton(QStringLiteral("Close"), d);
+    QObject::connect(close, &QPushButton::clicked, d, [&app] { app.showLoadTemplateSheet = false; });
+    trailingRow(col)->addWidget(close);
+    return d;
+}
 
 QDialog* makePlaceholder(const QString& title, int width, QWidget* window) {
     auto* d = new QDialog(window);

@@ -7,6 +7,7 @@
 #include "app/Views/Components/SegmentedControl.h"
 #include "app/Views/Components/SymbolButton.h"
 #include "app/Views/ContentView.h"
+#include "app/Views/EditorWorkspaceView.h"
 #include "app/Views/EmptyModuleArea.h"
 #include "app/Views/ImageDropDelegate.h"
 #include "app/Views/LibraryHubView.h"
@@ -92,6 +93,9 @@ TEST(ContentView, EveryModuleButtonShowsItsModuleAndOnlyToolsOpensThePalette) {
             EXPECT_TRUE(qobject_cast<ToolsHomeView*>(v));
             EXPECT_TRUE(w.app.showToolsPalette());
             EXPECT_EQ(w.view.sheetHost()->sheet(w.view.sheetHost()->presentedIndex()).name, "toolsPalette");
+        } else if (m == AppModule::editor) {
+            EXPECT_TRUE(qobject_cast<EditorWorkspaceView*>(v));
+            EXPECT_FALSE(w.app.showToolsPalette());
         } else if (m == AppModule::library) {
             auto* hub = qobject_cast<LibraryHubView*>(v);
             ASSERT_TRUE(hub);

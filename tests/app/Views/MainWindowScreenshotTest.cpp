@@ -3,6 +3,7 @@
 #include "app/QuilmarEditorApp.h"
 #include "app/ViewModels/AppViewModel.h"
 #include "app/Views/ContentView.h"
+#include "app/Views/EditorWorkspaceView.h"
 #include "app/Views/DarkAppearance.h"
 #include "app/Views/ImageDropDelegate.h"
 #include "platform/ui/SheetHost.h"
@@ -65,7 +66,9 @@ TEST(MainWindowScreenshot, ModuleBarIsDrawnInTheDarkTheme) {
     EXPECT_GT(bar->height(), 40);
     const int gapX = barOrigin.x() + bar->width() - 420;  // between the last module and the title
     EXPECT_TRUE(near(img.pixel(gapX, barOrigin.y() + 3), KVTheme::panel2())) << std::hex << img.pixel(gapX, barOrigin.y() + 3);
-    const QPoint area = content->moduleView()->mapTo(window.get(), QPoint(20, 20));
+    auto* workspace = qobject_cast<EditorWorkspaceView*>(content->moduleView());
+    ASSERT_TRUE(workspace);
+    const QPoint area = workspace->canvasArea()->mapTo(window.get(), QPoint(20, 20));
     EXPECT_TRUE(near(img.pixel(area), KVTheme::bg()));
 
     // Fourteen module buttons in order, left to right; each draws its symbol

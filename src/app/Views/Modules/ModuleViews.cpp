@@ -1,3 +1,4 @@
+#include "app/Views/EditorWorkspaceView.h"
 #include "app/Views/LibraryHubView.h"
 #include "app/Views/ModuleViewRegistry.h"
 #include "app/Views/ToolsHomeView.h"
@@ -6,6 +7,7 @@
 // empty area. Add one line per module as its view arrives.
 void registerModuleViews() {
     using R = AppViewModel;
+    ModuleViewRegistry::registerView(AppModule::editor, [](R& app, QWidget* parent) { return new EditorWorkspaceView(app, parent); });
     ModuleViewRegistry::registerView(AppModule::toolsHome, [](R& app, QWidget* parent) { return new ToolsHomeView(app, parent); });
     ModuleViewRegistry::registerView(AppModule::library, [](R& app, QWidget* parent) { return new LibraryHubView(app, parent); });
 }
