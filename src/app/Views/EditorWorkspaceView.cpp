@@ -143,7 +143,8 @@ void EditorWorkspaceView::rebuildCanvas() {
 QWidget* EditorWorkspaceView::buildEmptyState(QWidget* parent) {
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("emptyState"));
-    box->setAttribute(Qt::WA_TranslucentBackground);
+    // Opaque, so the canvas's own empty placeholder underneath does not show through the prompt.
+    fillWith(box, KVTheme::bg());
     auto* col = new QVBoxLayout(box);
     col->setSpacing(12);
     col->addStretch(1);

@@ -68,8 +68,9 @@ TEST(MainWindowScreenshot, ModuleBarIsDrawnInTheDarkTheme) {
     EXPECT_TRUE(near(img.pixel(gapX, barOrigin.y() + 3), KVTheme::panel2())) << std::hex << img.pixel(gapX, barOrigin.y() + 3);
     auto* workspace = qobject_cast<EditorWorkspaceView*>(content->moduleView());
     ASSERT_TRUE(workspace);
-    const QPoint area = workspace->canvasArea()->mapTo(window.get(), QPoint(20, 20));
-    EXPECT_TRUE(near(img.pixel(area), KVTheme::bg()));
+    // The editor's workspace fills the module area: its right-hand panel is painted in panel.
+    const QPoint area = workspace->rightPanel()->mapTo(window.get(), QPoint(20, 20));
+    EXPECT_TRUE(near(img.pixel(area), KVTheme::panel()));
 
     // Fourteen module buttons in order, left to right; each draws its symbol
     // and title; the selected one (Editor) carries the accent underline.
