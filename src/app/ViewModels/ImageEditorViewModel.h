@@ -205,7 +205,6 @@ public:
     Published<double> figureStrokeWidth{this, 4.0};
     Published<double> figureOutlineWidth{this, 1.0};
     Published<bool> figureStrokeDash{this, false};
-    Published<FigureDrawTool> figureTool{this, FigureDrawTool::select};
 
     // ===== Favourites and macros =====
 
