@@ -389,6 +389,12 @@ void ImageCanvasView::mouseMoveEvent(QMouseEvent* e) {
         return;
     }
     if (!activeDrag_) return;
+    // Another photo arrived since the press (before the refresh noticed): the
+    // drag ends with the photo it started on.
+    if (bridge_->documentIdentity() != seenDocument_) {
+        watchForResets();
+        return;
+    }
     // The release went elsewhere (a grab was lost): close the drag now.
     if (!(e->buttons() & Qt::LeftButton)) {
         cancelActiveDrag();
@@ -418,6 +424,10 @@ void ImageCanvasView::mouseReleaseEvent(QMouseEvent* e) {
         return;
     }
     if (!activeDrag_) return;
+    if (bridge_->documentIdentity() != seenDocument_) {
+        watchForResets();
+        return;
+    }
     const ActiveDrag d = *activeDrag_;
     activeDrag_.reset();
     setMouseTracking(false);

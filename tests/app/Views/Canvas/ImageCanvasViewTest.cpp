@@ -33,6 +33,7 @@ struct RecordingBridge : CanvasEditorBridge {
     std::optional<StudioTool> effect;
     std::optional<QPointF> gradientStart;
     QString fileName = QStringLiteral("a.jpg");
+    QUuid document = QUuid::createUuid();
     QStringList calls;
     std::vector<QPointF> dabs;
     std::vector<QPointF> samples;
@@ -44,6 +45,7 @@ struct RecordingBridge : CanvasEditorBridge {
     std::optional<StudioTool> activeStudioEffect() const override { return effect; }
     double brushRadius() const override { return radius; }
     QString watchedFileName() const override { return fileName; }
+    QUuid documentIdentity() const override { return document; }
     std::optional<QPointF> gradientDragStartPixel() const override { return gradientStart; }
 
     void beginBrushStroke() override { calls << QStringLiteral("begin"); }
@@ -134,6 +136,11 @@ TEST_F(CanvasFixture, InterruptedStrokesAlwaysEnd) {
              r->fileName = QStringLiteral("b.jpg");
              c->appModel()->showHistogram = !c->appModel()->showHistogram();
              QCoreApplication::processEvents();
+         }},
+        {"another photo, same name, before any refresh",
+         [](ImageCanvasView* c, RecordingBridge* r) {
+             r->document = QUuid::createUuid();
+             move(c, {160, 120});
          }},
         {"release lost", [](ImageCanvasView* c, RecordingBridge*) {
              send(c, QEvent::MouseMove, {200, 200}, Qt::NoButton, Qt::NoButton);
@@ -430,6 +437,9 @@ TEST_F(CanvasFixture, OpenedPhotoShowsAndAStrokeEndsWhenThePhotoIsReplaced) {
     move(&canvas, {470, 300});
     EXPECT_TRUE(app.editor->isBrushStrokeActive());
     ASSERT_TRUE(app.editor->openImage(QUrl::fromLocalFile(b)));
+    // A move that arrives before the canvas refreshes already ends the stroke.
+    move(&canvas, {480, 300});
+    EXPECT_FALSE(app.editor->isBrushStrokeActive());
     QCoreApplication::processEvents();
     EXPECT_FALSE(app.editor->isBrushStrokeActive());
     EXPECT_FALSE(canvas.dragInProgress());
