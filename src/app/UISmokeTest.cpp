@@ -160,8 +160,7 @@ Measurements measure(AppViewModel& app, const QString& samplePath) {
 
     // The first stroke, over a contrast change
     editor.adjustments.mutate([](ColorAdjustments& a) { a.contrast = 1.15; });
-    // Tool selection belongs to the root commands; until they exist the tool
-    // is the editor's default and the palette is whatever it was.
+    app.selectTool(StudioTool::paint);
     m.paletteClosed = !app.showToolsPalette();
     const QSizeF size = editor.imagePixelSize();
     m.width = int(size.width());
@@ -177,7 +176,7 @@ Measurements measure(AppViewModel& app, const QString& samplePath) {
     for (const QString& raw : probeTools()) {
         editor.openImage(sample);
         const std::optional<StudioTool> tool = fromRaw<StudioTool>(raw);
-        if (tool) app.activeStudioTool = *tool;
+        if (tool) app.selectTool(*tool);
         const QByteArray before = previewFingerprint(editor);
         editor.brushRadius = 36.0;
         if (tool == StudioTool::cloneStamp) {

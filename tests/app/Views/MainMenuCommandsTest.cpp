@@ -1,3 +1,4 @@
+#include "app/Managers/FileHandlingManager.h"
 #include "app/Managers/GrokImagineAPI.h"
 #include "app/Models/AppSettings.h"
 #include "app/QuilmarEditorApp.h"
@@ -6,6 +7,7 @@
 #include "app/Views/DarkAppearance.h"
 #include "app/Views/MainMenuCommands.h"
 #include "TestPaths.h"
+#include "support/FakeScreenServices.h"
 #include "platform/imaging/RenderContext.h"
 #include "platform/system/UserDefaults.h"
 #include "platform/tasks/Clock.h"
@@ -13,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QPainter>
 #include <QStyleFactory>
 #include <QLineEdit>
@@ -397,4 +400,40 @@ TEST(MainMenuCommands, Screenshot) {
     p.end();
     QDir().mkpath(TestPaths::buildDir() + "/screenshots");
     EXPECT_TRUE(sheet.save(TestPaths::buildDir() + "/screenshots/menu-bar-menus.png"));
+}
+
+TEST(MainMenuCommands, FileAndToolsItemsReachTheRootCommands) {
+    Rig rig;
+    ScopedFakeScreen screen;
+    screen->nextCapture.status = ScreenServices::Capture::Status::noScreen;
+    rig.choose("Screen Capture");
+    EXPECT_EQ(screen->captureCalls, 1);
+    EXPECT_EQ(rig.app.editor->statusText(), "No screen available");
+
+    screen->nextPick.status = ScreenServices::ColorPick::Status::cancelled;
+    rig.choose("Color Picker");
+    EXPECT_EQ(screen->pickCalls, 1);
+    EXPECT_EQ(rig.app.editor->statusText(), "Color pick cancelled");
+
+    rig.choose("Rename" + E);
+    EXPECT_EQ(rig.app.editor->statusText(), "Save or open a file on disk to rename");
+    rig.openSample();
+    rig.choose("Rename" + E);
+    EXPECT_TRUE(rig.app.showRenameSheet());
+    EXPECT_EQ(rig.app.renameDraft(), "sample");
+
+    // Export asks for a PNG file, whatever the export settings say.
+    AppSettings::setDefaultExportFormat("jpeg");
+    QStringList filters;
+    int panels = 0;
+    FileHandlingManager::setPanelRunner([&](QFileDialog& panel) -> std::optional<QList<QUrl>> {
+        ++panels;
+        filters = panel.nameFilters();
+        return std::nullopt;
+    });
+    rig.choose("Export" + E);
+    FileHandlingManager::setPanelRunner({});
+    UserDefaults::standard().remove(AppSettings::Key::defaultExportFormat);
+    EXPECT_EQ(panels, 1);
+    EXPECT_TRUE(filters.join(' ').contains("png", Qt::CaseInsensitive)) << filters.join(" | ").toStdString();
 }
