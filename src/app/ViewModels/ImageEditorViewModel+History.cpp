@@ -90,61 +90,51 @@ bool ImageEditorViewModel::undoLayerStroke() {
     return true;
 }
 
+void ImageEditorViewModel::stepPixelHistory(std::vector<PixelHistoryEntry>& from,
+                                            std::vector<PixelHistoryEntry>& to) {
+    PixelHistoryEntry entry = std::move(from.back());
+    from.pop_back();
+    if (workingCIImage->has_value()) {
+        // The step going the other way keeps the adjustments this one restores,
+        // so stepping back again restores both too.
+        std::optional<ColorAdjustments> live;
+        if (entry.adjustments) live = adjustments.get();
+        to.push_back(PixelHistoryEntry{*workingCIImage.get(), workingTiles_, live});
+    }
+    setWorking(entry.image, entry.tiles);
+    if (entry.adjustments) restoreAdjustmentsFromHistory(*entry.adjustments);
+    updateHistoryFlags();
+    renderPreviewImmediately();
+}
+
+void ImageEditorViewModel::stepAdjustmentHistory(std::vector<ColorAdjustments>& from,
+                                                 std::vector<ColorAdjustments>& to) {
+    const ColorAdjustments value = from.back();
+    from.pop_back();
+    if (const ImageDocumentRef& doc = document.get()) to.push_back(doc->adjustments);
+    restoreAdjustmentsFromHistory(value);
+    updateHistoryFlags();
+    renderPreviewImmediately();
+}
+
 void ImageEditorViewModel::undo() {
     if (undoLayerStroke()) return;
-
     if (!history_.imageUndoStack.empty()) {
-        PixelHistoryEntry entry = std::move(history_.imageUndoStack.back());
-        history_.imageUndoStack.pop_back();
-        if (workingCIImage->has_value()) {
-            // The step going to redo keeps the adjustments it undoes, so redo restores both again.
-            std::optional<ColorAdjustments> live;
-            if (entry.adjustments) live = adjustments.get();
-            history_.imageRedoStack.push_back(PixelHistoryEntry{*workingCIImage.get(), workingTiles_, live});
-        }
-        setWorking(entry.image, entry.tiles);
-        if (entry.adjustments) restoreAdjustmentsFromHistory(*entry.adjustments);
-        updateHistoryFlags();
-        renderPreviewImmediately();
+        stepPixelHistory(history_.imageUndoStack, history_.imageRedoStack);
         statusText = QStringLiteral("History step — undo (%1 remaining)").arg(history_.imageUndoStack.size());
-        return;
-    }
-
-    if (!history_.adjustmentUndoStack.empty()) {
-        const ColorAdjustments previous = history_.adjustmentUndoStack.back();
-        history_.adjustmentUndoStack.pop_back();
-        if (const ImageDocumentRef& doc = document.get()) history_.adjustmentRedoStack.push_back(doc->adjustments);
-        restoreAdjustmentsFromHistory(previous);
-        updateHistoryFlags();
-        renderPreviewImmediately();
+    } else if (!history_.adjustmentUndoStack.empty()) {
+        stepAdjustmentHistory(history_.adjustmentUndoStack, history_.adjustmentRedoStack);
         statusText = QStringLiteral("History step — adjustment undone");
     }
 }
 
 void ImageEditorViewModel::redo() {
+    // Redo appends to the undo stacks without trimming them to the cap.
     if (!history_.imageRedoStack.empty()) {
-        PixelHistoryEntry entry = std::move(history_.imageRedoStack.back());
-        history_.imageRedoStack.pop_back();
-        if (workingCIImage->has_value()) {
-            std::optional<ColorAdjustments> live;
-            if (entry.adjustments) live = adjustments.get();
-            history_.imageUndoStack.push_back(PixelHistoryEntry{*workingCIImage.get(), workingTiles_, live});
-        }
-        setWorking(entry.image, entry.tiles);
-        if (entry.adjustments) restoreAdjustmentsFromHistory(*entry.adjustments);
-        updateHistoryFlags();
-        renderPreviewImmediately();
+        stepPixelHistory(history_.imageRedoStack, history_.imageUndoStack);
         statusText = QStringLiteral("History step — redo");
-        return;
-    }
-
-    if (!history_.adjustmentRedoStack.empty()) {
-        const ColorAdjustments next = history_.adjustmentRedoStack.back();
-        history_.adjustmentRedoStack.pop_back();
-        if (const ImageDocumentRef& doc = document.get()) history_.adjustmentUndoStack.push_back(doc->adjustments);
-        restoreAdjustmentsFromHistory(next);
-        updateHistoryFlags();
-        renderPreviewImmediately();
+    } else if (!history_.adjustmentRedoStack.empty()) {
+        stepAdjustmentHistory(history_.adjustmentRedoStack, history_.adjustmentUndoStack);
         statusText = QStringLiteral("History step — redo adjustment");
     }
 }

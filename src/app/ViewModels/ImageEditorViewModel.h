@@ -379,6 +379,9 @@ private:
     std::optional<QImage> renderPreviewBitmap(const imaging::Image& source, const ColorAdjustments& with,
                                               double limit);
     bool undoLayerStroke();
+    // One step of undo or redo: the newest entry of `from` becomes current, the current state goes onto `to`.
+    void stepPixelHistory(std::vector<PixelHistoryEntry>& from, std::vector<PixelHistoryEntry>& to);
+    void stepAdjustmentHistory(std::vector<ColorAdjustments>& from, std::vector<ColorAdjustments>& to);
     void commitTiles(const imaging::TiledImage& tiles, bool pushUndo,
                      const std::optional<imaging::Rect>& changedRegion = std::nullopt);
     void updatePreviewProxy(const imaging::Image& previous, const imaging::Image& next, const imaging::Rect& changed);
