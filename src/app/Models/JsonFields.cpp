@@ -80,9 +80,11 @@ std::optional<QUuid> optionalUuid(const QJsonObject& in, const char* key) {
 }
 
 double requiredNumber(const QJsonObject& in, const char* key) { return toNumber(required(in, key), key); }
+std::int64_t requiredInteger(const QJsonObject& in, const char* key) { return toInteger(required(in, key), key); }
 bool requiredBool(const QJsonObject& in, const char* key) { return toBool(required(in, key), key); }
 QString requiredString(const QJsonObject& in, const char* key) { return toString(required(in, key), key); }
 QUuid requiredUuid(const QJsonObject& in, const char* key) { return toUuid(required(in, key), key); }
+QJsonObject requiredObject(const QJsonObject& in, const char* key) { return asObject(required(in, key), key); }
 
 QJsonObject asObject(const QJsonValue& value, const char* what) {
     if (!value.isObject()) fail(what, "not an object");

@@ -32,9 +32,11 @@ std::optional<QUuid> optionalUuid(const QJsonObject& in, const char* key);  // 3
 
 // Absent, null or of the wrong type: an error.
 double requiredNumber(const QJsonObject& in, const char* key);
+std::int64_t requiredInteger(const QJsonObject& in, const char* key);  // whole numbers only
 bool requiredBool(const QJsonObject& in, const char* key);
 QString requiredString(const QJsonObject& in, const char* key);
 QUuid requiredUuid(const QJsonObject& in, const char* key);
+QJsonObject requiredObject(const QJsonObject& in, const char* key);
 
 // The object a value must be; anything else is an error naming `what`.
 QJsonObject asObject(const QJsonValue& value, const char* what);

@@ -1,10 +1,13 @@
 #include "app/Models/TextOverlaySettings.h"
 
+#include "app/Models/JsonFields.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 
-#include <cmath>
+#include <cstdint>
+#include <limits>
 
 TextEffectParams TextEffectParams::defaults(TextEffectKind kind) {
     switch (kind) {
@@ -108,46 +111,21 @@ struct Writer {
     }
 };
 
-[[noreturn]] void fail(const char* key, const char* what) {
-    throw TextOverlayDecodeError(QStringLiteral("The text style could not be read: the value \u201C%1\u201D is %2.")
-                                     .arg(QLatin1String(key), QLatin1String(what))
-                                     .toStdString());
-}
-
+// Every read goes through the shared strict reader, so a wrong type is never
+// replaced by a default; fromJson names the record in the message.
 struct Reader {
     const QJsonObject& in;
-    QJsonValue take(const char* key) const {
-        const auto it = in.constFind(QLatin1String(key));
-        if (it == in.constEnd()) fail(key, "missing");
-        if (it->isNull()) fail(key, "null");
-        return *it;
-    }
-    void operator()(const char* key, QString& v) const {
-        const QJsonValue j = take(key);
-        if (!j.isString()) fail(key, "not a text");
-        v = j.toString();
-    }
-    void operator()(const char* key, double& v) const {
-        const QJsonValue j = take(key);
-        if (!j.isDouble()) fail(key, "not a number");
-        v = j.toDouble();
-    }
-    void operator()(const char* key, bool& v) const {
-        const QJsonValue j = take(key);
-        if (!j.isBool()) fail(key, "not true or false");
-        v = j.toBool();
-    }
+    void operator()(const char* key, QString& v) const { v = JsonFields::requiredString(in, key); }
+    void operator()(const char* key, double& v) const { v = JsonFields::requiredNumber(in, key); }
+    void operator()(const char* key, bool& v) const { v = JsonFields::requiredBool(in, key); }
     void operator()(const char* key, int& v) const {
-        const QJsonValue j = take(key);
-        const double d = j.toDouble(std::nan(""));
-        if (!j.isDouble() || std::trunc(d) != d || d < -2147483648.0 || d > 2147483647.0)
-            fail(key, "not a whole number");
-        v = static_cast<int>(d);
+        const std::int64_t n = JsonFields::requiredInteger(in, key);
+        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+            JsonFields::fail(key, "not a whole number");
+        v = static_cast<int>(n);
     }
     void operator()(const char* key, TextEffectParams& p) const {
-        const QJsonValue j = take(key);
-        if (!j.isObject()) fail(key, "not an object");
-        const QJsonObject nested = j.toObject();
+        const QJsonObject nested = JsonFields::requiredObject(in, key);
         visitParams(p, Reader{nested});
     }
 };
@@ -166,7 +144,12 @@ QByteArray TextOverlaySettings::toJsonBytes() const {
 
 TextOverlaySettings TextOverlaySettings::fromJson(const QJsonObject& object) {
     TextOverlaySettings s;
-    visitFields(s, Reader{object});
+    try {
+        visitFields(s, Reader{object});
+    } catch (const JsonRecordError& e) {
+        throw TextOverlayDecodeError(
+            QStringLiteral("The text style could not be read: %1.").arg(QString::fromStdString(e.what())).toStdString());
+    }
     return s;
 }
 
