@@ -3,6 +3,7 @@
 #include "platform/codecs/ImageDecoder.h"
 
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,6 +18,23 @@ struct DecodeAbort : std::runtime_error {
 
 [[noreturn]] inline void corrupt(const std::string& what) { throw DecodeAbort(DecodeFailure::Corrupt, what); }
 void checkSize(long long width, long long height, const DecodeOptions& options);
+
+// A read cursor over the encoded bytes, for libraries that pull their input
+// through a callback.
+struct MemoryReader {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t pos = 0;
+
+    std::size_t remaining() const { return size - pos; }
+    // Copies up to n bytes to out and returns how many it copied.
+    std::size_t read(void* out, std::size_t n) {
+        const std::size_t take = n < remaining() ? n : remaining();
+        std::memcpy(out, data + pos, take);
+        pos += take;
+        return take;
+    }
+};
 
 // Each decoder fills the bitmap (un-oriented), the orientation tag it found and any ICC profile.
 struct RawDecoded {

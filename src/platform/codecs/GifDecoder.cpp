@@ -1,24 +1,13 @@
 #include "platform/codecs/CodecInternal.h"
 
-#include <cstring>
 #include <gif_lib.h>
 
 namespace codecs::detail {
 namespace {
 
-struct Reader {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t pos = 0;
-};
-
 int readFn(GifFileType* gif, GifByteType* out, int n) {
-    auto* r = static_cast<Reader*>(gif->UserData);
     if (n <= 0) return 0;
-    const std::size_t take = std::min<std::size_t>(std::size_t(n), r->size - r->pos);
-    std::memcpy(out, r->data + r->pos, take);
-    r->pos += take;
-    return int(take);
+    return int(static_cast<MemoryReader*>(gif->UserData)->read(out, std::size_t(n)));
 }
 
 struct GifCloser {
@@ -37,7 +26,7 @@ struct GifCloser {
 }  // namespace
 
 RawDecoded decodeGif(const std::uint8_t* data, std::size_t size, const DecodeOptions& options) {
-    Reader reader{data, size};
+    MemoryReader reader{data, size};
     int err = 0;
     GifFileType* gif = DGifOpen(&reader, readFn, &err);
     if (!gif) corrupt(std::string("GIF: ") + (GifErrorString(err) ? GifErrorString(err) : "cannot open"));

@@ -1,23 +1,15 @@
 #include "platform/codecs/CodecInternal.h"
 
-#include <cstring>
 #include <memory>
 #include <png.h>
 
 namespace codecs::detail {
 namespace {
 
-struct Reader {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t pos = 0;
-};
-
 void readFn(png_structp png, png_bytep out, png_size_t n) {
-    auto* r = static_cast<Reader*>(png_get_io_ptr(png));
-    if (n > r->size - r->pos) png_error(png, "truncated PNG data");
-    std::memcpy(out, r->data + r->pos, n);
-    r->pos += n;
+    auto* r = static_cast<MemoryReader*>(png_get_io_ptr(png));
+    if (n > r->remaining()) png_error(png, "truncated PNG data");
+    r->read(out, n);
 }
 
 struct PngState {
@@ -50,7 +42,7 @@ void readExif(PngState* s, png_infop info) {
 RawDecoded decodePng(const std::uint8_t* data, std::size_t size, const DecodeOptions& options) {
     auto st = std::make_unique<PngState>();
     PngState* s = st.get();
-    Reader reader{data, size};
+    MemoryReader reader{data, size};
     s->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, s, onError, onWarning);
     if (!s->png) corrupt("PNG: out of memory");
     s->info = png_create_info_struct(s->png);
