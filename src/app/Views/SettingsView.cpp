@@ -1,4 +1,5 @@
 #include "app/Views/SettingsView.h"
+#include "app/Views/Components/ScrollingColumn.h"
 
 #include "app/Managers/FileHandlingManager.h"
 #include "app/Models/AppSettings.h"
@@ -95,18 +96,10 @@ SettingsView::SettingsView(AppViewModel& appModel, QWidget* parent) : QWidget(pa
     const QString storedGrab = AppSettings::defaultGrabFolderPath();
     const QString grabShown = storedGrab.isEmpty() ? AppSettings::fallbackGrabFolderURL().toLocalFile() : storedGrab;
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll);
-    auto* content = new QWidget(scroll);
-    auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(20, 16, 20, 20);
-    col->setSpacing(14);
-    col->setAlignment(Qt::AlignTop);
+    const ScrollingColumn page = addScrollingColumn(this, QMargins(20, 16, 20, 20));
+    QScrollArea* scroll = page.scroll;
+    QWidget* content = page.content;
+    QVBoxLayout* col = page.column;
     QFormLayout* form = nullptr;
 
     // --- General

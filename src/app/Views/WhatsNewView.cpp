@@ -1,4 +1,5 @@
 #include "app/Views/WhatsNewView.h"
+#include "app/Views/Components/ScrollingColumn.h"
 
 #include "app/Models/ContentLibrary.h"
 #include "app/Models/KVTheme.h"
@@ -119,23 +120,12 @@ WhatsNewView::WhatsNewView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("WhatsNewView"));
     setMinimumSize(420, 480);
     darken(this, KVTheme::panel());
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const ScrollingColumn page = addScrollingColumn(this, QMargins(20, 20, 20, 20), Qt::ScrollBarAlwaysOn);
+    QScrollArea* scroll = page.scroll;
+    QWidget* content = page.content;
+    QVBoxLayout* col = page.column;
     darken(scroll->viewport(), KVTheme::panel());
-    outer->addWidget(scroll);
-
-    auto* content = new QWidget(scroll);
     darken(content, KVTheme::panel());
-    auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(20, 20, 20, 20);
-    col->setSpacing(14);
-    col->setAlignment(Qt::AlignTop);
 
     auto* header = new QHBoxLayout;
     header->addWidget(label(QStringLiteral("What's New"), TextRole::title, content, QFont::Bold));

@@ -1,4 +1,5 @@
 #include "app/Views/Editor/PrivacyPolicyView.h"
+#include "app/Views/Components/ScrollingColumn.h"
 
 #include "platform/ui/TextStyle.h"
 
@@ -60,20 +61,10 @@ PrivacyPolicyView::PrivacyPolicyView(std::function<void()> dismiss, QWidget* par
     : QWidget(parent), dismiss_(std::move(dismiss)) {
     setObjectName(QStringLiteral("PrivacyPolicyView"));
     setFixedSize(520, 560);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll);
-
-    auto* content = new QWidget(scroll);
-    auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(24, 24, 24, 24);
-    col->setSpacing(14);
+    const ScrollingColumn page = addScrollingColumn(this, QMargins(24, 24, 24, 24), Qt::ScrollBarAlwaysOn);
+    QScrollArea* scroll = page.scroll;
+    QWidget* content = page.content;
+    QVBoxLayout* col = page.column;
     col->setAlignment(Qt::AlignTop | Qt::AlignLeft);
 
     col->addWidget(textLabel(QStringLiteral("Privacy Policy \u2014 Quilmar Studio"), TextRole::title2, content, true));
