@@ -1,6 +1,7 @@
 #include "app/QuilmarEditorApp.h"
 
 #include "app/LaunchAutomation.h"
+#include "app/Models/KVTheme.h"
 #include "app/ViewModels/AppViewModel.h"
 #include "app/Views/AppActions.h"
 #include "app/Views/ContentView.h"
@@ -146,9 +147,12 @@ void AppDelegate::showSettingsWindow() {
 AutomationHostView::AutomationHostView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("AutomationHostView"));
     setMinimumSize(1000, 640);
+    // Drawn in the theme's own colours, not the application palette, so the
+    // placeholder reads the same as the rest of the dark window whatever style is active.
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+    pal.setColor(QPalette::Window, KVTheme::bg());
+    pal.setColor(QPalette::WindowText, KVTheme::text());
     setPalette(pal);
 
     auto* col = new QVBoxLayout(this);
@@ -165,7 +169,7 @@ AutomationHostView::AutomationHostView(QWidget* parent) : QWidget(parent) {
     host->setFont(TextStyle::font(TextRole::caption));
     host->setAlignment(Qt::AlignCenter);
     QPalette dim = host->palette();
-    dim.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::PlaceholderText));
+    dim.setColor(QPalette::WindowText, KVTheme::textDim());
     host->setPalette(dim);
     col->addWidget(name);
     col->addWidget(host);

@@ -105,7 +105,21 @@ TEST(MainWindowScreenshot, AutomationModeShowsThePlaceholder) {
     ASSERT_TRUE(host);
     EXPECT_GE(host->minimumWidth(), 1000);
     EXPECT_GE(host->minimumHeight(), 640);
-    saveShot(window->grab().toImage(), "main-window-automation.png");
+    const QImage img = window->grab().toImage();
+    saveShot(img, "main-window-automation.png");
+
+    // The placeholder is dark like the rest of the window, and its title is drawn in
+    // the theme's text colour, not lost against the background.
+    const QPoint origin = host->mapTo(window.get(), QPoint(0, 0));
+    EXPECT_TRUE(near(img.pixel(origin + QPoint(10, 10)), KVTheme::bg()));
+    auto* title = host->findChild<QWidget*>(QStringLiteral("automationTitle"));
+    ASSERT_TRUE(title);
+    const QRect r(title->mapTo(window.get(), QPoint(0, 0)), title->size());
+    int bright = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (near(img.pixel(x, y), KVTheme::text(), 40)) ++bright;
+    EXPECT_GT(bright, 40) << "the title draws in the theme's text colour";
 }
 
 TEST(MainWindowScreenshot, LibraryHubDropFrameAndASheet) {
