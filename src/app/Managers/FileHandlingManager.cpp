@@ -66,6 +66,27 @@ void setStartFolder(QFileDialog& panel, const QString& path) {
 
 QString parentFolderPath(const QUrl& url) { return QFileInfo(url.toLocalFile()).absolutePath(); }
 
+// The one URL a single-choice panel returns; none when it was cancelled or chose nothing.
+std::optional<QUrl> runForOne(QFileDialog& panel) {
+    const std::optional<QList<QUrl>> picked = runPanel(panel);
+    if (!picked || picked->isEmpty()) return std::nullopt;
+    return picked->first();
+}
+
+// A save panel for one content type, opening in `folder` with `suggestedName` filled in.
+std::optional<QUrl> runSavePanel(const QString& title, const QString& type, const QString& folder,
+                                 const QString& suggestedName) {
+    QFileDialog panel;
+    panel.setWindowTitle(title);
+    panel.setAcceptMode(QFileDialog::AcceptSave);
+    panel.setFileMode(QFileDialog::AnyFile);
+    configureTypes(panel, {type});
+    panel.setDefaultSuffix(preferredSuffix(type));
+    setStartFolder(panel, folder);
+    panel.selectFile(suggestedName);
+    return runForOne(panel);
+}
+
 }  // namespace
 
 const QStringList& supportedTypes() {
@@ -100,18 +121,11 @@ QList<QUrl> presentOpenPanel(bool allowsMultiple) {
 
 std::optional<QUrl> presentSavePanel(const QString& suggestedName, const QString& contentType,
                                      const std::optional<QUrl>& directoryURL) {
-    QFileDialog panel;
-    panel.setWindowTitle(QStringLiteral("Export edited photo"));
-    panel.setAcceptMode(QFileDialog::AcceptSave);
-    panel.setFileMode(QFileDialog::AnyFile);
-    configureTypes(panel, {contentType});
-    panel.setDefaultSuffix(preferredSuffix(contentType));
-    setStartFolder(panel, directoryURL ? directoryURL->toLocalFile() : AppSettings::lastExportFolderPath());
-    panel.selectFile(suggestedName);
-    const std::optional<QList<QUrl>> picked = runPanel(panel);
-    if (!picked || picked->isEmpty()) return std::nullopt;
-    AppSettings::setLastExportFolderPath(parentFolderPath(picked->first()));
-    return picked->first();
+    const std::optional<QUrl> picked =
+        runSavePanel(QStringLiteral("Export edited photo"), contentType,
+                     directoryURL ? directoryURL->toLocalFile() : AppSettings::lastExportFolderPath(), suggestedName);
+    if (picked) AppSettings::setLastExportFolderPath(parentFolderPath(*picked));
+    return picked;
 }
 
 std::optional<QUrl> presentFolderPanel() {
@@ -120,9 +134,7 @@ std::optional<QUrl> presentFolderPanel() {
     panel.setAcceptMode(QFileDialog::AcceptOpen);
     panel.setFileMode(QFileDialog::Directory);
     panel.setOption(QFileDialog::ShowDirsOnly, true);
-    const std::optional<QList<QUrl>> picked = runPanel(panel);
-    if (!picked || picked->isEmpty()) return std::nullopt;
-    return picked->first();
+    return runForOne(panel);
 }
 
 namespace {
@@ -134,19 +146,11 @@ QString projectContentType() {
 }  // namespace
 
 std::optional<QUrl> presentProjectSavePanel(const QString& suggestedName) {
-    const QString type = projectContentType();
-    QFileDialog panel;
-    panel.setWindowTitle(QStringLiteral("Save Quilmar Studio project"));
-    panel.setAcceptMode(QFileDialog::AcceptSave);
-    panel.setFileMode(QFileDialog::AnyFile);
-    configureTypes(panel, {type});
-    panel.setDefaultSuffix(preferredSuffix(type));
-    setStartFolder(panel, AppSettings::ensureStudioProjectsFolder().toLocalFile());
-    panel.selectFile(suggestedName);
-    const std::optional<QList<QUrl>> picked = runPanel(panel);
-    if (!picked || picked->isEmpty()) return std::nullopt;
-    AppSettings::setLastProjectURLPath(picked->first().toLocalFile());
-    return picked->first();
+    const std::optional<QUrl> picked =
+        runSavePanel(QStringLiteral("Save Quilmar Studio project"), projectContentType(),
+                     AppSettings::ensureStudioProjectsFolder().toLocalFile(), suggestedName);
+    if (picked) AppSettings::setLastProjectURLPath(picked->toLocalFile());
+    return picked;
 }
 
 std::optional<QUrl> presentProjectOpenPanel() {
@@ -157,9 +161,7 @@ std::optional<QUrl> presentProjectOpenPanel() {
     panel.setFileMode(QFileDialog::ExistingFile);
     configureTypes(panel, {type, QStringLiteral("application/json")});
     setStartFolder(panel, AppSettings::ensureStudioProjectsFolder().toLocalFile());
-    const std::optional<QList<QUrl>> picked = runPanel(panel);
-    if (!picked || picked->isEmpty()) return std::nullopt;
-    return picked->first();
+    return runForOne(panel);
 }
 
 namespace {
