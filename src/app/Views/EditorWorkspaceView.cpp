@@ -91,12 +91,8 @@ QWidget* EditorWorkspaceView::buildCategoryStrip() {
     row->addSpacing(8);
     row->addStretch(1);
 
-    SymbolButton::Style gs;
-    gs.symbolSize = 14;
-    gs.minWidth = 0;
-    gs.padH = gs.padV = 8;
-    gs.color = KVTheme::textDim();
-    gear_ = new SymbolButton(QStringLiteral("gearshape"), QString(), gs, content);
+    gear_ = new SymbolButton(QStringLiteral("gearshape"), QString(), SymbolButton::iconOnly(14, 8, KVTheme::textDim()),
+                             content);
     gear_->setObjectName(QStringLiteral("settingsGear"));
     gear_->setToolTip(QStringLiteral("Settings"));
     connect(gear_, &QAbstractButton::clicked, this, [] { AppActions::showSettingsWindow(); });

@@ -45,12 +45,7 @@ FigureToolbarRow::FigureToolbarRow(AppViewModel& appModel, QWidget* parent) : QW
     }
     row->addStretch(1);
 
-    SymbolButton::Style cs;
-    cs.symbolSize = 13;
-    cs.minWidth = 0;
-    cs.padH = cs.padV = 8;
-    cs.color = Qt::white;
-    close_ = new SymbolButton(QStringLiteral("xmark"), QString(), cs, this);
+    close_ = new SymbolButton(QStringLiteral("xmark"), QString(), SymbolButton::iconOnly(13, 8, Qt::white), this);
     close_->setObjectName(QStringLiteral("figure.close"));
     close_->setToolTip(QStringLiteral("Close FIGURE tools"));
     connect(close_, &QAbstractButton::clicked, this, [this] { appModel_.editorCategory = EditorCategory::edit; });

@@ -52,12 +52,7 @@ TopModuleBar::TopModuleBar(Binding<AppModule> selection, QWidget* parent)
     product->setPalette(pal);
     row->addWidget(product, 0, Qt::AlignVCenter);
 
-    SymbolButton::Style gs;
-    gs.symbolSize = 16;
-    gs.minWidth = 0;
-    gs.padH = gs.padV = 10;
-    gs.color = KVTheme::textDim();
-    gear_ = new SymbolButton(QStringLiteral("gearshape"), QString(), gs, this);
+    gear_ = new SymbolButton(QStringLiteral("gearshape"), QString(), SymbolButton::iconOnly(16, 10, KVTheme::textDim()), this);
     gear_->setObjectName(QStringLiteral("gear"));
     gear_->setToolTip(QStringLiteral("Library"));
     connect(gear_, &QAbstractButton::clicked, this, [this] { selection_.set(AppModule::library); });

@@ -8,6 +8,15 @@
 #include <QPainter>
 #include <QPainterPath>
 
+SymbolButton::Style SymbolButton::iconOnly(int symbolSize, int pad, const QColor& color) {
+    Style s;
+    s.symbolSize = symbolSize;
+    s.minWidth = 0;
+    s.padH = s.padV = pad;
+    s.color = color;
+    return s;
+}
+
 SymbolButton::SymbolButton(const QString& symbol, const QString& title, const Style& style, QWidget* parent)
     : QAbstractButton(parent), symbol_(symbol), style_(style) {
     setText(title);

@@ -25,6 +25,9 @@ public:
         int cornerRadius = 0;
     };
 
+    // A bare symbol with no title, padded by `pad` on every side (the bars' gear and close buttons).
+    static Style iconOnly(int symbolSize, int pad, const QColor& color);
+
     SymbolButton(const QString& symbol, const QString& title, const Style& style, QWidget* parent = nullptr);
 
     const QString& symbol() const { return symbol_; }
