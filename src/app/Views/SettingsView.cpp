@@ -1,5 +1,4 @@
 #include "app/Views/SettingsView.h"
-#include "app/Views/Components/ScrollingColumn.h"
 
 #include "app/Managers/FileHandlingManager.h"
 #include "app/Models/AppSettings.h"
@@ -7,6 +6,8 @@
 #include "app/ViewModels/AppViewModel.h"
 #include "app/ViewModels/ImageEditorViewModel.h"
 #include "app/Views/WhatsNewView.h"
+#include "app/Views/Components/FlagSheet.h"
+#include "app/Views/Components/ScrollingColumn.h"
 #include "platform/ui/TextStyle.h"
 
 #include <QCheckBox>
@@ -293,7 +294,6 @@ void SettingsView::setShowWhatsNew(bool show) {
         auto* sheet = new QDialog(this);
         sheet->setObjectName(QStringLiteral("sheet.whatsNew"));
         sheet->setWindowTitle(QStringLiteral("What's New"));
-        sheet->setAttribute(Qt::WA_DeleteOnClose);
         auto* col = new QVBoxLayout(sheet);
         col->setContentsMargins(0, 0, 0, 0);
         col->setSpacing(0);
@@ -307,16 +307,8 @@ void SettingsView::setShowWhatsNew(bool show) {
         bar->addStretch(1);
         col->addLayout(bar);
         col->addWidget(new WhatsNewView(sheet), 1);
-        whatsNewSheet_ = sheet;
-        // Closing the sheet in any way clears the flag.
-        connect(sheet, &QDialog::finished, this, [this] {
-            whatsNewSheet_.clear();
-            setShowWhatsNew(false);
-        });
-        sheet->open();
-    } else if (whatsNewSheet_) {
-        QDialog* sheet = whatsNewSheet_;
-        whatsNewSheet_.clear();
-        sheet->close();
+        FlagSheet::open(sheet, whatsNewSheet_, this, [this] { setShowWhatsNew(false); });
+    } else {
+        FlagSheet::close(whatsNewSheet_);
     }
 }

@@ -1,8 +1,9 @@
 #include "app/Views/WhatsNewView.h"
-#include "app/Views/Components/ScrollingColumn.h"
 
 #include "app/Models/ContentLibrary.h"
 #include "app/Models/KVTheme.h"
+#include "app/Views/Components/FlagSheet.h"
+#include "app/Views/Components/ScrollingColumn.h"
 #include "platform/ui/TextStyle.h"
 
 #include <QFrame>
@@ -177,21 +178,10 @@ WhatsNewView::WhatsNewView(QWidget* parent) : QWidget(parent) {
 void WhatsNewView::setShowVersionHistory(bool show) {
     if (show == showVersionHistory_) return;
     showVersionHistory_ = show;
-    if (show) {
-        auto* sheet = new VersionHistorySheet(this);
-        sheet->setAttribute(Qt::WA_DeleteOnClose);
-        historySheet_ = sheet;
-        // Closing the sheet in any way clears the flag.
-        connect(sheet, &QDialog::finished, this, [this] {
-            historySheet_.clear();
-            setShowVersionHistory(false);
-        });
-        sheet->open();
-    } else if (historySheet_) {
-        QDialog* sheet = historySheet_;
-        historySheet_.clear();
-        sheet->close();
-    }
+    if (show)
+        FlagSheet::open(new VersionHistorySheet(this), historySheet_, this, [this] { setShowVersionHistory(false); });
+    else
+        FlagSheet::close(historySheet_);
 }
 
 const std::vector<VersionHistorySheet::Entry>& VersionHistorySheet::versions() {

@@ -1,6 +1,6 @@
 #include "app/Views/Editor/PrivacyPolicyView.h"
-#include "app/Views/Components/ScrollingColumn.h"
 
+#include "app/Views/Components/ScrollingColumn.h"
 #include "platform/ui/TextStyle.h"
 
 #include <QDialog>
