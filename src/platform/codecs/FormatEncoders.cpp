@@ -1,5 +1,6 @@
 #include "platform/codecs/CodecInternal.h"
 #include "platform/codecs/ImageEncoder.h"
+#include "platform/codecs/JpegErrors.h"
 #include "platform/codecs/TiffStream.h"
 
 #include <cmath>
@@ -28,21 +29,9 @@ int percent(double quality) { return int(std::clamp(std::lround(quality * 100.0)
 
 // ---- JPEG
 
-struct JpegErr {
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX] = {};
-};
-
-void jpegError(j_common_ptr c) {
-    auto* e = reinterpret_cast<JpegErr*>(c->err);
-    (*c->err->format_message)(c, e->message);
-    std::longjmp(e->jump, 1);
-}
-
 struct JpegWriteState {
     jpeg_compress_struct cinfo{};
-    JpegErr err;
+    JpegErrorManager err;
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     std::vector<std::uint8_t> row;
@@ -55,7 +44,7 @@ std::vector<std::uint8_t> encodeJpeg(const PixelBuffer& px, double quality, doub
     auto st = std::make_unique<JpegWriteState>();
     JpegWriteState* s = st.get();
     s->cinfo.err = jpeg_std_error(&s->err.pub);
-    s->err.pub.error_exit = jpegError;
+    s->err.pub.error_exit = jpegErrorExit;
     if (setjmp(s->err.jump)) {
         jpeg_destroy_compress(&s->cinfo);
         throw CodecError(std::string("JPEG: ") + s->err.message);

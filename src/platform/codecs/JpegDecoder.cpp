@@ -1,4 +1,5 @@
 #include "platform/codecs/CodecInternal.h"
+#include "platform/codecs/JpegErrors.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -9,21 +10,9 @@
 namespace codecs::detail {
 namespace {
 
-struct ErrorMgr {
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX] = {};
-};
-
-void onError(j_common_ptr cinfo) {
-    auto* err = reinterpret_cast<ErrorMgr*>(cinfo->err);
-    (*cinfo->err->format_message)(cinfo, err->message);
-    std::longjmp(err->jump, 1);
-}
-
 void onMessage(j_common_ptr cinfo, int level) {
     // A truncated file is a failure, not a grey-filled picture; other warnings are tolerated.
-    if (level == -1 && cinfo->err->msg_code == JWRN_JPEG_EOF) onError(cinfo);
+    if (level == -1 && cinfo->err->msg_code == JWRN_JPEG_EOF) jpegErrorExit(cinfo);
 }
 
 // Bounds the work of hostile progressive files (thousands of tiny scans).
@@ -36,7 +25,7 @@ void onProgress(j_common_ptr cinfo) {
         auto* limit = reinterpret_cast<ScanLimit*>(cinfo->progress);
         auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
         if (d->input_scan_number > limit->maxScans) {
-            auto* err = reinterpret_cast<ErrorMgr*>(cinfo->err);
+            JpegErrorManager* err = JpegErrorManager::of(cinfo);
             std::snprintf(err->message, sizeof err->message, "too many progressive scans");
             std::longjmp(err->jump, 1);
         }
@@ -45,7 +34,7 @@ void onProgress(j_common_ptr cinfo) {
 
 struct JpegState {
     jpeg_decompress_struct cinfo{};
-    ErrorMgr err;
+    JpegErrorManager err;
     ScanLimit limit{};
     RawDecoded out;
     std::vector<std::uint8_t> cmykRow;
@@ -59,7 +48,7 @@ RawDecoded decodeJpeg(const std::uint8_t* data, std::size_t size, const DecodeOp
     auto st = std::make_unique<JpegState>();
     JpegState* s = st.get();
     s->cinfo.err = jpeg_std_error(&s->err.pub);
-    s->err.pub.error_exit = onError;
+    s->err.pub.error_exit = jpegErrorExit;
     s->err.pub.emit_message = onMessage;
     if (setjmp(s->err.jump)) {
         jpeg_destroy_decompress(&s->cinfo);
