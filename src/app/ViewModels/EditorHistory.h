@@ -34,6 +34,14 @@ public:
     bool hasUndo() const { return !imageUndoStack.empty() || !adjustmentUndoStack.empty(); }
     bool hasRedo() const { return !imageRedoStack.empty() || !adjustmentRedoStack.empty(); }
 
+    // Bytes of tile storage held by the pixel history beyond what `working`
+    // holds: each version counts the tiles it does not share with the next
+    // newer one (redo entries: with `working`).
+    std::size_t pixelHistoryBytes(const imaging::TiledImage& working) const;
+    // Drops the oldest pixel steps, keeping at least one, until the history
+    // holds at most `budget` bytes of tiles. Returns how many were dropped.
+    std::size_t trimPixelHistoryToBytes(std::size_t budget, const imaging::TiledImage& working);
+
     // Keeps the `cap` newest entries; a cap of zero or less keeps none.
     template <typename T>
     static void trimToCap(std::vector<T>& stack, int cap) {

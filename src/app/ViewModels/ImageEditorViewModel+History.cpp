@@ -37,12 +37,22 @@ void ImageEditorViewModel::commitTiles(const imaging::TiledImage& tiles, bool pu
         history_.pushImage(PixelHistoryEntry{*previous, workingTiles_, std::nullopt}, AppSettings::maxUndoSteps());
     }
     setWorking(tiles.image(), tiles);
+    if (pushUndo) history_.trimPixelHistoryToBytes(historyMemoryBudget_, workingTiles_);
     if (previous && changedRegion) updatePreviewProxy(*previous, *workingCIImage.get(), *changedRegion);
     updateHistoryFlags();
     if (isBrushStrokeActive.get())
         schedulePreviewUpdate();
     else
         renderPreviewImmediately();
+}
+
+void ImageEditorViewModel::pushImageUndoStep() {
+    const std::optional<imaging::Image> source = currentSourceImage();
+    if (!source) return;
+    const imaging::TiledImage tiles = workingCIImage->has_value() ? workingTiles_ : imaging::TiledImage();
+    history_.pushImage(PixelHistoryEntry{*source, tiles, std::nullopt}, AppSettings::maxUndoSteps());
+    history_.trimPixelHistoryToBytes(historyMemoryBudget_, workingTiles_);
+    updateHistoryFlags();
 }
 
 void ImageEditorViewModel::resetAdjustmentsAfterCommit() {

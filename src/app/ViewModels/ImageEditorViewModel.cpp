@@ -3,10 +3,20 @@
 #include "platform/system/UserDefaults.h"
 #include "platform/tasks/Clock.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
 namespace {
+
+std::size_t defaultHistoryMemoryBudget() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    const std::size_t physical = pages > 0 && pageSize > 0 ? std::size_t(pages) * std::size_t(pageSize) : 0;
+    return std::max<std::size_t>(physical / 4, std::size_t(1) << 30);
+}
 
 QStringList storedNames(const char* key) {
     return UserDefaults::standard().stringList(QString::fromLatin1(key)).value_or(QStringList());
@@ -24,7 +34,8 @@ ImageEditorViewModel::ImageEditorViewModel(Clock& clock, QObject* parent)
                       [this](const std::optional<CanvasTextLayer>&, const std::optional<CanvasTextLayer>& n) {
                           onActiveTextLayerChanged(n);
                       }),
-      preview_(this, clock, [this] { renderPreviewImmediately(); }) {
+      preview_(this, clock, [this] { renderPreviewImmediately(); }),
+      historyMemoryBudget_(defaultHistoryMemoryBudget()) {
     favoriteNames.setSilently(storedNames("ravu.favorites"));
     macroNames.setSilently(storedNames("ravu.macros"));
 }

@@ -295,6 +295,9 @@ public:
     // storage outside it is shared with the previous version.
     void replaceWorkingImage(const imaging::Image& image, bool pushUndo = true,
                              std::optional<imaging::Rect> changedRegion = std::nullopt);
+    // Records the current image as one undo step without changing it (the start
+    // of a brush stroke, whose dabs then commit without steps of their own).
+    void pushImageUndoStep();
     // For commits that do not bake the live adjustments in but reset them
     // (effects, dabs, turns…): keeps them with the commit's undo step, then
     // resets them to the defaults without an adjustment step.
@@ -309,6 +312,11 @@ public:
     void clearHistory();
     void updateHistoryFlags();
     const EditorHistory& history() const { return history_; }
+    // Most bytes of tile storage the pixel history may hold (by default a
+    // quarter of the machine's memory, at least 1 GiB): whole-photo edits copy
+    // every tile, so the step cap alone could exhaust memory on large photos.
+    std::size_t historyMemoryBudget() const { return historyMemoryBudget_; }
+    void setHistoryMemoryBudget(std::size_t bytes) { historyMemoryBudget_ = bytes; }
     // The shared-tile storage behind workingCIImage.
     const imaging::TiledImage& workingTiles() const { return workingTiles_; }
     bool isRestoringHistory() const { return isRestoringHistory_; }
@@ -394,6 +402,7 @@ private:
     PreviewScheduler preview_;
     EditorHistory history_;
     bool isRestoringHistory_ = false;
+    std::size_t historyMemoryBudget_;
     // The shared-tile storage behind workingCIImage (empty when not materialised).
     imaging::TiledImage workingTiles_;
     // The tiles of the document's pristine image, when it was installed from them.

@@ -380,6 +380,28 @@ TEST_F(EditorTest, CapDropsTheOldestAndUndoCountsDown) {
     EXPECT_EQ(editor->statusText.get(), last);
 }
 
+TEST_F(EditorTest, StrokeStartIsOneStepForAllItsDabs) {
+    editor->createBlankCanvas(32, 32, true);
+    editor->adjustments = contrast(1.3);
+    editor->pushImageUndoStep();  // the stroke begins
+    EXPECT_TRUE(editor->canUndo.get());
+    editor->isBrushStrokeActive = true;
+    for (int i = 0; i < 3; ++i) {
+        const Rect box(2 + 4 * i, 2, 3, 3);
+        editor->replaceWorkingImage(imaging::sourceOverCompositing(
+                                        imaging::constantColor(imaging::Color(1, 0, 0, 1)).cropped(box),
+                                        *editor->currentSourceImage()),
+                                    false, box);
+        editor->resetAdjustmentsAfterCommit();
+    }
+    EXPECT_TRUE(editor->hasPendingPreviewUpdate()) << "dabs inside a stroke render debounced";
+    editor->isBrushStrokeActive = false;
+    ASSERT_EQ(editor->history().imageUndoStack.size(), 1u);
+    editor->undo();
+    EXPECT_EQ(pixel(*editor->workingCIImage.get(), 11, 3)[1], 255) << "all three dabs undone at once";
+    EXPECT_EQ(editor->adjustments->contrast, 1.3) << "with the adjustments the first dab reset";
+}
+
 TEST_F(EditorTest, NewCommitAfterUndoEmptiesRedo) {
     editor->createBlankCanvas(32, 32, true);
     commitDab();
@@ -548,6 +570,29 @@ TEST_F(EditorTest, WorkTokenTellsAJobWhetherItsPhotoIsStillTheOpenOne) {
     const ImageEditorViewModel::WorkToken second = editor->currentWorkToken();
     editor->clearDocument();
     EXPECT_FALSE(editor->isSameDocument(second));
+}
+
+TEST_F(EditorTest, WholePhotoEditsDropTheOldestStepsBeyondTheMemoryBudget) {
+    editor->createBlankCanvas(512, 512, true);  // four tiles
+    const std::size_t fullCopy = editor->workingTiles().byteSize();
+    editor->setHistoryMemoryBudget(fullCopy * 5 / 2);
+    for (int i = 0; i < 6; ++i) {
+        // A whole-photo edit: every tile is new.
+        editor->replaceWorkingImage(imaging::exposureAdjust(*editor->currentSourceImage(), 0.1), true);
+    }
+    EXPECT_EQ(editor->history().imageUndoStack.size(), 2u) << "two full copies fit in two and a half";
+    EXPECT_LE(editor->history().pixelHistoryBytes(editor->workingTiles()), fullCopy * 5 / 2);
+
+    // Small edits cost one tile each: ten of them fit where two full copies did.
+    for (int i = 0; i < 10; ++i) commitDab(10 + i, 10);
+    EXPECT_EQ(editor->history().imageUndoStack.size(), 10u);
+    EXPECT_LE(editor->history().pixelHistoryBytes(editor->workingTiles()), fullCopy * 5 / 2);
+
+    // At least one step is kept whatever the budget.
+    editor->setHistoryMemoryBudget(0);
+    commitDab();
+    EXPECT_EQ(editor->history().imageUndoStack.size(), 1u);
+    EXPECT_TRUE(editor->canUndo.get());
 }
 
 // ---- lifecycle --------------------------------------------------------------------
