@@ -179,24 +179,26 @@ void ContentView::resizeEvent(QResizeEvent* e) {
     dropFrame_->setGeometry(rect());
 }
 
-void ContentView::dragEnterEvent(QDragEnterEvent* e) {
+namespace {
+
+// Takes a drag that offers an image, as a copy; refuses anything else.
+bool acceptImageDrag(QDragMoveEvent* e) {
     if (!ImageDropDelegate::offersAcceptedType(e->mimeData())) {
         e->ignore();
-        return;
+        return false;
     }
     e->setDropAction(Qt::CopyAction);
     e->accept();
-    drop_->dropEntered();
+    return true;
 }
 
-void ContentView::dragMoveEvent(QDragMoveEvent* e) {
-    if (!ImageDropDelegate::offersAcceptedType(e->mimeData())) {
-        e->ignore();
-        return;
-    }
-    e->setDropAction(Qt::CopyAction);
-    e->accept();
+}  // namespace
+
+void ContentView::dragEnterEvent(QDragEnterEvent* e) {
+    if (acceptImageDrag(e)) drop_->dropEntered();
 }
+
+void ContentView::dragMoveEvent(QDragMoveEvent* e) { acceptImageDrag(e); }
 
 void ContentView::dragLeaveEvent(QDragLeaveEvent* e) {
     drop_->dropExited();
