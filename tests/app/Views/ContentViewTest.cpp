@@ -21,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDragEnterEvent>
 #include <QDir>
 #include <QLabel>
 #include <QMimeData>
@@ -331,4 +332,34 @@ TEST(ContentView, OpenedURLsGoToTheEditor) {
     w.view.openURL(QUrl::fromLocalFile(QDir::homePath() + "/missing.heic"));
     EXPECT_EQ(w.app.editor->statusText(), "Could not open missing.heic");
     EXPECT_EQ(w.app.selectedModule(), AppModule::viewer);
+}
+
+TEST(ContentView, TakesOnlyImageDragsAsCopies) {
+    Window w;
+    QMimeData image;
+    image.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/photo.png"))});
+    QMimeData text;
+    text.setText(QStringLiteral("not a picture"));
+    const QPoint at(200, 200);
+    const struct {
+        const char* name;
+        const QMimeData* mime;
+        bool accepted;
+    } cases[] = {{"image", &image, true}, {"text", &text, false}};
+    for (const auto& c : cases) {
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, c.mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&w.view, &enter);
+        EXPECT_EQ(enter.isAccepted(), c.accepted) << c.name;
+        EXPECT_EQ(w.view.isDropTargeted(), c.accepted) << c.name << ": the drop frame shows only for an image";
+        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, c.mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&w.view, &move);
+        EXPECT_EQ(move.isAccepted(), c.accepted) << c.name;
+        if (c.accepted) {
+            EXPECT_EQ(enter.dropAction(), Qt::CopyAction) << c.name;
+            EXPECT_EQ(move.dropAction(), Qt::CopyAction) << c.name;
+        }
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(&w.view, &leave);
+        turn();
+    }
 }
