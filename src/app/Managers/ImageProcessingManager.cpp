@@ -265,12 +265,14 @@ QImage ImageProcessingManager::makeCGImage(const Image& image, double maxLongEdg
         target = image.transformed(AffineTransform::scale(k, k));
         r = safeExtent(target);
     }
-    PixelBuffer px = context_->render(target, r, PixelBuffer::Format::RGBA8, true);
-    if (px.isNull())
+    // Rendered straight into the bitmap's own (uninitialised) memory: every
+    // byte is written by the tile workers, so nothing is zero-filled first.
+    const std::array<int, 2> size = RenderContext::renderSize(r);
+    if (size[0] <= 0 || size[1] <= 0) return QImage();
+    QImage bitmap(size[0], size[1], QImage::Format_RGBA8888_Premultiplied);
+    if (bitmap.isNull()) return QImage();
+    if (!context_->renderInto(target, r, PixelBuffer::Format::RGBA8, true, bitmap.bits(), size[0], size[1],
+                              std::size_t(bitmap.bytesPerLine())))
         return QImage();
-    // Hand the buffer to the QImage without copying; it frees it with the image.
-    auto* owned = new std::vector<std::uint8_t>(std::move(px.data));
-    return QImage(owned->data(), px.width, px.height, qsizetype(px.bytesPerRow()),
-                  QImage::Format_RGBA8888_Premultiplied,
-                  [](void* p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, owned);
+    return bitmap;
 }

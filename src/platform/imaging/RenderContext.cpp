@@ -5,6 +5,7 @@
 #include "platform/imaging/detail/Transfer.h"
 
 #include <cmath>
+#include <cstring>
 #include <new>
 
 namespace imaging {
@@ -98,13 +99,27 @@ RenderContext::~RenderContext() = default;
 
 void RenderContext::clearCaches() const { clearCache(cache_->cache); }
 
+namespace {
+// Refuse sizes no bitmap of the program can have rather than fail to allocate.
+bool renderPixels(const Rect& rect, IRect& r) {
+    const Rect ir = rect.integral();
+    if (ir.isEmpty() || !ir.isFinite() || ir.width > 1e6 || ir.height > 1e6 || ir.width * ir.height > 1.5e9)
+        return false;
+    r = enclosingPixels(ir);
+    return !r.empty();
+}
+}  // namespace
+
+std::array<int, 2> RenderContext::renderSize(const Rect& rect) {
+    IRect r;
+    if (!renderPixels(rect, r)) return {0, 0};
+    return {r.w, r.h};
+}
+
 PixelBuffer RenderContext::render(const Image& image, const Rect& rect, PixelBuffer::Format format,
                                   bool premultiplied) const {
-    const Rect ir = rect.integral();
-    // Refuse sizes no bitmap of the program can have rather than fail to allocate.
-    if (ir.isEmpty() || !ir.isFinite() || ir.width > 1e6 || ir.height > 1e6 || ir.width * ir.height > 1.5e9) return {};
-    const IRect r = enclosingPixels(ir);
-    if (r.empty()) return {};
+    IRect r;
+    if (!renderPixels(rect, r)) return {};
     PixelBuffer out;
     try {
         out = PixelBuffer::allocate(r.w, r.h, format);
@@ -118,15 +133,29 @@ PixelBuffer RenderContext::render(const Image& image, const Rect& rect, PixelBuf
                                                                      : PixelBuffer::Encoding::Data);
     out.premultiplied = premultiplied;
     if (!image.node()) return out;
+    if (!renderInto(image, rect, format, premultiplied, out.data.data(), r.w, r.h, out.bytesPerRow())) return {};
+    return out;
+}
+
+bool RenderContext::renderInto(const Image& image, const Rect& rect, PixelBuffer::Format format, bool premultiplied,
+                               std::uint8_t* dst, int width, int height, std::size_t bpr) const {
+    IRect r;
+    if (!dst || !renderPixels(rect, r) || r.w != width || r.h != height) return false;
+    const std::size_t bpp = PixelBuffer::bytesPerPixel(format);
+    if (bpr < std::size_t(r.w) * bpp) return false;
+    if (!image.node()) {
+        for (int y = 0; y < r.h; ++y) std::memset(dst + std::size_t(y) * bpr, 0, std::size_t(r.w) * bpp);
+        return true;
+    }
+    const bool managed = options_.colorManaged;
     const EvalContext ctx = ContextAccess::evalContext(*this);
     const Node* node = image.node().get();
-    const std::size_t bpr = out.bytesPerRow(), bpp = PixelBuffer::bytesPerPixel(format);
     try {
         forEachTile(r, kTileSize, options_.threads, [&](const IRect& t) {
             Tile buf(t);
             evaluate(node, ctx, buf);
             for (int y = t.y; y < t.maxY(); ++y) {
-                std::uint8_t* d = out.data.data() + std::size_t(bitmapRow(y, r.y, r.h)) * bpr + std::size_t(t.x - r.x) * bpp;
+                std::uint8_t* d = dst + std::size_t(bitmapRow(y, r.y, r.h)) * bpr + std::size_t(t.x - r.x) * bpp;
                 const float* s = buf.row(y);
                 switch (format) {
                 case PixelBuffer::Format::RGBA8: writeRow8(s, d, t.w, managed, premultiplied); break;
@@ -138,9 +167,9 @@ PixelBuffer RenderContext::render(const Image& image, const Rect& rect, PixelBuf
             }
         });
     } catch (const std::bad_alloc&) {
-        return {};  // too large for this machine: no bitmap rather than a crash
+        return false;  // too large for this machine: no bitmap rather than a crash
     }
-    return out;
+    return true;
 }
 
 std::array<float, 4> RenderContext::readPixel(const Image& image, Point p) const {

@@ -42,6 +42,15 @@ public:
     // non-finite rect gives a null buffer.
     PixelBuffer render(const Image& image, const Rect& rect, PixelBuffer::Format format = PixelBuffer::Format::RGBA8,
                        bool premultiplied = true) const;
+    // The same pixels written straight into caller memory of `width` x
+    // `height` (the integral rect's size) rows `bytesPerRow` apart, every
+    // byte overwritten: a bitmap the caller allocated needs no zero-fill or
+    // copy. False (nothing written) when the rect is refused or the sizes
+    // differ.
+    bool renderInto(const Image& image, const Rect& rect, PixelBuffer::Format format, bool premultiplied,
+                    std::uint8_t* dst, int width, int height, std::size_t bytesPerRow) const;
+    // The pixel size render() and renderInto() give for `rect` ({0, 0} when refused).
+    static std::array<int, 2> renderSize(const Rect& rect);
 
     // Working-space value (linear, premultiplied) of the pixel containing p.
     std::array<float, 4> readPixel(const Image& image, Point p) const;

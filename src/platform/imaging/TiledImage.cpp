@@ -34,7 +34,7 @@ std::shared_ptr<const TileData> packTile(const Tile& t) {
     auto d = std::make_shared<TileData>();
     d->rect = t.rect;
     d->half.resize(t.px.size());
-    for (std::size_t i = 0; i < t.px.size(); ++i) d->half[i] = floatToHalf(t.px[i]);
+    floatsToHalfs(t.px.data(), d->half.data(), t.px.size());
     return d;
 }
 
@@ -55,7 +55,7 @@ public:
                     const std::uint16_t* src =
                         td.half.data() + (std::size_t(y - td.rect.y) * td.rect.w + (part.x - td.rect.x)) * 4;
                     float* dst = out + (y - r.y) * stride + std::ptrdiff_t(part.x - r.x) * 4;
-                    for (int i = 0; i < part.w * 4; ++i) dst[i] = halfToFloat(src[i]);
+                    halfsToFloats(src, dst, std::size_t(part.w) * 4);
                 }
             }
     }
@@ -120,7 +120,7 @@ TiledImage TiledImage::replacingRegion(const Image& source, const Rect& region, 
         for (int y = part.y; y < part.maxY(); ++y) {
             std::uint16_t* d = nt->half.data() + (std::size_t(y - tr.y) * tr.w + (part.x - tr.x)) * 4;
             const float* src = buf.row(y);
-            for (int i = 0; i < part.w * 4; ++i) d[i] = floatToHalf(src[i]);
+            floatsToHalfs(src, d, std::size_t(part.w) * 4);
         }
         s->tiles[idx] = std::move(nt);
     });

@@ -4,6 +4,11 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define QUILMAR_F16C 1
+#endif
+
 namespace imaging::detail {
 
 namespace {
@@ -96,6 +101,63 @@ std::uint16_t floatToHalf(float f) {
     const std::uint32_t rest = mant & 0x1fff;
     if (rest > 0x1000 || (rest == 0x1000 && (h & 1))) ++h;
     return std::uint16_t(sign | h);
+}
+
+namespace {
+#ifdef QUILMAR_F16C
+bool hasF16C() {
+    static const bool yes = __builtin_cpu_supports("f16c") && __builtin_cpu_supports("avx");
+    return yes;
+}
+
+__attribute__((target("avx,f16c"))) void halfsToFloatsF16C(const std::uint16_t* s, float* d, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        // NaN payloads come out quieted; any other value converts exactly.
+        _mm256_storeu_ps(d + i, _mm256_cvtph_ps(h));
+    }
+    for (; i < n; ++i) d[i] = halfToFloat(s[i]);
+}
+
+// Rounds to nearest even like floatToHalf; lanes the scalar code treats
+// differently (overflow clamps to the largest half, NaN, non-zero values in
+// the half subnormal range) fall back to it.
+__attribute__((target("avx,f16c"))) void floatsToHalfsF16C(const float* s, std::uint16_t* d, std::size_t n) {
+    std::size_t i = 0;
+    const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+    const __m256 high = _mm256_castsi256_ps(_mm256_set1_epi32(0x477fefff));  // below floatToHalf's clamp
+    const __m256 low = _mm256_castsi256_ps(_mm256_set1_epi32(0x38800000 - 1));
+    for (; i + 8 <= n; i += 8) {
+        const __m256 v = _mm256_loadu_ps(s + i);
+        // Magnitudes compare as floats in the same order as their bit patterns.
+        const __m256 af = _mm256_and_ps(v, absMask);
+        const __m256 tooBig = _mm256_cmp_ps(af, high, _CMP_NLE_UQ);  // also NaN
+        const __m256 tiny = _mm256_and_ps(_mm256_cmp_ps(af, low, _CMP_LE_OQ),
+                                          _mm256_cmp_ps(af, _mm256_setzero_ps(), _CMP_NEQ_OQ));
+        if (_mm256_movemask_ps(_mm256_or_ps(tooBig, tiny))) {
+            for (std::size_t k = i; k < i + 8; ++k) d[k] = floatToHalf(s[k]);
+            continue;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm256_cvtps_ph(v, _MM_FROUND_TO_NEAREST_INT));
+    }
+    for (; i < n; ++i) d[i] = floatToHalf(s[i]);
+}
+#endif
+}  // namespace
+
+void halfsToFloats(const std::uint16_t* src, float* dst, std::size_t n) {
+#ifdef QUILMAR_F16C
+    if (hasF16C()) return halfsToFloatsF16C(src, dst, n);
+#endif
+    for (std::size_t i = 0; i < n; ++i) dst[i] = halfToFloat(src[i]);
+}
+
+void floatsToHalfs(const float* src, std::uint16_t* dst, std::size_t n) {
+#ifdef QUILMAR_F16C
+    if (hasF16C()) return floatsToHalfsF16C(src, dst, n);
+#endif
+    for (std::size_t i = 0; i < n; ++i) dst[i] = floatToHalf(src[i]);
 }
 
 }  // namespace imaging::detail

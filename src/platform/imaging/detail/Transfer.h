@@ -1,6 +1,7 @@
 #pragma once
 // sRGB transfer curve, premultiplication and half floats.
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 namespace imaging::detail {
@@ -31,14 +32,18 @@ inline float curveLookup(const float* table, float v) {
     const float f = s - float(i);
     return table[i] + (table[i + 1] - table[i]) * f;
 }
+// Both curves are odd, so negative values (contrast pushing shadows below
+// zero) take the table too instead of a pow per channel.
 inline float srgbToLinearFast(float v) {
     static const float* const table = srgbToLinearCurve();
     if (v >= 0.0f && v < kCurveMax) return curveLookup(table, v);
+    if (v < 0.0f && v > -kCurveMax) return -curveLookup(table, -v);
     return srgbToLinearExact(v);
 }
 inline float linearToSrgbFast(float v) {
     static const float* const table = linearToSrgbCurve();
     if (v >= 0.0f && v < kCurveMax) return curveLookup(table, v);
+    if (v < 0.0f && v > -kCurveMax) return -curveLookup(table, -v);
     return linearToSrgbExact(v);
 }
 // Linear (0...1, clamped) to an 8-bit sRGB code, rounded.
@@ -72,6 +77,10 @@ inline void premultiply(float* p) {
 
 std::uint16_t floatToHalf(float f);
 float halfToFloat(std::uint16_t h);
+// Whole runs, the same values as the per-value functions (hardware
+// conversion where the CPU has it).
+void halfsToFloats(const std::uint16_t* src, float* dst, std::size_t n);
+void floatsToHalfs(const float* src, std::uint16_t* dst, std::size_t n);
 
 inline float luminance(float r, float g, float b) { return 0.2126f * r + 0.7152f * g + 0.0722f * b; }
 
