@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <numbers>
 
 using namespace imaging;
@@ -21,6 +23,48 @@ double overlayScale(const ColorAdjustments& a) {
 }
 
 Color rgba(double r, double g, double b, double alpha) { return Color(float(r), float(g), float(b), float(alpha)); }
+
+// Bitmap memory handed back when a bitmap dies and reused by the next one of
+// the same size: a slider drag replaces one large preview after another, and
+// fresh memory costs a page fault per 4 KB on first touch. At most one block
+// waits (the one a just-replaced preview gave back).
+struct BitmapBlock {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t size = 0;
+};
+
+class BitmapRecycler {
+public:
+    static BitmapRecycler& shared() {
+        static auto* recycler = new BitmapRecycler;  // outlives every bitmap, even at exit
+        return *recycler;
+    }
+    BitmapBlock* take(std::size_t size) {
+        {
+            std::lock_guard lock(m_);
+            if (spare_ && spare_->size == size) return spare_.release();
+            spare_.reset();  // another size: the spare is unlikely to fit again
+        }
+        auto block = std::make_unique<BitmapBlock>();
+        block->bytes.reset(new (std::nothrow) std::uint8_t[size]);  // uninitialised
+        if (!block->bytes) return nullptr;
+        block->size = size;
+        return block.release();
+    }
+    static void giveBack(void* info) {
+        std::unique_ptr<BitmapBlock> block(static_cast<BitmapBlock*>(info));
+        BitmapRecycler& self = shared();
+        std::lock_guard lock(self.m_);
+        self.spare_ = std::move(block);
+    }
+
+private:
+    std::mutex m_;
+    std::unique_ptr<BitmapBlock> spare_;
+};
+
+// Blocks below this size are left to the allocator.
+constexpr std::size_t kRecycleFrom = 4u << 20;
 
 }  // namespace
 
@@ -269,8 +313,22 @@ QImage ImageProcessingManager::makeCGImage(const Image& image, double maxLongEdg
     // byte is written by the tile workers, so nothing is zero-filled first.
     const std::array<int, 2> size = RenderContext::renderSize(r);
     if (size[0] <= 0 || size[1] <= 0) return QImage();
-    QImage bitmap(size[0], size[1], QImage::Format_RGBA8888_Premultiplied);
-    if (bitmap.isNull()) return QImage();
+    const std::size_t bytesPerRow = std::size_t(size[0]) * 4;
+    const std::size_t bytes = bytesPerRow * std::size_t(size[1]);
+    QImage bitmap;
+    if (bytes >= kRecycleFrom) {
+        BitmapBlock* block = BitmapRecycler::shared().take(bytes);
+        if (!block) return QImage();
+        bitmap = QImage(block->bytes.get(), size[0], size[1], qsizetype(bytesPerRow),
+                        QImage::Format_RGBA8888_Premultiplied, &BitmapRecycler::giveBack, block);
+        if (bitmap.isNull()) {
+            BitmapRecycler::giveBack(block);
+            return QImage();
+        }
+    } else {
+        bitmap = QImage(size[0], size[1], QImage::Format_RGBA8888_Premultiplied);
+        if (bitmap.isNull()) return QImage();
+    }
     if (!context_->renderInto(target, r, PixelBuffer::Format::RGBA8, true, bitmap.bits(), size[0], size[1],
                               std::size_t(bitmap.bytesPerLine())))
         return QImage();
