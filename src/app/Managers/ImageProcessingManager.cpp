@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <mutex>
+#include <sys/mman.h>
 #include <numbers>
 
 using namespace imaging;
@@ -24,44 +24,25 @@ double overlayScale(const ColorAdjustments& a) {
 
 Color rgba(double r, double g, double b, double alpha) { return Color(float(r), float(g), float(b), float(alpha)); }
 
-// Bitmap memory handed back when a bitmap dies and reused by the next one of
-// the same size: a slider drag replaces one large preview after another, and
-// fresh memory costs a page fault per 4 KB on first touch. At most one block
-// waits (the one a just-replaced preview gave back).
+// Large bitmap memory mapped with its pages populated in one go: touching
+// fresh memory page by page from the render workers costs a fault per 4 KB,
+// which dominated a slider step's preview render.
 struct BitmapBlock {
-    std::unique_ptr<std::uint8_t[]> bytes;
+    void* bytes = nullptr;
     std::size_t size = 0;
 };
 
-class BitmapRecycler {
-public:
-    static BitmapRecycler& shared() {
-        static auto* recycler = new BitmapRecycler;  // outlives every bitmap, even at exit
-        return *recycler;
-    }
-    BitmapBlock* take(std::size_t size) {
-        {
-            std::lock_guard lock(m_);
-            if (spare_ && spare_->size == size) return spare_.release();
-            spare_.reset();  // another size: the spare is unlikely to fit again
-        }
-        auto block = std::make_unique<BitmapBlock>();
-        block->bytes.reset(new (std::nothrow) std::uint8_t[size]);  // uninitialised
-        if (!block->bytes) return nullptr;
-        block->size = size;
-        return block.release();
-    }
-    static void giveBack(void* info) {
-        std::unique_ptr<BitmapBlock> block(static_cast<BitmapBlock*>(info));
-        BitmapRecycler& self = shared();
-        std::lock_guard lock(self.m_);
-        self.spare_ = std::move(block);
-    }
+BitmapBlock* mapBitmapBlock(std::size_t size) {
+    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    return new BitmapBlock{p, size};
+}
 
-private:
-    std::mutex m_;
-    std::unique_ptr<BitmapBlock> spare_;
-};
+void unmapBitmapBlock(void* info) {
+    auto* block = static_cast<BitmapBlock*>(info);
+    munmap(block->bytes, block->size);
+    delete block;
+}
 
 // Blocks below this size are left to the allocator.
 constexpr std::size_t kRecycleFrom = 4u << 20;
@@ -317,12 +298,12 @@ QImage ImageProcessingManager::makeCGImage(const Image& image, double maxLongEdg
     const std::size_t bytes = bytesPerRow * std::size_t(size[1]);
     QImage bitmap;
     if (bytes >= kRecycleFrom) {
-        BitmapBlock* block = BitmapRecycler::shared().take(bytes);
+        BitmapBlock* block = mapBitmapBlock(bytes);
         if (!block) return QImage();
-        bitmap = QImage(block->bytes.get(), size[0], size[1], qsizetype(bytesPerRow),
-                        QImage::Format_RGBA8888_Premultiplied, &BitmapRecycler::giveBack, block);
+        bitmap = QImage(static_cast<uchar*>(block->bytes), size[0], size[1], qsizetype(bytesPerRow),
+                        QImage::Format_RGBA8888_Premultiplied, &unmapBitmapBlock, block);
         if (bitmap.isNull()) {
-            BitmapRecycler::giveBack(block);
+            unmapBitmapBlock(block);
             return QImage();
         }
     } else {

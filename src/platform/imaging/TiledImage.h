@@ -19,7 +19,9 @@ class RenderContext;
 // leaves the version it started from untouched.
 class TiledImage {
 public:
-    static constexpr int kTileSize = 256;
+    // Small enough that a brush dab's undo step copies little (a 128² tile is
+    // 128 KB), large enough that per-tile overhead stays negligible.
+    static constexpr int kTileSize = 128;
 
     TiledImage() = default;
 

@@ -539,7 +539,8 @@ TEST_F(EditorTest, AdjustmentRecordingIsSkippedWithoutAPhotoAndWhileRestoring) {
 }
 
 TEST_F(EditorTest, CommittedImagesShareTheTilesTheyDidNotTouch) {
-    editor->createBlankCanvas(1024, 1024, true);  // 16 tiles
+    constexpr int T = imaging::TiledImage::kTileSize;
+    editor->createBlankCanvas(4 * T, 4 * T, true);  // 16 tiles
     const Image before = *editor->workingCIImage.get();
     commitDab(10, 10);
     ASSERT_EQ(editor->history().imageUndoStack.size(), 1u);
@@ -550,7 +551,7 @@ TEST_F(EditorTest, CommittedImagesShareTheTilesTheyDidNotTouch) {
     const imaging::TiledImage& undone = editor->history().imageUndoStack.back().tiles;
     EXPECT_TRUE(undone.image().extent() == before.extent());
     // The dab touched one tile; the other fifteen are the same storage.
-    commitDab(600, 600);
+    commitDab(2 * T + T / 3, 2 * T + T / 3);
     const auto& stack = editor->history().imageUndoStack;
     EXPECT_EQ(stack.back().tiles.sharedTileCount(stack.front().tiles), 15u);
 }
@@ -573,7 +574,8 @@ TEST_F(EditorTest, WorkTokenTellsAJobWhetherItsPhotoIsStillTheOpenOne) {
 }
 
 TEST_F(EditorTest, WholePhotoEditsDropTheOldestStepsBeyondTheMemoryBudget) {
-    editor->createBlankCanvas(512, 512, true);  // four tiles
+    constexpr int T = imaging::TiledImage::kTileSize;
+    editor->createBlankCanvas(2 * T, 2 * T, true);  // four tiles
     const std::size_t fullCopy = editor->workingTiles().byteSize();
     editor->setHistoryMemoryBudget(fullCopy * 5 / 2);
     for (int i = 0; i < 6; ++i) {

@@ -429,18 +429,28 @@ TEST(ImagingTiledStorage, MaterialiseSharesUntouchedTilesAcrossEdits) {
     }));
     const TiledImage base = TiledImage::materialize(photo);
     EXPECT_EQ(base.extent(), Rect(0, 0, w, h));
-    EXPECT_EQ(base.tileCount(), std::size_t(4 * 3));
+    constexpr int T = TiledImage::kTileSize;
+    EXPECT_EQ(base.tileCount(), std::size_t(((w + T - 1) / T) * ((h + T - 1) / T)));
     // Round trip keeps 8-bit pixels exactly.
     EXPECT_EQ(ctx().render(base.image(), base.extent()).data, ctx().render(photo, photo.extent()).data);
 
     // 40 small brush dabs, each committed as a new version.
+    // Tiles a dab's whole-pixel box meets.
+    auto tilesMet = [](const Rect& r) {
+        const int x0 = int(r.minX()), y0 = int(r.minY()), x1 = int(r.maxX()) - 1, y1 = int(r.maxY()) - 1;
+        return std::size_t((x1 / T - x0 / T + 1) * (y1 / T - y0 / T + 1));
+    };
+    std::size_t touched = 0;
     std::vector<TiledImage> history{base};
     for (int i = 0; i < 40; ++i) {
         const Point c{30.0 + i * 20, 100.0 + (i % 5) * 10};
         const Image dab = radialGradient(c, 0, 8, Color::white(), Color::clear()).cropped(Rect(c.x - 8, c.y - 8, 16, 16));
         const TiledImage prev = history.back();  // a copy: push_back may reallocate
         history.push_back(prev.replacingRegion(dab.composited(prev.image()), Rect(c.x - 8, c.y - 8, 16, 16)));
-        EXPECT_GE(history.back().sharedTileCount(prev), prev.tileCount() - 2);
+        const std::size_t met = tilesMet(Rect(c.x - 8, c.y - 8, 16, 16));
+        EXPECT_LE(met, std::size_t(4));
+        EXPECT_EQ(history.back().sharedTileCount(prev), prev.tileCount() - met);
+        touched += met;
     }
     // The dab is there, everything else unchanged.
     EXPECT_GT(ctx().readPixel(history.back().image(), {30.5, 100.5})[1], 0.9f);
@@ -450,7 +460,8 @@ TEST(ImagingTiledStorage, MaterialiseSharesUntouchedTilesAcrossEdits) {
     std::size_t changed = 0;
     for (std::size_t i = 1; i < history.size(); ++i)
         changed += history[i].tileCount() - history[i].sharedTileCount(history[i - 1]);
-    EXPECT_LE(changed, std::size_t(80));
+    EXPECT_EQ(changed, touched);
+    EXPECT_LE(changed, std::size_t(160));
     // Depth stays bounded: the latest version is a single tiled source.
     EXPECT_EQ(history.back().image().extent(), base.extent());
 }
