@@ -4,6 +4,8 @@
 #include "platform/imaging/Filters.h"
 #include "platform/imaging/RenderContext.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 #include <vips/vips8>
 
@@ -133,15 +135,6 @@ void BM_LanczosResize_Vips(benchmark::State& st) {
         consume(vipsInput().resize(kScale, vips::VImage::option()->set("kernel", VIPS_KERNEL_LANCZOS3)), st);
 }
 
-// Other work on a shared machine makes single runs noisy: each benchmark is
-// repeated and the ratios use the fastest repetition of each side.
-#define QUILMAR_BENCH(fn)                                                                            \
-    BENCHMARK(fn)                                                                                    \
-        ->Unit(benchmark::kMillisecond)                                                              \
-        ->UseRealTime()                                                                              \
-        ->MinTime(0.5)                                                                               \
-        ->Repetitions(5)                                                                             \
-        ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
 QUILMAR_BENCH(BM_Blur_Ours);
 QUILMAR_BENCH(BM_Blur_Vips);
 QUILMAR_BENCH(BM_ColorChain_Ours);
@@ -150,16 +143,6 @@ QUILMAR_BENCH(BM_Lanczos_Ours);
 QUILMAR_BENCH(BM_Lanczos_Vips);
 QUILMAR_BENCH(BM_LanczosResize_Vips);
 
-class Collector : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ms;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "min")
-                ms[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 }  // namespace
 

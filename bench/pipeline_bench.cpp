@@ -12,6 +12,8 @@
 
 #include "../tests/support/SyntheticPhoto.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -163,13 +165,6 @@ void BM_Typical_Full_Vips(benchmark::State& st) {
     for (auto _ : st) consume(vipsChain());
 }
 
-#define QUILMAR_BENCH(fn)                                                                            \
-    BENCHMARK(fn)                                                                                    \
-        ->Unit(benchmark::kMillisecond)                                                              \
-        ->UseRealTime()                                                                              \
-        ->MinTime(0.5)                                                                               \
-        ->Repetitions(5)                                                                             \
-        ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
 QUILMAR_BENCH(BM_Typical_Preview_Ours);
 QUILMAR_BENCH(BM_Typical_Preview_Vips);
 QUILMAR_BENCH(BM_Typical_Full_Ours);
@@ -181,16 +176,6 @@ QUILMAR_BENCH(BM_OnePass_Preview_Ours);
 QUILMAR_BENCH(BM_Default_Full_Ours);
 QUILMAR_BENCH(BM_OnePass_Full_Ours);
 
-class Collector : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ms;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "min")
-                ms[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 }  // namespace
 
