@@ -88,16 +88,23 @@ Bytes cmykJpeg(int w, int h, double c, double m, double y, double k) {
     return compressJpeg(w, h, 4, JCS_CMYK, samples);
 }
 
-Bytes png16(int w, int h) {
-    Bytes out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
+// A libpng writer that appends to `out`.
+static void startPngWriter(Bytes& out, png_structp& png, png_infop& info) {
+    png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    info = png_create_info_struct(png);
     png_set_write_fn(
         png, &out, [](png_structp p, png_bytep d, png_size_t n) {
             auto* o = static_cast<Bytes*>(png_get_io_ptr(p));
             o->insert(o->end(), d, d + n);
         },
         nullptr);
+}
+
+Bytes png16(int w, int h) {
+    Bytes out;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    startPngWriter(out, png, info);
     png_set_IHDR(png, info, w, h, 16, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -121,14 +128,9 @@ Bytes png16(int w, int h) {
 
 Bytes pngWithProfile(int w, int h, std::uint8_t level, const Bytes& icc) {
     Bytes out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_set_write_fn(
-        png, &out, [](png_structp p, png_bytep d, png_size_t n) {
-            auto* o = static_cast<Bytes*>(png_get_io_ptr(p));
-            o->insert(o->end(), d, d + n);
-        },
-        nullptr);
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    startPngWriter(out, png, info);
     png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_set_iCCP(png, info, "test", PNG_COMPRESSION_TYPE_BASE, icc.data(), png_uint_32(icc.size()));
