@@ -1,10 +1,10 @@
 // Paint events per second of the editor canvas while panning across a
 // 24-megapixel photo, under the offscreen platform, next to a naive widget
 // that hands the whole picture to the painter on every paint.
-#include "app/ViewModels/AppViewModel.h"
-#include "app/ViewModels/ImageEditorViewModel.h"
-#include "app/Views/Canvas/CanvasBackground.h"
-#include "app/Views/Canvas/ImageCanvasView.h"
+#include "app/core/AppViewModel.h"
+#include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/canvas/CanvasBackground.h"
+#include "app/editor/canvas/ImageCanvasView.h"
 
 #include <QApplication>
 #include <QPaintEvent>

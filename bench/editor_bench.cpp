@@ -6,8 +6,8 @@
 // libvips (glib) first: Qt's `signals` keyword clashes with glib's headers.
 #include <vips/vips8>
 
-#include "app/Models/AppSettings.h"
-#include "app/ViewModels/ImageEditorViewModel.h"
+#include "app/core/AppSettings.h"
+#include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/codecs/ImageEncoder.h"
 #include "platform/imaging/Filters.h"
 #include "platform/system/Folders.h"

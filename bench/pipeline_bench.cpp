@@ -6,8 +6,8 @@
 // libvips (glib) first: Qt's `signals` keyword macro breaks glib's headers.
 #include <vips/vips8>
 
-#include "app/Managers/ImageProcessingManager.h"
-#include "app/Models/FilmLooks.h"
+#include "app/editor/adjustments/ImageProcessingManager.h"
+#include "app/editor/looks/FilmLooks.h"
 #include "platform/imaging/Filters.h"
 
 #include "../tests/support/SyntheticPhoto.h"

@@ -1,4 +1,4 @@
-#include "app/QuilmarEditorApp.h"
+#include "app/shell/QuilmarEditorApp.h"
 
 #include <QByteArray>
 #include <QtGlobal>

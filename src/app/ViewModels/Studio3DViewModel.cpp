@@ -1,5 +1,0 @@
-#include "app/ViewModels/Studio3DViewModel.h"
-
-Studio3DViewModel::Studio3DViewModel(QObject* parent) : ObservableObject(parent) {}
-
-Studio3DViewModel::~Studio3DViewModel() = default;

@@ -1,0 +1,133 @@
+#pragma once
+#include "app/core/AppModule.h"
+#include "platform/observation/Published.h"
+
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Clock;
+class DesignViewModel;
+class GrokImagineAPI;
+class ImageEditorViewModel;
+class MainTask;
+class Studio3DViewModel;
+
+// The root state object: one per run, made by the application delegate before
+// any window content. It holds what the shell shows and what passes between
+// modules, owns the module state objects and runs the project autosave.
+// Main thread only; nothing of it is stored between runs.
+class AppViewModel : public ObservableObject {
+    Q_OBJECT
+public:
+    // How the autosave writes a project. The program always uses the editor's
+    // own project call; tests substitute a recorder.
+    using ProjectWriter = std::function<void(ImageEditorViewModel& editor, const QUrl& projectURL)>;
+
+    // Asks the user for one photo; nothing when cancelled.
+    using OpenPanel = std::function<std::optional<QUrl>()>;
+
+    struct Options {
+        Clock* clock = nullptr;        // null: the system clock
+        ProjectWriter projectWriter{}; // empty: editor.saveProject(to:)
+        OpenPanel openPanel{};         // empty: the standard file dialog
+    };
+
+    static constexpr qint64 autoSaveIntervalMs = 45000;
+
+    AppViewModel();
+    explicit AppViewModel(Options options);
+    ~AppViewModel() override;
+
+    // --- observed fields, in declaration order
+    Published<AppModule> selectedModule{this, AppModule::editor};
+    Published<EditorCategory> editorCategory{this, EditorCategory::edit};
+    Published<CanvasViewMode> canvasViewMode{this, CanvasViewMode::fit};
+    Published<double> zoomScale{this, 1.0};
+    Published<QSizeF> canvasPanOffset{this, QSizeF(0, 0)};
+    Published<bool> isInspectorVisible{this, true};
+    Published<bool> compareOriginal{this, false};
+    Published<bool> showToolsPalette{this, false};
+    Published<bool> showSaveDialog{this, false};
+    Published<bool> showHistogram{this, false};
+    Published<bool> showGrokImagine{this, false};
+    Published<bool> showPrivacyPolicy{this, false};
+    Published<bool> showCanvasRulers{this, false};
+    Published<std::optional<StudioTool>> activeStudioTool{this, std::nullopt};
+    Published<bool> pinnedToolPanel{this, false};
+    Published<std::optional<qint64>> gifEditReturnIndex{this, std::nullopt};
+    Published<std::optional<QUuid>> gifEditReturnToken{this, std::nullopt};
+    Published<std::optional<QUrl>> pendingGIFFrameURL{this, std::nullopt};
+    Published<std::optional<qint64>> pendingGIFFrameIndex{this, std::nullopt};
+    Published<std::optional<QUuid>> pendingGIFFrameToken{this, std::nullopt};
+
+    // --- owned module state objects (constant for the whole run)
+    const std::unique_ptr<ImageEditorViewModel> editor;
+    const std::unique_ptr<DesignViewModel> design;
+    const std::unique_ptr<Studio3DViewModel> studio3D;
+    GrokImagineAPI& grok;
+
+    Published<bool> showToolHelp{this, false};
+    Published<QString> toolHelpTitle{this, QStringLiteral("Help")};
+    Published<QString> toolHelpBody{this, QString()};
+    Published<bool> showRenameSheet{this, false};
+    Published<QString> renameDraft{this, QString()};
+    Published<bool> showSymbolsPicker{this, false};
+    Published<bool> showLoadTemplateSheet{this, false};
+    Published<bool> showSaveTemplateSheet{this, false};
+    Published<QString> templateNameDraft{this, QStringLiteral("My Text")};
+    Published<QStringList> templateNames{this, QStringList()};
+
+    // The editor's status line (observe the editor to follow it).
+    QString statusText() const;
+    static QString appDisplayName() { return QStringLiteral("Quilmar Studio"); }
+
+    // Zoom 1, no pan, fit; fields already at those values stay silent.
+    void resetZoom();
+    void undo();
+    void redo();
+
+    // Asks for a photo and opens it in the editor; on success shows the
+    // editor with the zoom reset. A cancelled panel changes nothing.
+    void openImage();
+    // Opens the save dialog (the main window presents it).
+    void saveImage();
+
+    // --- root commands (AppViewModelCommands.cpp)
+    void exportImage();
+    void captureScreenToEditor();
+    void sampleColorToPasteboard();
+    void beginRenameCurrentFile();
+    void commitRenameCurrentFile();
+    void saveTextTemplate();
+    void loadTextTemplate(const QString& named);
+    void refreshTemplateList();
+
+    // --- tool selection and the tool panel (AppViewModelTools.cpp)
+    void selectTool(StudioTool tool);
+    void closeActiveStudioToolIfAllowed();
+    void togglePinnedToolPanel();
+    void clearStudioToolOnCategoryChange(EditorCategory category);
+    void presentToolHelp(const QString& title);
+
+    // --- GIF frame round trip (AppViewModelGIF.cpp)
+    void openGIFFrameInEditor(const QUrl& url, qint64 index);
+    bool returnEditedFrameToGIF();
+    bool isEditingGIFFrame() const { return gifEditReturnIndex.get().has_value(); }
+
+private:
+    void startAutoSaveLoop();
+    void scheduleAutoSavePass(const std::shared_ptr<MainTask>& task);
+    void autoSavePass();
+
+    Clock& clock_;
+    ProjectWriter projectWriter_;
+    OpenPanel openPanel_;
+    std::shared_ptr<MainTask> autoSaveTask_;
+};

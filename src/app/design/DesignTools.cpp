@@ -1,0 +1,30 @@
+#include "app/design/DesignTools.h"
+
+namespace {
+using K = CircuitKind;
+constexpr EnumCase<CircuitKind> kCircuitKinds[] = {
+    {K::resistor, "resistor", "Resistor", "waveform.path"},
+    {K::capacitor, "capacitor", "Capacitor", "rectangle.split.3x1"},
+    {K::ic, "ic", "IC Block", "memorychip"},
+    {K::pinHeader, "pinHeader", "Pin Header", "rectangle.grid.1x2"},
+    {K::wire, "wire", "Wire", "line.diagonal"},
+    {K::ground, "ground", "Ground", "arrow.down.to.line"},
+    {K::vcc, "vcc", "VCC", "bolt.circle"},
+    {K::junction, "junction", "Junction", "circle.fill"},
+    {K::voltageSource, "voltageSource", "V Source", "plus.minus.circle"},
+    {K::currentSource, "currentSource", "I Source", "arrow.up.arrow.down.circle"},
+    {K::inductor, "inductor", "Inductor", "wave.3.right"},
+    {K::diode, "diode", "Diode", "arrowtriangle.right.fill"},
+    {K::led, "led", "LED", "lightbulb.fill"},
+    {K::npn, "npn", "NPN BJT", "arrow.triangle.branch"},
+    {K::switchKey, "switchKey", "Switch", "switch.2"},
+    {K::potentiometer, "potentiometer", "Potentiometer", "dial.low"},
+    {K::probe, "probe", "Probe", "antenna.radiowaves.left.and.right"},
+};
+static_assert(enumTableInOrder(kCircuitKinds));
+static_assert(std::size(kCircuitKinds) == 17);
+}  // namespace
+
+std::span<const EnumCase<CircuitKind>> EnumTraits<CircuitKind>::cases() {
+    return kCircuitKinds;
+}

@@ -1,0 +1,86 @@
+#include "app/editor/session/ImageEditorViewModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+// The canvas's entry points into painting and the tools that act on the photo.
+// The brush engine and the tool operations arrive with their own work; until
+// then each of these keeps only the state the canvas relies on and says
+// nothing that would claim an edit was made.
+
+void ImageEditorViewModel::beginBrushStroke() {
+    if (isBrushStrokeActive()) return;
+    isBrushStrokeActive = true;
+}
+
+void ImageEditorViewModel::applyBrush(QPointF at) {
+    Q_UNUSED(at);
+    // No brush engine yet: a dab changes no pixels.
+}
+
+void ImageEditorViewModel::endBrushStroke() {
+    isBrushStrokeActive = false;
+    brushStrokeLastPoint = std::nullopt;
+}
+
+void ImageEditorViewModel::samplePaintColor(QPointF at) {
+    Q_UNUSED(at);
+    if (!currentSourceImage()) statusText = QStringLiteral("Eyedropper — open a photo first");
+}
+
+void ImageEditorViewModel::contentAwareMoveSelection(double dxNorm, double dyNorm) {
+    Q_UNUSED(dxNorm);
+    Q_UNUSED(dyNorm);
+    if (!selectionNormalized()) statusText = QStringLiteral("Content-Aware Move — make a selection first");
+}
+
+void ImageEditorViewModel::selectSubjectObject() {
+    if (!currentSourceImage())
+        statusText = QStringLiteral("Object Selection — open a photo");
+    else
+        statusText = QStringLiteral("Object Selection — subject detection is not available yet");
+}
+
+void ImageEditorViewModel::applyGradientFill(QPointF from, QPointF to, GradientFillStyle style) {
+    Q_UNUSED(from);
+    Q_UNUSED(to);
+    Q_UNUSED(style);
+    // Nothing is filled yet; the drag is over either way.
+    gradientDragStartPixel = std::nullopt;
+    gradientDragEndPixel = std::nullopt;
+}
+
+void ImageEditorViewModel::clearLayerSelection() {
+    selectedLayerIDs = QSet<QUuid>();
+    textLayerSelected = false;
+    activeImageLayerID = std::nullopt;
+}
+
+void ImageEditorViewModel::addBendPoint(const QUuid& on, QPointF p) {
+    const auto& figures = figureStrokes();
+    const auto it = std::find_if(figures.begin(), figures.end(), [&](const CanvasFigureStroke& f) { return f.id == on; });
+    if (it == figures.end() || it->points.size() < 2) return;
+    const size_t index = size_t(it - figures.begin());
+    // The segment nearest the point; on a tie the earlier one.
+    size_t bestSegment = 0;
+    double best = INFINITY;
+    for (size_t i = 0; i + 1 < it->points.size(); ++i) {
+        const QPointF a = it->points[i], d = it->points[i + 1] - a;
+        const double len2 = d.x() * d.x() + d.y() * d.y();
+        const double t = len2 <= 1e-8 ? 0.0 : std::clamp(QPointF::dotProduct(p - a, d) / len2, 0.0, 1.0);
+        const QPointF q = a + t * d;
+        const double dist = std::hypot(p.x() - q.x(), p.y() - q.y());
+        if (dist < best) {
+            best = dist;
+            bestSegment = i;
+        }
+    }
+    size_t count = 0;
+    figureStrokes.mutate([&](std::vector<CanvasFigureStroke>& list) {
+        auto& pts = list[index].points;
+        pts.insert(pts.begin() + std::ptrdiff_t(bestSegment + 1), p);
+        count = pts.size();
+    });
+    activeFigureStrokeID = on;
+    statusText = QStringLiteral("Bend point added (%1 points) — drag to shape").arg(count);
+}

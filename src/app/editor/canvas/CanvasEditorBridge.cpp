@@ -1,0 +1,137 @@
+#include "app/editor/canvas/CanvasEditorBridge.h"
+
+#include "app/editor/session/ImageEditorViewModel.h"
+
+namespace {
+QImage bitmap(const OptionalBitmap& b) { return b ? *b : QImage(); }
+}  // namespace
+
+CanvasEditorBridge::CanvasEditorBridge(ImageEditorViewModel* editor) : editor_(editor) {}
+
+CanvasEditorBridge::~CanvasEditorBridge() = default;
+
+ImageEditorViewModel* CanvasEditorBridge::editor() const { return editor_; }
+
+QImage CanvasEditorBridge::previewImage() const { return editor_ ? bitmap(editor_->previewImage()) : QImage(); }
+
+QImage CanvasEditorBridge::pristinePreviewImage() const {
+    const QUuid id = documentIdentity();
+    if (id.isNull()) return {};
+    if (id != pristineFor_ || pristine_.isNull()) {
+        pristine_ = bitmap(editor_->pristinePreviewImage());
+        pristineFor_ = id;
+    }
+    return pristine_;
+}
+
+QUuid CanvasEditorBridge::documentIdentity() const {
+    if (!editor_ || !editor_->document()) return {};
+    return editor_->document()->id;
+}
+
+QImage CanvasEditorBridge::frameLivePreviewImage() const {
+    return editor_ ? bitmap(editor_->frameLivePreviewImage()) : QImage();
+}
+
+QSizeF CanvasEditorBridge::imagePixelSize() const {
+    if (!editor_) return {0, 0};
+    const QSizeF s = editor_->imagePixelSize();
+    // A preview without a document (or before its size is known) still maps
+    // to its own pixels.
+    if (s.width() > 0 && s.height() > 0) return s;
+    const QImage p = previewImage();
+    return p.isNull() ? QSizeF(0, 0) : QSizeF(p.size());
+}
+
+QString CanvasEditorBridge::watchedFileName() const {
+    return editor_ ? editor_->fileName() : QStringLiteral("No Image");
+}
+
+bool CanvasEditorBridge::hasDocument() const { return editor_ && editor_->hasDocument(); }
+
+std::optional<StudioTool> CanvasEditorBridge::activeStudioEffect() const {
+    return editor_ ? editor_->activeStudioEffect() : std::nullopt;
+}
+
+double CanvasEditorBridge::brushRadius() const { return editor_ ? editor_->brushRadius() : 28.0; }
+
+bool CanvasEditorBridge::showBrushMask() const { return editor_ && editor_->showBrushMask(); }
+
+QImage CanvasEditorBridge::adjustmentMaskOverlayImage() const { return {}; }
+
+QImage CanvasEditorBridge::quickMaskOverlayImage() const { return {}; }
+
+std::optional<QPointF> CanvasEditorBridge::gradientDragStartPixel() const {
+    return editor_ ? editor_->gradientDragStartPixel() : std::nullopt;
+}
+
+GradientFillStyle CanvasEditorBridge::gradientFillStyle() const {
+    return editor_ ? editor_->gradientFillStyle() : GradientFillStyle::linear;
+}
+
+std::vector<CanvasGestureRouter::FigureLine> CanvasEditorBridge::figureLines() const {
+    std::vector<CanvasGestureRouter::FigureLine> out;
+    if (!editor_) return out;
+    for (const CanvasFigureStroke& f : editor_->figureStrokes()) out.push_back({f.id, f.points});
+    return out;
+}
+
+bool CanvasEditorBridge::figureToolIsSelect() const {
+    return !editor_ || editor_->figureTool() == FigureDrawTool::select;
+}
+
+std::optional<QUuid> CanvasEditorBridge::activeFigureStrokeID() const {
+    return editor_ ? editor_->activeFigureStrokeID() : std::nullopt;
+}
+
+bool CanvasEditorBridge::hasLayerSelection() const {
+    if (!editor_) return false;
+    return editor_->activeTextLayer().has_value() || editor_->activeImageLayerID().has_value() ||
+           !editor_->selectedLayerIDs().isEmpty();
+}
+
+void CanvasEditorBridge::beginBrushStroke() {
+    if (editor_) editor_->beginBrushStroke();
+}
+
+void CanvasEditorBridge::applyBrush(QPointF at) {
+    if (editor_) editor_->applyBrush(at);
+}
+
+void CanvasEditorBridge::endBrushStroke() {
+    if (editor_) editor_->endBrushStroke();
+}
+
+void CanvasEditorBridge::samplePaintColor(QPointF at) {
+    if (editor_) editor_->samplePaintColor(at);
+}
+
+void CanvasEditorBridge::contentAwareMoveSelection(double dxNorm, double dyNorm) {
+    if (editor_) editor_->contentAwareMoveSelection(dxNorm, dyNorm);
+}
+
+void CanvasEditorBridge::selectSubjectObject() {
+    if (editor_) editor_->selectSubjectObject();
+}
+
+void CanvasEditorBridge::setGradientDrag(std::optional<QPointF> start, std::optional<QPointF> end) {
+    if (!editor_) return;
+    editor_->gradientDragStartPixel = start;
+    editor_->gradientDragEndPixel = end;
+}
+
+void CanvasEditorBridge::applyGradientFill(QPointF from, QPointF to, GradientFillStyle style) {
+    if (editor_) editor_->applyGradientFill(from, to, style);
+}
+
+void CanvasEditorBridge::clearLayerSelection() {
+    if (editor_) editor_->clearLayerSelection();
+}
+
+void CanvasEditorBridge::addBendPoint(const QUuid& figure, QPointF nearNormalized) {
+    if (editor_) editor_->addBendPoint(figure, nearNormalized);
+}
+
+void CanvasEditorBridge::setStatusText(const QString& text) {
+    if (editor_) editor_->statusText = text;
+}

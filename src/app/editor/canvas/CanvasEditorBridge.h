@@ -1,0 +1,69 @@
+#pragma once
+#include "app/core/AppModule.h"
+#include "app/editor/canvas/CanvasGestureRouter.h"
+
+#include <QImage>
+#include <QPointF>
+#include <QPointer>
+#include <QSizeF>
+#include <QString>
+#include <QUuid>
+#include <optional>
+#include <vector>
+
+class ImageEditorViewModel;
+
+// Everything the canvas reads from and asks of the photo editor, in one
+// place. The canvas's gestures call these; the default forwards each to the
+// editor state object, and tests substitute a recorder.
+class CanvasEditorBridge {
+public:
+    explicit CanvasEditorBridge(ImageEditorViewModel* editor);
+    virtual ~CanvasEditorBridge();
+
+    ImageEditorViewModel* editor() const;
+
+    // --- reads
+    virtual QImage previewImage() const;
+    virtual QImage pristinePreviewImage() const;
+    virtual QSizeF imagePixelSize() const;
+    // The open photo's file name, or "No Image".
+    virtual QString watchedFileName() const;
+    // Identity of the open photo (null without one); a new one ends any drag.
+    virtual QUuid documentIdentity() const;
+    // The frame rendered over the photo while one is picked in the frame category.
+    virtual QImage frameLivePreviewImage() const;
+    virtual bool hasDocument() const;
+    virtual std::optional<StudioTool> activeStudioEffect() const;
+    virtual double brushRadius() const;
+    virtual bool showBrushMask() const;
+    virtual QImage adjustmentMaskOverlayImage() const;
+    virtual QImage quickMaskOverlayImage() const;
+    virtual std::optional<QPointF> gradientDragStartPixel() const;
+    virtual GradientFillStyle gradientFillStyle() const;
+    // Figures as the double click's hit test sees them.
+    virtual std::vector<CanvasGestureRouter::FigureLine> figureLines() const;
+    virtual bool figureToolIsSelect() const;
+    virtual std::optional<QUuid> activeFigureStrokeID() const;
+    // A text or image layer is active or selected.
+    virtual bool hasLayerSelection() const;
+
+    // --- operations
+    virtual void beginBrushStroke();
+    virtual void applyBrush(QPointF at);
+    virtual void endBrushStroke();
+    virtual void samplePaintColor(QPointF at);
+    virtual void contentAwareMoveSelection(double dxNorm, double dyNorm);
+    virtual void selectSubjectObject();
+    virtual void setGradientDrag(std::optional<QPointF> start, std::optional<QPointF> end);
+    virtual void applyGradientFill(QPointF from, QPointF to, GradientFillStyle style);
+    virtual void clearLayerSelection();
+    virtual void addBendPoint(const QUuid& figure, QPointF nearNormalized);
+    virtual void setStatusText(const QString& text);
+
+private:
+    QPointer<ImageEditorViewModel> editor_;
+    // The unedited photo, rendered once per document when first compared.
+    mutable QUuid pristineFor_;
+    mutable QImage pristine_;
+};

@@ -1,0 +1,26 @@
+#pragma once
+#include <QPointer>
+#include <QWidget>
+
+#include "app/core/AppViewModel.h"
+class QPushButton;
+
+// What the canvas shows with no photo: an invitation to open one.
+class CanvasEmptyState : public QWidget {
+    Q_OBJECT
+public:
+    explicit CanvasEmptyState(AppViewModel* appModel, QWidget* parent = nullptr);
+
+    static QString headline();
+    static QString hint();
+    static QString buttonTitle();
+
+    QPushButton* openButton() const { return openButton_; }
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* e) override;
+
+private:
+    QPointer<AppViewModel> appModel_;
+    QPushButton* openButton_ = nullptr;
+};

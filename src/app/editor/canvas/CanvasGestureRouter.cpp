@@ -1,0 +1,98 @@
+#include "app/editor/canvas/CanvasGestureRouter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace CanvasGestureRouter {
+
+std::optional<StudioTool> toolInForce(std::optional<StudioTool> appTool, std::optional<StudioTool> editorEffect) {
+    return appTool ? appTool : editorEffect;
+}
+
+Drag dragForTool(std::optional<StudioTool> tool) {
+    if (!tool) return Drag::brush;
+    switch (*tool) {
+    case StudioTool::eyedropper: return Drag::eyedropper;
+    case StudioTool::contentAwareMove: return Drag::contentAwareMove;
+    case StudioTool::marquee: return Drag::marquee;
+    case StudioTool::lasso: return Drag::lassoFreehand;
+    case StudioTool::polygonalLasso: return Drag::lassoPolygonal;
+    case StudioTool::magneticLasso: return Drag::lassoMagnetic;
+    case StudioTool::objectSelect: return Drag::objectSelect;
+    case StudioTool::gradientFill: return Drag::gradientFill;
+    case StudioTool::perspectiveCrop:
+    case StudioTool::handTool: return Drag::pan;
+    case StudioTool::zoomTool: return Drag::zoomTool;
+    default: return Drag::brush;
+    }
+}
+
+Drag dragFor(bool interactiveFigure, bool interactiveBrush, std::optional<StudioTool> tool) {
+    if (interactiveFigure) return Drag::figure;
+    if (!interactiveBrush) return Drag::pan;
+    return dragForTool(tool);
+}
+
+double minimumDistance(Drag d) {
+    switch (d) {
+    case Drag::pan: return 10;
+    case Drag::figure:
+    case Drag::contentAwareMove:
+    case Drag::marquee:
+    case Drag::gradientFill: return 2;
+    case Drag::lassoFreehand:
+    case Drag::lassoPolygonal:
+    case Drag::lassoMagnetic: return 1;
+    case Drag::brush:
+    case Drag::eyedropper:
+    case Drag::objectSelect:
+    case Drag::zoomTool: return 0;
+    }
+    return 0;
+}
+
+bool tracksChanges(Drag d) {
+    switch (d) {
+    case Drag::eyedropper:
+    case Drag::contentAwareMove:
+    case Drag::objectSelect:
+    case Drag::zoomTool: return false;
+    default: return true;
+    }
+}
+
+std::optional<QUuid> nearestFigureStroke(const std::vector<FigureLine>& figures, QPointF p) {
+    double best = 0.04;
+    std::optional<QUuid> result;
+    for (const FigureLine& f : figures) {
+        if (f.points.size() < 2) continue;
+        for (size_t i = 0; i + 1 < f.points.size(); ++i) {
+            const QPointF a = f.points[i], b = f.points[i + 1];
+            const QPointF d = b - a;
+            const double len2 = d.x() * d.x() + d.y() * d.y();
+            double t = 0;
+            if (len2 >= 1e-8) t = std::clamp(QPointF::dotProduct(p - a, d) / len2, 0.0, 1.0);
+            const QPointF q = a + t * d;
+            const double dist = std::hypot(p.x() - q.x(), p.y() - q.y());
+            if (dist < best) {
+                best = dist;
+                result = f.id;
+            }
+        }
+    }
+    return result;
+}
+
+DoubleClickDecision doubleClick(const DoubleClickInputs& in, const std::vector<FigureLine>& figures, QPointF n) {
+    DoubleClickDecision out;
+    const bool figureClick = in.interactiveFigure || !in.figureToolIsSelect || in.hasFigures;
+    if (!figureClick) return out;
+    const std::optional<QUuid> target = in.activeFigure ? in.activeFigure : nearestFigureStroke(figures, n);
+    if (target) {
+        out.action = DoubleClick::addBendPoint;
+        out.target = target;
+    }
+    return out;
+}
+
+}  // namespace CanvasGestureRouter

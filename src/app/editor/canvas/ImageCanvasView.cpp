@@ -1,0 +1,637 @@
+#include "app/editor/canvas/ImageCanvasView.h"
+
+#include "app/core/KVTheme.h"
+#include "app/core/AppViewModel.h"
+#include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/canvas/CanvasEditorBridge.h"
+#include "app/editor/canvas/CanvasEmptyState.h"
+#include "app/editor/canvas/CanvasRulers.h"
+#include "app/editor/canvas/CanvasToolDrags.h"
+#include "app/editor/canvas/CanvasZoom.h"
+#include "platform/observation/RefreshCoalescer.h"
+
+#include <QContextMenuEvent>
+#include <QEasingCurve>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QPen>
+#include <QVariantAnimation>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using Drag = CanvasGestureRouter::Drag;
+
+// Movement under this many points still counts as a click.
+constexpr double kTapSlop = 4.0;
+// Points of pan per wheel notch (120 units), as three lines of text.
+constexpr double kWheelPanPerNotch = 48.0;
+
+}  // namespace
+
+ImageCanvasView::ImageCanvasView(AppViewModel* appModel, bool interactiveBrush, bool interactiveFigure, QWidget* parent)
+    : QWidget(parent), appModel_(appModel), interactiveBrush_(interactiveBrush), interactiveFigure_(interactiveFigure) {
+    setAttribute(Qt::WA_AcceptTouchEvents, false);
+    setMouseTracking(false);
+    setFocusPolicy(Qt::ClickFocus);
+    setMinimumSize(80, 60);
+
+    bridge_ = std::make_unique<CanvasEditorBridge>(editor());
+    for (const auto& entry : CanvasExtensions::overlays())
+        if (auto ov = entry.factory(*this)) overlays_.emplace_back(entry.row, std::move(ov));
+
+    emptyState_ = new CanvasEmptyState(appModel, this);
+
+    if (appModel_) {
+        appRefresh_ = new RefreshCoalescer(appModel_, [this] { refresh(); }, this);
+        if (ImageEditorViewModel* ed = editor())
+            editorRefresh_ = new RefreshCoalescer(ed, [this] { refresh(); }, this);
+        seenViewMode_ = appModel_->canvasViewMode();
+        seenFileName_ = bridge_->watchedFileName();
+        seenDocument_ = bridge_->documentIdentity();
+    }
+    updateEmptyState();
+    photo_.setImage(displayImage());
+}
+
+ImageCanvasView::~ImageCanvasView() {
+    // A canvas rebuilt or closed mid-stroke must still close the stroke.
+    cancelActiveDrag();
+}
+
+ImageEditorViewModel* ImageCanvasView::editor() const {
+    return appModel_ ? appModel_->editor.get() : nullptr;
+}
+
+// ---------------------------------------------------------------- state
+
+QImage ImageCanvasView::displayImage() const {
+    if (!appModel_) return {};
+    if (appModel_->compareOriginal()) {
+        const QImage pristine = bridge_->pristinePreviewImage();
+        if (!pristine.isNull()) return pristine;
+    } else if (appModel_->editorCategory() == EditorCategory::frame) {
+        // The editor keeps a frame preview only while a frame is picked.
+        const QImage frame = bridge_->frameLivePreviewImage();
+        if (!frame.isNull()) return frame;
+    }
+    return bridge_->previewImage();
+}
+
+void ImageCanvasView::setEditorBridge(std::unique_ptr<CanvasEditorBridge> bridge) {
+    if (!bridge) return;
+    cancelActiveDrag();
+    bridge_ = std::move(bridge);
+    seenFileName_ = bridge_->watchedFileName();
+    seenDocument_ = bridge_->documentIdentity();
+    refresh();
+}
+
+QSizeF ImageCanvasView::displaySize(QSizeF container, const QImage& image) const {
+    const CanvasViewMode mode = appModel_ ? appModel_->canvasViewMode() : CanvasViewMode::fit;
+    return CanvasGeometry::displaySize(container, image.deviceIndependentSize(), mode);
+}
+
+namespace {
+CanvasGeometry::Inputs inputsFor(const AppViewModel* app, const CanvasEditorBridge* ed, const QImage& image,
+                                 QSizeF container, double magnification) {
+    CanvasGeometry::Inputs in;
+    in.container = container;
+    in.imageSize = image.isNull() ? QSizeF(0, 0) : image.deviceIndependentSize();
+    in.gestureMagnification = magnification;
+    if (app) {
+        in.viewMode = app->canvasViewMode();
+        in.zoomScale = app->zoomScale();
+        in.panOffset = app->canvasPanOffset();
+    }
+    in.imagePixelSize = ed ? ed->imagePixelSize() : QSizeF(0, 0);
+    return in;
+}
+}  // namespace
+
+QPointF ImageCanvasView::normalizedPoint(QPointF p, const QImage& image, QSizeF container) const {
+    return CanvasGeometry(inputsFor(appModel_, bridge_.get(), image, container, gestureMagnification_)).normalizedPoint(p);
+}
+
+std::optional<QPointF> ImageCanvasView::imagePoint(QPointF p, const QImage& image, QSizeF container) const {
+    return CanvasGeometry(inputsFor(appModel_, bridge_.get(), image, container, gestureMagnification_)).imagePoint(p);
+}
+
+CanvasGeometry ImageCanvasView::geometry() const {
+    return CanvasGeometry(inputsFor(appModel_, bridge_.get(), displayImage(), QSizeF(size()), gestureMagnification_));
+}
+
+namespace {
+CanvasGeometry geometryFor(const AppViewModel* app, const CanvasEditorBridge* ed, const QImage& image, QSizeF size,
+                           double magnification) {
+    return CanvasGeometry(inputsFor(app, ed, image, size, magnification));
+}
+}  // namespace
+
+CanvasContext ImageCanvasView::context() const {
+    CanvasContext ctx;
+    ctx.displayImage = displayImage();
+    ctx.appModel = appModel_;
+    ctx.editor = bridge_.get();
+    ctx.canvas = const_cast<ImageCanvasView*>(this);
+    ctx.geometry = geometryFor(appModel_, bridge_.get(), ctx.displayImage, QSizeF(size()), gestureMagnification_);
+    ctx.interactiveBrush = interactiveBrush_;
+    ctx.interactiveFigure = interactiveFigure_;
+    return ctx;
+}
+
+Drag ImageCanvasView::currentDrag() const {
+    std::optional<StudioTool> appTool, effect;
+    if (appModel_) appTool = appModel_->activeStudioTool();
+    effect = bridge_->activeStudioEffect();
+    return CanvasGestureRouter::dragFor(interactiveFigure_, interactiveBrush_,
+                                        CanvasGestureRouter::toolInForce(appTool, effect));
+}
+
+void ImageCanvasView::refresh() {
+    watchForResets();
+    updateEmptyState();
+    // Conversion for drawing happens here, once per new picture, not per paint.
+    photo_.setImage(displayImage());
+    update();
+}
+
+void ImageCanvasView::watchForResets() {
+    if (!appModel_) return;
+    const CanvasViewMode mode = appModel_->canvasViewMode();
+    const QString name = bridge_->watchedFileName();
+    const QUuid document = bridge_->documentIdentity();
+    const bool modeChanged = mode != seenViewMode_;
+    const bool photoChanged = name != seenFileName_;
+    seenViewMode_ = mode;
+    seenFileName_ = name;
+    // A stroke belongs to the photo it started on: another photo ends it,
+    // even one with the same file name.
+    if (photoChanged || document != seenDocument_) cancelActiveDrag();
+    seenDocument_ = document;
+    if (modeChanged || photoChanged) {
+        appModel_->canvasPanOffset = QSizeF(0, 0);
+        appModel_->zoomScale = 1.0;
+    }
+}
+
+void ImageCanvasView::updateEmptyState() {
+    const bool empty = displayImage().isNull();
+    emptyState_->setGeometry(rect());
+    if (emptyState_->isVisibleTo(this) != empty) emptyState_->setVisible(empty);
+    if (empty && activeDrag_) cancelActiveDrag();
+}
+
+// ---------------------------------------------------------------- drawing
+
+QRectF ImageCanvasView::paintedDisplayRect(const CanvasGeometry& g) const {
+    const QRectF target = g.displayRect();
+    if (!resetAnimation_ || resetAnimation_->state() != QAbstractAnimation::Running) return target;
+    const double t = resetAnimation_->currentValue().toDouble();
+    auto lerp = [t](double a, double b) { return a + (b - a) * t; };
+    return QRectF(lerp(resetFrom_.x(), target.x()), lerp(resetFrom_.y(), target.y()),
+                  lerp(resetFrom_.width(), target.width()), lerp(resetFrom_.height(), target.height()));
+}
+
+void ImageCanvasView::paintEvent(QPaintEvent* e) {
+    QPainter p(this);
+    p.setClipRect(e->rect());
+    const QImage image = displayImage();
+    if (image.isNull()) {
+        paintOverlays(p, context(), false);
+        paintOverlays(p, context(), true);
+        return;
+    }
+    photo_.setImage(image);  // no-op unless the picture changed since the last refresh
+
+    const CanvasContext ctx = context();
+    const CanvasGeometry& g = ctx.geometry;
+    const QRectF target = g.displayRect();
+    const QRectF painted = paintedDisplayRect(g);
+    // While the double-click reset eases, everything aligned with the photo
+    // moves with it: map the target rectangle onto the painted one.
+    if (painted != target && target.width() > 0 && target.height() > 0) {
+        QTransform t;
+        t.translate(painted.x(), painted.y());
+        t.scale(painted.width() / target.width(), painted.height() / target.height());
+        t.translate(-target.x(), -target.y());
+        p.setTransform(t);
+    }
+    const QRectF visible = p.transform().inverted().mapRect(QRectF(e->rect()));
+    photo_.paint(p, target, visible, devicePixelRatioF());
+    paintOverlays(p, ctx, false);
+    paintOverlays(p, ctx, true);
+}
+
+void ImageCanvasView::paintOverlays(QPainter& p, const CanvasContext& ctx, bool zRaised) {
+    const bool hasImage = photo_.hasImage() && !ctx.displayImage.isNull();
+    const CanvasEditorBridge* ed = bridge_.get();
+    auto builtIn = [&](CanvasLayerRow row) {
+        if (zRaised || !hasImage || !ed || !appModel_) return;
+        switch (row) {
+        case CanvasLayerRow::adjustmentMask: {
+            const QImage mask = ed->adjustmentMaskOverlayImage();
+            if (!mask.isNull()) paintMask(p, ctx.geometry, mask, 0.55, false);
+            break;
+        }
+        case CanvasLayerRow::quickMask: {
+            const QImage mask = ed->quickMaskOverlayImage();
+            if (!mask.isNull()) paintMask(p, ctx.geometry, mask, 0.45, true);
+            break;
+        }
+        case CanvasLayerRow::brushRing:
+            if (ed->showBrushMask() && interactiveBrush_) paintBrushRing(p, ctx.geometry);
+            break;
+        case CanvasLayerRow::rulers:
+            if (appModel_->showCanvasRulers()) {
+                p.save();
+                CanvasRulers::paint(p, ctx.geometry.displayRect(), ed->imagePixelSize());
+                p.restore();
+            }
+            break;
+        default:
+            break;
+        }
+    };
+
+    size_t next = 0;
+    for (int r = int(CanvasLayerRow::photo); r <= int(CanvasLayerRow::ocrReplaceBar); ++r) {
+        const auto row = CanvasLayerRow(r);
+        if (row != CanvasLayerRow::photo) builtIn(row);
+        for (; next < overlays_.size() && overlays_[next].first == row; ++next) {
+            CanvasOverlay* ov = overlays_[next].second.get();
+            const bool raised = ov->zIndex() > 0;
+            if (raised != zRaised || !ov->isPresent(ctx)) continue;
+            if (!zRaised) {
+                p.save();
+                ov->paint(p, ctx);
+                p.restore();
+            }
+        }
+    }
+    if (!zRaised) return;
+    // Raised overlays in z order (image layers 40, then text layers 50).
+    std::vector<CanvasOverlay*> raised;
+    for (auto& [row, ov] : overlays_)
+        if (ov->zIndex() > 0 && ov->isPresent(ctx)) raised.push_back(ov.get());
+    std::stable_sort(raised.begin(), raised.end(),
+                     [](CanvasOverlay* a, CanvasOverlay* b) { return a->zIndex() < b->zIndex(); });
+    for (CanvasOverlay* ov : raised) {
+        p.save();
+        ov->paint(p, ctx);
+        p.restore();
+    }
+}
+
+void ImageCanvasView::paintMask(QPainter& p, const CanvasGeometry& g, const QImage& mask, double opacity,
+                                bool plusLighter) {
+    // Stretched over the display frame of the photo, not the mask's own size.
+    const QRectF r = g.displayRect();
+    if (r.isEmpty()) return;
+    p.save();
+    p.setOpacity(opacity);
+    if (plusLighter) p.setCompositionMode(QPainter::CompositionMode_Plus);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    const QRectF visible = r.intersected(p.transform().inverted().mapRect(QRectF(rect())));
+    if (!visible.isEmpty()) {
+        const double sx = mask.width() / r.width(), sy = mask.height() / r.height();
+        const QRectF src((visible.x() - r.x()) * sx, (visible.y() - r.y()) * sy, visible.width() * sx,
+                         visible.height() * sy);
+        p.drawImage(visible, mask, src);
+    }
+    p.restore();
+}
+
+void ImageCanvasView::paintBrushRing(QPainter& p, const CanvasGeometry& g) {
+    const double side = 2 * bridge_->brushRadius() * g.liveScale() * 0.15;
+    if (!(side > 0) || !std::isfinite(side)) return;
+    // Centred on the canvas; it shows the size, not the position.
+    const QRectF frame(width() / 2.0 - side / 2, height() / 2.0 - side / 2, side, side);
+    p.save();
+    p.resetTransform();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor::fromRgbF(0, 1, 1, 0.85f), 2.0));
+    p.drawEllipse(frame.adjusted(1, 1, -1, -1));  // the stroke stays inside the frame
+    p.restore();
+}
+
+void ImageCanvasView::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    emptyState_->setGeometry(rect());
+}
+
+// ---------------------------------------------------------------- input
+
+CanvasDragHandler* ImageCanvasView::handlerFor(Drag kind) {
+    auto it = handlers_.find(kind);
+    if (it != handlers_.end()) return it->second.get();
+    std::unique_ptr<CanvasDragHandler> h = CanvasToolDrags::make(kind, *this);
+    if (!h)
+        if (const auto* factory = CanvasExtensions::dragFactory(kind)) h = (*factory)(*this);
+    CanvasDragHandler* raw = h.get();
+    handlers_.emplace(kind, std::move(h));
+    return raw;
+}
+
+CanvasDragEvent ImageCanvasView::dragEvent(const ActiveDrag& d, QPointF location, Qt::KeyboardModifiers mods) const {
+    return CanvasDragEvent{d.start, location, location - d.start, mods};
+}
+
+std::vector<CanvasOverlay*> ImageCanvasView::overlaysTopFirst(const CanvasContext& ctx) const {
+    std::vector<CanvasOverlay*> out;
+    for (auto it = overlays_.rbegin(); it != overlays_.rend(); ++it)
+        if (it->second->isPresent(ctx)) out.push_back(it->second.get());
+    std::stable_sort(out.begin(), out.end(),
+                     [](CanvasOverlay* a, CanvasOverlay* b) { return a->zIndex() > b->zIndex(); });
+    return out;
+}
+
+void ImageCanvasView::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton || dragInProgress()) {
+        e->ignore();
+        return;
+    }
+    const CanvasContext ctx = context();
+    for (CanvasOverlay* ov : overlaysTopFirst(ctx)) {
+        if (ov->mousePress(e, ctx)) {
+            overlayGrab_ = ov;
+            return;
+        }
+    }
+    if (displayImage().isNull()) return;
+    // Gestures belong to the photo: a press beside it starts nothing.
+    const QRectF photo = ctx.geometry.displayRect().intersected(QRectF(rect()));
+    const QPointF pos = e->position();
+    if (!photo.contains(pos)) return;
+
+    ActiveDrag d;
+    d.kind = currentDrag();
+    d.start = pos;
+    d.handler = d.kind == Drag::pan ? nullptr : handlerFor(d.kind);
+    activeDrag_ = d;
+    // Moves without a button must reach us during a drag: they tell of a lost release.
+    setMouseTracking(true);
+    if (CanvasGestureRouter::minimumDistance(d.kind) == 0) {
+        activeDrag_->started = true;
+        if (activeDrag_->handler && CanvasGestureRouter::tracksChanges(d.kind))
+            activeDrag_->handler->changed(dragEvent(*activeDrag_, pos, e->modifiers()), ctx);
+    }
+}
+
+void ImageCanvasView::mouseMoveEvent(QMouseEvent* e) {
+    if (overlayGrab_) {
+        overlayGrab_->mouseMove(e, context());
+        return;
+    }
+    if (!activeDrag_) return;
+    // Another photo arrived since the press (before the refresh noticed): the
+    // drag ends with the photo it started on.
+    if (bridge_->documentIdentity() != seenDocument_) {
+        watchForResets();
+        return;
+    }
+    // The release went elsewhere (a grab was lost): close the drag now.
+    if (!(e->buttons() & Qt::LeftButton)) {
+        cancelActiveDrag();
+        return;
+    }
+    ActiveDrag& d = *activeDrag_;
+    const QPointF pos = e->position();
+    const double dist = std::hypot(pos.x() - d.start.x(), pos.y() - d.start.y());
+    if (dist > kTapSlop) d.moved = true;
+    if (!d.started && dist >= CanvasGestureRouter::minimumDistance(d.kind)) d.started = true;
+    if (!d.started || !CanvasGestureRouter::tracksChanges(d.kind)) return;
+    if (d.kind == Drag::pan) {
+        if (!appModel_) return;
+        if (!panDragStart_) panDragStart_ = appModel_->canvasPanOffset();
+        appModel_->canvasPanOffset = CanvasGeometry::pannedOffset(*panDragStart_, pos - d.start);
+        return;
+    }
+    if (d.handler) d.handler->changed(dragEvent(d, pos, e->modifiers()), context());
+}
+
+void ImageCanvasView::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) return;
+    if (overlayGrab_) {
+        CanvasOverlay* ov = overlayGrab_;
+        overlayGrab_ = nullptr;
+        ov->mouseRelease(e, context());
+        return;
+    }
+    if (!activeDrag_) return;
+    if (bridge_->documentIdentity() != seenDocument_) {
+        watchForResets();
+        return;
+    }
+    const ActiveDrag d = *activeDrag_;
+    activeDrag_.reset();
+    setMouseTracking(false);
+    if (d.started) {
+        if (d.kind == Drag::pan) {
+            panDragStart_.reset();
+        } else if (d.handler) {
+            d.handler->ended(dragEvent(d, e->position(), e->modifiers()), context());
+        }
+    }
+    if (!d.moved) singleClick();
+}
+
+void ImageCanvasView::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton || dragInProgress()) return;
+    const CanvasContext ctx = context();
+    for (CanvasOverlay* ov : overlaysTopFirst(ctx))
+        if (ov->mouseDoubleClick(e, ctx)) return;
+    if (displayImage().isNull()) return;
+    const QRectF photo = ctx.geometry.displayRect().intersected(QRectF(rect()));
+    if (!photo.contains(e->position())) return;
+    doubleClick(e->position());
+}
+
+void ImageCanvasView::singleClick() {
+    bridge_->clearLayerSelection();
+}
+
+void ImageCanvasView::doubleClick(QPointF location) {
+    CanvasEditorBridge* ed = bridge_.get();
+    if (!appModel_) return;
+    const CanvasGeometry g = geometry();
+    CanvasGestureRouter::DoubleClickInputs in;
+    in.interactiveFigure = interactiveFigure_;
+    in.figureToolIsSelect = ed->figureToolIsSelect();
+    const auto figures = ed->figureLines();
+    in.hasFigures = !figures.empty();
+    in.activeFigure = ed->activeFigureStrokeID();
+    const QPointF n = g.normalizedPoint(location);
+    const auto decision = CanvasGestureRouter::doubleClick(in, figures, n);
+    if (decision.action == CanvasGestureRouter::DoubleClick::addBendPoint && decision.target) {
+        ed->addBendPoint(*decision.target, n);
+        return;
+    }
+    const QRectF from = paintedDisplayRect(g);
+    appModel_->resetZoom();
+    startResetAnimation(from);
+}
+
+void ImageCanvasView::startResetAnimation(const QRectF& from) {
+    if (!resetAnimation_) {
+        resetAnimation_ = new QVariantAnimation(this);
+        resetAnimation_->setStartValue(0.0);
+        resetAnimation_->setEndValue(1.0);
+        resetAnimation_->setDuration(200);
+        resetAnimation_->setEasingCurve(QEasingCurve::InOutQuad);
+        connect(resetAnimation_, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    }
+    resetAnimation_->stop();
+    resetFrom_ = from;
+    resetAnimation_->start();
+}
+
+void ImageCanvasView::wheelEvent(QWheelEvent* e) {
+    if (!appModel_ || displayImage().isNull()) {
+        e->ignore();
+        return;
+    }
+    if (e->modifiers().testFlag(Qt::ControlModifier)) {
+        // Ctrl+wheel (and touchpads that send a pinch this way) zooms.
+        const QPoint a = e->angleDelta();
+        const double delta = a.y() != 0 ? a.y() : a.x();
+        appModel_->zoomScale = CanvasZoom::applyFactor(appModel_->zoomScale(), CanvasZoom::wheelFactor(delta));
+        e->accept();
+        return;
+    }
+    // Plain wheel pans: the photo follows the content direction of the wheel.
+    QPointF d;
+    if (!e->pixelDelta().isNull()) {
+        d = QPointF(e->pixelDelta());
+    } else {
+        d = QPointF(e->angleDelta()) / 120.0 * kWheelPanPerNotch;
+    }
+    if (e->modifiers().testFlag(Qt::ShiftModifier) && d.x() == 0) d = QPointF(d.y(), 0);
+    if (d.isNull()) return;
+    const QSizeF pan = appModel_->canvasPanOffset();
+    appModel_->canvasPanOffset = QSizeF(pan.width() + d.x(), pan.height() + d.y());
+    e->accept();
+}
+
+bool ImageCanvasView::event(QEvent* e) {
+    if (e->type() == QEvent::WindowDeactivate) cancelActiveDrag();  // the window lost the mouse
+    if (e->type() == QEvent::NativeGesture) {
+        auto* g = static_cast<QNativeGestureEvent*>(e);
+        switch (g->gestureType()) {
+        case Qt::BeginNativeGesture:
+            beginPinch();
+            return true;
+        case Qt::ZoomNativeGesture:
+            if (!pinchActive_) beginPinch();
+            // The platform reports each step as a fraction of the current size.
+            updatePinch(gestureMagnification_ * (1.0 + g->value()));
+            return true;
+        case Qt::EndNativeGesture:
+            endPinch();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::event(e);
+}
+
+void ImageCanvasView::beginPinch() {
+    pinchActive_ = true;
+    gestureMagnification_ = 1.0;
+}
+
+void ImageCanvasView::updatePinch(double magnification) {
+    if (!pinchActive_) beginPinch();
+    const double m = CanvasGeometry::sanitizedMagnification(magnification);
+    // Changes under 1 % do not start a pinch.
+    if (gestureMagnification_ == 1.0 && std::abs(m - 1.0) < 0.01) return;
+    // Keep the live scale within what the committed zoom can reach, so the
+    // photo never vanishes or overflows numbers mid-gesture.
+    gestureMagnification_ = std::clamp(m, 1e-4, 1e4);
+    update();
+}
+
+void ImageCanvasView::endPinch() {
+    if (!pinchActive_) return;
+    pinchActive_ = false;
+    const double m = gestureMagnification_;
+    gestureMagnification_ = 1.0;
+    if (appModel_ && m != 1.0) appModel_->zoomScale = CanvasGeometry::committedPinchZoom(appModel_->zoomScale(), m);
+    update();
+}
+
+void ImageCanvasView::contextMenuEvent(QContextMenuEvent* e) {
+    const CanvasContext ctx = context();
+    for (CanvasOverlay* ov : overlaysTopFirst(ctx))
+        if (ov->contextMenu(e, ctx)) return;
+    QMenu menu(this);
+    fillContextMenu(menu);
+    // A menu of only separators says nothing.
+    bool any = false;
+    for (QAction* a : menu.actions()) any = any || !a->isSeparator();
+    if (any) menu.exec(e->globalPos());
+}
+
+void ImageCanvasView::fillContextMenu(QMenu& menu) const {
+    if (!appModel_) return;
+    const CanvasEditorBridge* ed = bridge_.get();
+    using CanvasExtensions::Menu;
+    auto fill = [&](Menu which) {
+        if (const auto* f = CanvasExtensions::menuFiller(which)) (*f)(menu, *appModel_, std::nullopt);
+    };
+    const bool activeFigure = ed->activeFigureStrokeID().has_value();
+    if (activeFigure || !ed->figureLines().empty()) {
+        fill(Menu::figure);
+        menu.addSeparator();
+    }
+    if (ed->hasLayerSelection()) {
+        fill(Menu::layer);
+    } else if (!activeFigure) {
+        fill(Menu::photo);
+    }
+}
+
+// ---------------------------------------------------------------- interruptions
+
+void ImageCanvasView::cancelActiveDrag() {
+    const CanvasContext ctx = context();
+    if (overlayGrab_) {
+        CanvasOverlay* ov = overlayGrab_;
+        overlayGrab_ = nullptr;
+        ov->cancelInteraction(ctx);
+    }
+    if (activeDrag_) {
+        const ActiveDrag d = *activeDrag_;
+        activeDrag_.reset();
+        setMouseTracking(false);
+        if (d.kind == Drag::pan) panDragStart_.reset();
+        else if (d.handler) d.handler->cancelled(ctx);
+    }
+    if (pinchActive_) {
+        pinchActive_ = false;
+        gestureMagnification_ = 1.0;
+        update();
+    }
+}
+
+void ImageCanvasView::hideEvent(QHideEvent* e) {
+    cancelActiveDrag();
+    QWidget::hideEvent(e);
+}
+
+void ImageCanvasView::changeEvent(QEvent* e) {
+    switch (e->type()) {
+    case QEvent::EnabledChange:
+        if (!isEnabled()) cancelActiveDrag();
+        break;
+    default:
+        break;
+    }
+    QWidget::changeEvent(e);
+}

@@ -1,0 +1,387 @@
+#include "app/editor/output/FileHandlingManager.h"
+
+#include "app/editor/session/RAWImportManager.h"
+#include "app/core/AppSettings.h"
+#include "platform/codecs/ImageEncoder.h"
+#include "platform/codecs/ImageDecoder.h"
+#include "platform/codecs/ImageMetadata.h"
+#include "platform/imaging/Image.h"
+#include "platform/imaging/RenderContext.h"
+#include "platform/system/FileOps.h"
+#include "platform/system/Folders.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QStringDecoder>
+#include <QUuid>
+
+#include <algorithm>
+#include <cmath>
+
+namespace FileHandlingManager {
+namespace {
+
+PanelRunner& panelRunner() {
+    static PanelRunner runner;
+    return runner;
+}
+
+std::optional<QList<QUrl>> runPanel(QFileDialog& panel) {
+    if (const PanelRunner& runner = panelRunner()) return runner(panel);
+    if (panel.exec() != QDialog::Accepted) return std::nullopt;
+    return panel.selectedUrls();
+}
+
+QStringList globsFor(const QStringList& types) {
+    QMimeDatabase db;
+    QStringList globs;
+    for (const QString& type : types) {
+        if (type.startsWith(QLatin1String("dyn."))) {
+            globs << QStringLiteral("*.") + type.mid(4);
+            continue;
+        }
+        for (const QString& g : db.mimeTypeForName(type).globPatterns())
+            if (!globs.contains(g)) globs << g;
+    }
+    return globs;
+}
+
+QString preferredSuffix(const QString& type) {
+    if (type.startsWith(QLatin1String("dyn."))) return type.mid(4);
+    return QMimeDatabase().mimeTypeForName(type).preferredSuffix();
+}
+
+void configureTypes(QFileDialog& panel, const QStringList& types) {
+    const QStringList globs = globsFor(types);
+    if (!globs.isEmpty()) panel.setNameFilter(globs.join(QLatin1Char(' ')));
+}
+
+void setStartFolder(QFileDialog& panel, const QString& path) {
+    if (!path.isEmpty()) panel.setDirectory(path);
+}
+
+QString parentFolderPath(const QUrl& url) { return QFileInfo(url.toLocalFile()).absolutePath(); }
+
+// The one URL a single-choice panel returns; none when it was cancelled or chose nothing.
+std::optional<QUrl> runForOne(QFileDialog& panel) {
+    const std::optional<QList<QUrl>> picked = runPanel(panel);
+    if (!picked || picked->isEmpty()) return std::nullopt;
+    return picked->first();
+}
+
+// A save panel for one content type, opening in `folder` with `suggestedName` filled in.
+std::optional<QUrl> runSavePanel(const QString& title, const QString& type, const QString& folder,
+                                 const QString& suggestedName) {
+    QFileDialog panel;
+    panel.setWindowTitle(title);
+    panel.setAcceptMode(QFileDialog::AcceptSave);
+    panel.setFileMode(QFileDialog::AnyFile);
+    configureTypes(panel, {type});
+    panel.setDefaultSuffix(preferredSuffix(type));
+    setStartFolder(panel, folder);
+    panel.selectFile(suggestedName);
+    return runForOne(panel);
+}
+
+}  // namespace
+
+const QStringList& supportedTypes() {
+    static const QStringList types = {QStringLiteral("image/jpeg"), QStringLiteral("image/png"), QStringLiteral("image/heif"),
+                                      QStringLiteral("image/tiff"), QStringLiteral("image/gif"), QStringLiteral("image/webp"),
+                                      QStringLiteral("image/bmp")};
+    return types;
+}
+
+QString typeForFilenameExtension(const QString& extension) {
+    if (extension.isEmpty()) return {};
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(QStringLiteral("x.") + extension, QMimeDatabase::MatchExtension);
+    if (type.isValid() && !type.isDefault()) return type.name();
+    return QStringLiteral("dyn.") + extension.toLower();
+}
+
+void setPanelRunner(PanelRunner runner) { panelRunner() = std::move(runner); }
+
+QList<QUrl> presentOpenPanel(bool allowsMultiple) {
+    QFileDialog panel;
+    panel.setWindowTitle(QStringLiteral("Choose a photo or RAW file"));
+    panel.setAcceptMode(QFileDialog::AcceptOpen);
+    panel.setFileMode(allowsMultiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    configureTypes(panel, supportedTypes() + RAWImportManager::rawTypes());
+    const QString openFolder = AppSettings::defaultOpenFolderPath();
+    setStartFolder(panel, !openFolder.isEmpty() ? openFolder : AppSettings::lastExportFolderPath());
+    const std::optional<QList<QUrl>> picked = runPanel(panel);
+    if (!picked) return {};
+    if (!picked->isEmpty()) AppSettings::setDefaultOpenFolderPath(parentFolderPath(picked->first()));
+    return *picked;
+}
+
+std::optional<QUrl> presentSavePanel(const QString& suggestedName, const QString& contentType,
+                                     const std::optional<QUrl>& directoryURL) {
+    const std::optional<QUrl> picked =
+        runSavePanel(QStringLiteral("Export edited photo"), contentType,
+                     directoryURL ? directoryURL->toLocalFile() : AppSettings::lastExportFolderPath(), suggestedName);
+    if (picked) AppSettings::setLastExportFolderPath(parentFolderPath(*picked));
+    return picked;
+}
+
+std::optional<QUrl> presentFolderPanel() {
+    QFileDialog panel;
+    panel.setWindowTitle(QStringLiteral("Choose a folder to browse"));
+    panel.setAcceptMode(QFileDialog::AcceptOpen);
+    panel.setFileMode(QFileDialog::Directory);
+    panel.setOption(QFileDialog::ShowDirsOnly, true);
+    return runForOne(panel);
+}
+
+namespace {
+// The content type of project packages, from their extension; JSON when none is known.
+QString projectContentType() {
+    const QString type = typeForFilenameExtension(QStringLiteral("zantprj"));
+    return type.isEmpty() ? QStringLiteral("application/json") : type;
+}
+}  // namespace
+
+std::optional<QUrl> presentProjectSavePanel(const QString& suggestedName) {
+    const std::optional<QUrl> picked =
+        runSavePanel(QStringLiteral("Save Quilmar Studio project"), projectContentType(),
+                     AppSettings::ensureStudioProjectsFolder().toLocalFile(), suggestedName);
+    if (picked) AppSettings::setLastProjectURLPath(picked->toLocalFile());
+    return picked;
+}
+
+std::optional<QUrl> presentProjectOpenPanel() {
+    const QString type = projectContentType();
+    QFileDialog panel;
+    panel.setWindowTitle(QStringLiteral("Open Quilmar Studio project"));
+    panel.setAcceptMode(QFileDialog::AcceptOpen);
+    panel.setFileMode(QFileDialog::ExistingFile);
+    configureTypes(panel, {type, QStringLiteral("application/json")});
+    setStartFolder(panel, AppSettings::ensureStudioProjectsFolder().toLocalFile());
+    return runForOne(panel);
+}
+
+namespace {
+
+// A file URL of this machine (no remote host), with a non-empty absolute path.
+std::optional<QUrl> localFileUrl(const QUrl& url) {
+    if (!url.isValid() || !url.isLocalFile()) return std::nullopt;
+    const QString host = url.host();
+    if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0) return std::nullopt;
+    const QString path = url.toLocalFile();
+    if (path.isEmpty() || !QDir::isAbsolutePath(path)) return std::nullopt;
+    return url;
+}
+
+std::optional<QUrl> fromText(const QString& text) {
+    if (text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) return localFileUrl(QUrl(text, QUrl::StrictMode));
+    if (text.startsWith(QLatin1Char('/')) && !text.contains(QChar(0))) return QUrl::fromLocalFile(text);
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<QUrl> url(const QVariant& item) {
+    if (!item.isValid() || item.isNull()) return std::nullopt;
+    switch (item.typeId()) {
+    case QMetaType::QUrl: return localFileUrl(item.toUrl());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = item.toByteArray();
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = utf8.decode(bytes);
+        if (utf8.hasError()) return std::nullopt;
+        return fromText(text.trimmed());
+    }
+    case QMetaType::QString: return fromText(item.toString());
+    default: return std::nullopt;
+    }
+}
+
+QString importFolderPath() {
+    const QString root = Folders::temporaryRoot();
+    if (root.isEmpty()) return {};
+    return QDir(root).filePath(QStringLiteral("QuilmarStudioImports"));
+}
+
+std::optional<QUrl> prepareAccessibleCopy(const QUrl& of) {
+    const QString source = of.toLocalFile();
+    const QFileInfo info(source);
+    if (source.isEmpty() || !info.exists() || !info.isReadable()) return std::nullopt;
+    const QString folder = importFolderPath();
+    if (folder.isEmpty()) return of;
+    QDir().mkpath(folder);
+    // QFile::copy never replaces an existing file, so a taken name just means another try.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QLatin1Char('-') + info.fileName();
+        const QString destination = QDir(folder).filePath(name);
+        if (QFileInfo::exists(destination)) continue;
+        if (QFile::copy(source, destination)) return QUrl::fromLocalFile(destination);
+        if (!QFileInfo::exists(destination)) break;
+    }
+    return of;
+}
+
+std::optional<imaging::Image> loadCIImage(const QUrl& from) { return RAWImportManager().loadImage(from); }
+
+// ---- export
+
+namespace {
+
+codecs::ImageFormat formatForType(const QString& utType) {
+    const QString t = utType.toLower();
+    if (t == QLatin1String("image/png")) return codecs::ImageFormat::PNG;
+    if (t == QLatin1String("image/heic") || t == QLatin1String("image/heif")) return codecs::ImageFormat::HEIC;
+    if (t == QLatin1String("image/tiff")) return codecs::ImageFormat::TIFF;
+    if (t == QLatin1String("image/bmp")) return codecs::ImageFormat::BMP;
+    if (t == QLatin1String("image/gif")) return codecs::ImageFormat::GIF;
+    if (t == QLatin1String("image/webp")) return codecs::ImageFormat::WebP;
+    return codecs::ImageFormat::JPEG;
+}
+
+[[noreturn]] void fail(int code, const char* text) { throw ExportError(QStringLiteral("Export"), code, QString::fromUtf8(text)); }
+
+void writeOut(const QString& path, const std::vector<std::uint8_t>& bytes, bool gif) {
+    // The folder must exist: nothing is created on the user's behalf, and nothing is left behind.
+    const QFileInfo target(path);
+    const QFileInfo folder(target.absolutePath());
+    if (path.isEmpty() || !folder.isDir() || target.isDir()) {
+        if (gif) fail(4, "GIF destination failed");
+        fail(5, "Destination failed");
+    }
+    QString error;
+    const QByteArray data(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    if (!FileOps::writeFileAtomically(path, data, &error)) {
+        if (gif) fail(4, "GIF finalize failed");
+        fail(6, "Finalize failed");
+    }
+}
+
+}  // namespace
+
+void exportPixels(const PixelBuffer& rendered, const QUrl& to, const QString& utType, double compressionQuality,
+                  const std::optional<QUrl>& sourceURL, bool keepMetadata, bool preserveDate, std::optional<double> dpi) {
+    const QString path = to.toLocalFile();
+    const codecs::ImageFormat format = formatForType(utType);
+
+    // Read from the source before anything is written: it may be the target itself.
+    QDateTime sourceDate;
+    if (preserveDate && sourceURL) {
+        const QFileInfo info(sourceURL->toLocalFile());
+        if (info.exists()) sourceDate = info.lastModified();
+    }
+    std::optional<codecs::ImageMetadata> metadata;
+    if (keepMetadata && sourceURL) metadata = codecs::ImageMetadata::readFromFile(sourceURL->toLocalFile());
+
+    const bool withDpi = dpi && *dpi > 0;
+    std::vector<std::uint8_t> bytes;
+    bool written = false;
+    if ((dpi || metadata) && !rendered.isNull()) {
+        // One writer that carries the resolution and the source's tags, whatever the format.
+        codecs::EncodeOptions options;
+        options.quality = compressionQuality;
+        if (withDpi) options.dpi = dpi;
+        options.metadata = metadata ? &*metadata : nullptr;
+        try {
+            bytes = codecs::encodeImage(rendered, format, options);
+        } catch (const codecs::CodecError&) {
+            fail(5, "Destination failed");
+        }
+        writeOut(path, bytes, false);
+        written = true;
+    }
+    if (!written) {
+        codecs::EncodeOptions options;
+        options.quality = compressionQuality;
+        switch (format) {
+        case codecs::ImageFormat::TIFF:
+            if (rendered.isNull()) fail(2, "TIFF render failed");
+            if (withDpi) options.dpi = dpi;
+            break;
+        case codecs::ImageFormat::BMP:
+            if (rendered.isNull()) fail(3, "BMP render failed");
+            options.quality = 1.0;
+            if (withDpi) options.dpi = dpi;
+            break;
+        case codecs::ImageFormat::GIF:
+            if (rendered.isNull()) fail(4, "GIF render failed");
+            break;
+        case codecs::ImageFormat::WebP:
+            if (rendered.isNull()) fail(7, "WebP render failed");
+            break;
+        default:
+            if (rendered.isNull()) throw ExportError(QStringLiteral("Codec"), 1, QStringLiteral("Render failed"));
+            break;
+        }
+        try {
+            bytes = codecs::encodeImage(rendered, format, options);
+        } catch (const codecs::CodecError& e) {
+            if (format == codecs::ImageFormat::GIF) fail(4, "GIF finalize failed");
+            if (format == codecs::ImageFormat::TIFF || format == codecs::ImageFormat::BMP) fail(6, "Finalize failed");
+            if (format != codecs::ImageFormat::WebP) throw ExportError(QStringLiteral("Codec"), 2, QString::fromUtf8(e.what()));
+            // WebP that cannot be encoded (too large a side) is written as JPEG under the chosen name.
+            try {
+                bytes = codecs::encodeImage(rendered, codecs::ImageFormat::JPEG, options);
+            } catch (const codecs::CodecError& j) {
+                throw ExportError(QStringLiteral("Codec"), 2, QString::fromUtf8(j.what()));
+            }
+        }
+        writeOut(path, bytes, format == codecs::ImageFormat::GIF);
+    }
+
+    if (preserveDate && sourceDate.isValid()) {
+        QFile out(path);
+        if (out.open(QIODevice::ReadWrite | QIODevice::Append)) out.setFileTime(sourceDate, QFileDevice::FileModificationTime);
+    }
+}
+
+namespace {
+
+// The whole-pixel extent, or the unit square for anything that cannot be rendered as it is.
+imaging::Rect exportRect(const imaging::Image& image) {
+    const imaging::Rect e = image.extent();
+    const imaging::Rect unit(0, 0, 1, 1);
+    if (e.isNull() || e.isInfinite() || e.isEmpty() || !e.isFinite()) return unit;
+    const double x0 = std::floor(e.minX()), y0 = std::floor(e.minY());
+    const double w = std::ceil(e.maxX()) - x0, h = std::ceil(e.maxY()) - y0;
+    if (!(w >= 1) || !(h >= 1) || w > codecs::kMaxImageSide || h > codecs::kMaxImageSide) return unit;
+    return imaging::Rect(x0, y0, w, h);
+}
+
+PixelBuffer renderForExport(const imaging::Image& image, const imaging::RenderContext& context) {
+    const imaging::Rect rect = exportRect(image);
+    try {
+        return context.render(image.cropped(rect), rect, PixelBuffer::Format::RGBA8, false);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+}  // namespace
+
+void exportImage(const imaging::Image& ciImage, const QUrl& to, const imaging::RenderContext& context, const QString& utType,
+                 double compressionQuality, const std::optional<QUrl>& sourceURL, bool keepMetadata, bool preserveDate,
+                 std::optional<double> dpi) {
+    exportPixels(renderForExport(ciImage, context), to, utType, compressionQuality, sourceURL, keepMetadata, preserveDate, dpi);
+}
+
+std::optional<QByteArray> jpegPreviewData(const imaging::Image& ciImage, const imaging::RenderContext& context, double quality) {
+    return jpegPreviewData(renderForExport(ciImage, context), quality);
+}
+
+std::optional<QByteArray> jpegPreviewData(const PixelBuffer& rendered, double quality) {
+    if (rendered.isNull()) return std::nullopt;
+    const double q = std::isnan(quality) ? 0.01 : std::clamp(quality, 0.01, 1.0);
+    try {
+        codecs::EncodeOptions options;
+        options.quality = q;
+        const std::vector<std::uint8_t> bytes = codecs::encodeImage(rendered, codecs::ImageFormat::JPEG, options);
+        return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    } catch (const codecs::CodecError&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace FileHandlingManager

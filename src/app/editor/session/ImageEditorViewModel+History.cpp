@@ -1,0 +1,192 @@
+// The pixel commit, the pixel and adjustment histories, undo, redo and revert.
+
+#include "app/core/AppSettings.h"
+#include "app/editor/session/ImageEditorViewModel.h"
+#include "platform/imaging/TiledImage.h"
+#include "platform/system/Folders.h"
+
+#include <QFile>
+
+void ImageEditorViewModel::setWorking(const std::optional<imaging::Image>& image, const imaging::TiledImage& tiles) {
+    ++pixelGeneration_;
+    workingTiles_ = image ? tiles : imaging::TiledImage();
+    workingCIImage = image ? OptionalImage(*image) : OptionalImage();
+    if (image) {
+        if (const ImageDocumentRef& doc = document.get()) doc->originalCIImage = *image;
+    }
+}
+
+void ImageEditorViewModel::replaceWorkingImage(const imaging::Image& image, bool pushUndo,
+                                               std::optional<imaging::Rect> changedRegion) {
+    const imaging::Image bounded = ImageProcessingManager::boundedImage(image);
+    // Materialise into shared-tile storage: recipe depth stays bounded, and a
+    // commit confined to a region costs only the tiles it touches.
+    imaging::TiledImage tiles;
+    if (changedRegion && !workingTiles_.isEmpty() && workingTiles_.extent() == bounded.extent())
+        tiles = workingTiles_.replacingRegion(bounded, *changedRegion, *processor.context());
+    else
+        tiles = imaging::TiledImage::materialize(bounded, *processor.context());
+
+    commitTiles(tiles, pushUndo, changedRegion);
+}
+
+void ImageEditorViewModel::commitTiles(const imaging::TiledImage& tiles, bool pushUndo,
+                                       const std::optional<imaging::Rect>& changedRegion) {
+    const std::optional<imaging::Image> previous = workingCIImage.get().optional();
+    if (pushUndo && previous) {
+        history_.pushImage(PixelHistoryEntry{*previous, workingTiles_, std::nullopt}, AppSettings::maxUndoSteps());
+    }
+    setWorking(tiles.image(), tiles);
+    if (pushUndo) history_.trimPixelHistoryToBytes(historyMemoryBudget_, workingTiles_);
+    if (previous && changedRegion) updatePreviewProxy(*previous, *workingCIImage.get(), *changedRegion);
+    updateHistoryFlags();
+    if (isBrushStrokeActive.get())
+        schedulePreviewUpdate();
+    else
+        renderPreviewImmediately();
+}
+
+void ImageEditorViewModel::pushImageUndoStep() {
+    const std::optional<imaging::Image> source = currentSourceImage();
+    if (!source) return;
+    const imaging::TiledImage tiles = workingCIImage->has_value() ? workingTiles_ : imaging::TiledImage();
+    history_.pushImage(PixelHistoryEntry{*source, tiles, std::nullopt}, AppSettings::maxUndoSteps());
+    history_.trimPixelHistoryToBytes(historyMemoryBudget_, workingTiles_);
+    updateHistoryFlags();
+}
+
+void ImageEditorViewModel::resetAdjustmentsAfterCommit() {
+    const ColorAdjustments& live = adjustments.get();
+    if (live == ColorAdjustments::defaultValue()) return;
+    if (!history_.imageUndoStack.empty() && !history_.imageUndoStack.back().adjustments)
+        history_.imageUndoStack.back().adjustments = live;
+    adjustments = ColorAdjustments::defaultValue();
+}
+
+void ImageEditorViewModel::restoreAdjustmentsFromHistory(const ColorAdjustments& value) {
+    isRestoringHistory_ = true;
+    adjustments = value;
+    isRestoringHistory_ = false;
+}
+
+bool ImageEditorViewModel::undoLayerStroke() {
+    const std::optional<LayerBrushSnapshot>& snapshot = layerBrushUndo.get();
+    if (!snapshot) return false;
+    const auto& layers = imageLayers.get();
+    const auto it = std::find_if(layers.begin(), layers.end(),
+                                 [&](const CanvasImageLayer& l) { return l.id == snapshot->id; });
+    if (it == layers.end()) return false;  // the layer is gone: the snapshot stays, pixel history goes next
+    const std::size_t index = std::size_t(it - layers.begin());
+
+    const QString path = Folders::makeTemporaryFile(QStringLiteral("ravu-layer-"), QStringLiteral(".png"));
+    bool written = false;
+    if (!path.isEmpty()) {
+        QFile file(path);
+        written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(snapshot->data) == snapshot->data.size();
+        file.close();
+        if (!written) QFile::remove(path);
+    }
+    if (written) {
+        const QUrl previous = layers[index].imageURL;
+        imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) {
+            list[index].imageURL = QUrl::fromLocalFile(path);
+            list[index].contentVersion += 1;
+        });
+        if (previous.isLocalFile()) QFile::remove(previous.toLocalFile());
+    }
+    layerBrushUndo = std::nullopt;
+    updateHistoryFlags();
+    statusText = QStringLiteral("History step — layer paint undone");
+    return true;
+}
+
+void ImageEditorViewModel::stepPixelHistory(std::vector<PixelHistoryEntry>& from,
+                                            std::vector<PixelHistoryEntry>& to) {
+    PixelHistoryEntry entry = std::move(from.back());
+    from.pop_back();
+    if (workingCIImage->has_value()) {
+        // The step going the other way keeps the adjustments this one restores,
+        // so stepping back again restores both too.
+        std::optional<ColorAdjustments> live;
+        if (entry.adjustments) live = adjustments.get();
+        to.push_back(PixelHistoryEntry{*workingCIImage.get(), workingTiles_, live});
+    }
+    setWorking(entry.image, entry.tiles);
+    if (entry.adjustments) restoreAdjustmentsFromHistory(*entry.adjustments);
+    updateHistoryFlags();
+    renderPreviewImmediately();
+}
+
+void ImageEditorViewModel::stepAdjustmentHistory(std::vector<ColorAdjustments>& from,
+                                                 std::vector<ColorAdjustments>& to) {
+    const ColorAdjustments value = from.back();
+    from.pop_back();
+    if (const ImageDocumentRef& doc = document.get()) to.push_back(doc->adjustments);
+    restoreAdjustmentsFromHistory(value);
+    updateHistoryFlags();
+    renderPreviewImmediately();
+}
+
+void ImageEditorViewModel::undo() {
+    if (undoLayerStroke()) return;
+    if (!history_.imageUndoStack.empty()) {
+        stepPixelHistory(history_.imageUndoStack, history_.imageRedoStack);
+        statusText = QStringLiteral("History step — undo (%1 remaining)").arg(history_.imageUndoStack.size());
+    } else if (!history_.adjustmentUndoStack.empty()) {
+        stepAdjustmentHistory(history_.adjustmentUndoStack, history_.adjustmentRedoStack);
+        statusText = QStringLiteral("History step — adjustment undone");
+    }
+}
+
+void ImageEditorViewModel::redo() {
+    // Redo appends to the undo stacks without trimming them to the cap.
+    if (!history_.imageRedoStack.empty()) {
+        stepPixelHistory(history_.imageRedoStack, history_.imageUndoStack);
+        statusText = QStringLiteral("History step — redo");
+    } else if (!history_.adjustmentRedoStack.empty()) {
+        stepAdjustmentHistory(history_.adjustmentRedoStack, history_.adjustmentUndoStack);
+        statusText = QStringLiteral("History step — redo adjustment");
+    }
+}
+
+void ImageEditorViewModel::revertToPristine() {
+    const ImageDocumentRef doc = document.get();
+    if (!doc) return;
+    if (!pristineTiles_.isEmpty())
+        commitTiles(pristineTiles_, true);  // the opened pixels are already in tile storage
+    else
+        replaceWorkingImage(doc->pristineCIImage, true);
+    // Undoing the revert brings the edited pixels back with their adjustments.
+    resetAdjustmentsAfterCommit();
+    textLayers = {};
+    activeTextLayer = std::nullopt;
+    textLayerSelected = false;
+    statusText = QStringLiteral("Reverted to original photo");
+}
+
+void ImageEditorViewModel::commitToolApply(const QString& name) {
+    if (const std::optional<imaging::Image> baked = renderedCIImage()) {
+        replaceWorkingImage(*baked, true);
+        // The look is now in the pixels; undo restores the unbaked pixels and the look.
+        resetAdjustmentsAfterCommit();
+    }
+    renderPreviewImmediately();
+    statusText = name + QStringLiteral(" applied to photo");
+}
+
+void ImageEditorViewModel::pushAdjustmentHistory() {
+    const ImageDocumentRef& doc = document.get();
+    if (!doc || isRestoringHistory_) return;
+    history_.pushAdjustments(doc->adjustments, AppSettings::maxUndoSteps());
+    updateHistoryFlags();
+}
+
+void ImageEditorViewModel::clearHistory() {
+    history_.clear();
+    updateHistoryFlags();
+}
+
+void ImageEditorViewModel::updateHistoryFlags() {
+    canUndo = layerBrushUndo->has_value() || history_.hasUndo();
+    canRedo = history_.hasRedo();
+}

@@ -1,0 +1,136 @@
+// The preview bitmap, the full-resolution result and the masked adjustment render.
+
+#include "app/core/AppSettings.h"
+#include "app/editor/session/ImageEditorViewModel.h"
+#include "platform/imaging/Filters.h"
+#include "platform/imaging/TiledImage.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Stages whose result depends on the pixel grid (neighbouring pixels, per-pixel
+// noise, a star's fixed ray width): they must run at full resolution before the
+// preview is scaled down. Everything else commutes with scaling.
+bool needsFullResolution(const ColorAdjustments& a) {
+    const bool starOverlay = a.lightOverlayAmount > 0.01 && a.lightOverlayStyle == 2;
+    return std::abs(a.clarity) > 0.001 || a.clarityFeel || a.sharpness > 0.001 || a.blur > 0.05 ||
+           a.filmGrain > 0.01 || starOverlay;
+}
+
+}  // namespace
+
+std::optional<imaging::Image> ImageEditorViewModel::currentSourceImage() const {
+    if (workingCIImage->has_value()) return *workingCIImage.get();
+    if (const ImageDocumentRef& doc = document.get()) return doc->originalCIImage;
+    return std::nullopt;
+}
+
+void ImageEditorViewModel::schedulePreviewUpdate() { preview_.schedule(); }
+
+double ImageEditorViewModel::previewLongEdgeLimit() { return AppSettings::previewQuality() * 3072.0 + 1024.0; }
+
+void ImageEditorViewModel::renderPreviewImmediately() {
+    const std::optional<imaging::Image> source = currentSourceImage();
+    if (!source) {
+        previewImage = std::nullopt;
+        isProcessing = false;
+        return;
+    }
+    isProcessing = true;
+    const quint64 generation = preview_.beginRender();
+    const ColorAdjustments with = adjustments.get();
+    std::optional<QImage> bitmap = renderPreviewBitmap(*source, with, previewLongEdgeLimit());
+    if (!preview_.isCurrent(generation)) return;  // a newer render owns the preview and the busy flag
+    if (bitmap)
+        previewImage = std::move(*bitmap);
+    else
+        statusText = QStringLiteral("Preview render failed");
+    isProcessing = false;
+}
+
+std::optional<QImage> ImageEditorViewModel::renderPreviewBitmap(const imaging::Image& source,
+                                                                 const ColorAdjustments& with, double limit) {
+    const imaging::Rect extent = ImageProcessingManager::safeExtent(source);
+    const double longEdge = std::max(extent.width, extent.height);
+    const double bound = std::max(limit, 256.0);
+    auto bitmapOrNone = [](QImage bitmap) -> std::optional<QImage> {
+        if (bitmap.isNull()) return std::nullopt;
+        return bitmap;
+    };
+    if (bound >= longEdge || needsFullResolution(with)) {
+        if (previewProxy_ && !previewProxy_->source.isSameRecipe(source)) previewProxy_.reset();
+        return bitmapOrNone(processor.makeCGImage(renderAdjustedWithMasks(source, with), limit));
+    }
+
+    // Every remaining stage works pixel by pixel, so scaling first gives the
+    // same picture: keep the scaled working image and reuse it while only the
+    // adjustments change (a slider drag re-renders the small image only).
+    const double scale = bound / longEdge;
+    if (!previewProxy_ || !previewProxy_->source.isSameRecipe(source) || previewProxy_->scale != scale) {
+        // Scaled exactly as the bitmap render scales a full-size result.
+        const imaging::Image scaled = source.transformed(imaging::AffineTransform::scale(scale, scale));
+        previewProxy_ = PreviewProxy{source, scale, imaging::TiledImage::materialize(scaled, *processor.context())};
+    }
+    const imaging::Image proxy = previewProxy_->tiles.image();
+    const imaging::AffineTransform toProxy = imaging::AffineTransform::scale(scale, scale);
+    imaging::Image output = processor.render(proxy, with);
+    if (std::optional<imaging::Image> mask = activeAdjustmentMaskCIImage()) {
+        const imaging::Image scaledMask = imaging::affineTransform(*mask, toProxy);
+        output = imaging::crop(imaging::blendWithMask(output, proxy, scaledMask), proxy.extent());
+    }
+    const imaging::Rect proxyExtent = ImageProcessingManager::safeExtent(proxy);
+    return bitmapOrNone(
+        processor.makeCGImage(output, std::max(bound, std::max(proxyExtent.width, proxyExtent.height))));
+}
+
+void ImageEditorViewModel::updatePreviewProxy(const imaging::Image& previous, const imaging::Image& next,
+                                              const imaging::Rect& changed) {
+    if (!previewProxy_ || !previewProxy_->source.isSameRecipe(previous)) return;
+    if (!(next.extent() == previous.extent())) {
+        previewProxy_.reset();
+        return;
+    }
+    // A commit confined to a region changes only the proxy pixels whose
+    // bilinear samples reach into it: re-render those, share the rest.
+    const double scale = previewProxy_->scale;
+    const imaging::AffineTransform toProxy = imaging::AffineTransform::scale(scale, scale);
+    const imaging::Rect region = toProxy.apply(changed).insetBy(-2, -2).integral();
+    previewProxy_->tiles =
+        previewProxy_->tiles.replacingRegion(next.transformed(toProxy), region, *processor.context());
+    previewProxy_->source = next;
+}
+
+std::optional<imaging::Image> ImageEditorViewModel::renderedCIImage() const {
+    const std::optional<imaging::Image> source = currentSourceImage();
+    if (!source) return std::nullopt;
+    // Live figures join this result once the figure renderer exists; until then
+    // they stay on the canvas only.
+    return renderAdjustedWithMasks(*source, adjustments.get());
+}
+
+OptionalBitmap ImageEditorViewModel::pristinePreviewImage() const {
+    const ImageDocumentRef& doc = document.get();
+    if (!doc) return std::nullopt;
+    QImage bitmap = processor.makeCGImage(doc->pristineCIImage, 4096);
+    if (bitmap.isNull()) return std::nullopt;
+    return bitmap;
+}
+
+std::optional<imaging::Image> ImageEditorViewModel::activeAdjustmentMaskCIImage() const {
+    const OptionalImage& film = filmMaskCIImage.get();
+    const OptionalImage& colour = colorMaskCIImage.get();
+    if (film && colour) return imaging::maximumCompositing(*film, *colour);
+    if (film) return *film;
+    if (colour) return *colour;
+    return std::nullopt;
+}
+
+imaging::Image ImageEditorViewModel::renderAdjustedWithMasks(const imaging::Image& source,
+                                                             const ColorAdjustments& with) const {
+    const imaging::Image adjusted = processor.render(source, with);
+    const std::optional<imaging::Image> mask = activeAdjustmentMaskCIImage();
+    if (!mask) return adjusted;
+    return imaging::crop(imaging::blendWithMask(adjusted, source, *mask), source.extent());
+}

@@ -1,0 +1,69 @@
+#include "app/editor/session/RAWImportManager.h"
+
+#include "app/editor/output/FileHandlingManager.h"
+#include "platform/imaging/Image.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+
+const QSet<QString>& RAWImportManager::rawExtensions() {
+    static const QSet<QString> extensions = {"dng", "cr2", "cr3", "nef", "arw", "orf", "rw2", "raf", "pef", "srw", "raw"};
+    return extensions;
+}
+
+const QStringList& RAWImportManager::rawTypes() {
+    static const QStringList types = [] {
+        QStringList list{QStringLiteral("image/x-dcraw")};
+        for (const QString& ext : rawExtensions()) {
+            const QString type = FileHandlingManager::typeForFilenameExtension(ext);
+            if (!type.isEmpty() && !list.contains(type)) list << type;
+        }
+        return list;
+    }();
+    return types;
+}
+
+QStringList RAWImportManager::allSupportedImportTypes() { return FileHandlingManager::supportedTypes() + rawTypes(); }
+
+codecs::DecodeResult RAWImportManager::decodeFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        codecs::DecodeResult r;
+        r.failure = codecs::DecodeFailure::Unreadable;
+        r.message = QStringLiteral("the file cannot be read");
+        return r;
+    }
+    const QByteArray bytes = file.readAll();
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+    const std::size_t size = std::size_t(bytes.size());
+
+    std::optional<codecs::DecodeResult> firstFailure;
+    auto remember = [&](codecs::DecodeResult r) {
+        // A refusal for size says more than the fallbacks' "not an image".
+        if (!firstFailure || r.failure == codecs::DecodeFailure::TooLarge) firstFailure = std::move(r);
+    };
+    if (rawExtensions().contains(QFileInfo(path).suffix().toLower())) {
+        codecs::DecodeResult developed = codecs::decodeRawImage(data, size);
+        if (developed.ok()) return developed;
+        remember(std::move(developed));
+        codecs::DecodeResult preview = codecs::decodeRawEmbeddedPreview(data, size);
+        if (preview.ok()) return preview;
+        if (preview.failure == codecs::DecodeFailure::TooLarge) remember(std::move(preview));
+    }
+    codecs::DecodeResult ordinary = codecs::decodeImage(data, size);
+    if (ordinary.ok()) return ordinary;
+    if (firstFailure && firstFailure->failure == codecs::DecodeFailure::TooLarge) return *firstFailure;
+    return ordinary;
+}
+
+std::optional<imaging::Image> RAWImportManager::loadImage(const QUrl& from) const { return loadImage(from, nullptr); }
+
+std::optional<imaging::Image> RAWImportManager::loadImage(const QUrl& from, QString* failure) const {
+    codecs::DecodeResult r = decodeFile(from.toLocalFile());
+    if (!r.ok()) {
+        if (failure) *failure = r.message;
+        return std::nullopt;
+    }
+    return imaging::Image::fromPixels(std::move(r.pixels));
+}

@@ -1,0 +1,70 @@
+// The JSON form of a text layer, as project files store it.
+
+#include "app/core/JsonFields.h"
+#include "app/editor/text/TextLayerActions.h"
+
+namespace {
+
+template <typename S, typename V>
+void visitFields(S& s, V&& v) {
+    v("id", s.id);
+    v("text", s.text);
+    v("fontName", s.fontName);
+    v("fontSize", s.fontSize);
+    v("positionX", s.positionX);
+    v("positionY", s.positionY);
+    v("rotationDegrees", s.rotationDegrees);
+    v("flipH", s.flipH);
+    v("flipV", s.flipV);
+    v("colorRed", s.colorRed);
+    v("colorGreen", s.colorGreen);
+    v("colorBlue", s.colorBlue);
+    v("opacity", s.opacity);
+    v("isVisible", s.isVisible);
+    v("bold", s.bold);
+    v("italic", s.italic);
+    v("underline", s.underline);
+    v("strikethrough", s.strikethrough);
+    v("outline", s.outline);
+    v("outlineRed", s.outlineRed);
+    v("outlineGreen", s.outlineGreen);
+    v("outlineBlue", s.outlineBlue);
+    v("useGradient", s.useGradient);
+    v("blendModeName", s.blendModeName);
+    v("showBoundary", s.showBoundary);
+    v("boundaryRed", s.boundaryRed);
+    v("boundaryGreen", s.boundaryGreen);
+    v("boundaryBlue", s.boundaryBlue);
+    v("boundaryWidth", s.boundaryWidth);
+}
+
+struct Writer {
+    QJsonObject& out;
+    void operator()(const char* key, const QUuid& v) { out.insert(QLatin1String(key), JsonFields::uuidText(v)); }
+    void operator()(const char* key, const QString& v) { out.insert(QLatin1String(key), v); }
+    void operator()(const char* key, double v) { out.insert(QLatin1String(key), JsonFields::number(v, key)); }
+    void operator()(const char* key, bool v) { out.insert(QLatin1String(key), v); }
+};
+
+struct Reader {
+    const QJsonObject& in;
+    void operator()(const char* key, QUuid& v) const { v = JsonFields::requiredUuid(in, key); }
+    void operator()(const char* key, QString& v) const { v = JsonFields::requiredString(in, key); }
+    void operator()(const char* key, double& v) const { v = JsonFields::requiredNumber(in, key); }
+    void operator()(const char* key, bool& v) const { v = JsonFields::requiredBool(in, key); }
+};
+
+}  // namespace
+
+QJsonObject CanvasTextLayer::toJson() const {
+    QJsonObject out;
+    visitFields(*this, Writer{out});
+    return out;
+}
+
+CanvasTextLayer CanvasTextLayer::fromJson(const QJsonValue& value) {
+    const QJsonObject in = JsonFields::asObject(value, "text layer");
+    CanvasTextLayer layer;
+    visitFields(layer, Reader{in});
+    return layer;
+}

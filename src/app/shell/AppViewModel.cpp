@@ -1,0 +1,118 @@
+#include "app/core/AppViewModel.h"
+
+#include "app/editor/output/FileHandlingManager.h"
+#include "app/generation/GrokImagineAPI.h"
+#include "app/core/AppSettings.h"
+#include "app/design/DesignViewModel.h"
+#include "app/editor/session/ImageEditorViewModel.h"
+#include "app/studio3d/Studio3DViewModel.h"
+#include "platform/system/UserDefaults.h"
+#include "platform/tasks/Clock.h"
+#include "platform/tasks/MainTask.h"
+
+#include <exception>
+
+namespace {
+const QString kAutoSaved = QStringLiteral("Auto-saved project");
+
+std::optional<QUrl> presentStandardOpenPanel() {
+    const QList<QUrl> urls = FileHandlingManager::presentOpenPanel(false);
+    if (urls.isEmpty()) return std::nullopt;
+    return urls.first();
+}
+}  // namespace
+
+AppViewModel::AppViewModel() : AppViewModel(Options{}) {}
+
+AppViewModel::AppViewModel(Options options)
+    : editor(std::make_unique<ImageEditorViewModel>()),
+      design(std::make_unique<DesignViewModel>()),
+      studio3D(std::make_unique<Studio3DViewModel>()),
+      grok(GrokImagineAPI::shared()),
+      clock_(options.clock ? *options.clock : Clock::system()),
+      projectWriter_(std::move(options.projectWriter)),
+      openPanel_(std::move(options.openPanel)) {
+    if (!openPanel_) openPanel_ = &presentStandardOpenPanel;
+    if (!projectWriter_) {
+        projectWriter_ = [](ImageEditorViewModel& ed, const QUrl& url) { ed.saveProject(url); };
+    }
+    showCanvasRulers = AppSettings::showRulersDefault();
+    editor->brushHardness = AppSettings::defaultBrushHardness();
+    AppSettings::ensureStudioProjectsFolder();
+    startAutoSaveLoop();
+}
+
+AppViewModel::~AppViewModel() {
+    // Dropping the task drops its pending wait; nothing runs against a dead object.
+    autoSaveTask_.reset();
+}
+
+QString AppViewModel::statusText() const {
+    return editor->statusText();
+}
+
+void AppViewModel::resetZoom() {
+    zoomScale = 1.0;
+    canvasPanOffset = QSizeF(0, 0);
+    canvasViewMode = CanvasViewMode::fit;
+}
+
+void AppViewModel::undo() {
+    editor->undo();
+}
+
+void AppViewModel::redo() {
+    editor->redo();
+}
+
+void AppViewModel::openImage() {
+    const std::optional<QUrl> url = openPanel_();
+    if (!url) return;
+    if (!editor->openImage(*url)) return;
+    selectedModule = AppModule::editor;
+    resetZoom();
+}
+
+void AppViewModel::saveImage() {
+    showSaveDialog = true;
+}
+
+void AppViewModel::startAutoSaveLoop() {
+    if (autoSaveTask_) autoSaveTask_->cancel();
+    autoSaveTask_ = MainTask::create(clock_, this);
+    scheduleAutoSavePass(autoSaveTask_);
+}
+
+void AppViewModel::scheduleAutoSavePass(const std::shared_ptr<MainTask>& task) {
+    if (task->isCancelled()) return;
+    std::weak_ptr<MainTask> weak = task;
+    task->sleep(autoSaveIntervalMs, [this, weak](bool /*endedEarly*/) {
+        // A wait cut short by cancellation still finishes its pass.
+        autoSavePass();
+        if (auto t = weak.lock()) scheduleAutoSavePass(t);
+    });
+}
+
+void AppViewModel::autoSavePass() {
+    // Read directly: only a stored false turns the autosave off.
+    const std::optional<bool> on = UserDefaults::standard().boolValue(QString::fromLatin1(AppSettings::Key::autoSaveProjects));
+    if (on.has_value() && !*on) return;
+
+    const std::optional<QUrl> project = editor->currentProjectURL();
+    if (!project) return;
+    const QString path = project->isLocalFile() ? project->toLocalFile() : QString();
+    if (path.isEmpty()) return;
+
+    try {
+        projectWriter_(*editor, QUrl::fromLocalFile(path));
+        editor->statusText = kAutoSaved;
+    } catch (const std::exception& e) {
+        // Failures stay quiet, except that an earlier success must not keep
+        // claiming the project is saved.
+        if (editor->statusText() == kAutoSaved) {
+            editor->statusText = QStringLiteral("Auto-save failed: ") + QString::fromUtf8(e.what());
+        }
+    } catch (...) {
+        if (editor->statusText() == kAutoSaved) editor->statusText = QStringLiteral("Auto-save failed");
+    }
+}

@@ -1,0 +1,202 @@
+#include "app/shell/BottomActionBar.h"
+
+#include "app/core/KVTheme.h"
+#include "app/core/AppViewModel.h"
+#include "app/design/DesignViewModel.h"
+#include "app/editor/session/ImageEditorViewModel.h"
+#include "app/core/widgets/StatusLineLabel.h"
+#include "app/core/widgets/SymbolButton.h"
+#include "platform/observation/RefreshCoalescer.h"
+#include "platform/ui/TextStyle.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+SymbolButton::Style barStyle(const QColor& color) {
+    SymbolButton::Style s;
+    s.symbolSize = 16;
+    s.titleFont = TextStyle::system(9, QFont::DemiBold);
+    s.spacing = 2;
+    s.minWidth = 44;
+    s.padH = 2;
+    s.padV = 2;
+    s.color = color;
+    s.cornerRadius = 5;
+    return s;
+}
+
+QString wholeNumber(double v) {
+    if (!std::isfinite(v) || std::fabs(v) > 1e15) return QStringLiteral("?");
+    return QString::number(qint64(std::trunc(v)));
+}
+
+}  // namespace
+
+BottomActionBar::BottomActionBar(AppViewModel& appModel, QWidget* parent) : QWidget(parent), app_(appModel) {
+    setObjectName(QStringLiteral("BottomActionBar"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    row_ = new QWidget(this);
+    auto* row = new QHBoxLayout(row_);
+    row->setContentsMargins(12, 8, 12, 8);
+    row->setSpacing(16);
+    column->addWidget(row_);
+
+    ImageEditorViewModel& editor = *app_.editor;
+    auto* revert = addBarButton(QStringLiteral("Revert"), QStringLiteral("arrow.uturn.backward.circle"));
+    connect(revert, &QAbstractButton::clicked, this, [&editor] { editor.revertToPristine(); });
+    undo_ = addBarButton(QStringLiteral("Undo"), QStringLiteral("arrow.uturn.backward"));
+    connect(undo_, &QAbstractButton::clicked, this, [&editor] { editor.undo(); });
+    redo_ = addBarButton(QStringLiteral("Redo"), QStringLiteral("arrow.uturn.forward"));
+    connect(redo_, &QAbstractButton::clicked, this, [&editor] { editor.redo(); });
+    redoTwice_ = addBarButton(QStringLiteral("Redo+"), QStringLiteral("arrow.uturn.forward.circle"));
+    connect(redoTwice_, &QAbstractButton::clicked, this, [&editor] {
+        editor.redo();
+        editor.redo();
+    });
+    auto* original = addBarButton(QStringLiteral("Original"), QStringLiteral("circle"));
+    connect(original, &QAbstractButton::clicked, this, [this] {
+        app_.compareOriginal = true;
+        app_.editor->statusText = QStringLiteral("Showing ORIGINAL (hold Compare to toggle)");
+    });
+    auto* compare = addBarButton(QStringLiteral("Compare"), QStringLiteral("circle.lefthalf.filled"));
+    connect(compare, &QAbstractButton::clicked, this, [this] {
+        app_.compareOriginal.mutate([](bool& b) { b = !b; });
+        app_.editor->statusText = app_.compareOriginal() ? QStringLiteral("Compare: ORIGINAL") : QStringLiteral("Compare: EDITED");
+    });
+    for (QWidget* w : {revert, undo_, redo_, redoTwice_, original, compare}) row->addWidget(w);
+    row->addStretch(1);
+
+    SymbolButton::Style rs;
+    rs.symbolSize = 12;
+    rs.titleFont = TextStyle::system(10, QFont::Bold);
+    rs.spacing = 5;
+    rs.minWidth = 0;
+    rs.padH = 10;
+    rs.padV = 6;
+    rs.horizontal = true;
+    rs.color = Qt::white;
+    rs.background = KVTheme::accent();
+    rs.cornerRadius = 6;
+    returnToGIF_ = new SymbolButton(QStringLiteral("film.stack"), QStringLiteral("Return to GIF"), rs, row_);
+    returnToGIF_->setObjectName(QStringLiteral("bar.Return to GIF"));
+    returnToGIF_->setToolTip(QStringLiteral("Save this frame back into the GIF Creator timeline"));
+    connect(returnToGIF_, &QAbstractButton::clicked, this, [this] {
+        // The GIF creator cannot take frames back yet; say so rather than pretend.
+        app_.editor->statusText = QStringLiteral("Return to GIF is not available yet");
+    });
+    row->addWidget(returnToGIF_, 0, Qt::AlignVCenter);
+
+    rulers_ = addBarButton(QStringLiteral("Rulers"), QStringLiteral("ruler"));
+    rulers_->setToolTip(QStringLiteral("Toggle top + left pixel rulers"));
+    connect(rulers_, &QAbstractButton::clicked, this, [this] {
+        app_.showCanvasRulers.mutate([](bool& b) { b = !b; });
+        app_.editor->statusText = app_.showCanvasRulers() ? QStringLiteral("Rulers on (image pixels)") : QStringLiteral("Rulers off");
+        rulersOn_ = app_.showCanvasRulers();
+        applyMirrors();
+    });
+    row->addWidget(rulers_);
+
+    pixelSize_ = new QLabel(row_);
+    pixelSize_->setObjectName(QStringLiteral("pixelSize"));
+    pixelSize_->setFont(TextStyle::monospacedDigits(TextStyle::font(TextRole::caption)));
+    QPalette dim = pixelSize_->palette();
+    dim.setColor(QPalette::WindowText, KVTheme::textDim());
+    pixelSize_->setPalette(dim);
+    row->addWidget(pixelSize_);
+
+    status_ = new StatusLineLabel(360, row_);
+    status_->setObjectName(QStringLiteral("statusLine"));
+    status_->setFont(TextStyle::font(TextRole::caption));
+    status_->setColor(KVTheme::accent());
+    row->addWidget(status_);
+
+    auto* circuit = addBarButton(QStringLiteral("Circuit"), QStringLiteral("memorychip"));
+    connect(circuit, &QAbstractButton::clicked, this, [this] {
+        app_.selectedModule = AppModule::design;
+        if (!app_.design->circuitTool().has_value()) app_.design->selectCircuitTool(CircuitKind::resistor);
+        app_.editor->statusText = QStringLiteral("Design \u00B7 circuit toolbox");
+    });
+    auto* open = addBarButton(QStringLiteral("Open"), QStringLiteral("square.and.arrow.up"));
+    connect(open, &QAbstractButton::clicked, this, [this] { app_.openImage(); });
+    auto* save = addBarButton(QStringLiteral("Save"), QStringLiteral("square.and.arrow.down"));
+    connect(save, &QAbstractButton::clicked, this, [this] { app_.saveImage(); });
+    auto* more = addBarButton(QStringLiteral("More"), QStringLiteral("ellipsis"));
+    connect(more, &QAbstractButton::clicked, this, [this] { app_.showToolsPalette = true; });
+    for (QWidget* w : {circuit, open, save, more}) row->addWidget(w);
+
+    coalescer_ = new RefreshCoalescer(app_.editor.get(), [this] { checkObserved(); }, this);
+    connect(&app_, &ObservableObject::changed, coalescer_, &RefreshCoalescer::request);
+
+    last_ = observe();
+    refreshChrome();
+}
+
+SymbolButton* BottomActionBar::addBarButton(const QString& title, const QString& symbol) {
+    auto* b = new SymbolButton(symbol, title, barStyle(KVTheme::textDim()), row_);
+    b->setObjectName(QStringLiteral("bar.") + title);
+    return b;
+}
+
+SymbolButton* BottomActionBar::button(const QString& title) const {
+    return findChild<SymbolButton*>(QStringLiteral("bar.") + title);
+}
+
+BottomActionBar::Observed BottomActionBar::observe() const {
+    const ImageEditorViewModel& e = *app_.editor;
+    return Observed{e.statusText(), e.canUndo(), e.canRedo(), app_.gifEditReturnIndex().has_value(),
+                    app_.showCanvasRulers(), e.hasDocument()};
+}
+
+void BottomActionBar::checkObserved() {
+    const Observed now = observe();
+    if (now == last_) return;
+    last_ = now;
+    refreshChrome();
+}
+
+void BottomActionBar::refreshChrome() {
+    ++refreshCount_;
+    const ImageEditorViewModel& e = *app_.editor;
+    canUndo_ = e.canUndo();
+    canRedo_ = e.canRedo();
+    statusLine_ = e.statusText().isEmpty() ? QStringLiteral("Ready") : e.statusText();
+    rulersOn_ = app_.showCanvasRulers();
+    gifReturn_ = app_.gifEditReturnIndex().has_value();
+    if (!e.hasDocument()) {
+        pixelLabel_.clear();
+    } else {
+        const QSizeF s = e.imagePixelSize();
+        pixelLabel_ = wholeNumber(s.width()) + QStringLiteral(" \u00D7 ") + wholeNumber(s.height());
+    }
+    applyMirrors();
+}
+
+void BottomActionBar::applyMirrors() {
+    undo_->setEnabled(canUndo_);
+    redo_->setEnabled(canRedo_);
+    redoTwice_->setEnabled(canRedo_);
+    SymbolButton::Style rs = rulers_->style();
+    rs.color = rulersOn_ ? KVTheme::accent() : KVTheme::textDim();
+    rulers_->setStyle(rs);
+    returnToGIF_->setVisible(gifReturn_);
+    pixelSize_->setText(pixelLabel_);
+    pixelSize_->setVisible(!pixelLabel_.isEmpty());
+    status_->setText(statusLine_);
+}
+
+void BottomActionBar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), KVTheme::panel2());
+    // A hairline separates the bar from the module area above it.
+    p.fillRect(QRect(0, 0, width(), 1), QColor(255, 255, 255, 20));
+}

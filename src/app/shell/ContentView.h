@@ -1,0 +1,63 @@
+#pragma once
+#include "app/core/AppModule.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class AppViewModel;
+class BottomActionBar;
+class CanvasChromeBar;
+class ImageDropDelegate;
+class SheetHost;
+class TopModuleBar;
+class QUrl;
+
+// The main window's content: the module bar, the view of the selected module
+// and the bottom action bar, over the whole of which files can be dropped. It
+// presents the sheets whose flags are raised and opens URLs handed to it.
+class ContentView : public QWidget {
+    Q_OBJECT
+public:
+    explicit ContentView(AppViewModel& appModel, QWidget* parent = nullptr);
+    ~ContentView() override;
+
+    // A URL the system (or the command line) asks the program to open.
+    void openURL(const QUrl& url);
+
+    AppViewModel& appModel() const { return app_; }
+    AppModule shownModule() const { return shownModule_; }
+    QWidget* moduleView() const { return moduleView_; }
+    TopModuleBar* moduleBar() const { return moduleBar_; }
+    BottomActionBar* actionBar() const { return actionBar_; }
+    CanvasChromeBar* chromeBar() const { return chromeBar_; }
+    SheetHost* sheetHost() const { return sheets_; }
+    ImageDropDelegate& dropDelegate() const { return *drop_; }
+    bool isDropTargeted() const { return isDropTargeted_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void dragEnterEvent(QDragEnterEvent*) override;
+    void dragMoveEvent(QDragMoveEvent*) override;
+    void dragLeaveEvent(QDragLeaveEvent*) override;
+    void dropEvent(QDropEvent*) override;
+
+private:
+    void onAppChanged();
+    void showModule(AppModule module);
+    void setDropTargeted(bool on);
+    void attachSheets();
+
+    AppViewModel& app_;
+    AppModule shownModule_;
+    TopModuleBar* moduleBar_ = nullptr;
+    QWidget* moduleArea_ = nullptr;
+    QWidget* moduleView_ = nullptr;
+    CanvasChromeBar* chromeBar_ = nullptr;
+    BottomActionBar* actionBar_ = nullptr;
+    QWidget* dropFrame_ = nullptr;
+    SheetHost* sheets_ = nullptr;
+    std::unique_ptr<ImageDropDelegate> drop_;
+    bool isDropTargeted_ = false;
+};

@@ -1,0 +1,243 @@
+#include "app/shell/automation/UISmokeTest.h"
+
+#include "app/generation/GrokImagineAPI.h"
+#include "app/core/AppSettings.h"
+#include "app/core/AppViewModel.h"
+#include "app/editor/session/ImageEditorViewModel.h"
+#include "platform/imaging/RenderContext.h"
+#include "platform/system/FileOps.h"
+#include "platform/system/Folders.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QStandardPaths>
+
+#include <cstdio>
+
+namespace UISmokeTest {
+
+namespace {
+
+QString flag(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
+
+QString fields(const Measurements& m) {
+    return QStringLiteral("opened=%1 preview=%2 size=%3x%4 paintStroke=%5 paletteClosed=%6 toolsProbed=%7/%8 "
+                          "textImpact=%9 zoom=%10 expand=%11 studioProjects=%12 grok=%13 printAPI=%14")
+        .arg(QFileInfo(m.samplePath).fileName(), flag(m.previewPresent))
+        .arg(m.width)
+        .arg(m.height)
+        .arg(m.paintStrokeChanged ? 1 : 0)
+        .arg(flag(m.paletteClosed))
+        .arg(m.toolsProbed)
+        .arg(m.toolCount)
+        .arg(flag(m.textImpact))
+        .arg(qint64(m.zoom))  // truncated toward zero
+        .arg(flag(m.expandOK), flag(m.studioOK), flag(m.grokOK), flag(m.printOK));
+}
+
+bool canvasOK(const Measurements& m) { return m.zoomOK() && m.outsideOK && m.expandOK && m.studioOK && m.grokOK; }
+
+bool otherFieldsOK(const Measurements& m) {
+    return m.previewPresent && m.width > 0 && m.height > 0 && m.paintStrokeChanged && m.paletteClosed &&
+           m.toolsProbed == int(probeTools().size()) && m.textImpact && m.printOK;
+}
+
+}  // namespace
+
+const QStringList& probeTools() {
+    static const QStringList tools{
+        QStringLiteral("paint"),   QStringLiteral("paintBucket"), QStringLiteral("adjustColor"), QStringLiteral("sharpen"),
+        QStringLiteral("blur"),    QStringLiteral("bloom"),       QStringLiteral("mosaic"),      QStringLiteral("spotHealing"),
+        QStringLiteral("cloneStamp"), QStringLiteral("redEye"),   QStringLiteral("liquify"),     QStringLiteral("eraser"),
+    };
+    return tools;
+}
+
+bool passed(const Measurements& m) {
+    return m.opened && m.previewPresent && m.toolsUnchanged.isEmpty() && canvasOK(m) && otherFieldsOK(m);
+}
+
+QString resultLine(const Measurements& m) {
+    QString line;
+    if (!m.opened || !m.previewPresent) {
+        line = QStringLiteral("UI_SMOKE_FAIL opened=%1 preview=%2 path=%3 status=%4")
+                   .arg(flag(m.opened), flag(m.previewPresent), m.samplePath, m.status);
+    } else if (!m.toolsUnchanged.isEmpty()) {
+        line = QStringLiteral("UI_SMOKE_FAIL toolsUnchanged=%1 %2").arg(m.toolsUnchanged.join(QLatin1Char(',')), fields(m));
+    } else if (!canvasOK(m)) {
+        line = QStringLiteral("UI_SMOKE_FAIL canvas zoomOK=%1 outsideOK=%2 expandOK=%3 studioOK=%4 grokOK=%5 %6")
+                   .arg(flag(m.zoomOK()), flag(m.outsideOK), flag(m.expandOK), flag(m.studioOK), flag(m.grokOK), fields(m));
+    } else {
+        line = (otherFieldsOK(m) ? QStringLiteral("UI_SMOKE_PASS ") : QStringLiteral("UI_SMOKE_FAIL ")) + fields(m);
+    }
+    // One line, whatever the status text or path hold.
+    line.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return line + QLatin1Char('\n');
+}
+
+QByteArray fingerprint(const QImage& picture) {
+    if (picture.isNull()) return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const qint32 header[3] = {picture.width(), picture.height(), qint32(picture.format())};
+    hash.addData(QByteArrayView(reinterpret_cast<const char*>(header), sizeof header));
+    // Row by row: the padding at the end of a scan line is not part of the picture.
+    const qsizetype rowBytes = (qsizetype(picture.width()) * picture.depth() + 7) / 8;
+    for (int y = 0; y < picture.height(); ++y)
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(picture.constScanLine(y)), rowBytes));
+    return hash.result();
+}
+
+QString cacheResultFilePath() {
+    QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty()) cache = QDir::home().filePath(QStringLiteral(".cache"));
+    return QDir(cache).filePath(QStringLiteral("QuilmarStudio/") + QLatin1String(resultFileName));
+}
+
+namespace {
+
+QByteArray previewFingerprint(const ImageEditorViewModel& editor) {
+    const OptionalBitmap& preview = editor.previewImage();
+    return preview ? fingerprint(*preview) : QByteArray();
+}
+
+// The photo's own pixels (not the preview, which also follows the
+// adjustments), rendered in full and fingerprinted.
+QByteArray workingFingerprint(const ImageEditorViewModel& editor) {
+    const std::optional<imaging::Image> source = editor.currentSourceImage();
+    if (!source || source->isEmpty()) return {};
+    const PixelBuffer pixels = editor.processor.context()->render(*source, source->extent(), PixelBuffer::Format::RGBA8);
+    if (pixels.data.empty()) return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const qint32 size[2] = {pixels.width, pixels.height};
+    hash.addData(QByteArrayView(reinterpret_cast<const char*>(size), sizeof size));
+    hash.addData(QByteArrayView(reinterpret_cast<const char*>(pixels.data.data()), qsizetype(pixels.data.size())));
+    return hash.result();
+}
+
+// Whether printing has something to print: the photo as every output renders
+// it, drawn onto a page (a PDF in the private temporary folder).
+bool printPathWorks(const ImageEditorViewModel& editor) {
+    const std::optional<imaging::Image> rendered = editor.renderedCIImage();
+    if (!rendered || rendered->isEmpty()) return false;
+    const PixelBuffer pixels = editor.processor.context()->render(*rendered, rendered->extent(), PixelBuffer::Format::RGBA8);
+    if (pixels.data.empty()) return false;
+    const QImage bitmap(pixels.data.data(), pixels.width, pixels.height, qsizetype(pixels.bytesPerRow()),
+                        pixels.premultiplied ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBA8888);
+    const QString page = Folders::makeTemporaryFile(QStringLiteral("smoke-print-"), QStringLiteral(".pdf"));
+    if (page.isEmpty()) return false;
+    {
+        QPdfWriter writer(page);
+        QPainter painter;
+        if (!painter.begin(&writer)) return false;
+        const QRect area = painter.viewport();
+        const QSize fitted = bitmap.size().scaled(area.size(), Qt::KeepAspectRatio);
+        painter.drawImage(QRect(area.topLeft(), fitted), bitmap);
+        painter.end();
+    }
+    const bool written = QFileInfo(page).size() > 0;
+    QFile::remove(page);
+    return written;
+}
+
+Measurements measure(AppViewModel& app, const QString& samplePath) {
+    Measurements m;
+    m.samplePath = samplePath;
+    m.toolCount = int(allCases<StudioTool>().size());
+    ImageEditorViewModel& editor = *app.editor;
+    const QUrl sample = QUrl::fromLocalFile(samplePath);
+
+    // Opening
+    m.opened = editor.openImage(sample);
+    app.selectedModule = AppModule::editor;
+    m.status = editor.statusText();
+    m.previewPresent = editor.previewImage().has_value();
+    if (!m.opened || !m.previewPresent) return m;
+
+    // The first stroke, over a contrast change
+    editor.adjustments.mutate([](ColorAdjustments& a) { a.contrast = 1.15; });
+    app.selectTool(StudioTool::paint);
+    m.paletteClosed = !app.showToolsPalette();
+    const QSizeF size = editor.imagePixelSize();
+    m.width = int(size.width());
+    m.height = int(size.height());
+    const double w = size.width(), h = size.height();
+    const QByteArray beforeStroke = workingFingerprint(editor);
+    editor.beginBrushStroke();
+    for (int k = 0; k <= 7; ++k) editor.applyBrush(QPointF(w * (0.2 + k * (0.4 / 7)), h * 0.4));
+    editor.endBrushStroke();
+    m.paintStrokeChanged = workingFingerprint(editor) != beforeStroke;
+
+    // One dab of each probe tool on a fresh copy of the sample
+    for (const QString& raw : probeTools()) {
+        editor.openImage(sample);
+        const std::optional<StudioTool> tool = fromRaw<StudioTool>(raw);
+        if (tool) app.selectTool(*tool);
+        const QByteArray before = previewFingerprint(editor);
+        editor.brushRadius = 36.0;
+        if (tool == StudioTool::cloneStamp) {
+            editor.cloneSourcePoint = QPointF(w * 0.2, h * 0.25);
+            editor.beginBrushStroke();
+            editor.applyBrush(QPointF(w * 0.55, h * 0.45));
+            editor.endBrushStroke();
+        } else {
+            editor.applyBrush(QPointF(w * 0.4, h * 0.4));
+        }
+        ++m.toolsProbed;
+        if (previewFingerprint(editor) == before) m.toolsUnchanged << raw;
+    }
+
+    // Text: the live text becomes a layer in its font, then that step is
+    // undone. Placing text layers is not part of the editor yet, so no layer
+    // appears and nothing is undone.
+    editor.textOverlay.mutate([](TextOverlaySettings& t) { t.fontName = QStringLiteral("Impact"); });
+    const bool placed = false;
+    m.textImpact = placed && editor.activeTextLayer().has_value() &&
+                   editor.activeTextLayer()->fontName == QLatin1String("Impact");
+    if (placed) editor.undo();
+
+    // Canvas zoom and pan
+    app.zoomScale = 12.0;
+    app.canvasPanOffset = QSizeF(40, -30);
+    m.zoom = app.zoomScale();
+
+    // An image layer to the right of the canvas, then the canvas grown to hold
+    // it. Neither operation is part of the editor yet: no layer appears and
+    // the canvas keeps its width, which the checks report.
+    m.outsideOK = !editor.imageLayers().empty() && editor.imageLayers().back().positionX > 1.0;
+    const double widthBefore = editor.imagePixelSize().width();
+    const double widthAfter = editor.imagePixelSize().width();
+    // With a layer outside, the canvas must have grown; staying as wide is no pass.
+    m.expandOK = m.outsideOK && widthAfter > widthBefore;
+    app.resetZoom();
+
+    m.studioOK = QFileInfo::exists(AppSettings::ensureStudioProjectsFolder().toLocalFile());
+    m.grokOK = !app.grok.statusText().isEmpty();
+    m.printOK = printPathWorks(editor);
+    return m;
+}
+
+}  // namespace
+
+Result run(AppViewModel& appModel, const QString& samplePath) {
+    Result result;
+    const Measurements m = measure(appModel, samplePath);
+    result.line = resultLine(m);
+    result.passed = passed(m);
+    const QByteArray bytes = result.line.toUtf8();
+    // The cache folder is ours to create; the sample's folder is not (when it
+    // is missing, that write fails). A failed write is no verdict of the test.
+    const QString cacheFile = cacheResultFilePath();
+    QDir().mkpath(QFileInfo(cacheFile).path());
+    for (const QString& target : {cacheFile, QFileInfo(samplePath).dir().filePath(QLatin1String(resultFileName))})
+        if (FileOps::writeFileAtomically(target, bytes)) result.writtenFiles << target;
+    std::fputs(bytes.constData(), stderr);
+    std::fflush(stderr);
+    return result;
+}
+
+}  // namespace UISmokeTest

@@ -1,0 +1,5 @@
+#include "app/studio3d/Studio3DViewModel.h"
+
+Studio3DViewModel::Studio3DViewModel(QObject* parent) : ObservableObject(parent) {}
+
+Studio3DViewModel::~Studio3DViewModel() = default;

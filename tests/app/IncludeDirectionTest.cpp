@@ -1,0 +1,55 @@
+#include "TestPaths.h"
+#include "platform/system/BuildPaths.h"
+#include "support/IncludeRules.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+IncludeRules::Dependencies declaredDependencies() {
+    QFile f(TestPaths::buildDir() + QStringLiteral("/library-dependencies.txt"));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return IncludeRules::parse(QString::fromUtf8(f.readAll()));
+}
+
+void writeFile(const QString& path, const QByteArray& text) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+}  // namespace
+
+TEST(IncludeDirection, EveryFileIncludesOnlyDeclaredLibraries) {
+    const auto deps = declaredDependencies();
+    ASSERT_TRUE(deps.contains(QStringLiteral("core")));
+    ASSERT_TRUE(deps.contains(QStringLiteral("editor")));
+    ASSERT_TRUE(deps.contains(QStringLiteral("shell")));
+    const QStringList bad = IncludeRules::violations(BuildPaths::sourceDirectory() + QStringLiteral("/src"), deps);
+    EXPECT_TRUE(bad.isEmpty()) << bad.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(IncludeDirection, PlantedIncludesAgainstTheDirectionAreFound) {
+    const auto deps = declaredDependencies();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString src = dir.path();
+    writeFile(src + "/app/editor/session/Ok.cpp", "#include \"app/core/AppModule.h\"\n#include <QString>\n");
+    writeFile(src + "/app/editor/canvas/Up.cpp", "#include \"app/shell/ContentView.h\"\n");
+    writeFile(src + "/app/core/Sideways.h", "  #  include \"app/editor/session/ImageDocument.h\"\n");
+    writeFile(src + "/app/design/Across.cpp", "#include \"app/editor/brush/PaintToolModels.h\"\n");
+    writeFile(src + "/platform/imaging/Knows.cpp", "#include \"app/core/KVTheme.h\"\n");
+    writeFile(src + "/app/unknown/Stray.cpp", "#include \"platform/imaging/Image.h\"\n");
+    const QStringList bad = IncludeRules::violations(src, deps);
+    EXPECT_EQ(bad, (QStringList{
+                       QStringLiteral("app/core/Sideways.h: app/editor/session/ImageDocument.h"),
+                       QStringLiteral("app/design/Across.cpp: app/editor/brush/PaintToolModels.h"),
+                       QStringLiteral("app/editor/canvas/Up.cpp: app/shell/ContentView.h"),
+                       QStringLiteral("app/unknown/Stray.cpp: platform/imaging/Image.h"),
+                       QStringLiteral("platform/imaging/Knows.cpp: app/core/KVTheme.h"),
+                   }));
+}

@@ -1,0 +1,594 @@
+#include "CanvasTestSupport.h"
+
+#include "app/core/AppViewModel.h"
+#include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/canvas/CanvasBackground.h"
+#include "app/editor/canvas/CanvasEditorBridge.h"
+#include "app/editor/canvas/CanvasEmptyState.h"
+#include "app/editor/canvas/ImageCanvasView.h"
+#include "platform/tasks/Clock.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+using namespace CanvasTestSupport;
+
+namespace {
+
+// Stands in for the editor: records what the canvas asks of it.
+struct RecordingBridge : CanvasEditorBridge {
+    explicit RecordingBridge(QImage preview, QSizeF pixels = QSizeF(0, 0))
+        : CanvasEditorBridge(nullptr), preview(std::move(preview)), pixels(pixels) {}
+
+    QImage preview;
+    QSizeF pixels;
+    double radius = 28;
+    std::optional<StudioTool> effect;
+    std::optional<QPointF> gradientStart;
+    QString fileName = QStringLiteral("a.jpg");
+    QUuid document = QUuid::createUuid();
+    QStringList calls;
+    std::vector<QPointF> dabs;
+    std::vector<QPointF> samples;
+    std::vector<std::pair<QPointF, QPointF>> fills;
+    QString status;
+
+    QImage previewImage() const override { return preview; }
+    QSizeF imagePixelSize() const override { return pixels.isEmpty() ? QSizeF(preview.size()) : pixels; }
+    std::optional<StudioTool> activeStudioEffect() const override { return effect; }
+    double brushRadius() const override { return radius; }
+    QString watchedFileName() const override { return fileName; }
+    QUuid documentIdentity() const override { return document; }
+    std::optional<QPointF> gradientDragStartPixel() const override { return gradientStart; }
+
+    void beginBrushStroke() override { calls << QStringLiteral("begin"); }
+    void applyBrush(QPointF at) override {
+        calls << QStringLiteral("dab");
+        dabs.push_back(at);
+    }
+    void endBrushStroke() override { calls << QStringLiteral("end"); }
+    void samplePaintColor(QPointF at) override { samples.push_back(at); }
+    void selectSubjectObject() override { calls << QStringLiteral("subject"); }
+    void setGradientDrag(std::optional<QPointF> s, std::optional<QPointF> e) override {
+        gradientStart = s;
+        calls << (s ? QStringLiteral("gradientDrag") : QStringLiteral("gradientClear"));
+    }
+    void applyGradientFill(QPointF from, QPointF to, GradientFillStyle) override { fills.push_back({from, to}); }
+    void clearLayerSelection() override { calls << QStringLiteral("clearSelection"); }
+    void setStatusText(const QString& t) override { status = t; }
+};
+
+struct CanvasFixture : ::testing::Test {
+    ManualClock clock;
+    AppViewModel app{AppViewModel::Options{.clock = &clock}};
+
+    // A canvas 1000 × 700 showing a 2000 × 1400 photo: fitted exactly at
+    // half size, so canvas point (x, y) is pixel (2x, 1400 − 2y) at zoom 1.
+    std::unique_ptr<ImageCanvasView> makeCanvas(bool brush, RecordingBridge** out, bool figure = false) {
+        auto canvas = std::make_unique<ImageCanvasView>(&app, brush, figure);
+        auto bridge = std::make_unique<RecordingBridge>(testPhoto(2000, 1400));
+        *out = bridge.get();
+        canvas->setEditorBridge(std::move(bridge));
+        canvas->resize(1000, 700);
+        canvas->show();
+        QCoreApplication::processEvents();
+        return canvas;
+    }
+};
+
+}  // namespace
+
+TEST_F(CanvasFixture, BrushDragIsOneStrokeWithDabsInImagePixels) {
+    RecordingBridge* rec = nullptr;
+    auto canvas = makeCanvas(true, &rec);
+    rec->radius = 40;  // spacing 14 pixels = 7 points here
+    press(canvas.get(), {100, 100});
+    move(canvas.get(), {103, 100});   // 6 px: under one spacing
+    move(canvas.get(), {135, 100});   // 70 px from the first dab: 5 dabs
+    release(canvas.get(), {135, 100});
+    ASSERT_FALSE(rec->calls.isEmpty());
+    EXPECT_EQ(rec->calls.first(), QStringLiteral("begin"));
+    EXPECT_EQ(rec->calls.last(), QStringLiteral("end"));
+    EXPECT_EQ(rec->calls.count(QStringLiteral("begin")), 1);
+    EXPECT_EQ(rec->calls.count(QStringLiteral("end")), 1);
+    ASSERT_EQ(rec->dabs.size(), 7u);  // press, five along the way, release
+    EXPECT_EQ(rec->dabs.front(), QPointF(200, 1200));
+    EXPECT_EQ(rec->dabs[5], QPointF(270, 1200));
+    EXPECT_EQ(rec->dabs.back(), QPointF(270, 1200));
+    EXPECT_FALSE(canvas->dragInProgress());
+}
+
+TEST_F(CanvasFixture, AClickPaintsTwoDabsAndClearsTheLayerSelection) {
+    RecordingBridge* rec = nullptr;
+    auto canvas = makeCanvas(true, &rec);
+    press(canvas.get(), {500, 350});
+    release(canvas.get(), {500, 350});
+    EXPECT_EQ(rec->calls, (QStringList{"begin", "dab", "dab", "end", "clearSelection"}));
+    EXPECT_EQ(rec->dabs[0], rec->dabs[1]);
+}
+
+// However a stroke is interrupted, it is closed, and the next drag opens its own.
+TEST_F(CanvasFixture, InterruptedStrokesAlwaysEnd) {
+    struct Case {
+        const char* name;
+        std::function<void(ImageCanvasView*, RecordingBridge*)> interrupt;
+    };
+    const Case cases[] = {
+        {"hidden", [](ImageCanvasView* c, RecordingBridge*) { c->hide(); }},
+        {"photo gone",
+         [](ImageCanvasView* c, RecordingBridge* r) {
+             r->preview = QImage();
+             c->update();
+             QCoreApplication::processEvents();
+             // The refresh that notices the missing photo comes with the next change.
+             c->appModel()->showHistogram = !c->appModel()->showHistogram();
+             QCoreApplication::processEvents();
+         }},
+        {"photo replaced",
+         [](ImageCanvasView* c, RecordingBridge* r) {
+             r->fileName = QStringLiteral("b.jpg");
+             c->appModel()->showHistogram = !c->appModel()->showHistogram();
+             QCoreApplication::processEvents();
+         }},
+        {"another photo, same name, before any refresh",
+         [](ImageCanvasView* c, RecordingBridge* r) {
+             r->document = QUuid::createUuid();
+             move(c, {160, 120});
+         }},
+        {"release lost", [](ImageCanvasView* c, RecordingBridge*) {
+             send(c, QEvent::MouseMove, {200, 200}, Qt::NoButton, Qt::NoButton);
+         }},
+        {"window deactivated", [](ImageCanvasView* c, RecordingBridge*) {
+             QEvent e(QEvent::WindowDeactivate);
+             QApplication::sendEvent(c, &e);
+         }},
+        {"disabled", [](ImageCanvasView* c, RecordingBridge*) { c->setEnabled(false); }},
+    };
+    for (const Case& k : cases) {
+        RecordingBridge* rec = nullptr;
+        auto canvas = makeCanvas(true, &rec);
+        press(canvas.get(), {100, 100});
+        move(canvas.get(), {150, 120});
+        k.interrupt(canvas.get(), rec);
+        EXPECT_EQ(rec->calls.count(QStringLiteral("begin")), 1) << k.name;
+        EXPECT_EQ(rec->calls.count(QStringLiteral("end")), 1) << k.name;
+        EXPECT_FALSE(canvas->dragInProgress()) << k.name;
+        // The release that may still arrive does not close anything twice.
+        release(canvas.get(), {150, 120});
+        EXPECT_EQ(rec->calls.count(QStringLiteral("end")), 1) << k.name;
+    }
+}
+
+TEST_F(CanvasFixture, DestroyingTheCanvasMidStrokeClosesTheStroke) {
+    // The bridge dies with the canvas, so it reports to a list outside.
+    struct Spy : RecordingBridge {
+        using RecordingBridge::RecordingBridge;
+        QStringList* out = nullptr;
+        void beginBrushStroke() override { *out << QStringLiteral("begin"); }
+        void endBrushStroke() override { *out << QStringLiteral("end"); }
+    };
+    QStringList seen;
+    auto canvas = std::make_unique<ImageCanvasView>(&app, true, false);
+    auto spy = std::make_unique<Spy>(testPhoto(2000, 1400));
+    spy->out = &seen;
+    canvas->setEditorBridge(std::move(spy));
+    canvas->resize(1000, 700);
+    canvas->show();
+    press(canvas.get(), {100, 100});
+    move(canvas.get(), {120, 100});
+    canvas.reset();
+    EXPECT_EQ(seen, (QStringList{"begin", "end"}));
+}
+
+TEST_F(CanvasFixture, ViewOnlyCanvasPansAfterTenPointsAndKeepsTheWholeTranslation) {
+    RecordingBridge* rec = nullptr;
+    auto canvas = makeCanvas(false, &rec);
+    app.activeStudioTool = StudioTool::paint;  // no tool drags on a view-only canvas
+    press(canvas.get(), {500, 300});
+    move(canvas.get(), {506, 300});
+    EXPECT_EQ(app.canvasPanOffset(), QSizeF(0, 0));
+    move(canvas.get(), {530, 290});
+    EXPECT_EQ(app.canvasPanOffset(), QSizeF(30, -10));
+    EXPECT_EQ(canvas->panDragStart(), QSizeF(0, 0));
+    release(canvas.get(), {530, 290});
+    EXPECT_FALSE(canvas->panDragStart().has_value());
+    EXPECT_TRUE(rec->dabs.empty());
+    // A second drag starts from where the first left the photo.
+    press(canvas.get(), {500, 300});
+    move(canvas.get(), {480, 300});
+    release(canvas.get(), {480, 300});
+    EXPECT_EQ(app.canvasPanOffset(), QSizeF(10, -10));
+}
+
+TEST_F(CanvasFixture, ToolsRouteToTheirOwnOperations) {
+    RecordingBridge* rec = nullptr;
+    auto canvas = makeCanvas(true, &rec);
+
+    // The editor's effect applies when the app has no tool; the app's tool wins.
+    rec->effect = StudioTool::eyedropper;
+    press(canvas.get(), {250, 175});
+    move(canvas.get(), {260, 175});
+    release(canvas.get(), {260, 175});
+    ASSERT_EQ(rec->samples.size(), 1u);
+    EXPECT_EQ(rec->samples[0], QPointF(520, 1050));  // the release position
+    app.activeStudioTool = StudioTool::objectSelect;
+    press(canvas.get(), {900, 600});
+    release(canvas.get(), {900, 600});
+    EXPECT_EQ(rec->calls.count(QStringLiteral("subject")), 1);
+    EXPECT_EQ(rec->samples.size(), 1u);
+
+    // Gradient: dragged inside, applied from start to end; dragged off the photo, cleared.
+    app.activeStudioTool = StudioTool::gradientFill;
+    press(canvas.get(), {100, 100});
+    move(canvas.get(), {200, 150});
+    release(canvas.get(), {200, 150});
+    ASSERT_EQ(rec->fills.size(), 1u);
+    EXPECT_EQ(rec->fills[0].first, QPointF(200, 1200));
+    EXPECT_EQ(rec->fills[0].second, QPointF(400, 1100));
+    rec->gradientStart.reset();
+    rec->calls.clear();
+    app.canvasViewMode = CanvasViewMode::actual;  // the photo now overflows; shrink it to test leaving
+    QCoreApplication::processEvents();
+    app.canvasViewMode = CanvasViewMode::fit;
+    QCoreApplication::processEvents();
+    app.zoomScale = 0.5;  // photo 500 × 350 in the middle
+    press(canvas.get(), {500, 350});
+    move(canvas.get(), {520, 360});
+    release(canvas.get(), {990, 690});  // off the photo
+    EXPECT_EQ(rec->fills.size(), 1u);
+    EXPECT_EQ(rec->calls.last(), QStringLiteral("gradientClear"));
+}
+
+TEST_F(CanvasFixture, ZoomToolClicksDragsAndReports) {
+    RecordingBridge* rec = nullptr;
+    auto canvas = makeCanvas(true, &rec);
+    app.activeStudioTool = StudioTool::zoomTool;
+    press(canvas.get(), {500, 350});
+    release(canvas.get(), {502, 350});
+    EXPECT_DOUBLE_EQ(app.zoomScale(), 1.25);
+    EXPECT_EQ(rec->status, QStringLiteral("Zoom · 125%"));
+    press(canvas.get(), {500, 350}, Qt::AltModifier);
+    release(canvas.get(), {500, 350}, Qt::AltModifier);
+    EXPECT_DOUBLE_EQ(app.zoomScale(), 1.0);
+    press(canvas.get(), {500, 350});
+    move(canvas.get(), {500, 250});
+    release(canvas.get(), {500, 250});  // 100 points up
+    EXPECT_DOUBLE_EQ(app.zoomScale(), 1.5);
+    EXPECT_EQ(app.canvasPanOffset(), QSizeF(0, 0));  // scales about the centre
+}
+
+TEST_F(CanvasFixture, DoubleClickResetsZoomPanAndViewMode) {
+    RecordingBridge* rec = nullptr;
+    auto canvas = makeCanvas(true, &rec);
+    app.zoomScale = 3;
+    app.canvasPanOffset = QSizeF(40, -20);
+    QCoreApplication::processEvents();
+    doubleClick(canvas.get(), {500, 350});
+    EXPECT_DOUBLE_EQ(app.zoomScale(), 1.0);
+    EXPECT_EQ(app.canvasPanOffset(), QSizeF(0, 0));
+    EXPECT_EQ(app.canvasViewMode(), CanvasViewMode::fit);
+}
+
+TEST_F(CanvasFixture, CtrlWheelAndPinchZoomPlainWheelPans) {
+    RecordingBridge* rec = nullptr;
+    auto canvas = makeCanvas(true, &rec);
+    auto wheel = [&](QPoint angle, QPoint pixel, Qt::KeyboardModifiers mods) {
+        QWheelEvent e(QPointF(500, 350), canvas->mapToGlobal(QPointF(500, 350)), pixel, angle, Qt::NoButton, mods,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(canvas.get(), &e);
+    };
+    wheel({0, 120}, {}, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(app.zoomScale(), 1.25);
+    wheel({0, -240}, {}, Qt::ControlModifier);
+    EXPECT_NEAR(app.zoomScale(), 0.8, 1e-12);
+    wheel({0, -120}, {}, Qt::NoModifier);  // one notch down: the photo moves up
+    EXPECT_EQ(app.canvasPanOffset(), QSizeF(0, -48));
+    wheel({0, 0}, {15, 5}, Qt::NoModifier);  // a touchpad's pixel scroll
+    EXPECT_EQ(app.canvasPanOffset(), QSizeF(15, -43));
+
+    // A touchpad pinch scales live and commits within 0.05…64 when it ends.
+    app.zoomScale = 8;
+    auto gesture = [&](Qt::NativeGestureType type, double value) {
+        QNativeGestureEvent e(type, QPointingDevice::primaryPointingDevice(), 2, QPointF(500, 350),
+                              QPointF(500, 350), canvas->mapToGlobal(QPointF(500, 350)), value, QPointF(), 0);
+        QApplication::sendEvent(canvas.get(), &e);
+    };
+    gesture(Qt::BeginNativeGesture, 0);
+    gesture(Qt::ZoomNativeGesture, 1.0);   // × 2
+    gesture(Qt::ZoomNativeGesture, 4.0);   // × 5 → 10
+    EXPECT_DOUBLE_EQ(canvas->gestureMagnification(), 10.0);
+    EXPECT_DOUBLE_EQ(app.zoomScale(), 8.0);  // not committed while it runs
+    gesture(Qt::EndNativeGesture, 0);
+    EXPECT_DOUBLE_EQ(app.zoomScale(), 64.0);
+    EXPECT_DOUBLE_EQ(canvas->gestureMagnification(), 1.0);
+}
+
+TEST_F(CanvasFixture, ChangingTheViewModeResetsZoomAndPanButNotOnFirstShow) {
+    app.zoomScale = 2;
+    app.canvasPanOffset = QSizeF(5, 5);
+    RecordingBridge* rec = nullptr;
+    auto canvas = makeCanvas(true, &rec);
+    EXPECT_DOUBLE_EQ(app.zoomScale(), 2.0);  // first show changes nothing
+    app.canvasViewMode = CanvasViewMode::fill;
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(app.zoomScale(), 1.0);
+    EXPECT_EQ(app.canvasPanOffset(), QSizeF(0, 0));
+    EXPECT_EQ(app.canvasViewMode(), CanvasViewMode::fill);
+}
+
+TEST_F(CanvasFixture, PressesBesideThePhotoStartNothing) {
+    RecordingBridge* rec = nullptr;
+    auto canvas = makeCanvas(true, &rec);
+    app.zoomScale = 0.5;  // photo 500 × 350 centred
+    QCoreApplication::processEvents();
+    press(canvas.get(), {50, 50});
+    move(canvas.get(), {400, 300});
+    release(canvas.get(), {400, 300});
+    EXPECT_TRUE(rec->calls.isEmpty());
+    // Leaving the photo during a stroke keeps it open and resumes in a straight line.
+    press(canvas.get(), {300, 200});
+    move(canvas.get(), {100, 100});  // off the photo: no dab
+    const size_t before = rec->dabs.size();
+    move(canvas.get(), {310, 200});
+    release(canvas.get(), {310, 200});
+    EXPECT_GT(rec->dabs.size(), before);
+    EXPECT_EQ(rec->calls.count(QStringLiteral("begin")), 1);
+    EXPECT_EQ(rec->calls.count(QStringLiteral("end")), 1);
+}
+
+TEST_F(CanvasFixture, EmptyCanvasShowsTheInvitation) {
+    ImageCanvasView canvas(&app, true, false);
+    canvas.resize(900, 600);
+    canvas.show();
+    QCoreApplication::processEvents();
+    auto* empty = canvas.findChild<CanvasEmptyState*>();
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->isVisible());
+    EXPECT_EQ(CanvasEmptyState::headline(), QString::fromUtf8("Drop a photo or right-click \u2192 Open\u2026"));
+    EXPECT_EQ(CanvasEmptyState::hint(), QString::fromUtf8("TOOLS tab \u2192 drag to paint \u00b7 INSERT \u2192 Place Text Layer"));
+    EXPECT_EQ(empty->openButton()->text(), QString::fromUtf8("Open Image\u2026"));
+    EXPECT_EQ(empty->openButton()->text().size(), 11);  // the ellipsis is one character
+
+    CanvasBackground bg(&app);
+    auto* inner = new ImageCanvasView(&app, false, false);
+    bg.hold(inner);
+    bg.resize(900, 600);
+    bg.show();
+    QCoreApplication::processEvents();
+    const QImage shot = bg.grab().toImage();
+    shot.save(shotPath(QStringLiteral("canvas-empty.png")));
+
+    // With a photo the invitation goes away.
+    app.editor->previewImage = OptionalBitmap(testPhoto(300, 200));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(empty->isVisible());
+    app.editor->previewImage = OptionalBitmap();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(empty->isVisible());
+}
+
+// Screenshots at fit, 1:1 and 400 % with rulers on, through the real editor
+// state and the backdrop, as the editor shows them.
+TEST_F(CanvasFixture, ScreenshotsAtFitActualSizeAndFourHundredPercent) {
+    app.editor->previewImage = OptionalBitmap(testPhoto(2400, 1600));
+    app.showCanvasRulers = true;
+    CanvasBackground bg(&app);
+    auto* canvas = new ImageCanvasView(&app, true, false);
+    bg.hold(canvas);
+    bg.resize(1000, 700);
+    bg.show();
+    QCoreApplication::processEvents();
+
+    auto shoot = [&](const char* name) {
+        QCoreApplication::processEvents();
+        const QImage img = bg.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        img.save(shotPath(QString::fromLatin1(name)));
+        return img;
+    };
+    const QImage fit = shoot("canvas-fit-rulers.png");
+    // Photo 1000 × 666.7 with its top at 16.7: the middle is the photo's middle,
+    // the band above its top edge shows the backdrop under the pinned ruler.
+    EXPECT_NE(fit.pixelColor(500, 350), fit.pixelColor(500, 690));
+    EXPECT_EQ(fit.pixelColor(500, 695).red(), fit.pixelColor(600, 695).red());  // backdrop below
+
+    app.canvasViewMode = CanvasViewMode::actual;
+    QCoreApplication::processEvents();
+    const QImage actual = shoot("canvas-actual-rulers.png");
+    app.canvasViewMode = CanvasViewMode::fit;
+    QCoreApplication::processEvents();
+    app.zoomScale = 4;
+    const QImage zoomed = shoot("canvas-400-rulers.png");
+
+    // At 400 % one photo pixel is 1.667 points: the 100-pixel grid lines are
+    // 166.7 points apart around the centre.
+    EXPECT_FALSE(zoomed.isNull());
+    EXPECT_FALSE(actual.isNull());
+    // Rulers: the corner square sits pinned at the canvas's top-left corner.
+    const QColor corner = zoomed.pixelColor(3, 3);
+    EXPECT_LT(corner.lightness(), 40);
+}
+
+// Through the real editor: a photo opened from a file shows fitted, a stroke
+// on it opens the editor's stroke, and opening another photo mid-stroke closes it.
+TEST_F(CanvasFixture, OpenedPhotoShowsAndAStrokeEndsWhenThePhotoIsReplaced) {
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("first.png"));
+    const QString b = dir.filePath(QStringLiteral("second.png"));
+    ASSERT_TRUE(testPhoto(600, 400).save(a));
+    ASSERT_TRUE(testPhoto(300, 300).save(b));
+    ASSERT_TRUE(app.editor->openImage(QUrl::fromLocalFile(a)));
+    app.activeStudioTool = StudioTool::paint;
+
+    ImageCanvasView canvas(&app, true, false);
+    canvas.resize(900, 600);
+    canvas.show();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(canvas.displayImage().isNull());
+    EXPECT_EQ(canvas.geometry().displayRect(), QRectF(0, 0, 900, 600));  // 3:2 fitted
+
+    press(&canvas, {450, 300});
+    move(&canvas, {470, 300});
+    EXPECT_TRUE(app.editor->isBrushStrokeActive());
+    ASSERT_TRUE(app.editor->openImage(QUrl::fromLocalFile(b)));
+    // A move that arrives before the canvas refreshes already ends the stroke.
+    move(&canvas, {480, 300});
+    EXPECT_FALSE(app.editor->isBrushStrokeActive());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(app.editor->isBrushStrokeActive());
+    EXPECT_FALSE(canvas.dragInProgress());
+    EXPECT_EQ(canvas.geometry().displayRect(), QRectF(150, 0, 600, 600));
+}
+
+// A double click near a figure bends it instead of resetting the view.
+TEST_F(CanvasFixture, DoubleClickOnAFigureAddsABendPoint) {
+    app.editor->previewImage = OptionalBitmap(testPhoto(2000, 1400));
+    ImageCanvasView canvas(&app, false, true);
+    canvas.resize(1000, 700);
+    canvas.show();
+    QCoreApplication::processEvents();
+    CanvasFigureStroke line;
+    line.points = {{0.1, 0.5}, {0.5, 0.5}, {0.9, 0.5}};
+    app.editor->figureStrokes = std::vector<CanvasFigureStroke>{line};
+    app.zoomScale = 2;  // photo 2000 × 1400 points, centred: (500, 350) is (0.5, 0.5)
+    QCoreApplication::processEvents();
+
+    doubleClick(&canvas, {700, 352});  // normalized (0.6, ~0.501): second segment
+    ASSERT_EQ(app.editor->figureStrokes()[0].points.size(), 4u);
+    EXPECT_NEAR(app.editor->figureStrokes()[0].points[2].x(), 0.6, 1e-9);
+    EXPECT_EQ(app.editor->activeFigureStrokeID(), line.id);
+    EXPECT_EQ(app.editor->statusText(), QString::fromUtf8("Bend point added (4 points) \u2014 drag to shape"));
+    EXPECT_DOUBLE_EQ(app.zoomScale(), 2.0);  // the view stays
+
+    // Without figures the same double click resets the view.
+    app.editor->figureStrokes = std::vector<CanvasFigureStroke>{};
+    app.editor->activeFigureStrokeID = std::nullopt;
+    ImageCanvasView plain(&app, false, false);
+    plain.resize(1000, 700);
+    plain.show();
+    QCoreApplication::processEvents();
+    doubleClick(&plain, {700, 352});
+    EXPECT_DOUBLE_EQ(app.zoomScale(), 1.0);
+
+    // A drawing figure tool makes it a figure click, but with no figure near
+    // (none at all) the view resets all the same.
+    app.zoomScale = 2;
+    app.editor->figureTool = FigureDrawTool::arrow;
+    doubleClick(&plain, {700, 352});
+    EXPECT_DOUBLE_EQ(app.zoomScale(), 1.0);
+}
+
+TEST_F(CanvasFixture, ContextMenuOffersFigureLayerOrPhotoItems) {
+    using CanvasExtensions::Menu;
+    auto item = [](const char* text) {
+        return [text](QMenu& m, AppViewModel&, std::optional<QUuid>) { m.addAction(QString::fromLatin1(text)); };
+    };
+    CanvasExtensions::registerMenu(Menu::photo, item("photo"));
+    CanvasExtensions::registerMenu(Menu::layer, item("layer"));
+    CanvasExtensions::registerMenu(Menu::figure, item("figure"));
+    auto texts = [&](ImageCanvasView& c) {
+        QMenu m;
+        c.fillContextMenu(m);
+        QStringList out;
+        for (QAction* a : m.actions()) out << (a->isSeparator() ? QStringLiteral("--") : a->text());
+        return out;
+    };
+    ImageCanvasView canvas(&app, true, false);
+    EXPECT_EQ(texts(canvas), QStringList{"photo"});
+    CanvasFigureStroke f;
+    f.points = {{0.1, 0.1}, {0.2, 0.2}};
+    app.editor->figureStrokes = std::vector<CanvasFigureStroke>{f};
+    EXPECT_EQ(texts(canvas), (QStringList{"figure", "--", "photo"}));
+    app.editor->activeFigureStrokeID = f.id;
+    EXPECT_EQ(texts(canvas), (QStringList{"figure", "--"}));
+    app.editor->selectedLayerIDs = QSet<QUuid>{QUuid::createUuid()};
+    EXPECT_EQ(texts(canvas), (QStringList{"figure", "--", "layer"}));
+    app.editor->figureStrokes = std::vector<CanvasFigureStroke>{};
+    app.editor->activeFigureStrokeID = std::nullopt;
+    EXPECT_EQ(texts(canvas), QStringList{"layer"});
+    for (Menu m : {Menu::photo, Menu::layer, Menu::figure}) CanvasExtensions::registerMenu(m, {});
+}
+
+// Overlays registered by later parts of the editor draw in their row and take
+// presses before the photo's drag.
+TEST_F(CanvasFixture, RegisteredOverlaysDrawInTheirRowAndTakeTheirPresses) {
+    struct Box : CanvasOverlay {
+        QRectF norm{0.4, 0.4, 0.2, 0.2};
+        int presses = 0, releases = 0, cancels = 0;
+        bool isPresent(const CanvasContext& ctx) const override { return !ctx.displayImage.isNull(); }
+        void paint(QPainter& p, const CanvasContext& ctx) override {
+            p.fillRect(ctx.geometry.canvasRect(norm), Qt::magenta);
+        }
+        bool mousePress(QMouseEvent* e, const CanvasContext& ctx) override {
+            if (!ctx.geometry.canvasRect(norm).contains(e->position())) return false;
+            ++presses;
+            return true;
+        }
+        void mouseRelease(QMouseEvent*, const CanvasContext&) override { ++releases; }
+        void cancelInteraction(const CanvasContext&) override { ++cancels; }
+    };
+    Box* made = nullptr;
+    const int handle = CanvasExtensions::registerOverlay(CanvasLayerRow::crop, [&](ImageCanvasView&) {
+        auto b = std::make_unique<Box>();
+        made = b.get();
+        return b;
+    });
+    RecordingBridge* rec = nullptr;
+    auto canvas = makeCanvas(true, &rec);
+    CanvasExtensions::removeOverlay(handle);
+    ASSERT_NE(made, nullptr);
+    app.showCanvasRulers = true;
+    QCoreApplication::processEvents();
+
+    const QImage shot = canvas->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(500, 350), QColor(Qt::magenta));  // over the photo
+    // Presses inside the box go to it, not to the brush; outside, the brush paints.
+    press(canvas.get(), {500, 350});
+    release(canvas.get(), {500, 350});
+    EXPECT_EQ(made->presses, 1);
+    EXPECT_EQ(made->releases, 1);
+    EXPECT_TRUE(rec->calls.isEmpty());
+    press(canvas.get(), {100, 100});
+    release(canvas.get(), {100, 100});
+    EXPECT_EQ(rec->calls.count(QStringLiteral("begin")), 1);
+    // A press it holds when the canvas hides is cancelled.
+    press(canvas.get(), {500, 350});
+    canvas->hide();
+    EXPECT_EQ(made->cancels, 1);
+    // Canvases made after removal have no such overlay.
+    RecordingBridge* rec2 = nullptr;
+    auto later = makeCanvas(true, &rec2);
+    EXPECT_NE(later->grab().toImage().pixelColor(500, 350), QColor(Qt::magenta));
+}
+
+// The brush-size ring: centred on the canvas whatever the pan, growing with
+// zoom, and only on canvases that paint.
+TEST_F(CanvasFixture, BrushRingSitsInTheCentreAndScalesWithZoom) {
+    app.editor->previewImage = OptionalBitmap(testPhoto(2000, 1400));
+    app.editor->showBrushMask = true;
+    app.editor->brushRadius = 200;  // ring 60 points across at zoom 1
+    app.canvasPanOffset = QSizeF(120, 80);
+    ImageCanvasView painting(&app, true, false), viewing(&app, false, false);
+    for (auto* c : {&painting, &viewing}) {
+        c->resize(1000, 700);
+        c->show();
+    }
+    QCoreApplication::processEvents();
+    auto cyanAt = [](const QImage& img, int x, int y) {
+        const QColor c = img.pixelColor(x, y);
+        return c.green() > 180 && c.blue() > 180 && c.red() < 120;
+    };
+    QImage shot = painting.grab().toImage();
+    EXPECT_TRUE(cyanAt(shot, 500 + 29, 350) || cyanAt(shot, 500 + 28, 350));
+    EXPECT_FALSE(cyanAt(viewing.grab().toImage(), 529, 350));
+    app.zoomScale = 2;  // 120 points across
+    QCoreApplication::processEvents();
+    shot = painting.grab().toImage();
+    EXPECT_TRUE(cyanAt(shot, 500 + 59, 350) || cyanAt(shot, 500 + 58, 350));
+}

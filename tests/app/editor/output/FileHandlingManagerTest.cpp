@@ -1,0 +1,258 @@
+#include "platform/codecs/CodecFixtures.h"
+
+#include "app/editor/output/FileHandlingManager.h"
+#include "app/editor/session/RAWImportManager.h"
+#include "app/core/AppSettings.h"
+#include "platform/codecs/ImageDecoder.h"
+#include "platform/codecs/ImageMetadata.h"
+#include "platform/system/Folders.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace fhm = FileHandlingManager;
+using fixtures::Bytes;
+
+namespace {
+
+// Scoped panel answers; the dialog is configured but never shown.
+struct FakePanels {
+    QString title, directory;
+    QStringList nameFilters;
+    QFileDialog::FileMode fileMode = QFileDialog::AnyFile;
+    QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen;
+    QString defaultSuffix;
+    QStringList selectedFiles;
+    int runs = 0;
+    explicit FakePanels(std::optional<QList<QUrl>> answer) {
+        fhm::setPanelRunner([this, answer](QFileDialog& panel) {
+            ++runs;
+            title = panel.windowTitle();
+            directory = panel.directory().absolutePath();
+            nameFilters = panel.nameFilters();
+            fileMode = panel.fileMode();
+            acceptMode = panel.acceptMode();
+            defaultSuffix = panel.defaultSuffix();
+            selectedFiles = panel.selectedFiles();
+            return answer;
+        });
+    }
+    ~FakePanels() { fhm::setPanelRunner({}); }
+};
+
+void clearFolderSettings() {
+    AppSettings::setDefaultOpenFolderPath(QString());
+    AppSettings::setLastExportFolderPath(QString());
+    AppSettings::setLastProjectURLPath(QString());
+}
+
+}  // namespace
+
+// ---- panels
+
+TEST(FileHandlingPanels, OpenPanelOffersImagesAndRawAndRemembersTheFirstFolder) {
+    QTemporaryDir a, b;
+    clearFolderSettings();
+    const QList<QUrl> three = {QUrl::fromLocalFile(a.filePath("1.jpg")), QUrl::fromLocalFile(b.filePath("2.png")),
+                               QUrl::fromLocalFile(b.filePath("3.dng"))};
+    FakePanels fake(three);
+    const QList<QUrl> got = fhm::presentOpenPanel(true);
+    EXPECT_EQ(got, three);
+    EXPECT_EQ(fake.title, "Choose a photo or RAW file");
+    EXPECT_EQ(fake.fileMode, QFileDialog::ExistingFiles);
+    ASSERT_EQ(fake.nameFilters.size(), 1);
+    for (const char* glob : {"*.jpg", "*.jpeg", "*.png", "*.heic", "*.tif", "*.gif", "*.webp", "*.bmp", "*.dng", "*.cr2",
+                             "*.cr3", "*.nef", "*.arw", "*.orf", "*.rw2", "*.raf", "*.pef", "*.srw", "*.raw"})
+        EXPECT_TRUE(fake.nameFilters.first().contains(glob)) << glob;
+    EXPECT_EQ(AppSettings::defaultOpenFolderPath(), QDir(a.path()).absolutePath());
+
+    fhm::presentOpenPanel(false);
+    EXPECT_EQ(fake.fileMode, QFileDialog::ExistingFile);
+}
+
+TEST(FileHandlingPanels, OpenPanelStartFolderPrefersTheDefaultOpenFolder) {
+    QTemporaryDir open, exported;
+    clearFolderSettings();
+    FakePanels fake(std::nullopt);
+    fhm::presentOpenPanel(false);
+    const QString unset = fake.directory;  // the dialog's own default
+    AppSettings::setLastExportFolderPath(exported.path());
+    fhm::presentOpenPanel(false);
+    EXPECT_EQ(fake.directory, QDir(exported.path()).absolutePath());
+    AppSettings::setDefaultOpenFolderPath(open.path());
+    fhm::presentOpenPanel(false);
+    EXPECT_EQ(fake.directory, QDir(open.path()).absolutePath());
+    EXPECT_NE(unset, QDir(open.path()).absolutePath());
+    EXPECT_NE(unset, QDir(exported.path()).absolutePath());
+}
+
+TEST(FileHandlingPanels, CancellingAnyPanelChangesNoSetting) {
+    clearFolderSettings();
+    AppSettings::setDefaultOpenFolderPath("/srv/open");
+    AppSettings::setLastExportFolderPath("/srv/export");
+    AppSettings::setLastProjectURLPath("/srv/p.zantprj");
+    FakePanels fake(std::nullopt);
+    EXPECT_TRUE(fhm::presentOpenPanel(true).isEmpty());
+    EXPECT_FALSE(fhm::presentSavePanel("a.jpg"));
+    EXPECT_FALSE(fhm::presentFolderPanel());
+    EXPECT_FALSE(fhm::presentProjectSavePanel("Project.zantprj"));
+    EXPECT_EQ(fake.runs, 4);
+    EXPECT_EQ(AppSettings::defaultOpenFolderPath(), "/srv/open");
+    EXPECT_EQ(AppSettings::lastExportFolderPath(), "/srv/export");
+    EXPECT_EQ(AppSettings::lastProjectURLPath(), "/srv/p.zantprj");
+}
+
+TEST(FileHandlingPanels, SavePanelStartsInTheGivenFolderAndRemembersTheChosenOne) {
+    QTemporaryDir given, last, chosen;
+    clearFolderSettings();
+    AppSettings::setLastExportFolderPath(last.path());
+    const QUrl target = QUrl::fromLocalFile(chosen.filePath("photo.png"));
+    FakePanels fake(QList<QUrl>{target});
+    EXPECT_EQ(fhm::presentSavePanel("photo.png", "image/png", QUrl::fromLocalFile(given.path())), target);
+    EXPECT_EQ(fake.title, "Export edited photo");
+    EXPECT_EQ(fake.acceptMode, QFileDialog::AcceptSave);
+    EXPECT_EQ(fake.directory, QDir(given.path()).absolutePath());
+    EXPECT_EQ(fake.nameFilters, QStringList{"*.png"});
+    EXPECT_EQ(fake.defaultSuffix, "png");
+    ASSERT_FALSE(fake.selectedFiles.isEmpty());
+    EXPECT_TRUE(fake.selectedFiles.first().endsWith("photo.png"));
+    EXPECT_EQ(AppSettings::lastExportFolderPath(), QDir(chosen.path()).absolutePath());
+
+    fhm::presentSavePanel("photo.jpg");  // no folder given: the last export folder
+    EXPECT_EQ(fake.directory, QDir(chosen.path()).absolutePath());
+    EXPECT_TRUE(fake.nameFilters.first().contains("*.jpg"));
+}
+
+TEST(FileHandlingPanels, FolderAndProjectPanels) {
+    QTemporaryDir dir;
+    clearFolderSettings();
+    {
+        FakePanels fake(QList<QUrl>{QUrl::fromLocalFile(dir.path())});
+        EXPECT_EQ(fhm::presentFolderPanel(), QUrl::fromLocalFile(dir.path()));
+        EXPECT_EQ(fake.title, "Choose a folder to browse");
+        EXPECT_EQ(fake.fileMode, QFileDialog::Directory);
+        EXPECT_TRUE(AppSettings::defaultOpenFolderPath().isEmpty());
+    }
+    const QString package = dir.filePath("Holiday.zantprj");
+    FakePanels fake(QList<QUrl>{QUrl::fromLocalFile(package)});
+    EXPECT_EQ(fhm::presentProjectSavePanel("Holiday.zantprj"), QUrl::fromLocalFile(package));
+    EXPECT_EQ(fake.title, "Save Quilmar Studio project");
+    EXPECT_EQ(fake.nameFilters, QStringList{"*.zantprj"});
+    EXPECT_EQ(fake.directory, QDir(AppSettings::studioProjectsFolderURL().toLocalFile()).absolutePath());
+    EXPECT_TRUE(QFileInfo(AppSettings::studioProjectsFolderURL().toLocalFile()).isDir());
+    EXPECT_EQ(AppSettings::lastProjectURLPath(), package);  // the package itself, not its folder
+}
+
+// ---- types
+
+TEST(FileHandlingTypes, SupportedAndRawTypes) {
+    EXPECT_EQ(fhm::supportedTypes(), (QStringList{"image/jpeg", "image/png", "image/heif", "image/tiff", "image/gif",
+                                                  "image/webp", "image/bmp"}));
+    EXPECT_EQ(RAWImportManager::rawExtensions().size(), 11);
+    EXPECT_TRUE(RAWImportManager::rawExtensions().contains("dng"));
+    const QStringList raw = RAWImportManager::rawTypes();
+    EXPECT_EQ(raw.first(), "image/x-dcraw");
+    EXPECT_TRUE(raw.contains("image/x-adobe-dng"));
+    EXPECT_TRUE(raw.contains("image/x-canon-cr2"));
+    const QStringList all = RAWImportManager::allSupportedImportTypes();
+    EXPECT_EQ(all.mid(0, 7), fhm::supportedTypes());
+    EXPECT_EQ(all.mid(7), raw);
+    EXPECT_EQ(fhm::typeForFilenameExtension("zantprj"), "dyn.zantprj");
+}
+
+// ---- drops
+
+TEST(FileHandlingDrops, OnlyLocalFilesAndAbsolutePathsAreAccepted) {
+    struct Case {
+        const char* label;
+        QVariant item;
+        std::optional<QString> path;
+    };
+    const Case cases[] = {
+        {"nothing", QVariant(), std::nullopt},
+        {"file URL", QVariant(QUrl::fromLocalFile("/home/u/a.jpg")), QString("/home/u/a.jpg")},
+        {"web URL", QVariant(QUrl("https://example.com/a.jpg")), std::nullopt},
+        {"remote file URL", QVariant(QUrl("file://server/share/a.jpg")), std::nullopt},
+        {"URL bytes", QVariant(QByteArray("file:///home/u/b.png")), QString("/home/u/b.png")},
+        {"path bytes, padded", QVariant(QByteArray("  /home/u/c d.png\n")), QString("/home/u/c d.png")},
+        {"web URL bytes", QVariant(QByteArray("http://example.com/x.png")), std::nullopt},
+        {"relative bytes", QVariant(QByteArray("photo.jpg")), std::nullopt},
+        {"non-UTF-8 bytes", QVariant(QByteArray("/home/\xff\xfe.jpg")), std::nullopt},
+        {"file URL string", QVariant(QString("file:///tmp/e.heic")), QString("/tmp/e.heic")},
+        {"absolute path string", QVariant(QString("/tmp/f.tif")), QString("/tmp/f.tif")},
+        {"relative path string", QVariant(QString("f.tif")), std::nullopt},
+        {"web URL string", QVariant(QString("https://example.com/g.png")), std::nullopt},
+        {"a number", QVariant(42), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<QUrl> got = fhm::url(c.item);
+        ASSERT_EQ(got.has_value(), c.path.has_value()) << c.label;
+        if (got) {
+            EXPECT_TRUE(got->isLocalFile()) << c.label;
+            EXPECT_EQ(got->toLocalFile(), *c.path) << c.label;
+        }
+    }
+}
+
+// ---- import copies
+
+TEST(FileHandlingImport, CopiesGoToThePrivateImportFolderUnderFreshNames) {
+    QTemporaryDir dir;
+    const QString picked = dir.filePath("Beach day.jpg");
+    ASSERT_TRUE(fixtures::writeFile(picked, {1, 2, 3, 4}));
+    EXPECT_FALSE(fhm::prepareAccessibleCopy(QUrl::fromLocalFile(dir.filePath("missing.jpg"))));
+
+    const std::optional<QUrl> first = fhm::prepareAccessibleCopy(QUrl::fromLocalFile(picked));
+    const std::optional<QUrl> second = fhm::prepareAccessibleCopy(QUrl::fromLocalFile(picked));
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(*first, *second);
+    for (const QUrl& copy : {*first, *second}) {
+        const QFileInfo info(copy.toLocalFile());
+        EXPECT_EQ(info.absolutePath(), fhm::importFolderPath());
+        EXPECT_TRUE(info.absolutePath().startsWith(Folders::temporaryRoot()));
+        EXPECT_TRUE(info.fileName().endsWith("-Beach day.jpg"));
+        EXPECT_EQ(info.fileName().size(), 36 + 1 + QString("Beach day.jpg").size());  // upper-case UUID, hyphen, name
+        EXPECT_EQ(info.fileName().left(36), info.fileName().left(36).toUpper());
+        EXPECT_EQ(fixtures::readFile(copy.toLocalFile()), (Bytes{1, 2, 3, 4}));
+    }
+    EXPECT_FALSE(Folders::temporaryRoot().startsWith(QDir::tempPath() + "/QuilmarStudioImports"));
+    EXPECT_EQ(QFileInfo(Folders::temporaryRoot()).permissions() & (QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup),
+              QFileDevice::Permissions());
+}
+
+// ---- decoding through the RAW import entry
+
+TEST(RawImport, RawExtensionsAreDevelopedAndOthersDecodedUpright) {
+    QTemporaryDir dir;
+    const QString dng = dir.filePath("photo.DNG");
+    ASSERT_TRUE(fixtures::writeFile(dng, fixtures::dng(64, 48, 20000)));
+    codecs::DecodeResult r = RAWImportManager::decodeFile(dng);
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_EQ(r.format, codecs::ImageFormat::RAW);
+
+    // A JPEG under a RAW name is still opened, as an ordinary image.
+    const QString fakeRaw = dir.filePath("actually-jpeg.nef");
+    ASSERT_TRUE(fixtures::writeFile(fakeRaw, fixtures::jpegWithOrientation(fixtures::quadrants(40, 20), 6)));
+    r = RAWImportManager::decodeFile(fakeRaw);
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_EQ(r.format, codecs::ImageFormat::JPEG);
+    EXPECT_EQ(r.pixels.width, 20);
+
+    const QString jpeg = dir.filePath("photo.jpeg");
+    ASSERT_TRUE(fixtures::writeFile(jpeg, fixtures::jpegWithOrientation(fixtures::quadrants(40, 20), 6)));
+    r = RAWImportManager::decodeFile(jpeg);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.pixels.width, 20);
+    EXPECT_EQ(r.pixels.height, 40);
+
+    const QString junk = dir.filePath("junk.raw");
+    ASSERT_TRUE(fixtures::writeFile(junk, {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}));
+    EXPECT_FALSE(RAWImportManager::decodeFile(junk).ok());
+    EXPECT_EQ(RAWImportManager::decodeFile(dir.filePath("absent.png")).failure, codecs::DecodeFailure::Unreadable);
+}

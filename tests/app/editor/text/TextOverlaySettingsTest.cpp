@@ -1,0 +1,77 @@
+#include "app/editor/text/TextOverlaySettings.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+TEST(TextOverlaySettings, RoundTripsEveryFieldThroughJson) {
+    TextOverlaySettings s;
+    EXPECT_EQ(TextOverlaySettings::fromJsonBytes(s.toJsonBytes()), s);
+    EXPECT_EQ(s.toJson().size(), 44);
+
+    s.text = QStringLiteral("H\u00E9llo \u2014 \"quoted\"");
+    s.alignment = 3;
+    s.innerShadowParams.offsetY = -7.25;
+    s.useSpectrum = true;
+    const TextOverlaySettings back = TextOverlaySettings::fromJsonBytes(s.toJsonBytes());
+    EXPECT_EQ(back, s);
+
+    TextOverlaySettings other = s;
+    other.innerShadowParams.offsetY = -7.5;
+    EXPECT_NE(other, s);
+}
+
+TEST(TextOverlaySettings, DecodingRequiresEveryKeyWithItsType) {
+    const QJsonObject full = TextOverlaySettings().toJson();
+    auto decodes = [](const QJsonObject& o) {
+        try {
+            TextOverlaySettings::fromJson(o);
+            return true;
+        } catch (const TextOverlayDecodeError&) {
+            return false;
+        }
+    };
+    QJsonObject o = full;
+    o.remove("useSpectrum");
+    EXPECT_FALSE(decodes(o));
+    o = full;
+    o["alignment"] = 7;
+    EXPECT_TRUE(decodes(o));
+    o["alignment"] = 1.5;
+    EXPECT_FALSE(decodes(o));
+    o = full;
+    o["bold"] = 1;
+    EXPECT_FALSE(decodes(o));
+    o = full;
+    o["fontName"] = QJsonValue();
+    EXPECT_FALSE(decodes(o));
+    o = full;
+    QJsonObject nested = o["outerGlowParams"].toObject();
+    nested.remove("offsetY");
+    o["outerGlowParams"] = nested;
+    EXPECT_FALSE(decodes(o));
+    o = full;
+    nested = o["outerGlowParams"].toObject();
+    nested["extra"] = 1;
+    o["outerGlowParams"] = nested;
+    o["unknownKey"] = "ignored";
+    EXPECT_TRUE(decodes(o));
+    EXPECT_THROW(TextOverlaySettings::fromJsonBytes("not json"), TextOverlayDecodeError);
+    EXPECT_THROW(TextOverlaySettings::fromJsonBytes("[1,2]"), TextOverlayDecodeError);
+}
+
+TEST(TextOverlaySettings, EffectParamsByKind) {
+    EXPECT_EQ(TextEffectParams::defaults(TextEffectKind::dropShadow).size, 3);
+    TextEffectParams plain;
+    plain.size = 3;
+    EXPECT_EQ(plain, TextEffectParams::defaults(TextEffectKind::dropShadow));
+
+    TextOverlaySettings s;
+    const TextOverlaySettings before = s;
+    const TextEffectParams p{1, 2, 0.3, 4, 5};
+    s.setParams(p, TextEffectKind::innerGlow);
+    EXPECT_EQ(s.params(TextEffectKind::innerGlow), p);
+    EXPECT_EQ(s.dropShadowParams, before.dropShadowParams);
+    EXPECT_EQ(s.outerGlowParams, before.outerGlowParams);
+    EXPECT_EQ(s.innerShadowParams, before.innerShadowParams);
+}

@@ -1,0 +1,117 @@
+#include "app/core/AppViewModel.h"
+#include "app/editor/session/ImageEditorViewModel.h"
+#include "platform/system/Folders.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class GIFRoundTrip : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    AppViewModel app;
+
+    QUrl frame(const QString& name, int w, int h) {
+        QImage img(w, h, QImage::Format_RGB32);
+        img.fill(QColor(200, 40, 40));
+        const QString path = QDir(dir.path()).filePath(name);
+        EXPECT_TRUE(img.save(path, "PNG"));
+        return QUrl::fromLocalFile(path);
+    }
+    QString status() const { return app.editor->statusText.get(); }
+};
+
+TEST_F(GIFRoundTrip, EditedFrameIsWrittenAndPublished) {
+    app.selectedModule = AppModule::gifCreator;
+    app.editorCategory = EditorCategory::tools;
+    app.openGIFFrameInEditor(frame("f0.png", 36, 24), 0);
+    EXPECT_TRUE(app.isEditingGIFFrame());
+    EXPECT_EQ(app.selectedModule.get(), AppModule::editor);
+    EXPECT_EQ(app.editorCategory.get(), EditorCategory::edit);
+    EXPECT_EQ(status(), QStringLiteral("Editing GIF frame 1 \u2014 use Paint/EDIT/INSERT, then Return to GIF"));
+    const QUuid token = *app.gifEditReturnToken.get();
+
+    // An edit the user sees: stronger exposure brightens the returned frame too.
+    app.editor->adjustments.mutate([](ColorAdjustments& a) { a.exposure = 1.0; });
+    app.editor->renderPreviewImmediately();
+
+    ASSERT_TRUE(app.returnEditedFrameToGIF());
+    EXPECT_EQ(status(), QStringLiteral("Returned frame 1 to GIF Creator"));
+    EXPECT_EQ(app.selectedModule.get(), AppModule::gifCreator);
+    EXPECT_FALSE(app.isEditingGIFFrame());
+    EXPECT_FALSE(app.gifEditReturnToken.get().has_value());
+    ASSERT_TRUE(app.pendingGIFFrameURL.get().has_value());
+    EXPECT_EQ(app.pendingGIFFrameIndex.get(), 0);
+    EXPECT_EQ(app.pendingGIFFrameToken.get(), token);
+
+    const QFileInfo file(app.pendingGIFFrameURL.get()->toLocalFile());
+    EXPECT_EQ(file.fileName(),
+              QStringLiteral("frame-%1-0.png").arg(token.toString(QUuid::WithoutBraces).toUpper()));
+    EXPECT_EQ(file.absolutePath(), QDir(Folders::temporaryRoot()).filePath(QStringLiteral("ZANT-GIF-edit")))
+        << "returned frames live in the private temporary folder";
+    QImageReader reader(file.filePath());
+    EXPECT_EQ(reader.format(), QByteArray("png"));
+    const QImage back = reader.read();
+    ASSERT_FALSE(back.isNull());
+    EXPECT_EQ(back.size(), QSize(36, 24)) << "the frame keeps its pixel size";
+    EXPECT_GT(qRed(back.pixel(18, 12)), 230) << "the adjustment is in the returned picture";
+
+    // A second return right after is refused.
+    EXPECT_FALSE(app.returnEditedFrameToGIF());
+    EXPECT_EQ(status(), QStringLiteral("Not editing a GIF frame"));
+    EXPECT_EQ(app.selectedModule.get(), AppModule::gifCreator);
+
+    // A standard PNG reader agrees, where one is installed.
+    const QString pngcheck = QStandardPaths::findExecutable(QStringLiteral("pngcheck"));
+    if (!pngcheck.isEmpty()) EXPECT_EQ(QProcess::execute(pngcheck, {QStringLiteral("-q"), file.filePath()}), 0);
+}
+
+TEST_F(GIFRoundTrip, EachRoundTripHasItsOwnTokenAndFile) {
+    const QUrl f = frame("f3.png", 10, 10);
+    app.openGIFFrameInEditor(f, 3);
+    ASSERT_TRUE(app.returnEditedFrameToGIF());
+    const QUrl first = *app.pendingGIFFrameURL.get();
+    app.openGIFFrameInEditor(f, 3);
+    EXPECT_FALSE(app.pendingGIFFrameURL.get().has_value()) << "an untaken return is dropped by the next open";
+    EXPECT_FALSE(app.pendingGIFFrameIndex.get().has_value());
+    EXPECT_FALSE(app.pendingGIFFrameToken.get().has_value());
+    ASSERT_TRUE(app.returnEditedFrameToGIF());
+    EXPECT_NE(*app.pendingGIFFrameURL.get(), first);
+    EXPECT_TRUE(QFileInfo::exists(first.toLocalFile()));
+    EXPECT_EQ(status(), QStringLiteral("Returned frame 4 to GIF Creator"));
+}
+
+TEST_F(GIFRoundTrip, UnreadableFrameLeavesNoRoundTripOpen) {
+    app.selectedModule = AppModule::gifCreator;
+    const QString junk = QDir(dir.path()).filePath(QStringLiteral("junk.png"));
+    QFile f(junk);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not an image");
+    f.close();
+    app.openGIFFrameInEditor(QUrl::fromLocalFile(junk), 2);
+    EXPECT_FALSE(app.isEditingGIFFrame());
+    EXPECT_FALSE(app.gifEditReturnToken.get().has_value());
+    EXPECT_EQ(app.selectedModule.get(), AppModule::gifCreator);
+    EXPECT_EQ(status(), QStringLiteral("Could not open GIF frame"));
+    EXPECT_FALSE(app.returnEditedFrameToGIF());
+    EXPECT_EQ(status(), QStringLiteral("Not editing a GIF frame"));
+}
+
+TEST_F(GIFRoundTrip, NoPictureInTheEditorKeepsTheRoundTripOpen) {
+    app.openGIFFrameInEditor(frame("f1.png", 8, 8), 1);
+    ASSERT_TRUE(app.isEditingGIFFrame());
+    app.editor->clearDocument();
+    EXPECT_FALSE(app.returnEditedFrameToGIF());
+    EXPECT_EQ(status(), QStringLiteral("Not editing a GIF frame"));
+    EXPECT_TRUE(app.isEditingGIFFrame());
+    EXPECT_FALSE(app.pendingGIFFrameURL.get().has_value());
+}
+
+}  // namespace

@@ -1,0 +1,365 @@
+#include "app/core/AppSettings.h"
+#include "app/core/KVTheme.h"
+#include "app/core/AppViewModel.h"
+#include "app/design/DesignViewModel.h"
+#include "app/editor/session/ImageEditorViewModel.h"
+#include "app/shell/BottomActionBar.h"
+#include "app/core/widgets/SegmentedControl.h"
+#include "app/core/widgets/SymbolButton.h"
+#include "app/shell/ContentView.h"
+#include "app/editor/panels/EditorWorkspaceView.h"
+#include "app/core/widgets/EmptyModuleArea.h"
+#include "app/shell/ImageDropDelegate.h"
+#include "app/library/LibraryHubView.h"
+#include "app/shell/MainWindowSheets.h"
+#include "app/shell/ModuleViewRegistry.h"
+#include "app/editor/tools/ToolsHomeView.h"
+#include "app/shell/TopModuleBar.h"
+#include "platform/system/UserDefaults.h"
+#include "platform/tasks/Clock.h"
+#include "platform/ui/SheetHost.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDragEnterEvent>
+#include <QDir>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+void turn() {
+    for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+}
+
+// A window over a fresh root object on a test clock.
+struct Window {
+    ManualClock clock;
+    std::optional<QUrl> nextPick;
+    int panelShown = 0;
+    AppViewModel app{AppViewModel::Options{.clock = &clock, .openPanel = [this] {
+                                               ++panelShown;
+                                               return nextPick;
+                                           }}};
+    ContentView view{app};
+    Window() {
+        UserDefaults::standard().remove(QString::fromLatin1(AppSettings::Key::showRulersDefault));
+        view.resize(1380, 860);
+        view.show();
+        turn();
+    }
+    BottomActionBar& bar() { return *view.actionBar(); }
+    void click(const QString& title) {
+        SymbolButton* b = bar().button(title);
+        ASSERT_TRUE(b) << title.toStdString();
+        b->click();
+        turn();
+    }
+};
+
+}  // namespace
+
+TEST(ContentView, StartsInTheEditorWithNoSheetAndNoDropFrame) {
+    Window w;
+    EXPECT_EQ(w.view.shownModule(), AppModule::editor);
+    EXPECT_EQ(w.view.sheetHost()->presentedIndex(), -1);
+    EXPECT_EQ(w.view.sheetHost()->sheetCount(), 11);
+    EXPECT_FALSE(w.view.isDropTargeted());
+    EXPECT_FALSE(w.view.findChild<QWidget*>("dropFrame")->isVisible());
+    EXPECT_EQ(w.bar().statusLine(), "Ready");
+    EXPECT_FALSE(w.bar().button("Undo")->isEnabled());
+    EXPECT_FALSE(w.bar().button("Redo")->isEnabled());
+    EXPECT_FALSE(w.bar().button("Redo+")->isEnabled());
+    EXPECT_TRUE(w.bar().pixelLabel().isEmpty());
+    EXPECT_FALSE(w.view.findChild<QLabel*>("pixelSize")->isVisible()) << "absent, not an empty text";
+    EXPECT_FALSE(w.bar().button("Return to GIF")->isVisible());
+}
+
+TEST(ContentView, EveryModuleButtonShowsItsModuleAndOnlyToolsOpensThePalette) {
+    Window w;
+    for (AppModule m : allCases<AppModule>()) {
+        SCOPED_TRACE(rawValue(m).toStdString());
+        w.app.showToolsPalette = false;
+        turn();
+        w.view.moduleBar()->buttonFor(m)->click();
+        turn();
+        EXPECT_EQ(w.app.selectedModule(), m);
+        EXPECT_EQ(w.view.shownModule(), m);
+        QWidget* v = w.view.moduleView();
+        ASSERT_TRUE(v);
+        if (m == AppModule::toolsHome) {
+            EXPECT_TRUE(qobject_cast<ToolsHomeView*>(v));
+            EXPECT_TRUE(w.app.showToolsPalette());
+            EXPECT_EQ(w.view.sheetHost()->sheet(w.view.sheetHost()->presentedIndex()).name, "toolsPalette");
+        } else if (m == AppModule::editor) {
+            EXPECT_TRUE(qobject_cast<EditorWorkspaceView*>(v));
+            EXPECT_FALSE(w.app.showToolsPalette());
+        } else if (m == AppModule::library) {
+            auto* hub = qobject_cast<LibraryHubView*>(v);
+            ASSERT_TRUE(hub);
+            EXPECT_EQ(hub->tab(), 0);
+            EXPECT_EQ(hub->segments()->segments(), QStringList{"Stickers"});
+            EXPECT_FALSE(w.app.showToolsPalette());
+        } else {
+            auto* empty = qobject_cast<EmptyModuleArea*>(v);
+            ASSERT_TRUE(empty);
+            EXPECT_EQ(empty->module(), m);
+            EXPECT_FALSE(w.app.showToolsPalette());
+        }
+    }
+    // Choosing the tools module again while it is shown opens nothing.
+    w.app.selectedModule = AppModule::toolsHome;
+    turn();
+    w.app.showToolsPalette = false;
+    turn();
+    w.view.moduleBar()->buttonFor(AppModule::toolsHome)->click();
+    turn();
+    EXPECT_FALSE(w.app.showToolsPalette());
+    // The gear selects the library, like the Library button.
+    w.view.moduleBar()->gearButton()->click();
+    turn();
+    EXPECT_EQ(w.app.selectedModule(), AppModule::library);
+}
+
+TEST(ContentView, ARegisteredViewReplacesTheEmptyArea) {
+    Window w;
+    ModuleViewRegistry::registerView(AppModule::batch, [](AppViewModel&, QWidget* parent) {
+        auto* v = new QWidget(parent);
+        v->setObjectName("batchView");
+        return v;
+    });
+    w.app.selectedModule = AppModule::batch;
+    EXPECT_EQ(w.view.moduleView()->objectName(), "batchView");
+    ModuleViewRegistry::unregisterView(AppModule::batch);
+    w.app.selectedModule = AppModule::viewer;
+    w.app.selectedModule = AppModule::batch;
+    EXPECT_TRUE(qobject_cast<EmptyModuleArea*>(w.view.moduleView()));
+}
+
+TEST(BottomActionBar, ButtonsWriteTheirStatusTexts) {
+    Window w;
+    w.click("Original");
+    EXPECT_TRUE(w.app.compareOriginal());
+    EXPECT_EQ(w.bar().statusLine(), "Showing ORIGINAL (hold Compare to toggle)");
+    w.click("Original");
+    EXPECT_TRUE(w.app.compareOriginal()) << "pressing Original again keeps the original shown";
+    w.click("Compare");
+    EXPECT_FALSE(w.app.compareOriginal());
+    EXPECT_EQ(w.bar().statusLine(), "Compare: EDITED");
+    w.click("Compare");
+    EXPECT_EQ(w.bar().statusLine(), "Compare: ORIGINAL");
+
+    w.click("Rulers");
+    EXPECT_TRUE(w.app.showCanvasRulers());
+    EXPECT_TRUE(w.bar().rulersOn());
+    EXPECT_EQ(w.bar().button("Rulers")->style().color, KVTheme::accent());
+    EXPECT_EQ(w.bar().statusLine(), "Rulers on (image pixels)");
+    w.click("Rulers");
+    EXPECT_EQ(w.bar().statusLine(), "Rulers off");
+    EXPECT_FALSE(w.bar().rulersOn());
+    // Switched from elsewhere (menu, settings): the button follows.
+    w.app.showCanvasRulers = true;
+    turn();
+    EXPECT_TRUE(w.bar().rulersOn());
+
+    w.click("Circuit");
+    EXPECT_EQ(w.app.selectedModule(), AppModule::design);
+    EXPECT_EQ(w.app.design->circuitTool(), CircuitKind::resistor);
+    EXPECT_EQ(w.bar().statusLine(), QStringLiteral("Design \u00B7 circuit toolbox"));
+    // With a part already armed, Circuit leaves it armed.
+    w.app.design->selectCircuitTool(CircuitKind::led);
+    w.click("Circuit");
+    EXPECT_EQ(w.app.design->circuitTool(), CircuitKind::led);
+
+    w.click("More");
+    EXPECT_TRUE(w.app.showToolsPalette());
+    w.app.showToolsPalette = false;
+    w.click("Save");
+    EXPECT_TRUE(w.app.showSaveDialog());
+}
+
+TEST(BottomActionBar, MirrorsRefreshOnlyWhenAnObservedValueChanges) {
+    Window w;
+    const int before = w.bar().refreshCount();
+    w.app.editor->statusText = QString();
+    w.app.zoomScale = 3.0;
+    w.app.editor->straightenDraftDegrees = 12.0;
+    turn();
+    EXPECT_EQ(w.bar().refreshCount(), before) << "none of the six observed values moved";
+
+    w.app.editor->statusText = QStringLiteral("Opened a.jpg");
+    w.app.editor->canRedo = true;
+    turn();
+    EXPECT_EQ(w.bar().refreshCount(), before + 1) << "one refresh per event-loop turn";
+    EXPECT_EQ(w.bar().statusLine(), "Opened a.jpg");
+    EXPECT_TRUE(w.bar().button("Redo")->isEnabled());
+    EXPECT_TRUE(w.bar().button("Redo+")->isEnabled());
+    EXPECT_FALSE(w.bar().button("Undo")->isEnabled());
+
+    w.app.editor->statusText = QString();
+    turn();
+    EXPECT_EQ(w.bar().statusLine(), "Ready");
+
+    w.app.gifEditReturnIndex = std::optional<qint64>(2);
+    turn();
+    EXPECT_TRUE(w.bar().gifReturn());
+    EXPECT_TRUE(w.bar().button("Return to GIF")->isVisible());
+}
+
+TEST(BottomActionBar, OpenGoesThroughThePanelAndACancelChangesNothing) {
+    Window w;
+    w.app.selectedModule = AppModule::batch;
+    w.app.zoomScale = 2.0;
+    w.click("Open");
+    EXPECT_EQ(w.panelShown, 1);
+    EXPECT_EQ(w.app.selectedModule(), AppModule::batch);
+    EXPECT_EQ(w.bar().statusLine(), "Ready");
+
+    // A file the editor cannot read keeps module and zoom; the status names it.
+    w.nextPick = QUrl::fromLocalFile(QDir::homePath() + "/broken.jpg");
+    w.click("Open");
+    EXPECT_EQ(w.app.selectedModule(), AppModule::batch);
+    EXPECT_EQ(w.app.zoomScale(), 2.0);
+    EXPECT_EQ(w.bar().statusLine(), "Could not open broken.jpg");
+}
+
+TEST(ContentView, SheetsFollowTheirFlagsAndAnyCloseLowersThem) {
+    Window w;
+    SheetHost& host = *w.view.sheetHost();
+    struct Case {
+        const char* name;
+        Published<bool>* flag;
+    };
+    const Case cases[] = {
+        {"saveDialog", &w.app.showSaveDialog},          {"toolsPalette", &w.app.showToolsPalette},
+        {"toolHelp", &w.app.showToolHelp},              {"rename", &w.app.showRenameSheet},
+        {"symbolsPicker", &w.app.showSymbolsPicker},    {"saveTemplate", &w.app.showSaveTemplateSheet},
+        {"loadTemplate", &w.app.showLoadTemplateSheet}, {"ocrResults", &w.app.editor->showOCREditSheet},
+        {"straighten", &w.app.editor->showStraightenSheet}, {"grokImagine", &w.app.showGrokImagine},
+        {"privacyPolicy", &w.app.showPrivacyPolicy},
+    };
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        *cases[i].flag = true;
+        turn();
+        ASSERT_EQ(host.presentedIndex(), i) << "attached in the documented order";
+        EXPECT_EQ(host.sheet(i).name, cases[i].name);
+        ASSERT_TRUE(host.presentedDialog());
+        EXPECT_TRUE(host.presentedDialog()->isVisible());
+        host.presentedDialog()->reject();  // the system's cancel
+        turn();
+        EXPECT_FALSE(cases[i].flag->get());
+        EXPECT_EQ(host.presentedIndex(), -1);
+    }
+}
+
+TEST(ContentView, ToolHelpAndSymbolsPickerSheetsAct) {
+    Window w;
+    w.app.toolHelpTitle = QStringLiteral("Clone Stamp");
+    w.app.toolHelpBody = QStringLiteral("Alt-click to set the source.");
+    w.app.showToolHelp = true;
+    turn();
+    QDialog* help = w.view.sheetHost()->presentedDialog();
+    ASSERT_TRUE(help);
+    QStringList texts;
+    for (auto* l : help->findChildren<QLabel*>()) texts << l->text();
+    EXPECT_TRUE(texts.contains("Clone Stamp"));
+    EXPECT_TRUE(texts.contains("Alt-click to set the source."));
+    for (auto* b : help->findChildren<QPushButton*>())
+        if (b->text() == "OK") b->click();
+    turn();
+    EXPECT_FALSE(w.app.showToolHelp());
+
+    w.app.showSymbolsPicker = true;
+    turn();
+    QDialog* picker = w.view.sheetHost()->presentedDialog();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(MainWindowSheets::pickerSymbols().size(), 40);
+    const QString heart = QString(QChar(0x2665));
+    auto* b = picker->findChild<QPushButton*>(QStringLiteral("symbol.") + heart);
+    ASSERT_TRUE(b);
+    b->click();
+    turn();
+    EXPECT_EQ(w.app.editor->textOverlay().text, QStringLiteral("Text") + heart);
+    EXPECT_FALSE(w.app.showSymbolsPicker());
+    EXPECT_EQ(w.app.editor->statusText(), QStringLiteral("Inserted ") + heart);
+    EXPECT_EQ(w.view.sheetHost()->presentedIndex(), -1);
+}
+
+TEST(ImageDropDelegate, OpensOnlyDroppedLocalFiles) {
+    Window w;
+    ImageDropDelegate& drop = w.view.dropDelegate();
+
+    QMimeData imageOnly;
+    imageOnly.setImageData(QImage(4, 4, QImage::Format_ARGB32));
+    QMimeData web;
+    web.setUrls({QUrl("https://example.com/cat.jpg")});
+    QMimeData textOnly;
+    textOnly.setText("hello");
+    QMimeData file;
+    file.setUrls({QUrl::fromLocalFile(QDir::homePath() + "/dropped.png"), QUrl::fromLocalFile("/tmp/second.png")});
+
+    EXPECT_TRUE(ImageDropDelegate::offersAcceptedType(&imageOnly));
+    EXPECT_TRUE(ImageDropDelegate::offersAcceptedType(&web));
+    EXPECT_FALSE(ImageDropDelegate::offersAcceptedType(&textOnly));
+
+    drop.dropEntered();
+    EXPECT_TRUE(w.view.isDropTargeted());
+    EXPECT_TRUE(w.view.findChild<QWidget*>("dropFrame")->isVisible());
+    EXPECT_TRUE(w.view.findChild<QWidget*>("dropFrame")->testAttribute(Qt::WA_TransparentForMouseEvents));
+    drop.dropExited();
+    EXPECT_FALSE(w.view.isDropTargeted());
+
+    w.app.editor->statusText = QStringLiteral("before");
+    for (QMimeData* ignored : {&imageOnly, &web}) {
+        drop.dropEntered();
+        EXPECT_FALSE(drop.performDrop(ignored));
+        EXPECT_FALSE(w.view.isDropTargeted());
+        EXPECT_EQ(w.app.editor->statusText(), "before") << "nothing opened";
+    }
+    w.app.selectedModule = AppModule::collage;
+    EXPECT_TRUE(drop.performDrop(&file));
+    EXPECT_EQ(w.app.editor->statusText(), "Could not open dropped.png") << "the first file goes to the editor";
+    EXPECT_EQ(w.app.selectedModule(), AppModule::collage) << "a file the editor cannot read keeps the module";
+}
+
+TEST(ContentView, OpenedURLsGoToTheEditor) {
+    Window w;
+    w.app.selectedModule = AppModule::viewer;
+    w.view.openURL(QUrl::fromLocalFile(QDir::homePath() + "/missing.heic"));
+    EXPECT_EQ(w.app.editor->statusText(), "Could not open missing.heic");
+    EXPECT_EQ(w.app.selectedModule(), AppModule::viewer);
+}
+
+TEST(ContentView, TakesOnlyImageDragsAsCopies) {
+    Window w;
+    QMimeData image;
+    image.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/photo.png"))});
+    QMimeData text;
+    text.setText(QStringLiteral("not a picture"));
+    const QPoint at(200, 200);
+    const struct {
+        const char* name;
+        const QMimeData* mime;
+        bool accepted;
+    } cases[] = {{"image", &image, true}, {"text", &text, false}};
+    for (const auto& c : cases) {
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, c.mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&w.view, &enter);
+        EXPECT_EQ(enter.isAccepted(), c.accepted) << c.name;
+        EXPECT_EQ(w.view.isDropTargeted(), c.accepted) << c.name << ": the drop frame shows only for an image";
+        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, c.mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&w.view, &move);
+        EXPECT_EQ(move.isAccepted(), c.accepted) << c.name;
+        if (c.accepted) {
+            EXPECT_EQ(enter.dropAction(), Qt::CopyAction) << c.name;
+            EXPECT_EQ(move.dropAction(), Qt::CopyAction) << c.name;
+        }
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(&w.view, &leave);
+        turn();
+    }
+}

@@ -1,0 +1,220 @@
+// End-to-end runs of the program with its launch flags, headless: no display
+// variables at all, so the program picks the off-screen platform itself.
+#include "app/shell/automation/DeliveryDemoRunner.h"
+#include "app/shell/automation/UIAuditRunner.h"
+#include "app/core/AppSettings.h"
+#include "app/shell/automation/UISmokeTest.h"
+#include "TestPaths.h"
+#include "platform/codecs/ImageEncoder.h"
+#include "platform/system/UserDefaults.h"
+#include "support/SyntheticPhoto.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+struct Launch {
+    int exitCode = -1;
+    bool finished = false;
+    QString stderrText;
+};
+
+// A private home with its own config, cache and data folders for each run.
+class LaunchRig {
+public:
+    LaunchRig() {
+        for (const char* sub : {"home", "config", "cache", "data", "pics"}) QDir().mkpath(root.filePath(sub));
+    }
+
+    QString path(const QString& sub) const { return root.filePath(sub); }
+
+    QString writeSample(int width, int height) {
+        const QString file = path("pics/sample.png");
+        const auto bytes = codecs::encodeImage(testsupport::makeSyntheticPhoto(width, height), codecs::ImageFormat::PNG);
+        std::ofstream(QFile::encodeName(file).constData(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return file;
+    }
+
+    Launch run(const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(v));
+        env.insert("HOME", path("home"));
+        env.insert("XDG_CONFIG_HOME", path("config"));
+        env.insert("XDG_CACHE_HOME", path("cache"));
+        env.insert("XDG_DATA_HOME", path("data"));
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(path("pics"));
+        p.start(TestPaths::buildDir() + "/quilmar-studio", args);
+        Launch out;
+        // A run that never ends (a window left waiting) fails here instead of hanging the suite.
+        out.finished = p.waitForFinished(60000);
+        if (!out.finished) {
+            p.kill();
+            p.waitForFinished();
+        }
+        out.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        out.stderrText = QString::fromLocal8Bit(p.readAllStandardError());
+        return out;
+    }
+
+    QTemporaryDir root;
+};
+
+QString readAll(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// "UI_SMOKE_… key=value …" as verdict plus fields; bare words map to themselves.
+QMap<QString, QString> fieldsOf(const QString& line) {
+    QMap<QString, QString> out;
+    const QStringList words = line.trimmed().split(' ', Qt::SkipEmptyParts);
+    if (!words.isEmpty()) out["verdict"] = words.first();
+    for (const QString& w : words.mid(1)) {
+        const qsizetype eq = w.indexOf('=');
+        if (eq < 0)
+            out[w] = w;
+        else
+            out[w.left(eq)] = w.mid(eq + 1);
+    }
+    return out;
+}
+
+// The lines the program printed for the user (Qt's own platform notes aside).
+QStringList ownLines(const QString& stderrText) {
+    QStringList out;
+    for (const QString& l : stderrText.split('\n', Qt::SkipEmptyParts))
+        if (l.startsWith("quilmar-studio:") || l.startsWith("UI_") || l.startsWith("DELIVERY")) out << l;
+    return out;
+}
+
+}  // namespace
+
+TEST(LaunchSmokeRun, SmokeTestOpensThePreviewAndReportsEveryFieldItMeasured) {
+    LaunchRig rig;
+    const QString sample = rig.writeSample(640, 480);
+    const Launch run = rig.run({"--ui-smoke", "sample.png"});  // relative to the working folder
+    ASSERT_TRUE(run.finished);
+
+    const QString line = readAll(rig.path("pics/ravu-ui-smoke-result.txt"));
+    ASSERT_TRUE(line.endsWith('\n')) << line.toStdString();
+    EXPECT_EQ(line.count('\n'), 1);
+    EXPECT_EQ(readAll(rig.path("cache/QuilmarStudio/ravu-ui-smoke-result.txt")), line) << "the same line in the cache folder";
+    EXPECT_TRUE(run.stderrText.contains(line)) << "and in the log";
+    const QMap<QString, QString> f = fieldsOf(line);
+
+    // What works already.
+    EXPECT_EQ(f["opened"], "sample.png");
+    EXPECT_EQ(f["preview"], "true");
+    EXPECT_EQ(f["size"], "640x480");
+    EXPECT_EQ(f["paletteClosed"], "true");
+    EXPECT_EQ(f["toolsProbed"], "12/42");
+    EXPECT_EQ(f["zoom"], "12");
+    EXPECT_EQ(f["studioProjects"], "true");
+    EXPECT_TRUE(QFileInfo(rig.path("home/Studio Projects")).isDir());
+    EXPECT_EQ(f["grok"], "true");
+    EXPECT_EQ(f["printAPI"], "true");
+
+    // Expected failures: the brush engine, text layers and image layers are not
+    // part of the editor yet, and the run says so. When one of them arrives,
+    // its check here fails: move it to the list above.
+    EXPECT_EQ(f["paintStroke"], "0") << "the first stroke changes no pixels without a brush engine";
+    EXPECT_EQ(f["toolsUnchanged"], UISmokeTest::probeTools().join(',')) << "no probe tool changes the picture yet";
+    EXPECT_EQ(f["textImpact"], "false") << "no text layer can be placed yet";
+    EXPECT_EQ(f["expand"], "false") << "no image layer can be added, so the canvas cannot grow to it";
+
+    // A false field is a failure, never a pass, and the exit status says so.
+    EXPECT_EQ(f["verdict"], "UI_SMOKE_FAIL");
+    EXPECT_EQ(run.exitCode, 1);
+}
+
+TEST(LaunchSmokeRun, UsageErrorsEndAtOnceWithOneLineAndStatusTwo) {
+    struct Case {
+        const char* name;
+        QStringList args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"smoke without its sample", {"--ui-smoke"}, "quilmar-studio: --ui-smoke needs a sample image"},
+        {"audit without its sample", {"--ui-audit"}, "quilmar-studio: --ui-audit needs a sample image"},
+        {"smoke with a missing file", {"--ui-smoke", "missing.png"}, "quilmar-studio: --ui-smoke: sample image not found: "},
+        {"audit with a missing file", {"--ui-audit", "/no/such/dir/x.png"},
+         "quilmar-studio: --ui-audit: sample image not found: /no/such/dir/x.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LaunchRig rig;
+        const Launch run = rig.run(c.args);
+        ASSERT_TRUE(run.finished) << "no window is left waiting";
+        EXPECT_EQ(run.exitCode, 2);
+        const QStringList lines = ownLines(run.stderrText);
+        ASSERT_FALSE(lines.isEmpty()) << run.stderrText.toStdString();
+        EXPECT_TRUE(lines.last().startsWith(QLatin1String(c.message))) << lines.last().toStdString();
+    }
+}
+
+TEST(LaunchSmokeRun, MissingSampleStillLeavesTheOpenFailureLine) {
+    LaunchRig rig;
+    const Launch run = rig.run({"--ui-smoke", "missing.png"});
+    EXPECT_EQ(run.exitCode, 2);
+    const QString line = readAll(rig.path("pics/ravu-ui-smoke-result.txt"));
+    EXPECT_EQ(line, "UI_SMOKE_FAIL opened=false preview=false path=" + rig.path("pics/missing.png") +
+                        " status=Could not open missing.png\n");
+}
+
+TEST(LaunchSmokeRun, DemonstrationAndAuditSayPlainlyThatNothingRan) {
+    LaunchRig rig;
+    const QString sample = rig.writeSample(64, 48);
+
+    Launch run = rig.run({"--demo-delivery"});
+    EXPECT_EQ(run.exitCode, 1);
+    const QString demoDir = rig.path("home/Sync/Projects/QuilmarEditor/UIAuditFixtures/delivery-live");
+    EXPECT_TRUE(readAll(demoDir + "/" + DeliveryDemoRunner::reportFileName).startsWith("DELIVERY_FAIL nothing ran\n"));
+    EXPECT_TRUE(run.stderrText.contains("DELIVERY_BIN ")) << "logged before the run";
+
+    run = rig.run({"--ui-audit", "sample.png"});
+    EXPECT_EQ(run.exitCode, 1);
+    const QString auditDir = rig.path("pics/ui-audit-out");
+    EXPECT_TRUE(readAll(auditDir + "/" + UIAuditRunner::jsonReportFileName).contains("\"ran\": false"));
+    EXPECT_TRUE(readAll(auditDir + "/" + UIAuditRunner::markdownReportFileName).contains("nothing ran"));
+
+    // The demonstration wins over the smoke test: no smoke result appears.
+    run = rig.run({"--ui-smoke", "sample.png", "--demo-delivery", rig.path("demo")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(QFileInfo::exists(rig.path("demo/") + DeliveryDemoRunner::reportFileName));
+    EXPECT_FALSE(QFileInfo::exists(rig.path("pics/ravu-ui-smoke-result.txt")));
+}
+
+TEST(LaunchSmokeRun, AutomatedRunsNeverTouchTheUsersSettings) {
+    LaunchRig rig;
+    rig.writeSample(64, 48);
+    const QString settingsFile = rig.path("config/QuilmarStudio/user-defaults.json");
+    {
+        // The user keeps projects elsewhere; a run that read these settings would create that folder.
+        UserDefaults user(settingsFile);
+        ASSERT_TRUE(user.setString(AppSettings::Key::studioProjectsFolder, rig.path("userProjects")));
+        ASSERT_TRUE(user.setBool(AppSettings::Key::confirmBeforeFlatten, true));
+    }
+    const QByteArray stored = readAll(settingsFile).toUtf8();
+    ASSERT_FALSE(stored.isEmpty());
+
+    EXPECT_EQ(rig.run({"--ui-smoke", "sample.png"}).exitCode, 1);
+    EXPECT_EQ(rig.run({"--demo-delivery", rig.path("demo")}).exitCode, 1);
+    EXPECT_EQ(rig.run({"--ui-audit", "sample.png"}).exitCode, 1);
+
+    EXPECT_EQ(readAll(settingsFile).toUtf8(), stored);
+    EXPECT_EQ(QDir(rig.path("config/QuilmarStudio")).entryList(QDir::Files | QDir::NoDotAndDotDot),
+              QStringList{"user-defaults.json"});
+    EXPECT_FALSE(QFileInfo::exists(rig.path("userProjects"))) << "the run used its own settings";
+    EXPECT_TRUE(QFileInfo(rig.path("home/Studio Projects")).isDir()) << "the default projects folder";
+}
