@@ -37,7 +37,7 @@ AppViewModel::AppViewModel(Options options)
         projectWriter_ = [](ImageEditorViewModel& ed, const QUrl& url) { ed.saveProject(url); };
     }
     showCanvasRulers = AppSettings::showRulersDefault();
-    editor->brushHardness = AppSettings::defaultBrushHardness();
+    editor->brush().brushHardness = AppSettings::defaultBrushHardness();
     AppSettings::ensureStudioProjectsFolder();
     startAutoSaveLoop();
 }

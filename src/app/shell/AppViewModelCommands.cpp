@@ -167,7 +167,7 @@ void AppViewModel::saveTextTemplate() {
         return;
     }
     try {
-        TextTemplateStore::save(name, editor->textOverlay);
+        TextTemplateStore::save(name, editor->text().textOverlay);
     } catch (const std::exception& e) {
         editor->statusText = QString::fromStdString(e.what());
         return;
@@ -185,8 +185,8 @@ void AppViewModel::loadTextTemplate(const QString& named) {
         editor->statusText = QString::fromStdString(e.what());
         return;
     }
-    editor->textOverlay = settings;
-    editor->syncLiveTextFromOverlay();
+    editor->text().textOverlay = settings;
+    editor->text().syncLiveTextFromOverlay();
     showLoadTemplateSheet = false;
     editor->statusText = QStringLiteral("Loaded template: ") + named;
 }

@@ -147,34 +147,34 @@ void AppViewModel::selectTool(StudioTool tool) {
 
     ImageEditorViewModel& e = *editor;
     if (tool == StudioTool::quickMask) {
-        e.selectedBrush = EditorBrushTool::paint;
-        if (e.brushRadius.get() < 36) e.brushRadius = 36.0;
+        e.brush().selectedBrush = EditorBrushTool::paint;
+        if (e.brush().brushRadius.get() < 36) e.brush().brushRadius = 36.0;
         e.enterQuickMask();  // writes its own status line
-        e.activeStudioEffect = StudioTool::quickMask;
+        e.brush().activeStudioEffect = StudioTool::quickMask;
         return;
     }
 
     const ToolRow* r = rowFor(tool);
     if (!r) return;
-    e.isQuickMaskMode = false;  // the mask itself stays
-    e.selectedBrush = r->brush;
+    e.selection().isQuickMaskMode = false;  // the mask itself stays
+    e.brush().selectedBrush = r->brush;
     switch (r->extra) {
-    case Extra::clearCloneSource: e.cloneSourcePoint = std::nullopt; break;
-    case Extra::adjustDodge: e.adjustColorMode = AdjustColorBrushMode::dodge; break;
-    case Extra::adjustBurn: e.adjustColorMode = AdjustColorBrushMode::burn; break;
-    case Extra::subtractOff: e.brushSubtractMode = false; break;
+    case Extra::clearCloneSource: e.brush().cloneSourcePoint = std::nullopt; break;
+    case Extra::adjustDodge: e.brush().adjustColorMode = AdjustColorBrushMode::dodge; break;
+    case Extra::adjustBurn: e.brush().adjustColorMode = AdjustColorBrushMode::burn; break;
+    case Extra::subtractOff: e.brush().brushSubtractMode = false; break;
     default: break;
     }
     for (int i = 0; i < r->presetCount; ++i) {
         const Preset& p = r->presets[size_t(i)];
-        Published<double>& field = p.field == F::radius     ? e.brushRadius
-                                   : p.field == F::strength ? e.brushStrength
-                                                            : e.brushHardness;
+        Published<double>& field = p.field == F::radius     ? e.brush().brushRadius
+                                   : p.field == F::strength ? e.brush().brushStrength
+                                                            : e.brush().brushHardness;
         field = applied(p, field.get());
     }
-    e.activeStudioEffect = tool;
+    e.brush().activeStudioEffect = tool;
 
-    const bool selection = usableSelection(e.selectionNormalized.get());
+    const bool selection = usableSelection(e.selection().selectionNormalized.get());
     switch (r->line) {
     case Line::ready:
         e.statusText = title(tool) + QStringLiteral(" ready \u2014 drag on the photo \u00B7 set size/hardness on the right");

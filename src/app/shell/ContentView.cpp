@@ -95,6 +95,7 @@ ContentView::ContentView(AppViewModel& appModel, QWidget* parent)
     sheets_ = new SheetHost(this);
     sheets_->watch(&app_);
     sheets_->watch(app_.editor.get());
+    for (EditorPart* part : app_.editor->parts()) sheets_->watch(part);
     attachSheets();
 }
 
@@ -123,8 +124,8 @@ void ContentView::attachSheets() {
         {"symbolsPicker", &a.showSymbolsPicker, [&a](QWidget* w) { return MainWindowSheets::makeSymbolsPicker(a, w); }},
         {"saveTemplate", &a.showSaveTemplateSheet, [&a](QWidget* w) { return MainWindowSheets::makeSaveTemplate(a, w); }},
         {"loadTemplate", &a.showLoadTemplateSheet, [&a](QWidget* w) { return MainWindowSheets::makeLoadTemplate(a, w); }},
-        {"ocrResults", &e.showOCREditSheet, placeholder(QStringLiteral("Recognized Text"), 360)},
-        {"straighten", &e.showStraightenSheet, placeholder(QStringLiteral("Straighten"), 360)},
+        {"ocrResults", &e.vision().showOCREditSheet, placeholder(QStringLiteral("Recognized Text"), 360)},
+        {"straighten", &e.crop().showStraightenSheet, placeholder(QStringLiteral("Straighten"), 360)},
         {"grokImagine", &a.showGrokImagine, placeholder(QStringLiteral("Grok Imagine"), 360)},
         {"privacyPolicy", &a.showPrivacyPolicy, [](QWidget* w) { return PrivacyPolicyView::makeSheet(w); }},
     };

@@ -221,8 +221,8 @@ MainMenuCommands::MainMenuCommands(QMenuBar* bar, ModelAccess model, PlatformIte
     view->addSeparator();
     addItem(view, QStringLiteral("Toggle Brush Mask"), QKeySequence(Qt::Key_S), [](AppViewModel& app) {
         ImageEditorViewModel& editor = *app.editor;
-        editor.showBrushMask.mutate([](bool& on) { on = !on; });
-        editor.statusText = editor.showBrushMask() ? QStringLiteral("Brush mask visible (S)") : QStringLiteral("Brush mask hidden (S)");
+        editor.masks().showBrushMask.mutate([](bool& on) { on = !on; });
+        editor.statusText = editor.masks().showBrushMask() ? QStringLiteral("Brush mask visible (S)") : QStringLiteral("Brush mask hidden (S)");
     });
 
     // Help

@@ -198,8 +198,8 @@ QDialog* makeSymbolsPicker(AppViewModel& app, QWidget* window) {
         b->setFixedSize(36, 36);
         b->setFont(TextStyle::font(TextRole::title2));
         QObject::connect(b, &QPushButton::clicked, d, [&app, sym] {
-            app.editor->textOverlay.mutate([&](TextOverlaySettings& t) { t.text += sym; });
-            app.editor->syncLiveTextFromOverlay();
+            app.editor->text().textOverlay.mutate([&](TextOverlaySettings& t) { t.text += sym; });
+            app.editor->text().syncLiveTextFromOverlay();
             app.showSymbolsPicker = false;
             app.editor->statusText = QStringLiteral("Inserted ") + sym;
         });

@@ -232,7 +232,7 @@ SettingsView::SettingsView(AppViewModel& appModel, QWidget* parent) : QWidget(pa
     connect(hardness_, &QSlider::valueChanged, this, [this](int v) {
         hardness_->setProperty("state", double(v));
         AppSettings::setDefaultBrushHardness(v);
-        app_.editor->brushHardness = double(v);
+        app_.editor->brush().brushHardness = double(v);
         refreshLabels();
     });
     connect(confirmFlatten_, &QCheckBox::toggled, this, [](bool on) { AppSettings::setConfirmBeforeFlatten(on); });

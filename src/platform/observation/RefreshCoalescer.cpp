@@ -6,6 +6,10 @@
 
 RefreshCoalescer::RefreshCoalescer(ObservableObject* source, std::function<void()> refresh, QObject* parent)
     : QObject(parent), refresh_(std::move(refresh)) {
+    observe(source);
+}
+
+void RefreshCoalescer::observe(ObservableObject* source) {
     if (source) connect(source, &ObservableObject::changed, this, &RefreshCoalescer::request);
 }
 

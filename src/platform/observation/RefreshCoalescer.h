@@ -10,6 +10,8 @@ class RefreshCoalescer : public QObject {
     Q_OBJECT
 public:
     RefreshCoalescer(ObservableObject* source, std::function<void()> refresh, QObject* parent = nullptr);
+    // Also refresh when `source` changes.
+    void observe(ObservableObject* source);
     void request();
     bool pending() const { return pending_; }
 

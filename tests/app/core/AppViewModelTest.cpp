@@ -64,7 +64,7 @@ TEST(AppViewModel, StartsWithTheDocumentedInitialState) {
     EXPECT_EQ(m.toolHelpTitle(), "Help");
     EXPECT_EQ(m.templateNameDraft(), "My Text");
     EXPECT_TRUE(m.templateNames().isEmpty());
-    EXPECT_EQ(m.editor->brushHardness(), 100.0);
+    EXPECT_EQ(m.editor->brush().brushHardness(), 100.0);
     EXPECT_EQ(&m.grok, &GrokImagineAPI::shared());
     EXPECT_FALSE(m.grok.statusText().isEmpty());
     EXPECT_EQ(AppViewModel::appDisplayName(), "Quilmar Studio");
@@ -78,7 +78,7 @@ TEST(AppViewModel, TakesRulersAndBrushHardnessFromTheSettings) {
     ManualClock clock;
     AppViewModel m(AppViewModel::Options{.clock = &clock});
     EXPECT_TRUE(m.showCanvasRulers());
-    EXPECT_EQ(m.editor->brushHardness(), 35.0);
+    EXPECT_EQ(m.editor->brush().brushHardness(), 35.0);
 }
 
 TEST(AppViewModel, NotifiesOnlyForRealChangesAndAlwaysForInPlaceChanges) {

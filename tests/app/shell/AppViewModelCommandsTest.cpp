@@ -224,7 +224,7 @@ protected:
 
 TEST_F(TemplateCommands, SaveListAndLoadByTheTypedName) {
     app.showSaveTemplateSheet = true;
-    app.editor->textOverlay.mutate([](TextOverlaySettings& t) {
+    app.editor->text().textOverlay.mutate([](TextOverlaySettings& t) {
         t.text = QStringLiteral("Sale!");
         t.fontSize = 42;
     });
@@ -235,11 +235,11 @@ TEST_F(TemplateCommands, SaveListAndLoadByTheTypedName) {
     EXPECT_FALSE(app.showSaveTemplateSheet.get());
     EXPECT_EQ(status(), QStringLiteral("Text template saved: a/b"));
 
-    app.editor->textOverlay = TextOverlaySettings();
+    app.editor->text().textOverlay = TextOverlaySettings();
     app.showLoadTemplateSheet = true;
     app.loadTextTemplate(QStringLiteral("a/b"));
-    EXPECT_EQ(app.editor->textOverlay.get().text, QStringLiteral("Sale!"));
-    EXPECT_EQ(app.editor->textOverlay.get().fontSize, 42);
+    EXPECT_EQ(app.editor->text().textOverlay.get().text, QStringLiteral("Sale!"));
+    EXPECT_EQ(app.editor->text().textOverlay.get().fontSize, 42);
     EXPECT_FALSE(app.showLoadTemplateSheet.get());
     EXPECT_EQ(status(), QStringLiteral("Loaded template: a/b"));
 
@@ -267,11 +267,11 @@ TEST_F(TemplateCommands, FailuresKeepTheSheetsOpen) {
     app.showLoadTemplateSheet = true;
     TextOverlaySettings style;
     style.text = QStringLiteral("unchanged");
-    app.editor->textOverlay = style;
+    app.editor->text().textOverlay = style;
     app.loadTextTemplate(QStringLiteral("Gone"));
     EXPECT_TRUE(status().contains(QStringLiteral("no such file"))) << status().toStdString();
     EXPECT_TRUE(app.showLoadTemplateSheet.get());
-    EXPECT_EQ(app.editor->textOverlay.get(), style);
+    EXPECT_EQ(app.editor->text().textOverlay.get(), style);
 }
 
 }  // namespace

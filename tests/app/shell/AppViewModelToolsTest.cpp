@@ -81,9 +81,9 @@ const ToolCase kCases[] = {
 };
 
 void setBrush(ImageEditorViewModel& e, const Brush& b) {
-    e.brushRadius = b.radius;
-    e.brushStrength = b.strength;
-    e.brushHardness = b.hardness;
+    e.brush().brushRadius = b.radius;
+    e.brush().brushStrength = b.strength;
+    e.brush().brushHardness = b.hardness;
 }
 
 TEST(ToolSelection, EveryToolPreparesTheEditorAsItsRowSays) {
@@ -99,9 +99,9 @@ TEST(ToolSelection, EveryToolPreparesTheEditorAsItsRowSays) {
             app.editorCategory = EditorCategory::color;
             app.showToolsPalette = true;
             setBrush(e, low ? kLow : kHigh);
-            e.selectedBrush = EditorBrushTool::scatter == c.brush ? EditorBrushTool::draw : EditorBrushTool::scatter;
-            e.isQuickMaskMode = true;
-            e.brushSubtractMode = true;
+            e.brush().selectedBrush = EditorBrushTool::scatter == c.brush ? EditorBrushTool::draw : EditorBrushTool::scatter;
+            e.selection().isQuickMaskMode = true;
+            e.brush().brushSubtractMode = true;
 
             app.selectTool(c.tool);
 
@@ -109,17 +109,17 @@ TEST(ToolSelection, EveryToolPreparesTheEditorAsItsRowSays) {
             EXPECT_EQ(app.selectedModule.get(), AppModule::editor);
             EXPECT_EQ(app.editorCategory.get(), EditorCategory::tools);
             EXPECT_FALSE(app.showToolsPalette.get());
-            EXPECT_EQ(e.selectedBrush.get(), c.brush);
-            EXPECT_EQ(e.activeStudioEffect.get(), c.tool);
+            EXPECT_EQ(e.brush().selectedBrush.get(), c.brush);
+            EXPECT_EQ(e.brush().activeStudioEffect.get(), c.tool);
             const Brush want = low ? c.fromLow : c.fromHigh;
-            EXPECT_EQ(e.brushRadius.get(), want.radius);
-            EXPECT_EQ(e.brushStrength.get(), want.strength);
-            EXPECT_EQ(e.brushHardness.get(), want.hardness);
+            EXPECT_EQ(e.brush().brushRadius.get(), want.radius);
+            EXPECT_EQ(e.brush().brushStrength.get(), want.strength);
+            EXPECT_EQ(e.brush().brushHardness.get(), want.hardness);
             const QString status = c.status ? QString::fromUtf8(c.status) : title(c.tool) + kReady;
             EXPECT_EQ(e.statusText.get(), status);
             // Quick mask stays on only for its own tool (and only with a photo to mask).
-            if (c.tool != T::quickMask) EXPECT_FALSE(e.isQuickMaskMode.get());
-            EXPECT_EQ(e.brushSubtractMode.get(), c.tool != T::sponge);
+            if (c.tool != T::quickMask) EXPECT_FALSE(e.selection().isQuickMaskMode.get());
+            EXPECT_EQ(e.brush().brushSubtractMode.get(), c.tool != T::sponge);
         }
     }
 }
@@ -138,22 +138,22 @@ TEST(ToolSelection, PaintReadyLineBeginsWithBrushAndObjectSelectionReportsLater)
 TEST(ToolSelection, ModeSwitchesAndSelectionDependentLines) {
     AppViewModel app;
     ImageEditorViewModel& e = *app.editor;
-    e.cloneSourcePoint = QPointF(3, 4);
+    e.brush().cloneSourcePoint = QPointF(3, 4);
     app.selectTool(StudioTool::cloneStamp);
-    EXPECT_FALSE(e.cloneSourcePoint.get().has_value());
+    EXPECT_FALSE(e.brush().cloneSourcePoint.get().has_value());
 
     app.selectTool(StudioTool::dodge);
-    EXPECT_EQ(e.adjustColorMode.get(), AdjustColorBrushMode::dodge);
+    EXPECT_EQ(e.brush().adjustColorMode.get(), AdjustColorBrushMode::dodge);
     app.selectTool(StudioTool::burn);
-    EXPECT_EQ(e.adjustColorMode.get(), AdjustColorBrushMode::burn);
+    EXPECT_EQ(e.brush().adjustColorMode.get(), AdjustColorBrushMode::burn);
     app.selectTool(StudioTool::paint);
-    EXPECT_EQ(e.adjustColorMode.get(), AdjustColorBrushMode::burn);  // only dodge and burn set it
+    EXPECT_EQ(e.brush().adjustColorMode.get(), AdjustColorBrushMode::burn);  // only dodge and burn set it
 
-    e.selectionNormalized = QRectF(0.1, 0.1, 0.001, 0.5);  // too thin to count
+    e.selection().selectionNormalized = QRectF(0.1, 0.1, 0.001, 0.5);  // too thin to count
     app.selectTool(StudioTool::patch);
     EXPECT_EQ(e.statusText.get(),
               QStringLiteral("Patch \u2014 drag to sample a source region into the tip (or marquee first)"));
-    e.selectionNormalized = QRectF(0.1, 0.1, 0.3, 0.3);
+    e.selection().selectionNormalized = QRectF(0.1, 0.1, 0.3, 0.3);
     app.selectTool(StudioTool::patch);
     EXPECT_EQ(e.statusText.get(), QStringLiteral("Patch \u2014 Apply Patch Selection, or drag to sample/blend"));
     app.selectTool(StudioTool::contentAwareMove);
@@ -165,14 +165,14 @@ TEST(ToolSelection, QuickMaskStaysOnUntilAnotherToolIsChosen) {
     ImageEditorViewModel& e = *app.editor;
     e.createBlankCanvas(64, 48, true);
     app.selectTool(StudioTool::quickMask);
-    EXPECT_TRUE(e.isQuickMaskMode.get());
-    EXPECT_TRUE(e.selectionMaskCIImage.get().has_value());
+    EXPECT_TRUE(e.selection().isQuickMaskMode.get());
+    EXPECT_TRUE(e.selection().selectionMaskCIImage.get().has_value());
     EXPECT_EQ(e.statusText.get(), QStringLiteral("Quick Mask \u2014 paint white to select \u00B7 Brush\u2212 erases mask"));
     app.selectTool(StudioTool::quickMask);
-    EXPECT_TRUE(e.isQuickMaskMode.get());
+    EXPECT_TRUE(e.selection().isQuickMaskMode.get());
     app.selectTool(StudioTool::lasso);
-    EXPECT_FALSE(e.isQuickMaskMode.get());
-    EXPECT_TRUE(e.selectionMaskCIImage.get().has_value()) << "leaving the mode keeps the mask";
+    EXPECT_FALSE(e.selection().isQuickMaskMode.get());
+    EXPECT_TRUE(e.selection().selectionMaskCIImage.get().has_value()) << "leaving the mode keeps the mask";
     EXPECT_TRUE(e.statusText.get().startsWith(QStringLiteral("Lasso \u2014")));
 }
 

@@ -186,7 +186,7 @@ TEST(BottomActionBar, MirrorsRefreshOnlyWhenAnObservedValueChanges) {
     const int before = w.bar().refreshCount();
     w.app.editor->statusText = QString();
     w.app.zoomScale = 3.0;
-    w.app.editor->straightenDraftDegrees = 12.0;
+    w.app.editor->crop().straightenDraftDegrees = 12.0;
     turn();
     EXPECT_EQ(w.bar().refreshCount(), before) << "none of the six observed values moved";
 
@@ -237,8 +237,8 @@ TEST(ContentView, SheetsFollowTheirFlagsAndAnyCloseLowersThem) {
         {"saveDialog", &w.app.showSaveDialog},          {"toolsPalette", &w.app.showToolsPalette},
         {"toolHelp", &w.app.showToolHelp},              {"rename", &w.app.showRenameSheet},
         {"symbolsPicker", &w.app.showSymbolsPicker},    {"saveTemplate", &w.app.showSaveTemplateSheet},
-        {"loadTemplate", &w.app.showLoadTemplateSheet}, {"ocrResults", &w.app.editor->showOCREditSheet},
-        {"straighten", &w.app.editor->showStraightenSheet}, {"grokImagine", &w.app.showGrokImagine},
+        {"loadTemplate", &w.app.showLoadTemplateSheet}, {"ocrResults", &w.app.editor->vision().showOCREditSheet},
+        {"straighten", &w.app.editor->crop().showStraightenSheet}, {"grokImagine", &w.app.showGrokImagine},
         {"privacyPolicy", &w.app.showPrivacyPolicy},
     };
     for (int i = 0; i < int(std::size(cases)); ++i) {
@@ -283,7 +283,7 @@ TEST(ContentView, ToolHelpAndSymbolsPickerSheetsAct) {
     ASSERT_TRUE(b);
     b->click();
     turn();
-    EXPECT_EQ(w.app.editor->textOverlay().text, QStringLiteral("Text") + heart);
+    EXPECT_EQ(w.app.editor->text().textOverlay().text, QStringLiteral("Text") + heart);
     EXPECT_FALSE(w.app.showSymbolsPicker());
     EXPECT_EQ(w.app.editor->statusText(), QStringLiteral("Inserted ") + heart);
     EXPECT_EQ(w.view.sheetHost()->presentedIndex(), -1);

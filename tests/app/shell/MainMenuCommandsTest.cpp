@@ -210,7 +210,7 @@ TEST(MainMenuCommands, EachItemReachesItsOperation) {
          }},
         {"Toggle Brush Mask",
          [](Rig& r) {
-             EXPECT_TRUE(r.app.editor->showBrushMask());
+             EXPECT_TRUE(r.app.editor->masks().showBrushMask());
              EXPECT_EQ(r.app.editor->statusText(), "Brush mask visible (S)");
          }},
         {"Save Project" + E, [](Rig& r) { EXPECT_EQ(r.app.editor->statusText(), "Open a photo first"); }},
@@ -360,12 +360,12 @@ TEST(MainMenuCommands, BareSTogglesTheBrushMaskButNeverWhileTypingInATextField) 
     QTest::keyClick(text, Qt::Key_S);
     QCoreApplication::processEvents();
     EXPECT_EQ(text->toPlainText(), "s");
-    EXPECT_FALSE(rig.app.editor->showBrushMask());
+    EXPECT_FALSE(rig.app.editor->masks().showBrushMask());
 
     button->setFocus();
     QTest::keyClick(button, Qt::Key_S);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(rig.app.editor->showBrushMask());
+    EXPECT_TRUE(rig.app.editor->masks().showBrushMask());
     EXPECT_EQ(rig.app.editor->statusText(), "Brush mask visible (S)");
 
     // With Ctrl held, a text field does not swallow the menu's shortcuts.

@@ -169,7 +169,7 @@ TEST(SettingsView, RulersAndHardnessReachTheRunningProgram) {
     EXPECT_FALSE(rig.app.showCanvasRulers());
 
     view.hardnessSlider()->setValue(17);
-    EXPECT_EQ(rig.app.editor->brushHardness(), 17.0);
+    EXPECT_EQ(rig.app.editor->brush().brushHardness(), 17.0);
     EXPECT_EQ(view.hardnessLabel()->text(), "Default brush hardness 17");
 }
 

@@ -9,8 +9,8 @@
 // nothing that would claim an edit was made.
 
 void ImageEditorViewModel::beginBrushStroke() {
-    if (isBrushStrokeActive()) return;
-    isBrushStrokeActive = true;
+    if (brush().isBrushStrokeActive()) return;
+    brush().isBrushStrokeActive = true;
 }
 
 void ImageEditorViewModel::applyBrush(QPointF at) {
@@ -19,8 +19,8 @@ void ImageEditorViewModel::applyBrush(QPointF at) {
 }
 
 void ImageEditorViewModel::endBrushStroke() {
-    isBrushStrokeActive = false;
-    brushStrokeLastPoint = std::nullopt;
+    brush().isBrushStrokeActive = false;
+    brush().brushStrokeLastPoint = std::nullopt;
 }
 
 void ImageEditorViewModel::samplePaintColor(QPointF at) {
@@ -31,7 +31,7 @@ void ImageEditorViewModel::samplePaintColor(QPointF at) {
 void ImageEditorViewModel::contentAwareMoveSelection(double dxNorm, double dyNorm) {
     Q_UNUSED(dxNorm);
     Q_UNUSED(dyNorm);
-    if (!selectionNormalized()) statusText = QStringLiteral("Content-Aware Move — make a selection first");
+    if (!selection().selectionNormalized()) statusText = QStringLiteral("Content-Aware Move — make a selection first");
 }
 
 void ImageEditorViewModel::selectSubjectObject() {
@@ -46,21 +46,21 @@ void ImageEditorViewModel::applyGradientFill(QPointF from, QPointF to, GradientF
     Q_UNUSED(to);
     Q_UNUSED(style);
     // Nothing is filled yet; the drag is over either way.
-    gradientDragStartPixel = std::nullopt;
-    gradientDragEndPixel = std::nullopt;
+    tools().gradientDragStartPixel = std::nullopt;
+    tools().gradientDragEndPixel = std::nullopt;
 }
 
 void ImageEditorViewModel::clearLayerSelection() {
-    selectedLayerIDs = QSet<QUuid>();
-    textLayerSelected = false;
-    activeImageLayerID = std::nullopt;
+    layers().selectedLayerIDs = QSet<QUuid>();
+    text().textLayerSelected = false;
+    layers().activeImageLayerID = std::nullopt;
 }
 
 void ImageEditorViewModel::addBendPoint(const QUuid& on, QPointF p) {
-    const auto& figures = figureStrokes();
-    const auto it = std::find_if(figures.begin(), figures.end(), [&](const CanvasFigureStroke& f) { return f.id == on; });
-    if (it == figures.end() || it->points.size() < 2) return;
-    const size_t index = size_t(it - figures.begin());
+    const auto& strokes = figures().figureStrokes();
+    const auto it = std::find_if(strokes.begin(), strokes.end(), [&](const CanvasFigureStroke& f) { return f.id == on; });
+    if (it == strokes.end() || it->points.size() < 2) return;
+    const size_t index = size_t(it - strokes.begin());
     // The segment nearest the point; on a tie the earlier one.
     size_t bestSegment = 0;
     double best = INFINITY;
@@ -76,11 +76,11 @@ void ImageEditorViewModel::addBendPoint(const QUuid& on, QPointF p) {
         }
     }
     size_t count = 0;
-    figureStrokes.mutate([&](std::vector<CanvasFigureStroke>& list) {
+    figures().figureStrokes.mutate([&](std::vector<CanvasFigureStroke>& list) {
         auto& pts = list[index].points;
         pts.insert(pts.begin() + std::ptrdiff_t(bestSegment + 1), p);
         count = pts.size();
     });
-    activeFigureStrokeID = on;
+    figures().activeFigureStrokeID = on;
     statusText = QStringLiteral("Bend point added (%1 points) — drag to shape").arg(count);
 }

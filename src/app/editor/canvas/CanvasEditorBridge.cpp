@@ -50,44 +50,44 @@ QString CanvasEditorBridge::watchedFileName() const {
 bool CanvasEditorBridge::hasDocument() const { return editor_ && editor_->hasDocument(); }
 
 std::optional<StudioTool> CanvasEditorBridge::activeStudioEffect() const {
-    return editor_ ? editor_->activeStudioEffect() : std::nullopt;
+    return editor_ ? editor_->brush().activeStudioEffect() : std::nullopt;
 }
 
-double CanvasEditorBridge::brushRadius() const { return editor_ ? editor_->brushRadius() : 28.0; }
+double CanvasEditorBridge::brushRadius() const { return editor_ ? editor_->brush().brushRadius() : 28.0; }
 
-bool CanvasEditorBridge::showBrushMask() const { return editor_ && editor_->showBrushMask(); }
+bool CanvasEditorBridge::showBrushMask() const { return editor_ && editor_->masks().showBrushMask(); }
 
 QImage CanvasEditorBridge::adjustmentMaskOverlayImage() const { return {}; }
 
 QImage CanvasEditorBridge::quickMaskOverlayImage() const { return {}; }
 
 std::optional<QPointF> CanvasEditorBridge::gradientDragStartPixel() const {
-    return editor_ ? editor_->gradientDragStartPixel() : std::nullopt;
+    return editor_ ? editor_->tools().gradientDragStartPixel() : std::nullopt;
 }
 
 GradientFillStyle CanvasEditorBridge::gradientFillStyle() const {
-    return editor_ ? editor_->gradientFillStyle() : GradientFillStyle::linear;
+    return editor_ ? editor_->tools().gradientFillStyle() : GradientFillStyle::linear;
 }
 
 std::vector<CanvasGestureRouter::FigureLine> CanvasEditorBridge::figureLines() const {
     std::vector<CanvasGestureRouter::FigureLine> out;
     if (!editor_) return out;
-    for (const CanvasFigureStroke& f : editor_->figureStrokes()) out.push_back({f.id, f.points});
+    for (const CanvasFigureStroke& f : editor_->figures().figureStrokes()) out.push_back({f.id, f.points});
     return out;
 }
 
 bool CanvasEditorBridge::figureToolIsSelect() const {
-    return !editor_ || editor_->figureTool() == FigureDrawTool::select;
+    return !editor_ || editor_->figures().figureTool() == FigureDrawTool::select;
 }
 
 std::optional<QUuid> CanvasEditorBridge::activeFigureStrokeID() const {
-    return editor_ ? editor_->activeFigureStrokeID() : std::nullopt;
+    return editor_ ? editor_->figures().activeFigureStrokeID() : std::nullopt;
 }
 
 bool CanvasEditorBridge::hasLayerSelection() const {
     if (!editor_) return false;
-    return editor_->activeTextLayer().has_value() || editor_->activeImageLayerID().has_value() ||
-           !editor_->selectedLayerIDs().isEmpty();
+    return editor_->text().activeTextLayer().has_value() || editor_->layers().activeImageLayerID().has_value() ||
+           !editor_->layers().selectedLayerIDs().isEmpty();
 }
 
 void CanvasEditorBridge::beginBrushStroke() {
@@ -116,8 +116,8 @@ void CanvasEditorBridge::selectSubjectObject() {
 
 void CanvasEditorBridge::setGradientDrag(std::optional<QPointF> start, std::optional<QPointF> end) {
     if (!editor_) return;
-    editor_->gradientDragStartPixel = start;
-    editor_->gradientDragEndPixel = end;
+    editor_->tools().gradientDragStartPixel = start;
+    editor_->tools().gradientDragEndPixel = end;
 }
 
 void CanvasEditorBridge::applyGradientFill(QPointF from, QPointF to, GradientFillStyle style) {

@@ -48,8 +48,10 @@ ImageCanvasView::ImageCanvasView(AppViewModel* appModel, bool interactiveBrush, 
 
     if (appModel_) {
         appRefresh_ = new RefreshCoalescer(appModel_, [this] { refresh(); }, this);
-        if (ImageEditorViewModel* ed = editor())
+        if (ImageEditorViewModel* ed = editor()) {
             editorRefresh_ = new RefreshCoalescer(ed, [this] { refresh(); }, this);
+            for (EditorPart* part : ed->parts()) editorRefresh_->observe(part);
+        }
         seenViewMode_ = appModel_->canvasViewMode();
         seenFileName_ = bridge_->watchedFileName();
         seenDocument_ = bridge_->documentIdentity();

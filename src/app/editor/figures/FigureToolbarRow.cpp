@@ -39,7 +39,7 @@ FigureToolbarRow::FigureToolbarRow(AppViewModel& appModel, QWidget* parent) : QW
         auto* b = new SymbolButton(systemImage(tool), title(tool), toolStyle(false), this);
         b->setObjectName(QStringLiteral("figure.") + rawValue(tool));
         b->setFixedSize(52, 36);
-        connect(b, &QAbstractButton::clicked, this, [this, tool] { appModel_.editor->figureTool = tool; });
+        connect(b, &QAbstractButton::clicked, this, [this, tool] { appModel_.editor->figures().figureTool = tool; });
         row->addWidget(b, 0, Qt::AlignVCenter);
         buttons_[tool] = b;
     }
@@ -51,7 +51,7 @@ FigureToolbarRow::FigureToolbarRow(AppViewModel& appModel, QWidget* parent) : QW
     connect(close_, &QAbstractButton::clicked, this, [this] { appModel_.editorCategory = EditorCategory::edit; });
     row->addWidget(close_, 0, Qt::AlignVCenter);
 
-    new RefreshCoalescer(appModel_.editor.get(), [this] { refresh(); }, this);
+    new RefreshCoalescer(&appModel_.editor->figures(), [this] { refresh(); }, this);
     refresh();
 }
 
@@ -66,7 +66,7 @@ void FigureToolbarRow::paintEvent(QPaintEvent*) {
 }
 
 void FigureToolbarRow::refresh() {
-    const FigureDrawTool current = appModel_.editor->figureTool;
+    const FigureDrawTool current = appModel_.editor->figures().figureTool;
     for (auto& [tool, b] : buttons_) {
         const bool selected = tool == current;
         if (b->style().background.isValid() != selected) b->setStyle(toolStyle(selected));

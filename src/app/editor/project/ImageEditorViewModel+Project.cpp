@@ -73,11 +73,11 @@ void ImageEditorViewModel::saveProject(const QUrl& to) {
     contents.fileName = browsed && !browsed->isEmpty() ? *browsed
                         : !doc->fileName.isEmpty()     ? doc->fileName
                                                        : QStringLiteral("Untitled");
-    contents.textLayers = textLayers.get();
-    contents.imageLayers = imageLayers.get();
-    contents.figureStrokes = figureStrokes.get();
-    contents.filmMask = filmMaskCIImage->optional();
-    contents.colorMask = colorMaskCIImage->optional();
+    contents.textLayers = text().textLayers.get();
+    contents.imageLayers = layers().imageLayers.get();
+    contents.figureStrokes = figures().figureStrokes.get();
+    contents.filmMask = masks().filmMaskCIImage->optional();
+    contents.colorMask = masks().colorMaskCIImage->optional();
     ProjectPackage::write(contents, path);
 
     if (ProjectPackage::isProjectPackage(path)) {
@@ -125,23 +125,23 @@ bool ImageEditorViewModel::restoreProjectPackage(const OpenedProjectPackage& pac
     replaceDocument(doc, true);
     adjustments = restored;
 
-    textLayers = record.textLayers;
-    activeTextLayer = record.textLayers.empty() ? std::nullopt : std::optional(record.textLayers.back());
-    textLayerSelected = activeTextLayer->has_value();
+    text().textLayers = record.textLayers;
+    text().activeTextLayer = record.textLayers.empty() ? std::nullopt : std::optional(record.textLayers.back());
+    text().textLayerSelected = text().activeTextLayer->has_value();
 
-    imageLayers = package.imageLayers;
-    activeImageLayerID = package.imageLayers.empty() ? std::nullopt : std::optional(package.imageLayers.back().id);
+    layers().imageLayers = package.imageLayers;
+    layers().activeImageLayerID = package.imageLayers.empty() ? std::nullopt : std::optional(package.imageLayers.back().id);
     QSet<QUuid> selected;
-    if (activeTextLayer.get()) selected.insert(activeTextLayer.get()->id);
-    if (activeImageLayerID.get()) selected.insert(*activeImageLayerID.get());
-    selectedLayerIDs = selected;
+    if (text().activeTextLayer.get()) selected.insert(text().activeTextLayer.get()->id);
+    if (layers().activeImageLayerID.get()) selected.insert(*layers().activeImageLayerID.get());
+    layers().selectedLayerIDs = selected;
 
-    figureStrokes = record.figureStrokes;
-    activeFigureStrokeID = record.figureStrokes.empty() ? std::nullopt : std::optional(record.figureStrokes.back().id);
+    figures().figureStrokes = record.figureStrokes;
+    figures().activeFigureStrokeID = record.figureStrokes.empty() ? std::nullopt : std::optional(record.figureStrokes.back().id);
 
     // The masks come back switched off, as they were saved only as pixels.
-    filmMaskCIImage = package.filmMask ? OptionalImage(*package.filmMask) : OptionalImage();
-    colorMaskCIImage = package.colorMask ? OptionalImage(*package.colorMask) : OptionalImage();
+    masks().filmMaskCIImage = package.filmMask ? OptionalImage(*package.filmMask) : OptionalImage();
+    masks().colorMaskCIImage = package.colorMask ? OptionalImage(*package.colorMask) : OptionalImage();
 
     folderBrowseDirectory = root;
     folderBrowseFileName = record.fileName;
@@ -158,9 +158,9 @@ bool ImageEditorViewModel::restoreProjectPackage(const OpenedProjectPackage& pac
     renderPreviewImmediately();
     projectRestoreNotes_ = skippedSuffix(package.skipped) + note;
     statusText = QStringLiteral("Project restored \u00B7 %1 text \u00B7 %2 image \u00B7 %3 figures")
-                     .arg(textLayers->size())
-                     .arg(imageLayers->size())
-                     .arg(figureStrokes->size()) +
+                     .arg(text().textLayers->size())
+                     .arg(layers().imageLayers->size())
+                     .arg(figures().figureStrokes->size()) +
                  projectRestoreNotes_;
     return true;
 }
@@ -174,9 +174,9 @@ bool ImageEditorViewModel::restoreLegacyProject(const OpenedLegacyProject& proje
                                                      project.workingImage, restored);
     replaceDocument(doc, true);
     adjustments = restored;
-    textLayers = record.textLayers;
-    imageLayers = {};
-    figureStrokes = record.figureStrokes;
+    text().textLayers = record.textLayers;
+    layers().imageLayers = {};
+    figures().figureStrokes = record.figureStrokes;
     renderPreviewImmediately();
     return true;
 }

@@ -90,39 +90,9 @@ void ImageEditorViewModel::applyRenamedFileURL(const QUrl& url) {
     statusText = QStringLiteral("Renamed to ") + url.fileName();
 }
 
-void ImageEditorViewModel::resetPerPhotoState() {
-    textLayers = {};
-    imageLayers = {};
-    figureStrokes = {};
-    activeFigureStrokeID = std::nullopt;
-    previewFigure = std::nullopt;
-    activeTextLayer = std::nullopt;
-    activeImageLayerID = std::nullopt;
-    textLayerSelected = false;
-    selectedLayerIDs = {};
-    filmMaskCIImage = std::nullopt;
-    colorMaskCIImage = std::nullopt;
-    filmMaskEnabled = false;
-    colorMaskEnabled = false;
-    // What belonged to the previous photo only: recognised text, the frame
-    // preview, drags and strokes in progress, the layer-paint snapshot.
-    isRunningOCR = false;
-    ocrLines = {};
-    selectedOCRLine = std::nullopt;
-    ocrReplacementText = QString();
-    showOCREditSheet = false;
+void ImageEditorViewModel::resetPerPhotoState(EditorPart::PhotoChange change) {
+    for (EditorPart* part : parts()) part->resetForNewPhoto(change);
     frameLivePreviewImage = std::nullopt;
-    isBrushStrokeActive = false;
-    brushStrokeLastPoint = std::nullopt;
-    paintBucketConsumed = false;
-    cloneStrokeOffset = std::nullopt;
-    gradientDragStartPixel = std::nullopt;
-    gradientDragEndPixel = std::nullopt;
-    isCropping = false;
-    showStraightenSheet = false;
-    straightenDraftDegrees = 0.0;
-    straightenDegrees = 0.0;
-    layerBrushUndo = std::nullopt;
 }
 
 void ImageEditorViewModel::replaceDocument(const ImageDocumentRef& newDocument, bool resetHistory) {
@@ -146,12 +116,7 @@ void ImageEditorViewModel::installDocument(const ImageDocumentRef& newDocument, 
     document.mutate([&](ImageDocumentRef& d) { d = newDocument; });
     setWorking(newDocument->originalCIImage, tiles);
     adjustments = ColorAdjustments::defaultValue();
-    resetPerPhotoState();
-    selectionNormalized = std::nullopt;
-    selectionMaskCIImage = std::nullopt;
-    marqueeDragStartNorm = std::nullopt;
-    isQuickMaskMode = false;
-    cloneSourcePoint = std::nullopt;
+    resetPerPhotoState(EditorPart::PhotoChange::replaced);
     if (resetHistory)
         clearHistory();
     else
@@ -189,7 +154,7 @@ void ImageEditorViewModel::clearDocument() {
     previewImage = std::nullopt;
     previewProxy_.reset();
     adjustments = ColorAdjustments::defaultValue();
-    resetPerPhotoState();
+    resetPerPhotoState(EditorPart::PhotoChange::closed);
     folderBrowseDirectory = std::nullopt;
     folderBrowseFileName = std::nullopt;
     clearHistory();

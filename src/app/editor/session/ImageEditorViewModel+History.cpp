@@ -40,7 +40,7 @@ void ImageEditorViewModel::commitTiles(const imaging::TiledImage& tiles, bool pu
     if (pushUndo) history_.trimPixelHistoryToBytes(historyMemoryBudget_, workingTiles_);
     if (previous && changedRegion) updatePreviewProxy(*previous, *workingCIImage.get(), *changedRegion);
     updateHistoryFlags();
-    if (isBrushStrokeActive.get())
+    if (brush().isBrushStrokeActive.get())
         schedulePreviewUpdate();
     else
         renderPreviewImmediately();
@@ -70,13 +70,13 @@ void ImageEditorViewModel::restoreAdjustmentsFromHistory(const ColorAdjustments&
 }
 
 bool ImageEditorViewModel::undoLayerStroke() {
-    const std::optional<LayerBrushSnapshot>& snapshot = layerBrushUndo.get();
+    const std::optional<LayerBrushSnapshot>& snapshot = layers().layerBrushUndo.get();
     if (!snapshot) return false;
-    const auto& layers = imageLayers.get();
-    const auto it = std::find_if(layers.begin(), layers.end(),
+    const auto& imageLayers = layers().imageLayers.get();
+    const auto it = std::find_if(imageLayers.begin(), imageLayers.end(),
                                  [&](const CanvasImageLayer& l) { return l.id == snapshot->id; });
-    if (it == layers.end()) return false;  // the layer is gone: the snapshot stays, pixel history goes next
-    const std::size_t index = std::size_t(it - layers.begin());
+    if (it == imageLayers.end()) return false;  // the layer is gone: the snapshot stays, pixel history goes next
+    const std::size_t index = std::size_t(it - imageLayers.begin());
 
     const QString path = Folders::makeTemporaryFile(QStringLiteral("ravu-layer-"), QStringLiteral(".png"));
     bool written = false;
@@ -87,14 +87,14 @@ bool ImageEditorViewModel::undoLayerStroke() {
         if (!written) QFile::remove(path);
     }
     if (written) {
-        const QUrl previous = layers[index].imageURL;
-        imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) {
+        const QUrl previous = imageLayers[index].imageURL;
+        layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) {
             list[index].imageURL = QUrl::fromLocalFile(path);
             list[index].contentVersion += 1;
         });
         if (previous.isLocalFile()) QFile::remove(previous.toLocalFile());
     }
-    layerBrushUndo = std::nullopt;
+    layers().layerBrushUndo = std::nullopt;
     updateHistoryFlags();
     statusText = QStringLiteral("History step — layer paint undone");
     return true;
@@ -158,9 +158,9 @@ void ImageEditorViewModel::revertToPristine() {
         replaceWorkingImage(doc->pristineCIImage, true);
     // Undoing the revert brings the edited pixels back with their adjustments.
     resetAdjustmentsAfterCommit();
-    textLayers = {};
-    activeTextLayer = std::nullopt;
-    textLayerSelected = false;
+    text().textLayers = {};
+    text().activeTextLayer = std::nullopt;
+    text().textLayerSelected = false;
     statusText = QStringLiteral("Reverted to original photo");
 }
 
@@ -187,6 +187,6 @@ void ImageEditorViewModel::clearHistory() {
 }
 
 void ImageEditorViewModel::updateHistoryFlags() {
-    canUndo = layerBrushUndo->has_value() || history_.hasUndo();
+    canUndo = layers().layerBrushUndo->has_value() || history_.hasUndo();
     canRedo = history_.hasRedo();
 }

@@ -119,8 +119,8 @@ OptionalBitmap ImageEditorViewModel::pristinePreviewImage() const {
 }
 
 std::optional<imaging::Image> ImageEditorViewModel::activeAdjustmentMaskCIImage() const {
-    const OptionalImage& film = filmMaskCIImage.get();
-    const OptionalImage& colour = colorMaskCIImage.get();
+    const OptionalImage& film = masks().filmMaskCIImage.get();
+    const OptionalImage& colour = masks().colorMaskCIImage.get();
     if (film && colour) return imaging::maximumCompositing(*film, *colour);
     if (film) return *film;
     if (colour) return *colour;

@@ -1,6 +1,5 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 
-#include "platform/system/UserDefaults.h"
 #include "platform/tasks/Clock.h"
 
 #include <unistd.h>
@@ -18,10 +17,6 @@ std::size_t defaultHistoryMemoryBudget() {
     return std::max<std::size_t>(physical / 4, std::size_t(1) << 30);
 }
 
-QStringList storedNames(const char* key) {
-    return UserDefaults::standard().stringList(QString::fromLatin1(key)).value_or(QStringList());
-}
-
 }  // namespace
 
 ImageEditorViewModel::ImageEditorViewModel(QObject* parent) : ImageEditorViewModel(Clock::system(), parent) {}
@@ -30,17 +25,15 @@ ImageEditorViewModel::ImageEditorViewModel(Clock& clock, QObject* parent)
     : ObservableObject(parent),
       adjustments(this, ColorAdjustments::defaultValue(),
                   [this](const ColorAdjustments& o, const ColorAdjustments& n) { onAdjustmentsChanged(o, n); }),
-      activeTextLayer(this, std::nullopt,
-                      [this](const std::optional<CanvasTextLayer>&, const std::optional<CanvasTextLayer>& n) {
-                          onActiveTextLayerChanged(n);
-                      }),
       preview_(this, clock, [this] { renderPreviewImmediately(); }),
       historyMemoryBudget_(defaultHistoryMemoryBudget()) {
-    favoriteNames.setSilently(storedNames("ravu.favorites"));
-    macroNames.setSilently(storedNames("ravu.macros"));
 }
 
 ImageEditorViewModel::~ImageEditorViewModel() = default;
+
+std::vector<EditorPart*> ImageEditorViewModel::parts() {
+    return {&brush_, &selection_, &masks_, &layers_, &text_, &figures_, &crop_, &tools_, &vision_, &effects_};
+}
 
 void ImageEditorViewModel::onAdjustmentsChanged(const ColorAdjustments& oldValue, const ColorAdjustments& newValue) {
     const ImageDocumentRef& doc = document.get();
@@ -48,17 +41,6 @@ void ImageEditorViewModel::onAdjustmentsChanged(const ColorAdjustments& oldValue
     if (oldValue == newValue) return;
     doc->adjustments = newValue;
     schedulePreviewUpdate();
-}
-
-void ImageEditorViewModel::onActiveTextLayerChanged(const std::optional<CanvasTextLayer>& newValue) {
-    if (!newValue) return;
-    const auto& layers = textLayers.get();
-    for (std::size_t i = 0; i < layers.size(); ++i) {
-        if (layers[i].id != newValue->id) continue;
-        if (layers[i] == *newValue) return;
-        textLayers.mutate([&](std::vector<CanvasTextLayer>& list) { list[i] = *newValue; });
-        return;
-    }
 }
 
 QString ImageEditorViewModel::fileName() const {
@@ -90,31 +72,3 @@ void ImageEditorViewModel::cycleCanvasBackgroundPattern() {
     statusText = QStringLiteral("Canvas: ") + canvasBackgroundNames().at(next);
 }
 
-void ImageEditorViewModel::syncLiveTextFromOverlay() {
-    if (!activeTextLayer->has_value()) return;
-    const TextOverlaySettings& live = textOverlay.get();
-    CanvasTextLayer layer = *activeTextLayer.get();
-    const QString trimmed = live.text.trimmed();
-    layer.text = trimmed.isEmpty() ? QStringLiteral("Text") : trimmed;
-    layer.fontName = live.fontName;
-    layer.fontSize = live.fontSize;
-    layer.positionX = live.positionX;
-    layer.positionY = live.positionY;
-    layer.rotationDegrees = live.angle;
-    layer.flipH = live.flipH;
-    layer.flipV = live.flipV;
-    layer.colorRed = live.colorRed;
-    layer.colorGreen = live.colorGreen;
-    layer.colorBlue = live.colorBlue;
-    layer.opacity = live.opacity;
-    layer.bold = live.bold;
-    layer.italic = live.italic;
-    layer.underline = live.underline;
-    layer.strikethrough = live.strikethrough;
-    layer.outline = live.shadow;  // the layer's outline follows the live text's shadow switch
-    layer.outlineRed = live.outlineRed;
-    layer.outlineGreen = live.outlineGreen;
-    layer.outlineBlue = live.outlineBlue;
-    layer.useGradient = live.useGradient;
-    activeTextLayer = layer;  // written back into textLayers by its change effect
-}

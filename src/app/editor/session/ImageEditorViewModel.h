@@ -1,19 +1,21 @@
 #pragma once
 #include "app/editor/adjustments/ImageProcessingManager.h"
-#include "app/editor/brush/StudioBrushEngine.h"
-#include "app/editor/vision/VisionOCRManager.h"
 #include "app/core/AppModule.h"
 #include "app/editor/adjustments/ColorAdjustments.h"
 #include "app/editor/session/ImageDocument.h"
-#include "app/editor/brush/PaintToolModels.h"
-#include "app/core/RGBAColor.h"
-#include "app/editor/text/TextOverlaySettings.h"
 #include "app/editor/session/EditorFields.h"
 #include "app/editor/session/EditorHistory.h"
-#include "app/editor/figures/FigureStrokeModel.h"
+#include "app/editor/adjustments/MasksPart.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/effects/EffectsPart.h"
+#include "app/editor/figures/FiguresPart.h"
+#include "app/editor/geometry/CropPart.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/selection/SelectionPart.h"
+#include "app/editor/text/TextPart.h"
+#include "app/editor/tools/ToolsPart.h"
+#include "app/editor/vision/VisionPart.h"
 #include "app/editor/session/PreviewScheduler.h"
-#include "app/editor/layers/StudioLayers.h"
-#include "app/editor/text/TextLayerActions.h"
 #include "platform/imaging/Geometry.h"
 #include "platform/observation/Published.h"
 
@@ -35,13 +37,6 @@
 class Clock;
 struct OpenedLegacyProject;
 struct OpenedProjectPackage;
-
-// The bytes of an image layer's PNG file taken before a brush stroke on it.
-struct LayerBrushSnapshot {
-    QUuid id;
-    QByteArray data;
-    friend bool operator==(const LayerBrushSnapshot&, const LayerBrushSnapshot&) = default;
-};
 
 // The photo editor's state object: one per run, owned by AppViewModel, on the
 // main thread. Every editor view, menu command and automation step drives it.
@@ -80,137 +75,38 @@ public:
 
     Published<bool> canUndo{this, false};
     Published<bool> canRedo{this, false};
-    // Snapshot of the image layer painted by the current or last stroke; undone first.
-    Published<std::optional<LayerBrushSnapshot>> layerBrushUndo{this, std::nullopt};
 
     // ===== Adjustments, masks, looks and frames =====
 
     // The live adjustments. A change is copied into the open document and
     // schedules a debounced preview render.
     PublishedWithEffect<ColorAdjustments> adjustments;
-    Published<OptionalImage> filmMaskCIImage{this};
-    Published<OptionalImage> colorMaskCIImage{this};
-    Published<bool> filmMaskEnabled{this, false};
-    Published<bool> colorMaskEnabled{this, false};
-    Published<bool> showBrushMask{this, false};
     Published<OptionalBitmap> frameLivePreviewImage{this};
-    Published<TextOverlaySettings> textOverlay{this, TextOverlaySettings{}};
 
-    // ===== Brush and retouch settings =====
+    // ===== Parts: the rest of the editor's state, each observed on its own =====
 
-    Published<EditorBrushTool> selectedBrush{this, EditorBrushTool::healingAI};
-    Published<std::optional<StudioTool>> activeStudioEffect{this, std::nullopt};
-    Published<double> brushRadius{this, 28.0};
-    Published<double> brushHardness{this, 100.0};
-    Published<double> brushStrength{this, 100.0};
-    Published<bool> brushSubtractMode{this, false};
-    Published<AdjustColorBrushMode> adjustColorMode{this, AdjustColorBrushMode::brighten};
-    Published<bool> symmetryPaintX{this, false};
-    Published<bool> symmetryPaintY{this, false};
-    Published<bool> isBrushStrokeActive{this, false};
-    Published<std::optional<QPointF>> brushStrokeLastPoint{this, std::nullopt};
-    Published<bool> paintBucketConsumed{this, false};
-    Published<double> bloomLevel{this, 50.0};
-    Published<double> bloomBlur{this, 50.0};
-    Published<double> bloomContrast{this, 50.0};
-    Published<double> mixerWet{this, 50.0};
-    Published<double> mixerMix{this, 50.0};
-    Published<double> mixerLoad{this, 70.0};
-    Published<std::optional<QPointF>> cloneSourcePoint{this, std::nullopt};
-    Published<bool> cloneAligned{this, true};
-    Published<std::optional<QPointF>> cloneStrokeOffset{this, std::nullopt};
-    Published<QPointF> cloneSampleOffset{this, QPointF(-56, 0)};
-    Published<double> paintBucketTolerance{this, 50.0};
-    Published<bool> paintBucketContiguous{this, true};
-    Published<bool> paintBucketAntiAlias{this, true};
-    Published<int> scatterStamp{this, 6};  // position in the stamp shapes: heart
-    Published<int> scatterShapeIndex{this, 0};
-    Published<double> scatterStrength{this, 100.0};
-    Published<double> scatterAspect{this, 0.0};
-    Published<double> scatterColorRange{this, 30.0};
-    Published<double> drawStrength{this, 50.0};
-    Published<double> drawAspect{this, 0.0};
-    Published<double> drawAngle{this, 0.0};
-    Published<int> drawTipIndex{this, 0};
-    // Colour of brushes, fills, selection strokes and gradients.
-    Published<RGBAColor> paintColor{this, RGBAColor{1, 0.2, 0.2, 1}};
-    Published<double> paintOpacity{this, 1.0};
-    Published<PaintBlendMode> paintBlendMode{this, PaintBlendMode::normal};
-    Published<double> paintTipRotate{this, 0.0};
-    Published<bool> showPaintColorPicker{this, false};
-    Published<bool> showPaintPatternPicker{this, false};
-    Published<bool> showPaintMulticolorPicker{this, false};
-    Published<bool> showPaintGradientPicker{this, false};
-    Published<bool> showPaintTipPicker{this, false};
-
-    // ===== Selection =====
-
-    // Normalized (top-left origin) bounds of the selection; none = no selection.
-    Published<std::optional<QRectF>> selectionNormalized{this, std::nullopt};
-    Published<MarqueeSelectionShape> selectionShape{this, MarqueeSelectionShape::rectangular};
-    Published<double> selectionFeather{this, 0.0};
-    Published<OptionalImage> selectionMaskCIImage{this};
-    Published<bool> isQuickMaskMode{this, false};
-    Published<std::optional<QPointF>> marqueeDragStartNorm{this, std::nullopt};
-    Published<double> magicWandTolerance{this, 50.0};
-    Published<bool> magicWandContiguous{this, true};
-    Published<bool> magicWandAntiAlias{this, true};
-    Published<std::optional<QPointF>> gradientDragStartPixel{this, std::nullopt};
-    Published<std::optional<QPointF>> gradientDragEndPixel{this, std::nullopt};
-    Published<GradientFillStyle> gradientFillStyle{this, GradientFillStyle::linear};
-
-    // ===== Crop, straighten and magnifier =====
-
-    Published<bool> isCropping{this, false};
-    Published<QRectF> cropNormalized{this, QRectF(0.1, 0.1, 0.8, 0.8)};
-    Published<double> cropAspectWidth{this, 1.0};
-    Published<double> cropAspectHeight{this, 1.0};
-    Published<bool> showStraightenSheet{this, false};
-    Published<double> straightenDraftDegrees{this, 0.0};
-    Published<double> straightenDegrees{this, 0.0};
-    Published<double> magnifierZoom{this, 2.0};
-    Published<double> magnifierDiameter{this, 220.0};
-
-    // ===== Text recognition =====
-
-    Published<bool> isRunningOCR{this, false};
-    Published<std::vector<OCRLineResult>> ocrLines{this, {}};
-    Published<bool> showOCREditSheet{this, false};
-    Published<std::optional<OCRLineResult>> selectedOCRLine{this, std::nullopt};
-    Published<QString> ocrReplacementText{this, QString()};
-
-    // ===== Cut-out =====
-
-    // The last cut-out result; kept across photos so it can be pasted onto another.
-    Published<OptionalImage> lastCutOutImage{this};
-    Published<bool> removeBackgroundUseSolidFill{this, false};
-    Published<RGBAColor> removeBackgroundFillColor{this, RGBAColor{0, 0.85, 0.35, 1}};
-
-    // ===== Layers =====
-
-    Published<std::vector<CanvasTextLayer>> textLayers{this, {}};
-    // A copy of the text layer being edited; writes are kept in step with textLayers.
-    PublishedWithEffect<std::optional<CanvasTextLayer>> activeTextLayer;
-    Published<bool> textLayerSelected{this, false};
-    Published<std::vector<CanvasImageLayer>> imageLayers{this, {}};
-    Published<std::optional<QUuid>> activeImageLayerID{this, std::nullopt};
-    Published<QSet<QUuid>> selectedLayerIDs{this, {}};
-    // The live figures, drawn in list order (the last on top), and the selected one.
-    Published<std::vector<CanvasFigureStroke>> figureStrokes{this, {}};
-    Published<std::optional<QUuid>> activeFigureStrokeID{this, std::nullopt};
-    Published<FigureDrawTool> figureTool{this, FigureDrawTool::select};
-    // The figure being dragged out, drawn live by the canvas.
-    Published<std::optional<CanvasFigureStroke>> previewFigure{this, std::nullopt};
-    Published<RGBAColor> figureStrokeColor{this, RGBAColor{1, 1, 1, 1}};
-    Published<double> figureStrokeWidth{this, 4.0};
-    Published<double> figureOutlineWidth{this, 1.0};
-    Published<bool> figureStrokeDash{this, false};
-
-    // ===== Favourites and macros =====
-
-    Published<QStringList> favoriteNames{this, {}};
-    Published<QStringList> macroNames{this, {}};
-    Published<QStringList> pendingMacroSteps{this, {}};
+    BrushPart& brush() { return brush_; }
+    const BrushPart& brush() const { return brush_; }
+    SelectionPart& selection() { return selection_; }
+    const SelectionPart& selection() const { return selection_; }
+    MasksPart& masks() { return masks_; }
+    const MasksPart& masks() const { return masks_; }
+    LayersPart& layers() { return layers_; }
+    const LayersPart& layers() const { return layers_; }
+    TextPart& text() { return text_; }
+    const TextPart& text() const { return text_; }
+    FiguresPart& figures() { return figures_; }
+    const FiguresPart& figures() const { return figures_; }
+    CropPart& crop() { return crop_; }
+    const CropPart& crop() const { return crop_; }
+    ToolsPart& tools() { return tools_; }
+    const ToolsPart& tools() const { return tools_; }
+    VisionPart& vision() { return vision_; }
+    const VisionPart& vision() const { return vision_; }
+    EffectsPart& effects() { return effects_; }
+    const EffectsPart& effects() const { return effects_; }
+    // Every part, for views that show them all (the canvas).
+    std::vector<EditorPart*> parts();
 
     // ===== Engines =====
 
@@ -346,11 +242,6 @@ public:
     // makes the figure the selected one.
     void addBendPoint(const QUuid& on, QPointF nearNormalized);
 
-    // ===== Text layers =====
-
-    // Copies the live text (textOverlay) into the active text layer, when there is one.
-    void syncLiveTextFromOverlay();
-
     // ===== Tool entry points (ImageEditorViewModel+ToolEntry.cpp) =====
 
     // Quick-mask editing on, with a mask seeded from the selection (else all black).
@@ -379,10 +270,9 @@ public:
 
 private:
     void onAdjustmentsChanged(const ColorAdjustments& oldValue, const ColorAdjustments& newValue);
-    void onActiveTextLayerChanged(const std::optional<CanvasTextLayer>& newValue);
     void setWorking(const std::optional<imaging::Image>& image, const imaging::TiledImage& tiles);
     void restoreAdjustmentsFromHistory(const ColorAdjustments& value);
-    void resetPerPhotoState();
+    void resetPerPhotoState(EditorPart::PhotoChange change);
     void installDocument(const ImageDocumentRef& newDocument, const imaging::TiledImage& tiles, bool resetHistory);
     std::optional<QImage> renderPreviewBitmap(const imaging::Image& source, const ColorAdjustments& with,
                                               double limit);
@@ -399,6 +289,16 @@ private:
     // saved or opened with keeps that project current.
     void endProjectLinkUnlessOwnedBy(const ImageDocumentRef& newDocument);
 
+    BrushPart brush_;
+    SelectionPart selection_;
+    MasksPart masks_;
+    LayersPart layers_;
+    TextPart text_;
+    FiguresPart figures_;
+    CropPart crop_;
+    ToolsPart tools_;
+    VisionPart vision_;
+    EffectsPart effects_;
     PreviewScheduler preview_;
     EditorHistory history_;
     bool isRestoringHistory_ = false;

@@ -178,9 +178,9 @@ Measurements measure(AppViewModel& app, const QString& samplePath) {
         const std::optional<StudioTool> tool = fromRaw<StudioTool>(raw);
         if (tool) app.selectTool(*tool);
         const QByteArray before = previewFingerprint(editor);
-        editor.brushRadius = 36.0;
+        editor.brush().brushRadius = 36.0;
         if (tool == StudioTool::cloneStamp) {
-            editor.cloneSourcePoint = QPointF(w * 0.2, h * 0.25);
+            editor.brush().cloneSourcePoint = QPointF(w * 0.2, h * 0.25);
             editor.beginBrushStroke();
             editor.applyBrush(QPointF(w * 0.55, h * 0.45));
             editor.endBrushStroke();
@@ -194,10 +194,10 @@ Measurements measure(AppViewModel& app, const QString& samplePath) {
     // Text: the live text becomes a layer in its font, then that step is
     // undone. Placing text layers is not part of the editor yet, so no layer
     // appears and nothing is undone.
-    editor.textOverlay.mutate([](TextOverlaySettings& t) { t.fontName = QStringLiteral("Impact"); });
+    editor.text().textOverlay.mutate([](TextOverlaySettings& t) { t.fontName = QStringLiteral("Impact"); });
     const bool placed = false;
-    m.textImpact = placed && editor.activeTextLayer().has_value() &&
-                   editor.activeTextLayer()->fontName == QLatin1String("Impact");
+    m.textImpact = placed && editor.text().activeTextLayer().has_value() &&
+                   editor.text().activeTextLayer()->fontName == QLatin1String("Impact");
     if (placed) editor.undo();
 
     // Canvas zoom and pan
@@ -208,7 +208,7 @@ Measurements measure(AppViewModel& app, const QString& samplePath) {
     // An image layer to the right of the canvas, then the canvas grown to hold
     // it. Neither operation is part of the editor yet: no layer appears and
     // the canvas keeps its width, which the checks report.
-    m.outsideOK = !editor.imageLayers().empty() && editor.imageLayers().back().positionX > 1.0;
+    m.outsideOK = !editor.layers().imageLayers().empty() && editor.layers().imageLayers().back().positionX > 1.0;
     const double widthBefore = editor.imagePixelSize().width();
     const double widthAfter = editor.imagePixelSize().width();
     // With a layer outside, the canvas must have grown; staying as wide is no pass.

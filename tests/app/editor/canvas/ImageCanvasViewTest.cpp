@@ -435,13 +435,13 @@ TEST_F(CanvasFixture, OpenedPhotoShowsAndAStrokeEndsWhenThePhotoIsReplaced) {
 
     press(&canvas, {450, 300});
     move(&canvas, {470, 300});
-    EXPECT_TRUE(app.editor->isBrushStrokeActive());
+    EXPECT_TRUE(app.editor->brush().isBrushStrokeActive());
     ASSERT_TRUE(app.editor->openImage(QUrl::fromLocalFile(b)));
     // A move that arrives before the canvas refreshes already ends the stroke.
     move(&canvas, {480, 300});
-    EXPECT_FALSE(app.editor->isBrushStrokeActive());
+    EXPECT_FALSE(app.editor->brush().isBrushStrokeActive());
     QCoreApplication::processEvents();
-    EXPECT_FALSE(app.editor->isBrushStrokeActive());
+    EXPECT_FALSE(app.editor->brush().isBrushStrokeActive());
     EXPECT_FALSE(canvas.dragInProgress());
     EXPECT_EQ(canvas.geometry().displayRect(), QRectF(150, 0, 600, 600));
 }
@@ -455,20 +455,20 @@ TEST_F(CanvasFixture, DoubleClickOnAFigureAddsABendPoint) {
     QCoreApplication::processEvents();
     CanvasFigureStroke line;
     line.points = {{0.1, 0.5}, {0.5, 0.5}, {0.9, 0.5}};
-    app.editor->figureStrokes = std::vector<CanvasFigureStroke>{line};
+    app.editor->figures().figureStrokes = std::vector<CanvasFigureStroke>{line};
     app.zoomScale = 2;  // photo 2000 × 1400 points, centred: (500, 350) is (0.5, 0.5)
     QCoreApplication::processEvents();
 
     doubleClick(&canvas, {700, 352});  // normalized (0.6, ~0.501): second segment
-    ASSERT_EQ(app.editor->figureStrokes()[0].points.size(), 4u);
-    EXPECT_NEAR(app.editor->figureStrokes()[0].points[2].x(), 0.6, 1e-9);
-    EXPECT_EQ(app.editor->activeFigureStrokeID(), line.id);
+    ASSERT_EQ(app.editor->figures().figureStrokes()[0].points.size(), 4u);
+    EXPECT_NEAR(app.editor->figures().figureStrokes()[0].points[2].x(), 0.6, 1e-9);
+    EXPECT_EQ(app.editor->figures().activeFigureStrokeID(), line.id);
     EXPECT_EQ(app.editor->statusText(), QString::fromUtf8("Bend point added (4 points) \u2014 drag to shape"));
     EXPECT_DOUBLE_EQ(app.zoomScale(), 2.0);  // the view stays
 
     // Without figures the same double click resets the view.
-    app.editor->figureStrokes = std::vector<CanvasFigureStroke>{};
-    app.editor->activeFigureStrokeID = std::nullopt;
+    app.editor->figures().figureStrokes = std::vector<CanvasFigureStroke>{};
+    app.editor->figures().activeFigureStrokeID = std::nullopt;
     ImageCanvasView plain(&app, false, false);
     plain.resize(1000, 700);
     plain.show();
@@ -479,7 +479,7 @@ TEST_F(CanvasFixture, DoubleClickOnAFigureAddsABendPoint) {
     // A drawing figure tool makes it a figure click, but with no figure near
     // (none at all) the view resets all the same.
     app.zoomScale = 2;
-    app.editor->figureTool = FigureDrawTool::arrow;
+    app.editor->figures().figureTool = FigureDrawTool::arrow;
     doubleClick(&plain, {700, 352});
     EXPECT_DOUBLE_EQ(app.zoomScale(), 1.0);
 }
@@ -503,14 +503,14 @@ TEST_F(CanvasFixture, ContextMenuOffersFigureLayerOrPhotoItems) {
     EXPECT_EQ(texts(canvas), QStringList{"photo"});
     CanvasFigureStroke f;
     f.points = {{0.1, 0.1}, {0.2, 0.2}};
-    app.editor->figureStrokes = std::vector<CanvasFigureStroke>{f};
+    app.editor->figures().figureStrokes = std::vector<CanvasFigureStroke>{f};
     EXPECT_EQ(texts(canvas), (QStringList{"figure", "--", "photo"}));
-    app.editor->activeFigureStrokeID = f.id;
+    app.editor->figures().activeFigureStrokeID = f.id;
     EXPECT_EQ(texts(canvas), (QStringList{"figure", "--"}));
-    app.editor->selectedLayerIDs = QSet<QUuid>{QUuid::createUuid()};
+    app.editor->layers().selectedLayerIDs = QSet<QUuid>{QUuid::createUuid()};
     EXPECT_EQ(texts(canvas), (QStringList{"figure", "--", "layer"}));
-    app.editor->figureStrokes = std::vector<CanvasFigureStroke>{};
-    app.editor->activeFigureStrokeID = std::nullopt;
+    app.editor->figures().figureStrokes = std::vector<CanvasFigureStroke>{};
+    app.editor->figures().activeFigureStrokeID = std::nullopt;
     EXPECT_EQ(texts(canvas), QStringList{"layer"});
     for (Menu m : {Menu::photo, Menu::layer, Menu::figure}) CanvasExtensions::registerMenu(m, {});
 }
@@ -571,8 +571,8 @@ TEST_F(CanvasFixture, RegisteredOverlaysDrawInTheirRowAndTakeTheirPresses) {
 // zoom, and only on canvases that paint.
 TEST_F(CanvasFixture, BrushRingSitsInTheCentreAndScalesWithZoom) {
     app.editor->previewImage = OptionalBitmap(testPhoto(2000, 1400));
-    app.editor->showBrushMask = true;
-    app.editor->brushRadius = 200;  // ring 60 points across at zoom 1
+    app.editor->masks().showBrushMask = true;
+    app.editor->brush().brushRadius = 200;  // ring 60 points across at zoom 1
     app.canvasPanOffset = QSizeF(120, 80);
     ImageCanvasView painting(&app, true, false), viewing(&app, false, false);
     for (auto* c : {&painting, &viewing}) {

@@ -89,9 +89,9 @@ TEST(EditorWorkspace, FigureRowShowsOnlyForFigureAndClosesToEdit) {
 
     FigureToolbarRow* row = w.view.figureToolbar();
     row->toolButton(FigureDrawTool::circleFill)->click();
-    EXPECT_EQ(w.app.editor->figureTool.get(), FigureDrawTool::circleFill);
+    EXPECT_EQ(w.app.editor->figures().figureTool.get(), FigureDrawTool::circleFill);
     row->toolButton(FigureDrawTool::circleFill)->click();
-    EXPECT_EQ(w.app.editor->figureTool.get(), FigureDrawTool::circleFill);
+    EXPECT_EQ(w.app.editor->figures().figureTool.get(), FigureDrawTool::circleFill);
     turn();
     EXPECT_EQ(row->toolButton(FigureDrawTool::circleFill)->style().color, KVTheme::accent());
     EXPECT_EQ(row->toolButton(FigureDrawTool::select)->style().color, QColor(Qt::white));

@@ -72,20 +72,20 @@ protected:
         t1.text = "first";
         t2.text = "second";
         t2.underline = true;
-        e.textLayers = {t1, t2};
+        e.text().textLayers = {t1, t2};
         CanvasImageLayer l1, l2;
         l1.imageURL = QUrl::fromLocalFile(newLayerFile(20, 10));
         l1.blendMode = PaintBlendMode::multiply;
         l1.boundaryRed = 0.9;  // not stored
         l2.imageURL = QUrl::fromLocalFile(newLayerFile(8, 8));
         l2.positionY = 0.9;
-        e.imageLayers = {l1, l2};
-        e.figureStrokes = {CanvasFigureStroke::lineOrArrow(FigureDrawTool::line, {0.1, 0.1}, {0.9, 0.5}, 3, RGBAColor{0, 0, 1, 1}),
+        e.layers().imageLayers = {l1, l2};
+        e.figures().figureStrokes = {CanvasFigureStroke::lineOrArrow(FigureDrawTool::line, {0.1, 0.1}, {0.9, 0.5}, 3, RGBAColor{0, 0, 1, 1}),
                            CanvasFigureStroke::shape(FigureDrawTool::circleOutline, {0.2, 0.2}, {0.4, 0.4}, 5, RGBAColor{1, 0, 0, 1})};
         const imaging::Rect extent = e.currentSourceImage()->extent();
-        e.filmMaskCIImage = imaging::constantColor(imaging::Color(1, 1, 1, 1)).cropped(extent);
-        e.colorMaskCIImage = imaging::constantColor(imaging::Color(0.25, 0.25, 0.25, 1)).cropped(extent);
-        e.filmMaskEnabled = true;
+        e.masks().filmMaskCIImage = imaging::constantColor(imaging::Color(1, 1, 1, 1)).cropped(extent);
+        e.masks().colorMaskCIImage = imaging::constantColor(imaging::Color(0.25, 0.25, 0.25, 1)).cropped(extent);
+        e.masks().filmMaskEnabled = true;
     }
 
     ManualClock clock;
@@ -102,12 +102,12 @@ TEST_F(ProjectCommandTest, APhotoWithEverythingSavesAndReopensEqual) {
     ASSERT_TRUE(editor->openImage(writePhoto("IMG_1234.JPG.png", 64, 48)));
     decorate();
     ImageEditorViewModel& e = *editor;
-    const auto savedText = e.textLayers.get();
-    const auto savedLayers = e.imageLayers.get();
-    const auto savedFigures = e.figureStrokes.get();
+    const auto savedText = e.text().textLayers.get();
+    const auto savedLayers = e.layers().imageLayers.get();
+    const auto savedFigures = e.figures().figureStrokes.get();
     const imaging::Image savedWorking = *e.currentSourceImage();
-    const imaging::Image savedFilm = *e.filmMaskCIImage.get();
-    const imaging::Image savedColor = *e.colorMaskCIImage.get();
+    const imaging::Image savedFilm = *e.masks().filmMaskCIImage.get();
+    const imaging::Image savedColor = *e.masks().colorMaskCIImage.get();
     const ColorAdjustments savedAdjustments = e.adjustments.get();
 
     const QString package = dir.filePath("projects/Trip.zantprj");
@@ -134,25 +134,25 @@ TEST_F(ProjectCommandTest, APhotoWithEverythingSavesAndReopensEqual) {
     ColorAdjustments expected = savedAdjustments;
     expected.sharpness = 0;
     EXPECT_EQ(e.adjustments.get(), expected);
-    EXPECT_EQ(e.textLayers.get(), savedText);
-    EXPECT_EQ(e.activeTextLayer.get(), savedText.back());
-    EXPECT_TRUE(e.textLayerSelected.get());
-    ASSERT_EQ(e.imageLayers->size(), 2u);
+    EXPECT_EQ(e.text().textLayers.get(), savedText);
+    EXPECT_EQ(e.text().activeTextLayer.get(), savedText.back());
+    EXPECT_TRUE(e.text().textLayerSelected.get());
+    ASSERT_EQ(e.layers().imageLayers->size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {
         CanvasImageLayer want = savedLayers[i];
-        want.imageURL = e.imageLayers.get()[i].imageURL;
+        want.imageURL = e.layers().imageLayers.get()[i].imageURL;
         want.boundaryRed = 0.2;
-        EXPECT_EQ(e.imageLayers.get()[i], want) << i;
+        EXPECT_EQ(e.layers().imageLayers.get()[i], want) << i;
         EXPECT_FALSE(want.imageURL.toLocalFile().startsWith(package)) << "live layers never point into the package";
     }
-    EXPECT_EQ(e.activeImageLayerID.get(), savedLayers.back().id);
-    EXPECT_EQ(e.selectedLayerIDs.get(), (QSet<QUuid>{savedText.back().id, savedLayers.back().id}));
-    EXPECT_EQ(e.figureStrokes.get(), savedFigures);
-    EXPECT_EQ(e.activeFigureStrokeID.get(), savedFigures.back().id);
-    ASSERT_TRUE(e.filmMaskCIImage->has_value() && e.colorMaskCIImage->has_value());
-    EXPECT_LE(maxChannelDifference(*e.filmMaskCIImage.get(), savedFilm), 1);
-    EXPECT_LE(maxChannelDifference(*e.colorMaskCIImage.get(), savedColor), 1);
-    EXPECT_FALSE(e.filmMaskEnabled.get());
+    EXPECT_EQ(e.layers().activeImageLayerID.get(), savedLayers.back().id);
+    EXPECT_EQ(e.layers().selectedLayerIDs.get(), (QSet<QUuid>{savedText.back().id, savedLayers.back().id}));
+    EXPECT_EQ(e.figures().figureStrokes.get(), savedFigures);
+    EXPECT_EQ(e.figures().activeFigureStrokeID.get(), savedFigures.back().id);
+    ASSERT_TRUE(e.masks().filmMaskCIImage->has_value() && e.masks().colorMaskCIImage->has_value());
+    EXPECT_LE(maxChannelDifference(*e.masks().filmMaskCIImage.get(), savedFilm), 1);
+    EXPECT_LE(maxChannelDifference(*e.masks().colorMaskCIImage.get(), savedColor), 1);
+    EXPECT_FALSE(e.masks().filmMaskEnabled.get());
     EXPECT_EQ(e.folderBrowseDirectory.get(), QUrl::fromLocalFile(package));
     EXPECT_EQ(e.folderBrowseFileName.get(), QString("IMG_1234.JPG.png"));
     EXPECT_EQ(e.currentProjectURL.get(), QUrl::fromLocalFile(package));
@@ -207,7 +207,7 @@ TEST_F(ProjectCommandTest, AFailedSaveSaysSoAndKeepsTheEarlierPackage) {
     const QMap<QString, QByteArray> before = snapshotTree(package);
 
     // A layer whose pixel file became a folder stops the save half-way.
-    editor->imageLayers.mutate([&](std::vector<CanvasImageLayer>& layers) { layers[1].imageURL = QUrl::fromLocalFile(dir.path()); });
+    editor->layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& layers) { layers[1].imageURL = QUrl::fromLocalFile(dir.path()); });
     editor->adjustments.mutate([](ColorAdjustments& a) { a.exposure = -3; });
     editor->statusText = QStringLiteral("before");
     editor->saveProject();
@@ -297,7 +297,7 @@ TEST_F(ProjectCommandTest, LayersRestoreInZOrderAndSkippedItemsAreReported) {
     ASSERT_TRUE(editor->openImage(writePhoto("a.png", 20, 20)));
     CanvasImageLayer a, b, c;
     for (CanvasImageLayer* l : {&a, &b, &c}) l->imageURL = QUrl::fromLocalFile(newLayerFile(6, 6));
-    editor->imageLayers = {a, b, c};
+    editor->layers().imageLayers = {a, b, c};
     const QString package = dir.filePath("Z.zantprj");
     editor->saveProject(QUrl::fromLocalFile(package));
 
@@ -319,13 +319,13 @@ TEST_F(ProjectCommandTest, LayersRestoreInZOrderAndSkippedItemsAreReported) {
     ASSERT_TRUE(writeBytes(package + "/project.json", QJsonDocument(o).toJson()));
 
     ASSERT_TRUE(editor->openProject(QUrl::fromLocalFile(package)));
-    ASSERT_EQ(editor->imageLayers->size(), 3u);
-    EXPECT_EQ(editor->imageLayers.get()[0].id, b.id);
-    EXPECT_EQ(editor->imageLayers.get()[1].id, c.id);
-    EXPECT_EQ(editor->imageLayers.get()[2].id, a.id);
-    EXPECT_EQ(editor->activeImageLayerID.get(), a.id);
-    EXPECT_EQ(editor->selectedLayerIDs.get(), QSet<QUuid>{a.id});
-    EXPECT_FALSE(editor->textLayerSelected.get());
+    ASSERT_EQ(editor->layers().imageLayers->size(), 3u);
+    EXPECT_EQ(editor->layers().imageLayers.get()[0].id, b.id);
+    EXPECT_EQ(editor->layers().imageLayers.get()[1].id, c.id);
+    EXPECT_EQ(editor->layers().imageLayers.get()[2].id, a.id);
+    EXPECT_EQ(editor->layers().activeImageLayerID.get(), a.id);
+    EXPECT_EQ(editor->layers().selectedLayerIDs.get(), QSet<QUuid>{a.id});
+    EXPECT_FALSE(editor->text().textLayerSelected.get());
     const QString skipped = "skipped: image layer \u201C../a.png\u201D leads outside the project";
     EXPECT_EQ(editor->statusText.get(), "Project restored \u00B7 0 text \u00B7 3 image \u00B7 0 figures \u00B7 " + skipped);
     panelAnswer = QUrl::fromLocalFile(package);
@@ -360,10 +360,10 @@ TEST_F(ProjectCommandTest, ALegacyProjectWorksOnAPrivateCopyOfItsPhoto) {
     EXPECT_TRUE(doc->fileURL->toLocalFile().startsWith(FileHandlingManager::importFolderPath()));
     EXPECT_EQ(doc->fileName, "beach.png");
     EXPECT_EQ(editor->adjustments->exposure, 0.3);
-    EXPECT_EQ(editor->textLayers->size(), 1u);
-    EXPECT_EQ(editor->figureStrokes->size(), 1u);
-    EXPECT_TRUE(editor->imageLayers->empty());
-    EXPECT_FALSE(editor->filmMaskCIImage->has_value());
+    EXPECT_EQ(editor->text().textLayers->size(), 1u);
+    EXPECT_EQ(editor->figures().figureStrokes->size(), 1u);
+    EXPECT_TRUE(editor->layers().imageLayers->empty());
+    EXPECT_FALSE(editor->masks().filmMaskCIImage->has_value());
     EXPECT_FALSE(editor->currentProjectURL->has_value()) << "the legacy photo is not the current package's own";
 
     // Saving goes through the panel into a new package; the original photo is untouched.

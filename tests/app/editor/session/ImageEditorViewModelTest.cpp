@@ -86,18 +86,18 @@ TEST_F(EditorTest, StartsEmptyWithTheInitialValues) {
     EXPECT_FALSE(editor->canRedo.get());
     EXPECT_EQ(editor->fileName(), "No Image");
     EXPECT_EQ(editor->imagePixelSize(), QSizeF(0, 0));
-    EXPECT_EQ(editor->brushRadius.get(), 28);
-    EXPECT_EQ(editor->mixerLoad.get(), 70);
-    EXPECT_EQ(editor->cropNormalized.get(), QRectF(0.1, 0.1, 0.8, 0.8));
-    EXPECT_EQ(editor->selectedBrush.get(), EditorBrushTool::healingAI);
-    EXPECT_EQ(editor->paintColor.get(), (RGBAColor{1, 0.2, 0.2, 1}));
-    EXPECT_EQ(editor->removeBackgroundFillColor.get(), (RGBAColor{0, 0.85, 0.35, 1}));
-    EXPECT_EQ(editor->figureTool.get(), FigureDrawTool::select);
-    EXPECT_EQ(editor->cloneSampleOffset.get(), QPointF(-56, 0));
-    EXPECT_TRUE(editor->cloneAligned.get());
-    EXPECT_EQ(editor->magnifierDiameter.get(), 220);
-    EXPECT_TRUE(editor->favoriteNames->isEmpty());
-    EXPECT_TRUE(editor->macroNames->isEmpty());
+    EXPECT_EQ(editor->brush().brushRadius.get(), 28);
+    EXPECT_EQ(editor->brush().mixerLoad.get(), 70);
+    EXPECT_EQ(editor->crop().cropNormalized.get(), QRectF(0.1, 0.1, 0.8, 0.8));
+    EXPECT_EQ(editor->brush().selectedBrush.get(), EditorBrushTool::healingAI);
+    EXPECT_EQ(editor->brush().paintColor.get(), (RGBAColor{1, 0.2, 0.2, 1}));
+    EXPECT_EQ(editor->vision().removeBackgroundFillColor.get(), (RGBAColor{0, 0.85, 0.35, 1}));
+    EXPECT_EQ(editor->figures().figureTool.get(), FigureDrawTool::select);
+    EXPECT_EQ(editor->brush().cloneSampleOffset.get(), QPointF(-56, 0));
+    EXPECT_TRUE(editor->brush().cloneAligned.get());
+    EXPECT_EQ(editor->tools().magnifierDiameter.get(), 220);
+    EXPECT_TRUE(editor->effects().favoriteNames->isEmpty());
+    EXPECT_TRUE(editor->effects().macroNames->isEmpty());
     EXPECT_EQ(editor->renderGeneration(), 0u);
     EXPECT_FALSE(editor->renderedCIImage());
     EXPECT_FALSE(editor->pristinePreviewImage().has_value());
@@ -125,21 +125,21 @@ TEST_F(EditorTest, AdjustmentChangeIsCopiedIntoTheDocumentAndInPlaceEditsCountTo
 
 TEST_F(EditorTest, ActiveTextLayerWritesAreKeptInStepWithTheList) {
     CanvasTextLayer layer;
-    editor->textLayers = {layer};
-    QSignalSpy changed(editor.get(), &ObservableObject::changed);
+    editor->text().textLayers = {layer};
+    QSignalSpy changed(&editor->text(), &ObservableObject::changed);
 
     CanvasTextLayer stranger;  // an id no element has
-    editor->activeTextLayer = stranger;
-    EXPECT_EQ(editor->textLayers->front(), layer);
+    editor->text().activeTextLayer = stranger;
+    EXPECT_EQ(editor->text().textLayers->front(), layer);
 
     CanvasTextLayer edited = layer;
     edited.text = "Hello";
-    editor->activeTextLayer = edited;
-    EXPECT_EQ(editor->textLayers->front().text, "Hello");
+    editor->text().activeTextLayer = edited;
+    EXPECT_EQ(editor->text().textLayers->front().text, "Hello");
 
     changed.clear();
-    editor->activeTextLayer = std::nullopt;
-    editor->activeTextLayer = edited;  // equal to its element: the list is not rewritten
+    editor->text().activeTextLayer = std::nullopt;
+    editor->text().activeTextLayer = edited;  // equal to its element: the list is not rewritten
     EXPECT_EQ(changed.count(), 2);
 }
 
@@ -287,18 +287,18 @@ TEST_F(EditorTest, PreviewShowsTheAdjustmentsAndTheMasksLimitThem) {
     // Film mask white on the left half, black on the right.
     const Image left = imaging::constantColor(imaging::Color::white()).cropped(Rect(0, 0, 20, 20));
     const Image right = imaging::constantColor(imaging::Color::black()).cropped(Rect(20, 0, 20, 20));
-    editor->filmMaskCIImage = imaging::sourceOverCompositing(left, right);
+    editor->masks().filmMaskCIImage = imaging::sourceOverCompositing(left, right);
     const Image masked = editor->renderAdjustedWithMasks(source, dark);
     EXPECT_LT(pixel(masked, 5, 10)[0], 200);
     EXPECT_EQ(pixel(masked, 35, 10)[0], 255);
 
     // With both masks a pixel takes the larger mask value.
-    editor->colorMaskCIImage = imaging::constantColor(imaging::Color::white()).cropped(Rect(0, 0, 40, 20));
+    editor->masks().colorMaskCIImage = imaging::constantColor(imaging::Color::white()).cropped(Rect(0, 0, 40, 20));
     const Image both = editor->renderAdjustedWithMasks(source, dark);
     EXPECT_LT(pixel(both, 35, 10)[0], 200);
 
     // The preview goes through the same render.
-    editor->colorMaskCIImage = std::nullopt;
+    editor->masks().colorMaskCIImage = std::nullopt;
     editor->adjustments = dark;
     editor->renderPreviewImmediately();
     const QImage& bitmap = *editor->previewImage.get();
@@ -385,7 +385,7 @@ TEST_F(EditorTest, StrokeStartIsOneStepForAllItsDabs) {
     editor->adjustments = contrast(1.3);
     editor->pushImageUndoStep();  // the stroke begins
     EXPECT_TRUE(editor->canUndo.get());
-    editor->isBrushStrokeActive = true;
+    editor->brush().isBrushStrokeActive = true;
     for (int i = 0; i < 3; ++i) {
         const Rect box(2 + 4 * i, 2, 3, 3);
         editor->replaceWorkingImage(imaging::sourceOverCompositing(
@@ -395,7 +395,7 @@ TEST_F(EditorTest, StrokeStartIsOneStepForAllItsDabs) {
         editor->resetAdjustmentsAfterCommit();
     }
     EXPECT_TRUE(editor->hasPendingPreviewUpdate()) << "dabs inside a stroke render debounced";
-    editor->isBrushStrokeActive = false;
+    editor->brush().isBrushStrokeActive = false;
     ASSERT_EQ(editor->history().imageUndoStack.size(), 1u);
     editor->undo();
     EXPECT_EQ(pixel(*editor->workingCIImage.get(), 11, 3)[1], 255) << "all three dabs undone at once";
@@ -419,16 +419,16 @@ TEST_F(EditorTest, UndoTakesTheLayerSnapshotThenPixelsThenAdjustments) {
     ASSERT_TRUE(fixtures::writeFile(layerPath, {1, 2, 3}));
     CanvasImageLayer layer;
     layer.imageURL = QUrl::fromLocalFile(layerPath);
-    editor->imageLayers = {layer};
+    editor->layers().imageLayers = {layer};
     editor->pushAdjustmentHistory();
     editor->adjustments = contrast(1.5);
     commitDab();
-    editor->layerBrushUndo = LayerBrushSnapshot{layer.id, QByteArray("before-stroke")};
+    editor->layers().layerBrushUndo = LayerBrushSnapshot{layer.id, QByteArray("before-stroke")};
     editor->updateHistoryFlags();
 
     editor->undo();
     EXPECT_EQ(editor->statusText.get(), "History step — layer paint undone");
-    const CanvasImageLayer& restored = editor->imageLayers->front();
+    const CanvasImageLayer& restored = editor->layers().imageLayers->front();
     EXPECT_EQ(restored.contentVersion, 1);
     EXPECT_NE(restored.imageURL, layer.imageURL);
     EXPECT_TRUE(restored.imageURL.fileName().startsWith("ravu-layer-"));
@@ -436,7 +436,7 @@ TEST_F(EditorTest, UndoTakesTheLayerSnapshotThenPixelsThenAdjustments) {
     ASSERT_TRUE(restoredFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(restoredFile.readAll(), QByteArray("before-stroke"));
     EXPECT_FALSE(QFile::exists(layerPath)) << "the replaced layer file is removed";
-    EXPECT_FALSE(editor->layerBrushUndo->has_value());
+    EXPECT_FALSE(editor->layers().layerBrushUndo->has_value());
     EXPECT_EQ(editor->adjustments->contrast, 1.5);
 
     editor->undo();
@@ -457,11 +457,11 @@ TEST_F(EditorTest, UndoTakesTheLayerSnapshotThenPixelsThenAdjustments) {
 TEST_F(EditorTest, SnapshotOfADeletedLayerIsSkippedAndKeepsUndoAvailable) {
     editor->createBlankCanvas(32, 32, true);
     commitDab();
-    editor->layerBrushUndo = LayerBrushSnapshot{QUuid::createUuid(), QByteArray("x")};
+    editor->layers().layerBrushUndo = LayerBrushSnapshot{QUuid::createUuid(), QByteArray("x")};
     editor->updateHistoryFlags();
     editor->undo();
     EXPECT_EQ(editor->statusText.get(), "History step — undo (0 remaining)");
-    EXPECT_TRUE(editor->layerBrushUndo->has_value());
+    EXPECT_TRUE(editor->layers().layerBrushUndo->has_value());
     EXPECT_TRUE(editor->canUndo.get());
 }
 
@@ -485,20 +485,20 @@ TEST_F(EditorTest, RevertToPristineIsOneUndoableStep) {
     editor->createBlankCanvas(32, 32, true);
     commitDab();
     editor->adjustments = contrast(1.3);
-    editor->textLayers = {CanvasTextLayer{}};
-    editor->textLayerSelected = true;
+    editor->text().textLayers = {CanvasTextLayer{}};
+    editor->text().textLayerSelected = true;
     editor->revertToPristine();
     EXPECT_EQ(editor->statusText.get(), "Reverted to original photo");
     EXPECT_EQ(pixel(*editor->workingCIImage.get(), 3, 3)[1], 255);
     EXPECT_EQ(editor->adjustments.get(), ColorAdjustments::defaultValue());
-    EXPECT_TRUE(editor->textLayers->empty());
-    EXPECT_FALSE(editor->textLayerSelected.get());
+    EXPECT_TRUE(editor->text().textLayers->empty());
+    EXPECT_FALSE(editor->text().textLayerSelected.get());
     EXPECT_TRUE(editor->document.get()->originalCIImage.isSameRecipe(*editor->workingCIImage.get()));
 
     editor->undo();
     EXPECT_EQ(pixel(*editor->workingCIImage.get(), 3, 3)[1], 0) << "the edited pixels are back";
     EXPECT_EQ(editor->adjustments->contrast, 1.3) << "with the adjustments they were shown with";
-    EXPECT_TRUE(editor->textLayers->empty()) << "text layers are not part of the history";
+    EXPECT_TRUE(editor->text().textLayers->empty()) << "text layers are not part of the history";
 
     // Without a photo nothing happens.
     editor->clearDocument();
@@ -603,28 +603,28 @@ namespace {
 
 void fillPerPhotoState(ImageEditorViewModel& e) {
     e.adjustments = ColorAdjustments{.contrast = 1.2};
-    e.textLayers = {CanvasTextLayer{}};
-    e.activeTextLayer = e.textLayers->front();
-    e.textLayerSelected = true;
-    e.imageLayers = {CanvasImageLayer{}};
-    e.activeImageLayerID = e.imageLayers->front().id;
-    e.selectedLayerIDs = {e.imageLayers->front().id};
+    e.text().textLayers = {CanvasTextLayer{}};
+    e.text().activeTextLayer = e.text().textLayers->front();
+    e.text().textLayerSelected = true;
+    e.layers().imageLayers = {CanvasImageLayer{}};
+    e.layers().activeImageLayerID = e.layers().imageLayers->front().id;
+    e.layers().selectedLayerIDs = {e.layers().imageLayers->front().id};
     const Image grey = imaging::constantColor(imaging::Color::gray(0.5f)).cropped(Rect(0, 0, 8, 8));
-    e.filmMaskCIImage = grey;
-    e.colorMaskCIImage = grey;
-    e.filmMaskEnabled = true;
-    e.colorMaskEnabled = true;
-    e.selectionNormalized = QRectF(0.1, 0.1, 0.5, 0.5);
-    e.selectionMaskCIImage = grey;
-    e.marqueeDragStartNorm = QPointF(0.2, 0.2);
-    e.isQuickMaskMode = true;
-    e.cloneSourcePoint = QPointF(3, 3);
-    e.ocrLines = {OCRLineResult{QUuid::createUuid(), "Hello", 0.9f, QRectF(0, 0, 0.5, 0.1), std::nullopt}};
-    e.selectedOCRLine = e.ocrLines->front();
-    e.ocrReplacementText = "Bye";
-    e.showOCREditSheet = true;
-    e.isRunningOCR = true;
-    e.layerBrushUndo = LayerBrushSnapshot{QUuid::createUuid(), QByteArray("x")};
+    e.masks().filmMaskCIImage = grey;
+    e.masks().colorMaskCIImage = grey;
+    e.masks().filmMaskEnabled = true;
+    e.masks().colorMaskEnabled = true;
+    e.selection().selectionNormalized = QRectF(0.1, 0.1, 0.5, 0.5);
+    e.selection().selectionMaskCIImage = grey;
+    e.selection().marqueeDragStartNorm = QPointF(0.2, 0.2);
+    e.selection().isQuickMaskMode = true;
+    e.brush().cloneSourcePoint = QPointF(3, 3);
+    e.vision().ocrLines = {OCRLineResult{QUuid::createUuid(), "Hello", 0.9f, QRectF(0, 0, 0.5, 0.1), std::nullopt}};
+    e.vision().selectedOCRLine = e.vision().ocrLines->front();
+    e.vision().ocrReplacementText = "Bye";
+    e.vision().showOCREditSheet = true;
+    e.vision().isRunningOCR = true;
+    e.layers().layerBrushUndo = LayerBrushSnapshot{QUuid::createUuid(), QByteArray("x")};
     e.currentProjectURL = QUrl::fromLocalFile("/p/a.zantprj");
     e.statusText = "before";
 }
@@ -641,28 +641,28 @@ TEST_F(EditorTest, OpeningAnotherPhotoResetsEveryPerPhotoState) {
     ASSERT_TRUE(editor->openImage(writePNG("second.png", 8, 8)));
     ImageEditorViewModel& e = *editor;
     EXPECT_EQ(e.adjustments.get(), ColorAdjustments::defaultValue());
-    EXPECT_TRUE(e.textLayers->empty());
-    EXPECT_FALSE(e.activeTextLayer->has_value());
-    EXPECT_FALSE(e.textLayerSelected.get());
-    EXPECT_TRUE(e.imageLayers->empty());
-    EXPECT_FALSE(e.activeImageLayerID->has_value());
-    EXPECT_TRUE(e.selectedLayerIDs->isEmpty());
-    EXPECT_FALSE(e.filmMaskCIImage->has_value());
-    EXPECT_FALSE(e.colorMaskCIImage->has_value());
-    EXPECT_FALSE(e.filmMaskEnabled.get());
-    EXPECT_FALSE(e.colorMaskEnabled.get());
-    EXPECT_FALSE(e.selectionNormalized->has_value());
-    EXPECT_FALSE(e.selectionMaskCIImage->has_value());
-    EXPECT_FALSE(e.marqueeDragStartNorm->has_value());
-    EXPECT_FALSE(e.isQuickMaskMode.get());
-    EXPECT_FALSE(e.cloneSourcePoint->has_value());
+    EXPECT_TRUE(e.text().textLayers->empty());
+    EXPECT_FALSE(e.text().activeTextLayer->has_value());
+    EXPECT_FALSE(e.text().textLayerSelected.get());
+    EXPECT_TRUE(e.layers().imageLayers->empty());
+    EXPECT_FALSE(e.layers().activeImageLayerID->has_value());
+    EXPECT_TRUE(e.layers().selectedLayerIDs->isEmpty());
+    EXPECT_FALSE(e.masks().filmMaskCIImage->has_value());
+    EXPECT_FALSE(e.masks().colorMaskCIImage->has_value());
+    EXPECT_FALSE(e.masks().filmMaskEnabled.get());
+    EXPECT_FALSE(e.masks().colorMaskEnabled.get());
+    EXPECT_FALSE(e.selection().selectionNormalized->has_value());
+    EXPECT_FALSE(e.selection().selectionMaskCIImage->has_value());
+    EXPECT_FALSE(e.selection().marqueeDragStartNorm->has_value());
+    EXPECT_FALSE(e.selection().isQuickMaskMode.get());
+    EXPECT_FALSE(e.brush().cloneSourcePoint->has_value());
     // Recognised text and the layer-paint snapshot belonged to the old photo.
-    EXPECT_TRUE(e.ocrLines->empty());
-    EXPECT_FALSE(e.selectedOCRLine->has_value());
-    EXPECT_TRUE(e.ocrReplacementText->isEmpty());
-    EXPECT_FALSE(e.showOCREditSheet.get());
-    EXPECT_FALSE(e.isRunningOCR.get());
-    EXPECT_FALSE(e.layerBrushUndo->has_value());
+    EXPECT_TRUE(e.vision().ocrLines->empty());
+    EXPECT_FALSE(e.vision().selectedOCRLine->has_value());
+    EXPECT_TRUE(e.vision().ocrReplacementText->isEmpty());
+    EXPECT_FALSE(e.vision().showOCREditSheet.get());
+    EXPECT_FALSE(e.vision().isRunningOCR.get());
+    EXPECT_FALSE(e.layers().layerBrushUndo->has_value());
     // History emptied; the folder position is not the document's. Another
     // photo is not the project's own, so the project link ends with it.
     EXPECT_TRUE(e.history().imageUndoStack.empty());
@@ -689,18 +689,18 @@ TEST_F(EditorTest, ClosingThePhotoClearsItButLeavesSelectionAndQuickMask) {
     EXPECT_FALSE(e.workingCIImage->has_value());
     EXPECT_FALSE(e.previewImage->has_value());
     EXPECT_EQ(e.adjustments.get(), ColorAdjustments::defaultValue());
-    EXPECT_TRUE(e.textLayers->empty());
-    EXPECT_TRUE(e.imageLayers->empty());
-    EXPECT_FALSE(e.filmMaskCIImage->has_value());
+    EXPECT_TRUE(e.text().textLayers->empty());
+    EXPECT_TRUE(e.layers().imageLayers->empty());
+    EXPECT_FALSE(e.masks().filmMaskCIImage->has_value());
     EXPECT_FALSE(e.folderBrowseDirectory->has_value());
     EXPECT_FALSE(e.folderBrowseFileName->has_value());
     EXPECT_FALSE(e.canUndo.get());
-    EXPECT_TRUE(e.ocrLines->empty());
+    EXPECT_TRUE(e.vision().ocrLines->empty());
     // Left alone by a close.
-    EXPECT_TRUE(e.selectionNormalized->has_value());
-    EXPECT_TRUE(e.selectionMaskCIImage->has_value());
-    EXPECT_TRUE(e.isQuickMaskMode.get());
-    EXPECT_TRUE(e.cloneSourcePoint->has_value());
+    EXPECT_TRUE(e.selection().selectionNormalized->has_value());
+    EXPECT_TRUE(e.selection().selectionMaskCIImage->has_value());
+    EXPECT_TRUE(e.selection().isQuickMaskMode.get());
+    EXPECT_TRUE(e.brush().cloneSourcePoint->has_value());
     EXPECT_EQ(e.statusText.get(), "before");
     EXPECT_FALSE(e.currentProjectURL->has_value()) << "no photo is left to autosave into the project";
     // The pending render was cancelled.

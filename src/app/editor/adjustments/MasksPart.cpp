@@ -1,0 +1,8 @@
+#include "app/editor/adjustments/MasksPart.h"
+
+void MasksPart::resetForNewPhoto(PhotoChange change) {
+    filmMaskCIImage = {};
+    colorMaskCIImage = {};
+    filmMaskEnabled = {};
+    colorMaskEnabled = {};
+}

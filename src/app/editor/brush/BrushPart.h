@@ -1,0 +1,62 @@
+#pragma once
+#include "app/editor/session/EditorPart.h"
+#include "app/core/AppModule.h"
+#include "app/core/RGBAColor.h"
+#include "app/editor/brush/BlendModeSupport.h"
+#include "app/editor/brush/PaintToolModels.h"
+#include "app/editor/brush/StudioBrushEngine.h"
+
+#include <QPointF>
+#include <optional>
+
+// The editor's part for brush and retouch settings: the tool in force, its size, strength and colours, and the stroke in progress.
+class BrushPart : public EditorPart {
+public:
+    Published<EditorBrushTool> selectedBrush{this, EditorBrushTool::healingAI};
+    Published<std::optional<StudioTool>> activeStudioEffect{this, std::nullopt};
+    Published<double> brushRadius{this, 28.0};
+    Published<double> brushHardness{this, 100.0};
+    Published<double> brushStrength{this, 100.0};
+    Published<bool> brushSubtractMode{this, false};
+    Published<AdjustColorBrushMode> adjustColorMode{this, AdjustColorBrushMode::brighten};
+    Published<bool> symmetryPaintX{this, false};
+    Published<bool> symmetryPaintY{this, false};
+    Published<bool> isBrushStrokeActive{this, false};
+    Published<std::optional<QPointF>> brushStrokeLastPoint{this, std::nullopt};
+    Published<bool> paintBucketConsumed{this, false};
+    Published<double> bloomLevel{this, 50.0};
+    Published<double> bloomBlur{this, 50.0};
+    Published<double> bloomContrast{this, 50.0};
+    Published<double> mixerWet{this, 50.0};
+    Published<double> mixerMix{this, 50.0};
+    Published<double> mixerLoad{this, 70.0};
+    Published<std::optional<QPointF>> cloneSourcePoint{this, std::nullopt};
+    Published<bool> cloneAligned{this, true};
+    Published<std::optional<QPointF>> cloneStrokeOffset{this, std::nullopt};
+    Published<QPointF> cloneSampleOffset{this, QPointF(-56, 0)};
+    Published<double> paintBucketTolerance{this, 50.0};
+    Published<bool> paintBucketContiguous{this, true};
+    Published<bool> paintBucketAntiAlias{this, true};
+    Published<int> scatterStamp{this, 6};  // position in the stamp shapes: heart
+    Published<int> scatterShapeIndex{this, 0};
+    Published<double> scatterStrength{this, 100.0};
+    Published<double> scatterAspect{this, 0.0};
+    Published<double> scatterColorRange{this, 30.0};
+    Published<double> drawStrength{this, 50.0};
+    Published<double> drawAspect{this, 0.0};
+    Published<double> drawAngle{this, 0.0};
+    Published<int> drawTipIndex{this, 0};
+    // Colour of brushes, fills, selection strokes and gradients.
+    Published<RGBAColor> paintColor{this, RGBAColor{1, 0.2, 0.2, 1}};
+    Published<double> paintOpacity{this, 1.0};
+    Published<PaintBlendMode> paintBlendMode{this, PaintBlendMode::normal};
+    Published<double> paintTipRotate{this, 0.0};
+    Published<bool> showPaintColorPicker{this, false};
+    Published<bool> showPaintPatternPicker{this, false};
+    Published<bool> showPaintMulticolorPicker{this, false};
+    Published<bool> showPaintGradientPicker{this, false};
+    Published<bool> showPaintTipPicker{this, false};
+
+public:
+    void resetForNewPhoto(PhotoChange change) override;
+};

@@ -1,0 +1,9 @@
+#include "app/editor/selection/SelectionPart.h"
+
+void SelectionPart::resetForNewPhoto(PhotoChange change) {
+    if (change == PhotoChange::closed) return;
+    selectionNormalized = {};
+    selectionMaskCIImage = {};
+    marqueeDragStartNorm = {};
+    isQuickMaskMode = {};
+}

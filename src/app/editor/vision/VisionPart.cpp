@@ -1,0 +1,9 @@
+#include "app/editor/vision/VisionPart.h"
+
+void VisionPart::resetForNewPhoto(PhotoChange change) {
+    isRunningOCR = {};
+    ocrLines = {};
+    selectedOCRLine = {};
+    ocrReplacementText = {};
+    showOCREditSheet = {};
+}
