@@ -2,77 +2,66 @@
 
 #include "app/core/JsonFields.h"
 
+#include <variant>
+
 namespace {
 
-// Every stored field once, in declaration order, for both directions.
-template <typename S, typename V>
-void visitFields(S& s, V&& v) {
-    v("exposure", s.exposure);
-    v("contrast", s.contrast);
-    v("saturation", s.saturation);
-    v("temperature", s.temperature);
-    v("tint", s.tint);
-    v("highlights", s.highlights);
-    v("shadows", s.shadows);
-    v("brighten", s.brighten);
-    v("darken", s.darken);
-    v("deepen", s.deepen);
-    v("vibrance", s.vibrance);
-    v("clarity", s.clarity);
-    v("vignette", s.vignette);
-    v("filmGrain", s.filmGrain);
-    v("lightOverlayAmount", s.lightOverlayAmount);
-    v("lightOverlayHue", s.lightOverlayHue);
-    v("lightOverlayStyle", s.lightOverlayStyle);
-    v("colorProfile", s.colorProfile);
-    v("filmAmount", s.filmAmount);
-    v("filmLookKey", s.filmLookKey);
-}
+using StoredMember = std::variant<double ColorAdjustments::*, std::int64_t ColorAdjustments::*,
+                                  QString ColorAdjustments::*>;
 
-// Pairs the same-named fields of a snapshot and an adjustment record.
-template <typename A, typename B>
-void copyStoredFields(A& to, const B& from) {
-    to.exposure = from.exposure;
-    to.contrast = from.contrast;
-    to.saturation = from.saturation;
-    to.temperature = from.temperature;
-    to.tint = from.tint;
-    to.highlights = from.highlights;
-    to.shadows = from.shadows;
-    to.brighten = from.brighten;
-    to.darken = from.darken;
-    to.deepen = from.deepen;
-    to.vibrance = from.vibrance;
-    to.clarity = from.clarity;
-    to.vignette = from.vignette;
-    to.filmGrain = from.filmGrain;
-    to.lightOverlayAmount = from.lightOverlayAmount;
-    to.lightOverlayHue = from.lightOverlayHue;
-    to.lightOverlayStyle = from.lightOverlayStyle;
-    to.colorProfile = from.colorProfile;
-    to.filmAmount = from.filmAmount;
-    to.filmLookKey = from.filmLookKey;
-}
-
-struct Writer {
-    QJsonObject& out;
-    void operator()(const char* key, double v) { out.insert(QLatin1String(key), JsonFields::number(v, key)); }
-    void operator()(const char* key, std::int64_t v) { out.insert(QLatin1String(key), qint64(v)); }
-    void operator()(const char* key, const QString& v) { out.insert(QLatin1String(key), v); }
+struct StoredField {
+    const char* key;  // the JSON key is the field's name
+    StoredMember member;
 };
 
-struct Reader {
-    const QJsonObject& in;
-    void operator()(const char* key, double& v) const {
-        if (auto x = JsonFields::optionalNumber(in, key)) v = *x;
-    }
-    void operator()(const char* key, std::int64_t& v) const {
-        if (auto x = JsonFields::optionalInteger(in, key)) v = *x;
-    }
-    void operator()(const char* key, QString& v) const {
-        if (auto x = JsonFields::optionalString(in, key)) v = *x;
-    }
+// Every stored field once, in the order files list them.
+const StoredField kStoredFields[] = {
+    {"exposure", &ColorAdjustments::exposure},
+    {"contrast", &ColorAdjustments::contrast},
+    {"saturation", &ColorAdjustments::saturation},
+    {"temperature", &ColorAdjustments::temperature},
+    {"tint", &ColorAdjustments::tint},
+    {"highlights", &ColorAdjustments::highlights},
+    {"shadows", &ColorAdjustments::shadows},
+    {"brighten", &ColorAdjustments::brighten},
+    {"darken", &ColorAdjustments::darken},
+    {"deepen", &ColorAdjustments::deepen},
+    {"vibrance", &ColorAdjustments::vibrance},
+    {"clarity", &ColorAdjustments::clarity},
+    {"vignette", &ColorAdjustments::vignette},
+    {"filmGrain", &ColorAdjustments::filmGrain},
+    {"lightOverlayAmount", &ColorAdjustments::lightOverlayAmount},
+    {"lightOverlayHue", &ColorAdjustments::lightOverlayHue},
+    {"lightOverlayStyle", &ColorAdjustments::lightOverlayStyle},
+    {"colorProfile", &ColorAdjustments::colorProfile},
+    {"filmAmount", &ColorAdjustments::filmAmount},
+    {"filmLookKey", &ColorAdjustments::filmLookKey},
 };
+
+// Calls fn(key, member) for every stored field, the member pointer typed.
+template <typename Fn>
+void forEachStoredField(Fn&& fn) {
+    for (const StoredField& f : kStoredFields)
+        std::visit([&](auto member) { fn(f.key, member); }, f.member);
+}
+
+void copyStoredFields(ColorAdjustments& to, const ColorAdjustments& from) {
+    forEachStoredField([&](const char*, auto member) { to.*member = from.*member; });
+}
+
+void write(QJsonObject& out, const char* key, double v) { out.insert(QLatin1String(key), JsonFields::number(v, key)); }
+void write(QJsonObject& out, const char* key, std::int64_t v) { out.insert(QLatin1String(key), qint64(v)); }
+void write(QJsonObject& out, const char* key, const QString& v) { out.insert(QLatin1String(key), v); }
+
+void read(const QJsonObject& in, const char* key, double& v) {
+    if (auto x = JsonFields::optionalNumber(in, key)) v = *x;
+}
+void read(const QJsonObject& in, const char* key, std::int64_t& v) {
+    if (auto x = JsonFields::optionalInteger(in, key)) v = *x;
+}
+void read(const QJsonObject& in, const char* key, QString& v) {
+    if (auto x = JsonFields::optionalString(in, key)) v = *x;
+}
 
 }  // namespace
 
@@ -84,14 +73,20 @@ ColorAdjustments FavoriteSnapshot::toAdjustments() const {
     return a;
 }
 
+bool operator==(const FavoriteSnapshot& a, const FavoriteSnapshot& b) {
+    bool same = true;
+    forEachStoredField([&](const char*, auto member) { same = same && a.*member == b.*member; });
+    return same;
+}
+
 QJsonObject FavoriteSnapshot::toJson() const {
     QJsonObject out;
-    visitFields(*this, Writer{out});
+    forEachStoredField([&](const char* key, auto member) { write(out, key, this->*member); });
     return out;
 }
 
 FavoriteSnapshot FavoriteSnapshot::fromJson(const QJsonObject& object) {
     FavoriteSnapshot s;
-    visitFields(s, Reader{object});
+    forEachStoredField([&](const char* key, auto member) { read(object, key, s.*member); });
     return s;
 }

@@ -1,25 +1,13 @@
 // The preview bitmap, the full-resolution result and the masked adjustment render.
 
 #include "app/core/AppSettings.h"
+#include "app/editor/adjustments/AdjustmentStages.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/Filters.h"
 #include "platform/imaging/TiledImage.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-// Stages whose result depends on the pixel grid (neighbouring pixels, per-pixel
-// noise, a star's fixed ray width): they must run at full resolution before the
-// preview is scaled down. Everything else commutes with scaling.
-bool needsFullResolution(const ColorAdjustments& a) {
-    const bool starOverlay = a.lightOverlayAmount > 0.01 && a.lightOverlayStyle == 2;
-    return std::abs(a.clarity) > 0.001 || a.clarityFeel || a.sharpness > 0.001 || a.blur > 0.05 ||
-           a.filmGrain > 0.01 || starOverlay;
-}
-
-}  // namespace
 
 std::optional<imaging::Image> ImageEditorViewModel::currentSourceImage() const {
     if (workingCIImage->has_value()) return *workingCIImage.get();
@@ -59,7 +47,9 @@ std::optional<QImage> ImageEditorViewModel::renderPreviewBitmap(const imaging::I
         if (bitmap.isNull()) return std::nullopt;
         return bitmap;
     };
-    if (bound >= longEdge || needsFullResolution(with)) {
+    // A stage that reads neighbouring pixels must see the full-size image
+    // before it is scaled down.
+    if (bound >= longEdge || readsNeighbouringPixels(with)) {
         if (previewProxy_ && !previewProxy_->source.isSameRecipe(source)) previewProxy_.reset();
         return bitmapOrNone(processor.makeCGImage(renderAdjustedWithMasks(source, with), limit));
     }

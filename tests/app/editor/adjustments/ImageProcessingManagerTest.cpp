@@ -1,4 +1,18 @@
 #include "app/editor/adjustments/ImageProcessingManager.h"
+#include "app/editor/adjustments/stages/BlurStage.h"
+#include "app/editor/adjustments/stages/ClarityStage.h"
+#include "app/editor/adjustments/stages/ColorPanelStage.h"
+#include "app/editor/adjustments/stages/ColorProfileStage.h"
+#include "app/editor/adjustments/stages/ExposureContrastSaturationStage.h"
+#include "app/editor/adjustments/stages/FilmGrainStage.h"
+#include "app/editor/adjustments/stages/FilmLookStage.h"
+#include "app/editor/adjustments/stages/HighlightsShadowsStage.h"
+#include "app/editor/adjustments/stages/LightOverlayStage.h"
+#include "app/editor/adjustments/stages/NegativeStage.h"
+#include "app/editor/adjustments/stages/SharpenStage.h"
+#include "app/editor/adjustments/stages/StarOverlayStage.h"
+#include "app/editor/adjustments/stages/TemperatureTintStage.h"
+#include "app/editor/adjustments/stages/VignetteStage.h"
 #include "app/editor/looks/FilmLooks.h"
 #include "platform/imaging/Filters.h"
 #include "TestPaths.h"
@@ -49,6 +63,17 @@ double meanDiff(const Image& a, const Image& b, const Rect& r) {
     for (std::size_t i = 0; i < n; ++i)
         s += std::fabs(fa[i] - fb[i]);
     return s / double(n);
+}
+
+// One stage on the record's slice.
+template <typename Stage>
+Image run(const Image& x, const ColorAdjustments& a) {
+    return Stage::from(a).apply(x);
+}
+
+// Both overlay stages, as the pipeline runs them: the star style has its own.
+Image lightOverlay(const Image& x, const ColorAdjustments& a) {
+    return run<StarOverlayStage>(run<LightOverlayStage>(x, a), a);
 }
 
 // Position (x, y-up) of the brightest pixel of an image over r.
@@ -118,11 +143,9 @@ TEST(ImageProcessingManager, DefaultRecordIsOnePassAndLeavesThePhoto) {
     const ColorAdjustments def;
     using Stage = Image (*)(const Image&, const ColorAdjustments&);
     const Stage skipped[] = {
-        &ImageProcessingManager::applyNamedColorPanel, &ImageProcessingManager::applyColorProfile,
-        &ImageProcessingManager::applyTemperatureTint, &ImageProcessingManager::applyHighlightsShadows,
-        &ImageProcessingManager::applySharpen,         &ImageProcessingManager::applyBlur,
-        &ImageProcessingManager::applyNamedFilmLook,   &ImageProcessingManager::applyFilmGrain,
-        &ImageProcessingManager::applyVignette,        &ImageProcessingManager::applyLightOverlay,
+        &run<ColorPanelStage>,        &run<ClarityStage>,   &run<ColorProfileStage>, &run<TemperatureTintStage>,
+        &run<HighlightsShadowsStage>, &run<SharpenStage>,   &run<BlurStage>,         &run<FilmLookStage>,
+        &run<FilmGrainStage>,         &run<VignetteStage>,  &lightOverlay,           &run<NegativeStage>,
     };
     for (Stage s : skipped)
         EXPECT_TRUE(s(x, def).isSameRecipe(x));
@@ -134,7 +157,6 @@ TEST(ImageProcessingManager, DefaultRecordIsOnePassAndLeavesThePhoto) {
 // equivalent to (built from the filters directly). Rows at or inside a
 // threshold expect the input itself.
 TEST(ImageProcessingManager, StageThresholdsAndParameters) {
-    using IPM = ImageProcessingManager;
     using Stage = Image (*)(const Image&, const ColorAdjustments&);
     using Edit = std::function<void(ColorAdjustments&)>;
     using Expect = std::function<Image(const Image&)>;
@@ -148,78 +170,83 @@ TEST(ImageProcessingManager, StageThresholdsAndParameters) {
     const auto same = [](const Image& x) { return x; };
     const auto cc = [](const Image& x) { return colorControls(x, 1, 0, 1); };
     const Case cases[] = {
-        // Stage 2: colour controls always, exposure beyond 0.001.
-        {"exposure 0.001", [](auto& a) { a.exposure = 0.001; }, &IPM::applyExposureContrastSaturation, cc, false},
-        {"exposure 0.002", [](auto& a) { a.exposure = 0.002; }, &IPM::applyExposureContrastSaturation,
+        // Colour controls always, exposure beyond 0.001.
+        {"exposure 0.001", [](auto& a) { a.exposure = 0.001; }, &run<ExposureContrastSaturationStage>, cc, false},
+        {"exposure 0.002", [](auto& a) { a.exposure = 0.002; }, &run<ExposureContrastSaturationStage>,
          [](const Image& x) { return exposureAdjust(colorControls(x, 1, 0, 1), 0.002); }, false},
-        {"exposure -0.5", [](auto& a) { a.exposure = -0.5; }, &IPM::applyExposureContrastSaturation,
+        {"exposure -0.5", [](auto& a) { a.exposure = -0.5; }, &run<ExposureContrastSaturationStage>,
          [](const Image& x) { return exposureAdjust(colorControls(x, 1, 0, 1), -0.5); }, false},
         {"contrast and saturation", [](auto& a) { a.contrast = 1.2; a.saturation = 0.5; },
-         &IPM::applyExposureContrastSaturation, [](const Image& x) { return colorControls(x, 0.5, 0, 1.2); }, false},
-        // Stage 3: the named colour panel.
-        {"brighten 0.001", [](auto& a) { a.brighten = 0.001; }, &IPM::applyNamedColorPanel, same, true},
-        {"brighten 10", [](auto& a) { a.brighten = 10; }, &IPM::applyNamedColorPanel,
+         &run<ExposureContrastSaturationStage>, [](const Image& x) { return colorControls(x, 0.5, 0, 1.2); }, false},
+        // The named colour panel; clarity is a stage of its own.
+        {"brighten 0.001", [](auto& a) { a.brighten = 0.001; }, &run<ColorPanelStage>, same, true},
+        {"brighten 10", [](auto& a) { a.brighten = 10; }, &run<ColorPanelStage>,
          [](const Image& x) { return exposureAdjust(x, 0.2); }, false},
-        {"darken 10", [](auto& a) { a.darken = 10; }, &IPM::applyNamedColorPanel,
+        {"darken 10", [](auto& a) { a.darken = 10; }, &run<ColorPanelStage>,
          [](const Image& x) { return exposureAdjust(x, -0.2); }, false},
-        {"deepen 20", [](auto& a) { a.deepen = 20; }, &IPM::applyNamedColorPanel,
+        {"deepen 20", [](auto& a) { a.deepen = 20; }, &run<ColorPanelStage>,
          [](const Image& x) { return colorControls(x, 1.06, 0, 1.1); }, false},
-        {"vibrance -50", [](auto& a) { a.vibrance = -50; }, &IPM::applyNamedColorPanel,
+        {"vibrance -50", [](auto& a) { a.vibrance = -50; }, &run<ColorPanelStage>,
          [](const Image& x) { return vibrance(x, -0.5); }, false},
-        {"vibrance 0.001", [](auto& a) { a.vibrance = 0.001; }, &IPM::applyNamedColorPanel, same, true},
-        {"vibranceProxy, vibrance 0", [](auto& a) { a.vibranceProxy = true; }, &IPM::applyNamedColorPanel,
+        {"vibrance 0.001", [](auto& a) { a.vibrance = 0.001; }, &run<ColorPanelStage>, same, true},
+        {"vibranceProxy, vibrance 0", [](auto& a) { a.vibranceProxy = true; }, &run<ColorPanelStage>,
          [](const Image& x) { return vibrance(x, 0.4); }, false},
         {"vibranceProxy overrides 80", [](auto& a) { a.vibranceProxy = true; a.vibrance = 80; },
-         &IPM::applyNamedColorPanel, [](const Image& x) { return vibrance(x, 0.4); }, false},
-        {"clarity 20", [](auto& a) { a.clarity = 20; }, &IPM::applyNamedColorPanel,
+         &run<ColorPanelStage>, [](const Image& x) { return vibrance(x, 0.4); }, false},
+        {"clarity 20", [](auto& a) { a.clarity = 20; }, &run<ClarityStage>,
          [](const Image& x) { return sharpenLuminance(x, 0.3); }, false},
-        {"clarityFeel", [](auto& a) { a.clarityFeel = true; a.clarity = 5; }, &IPM::applyNamedColorPanel,
+        {"clarityFeel", [](auto& a) { a.clarityFeel = true; a.clarity = 5; }, &run<ClarityStage>,
          [](const Image& x) { return sharpenLuminance(x, 0.525); }, false},
-        // Stage 4: colour profile.
-        {"profile 1", [](auto& a) { a.colorProfile = 1; }, &IPM::applyColorProfile,
+        // Colour profile.
+        {"profile 1", [](auto& a) { a.colorProfile = 1; }, &run<ColorProfileStage>,
          [](const Image& x) { return colorControls(x, 1.05, 0, 1.08); }, false},
-        {"profile 2", [](auto& a) { a.colorProfile = 2; }, &IPM::applyColorProfile,
+        {"profile 2", [](auto& a) { a.colorProfile = 2; }, &run<ColorProfileStage>,
          [](const Image& x) { return colorControls(x, 1.22, 0, 1.04); }, false},
-        {"profile 3", [](auto& a) { a.colorProfile = 3; }, &IPM::applyColorProfile, same, true},
-        {"profile -1", [](auto& a) { a.colorProfile = -1; }, &IPM::applyColorProfile, same, true},
-        // Stage 5: temperature beyond 1 K, tint beyond 0.01.
+        {"profile 3", [](auto& a) { a.colorProfile = 3; }, &run<ColorProfileStage>, same, true},
+        {"profile -1", [](auto& a) { a.colorProfile = -1; }, &run<ColorProfileStage>, same, true},
+        // Temperature beyond 1 K, tint beyond 0.01.
         {"temperature +0.9 K, tint 0.009", [](auto& a) { a.temperature = 6500.9; a.tint = 0.009; },
-         &IPM::applyTemperatureTint, same, true},
-        {"temperature +1.5 K", [](auto& a) { a.temperature = 6501.5; }, &IPM::applyTemperatureTint,
+         &run<TemperatureTintStage>, same, true},
+        {"temperature +1.5 K", [](auto& a) { a.temperature = 6501.5; }, &run<TemperatureTintStage>,
          [](const Image& x) { return temperatureAndTint(x, {6500, 0}, {6501.5, 0}); }, false},
-        {"temperature 4000", [](auto& a) { a.temperature = 4000; }, &IPM::applyTemperatureTint,
+        {"temperature 4000", [](auto& a) { a.temperature = 4000; }, &run<TemperatureTintStage>,
          [](const Image& x) { return temperatureAndTint(x, {6500, 0}, {4000, 0}); }, false},
-        {"tint 0.02", [](auto& a) { a.tint = 0.02; }, &IPM::applyTemperatureTint,
+        {"tint 0.02", [](auto& a) { a.tint = 0.02; }, &run<TemperatureTintStage>,
          [](const Image& x) { return temperatureAndTint(x, {6500, 0}, {6500, 0.02}); }, false},
-        // Stage 6: highlight amount is 1 - value clamped to 0...1.
-        {"highlights 0.001", [](auto& a) { a.highlights = 0.001; }, &IPM::applyHighlightsShadows, same, true},
-        {"highlights 0.3", [](auto& a) { a.highlights = 0.3; }, &IPM::applyHighlightsShadows,
+        // Highlight amount is 1 - value clamped to 0...1.
+        {"highlights 0.001", [](auto& a) { a.highlights = 0.001; }, &run<HighlightsShadowsStage>, same, true},
+        {"highlights 0.3", [](auto& a) { a.highlights = 0.3; }, &run<HighlightsShadowsStage>,
          [](const Image& x) { return highlightShadowAdjust(x, 0.7, 0); }, false},
-        {"highlights -0.5 changes nothing", [](auto& a) { a.highlights = -0.5; }, &IPM::applyHighlightsShadows,
+        {"highlights -0.5 changes nothing", [](auto& a) { a.highlights = -0.5; }, &run<HighlightsShadowsStage>,
          same, false},
-        {"highlights 1.5 clamps to 0", [](auto& a) { a.highlights = 1.5; }, &IPM::applyHighlightsShadows,
+        {"highlights 1.5 clamps to 0", [](auto& a) { a.highlights = 1.5; }, &run<HighlightsShadowsStage>,
          [](const Image& x) { return highlightShadowAdjust(x, 0, 0); }, false},
-        {"shadows 0.4", [](auto& a) { a.shadows = 0.4; }, &IPM::applyHighlightsShadows,
+        {"shadows 0.4", [](auto& a) { a.shadows = 0.4; }, &run<HighlightsShadowsStage>,
          [](const Image& x) { return highlightShadowAdjust(x, 1, 0.4); }, false},
-        // Stage 7: sharpen only above 0.001; negative does nothing.
-        {"sharpness 0.001", [](auto& a) { a.sharpness = 0.001; }, &IPM::applySharpen, same, true},
-        {"sharpness -0.5", [](auto& a) { a.sharpness = -0.5; }, &IPM::applySharpen, same, true},
-        {"sharpness 0.5", [](auto& a) { a.sharpness = 0.5; }, &IPM::applySharpen,
+        // Sharpen only above 0.001; negative does nothing.
+        {"sharpness 0.001", [](auto& a) { a.sharpness = 0.001; }, &run<SharpenStage>, same, true},
+        {"sharpness -0.5", [](auto& a) { a.sharpness = -0.5; }, &run<SharpenStage>, same, true},
+        {"sharpness 0.5", [](auto& a) { a.sharpness = 0.5; }, &run<SharpenStage>,
          [](const Image& x) { return sharpenLuminance(x, 0.5); }, false},
-        // Stage 8: blur above 0.05, kept to the extent.
-        {"blur 0.05", [](auto& a) { a.blur = 0.05; }, &IPM::applyBlur, same, true},
-        {"blur 3", [](auto& a) { a.blur = 3; }, &IPM::applyBlur,
+        // Blur above 0.05, kept to the extent.
+        {"blur 0.05", [](auto& a) { a.blur = 0.05; }, &run<BlurStage>, same, true},
+        {"blur 3", [](auto& a) { a.blur = 3; }, &run<BlurStage>,
          [](const Image& x) { return gaussianBlur(x.clampedToExtent(), 3).cropped(x.extent()); }, false},
-        // Stage 10: grain above 0.01.
-        {"grain 0.01", [](auto& a) { a.filmGrain = 0.01; }, &IPM::applyFilmGrain, same, true},
-        // Stage 11: vignette above 0.001, radius half the long side.
-        {"vignette 0.001", [](auto& a) { a.vignette = 0.001; }, &IPM::applyVignette, same, true},
-        {"vignette -0.3", [](auto& a) { a.vignette = -0.3; }, &IPM::applyVignette, same, true},
-        {"vignette 0.8", [](auto& a) { a.vignette = 0.8; }, &IPM::applyVignette,
+        // Grain above 0.01.
+        {"grain 0.01", [](auto& a) { a.filmGrain = 0.01; }, &run<FilmGrainStage>, same, true},
+        // Vignette above 0.001, radius half the long side.
+        {"vignette 0.001", [](auto& a) { a.vignette = 0.001; }, &run<VignetteStage>, same, true},
+        {"vignette -0.3", [](auto& a) { a.vignette = -0.3; }, &run<VignetteStage>, same, true},
+        {"vignette 0.8", [](auto& a) { a.vignette = 0.8; }, &run<VignetteStage>,
          [](const Image& x) { return vignette(x, 0.8, 24); }, false},
-        // Stage 12: light overlay above 0.01.
+        // Light overlay above 0.01.
         {"light 0.01", [](auto& a) { a.lightOverlayAmount = 0.01; a.lightOverlayRotate = 90; },
-         &IPM::applyLightOverlay, same, true},
+         &run<LightOverlayStage>, same, true},
+        {"star 0.01", [](auto& a) { a.lightOverlayAmount = 0.01; a.lightOverlayStyle = 2; }, &run<StarOverlayStage>,
+         same, true},
+        // Negative inverts.
+        {"negative", [](auto& a) { a.negative = true; }, &run<NegativeStage>,
+         [](const Image& x) { return colorInvert(x); }, false},
     };
     const Image x = photo();
     for (const auto& c : cases) {
@@ -243,11 +270,11 @@ TEST(ImageProcessingManager, GrainAndNegative) {
     const Image x = flat(Rect(0, 0, 64, 64));
     ColorAdjustments a;
     a.filmGrain = 0.8;
-    const Image g = ImageProcessingManager::applyFilmGrain(x, a);
+    const Image g = run<FilmGrainStage>(x, a);
     EXPECT_EQ(g.extent(), x.extent());
     const double light = meanDiff(g, x, x.extent());
     a.filmGrain = 0.2;
-    const double faint = meanDiff(ImageProcessingManager::applyFilmGrain(x, a), x, x.extent());
+    const double faint = meanDiff(run<FilmGrainStage>(x, a), x, x.extent());
     EXPECT_GT(faint, 0.001);
     EXPECT_GT(light, 2 * faint);  // opacity 0.35 · grain
     // Grain is monochrome and keeps the photo opaque.
@@ -287,20 +314,20 @@ TEST(ImageProcessingManager, FilmAmountDissolve) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.amount);
         ColorAdjustments a{.filmAmount = c.amount, .filmLookKey = "Velvia"};
-        const Image out = ImageProcessingManager::applyNamedFilmLook(x, a);
+        const Image out = run<FilmLookStage>(x, a);
         EXPECT_EQ(out.isSameRecipe(x), c.returnsInput);
         EXPECT_EQ(out.extent(), x.extent());
         EXPECT_LT(maxDiff(out, c.expected(), x.extent()), 1e-6);
     }
     // At 50 % the result lies between the photo and the full look.
     ColorAdjustments half{.filmAmount = 50, .filmLookKey = "Velvia"};
-    const double toPhoto = meanDiff(ImageProcessingManager::applyNamedFilmLook(x, half), x, x.extent());
+    const double toPhoto = meanDiff(run<FilmLookStage>(x, half), x, x.extent());
     const double full = meanDiff(look, x, x.extent());
     EXPECT_NEAR(toPhoto, full / 2, full * 0.05);
     // No look: "None" and the empty key.
     for (const char* key : {"None", ""}) {
         ColorAdjustments none{.filmLookKey = key};
-        EXPECT_TRUE(ImageProcessingManager::applyNamedFilmLook(x, none).isSameRecipe(x));
+        EXPECT_TRUE(run<FilmLookStage>(x, none).isSameRecipe(x));
         EXPECT_TRUE(FilmLookCatalog::apply(key, x).isSameRecipe(x));
     }
 }
@@ -326,7 +353,7 @@ TEST(ImageProcessingManager, LightOverlayStyles) {
         ColorAdjustments a{.lightOverlayAmount = 0.8, .lightOverlayHue = 0.3, .lightOverlayStyle = style};
         if (edit)
             edit(a);
-        return ImageProcessingManager::applyLightOverlay(x, a);
+        return lightOverlay(x, a);
     };
     // 0 and 3 are the same flare; other values count as flare too.
     EXPECT_EQ(maxDiff(overlay(0), overlay(3), e), 0);
@@ -381,7 +408,7 @@ TEST(ImageProcessingManager, LightOverlayTransforms) {
         SCOPED_TRACE(c.name);
         ColorAdjustments a{.lightOverlayAmount = 1, .lightOverlayStyle = 0, .lightOverlayFlipH = c.flipH,
                            .lightOverlayFlipV = c.flipV, .lightOverlayRotate = c.rotate};
-        const Image out = ImageProcessingManager::applyLightOverlay(x, a);
+        const Image out = lightOverlay(x, a);
         EXPECT_EQ(out.extent(), e);
         const Point p = brightest(out, e);
         EXPECT_EQ(p.x > e.midX(), c.right) << p.x;
@@ -396,7 +423,7 @@ TEST(ImageProcessingManager, TurnedOverlayReachesTheCorners) {
     const Image x = flat(e, Color(0.05f, 0.05f, 0.05f));
     ColorAdjustments a{.lightOverlayAmount = 1, .lightOverlayScale = 1.5, .lightOverlayStyle = 0,
                        .lightOverlayRotate = 90};
-    const Image out = ImageProcessingManager::applyLightOverlay(x, a);
+    const Image out = lightOverlay(x, a);
     // The turned frame spans x 75...225; the flare now sits above its left part.
     const auto inside = ctx().readPixel(out, {76.5, 120.5});
     const auto outside = ctx().readPixel(out, {73.5, 120.5});
