@@ -1,14 +1,26 @@
 #include "platform/observation/Published.h"
+#include "platform/observation/PublishedWithEffect.h"
 #include "platform/observation/RefreshCoalescer.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 namespace {
 struct Counter : ObservableObject {
     Published<int> value{this, 1};
     Published<bool> flag{this, false};
+};
+
+// Records each effect with how many change notifications preceded it.
+struct Reacting : ObservableObject {
+    int notified = 0;
+    std::vector<std::tuple<int, int, int>> effects;  // old, new, notifications so far
+    PublishedWithEffect<int> value{this, 1, [this](const int& o, const int& n) { effects.emplace_back(o, n, notified); }};
+    Reacting() { connect(this, &ObservableObject::changed, [this] { ++notified; }); }
 };
 }  // namespace
 
@@ -40,4 +52,18 @@ TEST(Published, ViewsRefreshOncePerEventLoopTurn) {
     c.flag = true;
     QCoreApplication::processEvents();
     EXPECT_EQ(refreshes, 2);
+}
+
+TEST(PublishedWithEffect, TheEffectFollowsEveryChangeAfterObserversHeardOfIt) {
+    Reacting r;
+    r.value = 1;
+    EXPECT_TRUE(r.effects.empty()) << "an equal value is no change";
+    r.value = 5;
+    r.value.mutate([](int& v) { v += 1; });
+    r.value.mutate([](int&) {});
+    r.value.setSilently(9);
+    using E = std::tuple<int, int, int>;
+    EXPECT_EQ(r.effects, (std::vector<E>{E{1, 5, 1}, E{5, 6, 2}, E{6, 6, 3}}));
+    EXPECT_EQ(r.value(), 9);
+    EXPECT_EQ(r.notified, 3);
 }

@@ -50,6 +50,11 @@ public:
     // Bytes held by the tiles of this version.
     std::size_t byteSize() const;
 
+    // Equal when both are the same version (copies of one another) or both
+    // empty: identity, never a pixel comparison, so an observed field holding
+    // one notifies on every new version and never reads pixels to tell.
+    friend bool operator==(const TiledImage& a, const TiledImage& b) { return a.storage_ == b.storage_; }
+
     struct Storage;
 
 private:

@@ -19,9 +19,7 @@ public:
 
     void set(T v) {
         if (value_ == v) return;
-        owner_->notifyWillChange();
-        value_ = std::move(v);
-        owner_->notifyChanged();
+        replace(std::move(v));
     }
     Published& operator=(T v) {
         set(std::move(v));
@@ -37,6 +35,14 @@ public:
 
     // Store without notifying; for initialisers only.
     void setSilently(T v) { value_ = std::move(v); }
+
+protected:
+    // Stores a value known to differ and notifies.
+    void replace(T v) {
+        owner_->notifyWillChange();
+        value_ = std::move(v);
+        owner_->notifyChanged();
+    }
 
 private:
     ObservableObject* owner_;

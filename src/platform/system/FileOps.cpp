@@ -1,12 +1,13 @@
 #include "platform/system/FileOps.h"
 
+#include "platform/system/ErrnoText.h"
+
 #include <QFileInfo>
 #include <QFile>
 #include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,8 +15,6 @@
 namespace FileOps {
 
 namespace {
-
-QString errnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
 // A file device over a raw descriptor that treats every short write as a
 // failure. (QFile/QSaveFile can report success after a short write, for
@@ -139,8 +138,7 @@ RenameResult renameNoReplace(const QString& from, const QString& to) {
     auto failure = [&](int err) {
         return RenameResult{RenameOutcome::failed,
                             QStringLiteral("Couldn't rename “%1” to “%2”: %3")
-                                .arg(QFileInfo(from).fileName(), QFileInfo(to).fileName(),
-                                     QString::fromLocal8Bit(std::strerror(err)))};
+                                .arg(QFileInfo(from).fileName(), QFileInfo(to).fileName(), errnoText(err))};
     };
 
     if (::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE) == 0)
@@ -172,8 +170,7 @@ RenameResult exchange(const QString& a, const QString& b, bool* unsupported) {
     const int err = errno;
     if (unsupported && (err == EINVAL || err == ENOSYS || err == EOPNOTSUPP)) *unsupported = true;
     return {RenameOutcome::failed, QStringLiteral("Couldn't swap “%1” and “%2”: %3")
-                                       .arg(QFileInfo(a).fileName(), QFileInfo(b).fileName(),
-                                            QString::fromLocal8Bit(std::strerror(err)))};
+                                       .arg(QFileInfo(a).fileName(), QFileInfo(b).fileName(), errnoText(err))};
 }
 
 }  // namespace FileOps

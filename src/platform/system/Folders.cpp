@@ -1,12 +1,13 @@
 #include "platform/system/Folders.h"
 
+#include "platform/system/ErrnoText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,8 +47,6 @@ bool isPlainName(const QString& part) {
     return !part.contains(QLatin1Char('/')) && !part.contains(QChar(0));
 }
 
-QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
-
 }  // namespace
 
 QString home() { return QDir::homePath(); }
@@ -69,7 +68,7 @@ QString makeTemporaryFile(const QString& prefix, const QString& suffix, QString*
     QByteArray pattern = QFile::encodeName(root + QLatin1Char('/') + prefix + QStringLiteral("XXXXXX") + suffix);
     const int fd = ::mkstemps(pattern.data(), int(QFile::encodeName(suffix).size()));
     if (fd < 0) {
-        if (error) *error = errnoText();
+        if (error) *error = errnoText(errno);
         return {};
     }
     ::close(fd);
@@ -84,7 +83,7 @@ QString makeTemporaryFolder(const QString& prefix, QString* error) {
     }
     QByteArray pattern = QFile::encodeName(root + QLatin1Char('/') + prefix + QStringLiteral("XXXXXX"));
     if (!::mkdtemp(pattern.data())) {
-        if (error) *error = errnoText();
+        if (error) *error = errnoText(errno);
         return {};
     }
     return QFile::decodeName(pattern);

@@ -1,20 +1,22 @@
 #pragma once
-// Image layers: pictures floating over the photo, each with its pixels in a
-// PNG file of its own in the private temporary folder.
+// Image layers: pictures floating over the photo, each holding its pixels in
+// memory as shared tiles. A PNG of them exists only inside a saved project.
 
 #include "app/editor/brush/BlendModeSupport.h"
+#include "platform/imaging/TiledImage.h"
 
-#include <QUrl>
 #include <QUuid>
 
 struct CanvasImageLayer {
     QUuid id = QUuid::createUuid();
-    QUrl imageURL;
+    // The layer's own picture. A copy shares every tile, so an undo snapshot
+    // or a duplicate costs nothing until one of them is painted on.
+    imaging::TiledImage pixels;
     double positionX = 0.5;  // centre, fraction of the canvas width
     double positionY = 0.5;  // centre, fraction of the canvas height, from the top
     double scaleX = 0.22;    // width as a fraction of the canvas width
     double scaleY = 0.22;    // height as a fraction of the canvas WIDTH
-    int contentVersion = 0;  // grows whenever the pixels are replaced
+    int contentVersion = 0;  // grows whenever the pixels are replaced, so the canvas redraws
     double rotationDegrees = 0;
     double opacity = 1;
     bool isVisible = true;
@@ -27,5 +29,6 @@ struct CanvasImageLayer {
     double boundaryBlue = 0.95;
     double boundaryWidth = 1.5;
 
+    // Pixels compare as versions (shared tiles), never pixel by pixel.
     friend bool operator==(const CanvasImageLayer&, const CanvasImageLayer&) = default;
 };

@@ -7,8 +7,9 @@
 #include "platform/codecs/ImageDecoder.h"
 #include "platform/codecs/ImageEncoder.h"
 #include "platform/imaging/RenderContext.h"
+#include "platform/imaging/TiledImage.h"
+#include "platform/system/ErrnoText.h"
 #include "platform/system/FileOps.h"
-#include "platform/system/Folders.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -19,7 +20,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
@@ -28,8 +28,6 @@
 namespace ProjectPackage {
 
 namespace {
-
-QString errnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
 QString quoted(const QString& s) { return QStringLiteral("\u201C%1\u201D").arg(s); }
 
@@ -210,14 +208,19 @@ std::optional<imaging::Image> loadPackageImage(const QString& root, const QStrin
     return decodeImageData(read.bytes, relative, failure);
 }
 
-// A new file of the layer pixel store in the private temporary folder.
-std::optional<QUrl> storeLayerPixels(const QByteArray& bytes) {
-    const QString folder = Folders::temporaryRoot();
-    if (folder.isEmpty()) return std::nullopt;
-    const QString path = folder + QStringLiteral("/ravu-layer-") + JsonFields::uuidText(QUuid::createUuid()) +
-                         QStringLiteral(".png");
-    if (!FileOps::writeFileAtomically(path, bytes)) return std::nullopt;
-    return QUrl::fromLocalFile(path);
+// A layer's pixels from an image inside the package, materialised into
+// tiles, or none with the reason in *failure.
+std::optional<imaging::TiledImage> loadLayerPixels(const QString& root, const QString& relative, QString* failure) {
+    const std::optional<imaging::Image> image = loadPackageImage(root, relative, failure);
+    if (!image) return std::nullopt;
+    try {
+        imaging::TiledImage pixels = imaging::TiledImage::materialize(*image);
+        if (!pixels.isEmpty()) return pixels;
+        *failure = QStringLiteral("is an empty image");
+    } catch (const std::bad_alloc&) {
+        *failure = QStringLiteral("is too large for the memory left");
+    }
+    return std::nullopt;
 }
 
 // ---- writing
@@ -400,15 +403,9 @@ void write(const ProjectPackageContents& c, const QString& packagePath, const Wr
         std::vector<bool> saved(c.imageLayers.size(), false);
         for (std::size_t i = 0; i < c.imageLayers.size(); ++i) {
             const CanvasImageLayer& layer = c.imageLayers[i];
-            const QString source = layer.imageURL.isLocalFile() ? layer.imageURL.toLocalFile() : QString();
-            // A layer whose pixels are gone is left out; its index stays used.
-            if (source.isEmpty() || !QFileInfo::exists(source)) continue;
-            const ReadOutcome pixels = readAnywhere(source, kMaxAssetBytes);
-            if (!pixels.ok())
-                throw ProjectSaveError(QStringLiteral("Couldn't copy the pixels of an image layer: %1 %2.")
-                                           .arg(quoted(QFileInfo(source).fileName()), pixels.failure)
-                                           .toStdString());
-            put(layerAsset(layer.id), pixels.bytes);
+            // A layer without pixels is left out; its index stays used.
+            if (layer.pixels.isEmpty()) continue;
+            put(layerAsset(layer.id), encodeProjectPNG(layer.pixels.image()));
             saved[i] = true;
         }
         if (c.filmMask) put(kFilmMaskAsset, encodeProjectPNG(*c.filmMask));
@@ -471,21 +468,13 @@ OpenedProjectPackage readPackage(const Location& location) {
     std::vector<ProjectImageLayerRecord> layers = out.record.imageLayers;
     std::stable_sort(layers.begin(), layers.end(), [](const auto& a, const auto& b) { return a.z < b.z; });
     for (const ProjectImageLayerRecord& layer : layers) {
-        ReadOutcome asset = readBeneath(location.root, layer.asset, kMaxAssetBytes);
-        // The pixels are only copied here; what they declare is checked now,
-        // before anything else decodes them.
-        if (asset.ok() && !declaredSize(asset.bytes)) asset.failure = QStringLiteral("is not a readable image");
-        if (asset.ok()) asset.failure = refusalBeforeDecoding(asset.bytes);
-        if (!asset.ok()) {
-            skip(QStringLiteral("image layer"), layer.asset, asset.failure);
+        QString failure;
+        const std::optional<imaging::TiledImage> pixels = loadLayerPixels(location.root, layer.asset, &failure);
+        if (!pixels) {
+            skip(QStringLiteral("image layer"), layer.asset, failure);
             continue;
         }
-        const std::optional<QUrl> copy = storeLayerPixels(asset.bytes);
-        if (!copy) {
-            skip(QStringLiteral("image layer"), layer.asset, QStringLiteral("could not be copied"));
-            continue;
-        }
-        out.imageLayers.push_back(layer.toLayer(*copy));
+        out.imageLayers.push_back(layer.toLayer(*pixels));
     }
 
     auto loadMask = [&](const std::optional<QString>& path, const QString& what) -> std::optional<imaging::Image> {

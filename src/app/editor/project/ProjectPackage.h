@@ -32,7 +32,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// What a save writes: the editor's state at that moment.
+// What a save writes: the editor's state at that moment. Every image in it is
+// an immutable recipe or tile set, so a copy is cheap and may be written on
+// another thread while the editor goes on.
 struct ProjectPackageContents {
     imaging::Image workingImage;  // without adjustments, layers or figures
     ColorAdjustments adjustments;
@@ -45,8 +47,8 @@ struct ProjectPackageContents {
 };
 
 // A package as read back: the record and everything it points at that could
-// be loaded. Image layers are in ascending z and show fresh temporary copies
-// of their assets; the package itself is never referenced afterwards.
+// be loaded. Image layers are in ascending z with their pixels decoded into
+// tiles; the package itself is never referenced afterwards.
 struct OpenedProjectPackage {
     QString root;  // the package folder
     QuilmarProjectFile record;
@@ -94,13 +96,14 @@ QString withPackageExtension(const QString& path);
 using WriteProbe = std::function<void(const QString& relativePath)>;
 
 // Writes the package at `packagePath` (an absolute path), replacing what is
-// there only when the new package is complete. Replaces an earlier package,
+// there only when the new package is complete. Every PNG, the image layers'
+// included, is encoded here from the contents; nothing else is read. Replaces an earlier package,
 // an empty folder or a file; refuses a folder that is not a package and a
 // link. Throws ProjectSaveError; nothing at the target changes then.
 void write(const ProjectPackageContents& contents, const QString& packagePath, const WriteProbe& probe = {});
 
 // The record the writer puts into "project.json" for these contents, with
-// image-layer records only for the layers whose pixels were found (z = index).
+// image-layer records only for the layers that have pixels (z = index).
 // Exposed for tests; the writer is the one user.
 QuilmarProjectFile recordFor(const ProjectPackageContents& contents, const std::vector<bool>& layerSaved);
 

@@ -23,10 +23,10 @@ ProjectImageLayerRecord::ProjectImageLayerRecord(const CanvasImageLayer& from, Q
       blendModeRaw(rawValue(from.blendMode)),
       z(z) {}
 
-CanvasImageLayer ProjectImageLayerRecord::toLayer(const QUrl& imageURL) const {
+CanvasImageLayer ProjectImageLayerRecord::toLayer(const imaging::TiledImage& pixels) const {
     CanvasImageLayer layer;
     layer.id = id;
-    layer.imageURL = imageURL;
+    layer.pixels = pixels;
     layer.positionX = positionX;
     layer.positionY = positionY;
     layer.scaleX = scaleX;

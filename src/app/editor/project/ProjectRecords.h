@@ -10,7 +10,6 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
-#include <QUrl>
 #include <QUuid>
 
 #include <cstdint>
@@ -37,10 +36,10 @@ struct ProjectImageLayerRecord {
     ProjectImageLayerRecord() = default;
     ProjectImageLayerRecord(const CanvasImageLayer& from, QString asset, std::int64_t z);
 
-    // A live layer showing `imageURL`, with this record's id and values, the
+    // A live layer showing `pixels`, with this record's id and values, the
     // fixed boundary style of a restored layer and contentVersion 0. A blend
     // mode name that matches no mode gives normal.
-    CanvasImageLayer toLayer(const QUrl& imageURL) const;
+    CanvasImageLayer toLayer(const imaging::TiledImage& pixels) const;
 
     friend bool operator==(const ProjectImageLayerRecord&, const ProjectImageLayerRecord&) = default;
 

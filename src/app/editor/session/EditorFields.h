@@ -1,13 +1,12 @@
 #pragma once
-// Small value types and a field wrapper that the editor's state object uses
-// for its observable fields.
+// Small value types that the editor's state object keeps in its observable
+// fields.
 
 #include "platform/imaging/Image.h"
-#include "platform/observation/Published.h"
+#include "platform/observation/PublishedWithEffect.h"
 
 #include <QImage>
 
-#include <functional>
 #include <optional>
 #include <utility>
 
@@ -56,52 +55,4 @@ public:
 
 private:
     std::optional<QImage> image_;
-};
-
-// A Published field whose owner reacts to its changes: after every write that
-// changes the value (a different value assigned, or any in-place mutation),
-// `effect(old, new)` runs once observers have been notified.
-template <typename T>
-class PublishedWithEffect {
-public:
-    using Effect = std::function<void(const T& oldValue, const T& newValue)>;
-
-    PublishedWithEffect(ObservableObject* owner, T initial, Effect effect)
-        : owner_(owner), value_(std::move(initial)), effect_(std::move(effect)) {}
-    PublishedWithEffect(const PublishedWithEffect&) = delete;
-    PublishedWithEffect& operator=(const PublishedWithEffect&) = delete;
-
-    const T& get() const { return value_; }
-    const T& operator()() const { return value_; }
-    operator const T&() const { return value_; }
-    const T* operator->() const { return &value_; }
-
-    void set(T v) {
-        if (value_ == v) return;
-        T old = value_;
-        owner_->notifyWillChange();
-        value_ = std::move(v);
-        owner_->notifyChanged();
-        if (effect_) effect_(old, value_);
-    }
-    PublishedWithEffect& operator=(T v) {
-        set(std::move(v));
-        return *this;
-    }
-
-    template <typename F>
-    void mutate(F&& f) {
-        T old = value_;
-        owner_->notifyWillChange();
-        std::forward<F>(f)(value_);
-        owner_->notifyChanged();
-        if (effect_) effect_(old, value_);
-    }
-
-    void setSilently(T v) { value_ = std::move(v); }
-
-private:
-    ObservableObject* owner_;
-    T value_;
-    Effect effect_;
 };

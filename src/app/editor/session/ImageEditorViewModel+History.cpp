@@ -3,9 +3,6 @@
 #include "app/core/AppSettings.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/TiledImage.h"
-#include "platform/system/Folders.h"
-
-#include <QFile>
 
 void ImageEditorViewModel::setWorking(const std::optional<imaging::Image>& image, const imaging::TiledImage& tiles) {
     ++pixelGeneration_;
@@ -70,30 +67,12 @@ void ImageEditorViewModel::restoreAdjustmentsFromHistory(const ColorAdjustments&
 }
 
 bool ImageEditorViewModel::undoLayerStroke() {
-    const std::optional<LayerBrushSnapshot>& snapshot = layers().layerBrushUndo.get();
+    const std::optional<LayerBrushSnapshot> snapshot = layers().layerBrushUndo.get();
     if (!snapshot) return false;
-    const auto& imageLayers = layers().imageLayers.get();
-    const auto it = std::find_if(imageLayers.begin(), imageLayers.end(),
-                                 [&](const CanvasImageLayer& l) { return l.id == snapshot->id; });
-    if (it == imageLayers.end()) return false;  // the layer is gone: the snapshot stays, pixel history goes next
-    const std::size_t index = std::size_t(it - imageLayers.begin());
-
-    const QString path = Folders::makeTemporaryFile(QStringLiteral("ravu-layer-"), QStringLiteral(".png"));
-    bool written = false;
-    if (!path.isEmpty()) {
-        QFile file(path);
-        written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(snapshot->data) == snapshot->data.size();
-        file.close();
-        if (!written) QFile::remove(path);
-    }
-    if (written) {
-        const QUrl previous = imageLayers[index].imageURL;
-        layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) {
-            list[index].imageURL = QUrl::fromLocalFile(path);
-            list[index].contentVersion += 1;
-        });
-        if (previous.isLocalFile()) QFile::remove(previous.toLocalFile());
-    }
+    // The snapshot shares its untouched tiles with the layer: restoring it
+    // copies nothing and writes no file.
+    if (!layers().commitImageLayerPixels(snapshot->pixels, snapshot->id))
+        return false;  // the layer is gone: the snapshot stays, pixel history goes next
     layers().layerBrushUndo = std::nullopt;
     updateHistoryFlags();
     statusText = QStringLiteral("History step — layer paint undone");

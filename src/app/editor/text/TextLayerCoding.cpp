@@ -8,33 +8,13 @@ namespace {
 template <typename S, typename V>
 void visitFields(S& s, V&& v) {
     v("id", s.id);
-    v("text", s.text);
-    v("fontName", s.fontName);
-    v("fontSize", s.fontSize);
-    v("positionX", s.positionX);
-    v("positionY", s.positionY);
+    visitTextStyleFields(s, v);
     v("rotationDegrees", s.rotationDegrees);
-    v("flipH", s.flipH);
-    v("flipV", s.flipV);
-    v("colorRed", s.colorRed);
-    v("colorGreen", s.colorGreen);
-    v("colorBlue", s.colorBlue);
-    v("opacity", s.opacity);
     v("isVisible", s.isVisible);
-    v("bold", s.bold);
-    v("italic", s.italic);
-    v("underline", s.underline);
-    v("strikethrough", s.strikethrough);
-    v("outline", s.outline);
-    v("outlineRed", s.outlineRed);
-    v("outlineGreen", s.outlineGreen);
-    v("outlineBlue", s.outlineBlue);
-    v("useGradient", s.useGradient);
-    v("blendModeName", s.blendModeName);
     v("showBoundary", s.showBoundary);
-    v("boundaryRed", s.boundaryRed);
-    v("boundaryGreen", s.boundaryGreen);
-    v("boundaryBlue", s.boundaryBlue);
+    v("boundaryRed", s.boundaryColor.red);
+    v("boundaryGreen", s.boundaryColor.green);
+    v("boundaryBlue", s.boundaryColor.blue);
     v("boundaryWidth", s.boundaryWidth);
 }
 

@@ -52,21 +52,8 @@ void visitParams(S& p, V&& v) {
 
 template <typename S, typename V>
 void visitFields(S& s, V&& v) {
-    v("text", s.text);
-    v("fontName", s.fontName);
-    v("fontSize", s.fontSize);
-    v("colorRed", s.colorRed);
-    v("colorGreen", s.colorGreen);
-    v("colorBlue", s.colorBlue);
-    v("opacity", s.opacity);
-    v("positionX", s.positionX);
-    v("positionY", s.positionY);
-    v("bold", s.bold);
-    v("italic", s.italic);
-    v("underline", s.underline);
-    v("strikethrough", s.strikethrough);
+    visitTextStyleFields(s, v);
     v("shadow", s.shadow);
-    v("outline", s.outline);
     v("dropShadow", s.dropShadow);
     v("outerGlow", s.outerGlow);
     v("longShadow", s.longShadow);
@@ -78,19 +65,12 @@ void visitFields(S& s, V&& v) {
     v("alignment", s.alignment);
     v("preserveAspect", s.preserveAspect);
     v("showBackground", s.showBackground);
-    v("backgroundRed", s.backgroundRed);
-    v("backgroundGreen", s.backgroundGreen);
-    v("backgroundBlue", s.backgroundBlue);
+    v("backgroundRed", s.backgroundColor.red);
+    v("backgroundGreen", s.backgroundColor.green);
+    v("backgroundBlue", s.backgroundColor.blue);
     v("angle", s.angle);
-    v("flipH", s.flipH);
-    v("flipV", s.flipV);
     v("letterSpacing", s.letterSpacing);
     v("lineSpacing", s.lineSpacing);
-    v("blendModeName", s.blendModeName);
-    v("outlineRed", s.outlineRed);
-    v("outlineGreen", s.outlineGreen);
-    v("outlineBlue", s.outlineBlue);
-    v("useGradient", s.useGradient);
     v("useSpectrum", s.useSpectrum);
     v("dropShadowParams", s.dropShadowParams);
     v("outerGlowParams", s.outerGlowParams);

@@ -1,4 +1,6 @@
 #pragma once
+#include "app/core/TextStyleRecord.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -27,24 +29,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The full style of one piece of text on a photo. Its JSON form is the text template file format:
-// one key per field, every key required when read, no fallback to initial values.
-struct TextOverlaySettings {
-    QString text = QStringLiteral("Text");
-    QString fontName = QStringLiteral("Impact");
-    double fontSize = 96;
-    double colorRed = 0.85;
-    double colorGreen = 0.25;
-    double colorBlue = 0.95;
-    double opacity = 1.0;
-    double positionX = 0.5;
-    double positionY = 0.5;
-    bool bold = true;
-    bool italic = false;
-    bool underline = false;
-    bool strikethrough = false;
+// The full style of one piece of text on a photo: the style text layers share
+// and what only the live text has. Its JSON form is the text template file
+// format: one key per field, every key required when read, no fallback to
+// initial values.
+struct TextOverlaySettings : TextStyleRecord {
     bool shadow = true;
-    bool outline = true;
     bool dropShadow = true;
     bool outerGlow = false;
     bool longShadow = false;
@@ -56,19 +46,10 @@ struct TextOverlaySettings {
     int alignment = 1;  // 0 left, 1 centred, 2 right, 3 justified; others draw centred
     bool preserveAspect = true;
     bool showBackground = false;
-    double backgroundRed = 0;
-    double backgroundGreen = 0;
-    double backgroundBlue = 0;
+    RGBAColor backgroundColor{0, 0, 0, 1};
     double angle = 0;
-    bool flipH = false;
-    bool flipV = false;
     double letterSpacing = 0;
     double lineSpacing = 0;
-    QString blendModeName = QStringLiteral("Normal");  // a blend mode's display title, not its raw value
-    double outlineRed = 0;
-    double outlineGreen = 0;
-    double outlineBlue = 0;
-    bool useGradient = false;
     bool useSpectrum = false;
     TextEffectParams dropShadowParams = TextEffectParams::defaults(TextEffectKind::dropShadow);
     TextEffectParams outerGlowParams = TextEffectParams::defaults(TextEffectKind::outerGlow);

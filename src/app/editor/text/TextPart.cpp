@@ -21,27 +21,14 @@ void TextPart::syncLiveTextFromOverlay() {
     if (!activeTextLayer->has_value()) return;
     const TextOverlaySettings& live = textOverlay.get();
     CanvasTextLayer layer = *activeTextLayer.get();
+    // The shared style comes across except the layer's own blend mode; the
+    // layer's outline follows the live text's shadow switch.
+    const QString blendModeName = layer.blendModeName;
+    static_cast<TextStyleRecord&>(layer) = live;
     const QString trimmed = live.text.trimmed();
     layer.text = trimmed.isEmpty() ? QStringLiteral("Text") : trimmed;
-    layer.fontName = live.fontName;
-    layer.fontSize = live.fontSize;
-    layer.positionX = live.positionX;
-    layer.positionY = live.positionY;
+    layer.outline = live.shadow;
+    layer.blendModeName = blendModeName;
     layer.rotationDegrees = live.angle;
-    layer.flipH = live.flipH;
-    layer.flipV = live.flipV;
-    layer.colorRed = live.colorRed;
-    layer.colorGreen = live.colorGreen;
-    layer.colorBlue = live.colorBlue;
-    layer.opacity = live.opacity;
-    layer.bold = live.bold;
-    layer.italic = live.italic;
-    layer.underline = live.underline;
-    layer.strikethrough = live.strikethrough;
-    layer.outline = live.shadow;  // the layer's outline follows the live text's shadow switch
-    layer.outlineRed = live.outlineRed;
-    layer.outlineGreen = live.outlineGreen;
-    layer.outlineBlue = live.outlineBlue;
-    layer.useGradient = live.useGradient;
     activeTextLayer = layer;  // written back into textLayers by its change effect
 }

@@ -4,6 +4,7 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/project/ProjectPackage.h"
 #include "platform/imaging/Filters.h"
+#include "platform/imaging/TiledImage.h"
 #include "platform/system/UserDefaults.h"
 #include "platform/tasks/Clock.h"
 #include "platform/ui/ModalAlert.h"
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 #include "ProjectTestSupport.h"
@@ -51,11 +53,7 @@ protected:
         return QUrl::fromLocalFile(path);
     }
 
-    QString newLayerFile(int w, int h) {
-        const QString path = dir.filePath(QStringLiteral("layer%1.png").arg(++files));
-        EXPECT_TRUE(writeBytes(path, pngBytes(w, h)));
-        return path;
-    }
+    static imaging::TiledImage layerPixels(int w, int h) { return imaging::TiledImage::materialize(photo(w, h)); }
 
     // Something of every kind on the open photo.
     void decorate() {
@@ -74,10 +72,10 @@ protected:
         t2.underline = true;
         e.text().textLayers = {t1, t2};
         CanvasImageLayer l1, l2;
-        l1.imageURL = QUrl::fromLocalFile(newLayerFile(20, 10));
+        l1.pixels = layerPixels(20, 10);
         l1.blendMode = PaintBlendMode::multiply;
         l1.boundaryRed = 0.9;  // not stored
-        l2.imageURL = QUrl::fromLocalFile(newLayerFile(8, 8));
+        l2.pixels = layerPixels(8, 8);
         l2.positionY = 0.9;
         e.layers().imageLayers = {l1, l2};
         e.figures().figureStrokes = {CanvasFigureStroke::lineOrArrow(FigureDrawTool::line, {0.1, 0.1}, {0.9, 0.5}, 3, RGBAColor{0, 0, 1, 1}),
@@ -93,7 +91,6 @@ protected:
     std::unique_ptr<ImageEditorViewModel> editor;
     std::optional<QUrl> panelAnswer;
     QStringList panels, suggested, alerts;
-    int files = 0;
 };
 
 }  // namespace
@@ -139,11 +136,13 @@ TEST_F(ProjectCommandTest, APhotoWithEverythingSavesAndReopensEqual) {
     EXPECT_TRUE(e.text().textLayerSelected.get());
     ASSERT_EQ(e.layers().imageLayers->size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {
+        const CanvasImageLayer& back = e.layers().imageLayers.get()[i];
         CanvasImageLayer want = savedLayers[i];
-        want.imageURL = e.layers().imageLayers.get()[i].imageURL;
+        want.pixels = back.pixels;
         want.boundaryRed = 0.2;
-        EXPECT_EQ(e.layers().imageLayers.get()[i], want) << i;
-        EXPECT_FALSE(want.imageURL.toLocalFile().startsWith(package)) << "live layers never point into the package";
+        EXPECT_EQ(back, want) << i;
+        EXPECT_EQ(back.pixels.extent(), savedLayers[i].pixels.extent()) << i;
+        EXPECT_LE(maxChannelDifference(back.pixels.image(), savedLayers[i].pixels.image()), 1) << i;
     }
     EXPECT_EQ(e.layers().activeImageLayerID.get(), savedLayers.back().id);
     EXPECT_EQ(e.layers().selectedLayerIDs.get(), (QSet<QUuid>{savedText.back().id, savedLayers.back().id}));
@@ -206,8 +205,9 @@ TEST_F(ProjectCommandTest, AFailedSaveSaysSoAndKeepsTheEarlierPackage) {
     editor->saveProject(QUrl::fromLocalFile(package));
     const QMap<QString, QByteArray> before = snapshotTree(package);
 
-    // A layer whose pixel file became a folder stops the save half-way.
-    editor->layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& layers) { layers[1].imageURL = QUrl::fromLocalFile(dir.path()); });
+    // A figure point that is not a number stops the save half-way, after the images.
+    editor->figures().figureStrokes.mutate(
+        [](std::vector<CanvasFigureStroke>& strokes) { strokes[0].points[1].setY(std::numeric_limits<double>::quiet_NaN()); });
     editor->adjustments.mutate([](ColorAdjustments& a) { a.exposure = -3; });
     editor->statusText = QStringLiteral("before");
     editor->saveProject();
@@ -296,7 +296,7 @@ TEST_F(ProjectCommandTest, OnlyARealPackageBecomesTheCurrentProject) {
 TEST_F(ProjectCommandTest, LayersRestoreInZOrderAndSkippedItemsAreReported) {
     ASSERT_TRUE(editor->openImage(writePhoto("a.png", 20, 20)));
     CanvasImageLayer a, b, c;
-    for (CanvasImageLayer* l : {&a, &b, &c}) l->imageURL = QUrl::fromLocalFile(newLayerFile(6, 6));
+    for (CanvasImageLayer* l : {&a, &b, &c}) l->pixels = layerPixels(6, 6);
     editor->layers().imageLayers = {a, b, c};
     const QString package = dir.filePath("Z.zantprj");
     editor->saveProject(QUrl::fromLocalFile(package));

@@ -2,7 +2,7 @@
 #include "app/editor/project/ProjectPackage.h"
 #include "platform/codecs/ImageDecoder.h"
 #include "platform/imaging/Filters.h"
-#include "platform/system/Folders.h"
+#include "platform/imaging/TiledImage.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,11 +13,13 @@
 
 #include <csignal>
 #include <limits>
+#include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "ProjectTestSupport.h"
+#include "TestPaths.h"
 
 using namespace projecttest;
 namespace PP = ProjectPackage;
@@ -36,15 +38,9 @@ public:
         ASSERT_TRUE(writeBytes(dir.filePath("outside/project.json"), R"({"imagePath": "secret.png"})"));
     }
 
-    QString layerFile(int width, int height) {
-        const QString path = dir.filePath(QStringLiteral("layer-%1x%2-%3.png").arg(width).arg(height).arg(++layerCount));
-        EXPECT_TRUE(writeBytes(path, pngBytes(width, height)));
-        return path;
-    }
-
-    CanvasImageLayer layer(const QString& file) {
+    static CanvasImageLayer layer(int width, int height) {
         CanvasImageLayer l;
-        l.imageURL = QUrl::fromLocalFile(file);
+        l.pixels = imaging::TiledImage::materialize(photo(width, height));
         return l;
     }
 
@@ -63,7 +59,7 @@ public:
         t.fontSize = 48.5;
         t.italic = true;
         c.textLayers = {t, CanvasTextLayer()};
-        CanvasImageLayer a = layer(layerFile(40, 20));
+        CanvasImageLayer a = layer(40, 20);
         a.positionX = -0.25;
         a.scaleX = 0.3;
         a.scaleY = 0.15;
@@ -72,7 +68,7 @@ public:
         a.flipH = true;
         a.blendMode = PaintBlendMode::softLight;
         a.showBoundary = false;
-        CanvasImageLayer b = layer(layerFile(10, 30));
+        CanvasImageLayer b = layer(10, 30);
         b.isVisible = false;
         b.blendMode = PaintBlendMode::luminosity;
         c.imageLayers = {a, b};
@@ -85,6 +81,13 @@ public:
                          .cropped(e);
         c.colorMask = imaging::constantColor(imaging::Color(0.5, 0.5, 0.5, 1)).cropped(e);
         return c;
+    }
+
+    static imaging::Image decoded(const QString& path) {
+        const QByteArray bytes = readBytes(path);
+        codecs::DecodeResult r = codecs::decodeImage(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
+        EXPECT_TRUE(r.ok()) << path.toStdString();
+        return imaging::Image::fromPixels(std::move(r.pixels));
     }
 
     // Writes a valid package, then lets the case spoil it.
@@ -106,7 +109,6 @@ public:
     QTemporaryDir dir;
     QString package;
     QString outsidePNG;
-    int layerCount = 0;
 };
 
 }  // namespace
@@ -144,21 +146,61 @@ TEST_F(PackageTest, EverythingSavedComesBackEqual) {
     EXPECT_LE(maxChannelDifference(*opened.filmMask, *saved.filmMask), 1);
     EXPECT_LE(maxChannelDifference(*opened.colorMask, *saved.colorMask), 1);
 
-    // Layers: same values on fresh private copies holding the same bytes.
+    // Layers: same values, and the same pixels (within 8-bit rounding) in tiles of their own.
     ASSERT_EQ(opened.imageLayers.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {
         const CanvasImageLayer& back = opened.imageLayers[i];
         CanvasImageLayer expected = saved.imageLayers[i];
-        expected.imageURL = back.imageURL;
+        expected.pixels = back.pixels;
         EXPECT_EQ(back, expected) << i;
-        EXPECT_TRUE(back.imageURL.toLocalFile().startsWith(Folders::temporaryRoot() + "/ravu-layer-"));
-        EXPECT_EQ(readBytes(back.imageURL.toLocalFile()), readBytes(saved.imageLayers[i].imageURL.toLocalFile()));
+        EXPECT_EQ(back.pixels.extent(), saved.imageLayers[i].pixels.extent()) << i;
+        EXPECT_LE(maxChannelDifference(back.pixels.image(), saved.imageLayers[i].pixels.image()), 1) << i;
+        EXPECT_EQ(back.pixels.sharedTileCount(saved.imageLayers[i].pixels), 0u) << i;
     }
 
     // The same package opened through its project.json reads the same.
     const OpenedProjectPackage again = PP::readPackage(PP::locate(package + "/project.json"));
     EXPECT_EQ(again.record, opened.record);
-    EXPECT_NE(again.imageLayers[0].imageURL, opened.imageLayers[0].imageURL);
+    EXPECT_EQ(again.imageLayers[0].pixels.sharedTileCount(opened.imageLayers[0].pixels), 0u) << "each open decodes anew";
+}
+
+// A package saved before layers were kept in memory: its layer PNG opens into
+// tiles with the same pixels, and saving it again writes the same record.
+TEST_F(PackageTest, AnOlderPackageOpensAndSavesUnchanged) {
+    const QString old = TestPaths::dataDir() + "/project/Old.zantprj";
+    const OpenedProjectPackage opened = PP::readPackage(PP::locate(old));
+    EXPECT_TRUE(opened.skipped.isEmpty()) << opened.skipped.join("; ").toStdString();
+    ASSERT_EQ(opened.imageLayers.size(), 1u);
+    const CanvasImageLayer& layer = opened.imageLayers[0];
+    EXPECT_EQ(layer.id, QUuid("{ABCDEF01-2345-4678-9ABC-DEF012345678}"));
+    EXPECT_EQ(layer.blendMode, PaintBlendMode::multiply);
+    EXPECT_EQ(layer.opacity, 0.75);
+    EXPECT_EQ(layer.pixels.extent(), imaging::Rect(0, 0, 5, 5));
+
+    // The asset holds a 5 × 5 grid whose rows fade out downwards.
+    const PixelBuffer pixels = pixels8(layer.pixels.image());
+    ASSERT_EQ(pixels.width, 5);
+    int worst = 0;
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x) {
+            const std::uint8_t* p = pixels.data.data() + (std::size_t(y) * 5 + x) * 4;
+            const int expected[4] = {x * 40 + 10, y * 50 + 5, 200 - x * 20, 255 - y * 40};
+            for (int k = 0; k < 4; ++k) worst = std::max(worst, std::abs(int(p[k]) - expected[k]));
+        }
+    EXPECT_LE(worst, 1);
+
+    ProjectPackageContents again;
+    again.workingImage = opened.workingImage;
+    again.adjustments = opened.record.adjustments.toAdjustments();
+    again.fileName = opened.record.fileName;
+    again.textLayers = opened.record.textLayers;
+    again.imageLayers = opened.imageLayers;
+    again.figureStrokes = opened.record.figureStrokes;
+    PP::write(again, package);
+    EXPECT_EQ(QJsonDocument::fromJson(readBytes(package + "/project.json")),
+              QJsonDocument::fromJson(readBytes(old + "/project.json")));
+    const QString asset = PP::layerAsset(layer.id);
+    EXPECT_EQ(maxChannelDifference(decoded(package + "/" + asset), decoded(old + "/" + asset)), 0);
 }
 
 TEST_F(PackageTest, ProjectJsonIsSortedValidJsonForAThirdPartyReader) {
@@ -193,7 +235,7 @@ TEST_F(PackageTest, ProjectJsonIsSortedValidJsonForAThirdPartyReader) {
 
 TEST_F(PackageTest, LayersWithoutPixelsAreLeftOutAndRemovedLayersDoNotLinger) {
     ProjectPackageContents c = fullContents();
-    QFile::remove(c.imageLayers[0].imageURL.toLocalFile());
+    c.imageLayers[0].pixels = {};
     PP::write(c, package);
     const QJsonArray layers = projectJson().value("imageLayers").toArray();
     ASSERT_EQ(layers.size(), 1);
@@ -396,7 +438,7 @@ TEST_F(PackageTest, HostilePackagesOpenWithAStatusAndReadNothingOutside) {
         const QString skipped = opened.skipped.join("; ");
         EXPECT_TRUE(skipped.contains(QString::fromUtf8(c.skippedText))) << skipped.toStdString();
         EXPECT_FALSE(showsSecret(opened.workingImage));
-        for (const CanvasImageLayer& l : opened.imageLayers) EXPECT_NE(readBytes(l.imageURL.toLocalFile()), readBytes(secret));
+        for (const CanvasImageLayer& l : opened.imageLayers) EXPECT_FALSE(showsSecret(l.pixels.image()));
         if (opened.filmMask) EXPECT_FALSE(showsSecret(*opened.filmMask));
         if (opened.colorMask) EXPECT_FALSE(showsSecret(*opened.colorMask));
     }
@@ -422,11 +464,15 @@ TEST_F(PackageTest, AFailedSaveLeavesTheEarlierPackageByteIdentical) {
          [](const QString& rel) {
              if (rel.startsWith("assets/layer-")) throw ProjectSaveError("Couldn't write into the assets folder: Permission denied");
          }},
-        {"a layer's pixels are a folder", [this](ProjectPackageContents& c) { c.imageLayers[1].imageURL = QUrl::fromLocalFile(dir.path()); }, {}},
+        {"a folder stands where the second layer's file goes", {},
+         [this, layersSeen = std::make_shared<int>(0)](const QString& rel) {
+             if (!rel.startsWith("assets/layer-") || ++*layersSeen != 2) return;
+             for (const QString& stage : QDir(dir.path()).entryList({".Trip.zantprj.saving*"}, QDir::Dirs | QDir::Hidden))
+                 ASSERT_TRUE(QDir().mkpath(dir.filePath(stage + "/" + rel)));
+         }},
         {"a figure point is not a number",
          [](ProjectPackageContents& c) { c.figureStrokes[0].points[1].setY(std::numeric_limits<double>::quiet_NaN()); }, {}},
-        {"the disk fills up", [this](ProjectPackageContents& c) { c.imageLayers[0].imageURL = QUrl::fromLocalFile(layerFile(700, 700)); },
-         {}, true},
+        {"the disk fills up", [](ProjectPackageContents& c) { c.imageLayers[0].pixels = layer(700, 700).pixels; }, {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

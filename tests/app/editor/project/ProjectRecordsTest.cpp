@@ -1,10 +1,13 @@
 #include "app/core/JsonFields.h"
 #include "app/editor/project/ProjectRecords.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
+
+#include "TestPaths.h"
 
 #include <cmath>
 #include <limits>
@@ -118,7 +121,10 @@ TEST(ProjectImageLayerRecord, RequiredKeysDefaultsAndTheRestoredLayer) {
     }
 
     // Restored: saved identity, normal for an unknown mode name, fixed boundary style.
-    const CanvasImageLayer layer = r.toLayer(QUrl::fromLocalFile("/tmp/x.png"));
+    const imaging::TiledImage pixels = imaging::TiledImage::materialize(
+        imaging::Image::constantColor(imaging::Color(1, 0, 0, 1)).cropped(imaging::Rect(0, 0, 3, 2)));
+    const CanvasImageLayer layer = r.toLayer(pixels);
+    EXPECT_EQ(layer.pixels, pixels);
     EXPECT_EQ(layer.id, QUuid::fromString(QStringLiteral("6F1C2E3A-0B4D-4E5F-8A9B-0C1D2E3F4A5B")));
     EXPECT_EQ(layer.blendMode, PaintBlendMode::normal);
     EXPECT_EQ(layer.contentVersion, 0);
@@ -140,7 +146,7 @@ TEST(ProjectImageLayerRecord, RequiredKeysDefaultsAndTheRestoredLayer) {
     EXPECT_EQ(json.value("blendModeRaw").toString(), "xor");
     EXPECT_EQ(json.value("id").toString(), JsonFields::uuidText(live.id));
     EXPECT_EQ(json.value("id").toString(), json.value("id").toString().toUpper());
-    const CanvasImageLayer back = ProjectImageLayerRecord::fromJson(json).toLayer(live.imageURL);
+    const CanvasImageLayer back = ProjectImageLayerRecord::fromJson(json).toLayer(live.pixels);
     CanvasImageLayer expected = live;
     expected.contentVersion = 0;
     expected.boundaryWidth = 1.5;
@@ -174,6 +180,32 @@ TEST(CanvasTextLayerJson, AllTwentyNineKeysAreWrittenAndEachIsRequired) {
     QJsonObject extra = json;
     extra.insert("somethingElse", 1);
     EXPECT_EQ(CanvasTextLayer::fromJson(extra), fresh);
+}
+
+// A project file written before text layers shared their style record reads
+// into the same values and writes back byte for byte.
+TEST(CanvasTextLayerJson, AnOlderProjectFileReadsAndWritesUnchanged) {
+    QFile file(TestPaths::dataDir() + "/project/Old.zantprj/project.json");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const QuilmarProjectFile record = QuilmarProjectFile::fromJsonBytes(bytes);
+    ASSERT_EQ(record.textLayers.size(), 2u);
+    const CanvasTextLayer& t = record.textLayers[0];
+    EXPECT_EQ(t.id, QUuid("{6F1C2B4E-8A3D-4C5E-9F00-112233445566}"));
+    EXPECT_EQ(t.text, "Old layer");
+    EXPECT_EQ(t.color, (RGBAColor{0.1, 0.2, 0.3, 1}));
+    EXPECT_EQ(t.outlineColor, (RGBAColor{1, 0.5, 0.25, 1}));
+    EXPECT_EQ(t.boundaryColor, (RGBAColor{0.4, 0.6, 0.8, 1}));
+    EXPECT_EQ(t.boundaryWidth, 3);
+    EXPECT_EQ(t.rotationDegrees, 15);
+    EXPECT_EQ(t.blendModeName, "Screen");
+    EXPECT_FALSE(t.isVisible);
+    EXPECT_FALSE(t.outline);
+    EXPECT_TRUE(t.strikethrough);
+    CanvasTextLayer fresh;
+    fresh.id = record.textLayers[1].id;
+    EXPECT_EQ(record.textLayers[1], fresh);
+    EXPECT_EQ(record.toPrettyJson(), bytes);
 }
 
 TEST(CanvasFigureStrokeJson, DecodingFillsDefaultsButNeedsPointsAndKind) {

@@ -414,28 +414,24 @@ TEST_F(EditorTest, NewCommitAfterUndoEmptiesRedo) {
 
 TEST_F(EditorTest, UndoTakesTheLayerSnapshotThenPixelsThenAdjustments) {
     editor->createBlankCanvas(32, 32, true);
-    // An image layer with its file, and the snapshot of a stroke on it.
-    const QString layerPath = dir.filePath("layer.png");
-    ASSERT_TRUE(fixtures::writeFile(layerPath, {1, 2, 3}));
+    // An image layer painted on, and the snapshot of its pixels before the stroke.
     CanvasImageLayer layer;
-    layer.imageURL = QUrl::fromLocalFile(layerPath);
+    layer.pixels = imaging::TiledImage::materialize(imaging::constantColor(imaging::Color(0, 0, 1, 1)).cropped(Rect(0, 0, 8, 8)));
+    const imaging::TiledImage beforeStroke = imaging::TiledImage::materialize(
+        imaging::constantColor(imaging::Color(0, 1, 0, 1)).cropped(Rect(0, 0, 8, 8)));
     editor->layers().imageLayers = {layer};
     editor->pushAdjustmentHistory();
     editor->adjustments = contrast(1.5);
     commitDab();
-    editor->layers().layerBrushUndo = LayerBrushSnapshot{layer.id, QByteArray("before-stroke")};
+    editor->layers().layerBrushUndo = LayerBrushSnapshot{layer.id, beforeStroke};
     editor->updateHistoryFlags();
 
     editor->undo();
     EXPECT_EQ(editor->statusText.get(), "History step — layer paint undone");
     const CanvasImageLayer& restored = editor->layers().imageLayers->front();
     EXPECT_EQ(restored.contentVersion, 1);
-    EXPECT_NE(restored.imageURL, layer.imageURL);
-    EXPECT_TRUE(restored.imageURL.fileName().startsWith("ravu-layer-"));
-    QFile restoredFile(restored.imageURL.toLocalFile());
-    ASSERT_TRUE(restoredFile.open(QIODevice::ReadOnly));
-    EXPECT_EQ(restoredFile.readAll(), QByteArray("before-stroke"));
-    EXPECT_FALSE(QFile::exists(layerPath)) << "the replaced layer file is removed";
+    EXPECT_EQ(restored.pixels, beforeStroke) << "the snapshot's own tiles are back";
+    EXPECT_EQ(pixel(restored.pixels.image(), 3, 3)[1], 255);
     EXPECT_FALSE(editor->layers().layerBrushUndo->has_value());
     EXPECT_EQ(editor->adjustments->contrast, 1.5);
 
@@ -457,7 +453,7 @@ TEST_F(EditorTest, UndoTakesTheLayerSnapshotThenPixelsThenAdjustments) {
 TEST_F(EditorTest, SnapshotOfADeletedLayerIsSkippedAndKeepsUndoAvailable) {
     editor->createBlankCanvas(32, 32, true);
     commitDab();
-    editor->layers().layerBrushUndo = LayerBrushSnapshot{QUuid::createUuid(), QByteArray("x")};
+    editor->layers().layerBrushUndo = LayerBrushSnapshot{QUuid::createUuid(), imaging::TiledImage()};
     editor->updateHistoryFlags();
     editor->undo();
     EXPECT_EQ(editor->statusText.get(), "History step — undo (0 remaining)");
@@ -624,7 +620,7 @@ void fillPerPhotoState(ImageEditorViewModel& e) {
     e.vision().ocrReplacementText = "Bye";
     e.vision().showOCREditSheet = true;
     e.vision().isRunningOCR = true;
-    e.layers().layerBrushUndo = LayerBrushSnapshot{QUuid::createUuid(), QByteArray("x")};
+    e.layers().layerBrushUndo = LayerBrushSnapshot{QUuid::createUuid(), imaging::TiledImage()};
     e.currentProjectURL = QUrl::fromLocalFile("/p/a.zantprj");
     e.statusText = "before";
 }

@@ -1,8 +1,11 @@
 #include "app/editor/text/TextOverlaySettings.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
+
+#include "TestPaths.h"
 
 TEST(TextOverlaySettings, RoundTripsEveryFieldThroughJson) {
     TextOverlaySettings s;
@@ -74,4 +77,25 @@ TEST(TextOverlaySettings, EffectParamsByKind) {
     EXPECT_EQ(s.dropShadowParams, before.dropShadowParams);
     EXPECT_EQ(s.outerGlowParams, before.outerGlowParams);
     EXPECT_EQ(s.innerShadowParams, before.innerShadowParams);
+}
+
+// A template saved before the style was shared with text layers reads into the
+// same values and writes back byte for byte.
+TEST(TextOverlaySettings, AnOlderTemplateFileReadsAndWritesUnchanged) {
+    QFile file(TestPaths::dataDir() + "/text/old-template.json");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const TextOverlaySettings s = TextOverlaySettings::fromJsonBytes(bytes);
+    EXPECT_EQ(s.text, QStringLiteral("Caf\u00E9 \u201Cnight\u201D"));
+    EXPECT_EQ(s.fontName, "Georgia");
+    EXPECT_EQ(s.color, (RGBAColor{0.125, 0.5, 0.75, 1}));
+    EXPECT_EQ(s.outlineColor, (RGBAColor{0.9, 0.8, 0.7, 1}));
+    EXPECT_EQ(s.backgroundColor, (RGBAColor{0.1, 0.2, 0.3, 1}));
+    EXPECT_EQ(s.angle, -12.5);
+    EXPECT_EQ(s.alignment, 2);
+    EXPECT_EQ(s.blendModeName, "Multiply");
+    EXPECT_TRUE(s.flipH && s.flipV && s.useGradient && s.useSpectrum && s.strikethrough);
+    EXPECT_FALSE(s.shadow || s.outline || s.bold);
+    EXPECT_EQ(s.innerShadowParams.offsetY, -7.25);
+    EXPECT_EQ(s.toJsonBytes(), bytes);
 }
