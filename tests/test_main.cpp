@@ -1,3 +1,5 @@
+#include "app/editor/canvas/CanvasRegistrations.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -14,6 +16,8 @@ int main(int argc, char** argv) {
     QDir().mkpath(home.path() + "/home");
     qputenv("HOME", (home.path() + "/home").toUtf8());
     QApplication app(argc, argv);
+    // Canvases made by tests get what the program's start-up registers.
+    CanvasRegistrations::registerAll();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -93,9 +93,13 @@ public:
     void undo();
     void redo();
 
-    // Asks for a photo and opens it in the editor; on success shows the
-    // editor with the zoom reset. A cancelled panel changes nothing.
+    // Asks for a photo and opens it as openImage(at) does. A cancelled panel
+    // changes nothing.
     void openImage();
+    // Opens the photo in the editor; on success shows the editor with the
+    // zoom reset. Every way of opening a photo (panel, drop, command line,
+    // automation) comes through here.
+    void openImage(const QUrl& at);
     // Opens the save dialog (the main window presents it).
     void saveImage();
 

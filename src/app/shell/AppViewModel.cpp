@@ -68,7 +68,11 @@ void AppViewModel::redo() {
 void AppViewModel::openImage() {
     const std::optional<QUrl> url = openPanel_();
     if (!url) return;
-    if (!editor->openImage(*url)) return;
+    openImage(*url);
+}
+
+void AppViewModel::openImage(const QUrl& at) {
+    if (!editor->openImage(at)) return;
     selectedModule = AppModule::editor;
     resetZoom();
 }

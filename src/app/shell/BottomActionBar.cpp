@@ -2,8 +2,9 @@
 
 #include "app/core/KVTheme.h"
 #include "app/core/AppViewModel.h"
-#include "app/design/DesignViewModel.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/shell/CommandRegistry.h"
+#include "app/shell/commands/CommandIDs.h"
 #include "app/core/widgets/StatusLineLabel.h"
 #include "app/core/widgets/SymbolButton.h"
 #include "platform/observation/RefreshCoalescer.h"
@@ -51,28 +52,12 @@ BottomActionBar::BottomActionBar(AppViewModel& appModel, QWidget* parent) : QWid
     row->setSpacing(16);
     column->addWidget(row_);
 
-    ImageEditorViewModel& editor = *app_.editor;
-    auto* revert = addBarButton(QStringLiteral("Revert"), QStringLiteral("arrow.uturn.backward.circle"));
-    connect(revert, &QAbstractButton::clicked, this, [&editor] { editor.revertToPristine(); });
-    undo_ = addBarButton(QStringLiteral("Undo"), QStringLiteral("arrow.uturn.backward"));
-    connect(undo_, &QAbstractButton::clicked, this, [&editor] { editor.undo(); });
-    redo_ = addBarButton(QStringLiteral("Redo"), QStringLiteral("arrow.uturn.forward"));
-    connect(redo_, &QAbstractButton::clicked, this, [&editor] { editor.redo(); });
-    redoTwice_ = addBarButton(QStringLiteral("Redo+"), QStringLiteral("arrow.uturn.forward.circle"));
-    connect(redoTwice_, &QAbstractButton::clicked, this, [&editor] {
-        editor.redo();
-        editor.redo();
-    });
-    auto* original = addBarButton(QStringLiteral("Original"), QStringLiteral("circle"));
-    connect(original, &QAbstractButton::clicked, this, [this] {
-        app_.compareOriginal = true;
-        app_.editor->statusText = QStringLiteral("Showing ORIGINAL (hold Compare to toggle)");
-    });
-    auto* compare = addBarButton(QStringLiteral("Compare"), QStringLiteral("circle.lefthalf.filled"));
-    connect(compare, &QAbstractButton::clicked, this, [this] {
-        app_.compareOriginal.mutate([](bool& b) { b = !b; });
-        app_.editor->statusText = app_.compareOriginal() ? QStringLiteral("Compare: ORIGINAL") : QStringLiteral("Compare: EDITED");
-    });
+    auto* revert = addCommandButton(CommandID::revert);
+    undo_ = addCommandButton(CommandID::undo);
+    redo_ = addCommandButton(CommandID::redo);
+    redoTwice_ = addCommandButton(CommandID::redoTwice);
+    auto* original = addCommandButton(CommandID::showOriginal);
+    auto* compare = addCommandButton(CommandID::compare);
     for (QWidget* w : {revert, undo_, redo_, redoTwice_, original, compare}) row->addWidget(w);
     row->addStretch(1);
 
@@ -87,20 +72,18 @@ BottomActionBar::BottomActionBar(AppViewModel& appModel, QWidget* parent) : QWid
     rs.color = Qt::white;
     rs.background = KVTheme::accent();
     rs.cornerRadius = 6;
-    returnToGIF_ = new SymbolButton(QStringLiteral("film.stack"), QStringLiteral("Return to GIF"), rs, row_);
-    returnToGIF_->setObjectName(QStringLiteral("bar.Return to GIF"));
+    const Command* back = CommandRegistry::shared().find(CommandID::returnToGIF);
+    returnToGIF_ = new SymbolButton(back->symbol, back->buttonTitle(), rs, row_);
+    returnToGIF_->setObjectName(QStringLiteral("bar.") + back->buttonTitle());
     returnToGIF_->setToolTip(QStringLiteral("Save this frame back into the GIF Creator timeline"));
-    connect(returnToGIF_, &QAbstractButton::clicked, this, [this] {
-        // The GIF creator cannot take frames back yet; say so rather than pretend.
-        app_.editor->statusText = QStringLiteral("Return to GIF is not available yet");
-    });
+    connect(returnToGIF_, &QAbstractButton::clicked, this,
+            [this] { CommandRegistry::shared().run(CommandID::returnToGIF, app_); });
     row->addWidget(returnToGIF_, 0, Qt::AlignVCenter);
 
-    rulers_ = addBarButton(QStringLiteral("Rulers"), QStringLiteral("ruler"));
+    rulers_ = addBarButton(QStringLiteral("Rulers"), CommandRegistry::shared().find(CommandID::toggleRulers)->symbol);
     rulers_->setToolTip(QStringLiteral("Toggle top + left pixel rulers"));
     connect(rulers_, &QAbstractButton::clicked, this, [this] {
-        app_.showCanvasRulers.mutate([](bool& b) { b = !b; });
-        app_.editor->statusText = app_.showCanvasRulers() ? QStringLiteral("Rulers on (image pixels)") : QStringLiteral("Rulers off");
+        CommandRegistry::shared().run(CommandID::toggleRulers, app_);
         rulersOn_ = app_.showCanvasRulers();
         applyMirrors();
     });
@@ -120,18 +103,10 @@ BottomActionBar::BottomActionBar(AppViewModel& appModel, QWidget* parent) : QWid
     status_->setColor(KVTheme::accent());
     row->addWidget(status_);
 
-    auto* circuit = addBarButton(QStringLiteral("Circuit"), QStringLiteral("memorychip"));
-    connect(circuit, &QAbstractButton::clicked, this, [this] {
-        app_.selectedModule = AppModule::design;
-        if (!app_.design->circuitTool().has_value()) app_.design->selectCircuitTool(CircuitKind::resistor);
-        app_.editor->statusText = QStringLiteral("Design \u00B7 circuit toolbox");
-    });
-    auto* open = addBarButton(QStringLiteral("Open"), QStringLiteral("square.and.arrow.up"));
-    connect(open, &QAbstractButton::clicked, this, [this] { app_.openImage(); });
-    auto* save = addBarButton(QStringLiteral("Save"), QStringLiteral("square.and.arrow.down"));
-    connect(save, &QAbstractButton::clicked, this, [this] { app_.saveImage(); });
-    auto* more = addBarButton(QStringLiteral("More"), QStringLiteral("ellipsis"));
-    connect(more, &QAbstractButton::clicked, this, [this] { app_.showToolsPalette = true; });
+    auto* circuit = addCommandButton(CommandID::circuitToolbox);
+    auto* open = addCommandButton(CommandID::openImage, QStringLiteral("square.and.arrow.up"));
+    auto* save = addCommandButton(CommandID::save);
+    auto* more = addCommandButton(CommandID::toolsPalette);
     for (QWidget* w : {circuit, open, save, more}) row->addWidget(w);
 
     coalescer_ = new RefreshCoalescer(app_.editor.get(), [this] { checkObserved(); }, this);
@@ -144,6 +119,14 @@ BottomActionBar::BottomActionBar(AppViewModel& appModel, QWidget* parent) : QWid
 SymbolButton* BottomActionBar::addBarButton(const QString& title, const QString& symbol) {
     auto* b = new SymbolButton(symbol, title, barStyle(KVTheme::textDim()), row_);
     b->setObjectName(QStringLiteral("bar.") + title);
+    return b;
+}
+
+SymbolButton* BottomActionBar::addCommandButton(const char* id, const QString& symbol) {
+    const Command* command = CommandRegistry::shared().find(id);
+    Q_ASSERT(command);
+    auto* b = addBarButton(command->buttonTitle(), symbol.isEmpty() ? command->symbol : symbol);
+    connect(b, &QAbstractButton::clicked, this, [this, id] { CommandRegistry::shared().run(id, app_); });
     return b;
 }
 

@@ -9,7 +9,8 @@ class StatusLineLabel;
 class SymbolButton;
 
 // The strip along the bottom of the main window: editing actions wanted in
-// every module, the status line and the pixel size of the open photo. It keeps
+// every module (commands of the CommandRegistry), the status line and the
+// pixel size of the open photo. It keeps
 // mirrors of six observed values and refreshes them only when one changes.
 class BottomActionBar : public QWidget {
     Q_OBJECT
@@ -41,6 +42,8 @@ private:
     void refreshChrome();
     void applyMirrors();
     SymbolButton* addBarButton(const QString& title, const QString& symbol);
+    // A button that runs the command; `symbol` replaces the command's own when given.
+    SymbolButton* addCommandButton(const char* id, const QString& symbol = {});
 
     AppViewModel& app_;
     Observed last_;

@@ -157,11 +157,7 @@ void ContentView::showModule(AppModule module) {
     dropFrame_->raise();
 }
 
-void ContentView::openURL(const QUrl& url) {
-    if (!app_.editor->openImage(url)) return;
-    app_.selectedModule = AppModule::editor;
-    app_.resetZoom();
-}
+void ContentView::openURL(const QUrl& url) { app_.openImage(url); }
 
 void ContentView::setDropTargeted(bool on) {
     isDropTargeted_ = on;

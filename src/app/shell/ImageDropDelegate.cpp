@@ -2,7 +2,6 @@
 
 #include "app/editor/output/FileHandlingManager.h"
 #include "app/core/AppViewModel.h"
-#include "app/editor/session/ImageEditorViewModel.h"
 
 #include <QGuiApplication>
 #include <QMimeData>
@@ -41,9 +40,6 @@ bool ImageDropDelegate::performDrop(const QMimeData* mime) {
     // Only files on this machine are opened; web links and other schemes are ignored.
     const std::optional<QUrl> url = FileHandlingManager::url(QVariant(urls.first()));
     if (!url) return false;
-    if (app_.editor->openImage(*url)) {
-        app_.selectedModule = AppModule::editor;
-        app_.resetZoom();
-    }
+    app_.openImage(*url);
     return true;
 }

@@ -1,13 +1,11 @@
 #include "app/shell/MainMenuCommands.h"
 
-#include "app/editor/adjustments/ColorAdjustments.h"
-#include "app/core/AppViewModel.h"
-#include "app/editor/session/ImageEditorViewModel.h"
-#include "platform/imaging/Filters.h"
+#include "app/shell/CommandRegistry.h"
+#include "app/shell/commands/CommandIDs.h"
+#include "app/shell/commands/WebPageLink.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,11 +16,6 @@
 namespace {
 
 const char kCommandsProperty[] = "quilmar.menuCommands";
-
-std::function<bool(const QUrl&)>& urlOpener() {
-    static std::function<bool(const QUrl&)> opener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-    return opener;
-}
 
 // A key without Ctrl, Alt or Meta typed into a text field is text, never a
 // menu shortcut (the brush-mask toggle is the bare "S"). Qt's own text
@@ -54,51 +47,28 @@ void installTextFieldKeyGuard() {
     qApp->installEventFilter(guard);
 }
 
-QString withoutEllipsis(QString label) {
-    if (label.endsWith(QChar(0x2026))) label.chop(1);
-    return label;
-}
-
-// A quarter turn or mirror of the photo, placed so its extent keeps its
-// bottom-left corner. The matrices hold only 0 and ±1 and whole-pixel
-// offsets, so every output pixel centre lands exactly on a source pixel
-// centre: the turn moves pixels without resampling them.
-void reorient(ImageEditorViewModel& editor, imaging::AffineTransform (*makeTransform)(const imaging::Rect&)) {
-    const std::optional<imaging::Image> source = editor.currentSourceImage();
-    if (!source || source->isEmpty()) return;
-    const imaging::Image turned = imaging::affineTransform(*source, makeTransform(source->extent()));
-    editor.replaceWorkingImage(turned, true);
-    // The adjustments go back to their defaults without an adjustment step;
-    // the undo step just made keeps the ones that were in force.
-    editor.resetAdjustmentsAfterCommit();
-}
-
-imaging::AffineTransform quarterTurnLeft(const imaging::Rect& e) {
-    // (x, y) → (−y, x), then back onto the old corner.
-    return {0, 1, -1, 0, e.x + e.y + e.height, e.y - e.x};
-}
-
-imaging::AffineTransform quarterTurnRight(const imaging::Rect& e) {
-    // (x, y) → (y, −x), then back onto the old corner.
-    return {0, -1, 1, 0, e.x - e.y, e.x + e.y + e.width};
-}
-
-imaging::AffineTransform mirrorLeftRight(const imaging::Rect& e) {
-    // x → w − x: an extent that starts at x = 0 keeps its place.
-    return {-1, 0, 0, 1, e.width, 0};
-}
-
 }  // namespace
 
-QString MainMenuCommands::webPageAddress() { return QStringLiteral("https://quilmar-studio.example/"); }
+QString MainMenuCommands::webPageAddress() { return WebPageLink::address(); }
 
-void MainMenuCommands::setURLOpener(std::function<bool(const QUrl&)> opener) {
-    urlOpener() = opener ? std::move(opener) : [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+void MainMenuCommands::setURLOpener(std::function<bool(const QUrl&)> opener) { WebPageLink::setOpener(std::move(opener)); }
+
+const std::vector<MainMenuCommands::Menu>& MainMenuCommands::layout() {
+    namespace C = CommandID;
+    static const std::vector<Menu> menus = {
+        {"File", {{C::openImage}, {C::openProject}, {C::save}, {C::saveProject}, {C::exportImage}, {nullptr}, {C::print}}},
+        {"Edit",
+         {{C::undo}, {C::redo}, {nullptr}, {C::selectTextInPhoto}, {C::editTextInPhoto}, {C::copyTextFromPhoto},
+          {nullptr}, {C::straighten}}},
+        {"Image", {{C::rotateLeft}, {C::rotateRight}, {C::flipHorizontal}, {nullptr}, {C::cutOutAI}, {C::removeBackground}}},
+        {"Tools", {{C::screenCapture}, {C::colorPicker}, {C::rename}, {nullptr}, {C::grokImagine}, {C::expandCanvas}}},
+        {"View",
+         {{C::viewFit}, {C::viewFill}, {C::viewActual}, {nullptr}, {C::toggleRulers}, {C::toggleInspector}, {nullptr},
+          {C::toggleBrushMask}}},
+        {"Help", {{C::privacyPolicy}, {C::webPage, true}}},
+    };
+    return menus;
 }
-
-void MainMenuCommands::rotateLeft(ImageEditorViewModel& editor) { reorient(editor, quarterTurnLeft); }
-void MainMenuCommands::rotateRight(ImageEditorViewModel& editor) { reorient(editor, quarterTurnRight); }
-void MainMenuCommands::flipHorizontal(ImageEditorViewModel& editor) { reorient(editor, mirrorLeftRight); }
 
 MainMenuCommands* MainMenuCommands::of(const QMenuBar* bar) {
     return bar ? bar->property(kCommandsProperty).value<MainMenuCommands*>() : nullptr;
@@ -114,18 +84,29 @@ void MainMenuCommands::trigger(const QString& label) const {
     if (QAction* a = action(label)) a->trigger();
 }
 
-QAction* MainMenuCommands::addItem(QMenu* menu, const QString& label, const QKeySequence& shortcut,
-                                   std::function<void(AppViewModel&)> work) {
-    auto* action = menu->addAction(label);
-    action->setShortcut(shortcut);
+QAction* MainMenuCommands::addItem(QMenu* menu, const Item& item) {
+    const Command* command = CommandRegistry::shared().find(item.command);
+    if (!command) {
+        qWarning("MainMenuCommands: no command %s", item.command);
+        return nullptr;
+    }
+    auto* action = menu->addAction(command->title);
+    action->setShortcut(command->shortcut);
     action->setMenuRole(QAction::NoRole);
-    // Runs shortly after the action returns, on the main thread, with the
-    // root state object of that moment.
-    connect(action, &QAction::triggered, this, [this, work] {
-        QTimer::singleShot(0, this, [this, work] {
-            if (AppViewModel* app = model_ ? model_() : nullptr) work(*app);
+    const char* id = command->id;
+    if (item.runsInAction) {
+        connect(action, &QAction::triggered, this, [this, id] {
+            if (AppViewModel* app = model_ ? model_() : nullptr) CommandRegistry::shared().run(id, *app);
         });
-    });
+    } else {
+        // Runs shortly after the action returns, on the main thread, with the
+        // root state object of that moment.
+        connect(action, &QAction::triggered, this, [this, id] {
+            QTimer::singleShot(0, this, [this, id] {
+                if (AppViewModel* app = model_ ? model_() : nullptr) CommandRegistry::shared().run(id, *app);
+            });
+        });
+    }
     actions_ << action;
     return action;
 }
@@ -135,36 +116,20 @@ MainMenuCommands::MainMenuCommands(QMenuBar* bar, ModelAccess model, PlatformIte
     installTextFieldKeyGuard();
     bar->setProperty(kCommandsProperty, QVariant::fromValue(this));
 
-    // Operations the editor does not offer yet say so in its status line.
-    auto notYet = [](const QString& label) {
-        return [label](AppViewModel& app) {
-            app.editor->statusText = withoutEllipsis(label) + QStringLiteral(" is not available yet");
-        };
-    };
-    auto menu = [&](const QString& title) {
-        QMenu* m = bar->addMenu(title);
+    for (const Menu& spec : layout()) {
+        QMenu* m = bar->addMenu(QString::fromLatin1(spec.title));
         menus_ << m;
-        return m;
-    };
-    const QString ellipsis(QChar(0x2026));
+        for (const Item& item : spec.items) {
+            if (item.command) addItem(m, item);
+            else m->addSeparator();
+        }
+    }
 
-    // File
-    QMenu* file = menu(QStringLiteral("File"));
-    addItem(file, QStringLiteral("Open") + ellipsis, QKeySequence(QStringLiteral("Ctrl+O")), [](AppViewModel& app) { app.openImage(); });
-    addItem(file, QStringLiteral("Open Project") + ellipsis, QKeySequence(QStringLiteral("Ctrl+Alt+O")),
-            [](AppViewModel& app) { app.editor->openProject(); });
-    addItem(file, QStringLiteral("Save"), QKeySequence(QStringLiteral("Ctrl+S")), [](AppViewModel& app) { app.saveImage(); });
-    addItem(file, QStringLiteral("Save Project") + ellipsis, QKeySequence(QStringLiteral("Ctrl+Alt+Shift+S")),
-            [](AppViewModel& app) { app.editor->saveProject(); });
-    addItem(file, QStringLiteral("Export") + ellipsis, QKeySequence(QStringLiteral("Ctrl+Shift+E")),
-            [](AppViewModel& app) { app.editor->exportCurrentImage(QStringLiteral("image/png"), 0.92); });
-    file->addSeparator();
-    addItem(file, QStringLiteral("Print") + ellipsis, QKeySequence(QStringLiteral("Ctrl+P")),
-            notYet(QStringLiteral("Print") + ellipsis));
     // The platform's standard items, which the system adds to the application menu elsewhere.
+    QMenu* file = menus_.first();
     if (platform.showSettings || platform.quit) file->addSeparator();
     if (platform.showSettings) {
-        QAction* a = file->addAction(QStringLiteral("Settings") + ellipsis, this, platform.showSettings);
+        QAction* a = file->addAction(QStringLiteral("Settings") + QChar(0x2026), this, platform.showSettings);
         a->setShortcut(QKeySequence(QStringLiteral("Ctrl+,")));
         a->setMenuRole(QAction::PreferencesRole);
     }
@@ -173,67 +138,4 @@ MainMenuCommands::MainMenuCommands(QMenuBar* bar, ModelAccess model, PlatformIte
         a->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
         a->setMenuRole(QAction::QuitRole);
     }
-
-    // Edit: undo and redo, then the text-in-photo items
-    QMenu* edit = menu(QStringLiteral("Edit"));
-    addItem(edit, QStringLiteral("Undo"), QKeySequence(QStringLiteral("Ctrl+Z")), [](AppViewModel& app) { app.editor->undo(); });
-    addItem(edit, QStringLiteral("Redo"), QKeySequence(QStringLiteral("Ctrl+Shift+Z")), [](AppViewModel& app) { app.editor->redo(); });
-    edit->addSeparator();
-    addItem(edit, QStringLiteral("Select Text in Photo"), QKeySequence(QStringLiteral("Ctrl+Shift+T")),
-            notYet(QStringLiteral("Select Text in Photo")));
-    addItem(edit, QStringLiteral("Edit Text in Photo") + ellipsis, {}, notYet(QStringLiteral("Edit Text in Photo") + ellipsis));
-    addItem(edit, QStringLiteral("Copy Text From Photo"), {}, notYet(QStringLiteral("Copy Text From Photo")));
-    edit->addSeparator();
-    addItem(edit, QStringLiteral("Straighten") + ellipsis, {}, notYet(QStringLiteral("Straighten") + ellipsis));
-
-    // Image
-    QMenu* image = menu(QStringLiteral("Image"));
-    addItem(image, QStringLiteral("Rotate Left"), QKeySequence(QStringLiteral("Ctrl+Alt+L")),
-            [](AppViewModel& app) { rotateLeft(*app.editor); });
-    addItem(image, QStringLiteral("Rotate Right"), QKeySequence(QStringLiteral("Ctrl+Alt+R")),
-            [](AppViewModel& app) { rotateRight(*app.editor); });
-    addItem(image, QStringLiteral("Flip Horizontal"), {}, [](AppViewModel& app) { flipHorizontal(*app.editor); });
-    image->addSeparator();
-    addItem(image, QStringLiteral("Cut Out AI"), {}, notYet(QStringLiteral("Cut Out AI")));
-    addItem(image, QStringLiteral("Remove Background"), {}, notYet(QStringLiteral("Remove Background")));
-
-    // Tools
-    QMenu* tools = menu(QStringLiteral("Tools"));
-    addItem(tools, QStringLiteral("Screen Capture"), QKeySequence(QStringLiteral("Ctrl+Shift+3")), [](AppViewModel& app) { app.captureScreenToEditor(); });
-    addItem(tools, QStringLiteral("Color Picker"), QKeySequence(QStringLiteral("Ctrl+Alt+Shift+C")), [](AppViewModel& app) { app.sampleColorToPasteboard(); });
-    addItem(tools, QStringLiteral("Rename") + ellipsis, {}, [](AppViewModel& app) { app.beginRenameCurrentFile(); });
-    tools->addSeparator();
-    addItem(tools, QStringLiteral("Grok Imagine") + ellipsis, QKeySequence(QStringLiteral("Ctrl+Shift+G")),
-            [](AppViewModel& app) { app.showGrokImagine = true; });
-    addItem(tools, QStringLiteral("Expand Canvas to Fit Layers"), {}, notYet(QStringLiteral("Expand Canvas to Fit Layers")));
-
-    // View
-    QMenu* view = menu(QStringLiteral("View"));
-    for (CanvasViewMode mode : {CanvasViewMode::fit, CanvasViewMode::fill, CanvasViewMode::actual})
-        addItem(view, title(mode), {}, [mode](AppViewModel& app) { app.canvasViewMode = mode; });
-    view->addSeparator();
-    addItem(view, QStringLiteral("Toggle Rulers"), QKeySequence(QStringLiteral("Ctrl+Shift+R")), [](AppViewModel& app) {
-        app.showCanvasRulers.mutate([](bool& on) { on = !on; });
-        app.editor->statusText = app.showCanvasRulers() ? QStringLiteral("Rulers on (image pixels)") : QStringLiteral("Rulers off");
-    });
-    addItem(view, QStringLiteral("Toggle Inspector"), QKeySequence(QStringLiteral("Ctrl+Alt+I")),
-            [](AppViewModel& app) { app.isInspectorVisible.mutate([](bool& on) { on = !on; }); });
-    view->addSeparator();
-    addItem(view, QStringLiteral("Toggle Brush Mask"), QKeySequence(Qt::Key_S), [](AppViewModel& app) {
-        ImageEditorViewModel& editor = *app.editor;
-        editor.masks().showBrushMask.mutate([](bool& on) { on = !on; });
-        editor.statusText = editor.masks().showBrushMask() ? QStringLiteral("Brush mask visible (S)") : QStringLiteral("Brush mask hidden (S)");
-    });
-
-    // Help
-    QMenu* help = menu(QStringLiteral("Help"));
-    addItem(help, QStringLiteral("Privacy Policy") + ellipsis, {}, [](AppViewModel& app) { app.showPrivacyPolicy = true; });
-    // This one works inside the action itself.
-    QAction* web = help->addAction(QStringLiteral("Quilmar Studio on the Web"));
-    web->setMenuRole(QAction::NoRole);
-    connect(web, &QAction::triggered, this, [] {
-        const QUrl url(webPageAddress(), QUrl::StrictMode);
-        if (url.isValid() && !url.scheme().isEmpty()) urlOpener()(url);
-    });
-    actions_ << web;
 }

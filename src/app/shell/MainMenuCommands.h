@@ -5,18 +5,17 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class AppViewModel;
-class ImageEditorViewModel;
 class QAction;
 class QMenu;
 class QMenuBar;
 
 // The menu bar of the main window: File, Edit, Image, Tools, View and Help.
-// Each item calls one operation of the root state object or of the photo
-// editor, or flips one of their flags; it reads the root state object when it
-// runs, in a main-thread task started by the item, so the action returns at
-// once. No item is ever disabled, relabelled or checked.
+// Each item is a command of the CommandRegistry; it reads the root state
+// object when it runs, in a main-thread task started by the item, so the
+// action returns at once. No item is ever disabled, relabelled or checked.
 //
 // A view that offers one of these commands with the same shortcut (the print
 // lab's Print, ⌘P) must not register the shortcut again: two actions sharing
@@ -49,15 +48,19 @@ public:
     // Opens a web page in the default browser; tests replace it.
     static void setURLOpener(std::function<bool(const class QUrl&)> opener);
 
-    // The Image menu's own work on the editor's photo: a quarter turn left
-    // (counter-clockwise) or right, or a left–right mirror, committed as one
-    // undo step with the adjustments reset. Without a photo nothing happens.
-    static void rotateLeft(ImageEditorViewModel& editor);
-    static void rotateRight(ImageEditorViewModel& editor);
-    static void flipHorizontal(ImageEditorViewModel& editor);
+    // The menus and their items by command id, in order; a null id is a separator.
+    struct Item {
+        const char* command;
+        bool runsInAction = false;  // runs inside the action: it needs nothing of the root state
+    };
+    struct Menu {
+        const char* title;
+        std::vector<Item> items;
+    };
+    static const std::vector<Menu>& layout();
 
 private:
-    QAction* addItem(QMenu* menu, const QString& label, const QKeySequence& shortcut, std::function<void(AppViewModel&)> work);
+    QAction* addItem(QMenu* menu, const Item& item);
 
     ModelAccess model_;
     QList<QMenu*> menus_;

@@ -1,10 +1,10 @@
 #include "app/shell/MainToolbar.h"
 
-#include "app/editor/adjustments/ColorAdjustments.h"
-#include "app/core/KVTheme.h"
 #include "app/core/AppViewModel.h"
+#include "app/core/KVTheme.h"
 #include "app/editor/session/ImageEditorViewModel.h"
-#include "platform/imaging/Geometry.h"
+#include "app/shell/CommandRegistry.h"
+#include "app/shell/commands/CommandIDs.h"
 #include "platform/observation/RefreshCoalescer.h"
 #include "platform/ui/SymbolIcons.h"
 
@@ -15,14 +15,26 @@
 
 namespace {
 
-QAction* labelButton(QToolBar* bar, const QString& title, const QString& symbol) {
-    auto* a = bar->addAction(SymbolIcons::icon(symbol, KVTheme::text(), KVTheme::textDim()), title);
-    a->setObjectName(title);
-    a->setToolTip(title);
-    return a;
-}
+// The picker's segments, in order; their ids are the view modes' values.
+const std::pair<CanvasViewMode, const char*> kModeCommands[] = {
+    {CanvasViewMode::fit, CommandID::viewFit},
+    {CanvasViewMode::fill, CommandID::viewFill},
+    {CanvasViewMode::actual, CommandID::viewActual},
+};
 
 }  // namespace
+
+QAction* MainToolbar::commandButton(const char* id, const QString& label) {
+    const Command* command = CommandRegistry::shared().find(id);
+    Q_ASSERT(command);
+    const QString title = label.isEmpty() ? command->buttonTitle() : label;
+    auto* a = addAction(SymbolIcons::icon(command->symbol, KVTheme::text(), KVTheme::textDim()), title);
+    a->setObjectName(title);
+    a->setToolTip(title);
+    connect(a, &QAction::triggered, this, [this, id] { CommandRegistry::shared().run(id, appModel_); });
+    commandActions_.emplace_back(a, command);
+    return a;
+}
 
 MainToolbar::MainToolbar(AppViewModel& appModel, QWidget* parent)
     : QToolBar(parent), appModel_(appModel) {
@@ -31,12 +43,9 @@ MainToolbar::MainToolbar(AppViewModel& appModel, QWidget* parent)
     setMovable(false);
 
     // navigation
-    open_ = labelButton(this, QStringLiteral("Open"), QStringLiteral("folder"));
-    connect(open_, &QAction::triggered, this, [this] { appModel_.openImage(); });
-    save_ = labelButton(this, QStringLiteral("Save"), QStringLiteral("square.and.arrow.down"));
-    connect(save_, &QAction::triggered, this, [this] { appModel_.saveImage(); });
-    export_ = labelButton(this, QStringLiteral("Export"), QStringLiteral("square.and.arrow.up"));
-    connect(export_, &QAction::triggered, this, [this] { appModel_.exportImage(); });
+    open_ = commandButton(CommandID::openImage);
+    save_ = commandButton(CommandID::save);
+    export_ = commandButton(CommandID::exportImage);
     addSeparator();
 
     // principal: the view-mode picker, a segmented control no wider than 220
@@ -55,31 +64,26 @@ MainToolbar::MainToolbar(AppViewModel& appModel, QWidget* parent)
                  KVTheme::accent().name()));
     modes_ = new QButtonGroup(picker_);
     modes_->setExclusive(true);
-    const std::pair<CanvasViewMode, const char*> segments[] = {
-        {CanvasViewMode::fit, "Fit"}, {CanvasViewMode::fill, "Fill"}, {CanvasViewMode::actual, "1:1"}};
-    for (const auto& [mode, label] : segments) {
+    for (const auto& [mode, id] : kModeCommands) {
         auto* b = new QToolButton(picker_);
-        b->setText(QString::fromLatin1(label));
+        b->setText(CommandRegistry::shared().find(id)->title);
         b->setCheckable(true);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         modes_->addButton(b, int(mode));
         segs->addWidget(b);
     }
-    connect(modes_, &QButtonGroup::idClicked, this,
-            [this](int id) { appModel_.canvasViewMode = static_cast<CanvasViewMode>(id); });
+    connect(modes_, &QButtonGroup::idClicked, this, [this](int mode) {
+        for (const auto& [m, id] : kModeCommands)
+            if (int(m) == mode) CommandRegistry::shared().run(id, appModel_);
+    });
     addWidget(picker_);
     addSeparator();
 
     // primary actions
-    rotateLeft_ = labelButton(this, QStringLiteral("Rotate Left"), QStringLiteral("rotate.left"));
-    connect(rotateLeft_, &QAction::triggered, this, [this] { rotateLeft(appModel_); });
-    undo_ = labelButton(this, QStringLiteral("Undo"), QStringLiteral("arrow.uturn.backward"));
-    connect(undo_, &QAction::triggered, this, [this] { appModel_.editor->undo(); });
-    redo_ = labelButton(this, QStringLiteral("Redo"), QStringLiteral("arrow.uturn.forward"));
-    connect(redo_, &QAction::triggered, this, [this] { appModel_.editor->redo(); });
-    inspector_ = labelButton(this, QStringLiteral("Inspector"), QStringLiteral("sidebar.right"));
-    connect(inspector_, &QAction::triggered, this,
-            [this] { appModel_.isInspectorVisible.mutate([](bool& v) { v = !v; }); });
+    rotateLeft_ = commandButton(CommandID::rotateLeft);
+    undo_ = commandButton(CommandID::undo);
+    redo_ = commandButton(CommandID::redo);
+    inspector_ = commandButton(CommandID::toggleInspector, QStringLiteral("Inspector"));
 
     new RefreshCoalescer(&appModel_, [this] { refresh(); }, this);
     new RefreshCoalescer(appModel_.editor.get(), [this] { refresh(); }, this);
@@ -88,24 +92,8 @@ MainToolbar::MainToolbar(AppViewModel& appModel, QWidget* parent)
 
 QAbstractButton* MainToolbar::viewModeButton(int index) const { return modes_->button(index); }
 
-void MainToolbar::rotateLeft(AppViewModel& appModel) {
-    ImageEditorViewModel& editor = *appModel.editor;
-    const std::optional<imaging::Image> source = editor.currentSourceImage();
-    if (!source) return;
-    const imaging::Rect e = source->extent();
-    // 90° counter-clockwise in y-up coordinates, keeping the extent's origin: width and height swap.
-    const imaging::AffineTransform turn{0, 1, -1, 0, e.x + e.y + e.height, e.y - e.x};
-    editor.replaceWorkingImage(source->transformed(turn), true);
-    editor.resetAdjustmentsAfterCommit();  // dropped, not applied to the turned pixels; kept with the undo step
-}
-
 void MainToolbar::refresh() {
-    const bool hasDocument = appModel_.editor->hasDocument();
-    save_->setEnabled(hasDocument);
-    export_->setEnabled(hasDocument);
-    picker_->setEnabled(hasDocument);
-    rotateLeft_->setEnabled(hasDocument);
-    undo_->setEnabled(appModel_.editor->canUndo);
-    redo_->setEnabled(appModel_.editor->canRedo);
+    for (const auto& [action, command] : commandActions_) action->setEnabled(command->isEnabled(appModel_));
+    picker_->setEnabled(CommandRegistry::shared().find(CommandID::viewFit)->isEnabled(appModel_));
     if (QAbstractButton* b = modes_->button(int(appModel_.canvasViewMode.get()))) b->setChecked(true);
 }

@@ -1,14 +1,19 @@
 #pragma once
 #include <QToolBar>
 
+#include <utility>
+#include <vector>
+
 class AppViewModel;
 class QAbstractButton;
 class QAction;
 class QButtonGroup;
+struct Command;
 
 // Toolbar content a window may attach: file commands, the canvas view-mode picker, and
 // image and panel commands. No window attaches it today; the main window's bars carry
-// the same commands.
+// the same commands. Every control runs a command of the CommandRegistry and is
+// enabled while that command is.
 class MainToolbar : public QToolBar {
     Q_OBJECT
 public:
@@ -24,13 +29,12 @@ public:
     QAction* redoAction() const { return redo_; }
     QAction* inspectorAction() const { return inspector_; }
 
-    // Turns the picture 90° counter-clockwise as one undo step and resets the adjustments.
-    static void rotateLeft(AppViewModel& appModel);
-
 private:
+    QAction* commandButton(const char* id, const QString& label = {});
     void refresh();
 
     AppViewModel& appModel_;
+    std::vector<std::pair<QAction*, const Command*>> commandActions_;
     QAction* open_ = nullptr;
     QAction* save_ = nullptr;
     QAction* export_ = nullptr;

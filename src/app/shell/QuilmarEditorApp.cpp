@@ -6,6 +6,7 @@
 #include "app/core/AppActions.h"
 #include "app/shell/ContentView.h"
 #include "app/core/widgets/DarkAppearance.h"
+#include "app/editor/canvas/CanvasRegistrations.h"
 #include "app/shell/MainMenuCommands.h"
 #include "app/shell/SettingsView.h"
 #include "platform/tasks/Clock.h"
@@ -97,7 +98,11 @@ AppDelegate::AppDelegate(bool automationMode, Clock* clock, QObject* parent)
     : QObject(parent),
       appModel_(std::make_unique<AppViewModel>()),
       automationMode_(automationMode),
-      clock_(clock ? *clock : Clock::system()) {}
+      clock_(clock ? *clock : Clock::system()) {
+    // Before any window content: every canvas made from here on gets the
+    // editor's layers, tool drags and right-click menus.
+    CanvasRegistrations::registerAll();
+}
 
 AppDelegate::~AppDelegate() {
     launchTask_.reset();

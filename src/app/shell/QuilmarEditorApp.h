@@ -28,7 +28,8 @@ QList<QUrl> openedURLs(const QStringList& arguments, const QString& workingDirec
 
 }  // namespace QuilmarEditorApp
 
-// Owns the one AppViewModel of the run and starts the launch automation once
+// Owns the one AppViewModel of the run, registers the program's canvas
+// extensions when it is made, and starts the launch automation once
 // launching has finished.
 class AppDelegate : public QObject {
     Q_OBJECT

@@ -1,6 +1,8 @@
 #include "app/core/AppViewModel.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/shell/CommandRegistry.h"
 #include "app/shell/MainToolbar.h"
+#include "app/shell/commands/CommandIDs.h"
 #include "app/shell/SidebarView.h"
 #include "app/core/widgets/DarkAppearance.h"
 #include "platform/ui/SymbolIcons.h"
@@ -73,10 +75,10 @@ TEST(MainToolbar, FourLeftTurnsRestoreThePictureWithFourUndoSteps) {
     ImageEditorViewModel& e = *app.editor;
     e.createBlankCanvas(30, 20, true);
     e.adjustments.mutate([](ColorAdjustments& a) { a.exposure = 0.8; });
-    MainToolbar::rotateLeft(app);
+    CommandRegistry::shared().run(CommandID::rotateLeft, app);
     EXPECT_EQ(e.imagePixelSize(), QSizeF(20, 30));
     EXPECT_EQ(e.adjustments.get(), ColorAdjustments()) << "adjustments are dropped, not applied to the turn";
-    for (int i = 0; i < 3; ++i) MainToolbar::rotateLeft(app);
+    for (int i = 0; i < 3; ++i) CommandRegistry::shared().run(CommandID::rotateLeft, app);
     EXPECT_EQ(e.imagePixelSize(), QSizeF(30, 20));
     EXPECT_EQ(e.currentSourceImage()->extent().x, 0);
     EXPECT_EQ(e.currentSourceImage()->extent().y, 0);

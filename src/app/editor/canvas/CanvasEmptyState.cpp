@@ -2,7 +2,7 @@
 
 #include "app/core/KVTheme.h"
 #include "app/core/AppViewModel.h"
-#include "app/editor/canvas/CanvasOverlay.h"
+#include "app/editor/canvas/ContextMenuRegistry.h"
 #include "platform/ui/SymbolIcons.h"
 #include "platform/ui/TextStyle.h"
 
@@ -61,9 +61,8 @@ CanvasEmptyState::CanvasEmptyState(AppViewModel* appModel, QWidget* parent) : QW
 }
 
 void CanvasEmptyState::contextMenuEvent(QContextMenuEvent* e) {
-    const auto* filler = CanvasExtensions::menuFiller(CanvasExtensions::Menu::photo);
-    if (!filler || !appModel_) return;
+    if (!appModel_) return;
     QMenu menu(this);
-    (*filler)(menu, *appModel_, std::nullopt);
+    ContextMenuRegistry::fill(ContextMenuRegistry::Menu::photo, menu, *appModel_);
     if (!menu.isEmpty()) menu.exec(e->globalPos());
 }

@@ -1,4 +1,4 @@
-#include "app/editor/canvas/CanvasOverlay.h"
+#include "app/editor/canvas/CanvasExtensions.h"
 
 #include <algorithm>
 #include <map>
@@ -11,10 +11,6 @@ std::vector<OverlayEntry>& overlayList() {
 }
 std::map<CanvasGestureRouter::Drag, DragFactory>& dragMap() {
     static std::map<CanvasGestureRouter::Drag, DragFactory> map;
-    return map;
-}
-std::map<Menu, MenuFiller>& menuMap() {
-    static std::map<Menu, MenuFiller> map;
     return map;
 }
 }  // namespace
@@ -40,22 +36,13 @@ void registerDrag(CanvasGestureRouter::Drag drag, DragFactory factory) {
     if (factory) dragMap()[drag] = std::move(factory);
 }
 
-void registerMenu(Menu which, MenuFiller filler) {
-    if (filler) menuMap()[which] = std::move(filler);
-    else menuMap().erase(which);
-}
+void removeDrag(CanvasGestureRouter::Drag drag) { dragMap().erase(drag); }
 
 const std::vector<OverlayEntry>& overlays() { return overlayList(); }
 
 const DragFactory* dragFactory(CanvasGestureRouter::Drag drag) {
     auto& m = dragMap();
     auto it = m.find(drag);
-    return it == m.end() ? nullptr : &it->second;
-}
-
-const MenuFiller* menuFiller(Menu which) {
-    auto& m = menuMap();
-    auto it = m.find(which);
     return it == m.end() ? nullptr : &it->second;
 }
 

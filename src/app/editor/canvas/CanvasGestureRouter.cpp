@@ -1,5 +1,7 @@
 #include "app/editor/canvas/CanvasGestureRouter.h"
 
+#include "app/editor/tools/ToolRegistry.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,20 +13,8 @@ std::optional<StudioTool> toolInForce(std::optional<StudioTool> appTool, std::op
 
 Drag dragForTool(std::optional<StudioTool> tool) {
     if (!tool) return Drag::brush;
-    switch (*tool) {
-    case StudioTool::eyedropper: return Drag::eyedropper;
-    case StudioTool::contentAwareMove: return Drag::contentAwareMove;
-    case StudioTool::marquee: return Drag::marquee;
-    case StudioTool::lasso: return Drag::lassoFreehand;
-    case StudioTool::polygonalLasso: return Drag::lassoPolygonal;
-    case StudioTool::magneticLasso: return Drag::lassoMagnetic;
-    case StudioTool::objectSelect: return Drag::objectSelect;
-    case StudioTool::gradientFill: return Drag::gradientFill;
-    case StudioTool::perspectiveCrop:
-    case StudioTool::handTool: return Drag::pan;
-    case StudioTool::zoomTool: return Drag::zoomTool;
-    default: return Drag::brush;
-    }
+    const ToolDescriptor* descriptor = ToolRegistry::shared().find(*tool);
+    return descriptor ? descriptor->gesture : Drag::brush;
 }
 
 Drag dragFor(bool interactiveFigure, bool interactiveBrush, std::optional<StudioTool> tool) {

@@ -29,6 +29,7 @@ enum class Drag {
 std::optional<StudioTool> toolInForce(std::optional<StudioTool> appTool, std::optional<StudioTool> editorEffect);
 
 Drag dragFor(bool interactiveFigure, bool interactiveBrush, std::optional<StudioTool> toolInForce);
+// The drag the tool's descriptor names; no tool, or an unknown one: the brush.
 Drag dragForTool(std::optional<StudioTool> tool);
 
 // Pointer travel (points) before the drag starts; 0 means the press starts it.

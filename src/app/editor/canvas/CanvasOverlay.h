@@ -4,14 +4,10 @@
 
 #include <QImage>
 #include <QPointF>
-#include <QUuid>
-#include <functional>
-#include <memory>
-#include <optional>
-#include <vector>
 
 class AppViewModel;
 class CanvasEditorBridge;
+class CanvasSharedState;
 class ImageCanvasView;
 class QContextMenuEvent;
 class QMenu;
@@ -44,6 +40,7 @@ struct CanvasContext {
     AppViewModel* appModel = nullptr;
     CanvasEditorBridge* editor = nullptr;  // the editor, as the canvas reaches it
     ImageCanvasView* canvas = nullptr;
+    CanvasSharedState* shared = nullptr;  // the canvas's state its drags and overlays share
     QImage displayImage;  // null while there is nothing to show
     CanvasGeometry geometry{CanvasGeometry::Inputs{}};
     bool interactiveBrush = false;
@@ -91,33 +88,3 @@ public:
     // The drag stopped without a release: undo-relevant state must still close.
     virtual void cancelled(const CanvasContext& ctx) {}
 };
-
-// Registration, once at start-up, by the parts that build these layers and
-// drags. Every canvas made afterwards gets its own instances.
-namespace CanvasExtensions {
-
-using OverlayFactory = std::function<std::unique_ptr<CanvasOverlay>(ImageCanvasView& canvas)>;
-using DragFactory = std::function<std::unique_ptr<CanvasDragHandler>(ImageCanvasView& canvas)>;
-
-// Returns a handle for removeOverlay; canvases made earlier keep theirs.
-int registerOverlay(CanvasLayerRow row, OverlayFactory factory);
-void removeOverlay(int handle);
-void registerDrag(CanvasGestureRouter::Drag drag, DragFactory factory);
-
-// The three right-click menus the canvas composes; their items live elsewhere.
-enum class Menu { photo, layer, figure };
-// Adds the menu's items; `figure` is the figure a figure menu acts on (none:
-// the active figure). An empty filler removes the menu.
-using MenuFiller = std::function<void(QMenu& menu, AppViewModel& app, std::optional<QUuid> figure)>;
-void registerMenu(Menu which, MenuFiller filler);
-const MenuFiller* menuFiller(Menu which);
-
-struct OverlayEntry {
-    CanvasLayerRow row;
-    OverlayFactory factory;
-    int handle = 0;
-};
-const std::vector<OverlayEntry>& overlays();
-const DragFactory* dragFactory(CanvasGestureRouter::Drag drag);
-
-}  // namespace CanvasExtensions

@@ -3,6 +3,7 @@
 #include "app/core/AppViewModel.h"
 #include "app/editor/canvas/CanvasBrushStroke.h"
 #include "app/editor/canvas/CanvasEditorBridge.h"
+#include "app/editor/canvas/CanvasRegistrations.h"
 #include "app/editor/canvas/CanvasZoom.h"
 #include "app/editor/canvas/ImageCanvasView.h"
 
@@ -132,16 +133,13 @@ public:
 
 }  // namespace
 
-std::unique_ptr<CanvasDragHandler> make(Drag kind, ImageCanvasView&) {
-    switch (kind) {
-    case Drag::brush: return std::make_unique<BrushDrag>();
-    case Drag::eyedropper: return std::make_unique<EyedropperDrag>();
-    case Drag::contentAwareMove: return std::make_unique<ContentAwareMoveDrag>();
-    case Drag::objectSelect: return std::make_unique<ObjectSelectDrag>();
-    case Drag::gradientFill: return std::make_unique<GradientFillDrag>();
-    case Drag::zoomTool: return std::make_unique<ZoomToolDrag>();
-    default: return nullptr;
-    }
+void registerDrags(CanvasRegistrar& registrar) {
+    registrar.drag(Drag::brush, [](ImageCanvasView&) { return std::make_unique<BrushDrag>(); });
+    registrar.drag(Drag::eyedropper, [](ImageCanvasView&) { return std::make_unique<EyedropperDrag>(); });
+    registrar.drag(Drag::contentAwareMove, [](ImageCanvasView&) { return std::make_unique<ContentAwareMoveDrag>(); });
+    registrar.drag(Drag::objectSelect, [](ImageCanvasView&) { return std::make_unique<ObjectSelectDrag>(); });
+    registrar.drag(Drag::gradientFill, [](ImageCanvasView&) { return std::make_unique<GradientFillDrag>(); });
+    registrar.drag(Drag::zoomTool, [](ImageCanvasView&) { return std::make_unique<ZoomToolDrag>(); });
 }
 
 }  // namespace CanvasToolDrags

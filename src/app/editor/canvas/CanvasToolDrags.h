@@ -1,18 +1,14 @@
 #pragma once
-#include "app/editor/canvas/CanvasGestureRouter.h"
-#include "app/editor/canvas/CanvasOverlay.h"
 
-#include <memory>
+class CanvasRegistrar;
 
-class ImageCanvasView;
-
-// The drags the canvas itself carries for painting and the tools that act on
-// the photo: brush, eyedropper, content-aware move, object select, gradient
-// fill and the zoom tool. Each maps positions through the canvas geometry and
-// calls one editor operation (or sets the zoom).
+// The drags the canvas carries for painting and the tools that act on the
+// photo: brush, eyedropper, content-aware move, object select, gradient fill
+// and the zoom tool. Each maps positions through the canvas geometry and
+// calls one editor operation (or sets the zoom). Pan is the canvas's own;
+// marquee, lasso and figure drags come from their own features.
 namespace CanvasToolDrags {
 
-// Null for drags built elsewhere (pan, figure, marquee, lasso).
-std::unique_ptr<CanvasDragHandler> make(CanvasGestureRouter::Drag kind, ImageCanvasView& canvas);
+void registerDrags(CanvasRegistrar& registrar);
 
 }  // namespace CanvasToolDrags

@@ -5,8 +5,8 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/canvas/CanvasEditorBridge.h"
 #include "app/editor/canvas/CanvasEmptyState.h"
-#include "app/editor/canvas/CanvasRulers.h"
-#include "app/editor/canvas/CanvasToolDrags.h"
+#include "app/editor/canvas/ContextMenuRegistry.h"
+#include "app/editor/canvas/CanvasExtensions.h"
 #include "app/editor/canvas/CanvasZoom.h"
 #include "platform/observation/RefreshCoalescer.h"
 
@@ -16,7 +16,6 @@
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
-#include <QPen>
 #include <QVariantAnimation>
 #include <QWheelEvent>
 #include <algorithm>
@@ -140,6 +139,7 @@ CanvasContext ImageCanvasView::context() const {
     ctx.appModel = appModel_;
     ctx.editor = bridge_.get();
     ctx.canvas = const_cast<ImageCanvasView*>(this);
+    ctx.shared = &shared_;
     ctx.geometry = geometryFor(appModel_, bridge_.get(), ctx.displayImage, QSizeF(size()), gestureMagnification_);
     ctx.interactiveBrush = interactiveBrush_;
     ctx.interactiveFigure = interactiveFigure_;
@@ -230,52 +230,16 @@ void ImageCanvasView::paintEvent(QPaintEvent* e) {
 }
 
 void ImageCanvasView::paintOverlays(QPainter& p, const CanvasContext& ctx, bool zRaised) {
-    const bool hasImage = photo_.hasImage() && !ctx.displayImage.isNull();
-    const CanvasEditorBridge* ed = bridge_.get();
-    auto builtIn = [&](CanvasLayerRow row) {
-        if (zRaised || !hasImage || !ed || !appModel_) return;
-        switch (row) {
-        case CanvasLayerRow::adjustmentMask: {
-            const QImage mask = ed->adjustmentMaskOverlayImage();
-            if (!mask.isNull()) paintMask(p, ctx.geometry, mask, 0.55, false);
-            break;
+    if (!zRaised) {
+        // Rows bottom to top; overlays_ keeps the registry's stack order.
+        for (auto& [row, ov] : overlays_) {
+            if (ov->zIndex() > 0 || !ov->isPresent(ctx)) continue;
+            p.save();
+            ov->paint(p, ctx);
+            p.restore();
         }
-        case CanvasLayerRow::quickMask: {
-            const QImage mask = ed->quickMaskOverlayImage();
-            if (!mask.isNull()) paintMask(p, ctx.geometry, mask, 0.45, true);
-            break;
-        }
-        case CanvasLayerRow::brushRing:
-            if (ed->showBrushMask() && interactiveBrush_) paintBrushRing(p, ctx.geometry);
-            break;
-        case CanvasLayerRow::rulers:
-            if (appModel_->showCanvasRulers()) {
-                p.save();
-                CanvasRulers::paint(p, ctx.geometry.displayRect(), ed->imagePixelSize());
-                p.restore();
-            }
-            break;
-        default:
-            break;
-        }
-    };
-
-    size_t next = 0;
-    for (int r = int(CanvasLayerRow::photo); r <= int(CanvasLayerRow::ocrReplaceBar); ++r) {
-        const auto row = CanvasLayerRow(r);
-        if (row != CanvasLayerRow::photo) builtIn(row);
-        for (; next < overlays_.size() && overlays_[next].first == row; ++next) {
-            CanvasOverlay* ov = overlays_[next].second.get();
-            const bool raised = ov->zIndex() > 0;
-            if (raised != zRaised || !ov->isPresent(ctx)) continue;
-            if (!zRaised) {
-                p.save();
-                ov->paint(p, ctx);
-                p.restore();
-            }
-        }
+        return;
     }
-    if (!zRaised) return;
     // Raised overlays in z order (image layers 40, then text layers 50).
     std::vector<CanvasOverlay*> raised;
     for (auto& [row, ov] : overlays_)
@@ -289,39 +253,6 @@ void ImageCanvasView::paintOverlays(QPainter& p, const CanvasContext& ctx, bool 
     }
 }
 
-void ImageCanvasView::paintMask(QPainter& p, const CanvasGeometry& g, const QImage& mask, double opacity,
-                                bool plusLighter) {
-    // Stretched over the display frame of the photo, not the mask's own size.
-    const QRectF r = g.displayRect();
-    if (r.isEmpty()) return;
-    p.save();
-    p.setOpacity(opacity);
-    if (plusLighter) p.setCompositionMode(QPainter::CompositionMode_Plus);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    const QRectF visible = r.intersected(p.transform().inverted().mapRect(QRectF(rect())));
-    if (!visible.isEmpty()) {
-        const double sx = mask.width() / r.width(), sy = mask.height() / r.height();
-        const QRectF src((visible.x() - r.x()) * sx, (visible.y() - r.y()) * sy, visible.width() * sx,
-                         visible.height() * sy);
-        p.drawImage(visible, mask, src);
-    }
-    p.restore();
-}
-
-void ImageCanvasView::paintBrushRing(QPainter& p, const CanvasGeometry& g) {
-    const double side = 2 * bridge_->brushRadius() * g.liveScale() * 0.15;
-    if (!(side > 0) || !std::isfinite(side)) return;
-    // Centred on the canvas; it shows the size, not the position.
-    const QRectF frame(width() / 2.0 - side / 2, height() / 2.0 - side / 2, side, side);
-    p.save();
-    p.resetTransform();
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor::fromRgbF(0, 1, 1, 0.85f), 2.0));
-    p.drawEllipse(frame.adjusted(1, 1, -1, -1));  // the stroke stays inside the frame
-    p.restore();
-}
-
 void ImageCanvasView::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     emptyState_->setGeometry(rect());
@@ -332,9 +263,8 @@ void ImageCanvasView::resizeEvent(QResizeEvent* e) {
 CanvasDragHandler* ImageCanvasView::handlerFor(Drag kind) {
     auto it = handlers_.find(kind);
     if (it != handlers_.end()) return it->second.get();
-    std::unique_ptr<CanvasDragHandler> h = CanvasToolDrags::make(kind, *this);
-    if (!h)
-        if (const auto* factory = CanvasExtensions::dragFactory(kind)) h = (*factory)(*this);
+    std::unique_ptr<CanvasDragHandler> h;
+    if (const auto* factory = CanvasExtensions::dragFactory(kind)) h = (*factory)(*this);
     CanvasDragHandler* raw = h.get();
     handlers_.emplace(kind, std::move(h));
     return raw;
@@ -583,19 +513,16 @@ void ImageCanvasView::contextMenuEvent(QContextMenuEvent* e) {
 void ImageCanvasView::fillContextMenu(QMenu& menu) const {
     if (!appModel_) return;
     const CanvasEditorBridge* ed = bridge_.get();
-    using CanvasExtensions::Menu;
-    auto fill = [&](Menu which) {
-        if (const auto* f = CanvasExtensions::menuFiller(which)) (*f)(menu, *appModel_, std::nullopt);
-    };
+    using Menu = ContextMenuRegistry::Menu;
     const bool activeFigure = ed->activeFigureStrokeID().has_value();
     if (activeFigure || !ed->figureLines().empty()) {
-        fill(Menu::figure);
+        ContextMenuRegistry::fill(Menu::figure, menu, *appModel_);
         menu.addSeparator();
     }
     if (ed->hasLayerSelection()) {
-        fill(Menu::layer);
+        ContextMenuRegistry::fill(Menu::layer, menu, *appModel_);
     } else if (!activeFigure) {
-        fill(Menu::photo);
+        ContextMenuRegistry::fill(Menu::photo, menu, *appModel_);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/editor/canvas/CanvasGestureRouter.h"
 #include "app/editor/canvas/CanvasOverlay.h"
 #include "app/editor/canvas/CanvasPhotoPainter.h"
+#include "app/editor/canvas/CanvasSharedState.h"
 
 #include <QImage>
 #include <QPointer>
@@ -60,9 +61,12 @@ public:
     std::optional<QSizeF> panDragStart() const { return panDragStart_; }
     bool dragInProgress() const { return activeDrag_.has_value() || overlayGrab_ != nullptr; }
 
-    // The right-click menu of the canvas: the figure menu while figures exist,
-    // then the layer menu while a layer is selected, else the photo menu.
+    // The right-click menu of the canvas, from the context-menu registry: the
+    // figure menu while figures exist, then the layer menu while a layer is
+    // selected, else the photo menu.
     void fillContextMenu(QMenu& menu) const;
+    // What this canvas's drags and overlays share.
+    CanvasSharedState& sharedState() { return shared_; }
 
     // Ends whatever press is under way as if it had been cancelled: an open
     // brush stroke is closed, a gradient drag forgotten, a pan left where it is.
@@ -104,8 +108,6 @@ private:
     void doubleClick(QPointF location);
     void startResetAnimation(const QRectF& from);
     QRectF paintedDisplayRect(const CanvasGeometry& g) const;
-    void paintBrushRing(QPainter& p, const CanvasGeometry& g);
-    void paintMask(QPainter& p, const CanvasGeometry& g, const QImage& mask, double opacity, bool plusLighter);
     void paintOverlays(QPainter& p, const CanvasContext& ctx, bool zRaised);
     std::vector<CanvasOverlay*> overlaysTopFirst(const CanvasContext& ctx) const;
 
@@ -121,6 +123,9 @@ private:
 
     std::optional<ActiveDrag> activeDrag_;
     CanvasOverlay* overlayGrab_ = nullptr;
+    // Declared first so it outlives the drags and overlays that use it. The
+    // context hands it out from const members too.
+    mutable CanvasSharedState shared_;
     std::map<CanvasGestureRouter::Drag, std::unique_ptr<CanvasDragHandler>> handlers_;
     std::vector<std::pair<CanvasLayerRow, std::unique_ptr<CanvasOverlay>>> overlays_;
 

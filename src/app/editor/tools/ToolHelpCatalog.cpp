@@ -1,5 +1,7 @@
 #include "app/editor/tools/ToolHelpCatalog.h"
 
+#include "app/editor/tools/ToolRegistry.h"
+
 #include <array>
 
 namespace {
@@ -9,45 +11,11 @@ struct HelpRow {
     const char* text;
 };
 
-// Checked in order; the first row with a matching keyword wins.
-const HelpRow kRows[] = {
-    {{"paint"},
-     "Paint draws color strokes on the photo. Adjust tip, size, hardness, and opacity on the right. "
-     "Use Brush\u2212 to erase paint. Show Mask (S) outlines the brush tip."},
+// Panels that are not tools; every tool's help is in its descriptor.
+const HelpRow kPanelRows[] = {
     {{"text"},
      "Text places a live text layer on the canvas. Edit font, color, outline/glow, then Place Text Layer. "
      "Apply / Merge burns text into pixels. Save As Template stores styles in Application Support."},
-    {{"clone stamp", "clone"},
-     "Clone Stamp copies pixels from a source point. Option-click (or set source) then paint to clone. "
-     "Adjust radius and hardness for soft edges."},
-    {{"patch"},
-     "Patch samples a nearby source region and blends it into the destination (Pixelmund-style). "
-     "Drag with the brush, or marquee a region and Apply Patch Selection."},
-    {{"spot healing", "healing", "remove stain"},
-     "Spot Healing removes blemishes by sampling nearby texture. Paint over the spot; AI / healing blend "
-     "fills the area."},
-    {{"liquify"},
-     "Liquify warps pixels under the brush (Forward Warp, Bloat, Pucker, Twirl). Drag slowly for "
-     "controlled reshaping."},
-    {{"blur"}, "Blur softens the area under the brush. Switch modes for blur vs sharpen-style local focus."},
-    {{"mosaic"}, "Mosaic pixelates the brushed region. Increase size for larger blocks."},
-    {{"eraser"},
-     "Eraser restores toward the original / clears painted pixels depending on mode. Useful after "
-     "overpainting."},
-    {{"paint bucket"},
-     "Paint Bucket flood-fills a contiguous region near the click with the current color and tolerance."},
-    {{"magic wand"},
-     "Magic Wand selects a contiguous (or global) color region from a click using tolerance \u2014 same "
-     "flood idea as Paint Bucket, but builds a selection for Delete / Fill / Content-Aware Fill."},
-    {{"adjust color"}, "Adjust Color brightens, darkens, or shifts color under the brush without a global filter."},
-    {{"red eye"}, "Red Eye reduces red pupils. Click or dab over the pupil with a small brush."},
-    {{"bloom"}, "Bloom adds a soft glow under the brush. Tune Level, Blur, and Contrast in the panel."},
-    {{"sponge"},
-     "Sponge desaturates (or saturates) color under the brush tip \u2014 Pixelmund-style. Choose "
-     "Desaturate or Saturate, then paint."},
-    {{"smudge"}, "Smudge soft-mixes neighboring pixels along the stroke direction."},
-    {{"dodge"}, "Dodge lightens exposure under the brush tip."},
-    {{"burn"}, "Burn darkens exposure under the brush tip."},
     {{"perspective"},
      "Perspective shows four corner handles. Drag corners to skew the image, then Apply to commit "
      "CIPerspectiveTransform."},
@@ -60,7 +28,12 @@ const HelpRow kRows[] = {
 
 QString ToolHelpCatalog::help(const QString& title) {
     const QString key = title.toLower();
-    for (const HelpRow& row : kRows) {
+    for (const ToolDescriptor& d : ToolRegistry::shared().descriptors()) {
+        if (!d.help) continue;
+        for (const char* keyword : d.helpKeywords)
+            if (key == QLatin1String(keyword)) return QString::fromUtf8(d.help);
+    }
+    for (const HelpRow& row : kPanelRows) {
         for (const char* keyword : row.keywords) {
             if (keyword && key == QLatin1String(keyword)) return QString::fromUtf8(row.text);
         }
@@ -68,4 +41,14 @@ QString ToolHelpCatalog::help(const QString& title) {
     return title + QStringLiteral(
                        ": use the controls in this panel, then drag on the canvas when a brush is active. "
                        "Apply commits destructive edits; Undo reverses the last step.");
+}
+
+QStringList ToolHelpCatalog::keywords() {
+    QStringList out;
+    for (const ToolDescriptor& d : ToolRegistry::shared().descriptors())
+        for (const char* keyword : d.helpKeywords) out << QString::fromUtf8(keyword);
+    for (const HelpRow& row : kPanelRows)
+        for (const char* keyword : row.keywords)
+            if (keyword) out << QString::fromUtf8(keyword);
+    return out;
 }

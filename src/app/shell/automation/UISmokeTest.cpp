@@ -151,9 +151,9 @@ Measurements measure(AppViewModel& app, const QString& samplePath) {
     ImageEditorViewModel& editor = *app.editor;
     const QUrl sample = QUrl::fromLocalFile(samplePath);
 
-    // Opening
-    m.opened = editor.openImage(sample);
-    app.selectedModule = AppModule::editor;
+    // Opening, as every other way of opening a photo does
+    app.openImage(sample);
+    m.opened = editor.hasImage();
     m.status = editor.statusText();
     m.previewPresent = editor.previewImage().has_value();
     if (!m.opened || !m.previewPresent) return m;
@@ -174,7 +174,7 @@ Measurements measure(AppViewModel& app, const QString& samplePath) {
 
     // One dab of each probe tool on a fresh copy of the sample
     for (const QString& raw : probeTools()) {
-        editor.openImage(sample);
+        app.openImage(sample);
         const std::optional<StudioTool> tool = fromRaw<StudioTool>(raw);
         if (tool) app.selectTool(*tool);
         const QByteArray before = previewFingerprint(editor);

@@ -5,6 +5,8 @@
 #include "app/editor/canvas/CanvasBackground.h"
 #include "app/editor/canvas/CanvasEditorBridge.h"
 #include "app/editor/canvas/CanvasEmptyState.h"
+#include "app/editor/canvas/CanvasExtensions.h"
+#include "app/editor/canvas/ContextMenuRegistry.h"
 #include "app/editor/canvas/ImageCanvasView.h"
 #include "platform/tasks/Clock.h"
 
@@ -14,6 +16,8 @@
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
 #include <QPushButton>
+#include <QTest>
+#include <QWindow>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -485,13 +489,13 @@ TEST_F(CanvasFixture, DoubleClickOnAFigureAddsABendPoint) {
 }
 
 TEST_F(CanvasFixture, ContextMenuOffersFigureLayerOrPhotoItems) {
-    using CanvasExtensions::Menu;
+    using ContextMenuRegistry::Menu;
     auto item = [](const char* text) {
         return [text](QMenu& m, AppViewModel&, std::optional<QUuid>) { m.addAction(QString::fromLatin1(text)); };
     };
-    CanvasExtensions::registerMenu(Menu::photo, item("photo"));
-    CanvasExtensions::registerMenu(Menu::layer, item("layer"));
-    CanvasExtensions::registerMenu(Menu::figure, item("figure"));
+    const int handles[] = {ContextMenuRegistry::add(Menu::photo, item("photo")),
+                           ContextMenuRegistry::add(Menu::layer, item("layer")),
+                           ContextMenuRegistry::add(Menu::figure, item("figure"))};
     auto texts = [&](ImageCanvasView& c) {
         QMenu m;
         c.fillContextMenu(m);
@@ -512,7 +516,7 @@ TEST_F(CanvasFixture, ContextMenuOffersFigureLayerOrPhotoItems) {
     app.editor->figures().figureStrokes = std::vector<CanvasFigureStroke>{};
     app.editor->figures().activeFigureStrokeID = std::nullopt;
     EXPECT_EQ(texts(canvas), QStringList{"layer"});
-    for (Menu m : {Menu::photo, Menu::layer, Menu::figure}) CanvasExtensions::registerMenu(m, {});
+    for (int h : handles) ContextMenuRegistry::remove(h);
 }
 
 // Overlays registered by later parts of the editor draw in their row and take
@@ -591,4 +595,80 @@ TEST_F(CanvasFixture, BrushRingSitsInTheCentreAndScalesWithZoom) {
     QCoreApplication::processEvents();
     shot = painting.grab().toImage();
     EXPECT_TRUE(cyanAt(shot, 500 + 59, 350) || cyanAt(shot, 500 + 58, 350));
+}
+
+// A tool's drag and its overlay meet in the canvas's shared state: what the
+// drag leaves there the overlay draws, on that canvas and no other.
+TEST_F(CanvasFixture, ADragAndItsOverlayShareStateOnTheirCanvasOnly) {
+    struct Draft {
+        std::optional<QRectF> rect;
+    };
+    struct DraftDrag : CanvasDragHandler {
+        void changed(const CanvasDragEvent& e, const CanvasContext& ctx) override {
+            ctx.shared->get<Draft>().rect = QRectF(e.start, e.location).normalized();
+        }
+    };
+    struct DraftOverlay : CanvasOverlay {
+        bool isPresent(const CanvasContext& ctx) const override { return ctx.shared->get<Draft>().rect.has_value(); }
+        void paint(QPainter& p, const CanvasContext& ctx) override {
+            p.fillRect(*ctx.shared->get<Draft>().rect, Qt::magenta);
+        }
+    };
+    using Drag = CanvasGestureRouter::Drag;
+    ASSERT_EQ(CanvasExtensions::dragFactory(Drag::marquee), nullptr) << "the marquee has no drag of its own yet";
+    CanvasExtensions::registerDrag(Drag::marquee, [](ImageCanvasView&) { return std::make_unique<DraftDrag>(); });
+    const int overlay = CanvasExtensions::registerOverlay(
+        CanvasLayerRow::marquee, [](ImageCanvasView&) { return std::make_unique<DraftOverlay>(); });
+    RecordingBridge *recA = nullptr, *recB = nullptr;
+    auto a = makeCanvas(true, &recA);
+    auto b = makeCanvas(true, &recB);
+
+    app.activeStudioTool = StudioTool::marquee;  // routed through its descriptor to the marquee drag
+    press(a.get(), {100, 100});
+    move(a.get(), {300, 200});
+    release(a.get(), {300, 200});
+    EXPECT_EQ(a->sharedState().get<Draft>().rect, QRectF(100, 100, 200, 100));
+    EXPECT_EQ(a->grab().toImage().pixelColor(200, 150), QColor(Qt::magenta));
+    EXPECT_FALSE(b->sharedState().get<Draft>().rect.has_value());
+    EXPECT_NE(b->grab().toImage().pixelColor(200, 150), QColor(Qt::magenta));
+    EXPECT_TRUE(recA->calls.isEmpty()) << "no brush stroke under the marquee";
+    CanvasExtensions::removeDrag(Drag::marquee);
+    CanvasExtensions::removeOverlay(overlay);
+}
+
+// A real right click, on the photo or on the invitation shown without one,
+// asks the context-menu registry for the menu that fits.
+TEST_F(CanvasFixture, RightClickReachesTheContextMenuRegistry) {
+    using ContextMenuRegistry::Menu;
+    std::vector<Menu> asked;
+    std::vector<int> handles;
+    for (Menu m : {Menu::photo, Menu::layer, Menu::figure})
+        handles.push_back(ContextMenuRegistry::add(
+            m, [&asked, m](QMenu&, AppViewModel&, std::optional<QUuid>) { asked.push_back(m); }));  // adds nothing: no menu opens
+
+    ImageCanvasView canvas(&app, true, false);
+    canvas.resize(900, 600);
+    canvas.show();
+    QCoreApplication::processEvents();
+    // Through the window, as the platform delivers it: the widget under the
+    // pointer gets the context-menu event Qt makes of the press.
+    auto rightClick = [&canvas] {
+        QWindow* window = canvas.windowHandle();
+        QTest::mouseClick(window, Qt::RightButton, {}, window->mapFromGlobal(canvas.mapToGlobal(QPoint(450, 300))));
+        QCoreApplication::processEvents();
+    };
+    rightClick();
+    EXPECT_EQ(asked, std::vector<Menu>{Menu::photo}) << "the empty canvas's invitation";
+
+    asked.clear();
+    app.editor->previewImage = OptionalBitmap(testPhoto(300, 200));
+    QCoreApplication::processEvents();
+    rightClick();
+    EXPECT_EQ(asked, std::vector<Menu>{Menu::photo});
+
+    asked.clear();
+    app.editor->layers().selectedLayerIDs = QSet<QUuid>{QUuid::createUuid()};
+    rightClick();
+    EXPECT_EQ(asked, std::vector<Menu>{Menu::layer});
+    for (int h : handles) ContextMenuRegistry::remove(h);
 }

@@ -1,0 +1,66 @@
+#include "app/editor/canvas/CanvasRegistrations.h"
+
+#include "app/editor/canvas/CanvasStandardOverlays.h"
+#include "app/editor/canvas/CanvasToolDrags.h"
+
+void CanvasRegistrar::overlay(CanvasLayerRow row, CanvasExtensions::OverlayFactory factory) {
+    if (const int handle = CanvasExtensions::registerOverlay(row, std::move(factory))) overlays_.push_back(handle);
+}
+
+void CanvasRegistrar::drag(CanvasGestureRouter::Drag drag, CanvasExtensions::DragFactory factory) {
+    if (!factory) return;
+    CanvasExtensions::registerDrag(drag, std::move(factory));
+    drags_.push_back(drag);
+}
+
+void CanvasRegistrar::menu(ContextMenuRegistry::Menu which, ContextMenuRegistry::Filler filler) {
+    if (const int handle = ContextMenuRegistry::add(which, std::move(filler))) menus_.push_back(handle);
+}
+
+void CanvasRegistrar::removeAll() {
+    for (int handle : overlays_) CanvasExtensions::removeOverlay(handle);
+    for (CanvasGestureRouter::Drag drag : drags_) CanvasExtensions::removeDrag(drag);
+    for (int handle : menus_) ContextMenuRegistry::remove(handle);
+    overlays_.clear();
+    drags_.clear();
+    menus_.clear();
+}
+
+namespace CanvasRegistrations {
+namespace {
+
+// A new family of layers, drags or menu items is a file of its own and one line here.
+using Registration = void (*)(CanvasRegistrar&);
+constexpr Registration kFamilies[] = {
+    &CanvasStandardOverlays::registerOverlays,
+    &CanvasToolDrags::registerDrags,
+};
+
+struct State {
+    CanvasRegistrar registrar;
+    bool registered = false;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+}  // namespace
+
+void registerAll() {
+    State& s = state();
+    if (s.registered) return;
+    s.registered = true;
+    for (Registration family : kFamilies) family(s.registrar);
+}
+
+void unregisterAll() {
+    State& s = state();
+    s.registrar.removeAll();
+    s.registered = false;
+}
+
+bool isRegistered() { return state().registered; }
+
+}  // namespace CanvasRegistrations

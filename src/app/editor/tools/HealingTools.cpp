@@ -1,0 +1,76 @@
+// Healing, removing, cloning and patching: the tools that fill from elsewhere in the photo.
+#include "app/editor/tools/ToolFamilies.h"
+#include "app/editor/tools/ToolRegistry.h"
+
+#include "app/editor/session/ImageEditorViewModel.h"
+
+namespace ToolFamilies {
+
+namespace {
+
+const char kHealingHelp[] =
+    "Spot Healing removes blemishes by sampling nearby texture. Paint over the spot; AI / healing blend "
+    "fills the area.";
+
+// A new clone stroke starts from a source the user sets again.
+void clearCloneSource(ImageEditorViewModel& editor) { editor.brush().cloneSourcePoint = std::nullopt; }
+
+}  // namespace
+
+void registerHealingTools(ToolRegistry& r) {
+    using T = StudioTool;
+    using B = EditorBrushTool;
+    using P = BrushPreset;
+    using S = ToolStatusLine;
+    using D = CanvasGestureRouter::Drag;
+
+    r.add({.tool = T::spotHealing,
+           .brush = B::healingAI,
+           .helpKeywords = {"spot healing", "healing"},
+           .help = kHealingHelp,
+           .settingsPart = ToolSettings::brush});
+    r.add({.tool = T::healingBrush,
+           .brush = B::healingAI,
+           .presets = {P::raiseRadius(28)},
+           .status = S::fixed("Healing Brush \u2014 paint to blend / remove"),
+           .settingsPart = ToolSettings::brush});
+    r.add({.tool = T::removeTool,
+           .brush = B::healingAI,
+           .presets = {P::raiseRadius(32)},
+           .status = S::fixed("Remove \u2014 brush over distractions to blend out"),
+           .settingsPart = ToolSettings::brush});
+    r.add({.tool = T::cloneStamp,
+           .brush = B::clone,
+           .setMode = &clearCloneSource,
+           .helpKeywords = {"clone stamp", "clone"},
+           .help = "Clone Stamp copies pixels from a source point. Option-click (or set source) then paint to clone. "
+                   "Adjust radius and hardness for soft edges.",
+           .settingsPart = ToolSettings::brush});
+    r.add({.tool = T::patch,
+           .brush = B::clone,
+           .presets = {P::raiseRadius(40), P::raiseStrength(85), P::lowerHardness(55)},
+           .status = S::bySelection("Patch \u2014 drag to sample a source region into the tip (or marquee first)",
+                                    "Patch \u2014 Apply Patch Selection, or drag to sample/blend"),
+           .helpKeywords = {"patch"},
+           .help = "Patch samples a nearby source region and blends it into the destination (Pixelmund-style). "
+                   "Drag with the brush, or marquee a region and Apply Patch Selection.",
+           .settingsPart = ToolSettings::brush});
+    r.add({.tool = T::contentAwareMove,
+           .status = S::bySelection("Content-Aware Move \u2014 make a selection first, then drag",
+                                    "Content-Aware Move \u2014 drag selection to relocate"),
+           .gesture = D::contentAwareMove,
+           .settingsPart = ToolSettings::selection});
+    r.add({.tool = T::removeStain,
+           .brush = B::healingAI,
+           .helpKeywords = {"remove stain"},
+           .help = kHealingHelp,
+           .settingsPart = ToolSettings::brush});
+    r.add({.tool = T::redEye,
+           .brush = B::healingAI,
+           .presets = {P::lowerRadius(40)},
+           .helpKeywords = {"red eye"},
+           .help = "Red Eye reduces red pupils. Click or dab over the pupil with a small brush.",
+           .settingsPart = ToolSettings::brush});
+}
+
+}  // namespace ToolFamilies

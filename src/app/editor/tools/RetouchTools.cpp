@@ -1,0 +1,69 @@
+// Liquify, mosaic, dodge and burn, smudge, sponge and the history brushes.
+#include "app/editor/tools/ToolFamilies.h"
+#include "app/editor/tools/ToolRegistry.h"
+
+#include "app/editor/session/ImageEditorViewModel.h"
+
+namespace ToolFamilies {
+
+namespace {
+
+void dodgeMode(ImageEditorViewModel& editor) { editor.brush().adjustColorMode = AdjustColorBrushMode::dodge; }
+void burnMode(ImageEditorViewModel& editor) { editor.brush().adjustColorMode = AdjustColorBrushMode::burn; }
+// The sponge always starts by taking colour away, never by erasing.
+void subtractOff(ImageEditorViewModel& editor) { editor.brush().brushSubtractMode = false; }
+
+}  // namespace
+
+void registerRetouchTools(ToolRegistry& r) {
+    using T = StudioTool;
+    using B = EditorBrushTool;
+    using P = BrushPreset;
+    using S = ToolStatusLine;
+
+    r.add({.tool = T::liquify,
+           .presets = {P::raiseRadius(48), P::raiseStrength(40)},
+           .helpKeywords = {"liquify"},
+           .help = "Liquify warps pixels under the brush (Forward Warp, Bloat, Pucker, Twirl). Drag slowly for "
+                   "controlled reshaping.",
+           .settingsPart = ToolSettings::brush});
+    r.add({.tool = T::mosaic,
+           .brush = B::mosaic,
+           .helpKeywords = {"mosaic"},
+           .help = "Mosaic pixelates the brushed region. Increase size for larger blocks.",
+           .settingsPart = ToolSettings::brush});
+    r.add({.tool = T::dodge,
+           .setMode = &dodgeMode,
+           .presets = {P::raiseRadius(36), P::raiseStrength(50)},
+           .helpKeywords = {"dodge"},
+           .help = "Dodge lightens exposure under the brush tip.",
+           .settingsPart = ToolSettings::brush});
+    r.add({.tool = T::burn,
+           .setMode = &burnMode,
+           .presets = {P::raiseRadius(36), P::raiseStrength(50)},
+           .helpKeywords = {"burn"},
+           .help = "Burn darkens exposure under the brush tip.",
+           .settingsPart = ToolSettings::brush});
+    r.add({.tool = T::smudge,
+           .presets = {P::raiseRadius(28), P::raiseStrength(55), P::lowerHardness(40)},
+           .helpKeywords = {"smudge"},
+           .help = "Smudge soft-mixes neighboring pixels along the stroke direction.",
+           .settingsPart = ToolSettings::brush});
+    r.add({.tool = T::sponge,
+           .setMode = &subtractOff,
+           .presets = {P::raiseRadius(32), P::raiseStrength(60)},
+           .helpKeywords = {"sponge"},
+           .help = "Sponge desaturates (or saturates) color under the brush tip \u2014 Pixelmund-style. Choose "
+                   "Desaturate or Saturate, then paint.",
+           .settingsPart = ToolSettings::brush});
+    r.add({.tool = T::history,
+           .presets = {P::raiseRadius(36), P::raiseStrength(70)},
+           .status = S::fixed("History Brush \u2014 paint from last undo snapshot (or original)"),
+           .settingsPart = ToolSettings::brush});
+    r.add({.tool = T::artHistory,
+           .presets = {P::raiseRadius(36), P::raiseStrength(70)},
+           .status = S::fixed("Art History Brush \u2014 paint stylized history/original"),
+           .settingsPart = ToolSettings::brush});
+}
+
+}  // namespace ToolFamilies

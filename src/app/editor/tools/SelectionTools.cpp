@@ -1,0 +1,68 @@
+// Marquee, the lassos, magic wand, quick and object selection, quick mask.
+#include "app/editor/tools/ToolFamilies.h"
+#include "app/editor/tools/ToolRegistry.h"
+
+#include "app/editor/session/ImageEditorViewModel.h"
+
+#include <QTimer>
+
+namespace ToolFamilies {
+
+namespace {
+
+void detectSubjectLater(ImageEditorViewModel& editor) {
+    // Runs after selection has returned; its own lines replace "detecting subject…".
+    QTimer::singleShot(0, &editor, [&editor] { editor.selectSubjectObject(); });
+}
+
+void enterQuickMask(ImageEditorViewModel& editor) { editor.enterQuickMask(); }
+
+}  // namespace
+
+void registerSelectionTools(ToolRegistry& r) {
+    using T = StudioTool;
+    using P = BrushPreset;
+    using S = ToolStatusLine;
+    using D = CanvasGestureRouter::Drag;
+
+    r.add({.tool = T::marquee,
+           .status = S::fixed("Marquee \u2014 drag on photo \u00B7 Feather / Fill / Delete on the right"),
+           .gesture = D::marquee,
+           .settingsPart = ToolSettings::selection});
+    r.add({.tool = T::lasso,
+           .status = S::fixed("Lasso \u2014 freehand drag a selection path \u00B7 Feather / Fill / Delete on the right"),
+           .gesture = D::lassoFreehand,
+           .settingsPart = ToolSettings::selection});
+    r.add({.tool = T::polygonalLasso,
+           .status = S::fixed("Polygonal Lasso \u2014 drag a polyline selection \u00B7 Feather / Fill on the right"),
+           .gesture = D::lassoPolygonal,
+           .settingsPart = ToolSettings::selection});
+    r.add({.tool = T::magneticLasso,
+           .status = S::fixed("Magnetic Lasso \u2014 drag along edges \u00B7 snaps to contrast"),
+           .gesture = D::lassoMagnetic,
+           .settingsPart = ToolSettings::selection});
+    r.add({.tool = T::magicWand,
+           .status = S::fixed("Magic Wand \u2014 click to select by color \u00B7 Tolerance / Fill / Delete on the right"),
+           .helpKeywords = {"magic wand"},
+           .help = "Magic Wand selects a contiguous (or global) color region from a click using tolerance \u2014 same "
+                   "flood idea as Paint Bucket, but builds a selection for Delete / Fill / Content-Aware Fill.",
+           .settingsPart = ToolSettings::selection});
+    r.add({.tool = T::quickSelection,
+           .presets = {P::raiseRadius(40)},
+           .status = S::fixed("Quick Selection \u2014 brush to grow a selection"),
+           .settingsPart = ToolSettings::selection});
+    r.add({.tool = T::objectSelect,
+           .status = S::fixed("Object Selection \u2014 detecting subject\u2026"),
+           .afterSelect = &detectSubjectLater,
+           .gesture = D::objectSelect,
+           .settingsPart = ToolSettings::selection});
+    // Painting the mask: the mode stays on, and entering it writes its own line.
+    r.add({.tool = T::quickMask,
+           .keepsQuickMask = true,
+           .presets = {P::raiseRadius(36)},
+           .status = S::setByAfterSelect(),
+           .afterSelect = &enterQuickMask,
+           .settingsPart = ToolSettings::selection});
+}
+
+}  // namespace ToolFamilies

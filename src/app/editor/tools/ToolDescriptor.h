@@ -1,0 +1,95 @@
+#pragma once
+// Everything the program knows about one studio tool, in one record: what
+// choosing it prepares, its help, the drag it gives the canvas, its options
+// panel and the editor part its settings live in. Each tool family's file
+// fills these in; ToolRegistry holds them.
+
+#include "app/core/AppModule.h"
+#include "app/editor/canvas/CanvasGestureRouter.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class AppViewModel;
+class EditorPart;
+class ImageEditorViewModel;
+class QWidget;
+
+// One brush value a tool sets when it is chosen. raise and lower only move
+// the value towards `value`; assign sets it.
+struct BrushPreset {
+    enum class Field : unsigned char { radius, strength, hardness };
+    enum class Op : unsigned char { raise, lower, assign };
+    Field field;
+    Op op;
+    double value;
+
+    static constexpr BrushPreset raiseRadius(double v) { return {Field::radius, Op::raise, v}; }
+    static constexpr BrushPreset lowerRadius(double v) { return {Field::radius, Op::lower, v}; }
+    static constexpr BrushPreset raiseStrength(double v) { return {Field::strength, Op::raise, v}; }
+    static constexpr BrushPreset lowerHardness(double v) { return {Field::hardness, Op::lower, v}; }
+    static constexpr BrushPreset setHardness(double v) { return {Field::hardness, Op::assign, v}; }
+};
+
+// What the status line says once the tool is chosen.
+struct ToolStatusLine {
+    enum class Kind : unsigned char {
+        ready,             // "<title> ready — drag on the photo · set size/hardness on the right"
+        fixed,             // text
+        bySelection,       // withSelection while a usable selection exists, else text
+        setByAfterSelect,  // left alone: the after-select step writes its own
+    };
+    Kind kind = Kind::ready;
+    const char* text = nullptr;
+    const char* withSelection = nullptr;
+
+    static constexpr ToolStatusLine ready() { return {}; }
+    static constexpr ToolStatusLine fixed(const char* t) { return {Kind::fixed, t, nullptr}; }
+    static constexpr ToolStatusLine bySelection(const char* without, const char* with) {
+        return {Kind::bySelection, without, with};
+    }
+    static constexpr ToolStatusLine setByAfterSelect() { return {Kind::setByAfterSelect, nullptr, nullptr}; }
+};
+
+// Makes the tool's options panel; empty while the tool has none of its own.
+using ToolOptionsPanelFactory = std::function<QWidget*(AppViewModel& app, QWidget* parent)>;
+
+struct ToolDescriptor {
+    StudioTool tool;
+
+    // --- choosing the tool, in this order
+    bool keepsQuickMask = false;  // otherwise quick mask mode ends (the mask itself stays)
+    EditorBrushTool brush = EditorBrushTool::paint;
+    void (*setMode)(ImageEditorViewModel& editor) = nullptr;  // a mode switch, before the presets
+    std::vector<BrushPreset> presets{};
+    ToolStatusLine status = ToolStatusLine::ready();
+    void (*afterSelect)(ImageEditorViewModel& editor) = nullptr;  // after the status line
+
+    // --- help: whole, lower-case panel titles the help sheet answers with `help`
+    std::vector<const char*> helpKeywords{};
+    const char* help = nullptr;
+
+    // --- the canvas: the drag the photo carries while the tool is in force
+    CanvasGestureRouter::Drag gesture = CanvasGestureRouter::Drag::brush;
+
+    // --- options
+    ToolOptionsPanelFactory optionsPanel{};
+    EditorPart* (*settingsPart)(ImageEditorViewModel& editor) = nullptr;  // null: no settings of its own
+
+    // Title and symbol come from the StudioTool table.
+    QString title() const;
+    QString symbol() const;
+
+    // Prepares the editor for the tool: brush, mode, presets, effect and status line.
+    void applySelection(ImageEditorViewModel& editor) const;
+};
+
+// The editor parts tools keep their settings in, for ToolDescriptor::settingsPart.
+namespace ToolSettings {
+EditorPart* brush(ImageEditorViewModel& editor);
+EditorPart* selection(ImageEditorViewModel& editor);
+EditorPart* tools(ImageEditorViewModel& editor);
+EditorPart* crop(ImageEditorViewModel& editor);
+}  // namespace ToolSettings

@@ -1,0 +1,17 @@
+#pragma once
+// The command families, one file each; CommandRegistry.cpp lists them.
+#include "app/shell/CommandRegistry.h"
+
+namespace CommandFamilies {
+void registerFileCommands(CommandRegistry& registry);
+void registerEditCommands(CommandRegistry& registry);
+void registerImageCommands(CommandRegistry& registry);
+void registerToolsCommands(CommandRegistry& registry);
+void registerViewCommands(CommandRegistry& registry);
+void registerModuleCommands(CommandRegistry& registry);
+void registerHelpCommands(CommandRegistry& registry);
+
+// A command whose operation is not built yet: running it says so in the
+// status line ("<title> is not available yet").
+Command notAvailableYet(const char* id, const QString& title, const QKeySequence& shortcut = {});
+}  // namespace CommandFamilies

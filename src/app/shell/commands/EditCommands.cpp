@@ -1,0 +1,49 @@
+// Undo, redo, revert and the text-in-photo items.
+#include "app/shell/commands/CommandFamilies.h"
+#include "app/shell/commands/CommandIDs.h"
+
+#include "app/core/AppViewModel.h"
+#include "app/editor/session/ImageEditorViewModel.h"
+
+namespace CommandFamilies {
+
+namespace {
+bool canUndo(const AppViewModel& app) { return app.editor->canUndo(); }
+bool canRedo(const AppViewModel& app) { return app.editor->canRedo(); }
+}  // namespace
+
+void registerEditCommands(CommandRegistry& r) {
+    const QString ellipsis(QChar(0x2026));
+    r.add({.id = CommandID::undo,
+           .title = QStringLiteral("Undo"),
+           .shortcut = QKeySequence(QStringLiteral("Ctrl+Z")),
+           .symbol = QStringLiteral("arrow.uturn.backward"),
+           .enabled = &canUndo,
+           .run = [](AppViewModel& app) { app.undo(); }});
+    r.add({.id = CommandID::redo,
+           .title = QStringLiteral("Redo"),
+           .shortcut = QKeySequence(QStringLiteral("Ctrl+Shift+Z")),
+           .symbol = QStringLiteral("arrow.uturn.forward"),
+           .enabled = &canRedo,
+           .run = [](AppViewModel& app) { app.redo(); }});
+    r.add({.id = CommandID::redoTwice,
+           .title = QStringLiteral("Redo+"),
+           .symbol = QStringLiteral("arrow.uturn.forward.circle"),
+           .enabled = &canRedo,
+           .run =
+               [](AppViewModel& app) {
+                   app.redo();
+                   app.redo();
+               }});
+    r.add({.id = CommandID::revert,
+           .title = QStringLiteral("Revert"),
+           .symbol = QStringLiteral("arrow.uturn.backward.circle"),
+           .run = [](AppViewModel& app) { app.editor->revertToPristine(); }});
+    r.add(notAvailableYet(CommandID::selectTextInPhoto, QStringLiteral("Select Text in Photo"),
+                          QKeySequence(QStringLiteral("Ctrl+Shift+T"))));
+    r.add(notAvailableYet(CommandID::editTextInPhoto, QStringLiteral("Edit Text in Photo") + ellipsis));
+    r.add(notAvailableYet(CommandID::copyTextFromPhoto, QStringLiteral("Copy Text From Photo")));
+    r.add(notAvailableYet(CommandID::straighten, QStringLiteral("Straighten") + ellipsis));
+}
+
+}  // namespace CommandFamilies

@@ -1,0 +1,44 @@
+// Opening, saving, exporting and printing.
+#include "app/shell/commands/CommandFamilies.h"
+#include "app/shell/commands/CommandIDs.h"
+
+#include "app/core/AppViewModel.h"
+#include "app/editor/session/ImageEditorViewModel.h"
+
+namespace CommandFamilies {
+
+namespace {
+bool hasDocument(const AppViewModel& app) { return app.editor->hasDocument(); }
+}  // namespace
+
+void registerFileCommands(CommandRegistry& r) {
+    const QString ellipsis(QChar(0x2026));
+    r.add({.id = CommandID::openImage,
+           .title = QStringLiteral("Open") + ellipsis,
+           .shortcut = QKeySequence(QStringLiteral("Ctrl+O")),
+           .symbol = QStringLiteral("folder"),
+           .run = [](AppViewModel& app) { app.openImage(); }});
+    r.add({.id = CommandID::openProject,
+           .title = QStringLiteral("Open Project") + ellipsis,
+           .shortcut = QKeySequence(QStringLiteral("Ctrl+Alt+O")),
+           .run = [](AppViewModel& app) { app.editor->openProject(); }});
+    r.add({.id = CommandID::save,
+           .title = QStringLiteral("Save"),
+           .shortcut = QKeySequence(QStringLiteral("Ctrl+S")),
+           .symbol = QStringLiteral("square.and.arrow.down"),
+           .enabled = &hasDocument,
+           .run = [](AppViewModel& app) { app.saveImage(); }});
+    r.add({.id = CommandID::saveProject,
+           .title = QStringLiteral("Save Project") + ellipsis,
+           .shortcut = QKeySequence(QStringLiteral("Ctrl+Alt+Shift+S")),
+           .run = [](AppViewModel& app) { app.editor->saveProject(); }});
+    r.add({.id = CommandID::exportImage,
+           .title = QStringLiteral("Export") + ellipsis,
+           .shortcut = QKeySequence(QStringLiteral("Ctrl+Shift+E")),
+           .symbol = QStringLiteral("square.and.arrow.up"),
+           .enabled = &hasDocument,
+           .run = [](AppViewModel& app) { app.exportImage(); }});
+    r.add(notAvailableYet(CommandID::print, QStringLiteral("Print") + ellipsis, QKeySequence(QStringLiteral("Ctrl+P"))));
+}
+
+}  // namespace CommandFamilies

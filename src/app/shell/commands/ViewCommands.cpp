@@ -1,0 +1,71 @@
+// View modes, rulers, inspector, brush mask and comparing with the original.
+#include "app/shell/commands/CommandFamilies.h"
+#include "app/shell/commands/CommandIDs.h"
+
+#include "app/core/AppViewModel.h"
+#include "app/editor/session/ImageEditorViewModel.h"
+
+namespace CommandFamilies {
+
+namespace {
+
+bool hasDocument(const AppViewModel& app) { return app.editor->hasDocument(); }
+
+Command viewMode(const char* id, CanvasViewMode mode) {
+    return {.id = id,
+            .title = title(mode),
+            .enabled = &hasDocument,
+            .run = [mode](AppViewModel& app) { app.canvasViewMode = mode; }};
+}
+
+}  // namespace
+
+void registerViewCommands(CommandRegistry& r) {
+    r.add(viewMode(CommandID::viewFit, CanvasViewMode::fit));
+    r.add(viewMode(CommandID::viewFill, CanvasViewMode::fill));
+    r.add(viewMode(CommandID::viewActual, CanvasViewMode::actual));
+    r.add({.id = CommandID::toggleRulers,
+           .title = QStringLiteral("Toggle Rulers"),
+           .shortcut = QKeySequence(QStringLiteral("Ctrl+Shift+R")),
+           .symbol = QStringLiteral("ruler"),
+           .run =
+               [](AppViewModel& app) {
+                   app.showCanvasRulers.mutate([](bool& on) { on = !on; });
+                   app.editor->statusText = app.showCanvasRulers() ? QStringLiteral("Rulers on (image pixels)")
+                                                                   : QStringLiteral("Rulers off");
+               }});
+    r.add({.id = CommandID::toggleInspector,
+           .title = QStringLiteral("Toggle Inspector"),
+           .shortcut = QKeySequence(QStringLiteral("Ctrl+Alt+I")),
+           .symbol = QStringLiteral("sidebar.right"),
+           .run = [](AppViewModel& app) { app.isInspectorVisible.mutate([](bool& on) { on = !on; }); }});
+    r.add({.id = CommandID::toggleBrushMask,
+           .title = QStringLiteral("Toggle Brush Mask"),
+           .shortcut = QKeySequence(Qt::Key_S),
+           .run =
+               [](AppViewModel& app) {
+                   ImageEditorViewModel& editor = *app.editor;
+                   editor.masks().showBrushMask.mutate([](bool& on) { on = !on; });
+                   editor.statusText = editor.masks().showBrushMask() ? QStringLiteral("Brush mask visible (S)")
+                                                                      : QStringLiteral("Brush mask hidden (S)");
+               }});
+    r.add({.id = CommandID::showOriginal,
+           .title = QStringLiteral("Original"),
+           .symbol = QStringLiteral("circle"),
+           .run =
+               [](AppViewModel& app) {
+                   app.compareOriginal = true;
+                   app.editor->statusText = QStringLiteral("Showing ORIGINAL (hold Compare to toggle)");
+               }});
+    r.add({.id = CommandID::compare,
+           .title = QStringLiteral("Compare"),
+           .symbol = QStringLiteral("circle.lefthalf.filled"),
+           .run =
+               [](AppViewModel& app) {
+                   app.compareOriginal.mutate([](bool& b) { b = !b; });
+                   app.editor->statusText = app.compareOriginal() ? QStringLiteral("Compare: ORIGINAL")
+                                                                  : QStringLiteral("Compare: EDITED");
+               }});
+}
+
+}  // namespace CommandFamilies

@@ -1,0 +1,151 @@
+#include "app/core/AppViewModel.h"
+#include "app/editor/session/ImageEditorViewModel.h"
+#include "app/shell/CommandRegistry.h"
+#include "app/shell/ContentView.h"
+#include "app/shell/ImageDropDelegate.h"
+#include "app/shell/MainMenuCommands.h"
+#include "app/shell/commands/CommandIDs.h"
+#include "platform/tasks/Clock.h"
+#include "platform/ui/SymbolIcons.h"
+
+#include <QAction>
+#include <QFile>
+#include <QCoreApplication>
+#include <QImage>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <map>
+
+namespace {
+
+const QString E = QString(QChar(0x2026));
+
+TEST(CommandRegistry, IdsAndShortcutsAreUniqueAndEveryCommandRuns) {
+    std::map<std::string, int> ids;
+    std::map<QString, QString> shortcuts;
+    for (const Command& c : CommandRegistry::shared().commands()) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(++ids[c.id], 1) << "the id is taken";
+        EXPECT_TRUE(bool(c.run));
+        EXPECT_FALSE(c.title.isEmpty());
+        if (!c.symbol.isEmpty()) EXPECT_TRUE(SymbolIcons::resolves(c.symbol)) << c.symbol.toStdString();
+        if (c.shortcut.isEmpty()) continue;
+        const QString key = c.shortcut.toString(QKeySequence::PortableText);
+        const auto [it, fresh] = shortcuts.emplace(key, c.title);
+        EXPECT_TRUE(fresh) << key.toStdString() << " is used by " << it->second.toStdString() << " and "
+                           << c.title.toStdString();
+    }
+}
+
+TEST(CommandRegistry, EveryMenuEntryIsARegisteredCommandShownAsItIs) {
+    std::vector<const Command*> entries;
+    for (const MainMenuCommands::Menu& menu : MainMenuCommands::layout()) {
+        for (const MainMenuCommands::Item& item : menu.items) {
+            if (!item.command) continue;
+            const Command* c = CommandRegistry::shared().find(item.command);
+            ASSERT_NE(c, nullptr) << item.command;
+            entries.push_back(c);
+        }
+    }
+    QMainWindow window;
+    AppViewModel app;
+    MainMenuCommands menus(window.menuBar(), [&app] { return &app; });
+    ASSERT_EQ(menus.actions().size(), qsizetype(entries.size()));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        QAction* a = menus.actions()[qsizetype(i)];
+        EXPECT_EQ(a->text(), entries[i]->title);
+        EXPECT_EQ(a->shortcut(), entries[i]->shortcut) << entries[i]->id;
+    }
+}
+
+// Operations not built yet say so, each in its own words, and change nothing else.
+TEST(CommandRegistry, UnbuiltOperationsSaySoInTheStatusLine) {
+    const std::pair<const char*, QString> cases[] = {
+        {CommandID::print, "Print is not available yet"},
+        {CommandID::selectTextInPhoto, "Select Text in Photo is not available yet"},
+        {CommandID::editTextInPhoto, "Edit Text in Photo is not available yet"},
+        {CommandID::copyTextFromPhoto, "Copy Text From Photo is not available yet"},
+        {CommandID::straighten, "Straighten is not available yet"},
+        {CommandID::cutOutAI, "Cut Out AI is not available yet"},
+        {CommandID::removeBackground, "Remove Background is not available yet"},
+        {CommandID::expandCanvas, "Expand Canvas to Fit Layers is not available yet"},
+        {CommandID::returnToGIF, "Return to GIF is not available yet"},
+    };
+    for (const auto& [id, line] : cases) {
+        AppViewModel app;
+        ASSERT_TRUE(CommandRegistry::shared().run(id, app)) << id;
+        EXPECT_EQ(app.editor->statusText(), line);
+        EXPECT_FALSE(app.editor->canUndo());
+    }
+    AppViewModel app;
+    EXPECT_FALSE(CommandRegistry::shared().run("no.such.command", app));
+}
+
+// Every way of opening a photo ends the same: the photo in the editor, the
+// editor shown, the zoom reset.
+TEST(OpeningAPhoto, PanelCommandLineAndDropShareOneSequence) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sample.png");
+    QImage picture(6, 4, QImage::Format_RGB32);
+    picture.fill(QColor(200, 120, 40));
+    ASSERT_TRUE(picture.save(path));
+    const QUrl url = QUrl::fromLocalFile(path);
+
+    struct Case {
+        const char* name;
+        std::function<void(AppViewModel&, ContentView&)> open;
+    };
+    const Case cases[] = {
+        {"open command", [](AppViewModel& app, ContentView&) { CommandRegistry::shared().run(CommandID::openImage, app); }},
+        {"command line", [&url](AppViewModel&, ContentView& view) { view.openURL(url); }},
+        {"drop",
+         [&url](AppViewModel&, ContentView& view) {
+             QMimeData mime;
+             mime.setUrls({url});
+             EXPECT_TRUE(view.dropDelegate().performDrop(&mime));
+         }},
+        {"automation", [&url](AppViewModel& app, ContentView&) { app.openImage(url); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ManualClock clock;
+        AppViewModel app{AppViewModel::Options{.clock = &clock, .openPanel = [url] { return std::optional<QUrl>(url); }}};
+        ContentView view(app);
+        app.selectedModule = AppModule::design;
+        app.zoomScale = 3.0;
+        app.canvasPanOffset = QSizeF(20, 10);
+        app.canvasViewMode = CanvasViewMode::fill;
+        c.open(app, view);
+        EXPECT_EQ(app.editor->fileName(), "sample.png");
+        EXPECT_EQ(app.selectedModule(), AppModule::editor);
+        EXPECT_EQ(app.zoomScale(), 1.0);
+        EXPECT_EQ(app.canvasPanOffset(), QSizeF(0, 0));
+        EXPECT_EQ(app.canvasViewMode(), CanvasViewMode::fit);
+    }
+}
+
+TEST(OpeningAPhoto, AFileThatCannotBeReadLeavesTheViewAlone) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("broken.png");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a picture");
+    f.close();
+    ManualClock clock;
+    AppViewModel app{AppViewModel::Options{.clock = &clock}};
+    app.selectedModule = AppModule::design;
+    app.zoomScale = 3.0;
+    app.openImage(QUrl::fromLocalFile(path));
+    EXPECT_FALSE(app.editor->hasImage());
+    EXPECT_EQ(app.selectedModule(), AppModule::design);
+    EXPECT_EQ(app.zoomScale(), 3.0);
+    EXPECT_FALSE(app.editor->statusText().isEmpty()) << "the editor says why";
+}
+
+}  // namespace
