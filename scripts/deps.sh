@@ -9,6 +9,7 @@ BUILD=(
   libgtest-dev libgmock-dev
   libjpeg62-turbo-dev libpng-dev libtiff-dev libwebp-dev libheif-dev libgif-dev
   libraw-dev libexiv2-dev liblcms2-dev
+  libopencv-imgproc-dev
 )
 RUN=(
   bootstrap-icons fonts-dejavu-core libqt6svg6 qt6-qpa-plugins

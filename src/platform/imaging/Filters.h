@@ -70,6 +70,14 @@ Image gaussianBlur(const Image& image, double radius = 10);
 // beyond it full. intensity 0 is identity. The extent is kept.
 Image vignette(const Image& image, double intensity, double radius);
 
+// ---- Reduction --------------------------------------------------------------
+
+// The plain mean of the premultiplied working values over the pixels of
+// rect.integral() (pixels outside the image count as transparent), as a
+// one-pixel image at the integral rect's bottom-left pixel. An empty, null
+// or unbounded rect gives the empty image.
+Image areaAverage(const Image& image, const Rect& rect);
+
 // ---- Generators (infinite extent) -------------------------------------------
 
 // Opaque noise: red, green and blue uniform in 0...1 in the working space,

@@ -1,5 +1,7 @@
 #include "app/editor/brush/StudioBrushEngine.h"
 
+#include "platform/imaging/RenderContext.h"
+
 namespace {
 
 constexpr EnumCase<AdjustColorBrushMode> kAdjustColorBrushMode[] = {
@@ -23,3 +25,13 @@ static_assert(enumTableInOrder(kAdjustColorBrushMode));
 std::span<const EnumCase<AdjustColorBrushMode>> EnumTraits<AdjustColorBrushMode>::cases() {
     return kAdjustColorBrushMode;
 }
+
+std::shared_ptr<imaging::RenderContext> StudioBrushEngine::makeDefaultContext() {
+    imaging::RenderOptions options;
+    options.cacheIntermediates = false;
+    options.colorManaged = true;
+    return std::make_shared<imaging::RenderContext>(options);
+}
+
+StudioBrushEngine::StudioBrushEngine(std::shared_ptr<imaging::RenderContext> context)
+    : context_(context ? std::move(context) : makeDefaultContext()) {}
