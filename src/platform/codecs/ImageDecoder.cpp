@@ -2,8 +2,10 @@
 
 #include "platform/codecs/CodecInternal.h"
 
-#include <QFile>
+#include "platform/system/SafeFileRead.h"
+
 #include <cstring>
+#include <optional>
 #include <lcms2.h>
 #include <new>
 
@@ -187,11 +189,15 @@ DecodeResult runDecoder(ImageFormat format, const DecodeOptions& options, Fn&& f
     }
 }
 
-bool readWholeFile(const QString& path, QByteArray& out) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    out = f.readAll();
-    return f.error() == QFileDevice::NoError;
+// The file's bytes, or the failure to report for it.
+std::optional<DecodeResult> readWholeFile(const QString& path, ImageFormat format, QByteArray& out) {
+    SafeFileRead::Result read = SafeFileRead::readFile(path, kMaxImageFileBytes);
+    if (read.ok()) {
+        out = std::move(read.bytes);
+        return std::nullopt;
+    }
+    const bool refused = read.problem == SafeFileRead::Problem::notAFile || read.problem == SafeFileRead::Problem::tooLarge;
+    return failed(format, refused ? DecodeFailure::Refused : DecodeFailure::Unreadable, read.reason);
 }
 
 }  // namespace
@@ -214,13 +220,13 @@ DecodeResult decodeImage(const std::uint8_t* data, std::size_t size, const Decod
 
 DecodeResult decodeImageFile(const QString& path, const DecodeOptions& options) {
     QByteArray bytes;
-    if (!readWholeFile(path, bytes)) return failed(ImageFormat::Unknown, DecodeFailure::Unreadable, "the file cannot be read");
+    if (auto failure = readWholeFile(path, ImageFormat::Unknown, bytes)) return std::move(*failure);
     return decodeImage(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()), options);
 }
 
 DecodeResult decodeRawImageFile(const QString& path, const DecodeOptions& options) {
     QByteArray bytes;
-    if (!readWholeFile(path, bytes)) return failed(ImageFormat::RAW, DecodeFailure::Unreadable, "the file cannot be read");
+    if (auto failure = readWholeFile(path, ImageFormat::RAW, bytes)) return std::move(*failure);
     return decodeRawImage(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()), options);
 }
 

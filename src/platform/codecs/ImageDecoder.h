@@ -12,9 +12,15 @@ namespace codecs {
 // header before any pixel memory is allocated.
 constexpr int kMaxImageSide = 30000;
 
+// The largest image file the program reads (a 16-bit TIFF at the side limit
+// is larger, but no camera or editor writes such files); a larger one is
+// refused before a byte of it is read.
+constexpr qint64 kMaxImageFileBytes = 2ll << 30;
+
 enum class DecodeFailure {
     None,
     Unreadable,     // the file could not be read at all
+    Refused,        // not a regular file, or over kMaxImageFileBytes: never read
     UnknownFormat,  // no decoder recognises the content
     Corrupt,        // damaged or truncated data
     TooLarge,       // a side exceeds the limit
@@ -40,6 +46,8 @@ struct DecodeResult {
 // Decodes JPEG, PNG, HEIC, TIFF, GIF (first frame), WebP (first frame) and BMP
 // by content. RAW data is not developed here; see decodeRawImage.
 DecodeResult decodeImage(const std::uint8_t* data, std::size_t size, const DecodeOptions& options = {});
+// The *File forms read the file as SafeFileRead does: never blocking on a
+// pipe or device, refusing anything but a regular file within kMaxImageFileBytes.
 DecodeResult decodeImageFile(const QString& path, const DecodeOptions& options = {});
 
 // Develops camera RAW data flat: no brightness or shadow boost, daylight

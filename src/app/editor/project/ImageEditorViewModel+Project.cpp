@@ -16,20 +16,36 @@ QString displayName(const QUrl& url) {
     return QFileInfo(QDir::cleanPath(url.toLocalFile())).fileName();
 }
 
+// The name a project is known by: a package's folder, also when its
+// "project.json" was picked; otherwise the item picked.
+QString projectDisplayName(const QUrl& picked) {
+    const ProjectPackage::Location location = ProjectPackage::locate(QDir::cleanPath(picked.toLocalFile()));
+    if (location.form == ProjectPackage::Form::package && ProjectPackage::isProjectPackage(location.root))
+        return QFileInfo(location.root).fileName();
+    return displayName(picked);
+}
+
 // At most three skipped items are listed; the rest are counted.
-QString skippedSuffix(const QStringList& skipped) {
+QString skippedSuffix(const QStringList& skipped, bool kept) {
     if (skipped.isEmpty()) return {};
     QString text = QStringLiteral(" \u00B7 skipped: ") + skipped.mid(0, 3).join(QStringLiteral("; "));
     if (skipped.size() > 3) text += QStringLiteral(" and %1 more").arg(skipped.size() - 3);
+    if (kept) text += QStringLiteral(" \u00B7 skipped items stay in the package");
     return text;
 }
 
 }  // namespace
 
 void ImageEditorViewModel::endProjectLinkUnlessOwnedBy(const ImageDocumentRef& newDocument) {
+    if (!newDocument || newDocument->id != projectKeptDocumentID_) projectKept_.reset();
     if (newDocument && !projectDocumentID_.isNull() && newDocument->id == projectDocumentID_) return;
     projectDocumentID_ = QUuid();
     currentProjectURL = std::nullopt;
+}
+
+void ImageEditorViewModel::keepProjectItems(const ProjectKeptItems& kept, const QUuid& documentID) {
+    projectKept_ = kept.isEmpty() ? nullptr : std::make_shared<const ProjectKeptItems>(kept);
+    projectKeptDocumentID_ = documentID;
 }
 
 void ImageEditorViewModel::saveProject() {
@@ -78,7 +94,9 @@ void ImageEditorViewModel::saveProject(const QUrl& to) {
     contents.figureStrokes = figures().figureStrokes.get();
     contents.filmMask = masks().filmMaskCIImage->optional();
     contents.colorMask = masks().colorMaskCIImage->optional();
-    ProjectPackage::write(contents, path);
+    if (projectKept_ && projectKeptDocumentID_ == doc->id) contents.kept = *projectKept_;
+    const ProjectKeptItems kept = ProjectPackage::write(contents, path);
+    keepProjectItems(kept, doc->id);
 
     if (ProjectPackage::isProjectPackage(path)) {
         projectDocumentID_ = doc->id;
@@ -92,7 +110,7 @@ void ImageEditorViewModel::openProject() {
     const std::optional<QUrl> picked = FileHandlingManager::presentProjectOpenPanel();
     if (!picked) return;
     // What was left out stays in the status line, after the name.
-    if (openProject(*picked)) statusText = QStringLiteral("Project opened \u2192 ") + displayName(*picked) + projectRestoreNotes_;
+    if (openProject(*picked)) statusText = QStringLiteral("Project opened \u2192 ") + projectDisplayName(*picked) + projectRestoreNotes_;
 }
 
 bool ImageEditorViewModel::openProject(const QUrl& at) {
@@ -124,6 +142,7 @@ bool ImageEditorViewModel::restoreProjectPackage(const OpenedProjectPackage& pac
                                                      package.workingImage, restored);
     replaceDocument(doc, true);
     adjustments = restored;
+    keepProjectItems(package.kept, doc->id);
 
     text().textLayers = record.textLayers;
     text().activeTextLayer = record.textLayers.empty() ? std::nullopt : std::optional(record.textLayers.back());
@@ -156,7 +175,7 @@ bool ImageEditorViewModel::restoreProjectPackage(const OpenedProjectPackage& pac
         note = QStringLiteral(" \u00B7 not a .zantprj package: Save Project will ask where to save");
     }
     renderPreviewImmediately();
-    projectRestoreNotes_ = skippedSuffix(package.skipped) + note;
+    projectRestoreNotes_ = skippedSuffix(package.skipped, !package.kept.isEmpty()) + note;
     statusText = QStringLiteral("Project restored \u00B7 %1 text \u00B7 %2 image \u00B7 %3 figures")
                      .arg(text().textLayers->size())
                      .arg(layers().imageLayers->size())

@@ -60,10 +60,7 @@ bool ImageEditorViewModel::openImage(const QUrl& at) {
     // refusal for size can be told apart from an unreadable file.
     codecs::DecodeResult decoded = RAWImportManager::decodeFile(readURL.toLocalFile());
     if (!decoded.ok()) {
-        statusText = decoded.failure == codecs::DecodeFailure::TooLarge
-                         ? QStringLiteral("Could not open ") + name +
-                               QStringLiteral(" — image is larger than 30000 pixels on a side")
-                         : QStringLiteral("Could not open ") + name;
+        statusText = QStringLiteral("Could not open ") + name + RAWImportManager::openFailureDetail(decoded);
         return false;
     }
     const imaging::Image loaded = imaging::Image::fromPixels(std::move(decoded.pixels));

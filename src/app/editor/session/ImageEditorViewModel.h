@@ -31,12 +31,14 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 class Clock;
 struct OpenedLegacyProject;
 struct OpenedProjectPackage;
+struct ProjectKeptItems;
 
 // The photo editor's state object: one per run, owned by AppViewModel, on the
 // main thread. Every editor view, menu command and automation step drives it.
@@ -288,6 +290,8 @@ private:
     // Called whenever the open photo changes: only the photo a project was
     // saved or opened with keeps that project current.
     void endProjectLinkUnlessOwnedBy(const ImageDocumentRef& newDocument);
+    // Remembers what a restore left out, for the saves of `documentID`.
+    void keepProjectItems(const ProjectKeptItems& kept, const QUuid& documentID);
 
     BrushPart brush_;
     SelectionPart selection_;
@@ -314,6 +318,10 @@ private:
     QUuid projectDocumentID_;
     // What the last project restore left out, kept for Open Project's status.
     QString projectRestoreNotes_;
+    // What that restore could not load, for every later save of the project
+    // to carry over (only while its document is the open one).
+    std::shared_ptr<const ProjectKeptItems> projectKept_;
+    QUuid projectKeptDocumentID_;
 
     // The working image scaled to the preview size, reused while only the
     // adjustments change.
