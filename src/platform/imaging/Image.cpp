@@ -225,6 +225,18 @@ Image Image::clampedToExtent() const {
 
 Image Image::composited(const Image& background) const { return sourceOverCompositing(*this, background); }
 
+Image Image::scaledToWholePixels(double scale) const {
+    const Rect e = extent().integral();
+    if (!node_ || e.isEmpty() || !e.isFinite() || !(scale > 0) || !std::isfinite(scale)) return Image();
+    const double w = std::max(1.0, std::round(e.width * scale)), h = std::max(1.0, std::round(e.height * scale));
+    const double x = std::round(e.x * scale), y = std::round(e.y * scale);
+    if (w == e.width && h == e.height && x == e.x && y == e.y) return cropped(e);
+    const AffineTransform t = AffineTransform::translation(-e.x, -e.y)
+                                  .concatenating(AffineTransform::scale(w / e.width, h / e.height))
+                                  .concatenating(AffineTransform::translation(x, y));
+    return cropped(e).clampedToExtent().transformed(t).cropped(Rect(x, y, w, h));
+}
+
 // Filter-function spellings of the basic geometry.
 Image crop(const Image& image, const Rect& rect) { return image.cropped(rect); }
 Image affineTransform(const Image& image, const AffineTransform& t) { return image.transformed(t); }
