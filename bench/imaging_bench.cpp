@@ -8,10 +8,13 @@
 
 #include "platform/codecs/ImageDecoder.h"
 #include "platform/codecs/ImageEncoder.h"
+#include "platform/codecs/tiles/TiledDecode.h"
 #include "platform/imaging/Filters.h"
 #include "platform/imaging/RenderContext.h"
 
 #include "../tests/support/SyntheticPhoto.h"
+
+#include <QImage>
 
 #include "BenchSupport.h"
 
@@ -164,6 +167,16 @@ void BM_Controls_Ours(benchmark::State& st) {
             ourContext().renderInto(recipe, in.extent(), PixelBuffer::Format::RGBA8, true, out.data(), kPW, kPH, kPW * 4));
     }
 }
+// The same into the format the screen paints, its bitmap reused step to step.
+void BM_ControlsArgb_Ours(benchmark::State& st) {
+    const Image in = Image::fromPixels(previewInput());
+    QImage out;
+    int step = 0;
+    for (auto _ : st) {
+        const double sat = kSat + 0.001 * (step++ % 50);
+        benchmark::DoNotOptimize(ourContext().renderToARGB32(colorControls(in, sat, kBright, kContrast), in.extent(), out));
+    }
+}
 void BM_Controls_Vips(benchmark::State& st) {
     // The same colour work on the encoded values: saturation about the
     // luminance, contrast about mid grey, brightness, back to 8 bits.
@@ -210,7 +223,34 @@ void BM_JpegFull_Vips(benchmark::State& st) {
     for (auto _ : st) consume(vips::VImage::new_from_buffer(f.data(), f.size(), ""), st);
 }
 
+// Straight into tiles: no whole decoded bitmap beside them.
+void BM_JpegTiled_Ours(benchmark::State& st) {
+    const auto& f = jpegFile();
+    for (auto _ : st) {
+        codecs::TiledDecodeResult r = codecs::decodeImageTiled(f.data(), f.size(), ourContext());
+        benchmark::DoNotOptimize(r.tiles.tileCount());
+    }
+}
+// A first look at a quarter of the size (DCT scaling on both sides).
+constexpr int kReducedEdge = kW / 4;
+void BM_JpegReduced_Ours(benchmark::State& st) {
+    const auto& f = jpegFile();
+    for (auto _ : st) {
+        codecs::ReducedDecodeResult r = codecs::decodeReduced(f.data(), f.size(), kReducedEdge);
+        benchmark::DoNotOptimize(r.pixels.data.data());
+    }
+}
+void BM_JpegReduced_Vips(benchmark::State& st) {
+    const auto& f = jpegFile();
+    for (auto _ : st)
+        consume(vips::VImage::new_from_buffer(f.data(), f.size(), "", vips::VImage::option()->set("shrink", 4)), st);
+}
+
 QUILMAR_BENCH(BM_Controls_Ours);
+QUILMAR_BENCH(BM_ControlsArgb_Ours);
+QUILMAR_BENCH(BM_JpegTiled_Ours);
+QUILMAR_BENCH(BM_JpegReduced_Ours);
+QUILMAR_BENCH(BM_JpegReduced_Vips);
 QUILMAR_BENCH(BM_Controls_Vips);
 QUILMAR_BENCH(BM_JpegFull_Ours);
 QUILMAR_BENCH(BM_JpegFull_Vips);
@@ -244,7 +284,10 @@ int main(int argc, char** argv) {
     ratio("lanczos vs libvips resize", "BM_Lanczos_Ours", "BM_LanczosResize_Vips");
     std::printf("\n%dx%d preview bitmap; %dx%d JPEG\n", kPW, kPH, kW, kH);
     ratio("colour controls + encode", "BM_Controls_Ours", "BM_Controls_Vips");
+    ratio("colour controls + encode, ARGB32", "BM_ControlsArgb_Ours", "BM_Controls_Vips");
     ratio("jpeg decode full", "BM_JpegFull_Ours", "BM_JpegFull_Vips");
+    ratio("jpeg decode into tiles", "BM_JpegTiled_Ours", "BM_JpegFull_Vips");
+    ratio("jpeg decode reduced 1/4", "BM_JpegReduced_Ours", "BM_JpegReduced_Vips");
     benchmark::Shutdown();
     vips_shutdown();
     return 0;

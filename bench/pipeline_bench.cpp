@@ -9,6 +9,7 @@
 #include "app/editor/adjustments/ImageProcessingManager.h"
 #include "app/editor/looks/FilmLooks.h"
 #include "platform/imaging/Filters.h"
+#include "platform/imaging/RenderContext.h"
 #include "platform/imaging/TiledImage.h"
 
 #include "../tests/support/SyntheticPhoto.h"
@@ -104,6 +105,17 @@ void BM_SliderStep_Ours(benchmark::State& st) {
     for (auto _ : st) {
         const QImage bmp = manager().makeCGImage(manager().render(proxy, sliderStep(step++)), 1e9);
         benchmark::DoNotOptimize(bmp.constBits());
+    }
+}
+
+// The same step rendered straight into the bitmap the canvas paints, reused.
+void BM_SliderStepArgb_Ours(benchmark::State& st) {
+    const Image proxy = previewProxy().image();
+    QImage bitmap;
+    int step = 0;
+    for (auto _ : st) {
+        const Image recipe = manager().render(proxy, sliderStep(step++));
+        benchmark::DoNotOptimize(manager().context()->renderToARGB32(recipe, proxy.extent(), bitmap));
     }
 }
 
@@ -207,6 +219,7 @@ void BM_SliderStep_Vips(benchmark::State& st) {
 
 QUILMAR_BENCH(BM_SliderStep_Ours);
 QUILMAR_BENCH(BM_SliderStep_Vips);
+QUILMAR_BENCH(BM_SliderStepArgb_Ours);
 QUILMAR_BENCH(BM_Typical_Preview_Ours);
 QUILMAR_BENCH(BM_Typical_Preview_Vips);
 QUILMAR_BENCH(BM_Typical_Full_Ours);
@@ -236,6 +249,7 @@ int main(int argc, char** argv) {
     };
     std::printf("\n%dx%d preview proxy, one slider step (contrast, saturation)\n", kPW, kPH);
     ratio("slider step -> preview bitmap", "BM_SliderStep_Ours", "BM_SliderStep_Vips", "libvips");
+    ratio("slider step -> ARGB32, reused", "BM_SliderStepArgb_Ours", "BM_SliderStep_Vips", "libvips");
     std::printf("\n24-megapixel photo (%dx%d), typical record with Velvia at 50 %%\n", kW, kH);
     ratio("typical record, 2048 preview", "BM_Typical_Preview_Ours", "BM_Typical_Preview_Vips", "libvips");
     ratio("typical record, full size", "BM_Typical_Full_Ours", "BM_Typical_Full_Vips", "libvips");

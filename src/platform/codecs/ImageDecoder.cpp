@@ -203,8 +203,9 @@ DecodeResult runDecoder(ImageFormat format, const DecodeOptions& options, Fn&& f
         DecodeResult r;
         r.format = format;
         r.orientation = d.orientation;
-        r.pixels = (options.applyOrientation && !d.orientationApplied) ? detail::applyOrientation(d.pixels, d.orientation)
-                                                                       : std::move(d.pixels);
+        // Upright pixels are moved, not copied (a 24-megapixel copy is 96 MB).
+        const bool turn = options.applyOrientation && !d.orientationApplied && d.orientation > 1 && d.orientation <= 8;
+        r.pixels = turn ? detail::applyOrientation(d.pixels, d.orientation) : std::move(d.pixels);
         r.pixels.encoding = PixelBuffer::Encoding::SRGB;
         r.pixels.premultiplied = false;
         return r;

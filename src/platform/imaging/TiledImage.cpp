@@ -380,6 +380,17 @@ std::size_t TiledImage::byteSize() const {
     return n;
 }
 
+std::size_t TiledImage::byteSizeNotSharedWith(const TiledImage& other) const {
+    if (!storage_) return 0;
+    if (!other.storage_ || tileCount() != other.tileCount()) return byteSize();
+    const auto& a = storage_->full().tiles;
+    const auto& b = other.storage_->full().tiles;
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) n += a[i]->byteSize();
+    return n;
+}
+
 int TiledImage::levelCount() const { return storage_ ? int(storage_->levels.size()) : 0; }
 
 Image TiledImage::levelImage(int level) const {
@@ -399,6 +410,7 @@ Image TiledImage::imageAtScale(double scale) const {
     const IRect& b = storage_->full().bounds;
     const int w = std::max(1, int(std::lround(b.w * scale))), h = std::max(1, int(std::lround(b.h * scale)));
     const IRect out{int(std::lround(b.x * scale)), int(std::lround(b.y * scale)), w, h};
+    if (out == b) return image();
     return Image(std::make_shared<LevelSampleNode>(storage_, levelForScale(scale), out));
 }
 

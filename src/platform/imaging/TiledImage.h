@@ -55,6 +55,9 @@ public:
     // Bytes held by the full-size tiles of this version (the reduced levels
     // add at most a third of the 8-bit size).
     std::size_t byteSize() const;
+    // Bytes of the full-size tiles of this version that `other` does not
+    // share (tiles differ in size once commits have promoted some).
+    std::size_t byteSizeNotSharedWith(const TiledImage& other) const;
 
     // ---- Reduced levels
     // Levels are made until the long edge is at most this.

@@ -4,7 +4,7 @@
 
 #include "platform/codecs/ImageDecoder.h"
 #include "platform/codecs/ImageEncoder.h"
-#include "platform/codecs/TiledDecode.h"
+#include "platform/codecs/tiles/TiledDecode.h"
 #include "platform/imaging/RenderContext.h"
 
 #include <gtest/gtest.h>

@@ -168,6 +168,8 @@ TEST(ScreenRender, UntouchedTilesStayEightBitAndACommitPromotesOnlyWhatItWrites)
     EXPECT_EQ(edited.sharedTileCount(base), base.tileCount() - 1);
     // One tile now holds half floats: twice its 8-bit size.
     EXPECT_EQ(edited.byteSize(), base.byteSize() + std::size_t(T) * T * 4);
+    EXPECT_EQ(edited.byteSizeNotSharedWith(base), std::size_t(T) * T * 8);
+    EXPECT_EQ(base.byteSizeNotSharedWith(edited), std::size_t(T) * T * 4);
     // Its other pixels came over unchanged.
     const Rect rest(40, 40, T - 40, T - 40);
     EXPECT_EQ(ctx().render(edited.image(), rest).data, ctx().render(base.image(), rest).data);

@@ -40,8 +40,12 @@ void setVectorKernelsEnabled(bool enabled) {
 // AVX2 only, no FMA: a fused multiply-add rounds once where the scalar code
 // rounds twice, and the two forms must agree bit for bit.
 // The pragma covers the lambdas too, which do not inherit a function's target.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 #define AVX2 __attribute__((target("avx2")))
 
 namespace {
@@ -325,7 +329,11 @@ AVX2 void decodeRow8Avx2(const std::uint8_t* s, float* d, int n, bool linearise,
 }
 
 }  // namespace
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #endif
 
 void colorControlsRow(float* px, int n, float saturation, float contrast, float offset, bool managed) {

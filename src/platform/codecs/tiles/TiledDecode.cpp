@@ -1,4 +1,4 @@
-#include "platform/codecs/TiledDecode.h"
+#include "platform/codecs/tiles/TiledDecode.h"
 
 #include "platform/codecs/CodecInternal.h"
 #include "platform/imaging/RenderContext.h"

@@ -1,4 +1,6 @@
 #pragma once
+// The one part of the codecs that needs the imaging engine; kept in its own
+// folder so the decoders proper build without it (the fuzz target does).
 #include "platform/codecs/ImageDecoder.h"
 #include "platform/imaging/TiledImage.h"
 
