@@ -119,6 +119,23 @@ void BM_SliderStepArgb_Ours(benchmark::State& st) {
     }
 }
 
+// A fitted view of the whole 24-megapixel photo in a 1380 x 860 window, drawn
+// from the reduced levels: what a slider step costs the screen.
+const TiledImage& photoTiles() {
+    static const TiledImage t = TiledImage::materialize(ourInput(), *manager().context());
+    return t;
+}
+void BM_FitFrame_Ours(benchmark::State& st) {
+    const double fit = std::min(1380.0 / kW, 860.0 / kH);
+    const Image view = photoTiles().imageAtScale(fit);
+    QImage frame;
+    int step = 0;
+    for (auto _ : st) {
+        const Image recipe = manager().render(view, sliderStep(step++));
+        benchmark::DoNotOptimize(manager().context()->renderToARGB32(recipe, view.extent(), frame));
+    }
+}
+
 // ---- libvips: the nearest pipeline of the same steps ----------------------------
 
 vips::VImage vipsInput() {
@@ -220,6 +237,7 @@ void BM_SliderStep_Vips(benchmark::State& st) {
 QUILMAR_BENCH(BM_SliderStep_Ours);
 QUILMAR_BENCH(BM_SliderStep_Vips);
 QUILMAR_BENCH(BM_SliderStepArgb_Ours);
+QUILMAR_BENCH(BM_FitFrame_Ours);
 QUILMAR_BENCH(BM_Typical_Preview_Ours);
 QUILMAR_BENCH(BM_Typical_Preview_Vips);
 QUILMAR_BENCH(BM_Typical_Full_Ours);
@@ -250,6 +268,8 @@ int main(int argc, char** argv) {
     std::printf("\n%dx%d preview proxy, one slider step (contrast, saturation)\n", kPW, kPH);
     ratio("slider step -> preview bitmap", "BM_SliderStep_Ours", "BM_SliderStep_Vips", "libvips");
     ratio("slider step -> ARGB32, reused", "BM_SliderStepArgb_Ours", "BM_SliderStep_Vips", "libvips");
+    if (auto f = collector.ms.find("BM_FitFrame_Ours"); f != collector.ms.end())
+        std::printf("fitted 1380x860 frame from the levels, one slider step: %.2f ms\n", f->second);
     std::printf("\n24-megapixel photo (%dx%d), typical record with Velvia at 50 %%\n", kW, kH);
     ratio("typical record, 2048 preview", "BM_Typical_Preview_Ours", "BM_Typical_Preview_Vips", "libvips");
     ratio("typical record, full size", "BM_Typical_Full_Ours", "BM_Typical_Full_Vips", "libvips");
