@@ -8,6 +8,7 @@
 #include "platform/imaging/RenderContext.h"
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 using namespace codecs;
 using fixtures::Bytes;
@@ -60,6 +61,42 @@ TEST(TiledDecode, JpegStripsIntoTilesEqualTheWholeDecodeInEveryOrientation) {
     const Bytes turned = fixtures::jpegWithOrientation(stored, 6);
     EXPECT_EQ(decodeImageTiled(turned.data(), turned.size(), context(), asStored).tiles.extent(),
               imaging::Rect(0, 0, 301, 170));
+}
+
+TEST(TiledDecode, ProfilesAndCmykAreConvertedStripByStripAsInTheWholeDecode) {
+    // sRGB primaries with a linear curve: stored 128 is linear 0.5, which sRGB writes as 188.
+    cmsCIExyY white;
+    cmsWhitePointFromTemp(&white, 6504);
+    const cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1}, {0.30, 0.60, 1}, {0.15, 0.06, 1}};
+    cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
+    cmsToneCurve* curves[3] = {linear, linear, linear};
+    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(profile, nullptr, &size);
+    Bytes icc(size);
+    cmsSaveProfileToMem(profile, icc.data(), &size);
+    cmsCloseProfile(profile);
+    cmsFreeToneCurve(linear);
+    PixelBuffer grey = PixelBuffer::allocate(40, 37, PixelBuffer::Format::RGBA8);
+    for (std::size_t i = 0; i < grey.data.size(); ++i) grey.data[i] = i % 4 == 3 ? 255 : 128;
+
+    const std::pair<const char*, Bytes> files[] = {
+        {"profile", fixtures::jpegWithProfile(grey, icc)},
+        {"cmyk", fixtures::cmykJpeg(40, 37, 0.2, 0.4, 0.6, 0.1)},
+    };
+    for (const auto& [label, jpeg] : files) {
+        SCOPED_TRACE(label);
+        const DecodeResult whole = decodeImage(jpeg.data(), jpeg.size());
+        const TiledDecodeResult tiled = decodeImageTiled(jpeg.data(), jpeg.size(), context());
+        ASSERT_TRUE(whole.ok());
+        ASSERT_TRUE(tiled.ok());
+        const imaging::Image fromWhole = imaging::Image::fromPixels(whole.pixels);
+        EXPECT_EQ(context().render(tiled.tiles.image(), fromWhole.extent()).data,
+                  context().render(fromWhole, fromWhole.extent()).data);
+    }
+    const TiledDecodeResult converted = decodeImageTiled(files[0].second.data(), files[0].second.size(), context());
+    const auto px = context().readPixel8(converted.tiles.image(), {20.5, 20.5});
+    EXPECT_NEAR(px[0], 188, 3);
 }
 
 TEST(TiledDecode, OtherFormatsAndDamagedFilesGoThroughTheWholeDecode) {
