@@ -74,7 +74,7 @@ public:
     // larger scales give image()): extent of round(width * scale) by
     // round(height * scale) whole pixels (at least one), origin scaled and
     // rounded, every pixel fully covered, resampled (bilinear, edges
-    // repeated) from levelForScale(scale).
+    // repeated) from levelForScale(scale). Empty for scales not above 0.
     Image imageAtScale(double scale) const;
 
     // Collects a top-down 8-bit RGBA bitmap row by row (a decoder's strips)

@@ -156,7 +156,8 @@ int TiledImage::levelForScale(double scale) const {
 }
 
 Image TiledImage::imageAtScale(double scale) const {
-    if (!storage_ || !(scale < 1) || !std::isfinite(scale)) return image();
+    if (!storage_ || !(scale > 0)) return Image();
+    if (!(scale < 1)) return image();
     const IRect& b = storage_->full().bounds;
     const int w = std::max(1, int(std::lround(b.w * scale))), h = std::max(1, int(std::lround(b.h * scale)));
     const IRect out{int(std::lround(b.x * scale)), int(std::lround(b.y * scale)), w, h};

@@ -85,6 +85,8 @@ TEST(ScreenRender, FractionalScalesCoverWholePixelsWithoutATransparentEdge) {
     }
     // Never above 1:1: larger scales give the full-size pixels.
     EXPECT_EQ(tiles.imageAtScale(1.5).extent(), tiles.extent());
+    EXPECT_TRUE(tiles.imageAtScale(0).isEmpty());
+    EXPECT_TRUE(tiles.imageAtScale(std::nan("")).isEmpty());
 }
 
 TEST(ScreenRender, LevelsAreBoxAveragesAndScalesDrawFromTheNearestLevelAbove) {
