@@ -59,4 +59,22 @@ DecodeResult decodeRawImageFile(const QString& path, const DecodeOptions& option
 // as the preview is stored). Used when the RAW data itself cannot be developed.
 DecodeResult decodeRawEmbeddedPreview(const std::uint8_t* data, std::size_t size, const DecodeOptions& options = {});
 
+// A quick first look, ahead of the full decode: at least `maxLongEdge` on the
+// long side (or the full size when smaller), as small as the format makes
+// cheap. JPEG decodes at 1/2, 1/4 or 1/8 by DCT scaling; other formats
+// decode in full. Orientation as DecodeOptions says; fullWidth/fullHeight
+// are the upright size the full decode will have.
+struct ReducedDecodeResult : DecodeResult {
+    int fullWidth = 0;
+    int fullHeight = 0;
+};
+ReducedDecodeResult decodeReduced(const std::uint8_t* data, std::size_t size, int maxLongEdge,
+                                  const DecodeOptions& options = {});
+// A camera RAW file's embedded preview (itself DCT-scaled when a JPEG),
+// turned upright like the developed image; fails when the file has none.
+ReducedDecodeResult decodeRawReduced(const std::uint8_t* data, std::size_t size, int maxLongEdge,
+                                     const DecodeOptions& options = {});
+// By the file's extension: RAW files give their embedded preview.
+ReducedDecodeResult decodeReducedFile(const QString& path, int maxLongEdge, const DecodeOptions& options = {});
+
 }  // namespace codecs
