@@ -1,3 +1,5 @@
+#include "platform/tasks/WorkExecutor.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -14,6 +16,10 @@ int main(int argc, char** argv) {
     QDir().mkpath(home.path() + "/home");
     qputenv("HOME", (home.path() + "/home").toUtf8());
     QApplication app(argc, argv);
+    // Background work finishes inside the call that starts it, so tests stay
+    // deterministic; tests that need the order of finishing use ManualWorkExecutor.
+    InlineWorkExecutor inlineWork;
+    WorkExecutor::setStandard(&inlineWork);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -158,9 +158,13 @@ void ContentView::showModule(AppModule module) {
 }
 
 void ContentView::openURL(const QUrl& url) {
-    if (!app_.editor->openImage(url)) return;
-    app_.selectedModule = AppModule::editor;
-    app_.resetZoom();
+    // The root object outlives the editor that calls back; this view may not.
+    AppViewModel& app = app_;
+    app.editor->openImage(url, [&app](bool opened) {
+        if (!opened) return;
+        app.selectedModule = AppModule::editor;
+        app.resetZoom();
+    });
 }
 
 void ContentView::setDropTargeted(bool on) {

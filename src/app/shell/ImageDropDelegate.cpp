@@ -41,9 +41,11 @@ bool ImageDropDelegate::performDrop(const QMimeData* mime) {
     // Only files on this machine are opened; web links and other schemes are ignored.
     const std::optional<QUrl> url = FileHandlingManager::url(QVariant(urls.first()));
     if (!url) return false;
-    if (app_.editor->openImage(*url)) {
-        app_.selectedModule = AppModule::editor;
-        app_.resetZoom();
-    }
+    AppViewModel& app = app_;
+    app.editor->openImage(*url, [&app](bool opened) {
+        if (!opened) return;
+        app.selectedModule = AppModule::editor;
+        app.resetZoom();
+    });
     return true;
 }

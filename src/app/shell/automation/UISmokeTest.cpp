@@ -151,8 +151,11 @@ Measurements measure(AppViewModel& app, const QString& samplePath) {
     ImageEditorViewModel& editor = *app.editor;
     const QUrl sample = QUrl::fromLocalFile(samplePath);
 
-    // Opening
-    m.opened = editor.openImage(sample);
+    // Opening (decoding and rendering run on workers: wait for them)
+    bool opened = false;
+    editor.openImage(sample, [&opened](bool ok) { opened = ok; });
+    editor.waitUntilIdle();
+    m.opened = opened;
     app.selectedModule = AppModule::editor;
     m.status = editor.statusText();
     m.previewPresent = editor.previewImage().has_value();
@@ -170,11 +173,13 @@ Measurements measure(AppViewModel& app, const QString& samplePath) {
     editor.beginBrushStroke();
     for (int k = 0; k <= 7; ++k) editor.applyBrush(QPointF(w * (0.2 + k * (0.4 / 7)), h * 0.4));
     editor.endBrushStroke();
+    editor.waitUntilIdle();
     m.paintStrokeChanged = workingFingerprint(editor) != beforeStroke;
 
     // One dab of each probe tool on a fresh copy of the sample
     for (const QString& raw : probeTools()) {
         editor.openImage(sample);
+        editor.waitUntilIdle();
         const std::optional<StudioTool> tool = fromRaw<StudioTool>(raw);
         if (tool) app.selectTool(*tool);
         const QByteArray before = previewFingerprint(editor);
@@ -187,6 +192,7 @@ Measurements measure(AppViewModel& app, const QString& samplePath) {
         } else {
             editor.applyBrush(QPointF(w * 0.4, h * 0.4));
         }
+        editor.waitUntilIdle();
         ++m.toolsProbed;
         if (previewFingerprint(editor) == before) m.toolsUnchanged << raw;
     }
