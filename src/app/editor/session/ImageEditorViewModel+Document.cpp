@@ -23,6 +23,7 @@ QUrl parentFolder(const QUrl& url) { return url.adjusted(QUrl::RemoveFilename | 
 struct DecodedPhoto {
     QUrl readURL;
     std::optional<imaging::TiledImage> tiles;
+    imaging::Image image;  // over the tiles; the one recipe the document and the preview share
     bool tooLarge = false;
 };
 
@@ -56,6 +57,7 @@ DecodedPhoto decodeForEditor(const QUrl& at, const imaging::RenderContext& conte
         // The committed image lives in shared-tile storage from the start, so
         // later commits only add the tiles they touch; the decoded buffer goes.
         photo.tiles = imaging::TiledImage::materialize(ImageProcessingManager::boundedImage(loaded), context);
+        photo.image = photo.tiles->image();
     } catch (const std::exception&) {
         photo.tiles.reset();  // out of memory on the way: the open fails like an unreadable file
     }
@@ -119,10 +121,20 @@ bool ImageEditorViewModel::openImage(const QUrl& at, std::function<void(bool ope
     isProcessing = true;
     // Filled in when the open ends before startWork() returns (a test's inline executor).
     auto outcome = std::make_shared<std::optional<bool>>();
-    startWork([this, at, name, request, outcome, whenDone = std::move(whenDone),
-               context = processor.context()]() -> WorkExecutor::Delivery {
-        auto photo = std::make_shared<const DecodedPhoto>(decodeForEditor(at, *context));
-        return [this, name, request, outcome, whenDone, photo] {
+    startWork([this, at, name, request, outcome, whenDone = std::move(whenDone), processor = processor,
+               limit = previewLongEdgeLimit()]() -> WorkExecutor::Delivery {
+        auto photo = std::make_shared<const DecodedPhoto>(decodeForEditor(at, *processor.context()));
+        // The first preview renders here too, so the photo and its preview arrive together.
+        auto preview = std::make_shared<RenderedPreview>();
+        if (photo->tiles) {
+            try {
+                preview->bitmap = renderPreviewBitmap(processor, photo->image, ColorAdjustments::defaultValue(),
+                                                      std::nullopt, limit, preview->proxy);
+            } catch (const std::exception&) {
+                preview->bitmap.reset();  // reported as a failed render
+            }
+        }
+        return [this, name, request, outcome, whenDone, photo, preview] {
             if (request != documentRequests_) return;  // a later open, a new document or a close took over
             isOpening_ = false;
             *outcome = photo->tiles.has_value();
@@ -134,9 +146,9 @@ bool ImageEditorViewModel::openImage(const QUrl& at, std::function<void(bool ope
                 if (whenDone) whenDone(false);
                 return;
             }
-            installDocument(std::make_shared<ImageDocument>(QUuid::createUuid(), photo->readURL, name,
-                                                            photo->tiles->image(), ColorAdjustments::defaultValue()),
-                            *photo->tiles, true);
+            installDocument(std::make_shared<ImageDocument>(QUuid::createUuid(), photo->readURL, name, photo->image,
+                                                            ColorAdjustments::defaultValue()),
+                            *photo->tiles, true, preview.get());
             statusText = QStringLiteral("Opened ") + name;
             if (whenDone) whenDone(true);
         };
@@ -206,7 +218,7 @@ void ImageEditorViewModel::releaseOnWorker(std::shared_ptr<void> held) {
 }
 
 void ImageEditorViewModel::installDocument(const ImageDocumentRef& newDocument, const imaging::TiledImage& tiles,
-                                           bool resetHistory) {
+                                           bool resetHistory, const RenderedPreview* firstPreview) {
     // With the history kept, the outgoing images stay reachable through it anyway.
     std::shared_ptr<void> outgoing = resetHistory ? holdOutgoingPhoto() : nullptr;
     dropPendingOpen();
@@ -223,7 +235,17 @@ void ImageEditorViewModel::installDocument(const ImageDocumentRef& newDocument, 
         clearHistory();
     else
         updateHistoryFlags();
-    renderPreviewImmediately();
+    if (firstPreview) {
+        // Counts as this photo's first render; one still running for the
+        // photo before is stale now and has nothing left to redo.
+        preview_.beginRender();
+        previewRerunWanted_ = false;
+        if (firstPreview->proxy) previewProxy_ = firstPreview->proxy;
+        showRenderedPreview(firstPreview->bitmap);
+        isProcessing = false;
+    } else {
+        renderPreviewImmediately();
+    }
     releaseOnWorker(std::move(outgoing));
 }
 

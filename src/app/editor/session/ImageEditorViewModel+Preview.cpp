@@ -81,19 +81,21 @@ void ImageEditorViewModel::startPreviewRender(const imaging::Image& source, quin
                 startPreviewRender(*current, preview_.generation());
                 return;
             }
-            if (isSameDocument(token)) {
-                if (bitmap) {
-                    // The bitmap it replaces is let go of on a worker (tens of megabytes).
-                    auto replaced = std::make_shared<OptionalBitmap>(previewImage.get());
-                    previewImage = *bitmap;
-                    releaseOnWorker(std::move(replaced));
-                } else {
-                    statusText = QStringLiteral("Preview render failed");
-                }
-            }
+            if (isSameDocument(token)) showRenderedPreview(bitmap);
             isProcessing = false;
         };
     });
+}
+
+void ImageEditorViewModel::showRenderedPreview(const std::optional<QImage>& bitmap) {
+    if (!bitmap) {
+        statusText = QStringLiteral("Preview render failed");
+        return;
+    }
+    // The bitmap it replaces is let go of on a worker (tens of megabytes).
+    auto replaced = std::make_shared<OptionalBitmap>(previewImage.get());
+    previewImage = *bitmap;
+    releaseOnWorker(std::move(replaced));
 }
 
 std::optional<QImage> ImageEditorViewModel::renderPreviewBitmap(const ImageProcessingManager& processor,

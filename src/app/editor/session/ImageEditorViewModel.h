@@ -301,7 +301,11 @@ private:
     void setWorking(const std::optional<imaging::Image>& image, const imaging::TiledImage& tiles);
     void restoreAdjustmentsFromHistory(const ColorAdjustments& value);
     void resetPerPhotoState(EditorPart::PhotoChange change);
-    void installDocument(const ImageDocumentRef& newDocument, const imaging::TiledImage& tiles, bool resetHistory);
+    struct RenderedPreview;
+    // firstPreview: the new photo's preview with the default adjustments and
+    // no masks, already rendered (by the open's worker); else it renders now.
+    void installDocument(const ImageDocumentRef& newDocument, const imaging::TiledImage& tiles, bool resetHistory,
+                         const RenderedPreview* firstPreview = nullptr);
     // The working image scaled to the preview size, reused while only the
     // adjustments change.
     struct PreviewProxy {
@@ -317,7 +321,14 @@ private:
                                                      std::optional<PreviewProxy>& proxy);
     static imaging::Image adjustedWithMask(const ImageProcessingManager& processor, const imaging::Image& source,
                                            const ColorAdjustments& with, const std::optional<imaging::Image>& mask);
+    // A worker's preview result.
+    struct RenderedPreview {
+        std::optional<QImage> bitmap;
+        std::optional<PreviewProxy> proxy;
+    };
     void startPreviewRender(const imaging::Image& source, quint64 generation);
+    // Shows a render's bitmap, or says that the render failed.
+    void showRenderedPreview(const std::optional<QImage>& bitmap);
     // Runs `job` through the executor; its delivery runs here while this object lives.
     void startWork(WorkExecutor::Job job);
     struct ProjectSaveSnapshot;

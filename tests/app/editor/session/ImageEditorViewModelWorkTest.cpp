@@ -61,6 +61,7 @@ protected:
 }  // namespace
 
 TEST_F(EditorWorkTest, OpeningDecodesOnAWorkerAndSaysSoMeanwhile) {
+    openAndSettle(writePNG("before.png", 16, 16));
     const QUrl url = writePNG("a.png", 40, 30);
     editor->statusText = QStringLiteral("Ready");
     std::vector<bool> outcomes;
@@ -69,22 +70,21 @@ TEST_F(EditorWorkTest, OpeningDecodesOnAWorkerAndSaysSoMeanwhile) {
     EXPECT_EQ(editor->statusText.get(), "Opening a.png" + kEllipsis);
     EXPECT_TRUE(editor->isProcessing.get());
     EXPECT_TRUE(editor->isOpening());
-    EXPECT_FALSE(editor->hasImage());
+    EXPECT_EQ(editor->fileName(), "before.png") << "the photo before stays until the new one is ready";
     EXPECT_EQ(editor->folderBrowseFileName.get(), QString("a.png"));
     EXPECT_TRUE(outcomes.empty());
+    ASSERT_EQ(work.pendingCount(), 1);
 
-    work.finish();  // the decode
-    EXPECT_TRUE(editor->hasImage());
+    work.finish();  // decode, tiles and first preview in one job
+    EXPECT_EQ(editor->fileName(), "a.png");
     EXPECT_EQ(editor->statusText.get(), "Opened a.png");
     EXPECT_EQ(outcomes, std::vector<bool>{true});
-    EXPECT_FALSE(editor->previewImage->has_value()) << "the preview renders on a worker too";
-    EXPECT_TRUE(editor->isProcessing.get());
-
-    work.finishAll();
     ASSERT_TRUE(editor->previewImage->has_value());
-    EXPECT_EQ((*editor->previewImage.get()).size(), QSize(40, 30));
+    EXPECT_EQ((*editor->previewImage.get()).size(), QSize(40, 30)) << "never the old photo's preview over the new one";
     EXPECT_FALSE(editor->isProcessing.get());
+    EXPECT_FALSE(editor->isOpening());
     EXPECT_FALSE(editor->hasWorkInFlight());
+    work.finishAll();  // what is left lets go of the photo before
 }
 
 TEST_F(EditorWorkTest, ASecondOpenWhileTheFirstDecodesDropsTheFirstWhicheverFinishesFirst) {
