@@ -1,4 +1,5 @@
 #include "app/editor/canvas/CanvasRegistrations.h"
+#include "platform/tasks/WorkExecutor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,6 +19,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // Canvases made by tests get what the program's start-up registers.
     CanvasRegistrations::registerAll();
+    // Background work finishes inside the call that starts it, so tests stay
+    // deterministic; tests that need the order of finishing use ManualWorkExecutor.
+    InlineWorkExecutor inlineWork;
+    WorkExecutor::setStandard(&inlineWork);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

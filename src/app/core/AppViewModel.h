@@ -27,7 +27,8 @@ class AppViewModel : public ObservableObject {
     Q_OBJECT
 public:
     // How the autosave writes a project. The program always uses the editor's
-    // own project call; tests substitute a recorder.
+    // own project save, written on a worker; tests substitute a recorder,
+    // which writes (or throws) at once.
     using ProjectWriter = std::function<void(ImageEditorViewModel& editor, const QUrl& projectURL)>;
 
     // Asks the user for one photo; nothing when cancelled.
@@ -35,7 +36,7 @@ public:
 
     struct Options {
         Clock* clock = nullptr;        // null: the system clock
-        ProjectWriter projectWriter{}; // empty: editor.saveProject(to:)
+        ProjectWriter projectWriter{}; // empty: editor.saveProjectInBackground(to:)
         OpenPanel openPanel{};         // empty: the standard file dialog
     };
 
@@ -129,9 +130,12 @@ private:
     void startAutoSaveLoop();
     void scheduleAutoSavePass(const std::shared_ptr<MainTask>& task);
     void autoSavePass();
+    void finishAutoSavePass(const std::optional<QString>& failure);
 
     Clock& clock_;
     ProjectWriter projectWriter_;
     OpenPanel openPanel_;
     std::shared_ptr<MainTask> autoSaveTask_;
+    // A pass still writing makes the next one skip its turn.
+    bool autoSaveWriting_ = false;
 };

@@ -18,6 +18,7 @@
 #include "app/editor/session/PreviewScheduler.h"
 #include "platform/imaging/Geometry.h"
 #include "platform/observation/Published.h"
+#include "platform/tasks/WorkExecutor.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -31,6 +32,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -44,12 +46,16 @@ struct ProjectKeptItems;
 // main thread. Every editor view, menu command and automation step drives it.
 // Operations report their outcome in statusText and return nothing unless
 // noted. Operation groups live in ImageEditorViewModel+<Group>.cpp files.
+// Decoding, preview renders, exports and project saves run through the work
+// executor; their results are installed here only while still current.
 class ImageEditorViewModel : public ObservableObject {
     Q_OBJECT
 public:
     explicit ImageEditorViewModel(QObject* parent = nullptr);
     // Tests pass a ManualClock to drive the preview debounce.
     explicit ImageEditorViewModel(Clock& clock, QObject* parent = nullptr);
+    // Tests pass a ManualWorkExecutor to decide when background work finishes.
+    ImageEditorViewModel(Clock& clock, WorkExecutor& executor, QObject* parent = nullptr);
     ~ImageEditorViewModel() override;
 
     // ===== Document, preview and status =====
@@ -60,7 +66,7 @@ public:
     Published<OptionalImage> workingCIImage{this};
     // The rendered preview bitmap the canvas shows.
     Published<OptionalBitmap> previewImage{this};
-    // True while a preview render or a long operation runs.
+    // True while a photo opens, a preview render runs or a long operation runs.
     Published<bool> isProcessing{this, false};
     Published<QString> statusText{this, QString()};
     // The project package last saved or opened while the open photo is that
@@ -128,9 +134,16 @@ public:
 
     // ===== Opening, naming and closing (ImageEditorViewModel+Document.cpp) =====
 
-    // Opens the file as the new document; false (status "Could not open …") when
-    // it cannot be read, and the current document stays.
-    bool openImage(const QUrl& at);
+    // Opens the file as the new document. Decoding runs on a worker while the
+    // status reads "Opening <name>…"; then the photo is installed (status
+    // "Opened <name>") or the current document stays (status "Could not open
+    // <name>"). False when the open has already failed by the time this
+    // returns; true when it succeeded or is still running. `whenDone` gets
+    // the outcome, unless a later open, a new document or a close took over
+    // first (the later one wins; this one is then dropped without a call).
+    bool openImage(const QUrl& at, std::function<void(bool opened)> whenDone = {});
+    // True while an open is decoding.
+    bool isOpening() const { return isOpening_; }
     // The open photo's file now lives at `url`.
     void applyRenamedFileURL(const QUrl& url);
     void cycleCanvasBackgroundPattern();
@@ -185,6 +198,14 @@ public:
     bool hasPendingPreviewUpdate() const { return preview_.hasPending(); }
     // Replaces the clock of the preview debounce (drops a pending render).
     void setClock(Clock& clock) { preview_.setClock(clock); }
+
+    // ===== Background work =====
+
+    // Jobs started and not yet delivered (opens, renders, exports, saves).
+    bool hasWorkInFlight() const { return workInFlight_ > 0; }
+    // For automation runs and benchmarks only: runs the event loop until
+    // every job started here has delivered its result.
+    void waitUntilIdle();
 
     // ===== History (ImageEditorViewModel+History.cpp) =====
 
@@ -262,7 +283,13 @@ public:
     // Writes the open document as a project package at `to` and, when that is
     // a "*.zantprj" package, makes it the current project. Throws
     // ProjectSaveError ("No image to save in project" when nothing is open).
+    // Writes on the calling thread: for callers that need the outcome at once.
     void saveProject(const QUrl& to);
+    // The same save with the package written on a worker from a snapshot
+    // taken now. `done` runs on the main thread with the failure text, or
+    // none on success. The package becomes the current project only while
+    // the photo it was saved from is still the open one.
+    void saveProjectInBackground(const QUrl& to, std::function<void(std::optional<QString> failure)> done);
     // Open Project: asks for a project and opens it ("Project opened → <name>").
     void openProject();
     // Opens a package folder, its "project.json" or a legacy single-file
@@ -275,9 +302,45 @@ private:
     void setWorking(const std::optional<imaging::Image>& image, const imaging::TiledImage& tiles);
     void restoreAdjustmentsFromHistory(const ColorAdjustments& value);
     void resetPerPhotoState(EditorPart::PhotoChange change);
-    void installDocument(const ImageDocumentRef& newDocument, const imaging::TiledImage& tiles, bool resetHistory);
-    std::optional<QImage> renderPreviewBitmap(const imaging::Image& source, const ColorAdjustments& with,
-                                              double limit);
+    struct RenderedPreview;
+    // firstPreview: the new photo's preview with the default adjustments and
+    // no masks, already rendered (by the open's worker); else it renders now.
+    void installDocument(const ImageDocumentRef& newDocument, const imaging::TiledImage& tiles, bool resetHistory,
+                         const RenderedPreview* firstPreview = nullptr);
+    // The working image scaled to the preview size, reused while only the
+    // adjustments change.
+    struct PreviewProxy {
+        imaging::Image source;
+        double scale = 0;
+        imaging::TiledImage tiles;
+    };
+    // Any thread: the preview bitmap of `source`, reusing `proxy` (the scaled
+    // source) when it fits and leaving the one it used there.
+    static std::optional<QImage> renderPreviewBitmap(const ImageProcessingManager& processor,
+                                                     const imaging::Image& source, const ColorAdjustments& with,
+                                                     const std::optional<imaging::Image>& mask, double limit,
+                                                     std::optional<PreviewProxy>& proxy);
+    static imaging::Image adjustedWithMask(const ImageProcessingManager& processor, const imaging::Image& source,
+                                           const ColorAdjustments& with, const std::optional<imaging::Image>& mask);
+    // A worker's preview result.
+    struct RenderedPreview {
+        std::optional<QImage> bitmap;
+        std::optional<PreviewProxy> proxy;
+    };
+    void startPreviewRender(const imaging::Image& source, quint64 generation);
+    // Shows a render's bitmap, or says that the render failed.
+    void showRenderedPreview(const std::optional<QImage>& bitmap);
+    // Runs `job` through the executor; its delivery runs here while this object lives.
+    void startWork(WorkExecutor::Job job);
+    struct ProjectSaveSnapshot;
+    std::shared_ptr<const ProjectSaveSnapshot> snapshotForProjectSave(const QUrl& to) const;
+    void finishProjectSave(const ProjectSaveSnapshot& save, bool isPackage, const ProjectKeptItems& kept);
+    // A pending open gives way to whatever replaces or closes the document.
+    void dropPendingOpen();
+    // References to everything of the open photo's pixels, to be let go of
+    // on a worker (releaseOnWorker) once the editor itself has dropped them.
+    std::shared_ptr<void> holdOutgoingPhoto() const;
+    void releaseOnWorker(std::shared_ptr<void> held);
     bool undoLayerStroke();
     // One step of undo or redo: the newest entry of `from` becomes current, the current state goes onto `to`.
     void stepPixelHistory(std::vector<PixelHistoryEntry>& from, std::vector<PixelHistoryEntry>& to);
@@ -304,6 +367,19 @@ private:
     VisionPart vision_;
     EffectsPart effects_;
     PreviewScheduler preview_;
+    WorkExecutor* executor_;
+    int workInFlight_ = 0;
+    // Moves on with every open asked for and every installed or closed
+    // document: an open installs its photo only while it still holds.
+    quint64 documentRequests_ = 0;
+    bool isOpening_ = false;
+    // The pending open's status line, and what the status read before it.
+    QString openingStatus_;
+    QString statusBeforeOpening_;
+    // One preview render at a time; a render asked for meanwhile starts,
+    // with the newest state, when the running one ends.
+    bool previewInFlight_ = false;
+    bool previewRerunWanted_ = false;
     EditorHistory history_;
     bool isRestoringHistory_ = false;
     std::size_t historyMemoryBudget_;
@@ -323,12 +399,5 @@ private:
     std::shared_ptr<const ProjectKeptItems> projectKept_;
     QUuid projectKeptDocumentID_;
 
-    // The working image scaled to the preview size, reused while only the
-    // adjustments change.
-    struct PreviewProxy {
-        imaging::Image source;
-        double scale = 0;
-        imaging::TiledImage tiles;
-    };
     mutable std::optional<PreviewProxy> previewProxy_;
 };

@@ -3,6 +3,7 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 
 #include "app/editor/output/FileHandlingManager.h"
+#include "platform/imaging/RenderContext.h"
 
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -52,11 +53,17 @@ void ImageEditorViewModel::exportCurrentImage(const QString& contentType, double
         statusText = QStringLiteral("Export failed: No image");
         return;
     }
-    try {
-        FileHandlingManager::exportImage(*image, *target, *processor.context(), contentType, quality);
-    } catch (const std::exception& e) {
-        statusText = QStringLiteral("Export failed: ") + QString::fromStdString(e.what());
-        return;
-    }
-    statusText = QStringLiteral("Exported ") + QFileInfo(target->toLocalFile()).fileName();
+    // The full-size render, the encoding and the write happen on a worker.
+    const QString name = QFileInfo(target->toLocalFile()).fileName();
+    statusText = QStringLiteral("Exporting ") + name + QChar(0x2026);
+    startWork([this, image = *image, target = *target, context = processor.context(), contentType, quality,
+               name]() -> WorkExecutor::Delivery {
+        QString outcome = QStringLiteral("Exported ") + name;
+        try {
+            FileHandlingManager::exportImage(image, target, *context, contentType, quality);
+        } catch (const std::exception& e) {
+            outcome = QStringLiteral("Export failed: ") + QString::fromStdString(e.what());
+        }
+        return [this, outcome] { statusText = outcome; };
+    });
 }
