@@ -12,7 +12,7 @@ BUILD=(
   libopencv-imgproc-dev
 )
 RUN=(
-  bootstrap-icons fonts-dejavu-core libqt6svg6 qt6-qpa-plugins
+  bootstrap-icons fonts-dejavu-core fonts-urw-base35 fonts-comic-neue libqt6svg6 qt6-qpa-plugins
 )
 TEST=(
   exiv2 libimage-exiftool-perl libheif-examples webp libtiff-tools imagemagick

@@ -59,7 +59,7 @@ void ImageEditorViewModel::waitUntilIdle() {
 }
 
 std::vector<EditorPart*> ImageEditorViewModel::parts() {
-    return {&brush_, &selection_, &masks_, &layers_, &text_, &figures_, &crop_, &tools_, &vision_, &effects_};
+    return {&brush_, &selection_, &masks_, &layers_, &text_, &figures_, &crop_, &tools_, &vision_, &effects_, &looks_};
 }
 
 void ImageEditorViewModel::onAdjustmentsChanged(const ColorAdjustments& oldValue, const ColorAdjustments& newValue) {

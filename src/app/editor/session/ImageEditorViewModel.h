@@ -9,8 +9,10 @@
 #include "app/editor/brush/BrushPart.h"
 #include "app/editor/effects/EffectsPart.h"
 #include "app/editor/figures/FiguresPart.h"
+#include "app/editor/frames/FrameTextRenderer.h"
 #include "app/editor/geometry/CropPart.h"
 #include "app/editor/layers/LayersPart.h"
+#include "app/editor/looks/LooksPart.h"
 #include "app/editor/selection/SelectionPart.h"
 #include "app/editor/text/TextPart.h"
 #include "app/editor/tools/ToolsPart.h"
@@ -113,6 +115,8 @@ public:
     const VisionPart& vision() const { return vision_; }
     EffectsPart& effects() { return effects_; }
     const EffectsPart& effects() const { return effects_; }
+    LooksPart& looks() { return looks_; }
+    const LooksPart& looks() const { return looks_; }
     // Every part, for views that show them all (the canvas).
     std::vector<EditorPart*> parts();
 
@@ -120,6 +124,8 @@ public:
 
     // The adjustment pipeline used by the preview and every output.
     const ImageProcessingManager processor;
+    // Frames, the quick text and text layers burnt into the photo.
+    const FrameTextRenderer frameText;
 
     // ===== Derived values =====
 
@@ -274,6 +280,31 @@ public:
     // Save panel, then the rendered image written in that type ("image/png", …) and quality.
     void exportCurrentImage(const QString& contentType = QStringLiteral("image/png"), double quality = 0.92);
 
+    // ===== Looks, frames and quick text (ImageEditorViewModel+Looks.cpp, +Frames.cpp, +TextOverlay.cpp) =====
+
+    // Loads the look's adjustments, keeping brighten, darken, negative, the
+    // colour profile and the film amount (100 when it was 0); one adjustment step.
+    void applyFilmLook(int tab, const QString& name);
+    // Selects the preset and loads its adjustments; one adjustment step.
+    void applyFilterPreset(FilterPreset preset);
+    // One adjustment step, then the default adjustments. Nothing without a photo.
+    void resetAdjustments();
+    // Bakes the composed image into the pixels and resets the adjustments.
+    void bakeLiveAdjustments();
+    // Draws the live text (editor.text().textOverlay) onto the composed image and bakes it.
+    void applyTextOverlay();
+    // Renders the selected frame around the adjusted photo into
+    // frameLivePreviewImage (long edge at most 4096); commits nothing.
+    void refreshFrameLivePreview();
+    // Draws the selected frame around the composed image and bakes it.
+    void applySelectedFrame();
+
+    // ===== Macro recording (ImageEditorViewModel+Macros.cpp) =====
+
+    // Appends a named step to effects().pendingMacroSteps, keeping the last 40.
+    void recordMacroStep(const QString& step);
+    static constexpr int maxPendingMacroSteps = 40;
+
     // ===== Projects (ImageEditorViewModel+Project.cpp) =====
 
     // Save Project: writes the current project without asking, else asks for
@@ -366,6 +397,7 @@ private:
     ToolsPart tools_;
     VisionPart vision_;
     EffectsPart effects_;
+    LooksPart looks_;
     PreviewScheduler preview_;
     WorkExecutor* executor_;
     int workInFlight_ = 0;
