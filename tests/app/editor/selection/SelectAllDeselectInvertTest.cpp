@@ -60,7 +60,7 @@ TEST_F(SelectionOpsTest, InvertingTheLeftHalfGivesTheRightHalfAndTwiceGivesItBac
     for (int x : {32, 63}) EXPECT_EQ(stored(x, 10), 1.0) << x;
     const auto alpha = SelectionMasks::dataContext()->readPixel(*sel().selectionMaskCIImage(), {5, 5})[3];
     EXPECT_EQ(alpha, 1.0f) << "opaque everywhere";
-    // Step 1 on 64 × 48: the right half's samples are columns 32…63, rows 0…47.
+    // Sampled every pixel on 64 × 48: the right half is columns 32…63, rows 0…47.
     EXPECT_EQ(sel().selectionNormalized(), QRectF(0.5, 0, 31.0 / 64, 47.0 / 48));
     EXPECT_EQ(sel().selectionShape(), MarqueeSelectionShape::rectangular);
 

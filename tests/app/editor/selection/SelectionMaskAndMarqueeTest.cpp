@@ -177,7 +177,7 @@ TEST_F(MarqueeTest, BoundsScanReadsEitherMaskEncodingAlike) {
         editor->syncSelectionBoundsFromMask();
         const auto r = sel().selectionNormalized();
         ASSERT_TRUE(r.has_value());
-        // Step 4: samples at multiples of 4 (columns 40…196, rows 32…148).
+        // Sampled every 4 pixels: columns 40…196, rows 32…148.
         EXPECT_DOUBLE_EQ(r->x(), 40.0 / 400);
         EXPECT_DOUBLE_EQ(r->y(), 32.0 / 300);
         EXPECT_DOUBLE_EQ(r->width(), 156.0 / 400);
