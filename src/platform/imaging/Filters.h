@@ -70,6 +70,12 @@ Image gaussianBlur(const Image& image, double radius = 10);
 // beyond it full. intensity 0 is identity. The extent is kept.
 Image vignette(const Image& image, double intensity, double radius);
 
+// Edge strength: the Sobel gradient magnitude of each premultiplied colour
+// channel times `intensity`, scaled so that a full black-to-white step gives
+// 1 at intensity 1; alpha is the input's, colour never above it. Edge pixels
+// are judged against repeated edge pixels. The extent is kept.
+Image edges(const Image& image, double intensity = 1);
+
 // ---- Reduction --------------------------------------------------------------
 
 // The plain mean of the premultiplied working values over the pixels of

@@ -271,10 +271,46 @@ public:
     // makes the figure the selected one.
     void addBendPoint(const QUuid& on, QPointF nearNormalized);
 
-    // ===== Tool entry points (ImageEditorViewModel+ToolEntry.cpp) =====
+    // ===== Pixel selection (src/app/editor/selection/ImageEditorViewModel+Selection*.cpp) =====
+    // Rectangles and lasso points are normalized (top-left origin); wand and
+    // quick-mask points are image pixels including the extent's origin.
 
+    // A selection rectangle wider and taller than 0.002 exists.
+    bool hasPixelSelection() const;
+    // The selection as a grey mask over `image`'s extent: the stored mask
+    // moved onto it, else one drawn from the rectangle and shape; feathered.
+    // None without a selection.
+    std::optional<imaging::Image> selectionMaskCI(const imaging::Image& image) const;
+    // Sets the rectangle from the stored mask's covered samples.
+    void syncSelectionBoundsFromMask();
+    void updateMarqueeFromDrag(QPointF startNorm, QPointF endNorm);
+    void commitMarqueeDrag();
+    // A marquee drag that ended without a release: its start is forgotten and
+    // a rectangle too small to keep is dropped, without a status line.
+    void cancelMarqueeDrag();
+    void selectAllPixels();
+    void deselectPixels();
+    void invertPixelSelection();
+    void commitLassoSelection(const std::vector<QPointF>& normalizedPoints);
+    void commitPolygonalLasso(const std::vector<QPointF>& normalizedPoints);
+    void commitMagneticLasso(const std::vector<QPointF>& normalizedPoints);
     // Quick-mask editing on, with a mask seeded from the selection (else all black).
     void enterQuickMask();
+    void exitQuickMask();
+    void applyMagicWandSelection(QPointF at);
+    void paintQuickMask(QPointF at);
+    // A brush dab (point from the extent's corner) for the magic wand or the
+    // quick mask when one is the tool in force: true when it was theirs.
+    bool applySelectionToolDab(QPointF at);
+    // The quick mask tinted for the canvas while the mode is on; none otherwise.
+    OptionalBitmap quickMaskOverlayImage() const;
+    void copySelectionToClipboard();
+    void copyMaskToPasteboard();
+    // The selection in image pixels, top-left origin, unrounded.
+    std::optional<QRectF> selectionPixelRectTopLeft() const;
+
+    // ===== Tool entry points (ImageEditorViewModel+ToolEntry.cpp) =====
+
     // The one-click perspective crop of the Perspective Crop tool.
     void applyPerspectiveCropLite();
     // Save panel, then the rendered image written in that type ("image/png", …) and quality.

@@ -18,6 +18,12 @@ inline constexpr char selectTextInPhoto[] = "edit.selectTextInPhoto";
 inline constexpr char editTextInPhoto[] = "edit.editTextInPhoto";
 inline constexpr char copyTextFromPhoto[] = "edit.copyTextFromPhoto";
 inline constexpr char straighten[] = "edit.straighten";
+// Selection
+inline constexpr char selectAll[] = "selection.selectAll";
+inline constexpr char deselect[] = "selection.deselect";
+inline constexpr char invertSelection[] = "selection.invert";
+inline constexpr char copySelection[] = "selection.copy";
+inline constexpr char copyMask[] = "selection.copyMask";
 // Image
 inline constexpr char rotateLeft[] = "image.rotateLeft";
 inline constexpr char rotateRight[] = "image.rotateRight";
