@@ -103,7 +103,9 @@ BrushDabResult StudioBrushEngine::liquify(const Image& image, QPointF at, double
         // Centred a little behind the brush, the push carries the picture along the stroke.
         const Point behind{at.x() - 0.35 * s * dx, at.y() - 0.35 * s * dy};
         const double reach = r * (0.8 * s + 0.9);
-        return warped(holeDistortion(image, behind, reach), behind, reach);
+        const Image pushed = holeDistortion(image, behind, reach);
+        if (pushed.isSameRecipe(image)) return warped(bumpDistortion(image, c, 1.8 * r, 0.4 * s), c, 1.8 * r);
+        return warped(pushed, behind, reach);
     }
     case M::reconstruct: return healer_.heal(image, at, r, std::nullopt);
     case M::bloat: return warped(bumpDistortion(image, c, 1.8 * r, 0.75 * s), c, 1.8 * r);

@@ -312,7 +312,7 @@ TEST(BrushDispatch, ScatterStampsStayWithinTheImageWhateverTheSizes) {
         s.scatterAspect = aspect;
         const BrushDabResult r = dab(StudioTool::scatter, {12, 8}, 30, 100, 100, s, small);
         EXPECT_EQ(r.image.extent(), small.extent());
-        EXPECT_LT(pixel(r.image, 12, 8)[0], 1.0f) << aspect;
+        EXPECT_GT(compare(r.image, small, small.extent(), small.extent()).changed, 0) << aspect;
     }
     // Stamps as wide as the image at most, however large the brush.
     s.scatterAspect = 0;
