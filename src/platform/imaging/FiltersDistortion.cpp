@@ -19,7 +19,17 @@ public:
     DistortionNode(NodePtr in, Warp warp, Point c, double radius, double amount)
         : Node(in->extent()), in_(std::move(in)), warp_(warp), c_(c), radius_(radius), amount_(amount),
           inputPixels_(pixelsCovering(in_->extent())),
-          circleBox_(enclosingPixels(Rect(c.x - radius, c.y - radius, 2 * radius, 2 * radius))) {}
+          circleBox_(enclosingPixels(Rect(c.x - radius, c.y - radius, 2 * radius, 2 * radius))) {
+        if (warp_ != Warp::twirl) return;
+        // The turn depends on the distance alone: a table of its cosine and
+        // sine over t spares two calls per pixel.
+        turn_.resize(2 * (kTurnSteps + 2));
+        for (int i = 0; i <= kTurnSteps + 1; ++i) {
+            const double t = std::min(double(i) / kTurnSteps, 1.0), a = amount_ * (1 - t) * (1 - t);
+            turn_[std::size_t(2 * i)] = std::cos(a);
+            turn_[std::size_t(2 * i + 1)] = std::sin(a);
+        }
+    }
 
     void evalRegion(const EvalContext& ctx, const IRect& r, float* out, std::ptrdiff_t stride) const override {
         evaluate(in_.get(), ctx, r, out, stride);
@@ -91,8 +101,11 @@ private:
             return;
         }
         case Warp::twirl: {
-            const double a = amount_ * (1 - t) * (1 - t);
-            const double cs = std::cos(a), sn = std::sin(a);
+            const double u = t * kTurnSteps;
+            const int i = std::min(int(u), kTurnSteps);
+            const double f = u - i;
+            const double* p = turn_.data() + 2 * i;
+            const double cs = p[0] + (p[2] - p[0]) * f, sn = p[1] + (p[3] - p[1]) * f;
             sx = dx * cs - dy * sn;
             sy = dx * sn + dy * cs;
             return;
@@ -118,11 +131,14 @@ private:
         }
     }
 
+    static constexpr int kTurnSteps = 2048;
+
     NodePtr in_;
     Warp warp_;
     Point c_;
     double radius_, amount_;
     IRect inputPixels_, circleBox_;
+    std::vector<double> turn_;  // cos, sin of the twirl's turn at t = i / kTurnSteps
 };
 
 Image distort(const Image& image, Warp warp, Point center, double radius, double amount) {

@@ -1,6 +1,7 @@
 #include "app/editor/brush/BrushMasks.h"
 
 #include "platform/imaging/Filters.h"
+#include "platform/imaging/RoundCoverageMask.h"
 
 #include <algorithm>
 
@@ -13,8 +14,7 @@ Rect dabSquare(QPointF at, double radius) {
 }
 
 Image roundMask(QPointF at, double inner, double outer, double peak, const Rect& crop) {
-    const Color center(1, 1, 1, float(peak)), beyond(0, 0, 0, 0);
-    return radialGradient({at.x(), at.y()}, float(inner), float(outer), center, beyond).cropped(crop);
+    return roundCoverageMask({at.x(), at.y()}, float(inner), float(outer), float(peak)).cropped(crop);
 }
 
 Image radialDab(QPointF at, double radius, double hardness, double opacity) {

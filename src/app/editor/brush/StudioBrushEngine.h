@@ -33,9 +33,12 @@ struct FloodMask {
 };
 
 // A value holding the render context of the kernels that read pixels back
-// (the colour probe, the flood). Points, radii and rectangles are in pixels of
-// the image being painted: origin at its bottom left, y up, angles
-// counter-clockwise. Hardness and strength arrive as fractions.
+// (the colour probes, the flood) and the retouch dabs over the same context.
+// Points, radii and rectangles are in pixels of the image being painted:
+// origin at its bottom left, y up, angles counter-clockwise. `apply` takes
+// hardness and strength in percent; the kernels take them as fractions.
+// Every dab is a lazy recipe: nothing is rendered but the probes, the floods
+// and the scatter stamps' small bitmaps.
 class StudioBrushEngine {
 public:
     // Colour-managed, without kept intermediates: the engine renders only
