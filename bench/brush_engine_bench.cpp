@@ -6,7 +6,11 @@
 // region: a spot-healing dab against OpenCV's Telea inpainting of the same
 // disc, the median and blur brushes against medianBlur and GaussianBlur over
 // the dab's box, and the mosaic against an area resize down and a nearest
-// resize up.
+// resize up. Most of a large dab's time with glibc's default settings goes
+// to faulting in scratch tiles that were handed back to the kernel after the
+// previous dab; MALLOC_MMAP_THRESHOLD_=4194304 MALLOC_TRIM_THRESHOLD_=33554432
+// in the environment shows the dabs without that. --strokes=NAME runs only
+// the strokes whose name holds NAME.
 #include "app/editor/brush/StudioBrushEngine.h"
 #include "platform/imaging/RenderContext.h"
 #include "platform/imaging/TiledImage.h"

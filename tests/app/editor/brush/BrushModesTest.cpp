@@ -1,4 +1,5 @@
 #include "app/editor/brush/BrushModes.h"
+#include "app/editor/brush/BrushPart.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -43,4 +44,17 @@ TEST(BrushModes, OnlyExactRawValuesAreCases) {
         EXPECT_FALSE(fromRaw<LiquifyBrushMode>(raw).has_value()) << raw;
         EXPECT_FALSE(fromRaw<BlurBrushMode>(raw).has_value()) << raw;
     }
+}
+
+TEST(BrushModes, TheEditorStartsOnTheFirstModeOfEach) {
+    BrushPart brush;
+    EXPECT_EQ(brush.adjustColorMode.get(), AdjustColorBrushMode::brighten);
+    EXPECT_EQ(brush.liquifyMode.get(), LiquifyBrushMode::forwardWarp);
+    EXPECT_EQ(brush.blurBrushMode.get(), BlurBrushMode::blur);
+    // They are settings, not per-photo state.
+    brush.liquifyMode = LiquifyBrushMode::pucker;
+    brush.blurBrushMode = BlurBrushMode::median;
+    brush.resetForNewPhoto(EditorPart::PhotoChange::replaced);
+    EXPECT_EQ(brush.liquifyMode.get(), LiquifyBrushMode::pucker);
+    EXPECT_EQ(brush.blurBrushMode.get(), BlurBrushMode::median);
 }
