@@ -20,6 +20,7 @@ TEST=(
 )
 BENCH=(
   libbenchmark-dev libvips-dev
+  libopencv-imgproc-dev libopencv-photo-dev  # bench/brush_engine_bench.cpp
   clang  # scripts/fuzz-decoders.sh (libFuzzer)
 )
 

@@ -3,6 +3,7 @@
 #include "app/core/AppModule.h"
 #include "app/core/RGBAColor.h"
 #include "app/editor/brush/BlendModeSupport.h"
+#include "app/editor/brush/BrushModes.h"
 #include "app/editor/brush/PaintToolModels.h"
 #include "app/editor/brush/StudioBrushEngine.h"
 
@@ -19,6 +20,8 @@ public:
     Published<double> brushStrength{this, 100.0};
     Published<bool> brushSubtractMode{this, false};
     Published<AdjustColorBrushMode> adjustColorMode{this, AdjustColorBrushMode::brighten};
+    Published<LiquifyBrushMode> liquifyMode{this, LiquifyBrushMode::forwardWarp};
+    Published<BlurBrushMode> blurBrushMode{this, BlurBrushMode::blur};
     Published<bool> symmetryPaintX{this, false};
     Published<bool> symmetryPaintY{this, false};
     Published<bool> isBrushStrokeActive{this, false};

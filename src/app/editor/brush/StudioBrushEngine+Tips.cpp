@@ -2,6 +2,7 @@
 
 #include "platform/imaging/Filters.h"
 #include "platform/imaging/RenderContext.h"
+#include "platform/imaging/RoundCoverageMask.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,12 +15,11 @@ using namespace imaging;
 namespace {
 
 constexpr Color kWhite(1, 1, 1, 1);
-constexpr Color kClearWhite(1, 1, 1, 0);
 
 // A round falloff: opaque inside radius0, clear beyond radius1, linear between;
 // cut to the square it can reach so the dab's extent stays its own.
 Image roundFalloff(double x, double y, double radius0, double radius1) {
-    return radialGradient({x, y}, radius0, radius1, kWhite, kClearWhite)
+    return roundCoverageMask({x, y}, radius0, radius1, 1)
         .cropped(Rect(x - radius1, y - radius1, 2 * radius1, 2 * radius1).integral());
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // The per-dab brush engine, its kernels and the modes its option panels choose.
 
-#include "app/core/EnumTable.h"
+#include "app/core/AppModule.h"
 #include "app/core/RGBAColor.h"
 #include "app/editor/brush/BlendModeSupport.h"
+#include "app/editor/brush/BrushDab.h"
+#include "app/editor/brush/BrushModes.h"
+#include "app/editor/brush/HealingBrushManager.h"
 #include "app/editor/brush/PaintToolModels.h"
 #include "platform/imaging/Image.h"
 
@@ -21,17 +24,6 @@ namespace imaging {
 class RenderContext;
 }
 
-// The colour operation of the adjust-colour brush (dodge and burn use it too).
-enum class AdjustColorBrushMode {
-    brighten, darken, deepen, vibrance, saturation, dodge, burn, vivid, grayscale, sepia, bandicoot, blackWhite,
-};
-
-template <>
-struct EnumTraits<AdjustColorBrushMode> {
-    static std::span<const EnumCase<AdjustColorBrushMode>> cases();
-    static constexpr bool hasSystemImage = false;
-};
-
 // Matched pixels of a colour flood as a mask over the image, with their
 // bounding box in whole pixels from the top-left corner of the image's
 // integral extent.
@@ -41,9 +33,12 @@ struct FloodMask {
 };
 
 // A value holding the render context of the kernels that read pixels back
-// (the colour probe, the flood). Points, radii and rectangles are in pixels of
-// the image being painted: origin at its bottom left, y up, angles
-// counter-clockwise. Hardness and strength arrive as fractions.
+// (the colour probes, the flood) and the retouch dabs over the same context.
+// Points, radii and rectangles are in pixels of the image being painted:
+// origin at its bottom left, y up, angles counter-clockwise. `apply` takes
+// hardness and strength in percent; the kernels take them as fractions.
+// Every dab is a lazy recipe: nothing is rendered but the probes, the floods
+// and the scatter stamps' small bitmaps.
 class StudioBrushEngine {
 public:
     // Colour-managed, without kept intermediates: the engine renders only
@@ -53,6 +48,37 @@ public:
     explicit StudioBrushEngine(std::shared_ptr<imaging::RenderContext> context = makeDefaultContext());
 
     const std::shared_ptr<imaging::RenderContext>& context() const { return context_; }
+    // The heal, patch, clone, mosaic and red-eye dabs, over the same context.
+    const HealingBrushManager& healer() const { return healer_; }
+
+    // ---- One dab of any studio tool ----
+
+    // The image after one dab of `tool` at `at`, with the rectangle the dab
+    // may have changed. The radius counts as at least 2 pixels (a radius that
+    // is not a number as 2); hardness and strength are percentages, used as
+    // fractions held to 0.05…1 (not a number: 0.05), except by patch and
+    // clone, which take them in percent. Selection, picking and navigation
+    // tools return the image unchanged, as does a point that is not finite.
+    // The result always has the input's extent (the bucket's, made whole).
+    BrushDabResult apply(StudioTool tool, const imaging::Image& image, QPointF at, double radius, double hardness,
+                         double strength, const BrushDabSettings& settings = {}) const;
+
+    // ---- Local adjustment brushes ----
+    // Radius in pixels (at least 2), hardness and strength as fractions
+    // (0.05…1). The first three filter the image and let it through a round
+    // mask of coverage `strength` inside r × hardness, none beyond r.
+
+    BrushDabResult adjustColor(const imaging::Image& image, QPointF at, double radius, double hardness,
+                               double strength, AdjustColorBrushMode mode) const;
+    BrushDabResult localSoften(const imaging::Image& image, QPointF at, double radius, double hardness,
+                               double strength) const;
+    BrushDabResult localBlur(const imaging::Image& image, QPointF at, double radius, double hardness, double strength,
+                             BlurBrushMode mode) const;
+    // Distorts around the point without a mask; pixels beyond the warp's
+    // radius stay as they are. `strokeDelta` is the movement since the
+    // stroke's previous dab (forward warp pushes once it is half a pixel).
+    BrushDabResult liquify(const imaging::Image& image, QPointF at, double radius, double strength,
+                           LiquifyBrushMode mode, QPointF strokeDelta) const;
 
     // ---- Tips and blending ----
 
@@ -105,4 +131,5 @@ public:
 
 private:
     std::shared_ptr<imaging::RenderContext> context_;
+    HealingBrushManager healer_;
 };
