@@ -19,6 +19,7 @@ TEST=(
 )
 BENCH=(
   libbenchmark-dev libvips-dev
+  libopencv-dev  # bench/geometry_bench.cpp
   clang  # scripts/fuzz-decoders.sh (libFuzzer)
 )
 

@@ -2,6 +2,7 @@
 
 #include "app/editor/canvas/CanvasStandardOverlays.h"
 #include "app/editor/canvas/CanvasToolDrags.h"
+#include "app/editor/geometry/GeometryOverlays.h"
 
 void CanvasRegistrar::overlay(CanvasLayerRow row, CanvasExtensions::OverlayFactory factory) {
     if (const int handle = CanvasExtensions::registerOverlay(row, std::move(factory))) overlays_.push_back(handle);
@@ -34,6 +35,7 @@ using Registration = void (*)(CanvasRegistrar&);
 constexpr Registration kFamilies[] = {
     &CanvasStandardOverlays::registerOverlays,
     &CanvasToolDrags::registerDrags,
+    &GeometryOverlays::registerOverlays,
 };
 
 struct State {
