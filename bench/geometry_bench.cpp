@@ -3,8 +3,9 @@
 // a skewed perspective (warpPerspective), a warp mesh with its centre moved
 // (four warpPerspective cells), straighten by 3° (warpAffine with the
 // covering scale) and a resize to a 1920-pixel long edge (resize, linear).
-// Also one handle move of an open perspective edit to its new preview bitmap,
-// against the 60 Hz frame budget. Prints one ratio line per figure.
+// Also a handle move of an open perspective edit to its new preview bitmap,
+// against the 60 Hz frame budget: a drag step (preview at the photo's size on
+// screen) and a move at the full preview size. Prints one line per figure.
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -83,9 +84,13 @@ cv::Mat cvInput() {
 // Top-down pixel point of a normalized point, as OpenCV counts rows.
 cv::Point2f cvPoint(QPointF q) { return cv::Point2f(float(q.x() * kW), float(q.y() * kH)); }
 
+// Both sides write into an output allocated once: fresh pages on every
+// iteration would measure the kernel's page faults, not the warp.
 void renderOurs(benchmark::State& st, const Image& recipe, const Rect& rect) {
+    const auto [w, h] = RenderContext::renderSize(rect);
+    PixelBuffer out = PixelBuffer::allocate(w, h, PixelBuffer::Format::RGBA8);
     for (auto _ : st) {
-        PixelBuffer out = ourContext().render(recipe, rect);
+        ourContext().renderInto(recipe, rect, PixelBuffer::Format::RGBA8, true, out.data.data(), w, h, out.bytesPerRow());
         benchmark::DoNotOptimize(out.data.data());
     }
 }
@@ -104,8 +109,8 @@ void BM_Perspective_OpenCV(benchmark::State& st) {
     const cv::Point2f to[4] = {cvPoint(kQuad[0]), cvPoint(kQuad[1]), cvPoint(kQuad[2]), cvPoint(kQuad[3])};
     const cv::Mat m = cv::getPerspectiveTransform(from, to);
     const cv::Mat src = cvInput();
+    cv::Mat dst(kH, kW, CV_8UC4);
     for (auto _ : st) {
-        cv::Mat dst;
         cv::warpPerspective(src, dst, m, cv::Size(kW, kH), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar());
         benchmark::DoNotOptimize(dst.data);
     }
@@ -120,8 +125,9 @@ void BM_Warp_Ours(benchmark::State& st) {
 
 void BM_Warp_OpenCV(benchmark::State& st) {
     const cv::Mat src = cvInput();
+    cv::Mat dst(kH, kW, CV_8UC4);
     for (auto _ : st) {
-        cv::Mat dst(kH, kW, CV_8UC4, cv::Scalar());
+        dst.setTo(cv::Scalar());
         for (int row = 0; row < 2; ++row)
             for (int col = 0; col < 2; ++col) {
                 const cv::Rect cell(col * kW / 2, row * kH / 2, kW / 2, kH / 2);
@@ -154,8 +160,8 @@ void BM_Straighten_OpenCV(benchmark::State& st) {
     const double scale = std::cos(a) + std::sin(a) * double(kW) / kH;
     const cv::Mat m = cv::getRotationMatrix2D(cv::Point2f(kW / 2.0f, kH / 2.0f), kStraightenDegrees, scale);
     const cv::Mat src = cvInput();
+    cv::Mat dst(kH, kW, CV_8UC4);
     for (auto _ : st) {
-        cv::Mat dst;
         cv::warpAffine(src, dst, m, cv::Size(kW, kH), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
         benchmark::DoNotOptimize(dst.data);
     }
@@ -172,8 +178,8 @@ void BM_Resize_Ours(benchmark::State& st) {
 void BM_Resize_OpenCV(benchmark::State& st) {
     const cv::Mat src = cvInput();
     const int h = int(std::lround(double(kH) * kResizeLongEdge / kW));
+    cv::Mat dst(h, kResizeLongEdge, CV_8UC4);
     for (auto _ : st) {
-        cv::Mat dst;
         cv::resize(src, dst, cv::Size(kResizeLongEdge, h), 0, 0, cv::INTER_LINEAR);
         benchmark::DoNotOptimize(dst.data);
     }
@@ -181,7 +187,11 @@ void BM_Resize_OpenCV(benchmark::State& st) {
 
 // ---- a handle move to the preview bitmap --------------------------------------
 
-void BM_HandleMoveToPreview_Ours(benchmark::State& st) {
+// The photo on screen during a drag: the main window's canvas shows a 3:2
+// photo about 830 points wide; on a 2× display that is 1660 device pixels.
+constexpr double kOnScreenLongEdge = 1660;
+
+void handleMoves(benchmark::State& st, double previewLongEdge) {
     AppViewModel app;  // the editor as the program holds it
     ImageEditorViewModel& editor = *app.editor;
     editor.createBlankCanvas(kW, kH, true);
@@ -190,13 +200,18 @@ void BM_HandleMoveToPreview_Ours(benchmark::State& st) {
     int step = 0;
     for (auto _ : st) {
         const double t = 0.01 * (step++ % 20);
-        editor.updateTransformCorner(0, QPointF(0.05 + t, 0.05 + t / 2));
+        editor.updateTransformCorner(0, QPointF(0.05 + t, 0.05 + t / 2), previewLongEdge);
         benchmark::DoNotOptimize((*editor.previewImage.get()).constBits());
     }
     const QImage& bitmap = *editor.previewImage.get();
     st.counters["preview_w"] = bitmap.width();
     st.counters["preview_h"] = bitmap.height();
 }
+
+// A drag step: the preview at the photo's size on screen.
+void BM_HandleDragStep_Ours(benchmark::State& st) { handleMoves(st, kOnScreenLongEdge); }
+// A move at the full preview size (the release of a drag, or a move from automation).
+void BM_HandleMoveFullPreview_Ours(benchmark::State& st) { handleMoves(st, 0); }
 
 QUILMAR_BENCH(BM_Perspective_Ours);
 QUILMAR_BENCH(BM_Perspective_OpenCV);
@@ -206,7 +221,8 @@ QUILMAR_BENCH(BM_Straighten_Ours);
 QUILMAR_BENCH(BM_Straighten_OpenCV);
 QUILMAR_BENCH(BM_Resize_Ours);
 QUILMAR_BENCH(BM_Resize_OpenCV);
-QUILMAR_BENCH(BM_HandleMoveToPreview_Ours);
+QUILMAR_BENCH(BM_HandleDragStep_Ours);
+QUILMAR_BENCH(BM_HandleMoveFullPreview_Ours);
 
 }  // namespace
 
@@ -228,9 +244,12 @@ int main(int argc, char** argv) {
     ratio("warp, centre moved", "BM_Warp_Ours", "BM_Warp_OpenCV");
     ratio("straighten 3 degrees", "BM_Straighten_Ours", "BM_Straighten_OpenCV");
     ratio("resize to 1920", "BM_Resize_Ours", "BM_Resize_OpenCV");
-    if (auto it = collector.ms.find("BM_HandleMoveToPreview_Ours"); it != collector.ms.end())
-        std::printf("handle move to preview bitmap: %.1f ms against a 60 Hz frame of 16.7 ms (%.2f frames)\n",
-                    it->second, it->second / (1000.0 / 60));
+    const double frame = 1000.0 / 60;
+    for (const auto& [name, label] : {std::pair{"BM_HandleDragStep_Ours", "drag step, preview at screen size"},
+                                      {"BM_HandleMoveFullPreview_Ours", "move, full preview"}})
+        if (auto it = collector.ms.find(name); it != collector.ms.end())
+            std::printf("handle %-34s %6.1f ms against a 60 Hz frame of %.1f ms (%.2f frames)\n", label, it->second,
+                        frame, it->second / frame);
     benchmark::Shutdown();
     return 0;
 }

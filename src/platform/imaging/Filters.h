@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/imaging/Image.h"
 
+#include <vector>
+
 // Typed filter functions. Each returns a new lazy image and never fails; an
 // empty input gives an empty (or, for generators, a well-defined) result.
 // Colour filters work on un-premultiplied colour; compositing and blending on
@@ -120,6 +122,17 @@ Image perspectiveTransform(const Image& image, Point topLeft, Point topRight, Po
 // without a seam.
 Image perspectiveTransform(const Image& image, const Rect& sourceRect, Point topLeft, Point topRight,
                            Point bottomRight, Point bottomLeft);
+// One cell of a projective mosaic: a rectangle of the image and the
+// quadrilateral (top-left, top-right, bottom-right, bottom-left) it lands on.
+struct ProjectiveCell {
+    Rect source;
+    Point topLeft, topRight, bottomRight, bottomLeft;
+};
+// Each cell mapped as by the rectangle form of perspectiveTransform, laid over
+// the ones before it (source-over) on a clear picture of the image's extent,
+// which the result keeps; drawn in one pass. A cell that cannot be mapped is
+// left out.
+Image projectiveMosaic(const Image& image, const std::vector<ProjectiveCell>& cells);
 // Turns the image by `angle` radians (counter-clockwise) about the centre of
 // its extent and enlarges it just enough to cover that extent, which the
 // result keeps: no empty corners. 0 gives the image unchanged.

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace imaging {
 
@@ -82,24 +83,33 @@ std::optional<Projective> squareToQuad(const Point (&to)[4]) {
     return h;
 }
 
-// Source pixels read through an inverse projective map, bilinear. Samples
-// near the source's edge repeat its edge pixels, so the only transparent
-// pixels are those outside the mapped rectangle (when clipping); two cells of
-// a mesh that read one source therefore meet without a seam.
+// One projective cell: where output points come from in the source, the
+// source rectangle they must come from to be drawn (none: everywhere), and
+// the output box outside which they never do.
+struct Cell {
+    Projective toSource;
+    std::optional<Rect> clip;
+    Rect bounds;
+};
+
+// Source pixels read through inverse projective maps, bilinear. Samples near
+// the source's edge repeat its edge pixels, so the only transparent pixels are
+// those outside every cell's rectangle; cells that read one source therefore
+// meet without a seam. Later cells lie over earlier ones (source-over), all in
+// one pass: no intermediate pictures to composite.
 class ProjectiveNode final : public Node {
 public:
-    // `toSource` maps output points to source points; `clip` is the source
-    // rectangle an output point must map into to be drawn (none: everywhere).
-    ProjectiveNode(NodePtr in, const Rect& extent, const Projective& toSource, std::optional<Rect> clip)
-        : Node(extent), in_(std::move(in)), p_(pixelsCovering(in_->extent())), inv_(toSource), clip_(clip) {}
+    ProjectiveNode(NodePtr in, const Rect& extent, std::vector<Cell> cells)
+        : Node(extent), in_(std::move(in)), p_(pixelsCovering(in_->extent())), cells_(std::move(cells)) {}
 
     void evalRegion(const EvalContext& ctx, const IRect& r, float* out, std::ptrdiff_t stride) const override {
-        // Parts that reach the horizon read a fixed area however small they
+        // Parts that reach a horizon read a fixed area however small they
         // are: splitting them would not help.
         evalInParts(
             r, out, stride,
             [&](const IRect& part) {
-                if (!mappedBounds(part)) return 0.0;
+                for (const Cell& c : cells_)
+                    if (meets(c, part) && !mappedBounds(c, part)) return 0.0;
                 const IRect n = need(part);
                 return double(n.w) * n.h;
             },
@@ -107,39 +117,84 @@ public:
     }
 
 private:
+    static bool meets(const Cell& c, const IRect& r) {
+        return !c.bounds.intersected(Rect(r.x, r.y, r.w, r.h)).isEmpty();
+    }
+
     // Bounding box of where the region's points come from in the source;
-    // none when the region reaches the horizon (its preimage is unbounded).
-    std::optional<Rect> mappedBounds(const IRect& r) const {
+    // none when the region reaches the cell's horizon (its preimage is unbounded).
+    static std::optional<Rect> mappedBounds(const Cell& cell, const IRect& r) {
+        const auto& m = cell.toSource.m;
         double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
         for (const Point c : {Point{double(r.x), double(r.y)}, Point{double(r.maxX()), double(r.y)},
                               Point{double(r.x), double(r.maxY())}, Point{double(r.maxX()), double(r.maxY())}}) {
-            const double w = inv_.m[6] * c.x + inv_.m[7] * c.y + inv_.m[8];
+            const double w = m[6] * c.x + m[7] * c.y + m[8];
             if (!(w > 1e-12)) return std::nullopt;
-            const double sx = (inv_.m[0] * c.x + inv_.m[1] * c.y + inv_.m[2]) / w;
-            const double sy = (inv_.m[3] * c.x + inv_.m[4] * c.y + inv_.m[5]) / w;
+            const double sx = (m[0] * c.x + m[1] * c.y + m[2]) / w;
+            const double sy = (m[3] * c.x + m[4] * c.y + m[5]) / w;
             x0 = std::min(x0, sx), x1 = std::max(x1, sx), y0 = std::min(y0, sy), y1 = std::max(y1, sy);
         }
         if (!std::isfinite(x0 + x1 + y0 + y1)) return std::nullopt;
         return Rect(x0, y0, x1 - x0, y1 - y0);
     }
 
-    // Source pixels the bilinear samples of `r` read, held inside the source;
-    // empty when nothing of `r` maps into the clip rectangle. Points outside
-    // the clip are never drawn, so it bounds the read too (also where the
-    // region reaches the horizon).
-    IRect need(const IRect& r) const {
-        std::optional<Rect> b = mappedBounds(r);
-        if (clip_) {
-            const Rect grown = clip_->insetBy(-1, -1);
+    // Source area a cell reads for `r`: points outside its clip are never
+    // drawn, so the clip bounds the read too (also where `r` reaches the horizon).
+    static std::optional<Rect> cellNeed(const Cell& cell, const IRect& r) {
+        std::optional<Rect> b = mappedBounds(cell, r);
+        if (cell.clip) {
+            const Rect grown = cell.clip->insetBy(-1, -1);
             b = b ? b->intersected(grown) : grown;
-            if (b->isNull()) return {};
+            if (b->isNull()) return std::nullopt;
         }
-        if (!b) return p_;
+        if (!b) return Rect::infinite();
+        return b;
+    }
+
+    // Source pixels the bilinear samples of `r` read, held inside the source;
+    // empty when no cell draws there.
+    IRect need(const IRect& r) const {
+        std::optional<Rect> all;
+        for (const Cell& c : cells_) {
+            if (!meets(c, r)) continue;
+            if (const std::optional<Rect> b = cellNeed(c, r)) all = all ? all->united(*b) : *b;
+        }
+        if (!all) return {};
+        if (all->isInfinite()) return p_;
         auto clampX = [&](double v) { return int(std::clamp(v, double(p_.x), double(p_.maxX() - 1))); };
         auto clampY = [&](double v) { return int(std::clamp(v, double(p_.y), double(p_.maxY() - 1))); };
-        const int ax = clampX(std::floor(b->minX() - 1)), bx = clampX(std::ceil(b->maxX() + 1));
-        const int ay = clampY(std::floor(b->minY() - 1)), by = clampY(std::ceil(b->maxY() + 1));
+        const int ax = clampX(std::floor(all->minX() - 1)), bx = clampX(std::ceil(all->maxX() + 1));
+        const int ay = clampY(std::floor(all->minY() - 1)), by = clampY(std::ceil(all->maxY() + 1));
         return IRect{ax, ay, bx - ax + 1, by - ay + 1};
+    }
+
+    // The clip test with a tolerance, so cells sharing an edge both cover it.
+    struct Clip {
+        double x0 = -INFINITY, x1 = INFINITY, y0 = -INFINITY, y1 = INFINITY;
+        Clip() = default;
+        explicit Clip(const std::optional<Rect>& c) {
+            if (!c) return;
+            constexpr double kEps = 1e-7;
+            const double ex = kEps * std::max(1.0, c->width), ey = kEps * std::max(1.0, c->height);
+            x0 = c->minX() - ex, x1 = c->maxX() + ex, y0 = c->minY() - ey, y1 = c->maxY() + ey;
+        }
+        bool contains(double x, double y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+    };
+
+    // The bilinear sample at source point (sx, sy), edge pixels repeated.
+    static V sample(const Tile& src, double sx, double sy) {
+        const IRect& n = src.rect;
+        const std::size_t rowFloats = std::size_t(n.w) * 4;
+        const float u = std::clamp(float(sx - 0.5 - n.x), 0.0f, float(n.w - 1));
+        const float v = std::clamp(float(sy - 0.5 - n.y), 0.0f, float(n.h - 1));
+        const int x0 = int(u), y0 = int(v);
+        const float ax = u - float(x0), ay = v - float(y0);
+        const int dx = x0 < n.w - 1 ? 4 : 0;
+        const std::size_t dy = y0 < n.h - 1 ? rowFloats : 0;
+        const float* p = src.px.data() + std::size_t(y0) * rowFloats + std::size_t(x0) * 4;
+        const V top = V::load(p) * V::splat(1 - ax) + V::load(p + dx) * V::splat(ax);
+        const V bottom = V::load(p + dy) * V::splat(1 - ax) + V::load(p + dy + dx) * V::splat(ax);
+        return top * V::splat(1 - ay) + bottom * V::splat(ay);
     }
 
     void evalPart(const EvalContext& ctx, const IRect& r, float* out, std::ptrdiff_t stride) const {
@@ -150,17 +205,46 @@ private:
         }
         Tile src(n);
         evaluate(in_.get(), ctx, src);
-        const float maxU = float(n.w - 1), maxV = float(n.h - 1);
-        const std::size_t rowFloats = std::size_t(n.w) * 4;
-        // Tolerance of the clip test, so cells sharing an edge both cover it.
-        constexpr double kEps = 1e-7;
-        double cx0 = -INFINITY, cx1 = INFINITY, cy0 = -INFINITY, cy1 = INFINITY;
-        if (clip_) {
-            const double ex = kEps * std::max(1.0, clip_->width), ey = kEps * std::max(1.0, clip_->height);
-            cx0 = clip_->minX() - ex, cx1 = clip_->maxX() + ex, cy0 = clip_->minY() - ey, cy1 = clip_->maxY() + ey;
+        std::vector<const Cell*> here;
+        for (const Cell& c : cells_)
+            if (meets(c, r)) here.push_back(&c);
+        if (here.size() == 1) {
+            oneCell(*here[0], src, r, out, stride);
+            return;
         }
-        const auto& m = inv_.m;
-        const bool affine = inv_.isAffine();
+        std::vector<Clip> clips;
+        for (const Cell* c : here) clips.emplace_back(c->clip);
+        // Front to back: the topmost cell first, each lower one showing
+        // through what the ones above leave uncovered.
+        const int count = int(here.size());
+        for (int j = 0; j < r.h; ++j) {
+            float* d = out + j * stride;
+            const double py = r.y + j + 0.5;
+            for (int i = 0; i < r.w; ++i, d += 4) {
+                const double px = r.x + i + 0.5;
+                V acc = V::splat(0);
+                float through = 1;
+                for (int k = count - 1; k >= 0 && through > 0; --k) {
+                    const auto& m = here[std::size_t(k)]->toSource.m;
+                    const double w = m[6] * px + m[7] * py + m[8];
+                    if (!(w > 0)) continue;
+                    const double sx = (m[0] * px + m[1] * py + m[2]) / w, sy = (m[3] * px + m[4] * py + m[5]) / w;
+                    if (!clips[std::size_t(k)].contains(sx, sy)) continue;
+                    float s[4];
+                    sample(src, sx, sy).store(s);
+                    acc = acc + V::load(s) * V::splat(through);
+                    through *= 1 - s[3];
+                }
+                acc.store(d);
+            }
+        }
+    }
+
+    // One cell over the part: the map stepped along each row.
+    static void oneCell(const Cell& cell, const Tile& src, const IRect& r, float* out, std::ptrdiff_t stride) {
+        const Clip clip(cell.clip);
+        const auto& m = cell.toSource.m;
+        const bool affine = cell.toSource.isAffine();
         for (int j = 0; j < r.h; ++j) {
             float* d = out + j * stride;
             const double py = r.y + j + 0.5, px0 = r.x + 0.5;
@@ -177,28 +261,18 @@ private:
                     const double iw = 1.0 / W;
                     sx *= iw, sy *= iw;
                 }
-                if (!(sx >= cx0 && sx <= cx1 && sy >= cy0 && sy <= cy1)) {
+                if (!clip.contains(sx, sy)) {
                     d[0] = d[1] = d[2] = d[3] = 0;
                     continue;
                 }
-                const float u = std::clamp(float(sx - 0.5 - n.x), 0.0f, maxU);
-                const float v = std::clamp(float(sy - 0.5 - n.y), 0.0f, maxV);
-                const int x0 = int(u), y0 = int(v);
-                const float ax = u - float(x0), ay = v - float(y0);
-                const int dx = x0 < n.w - 1 ? 4 : 0;
-                const std::size_t dy = y0 < n.h - 1 ? rowFloats : 0;
-                const float* p = src.px.data() + std::size_t(y0) * rowFloats + std::size_t(x0) * 4;
-                const V top = V::load(p) * V::splat(1 - ax) + V::load(p + dx) * V::splat(ax);
-                const V bottom = V::load(p + dy) * V::splat(1 - ax) + V::load(p + dy + dx) * V::splat(ax);
-                (top * V::splat(1 - ay) + bottom * V::splat(ay)).store(d);
+                sample(src, sx, sy).store(d);
             }
         }
     }
 
     NodePtr in_;
     IRect p_;
-    Projective inv_;
-    std::optional<Rect> clip_;
+    std::vector<Cell> cells_;
 };
 
 // Whole-pixel quarter turns and mirrors: every output pixel is one source
@@ -243,32 +317,69 @@ bool isWholePixels(const Rect& e) {
 
 }  // namespace
 
+namespace {
+
+// The cell mapping `sourceRect` onto the quadrilateral; none when it cannot be mapped.
+std::optional<Cell> makeCell(const Rect& sourceRect, const Point (&quad)[4]) {
+    if (!sourceRect.isFinite() || sourceRect.isEmpty()) return std::nullopt;
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (const Point& p : quad) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return std::nullopt;
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    const std::optional<Projective> square = squareToQuad(quad);
+    if (!square || !(x1 > x0) || !(y1 > y0)) return std::nullopt;
+    // Source point → unit square → quadrilateral.
+    Projective normalize;
+    normalize.m = {1 / sourceRect.width, 0, -sourceRect.x / sourceRect.width,
+                   0, 1 / sourceRect.height, -sourceRect.y / sourceRect.height,
+                   0, 0, 1};
+    const Projective forward = normalize.then(*square);
+    const std::optional<Projective> toSource = forward.inverted();
+    if (!toSource) return std::nullopt;
+    // Where the rectangle stays on one side of the horizon its picture is the
+    // quadrilateral; otherwise it reaches out of any box.
+    bool bounded = true;
+    for (const Point c : {Point{sourceRect.minX(), sourceRect.minY()}, Point{sourceRect.maxX(), sourceRect.minY()},
+                          Point{sourceRect.minX(), sourceRect.maxY()}, Point{sourceRect.maxX(), sourceRect.maxY()}})
+        bounded = bounded && forward.m[6] * c.x + forward.m[7] * c.y + forward.m[8] > 0;
+    return Cell{*toSource, sourceRect, bounded ? Rect(x0, y0, x1 - x0, y1 - y0) : Rect::infinite()};
+}
+
+bool isUsableSource(const Image& image) {
+    const Rect e = image.extent();
+    return image.node() && !e.isEmpty() && !e.isInfinite() && !pixelsCovering(e).empty();
+}
+
+}  // namespace
+
 Image perspectiveTransform(const Image& image, Point topLeft, Point topRight, Point bottomRight, Point bottomLeft) {
     return perspectiveTransform(image, image.extent(), topLeft, topRight, bottomRight, bottomLeft);
 }
 
 Image perspectiveTransform(const Image& image, const Rect& sourceRect, Point topLeft, Point topRight,
                            Point bottomRight, Point bottomLeft) {
-    const Rect e = image.extent();
-    if (!image.node() || e.isEmpty() || e.isInfinite() || pixelsCovering(e).empty()) return Image();
-    if (!sourceRect.isFinite() || sourceRect.isEmpty()) return Image();
+    if (!isUsableSource(image)) return Image();
     const Point quad[4] = {topLeft, topRight, bottomRight, bottomLeft};
+    const std::optional<Cell> cell = makeCell(sourceRect, quad);
+    if (!cell) return Image();
     double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-    for (const Point& p : quad) {
-        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return Image();
+    for (const Point& p : quad)
         x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    return Image(std::make_shared<ProjectiveNode>(image.node(), Rect(x0, y0, x1 - x0, y1 - y0),
+                                                  std::vector<Cell>{*cell}));
+}
+
+Image projectiveMosaic(const Image& image, const std::vector<ProjectiveCell>& cells) {
+    if (!isUsableSource(image)) return Image();
+    std::vector<Cell> mapped;
+    for (const ProjectiveCell& c : cells) {
+        const Point quad[4] = {c.topLeft, c.topRight, c.bottomRight, c.bottomLeft};
+        if (std::optional<Cell> cell = makeCell(c.source, quad)) mapped.push_back(*cell);
     }
-    const std::optional<Projective> square = squareToQuad(quad);
-    if (!square || !(x1 > x0) || !(y1 > y0)) return Image();
-    // Source point → unit square → quadrilateral.
-    Projective normalize;
-    normalize.m = {1 / sourceRect.width, 0, -sourceRect.x / sourceRect.width,
-                   0, 1 / sourceRect.height, -sourceRect.y / sourceRect.height,
-                   0, 0, 1};
-    const std::optional<Projective> toSource = normalize.then(*square).inverted();
-    if (!toSource) return Image();
-    return Image(std::make_shared<ProjectiveNode>(image.node(), Rect(x0, y0, x1 - x0, y1 - y0), *toSource,
-                                                  sourceRect));
+    const Rect e = image.extent();
+    if (mapped.empty()) return constantColor(Color(0, 0, 0, 0)).cropped(e);
+    return Image(std::make_shared<ProjectiveNode>(image.node(), e, std::move(mapped)));
 }
 
 Image straightenFilter(const Image& image, double angle) {
@@ -287,7 +398,7 @@ Image straightenFilter(const Image& image, double angle) {
     const AffineTransform back = forward.inverted();
     Projective toSource;
     toSource.m = {back.a, back.c, back.tx, back.b, back.d, back.ty, 0, 0, 1};
-    return Image(std::make_shared<ProjectiveNode>(image.node(), e, toSource, std::nullopt));
+    return Image(std::make_shared<ProjectiveNode>(image.node(), e, std::vector<Cell>{Cell{toSource, std::nullopt, e}}));
 }
 
 Image oriented(const Image& image, int orientation) {

@@ -175,3 +175,40 @@ TEST(Oriented, KeepsTheBottomLeftCornerAndLeavesUnknownValuesAlone) {
     const Image half = numbered(30, 20).transformed(AffineTransform::translation(0.5, 0));
     EXPECT_EQ(oriented(half, 8).extent(), Rect(0.5, 0, 20, 30));
 }
+
+TEST(ProjectiveMosaic, KeepsTheExtentLaysLaterCellsOverEarlierOnesAndSkipsBadOnes) {
+    const Image photo = greyWithRedSquare(100, 100, 0, 0, 50);  // red in the bottom-left quarter
+    // The left half stretched over the whole picture, then the bottom-left
+    // quarter's cell (red) over its own place; a cell on a line is left out.
+    const std::vector<ProjectiveCell> cells = {
+        {Rect(0, 0, 50, 100), {0, 100}, {100, 100}, {100, 0}, {0, 0}},
+        {Rect(0, 0, 50, 50), {0, 50}, {50, 50}, {50, 0}, {0, 0}},
+        {Rect(50, 50, 50, 50), {0, 0}, {10, 10}, {20, 20}, {30, 30}},
+    };
+    const Image mosaic = projectiveMosaic(photo, cells);
+    EXPECT_EQ(mosaic.extent(), Rect(0, 0, 100, 100));
+    EXPECT_GT(at(mosaic, 25, 25)[0], 0.9f) << "the second cell lies over the first";
+    EXPECT_GT(at(mosaic, 75, 25)[0], 0.9f) << "the first cell's stretched red";
+    EXPECT_LT(at(mosaic, 75, 75)[0], 0.5f);
+    EXPECT_NEAR(at(mosaic, 75, 75)[3], 1.0f, 1e-6);
+
+    const Image none = projectiveMosaic(photo, {cells[2]});
+    EXPECT_EQ(none.extent(), Rect(0, 0, 100, 100));
+    EXPECT_EQ(at(none, 50, 50)[3], 0.0f) << "a clear picture of the extent";
+    EXPECT_TRUE(projectiveMosaic(Image(), cells).isEmpty());
+}
+
+TEST(ProjectiveMosaic, TheIdentityGridGivesTheImageBackOnWholeAndHalfPixelSeams) {
+    for (auto [w, h] : {std::pair{64, 48}, {65, 47}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        const Image photo = numbered(w, h);
+        const double hw = w / 2.0, hh = h / 2.0;
+        std::vector<ProjectiveCell> cells;
+        for (int row = 0; row < 2; ++row)
+            for (int col = 0; col < 2; ++col) {
+                const Rect r(col * hw, row * hh, hw, hh);
+                cells.push_back({r, {r.minX(), r.maxY()}, {r.maxX(), r.maxY()}, {r.maxX(), r.minY()}, {r.minX(), r.minY()}});
+            }
+        expectSamePixels(projectiveMosaic(photo, cells), photo, photo.extent(), 1e-5f);
+    }
+}

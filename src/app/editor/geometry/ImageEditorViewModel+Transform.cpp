@@ -2,7 +2,6 @@
 // committed as one undo step or dropped.
 #include "app/editor/geometry/TransformRenderer.h"
 #include "app/editor/session/ImageEditorViewModel.h"
-#include "platform/imaging/Filters.h"
 #include "platform/imaging/TiledImage.h"
 
 #include <algorithm>
@@ -18,52 +17,60 @@ void ImageEditorViewModel::beginTransformEdit(TransformEditKind kind) {
     statusText = title(kind) + QStringLiteral(" \u2014 drag handles, then Apply");
 }
 
-void ImageEditorViewModel::updateTransformCorner(int at, QPointF normalizedUI) {
+void ImageEditorViewModel::updateTransformCorner(int at, QPointF normalizedUI, double previewLongEdge) {
     std::optional<TransformEditSession> session = crop().transformSession();
     if (!session) return;
     session->setCorner(at, normalizedUI);
     crop().transformSession = std::move(session);
-    refreshTransformPreview();
+    refreshTransformPreview(previewLongEdge);
 }
 
-void ImageEditorViewModel::updateTransformMesh(int at, QPointF normalizedUI) {
+void ImageEditorViewModel::updateTransformMesh(int at, QPointF normalizedUI, double previewLongEdge) {
     std::optional<TransformEditSession> session = crop().transformSession();
     if (!session) return;
     session->setMeshPoint(at, normalizedUI);
     crop().transformSession = std::move(session);
-    refreshTransformPreview();
+    refreshTransformPreview(previewLongEdge);
 }
 
-void ImageEditorViewModel::refreshTransformPreview() {
+void ImageEditorViewModel::refreshTransformPreview(double previewLongEdge) {
     const std::optional<TransformEditSession>& session = crop().transformSession();
     const std::optional<imaging::Image> source = currentSourceImage();
     if (!session || !source) return;
     // Transform the working image at the preview's size rather than the full
     // photo: the picture is the same and a handle move stays quick. The
-    // scaled copy is the one the normal preview keeps, made here if needed.
+    // scaled copy is the one the normal preview keeps, made here if needed;
+    // a drag renders from a smaller copy of its own.
     const imaging::Rect full = ImageProcessingManager::safeExtent(*source);
     const double longEdge = std::max(full.width, full.height);
-    const double bound = std::max(previewLongEdgeLimit(), 256.0);
-    imaging::Image base = *source;
-    if (bound < longEdge) {
-        const double scale = bound / longEdge;
-        if (!previewProxy_ || !previewProxy_->source.isSameRecipe(*source) || previewProxy_->scale != scale) {
+    const double standard = std::max(previewLongEdgeLimit(), 256.0);
+    const bool reduced = previewLongEdge > 0 && previewLongEdge < std::min(standard, longEdge);
+    const double bound = reduced ? std::max(previewLongEdge, 256.0) : standard;
+    auto scaledCopy = [&](std::optional<PreviewProxy>& slot, double scale) {
+        if (!slot || !slot->source.isSameRecipe(*source) || slot->scale != scale) {
             const imaging::Image scaled = source->transformed(imaging::AffineTransform::scale(scale, scale));
-            previewProxy_ = PreviewProxy{*source, scale, imaging::TiledImage::materialize(scaled, *processor.context())};
+            slot = PreviewProxy{*source, scale, imaging::TiledImage::materialize(scaled, *processor.context())};
         }
-        base = previewProxy_->tiles.image();
-    }
-    const std::optional<imaging::Image> rendered = TransformRenderer::renderTransform(*session, base);
+        return slot->tiles.image();
+    };
+    imaging::Image base = *source;
+    if (bound < longEdge) base = scaledCopy(reduced ? dragProxy_ : previewProxy_, bound / longEdge);
+    // Framed like the photo, so the bitmap keeps its size and the handles
+    // stay on the points they moved.
+    const std::optional<imaging::Image> rendered = TransformRenderer::renderFramed(*session, base);
     if (!rendered) return;
-    // Over a clear picture of the whole photo, so the bitmap keeps the photo's
-    // frame and the handles stay on the points they moved.
-    const imaging::Rect e = base.extent();
-    const imaging::Image framed =
-        imaging::sourceOverCompositing(rendered->cropped(e), imaging::constantColor(imaging::Color(0, 0, 0, 0)).cropped(e));
     // The scaled copy's whole-pixel edge may pass the bound by a pixel: no second scaling for that.
-    const imaging::Rect framedExtent = ImageProcessingManager::safeExtent(framed);
-    QImage bitmap = processor.makeCGImage(framed, std::max(bound, std::max(framedExtent.width, framedExtent.height)));
+    const imaging::Rect framedExtent = ImageProcessingManager::safeExtent(*rendered);
+    QImage bitmap =
+        processor.makeCGImage(*rendered, std::max(bound, std::max(framedExtent.width, framedExtent.height)));
     if (bitmap.isNull()) return;
+    if (reduced) {
+        // Shown at the size of the full preview, which the canvas lays out by.
+        const double s = std::min(standard, longEdge) / longEdge;
+        const double fullWidth =
+            ImageProcessingManager::safeExtent(source->transformed(imaging::AffineTransform::scale(s, s))).width;
+        if (fullWidth > 0) bitmap.setDevicePixelRatio(bitmap.width() / fullWidth);
+    }
     previewImage = std::move(bitmap);
 }
 
@@ -78,12 +85,14 @@ void ImageEditorViewModel::applyTransformEdit() {
     }
     replaceWorkingImage(rendered->cropped(source->extent()), true);
     crop().transformSession = std::nullopt;
+    dragProxy_.reset();
     resetAdjustmentsAfterCommit();
     statusText = title(session->kind) + QStringLiteral(" applied");
 }
 
 void ImageEditorViewModel::cancelTransformEdit() {
     crop().transformSession = std::nullopt;
+    dragProxy_.reset();
     renderPreviewImmediately();
     statusText = QStringLiteral("Transform cancelled");
 }

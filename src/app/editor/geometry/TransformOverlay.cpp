@@ -181,6 +181,7 @@ void TransformOverlay::mouseMove(QMouseEvent* e, const CanvasContext& ctx) {
     const QRectF d = ctx.geometry.displayRect();
     const QPointF q = e->position();
     pending_ = QPointF((q.x() - d.x()) / std::max(d.width(), 1.0), (q.y() - d.y()) / std::max(d.height(), 1.0));
+    dragLongEdge_ = std::ceil(std::max(d.width(), d.height()) * (canvas_ ? canvas_->devicePixelRatioF() : 1.0));
     // Each render takes a while: the moves that arrive meanwhile wait, and
     // only the newest of them is rendered when the loop comes round.
     if (!flushTimer_->isActive()) flushTimer_->start();
@@ -188,24 +189,34 @@ void TransformOverlay::mouseMove(QMouseEvent* e, const CanvasContext& ctx) {
 
 void TransformOverlay::mouseRelease(QMouseEvent* e, const CanvasContext& ctx) {
     mouseMove(e, ctx);
-    flush();
+    flush(true);
     grabbed_.reset();
 }
 
 void TransformOverlay::cancelInteraction(const CanvasContext&) {
-    flush();  // the handle stays where the pointer last was
+    flush(true);  // the handle stays where the pointer last was
     grabbed_.reset();
 }
 
-void TransformOverlay::flush() {
+void TransformOverlay::flush(bool fine) {
     flushTimer_->stop();
-    if (!pending_ || !grabbed_ || !canvas_) return;
-    const QPointF n = *pending_;
-    pending_.reset();
-    ImageEditorViewModel* ed = canvas_->editor();
-    if (!ed || !ed->crop().transformSession->has_value()) return;  // closed meanwhile: nothing to move
-    if (ed->crop().transformSession.get()->kind == TransformEditKind::perspective)
-        ed->updateTransformCorner(*grabbed_, n);
-    else
-        ed->updateTransformMesh(*grabbed_, n);
+    ImageEditorViewModel* ed = canvas_ ? canvas_->editor() : nullptr;
+    if (!ed || !ed->crop().transformSession->has_value()) {  // closed meanwhile: nothing to move
+        pending_.reset();
+        coarseShown_ = false;
+        return;
+    }
+    const double longEdge = fine ? 0 : dragLongEdge_;
+    if (pending_ && grabbed_) {
+        const QPointF n = *pending_;
+        pending_.reset();
+        if (ed->crop().transformSession.get()->kind == TransformEditKind::perspective)
+            ed->updateTransformCorner(*grabbed_, n, longEdge);
+        else
+            ed->updateTransformMesh(*grabbed_, n, longEdge);
+        coarseShown_ = !fine;
+    } else if (fine && coarseShown_) {
+        ed->refreshTransformPreview();
+        coarseShown_ = false;
+    }
 }

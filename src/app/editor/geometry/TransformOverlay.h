@@ -14,7 +14,8 @@ class TransformBar;
 // corners with their quadrilateral, or the nine mesh points with their grid,
 // and a bar naming the kind with "Cancel" and "Apply". A dragged handle
 // follows the pointer; moves are coalesced to the newest one per event-loop
-// turn, each re-rendering the preview.
+// turn, each re-rendering the preview at the photo's size on screen, and the
+// release renders the full preview.
 class TransformOverlay final : public CanvasOverlay {
 public:
     // Above image and text layers (z 40 and 50).
@@ -37,7 +38,9 @@ public:
     CanvasBarPanel* bar() const;
 
 private:
-    void flush();
+    // Applies the newest pending position; `fine` renders the full preview,
+    // otherwise one at the photo's size on screen.
+    void flush(bool fine = false);
 
     QPointer<ImageCanvasView> canvas_;
     QPointer<TransformBar> bar_;
@@ -45,4 +48,8 @@ private:
     std::optional<int> grabbed_;
     // The newest pointer position not yet applied, normalized to the photo.
     std::optional<QPointF> pending_;
+    // Long edge of the photo on screen, in device pixels: the drag preview's size.
+    double dragLongEdge_ = 0;
+    // A drag preview is showing: the release renders the full one.
+    bool coarseShown_ = false;
 };

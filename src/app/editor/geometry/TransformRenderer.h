@@ -23,7 +23,13 @@ std::optional<imaging::Image> renderTransform(const TransformEditSession& sessio
 // The source in 2 × 2 cells, each mapped onto the quadrilateral of its four
 // mesh points and laid over the ones before (rows from the top, each from the
 // left), over a transparent image of the source's extent and cropped to it.
-// None with fewer than nine points; a cell that cannot be mapped is left out.
+// Each cell reads the whole source, so shared edges show no seam. None with
+// fewer than nine points; a cell that cannot be mapped is left out.
 std::optional<imaging::Image> renderMeshWarp(const std::vector<QPointF>& mesh, const imaging::Image& source);
+
+// The edit as the preview shows it: over a clear picture of the source's
+// extent, so the photo keeps its frame (a warp already covers it). None as
+// for renderTransform.
+std::optional<imaging::Image> renderFramed(const TransformEditSession& session, const imaging::Image& source);
 
 }  // namespace TransformRenderer

@@ -289,10 +289,12 @@ public:
     // (without a photo: "Open a photo first"); ends crop mode.
     void beginTransformEdit(TransformEditKind kind);
     // Moves one handle of the open edit and refreshes the preview.
-    void updateTransformCorner(int at, QPointF normalizedUI);
-    void updateTransformMesh(int at, QPointF normalizedUI);
-    // Renders the open edit into previewImage, framed like the photo, nothing committed.
-    void refreshTransformPreview();
+    void updateTransformCorner(int at, QPointF normalizedUI, double previewLongEdge = 0);
+    void updateTransformMesh(int at, QPointF normalizedUI, double previewLongEdge = 0);
+    // Renders the open edit into previewImage, framed like the photo, nothing
+    // committed. A previewLongEdge below the preview's own (0: that one) renders
+    // fewer pixels, shown at the same size: quick enough while a handle moves.
+    void refreshTransformPreview(double previewLongEdge = 0);
     // Commits the open edit, closes it and resets the adjustments ("Nothing to apply" when it cannot).
     void applyTransformEdit();
     // Closes the edit and shows the normal preview again; also without one.
@@ -376,4 +378,6 @@ private:
         imaging::TiledImage tiles;
     };
     mutable std::optional<PreviewProxy> previewProxy_;
+    // The working image at the smaller size a handle drag previews at.
+    std::optional<PreviewProxy> dragProxy_;
 };

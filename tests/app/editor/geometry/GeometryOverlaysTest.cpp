@@ -275,6 +275,24 @@ TEST_F(Overlays, MovesArrivingTogetherRenderOnlyTheNewest) {
     release(canvas.get(), {550, 320});
 }
 
+TEST_F(Overlays, ADragPreviewsAtTheScreensSizeAndTheReleaseAtTheFullOne) {
+    editor.beginTransformEdit(TransformEditKind::perspective);
+    settle();
+    ASSERT_EQ(editor.previewImage.get()->width(), 2000);
+    press(canvas.get(), {950, 665});
+    move(canvas.get(), {900, 600});
+    settle();
+    const QImage& dragging = *editor.previewImage.get();
+    EXPECT_EQ(dragging.width(), 1000) << "the photo is 1000 points wide on screen";
+    EXPECT_EQ(dragging.deviceIndependentSize(), QSizeF(2000, 1400)) << "laid out like the full preview";
+    EXPECT_EQ(TransformOverlay::handleCentres(canvas->context())[2], QPointF(900, 600));
+    release(canvas.get(), {900, 600});
+    settle();
+    EXPECT_EQ(editor.previewImage.get()->width(), 2000);
+    EXPECT_EQ(editor.previewImage.get()->devicePixelRatio(), 1.0);
+    EXPECT_EQ(editor.crop().transformSession.get()->corners[2], QPointF(0.9, 600.0 / 700));
+}
+
 TEST_F(Overlays, CancelAfterDragsLeavesPhotoAndHistory) {
     const QImage original = *editor.previewImage.get();
     editor.beginTransformEdit(TransformEditKind::perspective);
