@@ -6,6 +6,7 @@
 #include "platform/imaging/detail/Simd.h"
 
 #include <array>
+#include <memory>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -61,12 +62,17 @@ std::optional<Projective> squareToQuad(const Point (&to)[4]) {
         rx[0] = u, rx[1] = v, rx[2] = 1, rx[6] = -u * x, rx[7] = -v * x, rx[8] = x;
         ry[3] = u, ry[4] = v, ry[5] = 1, ry[6] = -u * y, ry[7] = -v * y, ry[8] = y;
     }
-    // Gaussian elimination with partial pivoting.
+    // Gaussian elimination with partial pivoting; a pivot lost in rounding
+    // against the system's own scale means three corners on a line.
+    double scale = 0;
+    for (const auto& row : a)
+        for (double v : row) scale = std::max(scale, std::fabs(v));
+    const double tiny = 1e-12 * std::max(scale, 1.0);
     for (int c = 0; c < 8; ++c) {
         int pivot = c;
         for (int r = c + 1; r < 8; ++r)
             if (std::fabs(a[r][c]) > std::fabs(a[pivot][c])) pivot = r;
-        if (!(std::fabs(a[pivot][c]) > 1e-12)) return std::nullopt;  // three corners on a line
+        if (!(std::fabs(a[pivot][c]) > tiny)) return std::nullopt;
         if (pivot != c)
             for (int k = 0; k < 9; ++k) std::swap(a[c][k], a[pivot][k]);
         for (int r = 0; r < 8; ++r) {
@@ -82,6 +88,56 @@ std::optional<Projective> squareToQuad(const Point (&to)[4]) {
         if (!std::isfinite(v)) return std::nullopt;
     return h;
 }
+
+// The source pixels a part reads, in memory its thread keeps between parts:
+// a fresh megabyte per tile would be mapped and faulted in every time, and
+// page faults of all workers queue on one lock. Nested renders on the same
+// thread (a projective node reading another) each get their own level.
+class SourceScratch {
+public:
+    explicit SourceScratch(const IRect& r) : rect(r) {
+        const std::size_t floats = std::size_t(r.w) * std::size_t(r.h) * 4;
+        Levels& levels = threadLevels();
+        if (floats > kKeepFloats || levels.depth >= kLevels) {
+            own_.reset(new float[floats]);  // too large to keep around, or nested too deep
+            data = own_.get();
+            return;
+        }
+        level_ = levels.depth++;
+        auto& slot = levels.slots[std::size_t(level_)];
+        if (slot.size < floats) {
+            slot.data.reset(new float[floats]);
+            slot.size = floats;
+        }
+        data = slot.data.get();
+    }
+    ~SourceScratch() {
+        if (level_ >= 0) --threadLevels().depth;
+    }
+    SourceScratch(const SourceScratch&) = delete;
+    SourceScratch& operator=(const SourceScratch&) = delete;
+
+    IRect rect;
+    float* data = nullptr;
+
+private:
+    static constexpr std::size_t kKeepFloats = std::size_t(1) << 22;  // 16 MB
+    static constexpr int kLevels = 4;
+    struct Slot {
+        std::unique_ptr<float[]> data;
+        std::size_t size = 0;
+    };
+    struct Levels {
+        Slot slots[kLevels];
+        int depth = 0;
+    };
+    static Levels& threadLevels() {
+        thread_local Levels levels;
+        return levels;
+    }
+    std::unique_ptr<float[]> own_;
+    int level_ = -1;
+};
 
 // One projective cell: where output points come from in the source, the
 // source rectangle they must come from to be drawn (none: everywhere), and
@@ -182,7 +238,7 @@ private:
     };
 
     // The bilinear sample at source point (sx, sy), edge pixels repeated.
-    static V sample(const Tile& src, double sx, double sy) {
+    static V sample(const SourceScratch& src, double sx, double sy) {
         const IRect& n = src.rect;
         const std::size_t rowFloats = std::size_t(n.w) * 4;
         const float u = std::clamp(float(sx - 0.5 - n.x), 0.0f, float(n.w - 1));
@@ -191,7 +247,7 @@ private:
         const float ax = u - float(x0), ay = v - float(y0);
         const int dx = x0 < n.w - 1 ? 4 : 0;
         const std::size_t dy = y0 < n.h - 1 ? rowFloats : 0;
-        const float* p = src.px.data() + std::size_t(y0) * rowFloats + std::size_t(x0) * 4;
+        const float* p = src.data + std::size_t(y0) * rowFloats + std::size_t(x0) * 4;
         const V top = V::load(p) * V::splat(1 - ax) + V::load(p + dx) * V::splat(ax);
         const V bottom = V::load(p + dy) * V::splat(1 - ax) + V::load(p + dy + dx) * V::splat(ax);
         return top * V::splat(1 - ay) + bottom * V::splat(ay);
@@ -203,8 +259,8 @@ private:
             zeroRect(out, stride, r.w, r.h);
             return;
         }
-        Tile src(n);
-        evaluate(in_.get(), ctx, src);
+        const SourceScratch src(n);
+        evaluate(in_.get(), ctx, n, src.data, std::ptrdiff_t(n.w) * 4);
         std::vector<const Cell*> here;
         for (const Cell& c : cells_)
             if (meets(c, r)) here.push_back(&c);
@@ -215,33 +271,44 @@ private:
         std::vector<Clip> clips;
         for (const Cell* c : here) clips.emplace_back(c->clip);
         // Front to back: the topmost cell first, each lower one showing
-        // through what the ones above leave uncovered.
+        // through what the ones above leave uncovered. Each cell's map is
+        // stepped along the row.
         const int count = int(here.size());
+        std::vector<double> X(here.size()), Y(here.size()), W(here.size());
         for (int j = 0; j < r.h; ++j) {
             float* d = out + j * stride;
-            const double py = r.y + j + 0.5;
+            const double py = r.y + j + 0.5, px0 = r.x + 0.5;
+            for (int k = 0; k < count; ++k) {
+                const auto& m = here[std::size_t(k)]->toSource.m;
+                X[std::size_t(k)] = m[0] * px0 + m[1] * py + m[2];
+                Y[std::size_t(k)] = m[3] * px0 + m[4] * py + m[5];
+                W[std::size_t(k)] = m[6] * px0 + m[7] * py + m[8];
+            }
             for (int i = 0; i < r.w; ++i, d += 4) {
-                const double px = r.x + i + 0.5;
                 V acc = V::splat(0);
                 float through = 1;
                 for (int k = count - 1; k >= 0 && through > 0; --k) {
-                    const auto& m = here[std::size_t(k)]->toSource.m;
-                    const double w = m[6] * px + m[7] * py + m[8];
+                    const std::size_t c = std::size_t(k);
+                    const double w = W[c];
                     if (!(w > 0)) continue;
-                    const double sx = (m[0] * px + m[1] * py + m[2]) / w, sy = (m[3] * px + m[4] * py + m[5]) / w;
-                    if (!clips[std::size_t(k)].contains(sx, sy)) continue;
+                    const double sx = X[c] / w, sy = Y[c] / w;
+                    if (!clips[c].contains(sx, sy)) continue;
                     float s[4];
                     sample(src, sx, sy).store(s);
                     acc = acc + V::load(s) * V::splat(through);
                     through *= 1 - s[3];
                 }
                 acc.store(d);
+                for (int k = 0; k < count; ++k) {
+                    const auto& m = here[std::size_t(k)]->toSource.m;
+                    X[std::size_t(k)] += m[0], Y[std::size_t(k)] += m[3], W[std::size_t(k)] += m[6];
+                }
             }
         }
     }
 
     // One cell over the part: the map stepped along each row.
-    static void oneCell(const Cell& cell, const Tile& src, const IRect& r, float* out, std::ptrdiff_t stride) {
+    static void oneCell(const Cell& cell, const SourceScratch& src, const IRect& r, float* out, std::ptrdiff_t stride) {
         const Clip clip(cell.clip);
         const auto& m = cell.toSource.m;
         const bool affine = cell.toSource.isAffine();
@@ -290,8 +357,8 @@ public:
         const int syA = k_[3] * ox0 + k_[4] * oy0 + k_[5], syB = k_[3] * ox1 + k_[4] * oy1 + k_[5];
         const IRect n{p_.x + std::min(sxA, sxB), p_.y + std::min(syA, syB), std::abs(sxB - sxA) + 1,
                       std::abs(syB - syA) + 1};
-        Tile src(n);
-        evaluate(in_.get(), ctx, src);
+        const SourceScratch src(n);
+        evaluate(in_.get(), ctx, n, src.data, std::ptrdiff_t(n.w) * 4);
         for (int j = 0; j < r.h; ++j) {
             float* d = out + j * stride;
             const int oy = oy0 + j;
@@ -299,7 +366,7 @@ public:
                 const int ox = ox0 + i;
                 const int sx = k_[0] * ox + k_[1] * oy + k_[2] + p_.x - n.x;
                 const int sy = k_[3] * ox + k_[4] * oy + k_[5] + p_.y - n.y;
-                std::memcpy(d, src.px.data() + (std::size_t(sy) * n.w + sx) * 4, sizeof(float) * 4);
+                std::memcpy(d, src.data + (std::size_t(sy) * n.w + sx) * 4, sizeof(float) * 4);
             }
         }
     }
