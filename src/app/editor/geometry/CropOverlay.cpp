@@ -79,8 +79,9 @@ public:
         AppViewModel* app = canvas_ ? canvas_->appModel() : nullptr;
         const bool shown = ed && app && ed->crop().isCropping() && !app->compareOriginal() &&
                            !canvas_->displayImage().isNull();
-        if (ed) {
+        if (ed && ed->crop().cropAspectPreset() != shownPreset_) {
             const CropAspectPreset current = ed->crop().cropAspectPreset();
+            shownPreset_ = current;
             for (const auto& [preset, chip] : chips_) {
                 QPalette p = chip->palette();
                 p.setColor(QPalette::ButtonText, preset == current ? KVTheme::accent() : KVTheme::textDim());
@@ -96,6 +97,7 @@ private:
 
     QPointer<ImageCanvasView> canvas_;
     std::vector<std::pair<CropAspectPreset, QPushButton*>> chips_;
+    std::optional<CropAspectPreset> shownPreset_;  // the chip drawn as chosen
 };
 
 namespace {
