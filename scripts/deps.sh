@@ -21,6 +21,7 @@ TEST=(
 BENCH=(
   libbenchmark-dev libvips-dev
   libopencv-imgproc-dev libopencv-photo-dev  # bench/brush_engine_bench.cpp
+  libopencv-dev  # bench/geometry_bench.cpp
   clang  # scripts/fuzz-decoders.sh (libFuzzer)
 )
 

@@ -71,7 +71,6 @@ TEST(CommandRegistry, UnbuiltOperationsSaySoInTheStatusLine) {
         {CommandID::selectTextInPhoto, "Select Text in Photo is not available yet"},
         {CommandID::editTextInPhoto, "Edit Text in Photo is not available yet"},
         {CommandID::copyTextFromPhoto, "Copy Text From Photo is not available yet"},
-        {CommandID::straighten, "Straighten is not available yet"},
         {CommandID::cutOutAI, "Cut Out AI is not available yet"},
         {CommandID::removeBackground, "Remove Background is not available yet"},
         {CommandID::expandCanvas, "Expand Canvas to Fit Layers is not available yet"},

@@ -3,6 +3,7 @@
 #include "app/editor/canvas/CanvasSelectionTools.h"
 #include "app/editor/canvas/CanvasStandardOverlays.h"
 #include "app/editor/canvas/CanvasToolDrags.h"
+#include "app/editor/geometry/GeometryOverlays.h"
 
 void CanvasRegistrar::overlay(CanvasLayerRow row, CanvasExtensions::OverlayFactory factory) {
     if (const int handle = CanvasExtensions::registerOverlay(row, std::move(factory))) overlays_.push_back(handle);
@@ -36,6 +37,7 @@ constexpr Registration kFamilies[] = {
     &CanvasStandardOverlays::registerOverlays,
     &CanvasToolDrags::registerDrags,
     &CanvasSelectionTools::registerAll,
+    &GeometryOverlays::registerOverlays,
 };
 
 struct State {

@@ -341,6 +341,61 @@ public:
     void recordMacroStep(const QString& step);
     static constexpr int maxPendingMacroSteps = 40;
 
+    // ===== Crop, turns, straighten, perspective and warp, resize (editor/geometry) =====
+    // Each commit is one undo step; those that reset the adjustments keep them
+    // with the step. Without a photo they do nothing unless noted.
+
+    // Cuts the largest centred rectangle of width ÷ height ("Cropped 16:9").
+    // Terms that are not finite, beyond a 64-bit integer, or a width of 0 or
+    // less are refused ("Crop ratio out of range").
+    void applyCropAspect(double width, double height);
+    // Crop mode on with the default rectangle, reshaped to the stored ratio.
+    void beginInteractiveCrop();
+    // Stores the ratio chip and reshapes the crop rectangle; with
+    // beginIfNeeded it first enters crop mode when that is off.
+    void applyCropAspectPreset(CropAspectPreset preset, bool beginIfNeeded);
+    // Cuts the photo to the crop rectangle and leaves crop mode.
+    void applyInteractiveCrop();
+    // Leaves crop mode; also without a photo.
+    void cancelInteractiveCrop();
+
+    // Quarter and half turns and flips move pixels exactly and reset the adjustments.
+    void rotateLeft();
+    void rotateRight();
+    void rotate180();
+    void flipHorizontal();
+    void flipVertical();
+    // Turns by the angle about the centre and fills the photo's rectangle,
+    // keeping its size and the adjustments ("Straightened 3.0°"). An angle that
+    // is not finite or beyond a 64-bit integer is refused.
+    void straighten(double byDegrees);
+    // Opens the straighten sheet with the draft angle at 0.
+    void presentStraightenDialog();
+    // Closes the sheet and straightens by the draft held in −45…45.
+    void applyStraightenDraft();
+    void cancelStraightenSheet();
+
+    // Opens a perspective or warp edit with fresh handles and its preview
+    // (without a photo: "Open a photo first"); ends crop mode.
+    void beginTransformEdit(TransformEditKind kind);
+    // Moves one handle of the open edit and refreshes the preview.
+    void updateTransformCorner(int at, QPointF normalizedUI, double previewLongEdge = 0);
+    void updateTransformMesh(int at, QPointF normalizedUI, double previewLongEdge = 0);
+    // Renders the open edit into previewImage, framed like the photo, nothing
+    // committed. A previewLongEdge below the preview's own (0: that one) renders
+    // fewer pixels, shown at the same size: quick enough while a handle moves.
+    void refreshTransformPreview(double previewLongEdge = 0);
+    // Commits the open edit, closes it and resets the adjustments ("Nothing to apply" when it cannot).
+    void applyTransformEdit();
+    // Closes the edit and shows the normal preview again; also without one.
+    void cancelTransformEdit();
+
+    // Asks for the new long edge in the "Resize" dialog, then resizes.
+    void presentResizeDialog();
+    // Scales so the long edge gets `longEdge` pixels; false when refused: 16
+    // or less silently, not finite or a side above 30000 pixels with a status.
+    bool resizeLongEdge(double longEdge);
+
     // ===== Projects (ImageEditorViewModel+Project.cpp) =====
 
     // Save Project: writes the current project without asking, else asks for
@@ -468,4 +523,6 @@ private:
     QUuid projectKeptDocumentID_;
 
     mutable std::optional<PreviewProxy> previewProxy_;
+    // The working image at the smaller size a handle drag previews at.
+    std::optional<PreviewProxy> dragProxy_;
 };

@@ -1,4 +1,4 @@
-// Undo, redo, revert and the text-in-photo items.
+// Undo, redo, revert, the text-in-photo items and Straighten.
 #include "app/shell/commands/CommandFamilies.h"
 #include "app/shell/commands/CommandIDs.h"
 
@@ -43,7 +43,9 @@ void registerEditCommands(CommandRegistry& r) {
                           QKeySequence(QStringLiteral("Ctrl+Shift+T"))));
     r.add(notAvailableYet(CommandID::editTextInPhoto, QStringLiteral("Edit Text in Photo") + ellipsis));
     r.add(notAvailableYet(CommandID::copyTextFromPhoto, QStringLiteral("Copy Text From Photo")));
-    r.add(notAvailableYet(CommandID::straighten, QStringLiteral("Straighten") + ellipsis));
+    r.add({.id = CommandID::straighten,
+           .title = QStringLiteral("Straighten") + ellipsis,
+           .run = [](AppViewModel& app) { app.editor->presentStraightenDialog(); }});
 }
 
 }  // namespace CommandFamilies
