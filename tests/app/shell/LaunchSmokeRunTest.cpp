@@ -141,12 +141,12 @@ TEST(LaunchSmokeRun, SmokeTestOpensThePreviewAndReportsEveryFieldItMeasured) {
     EXPECT_TRUE(QFileInfo(rig.path("home/Studio Projects")).isDir());
     EXPECT_EQ(f["grok"], "true");
     EXPECT_EQ(f["printAPI"], "true");
+    EXPECT_EQ(f["paintStroke"], "1");
+    EXPECT_EQ(f["toolsUnchanged"], "");
 
-    // Expected failures: the brush engine, text layers and image layers are not
-    // part of the editor yet, and the run says so. When one of them arrives,
-    // its check here fails: move it to the list above.
-    EXPECT_EQ(f["paintStroke"], "0") << "the first stroke changes no pixels without a brush engine";
-    EXPECT_EQ(f["toolsUnchanged"], UISmokeTest::probeTools().join(',')) << "no probe tool changes the picture yet";
+    // Expected failures: text layers and image layers are not part of the
+    // editor yet, and the run says so. When one of them arrives, its check
+    // here fails: move it to the list above.
     EXPECT_EQ(f["textImpact"], "false") << "no text layer can be placed yet";
     EXPECT_EQ(f["expand"], "false") << "no image layer can be added, so the canvas cannot grow to it";
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/editor/session/EditorPart.h"
+#include "platform/imaging/TiledImage.h"
 
 
 // The editor's part for the masks that limit the live adjustments to painted areas.
@@ -10,6 +11,10 @@ public:
     Published<bool> filmMaskEnabled{this, false};
     Published<bool> colorMaskEnabled{this, false};
     Published<bool> showBrushMask{this, false};
+    // The painted masks' storage: a dab rewrites only the tiles it touches.
+    // Used while the mask above is still the image these tiles hold.
+    imaging::TiledImage filmMaskTiles;
+    imaging::TiledImage colorMaskTiles;
 
 public:
     void resetForNewPhoto(PhotoChange change) override;

@@ -4,6 +4,7 @@
 #include "app/core/RGBAColor.h"
 #include "app/editor/brush/BlendModeSupport.h"
 #include "app/editor/brush/BrushModes.h"
+#include "app/editor/brush/BrushStrokeRules.h"
 #include "app/editor/brush/PaintToolModels.h"
 #include "app/editor/brush/StudioBrushEngine.h"
 
@@ -67,6 +68,10 @@ public:
 
     // The per-dab engine over its own render context (brush dabs, the magic wand's flood).
     const StudioBrushEngine brushEngine;
+    // Stands in for brushEngine.apply when set (tests record the calls).
+    BrushStrokeRules::EngineRunner engineRunner;
+    // The open stroke has committed pixels, and so holds its one undo step.
+    bool strokeCommitted = false;
 
 public:
     void resetForNewPhoto(PhotoChange change) override;

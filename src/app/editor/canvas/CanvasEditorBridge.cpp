@@ -57,7 +57,18 @@ double CanvasEditorBridge::brushRadius() const { return editor_ ? editor_->brush
 
 bool CanvasEditorBridge::showBrushMask() const { return editor_ && editor_->masks().showBrushMask(); }
 
-QImage CanvasEditorBridge::adjustmentMaskOverlayImage() const { return {}; }
+QImage CanvasEditorBridge::adjustmentMaskOverlayImage() const {
+    if (!editor_) return {};
+    const std::optional<imaging::Image> mask = editor_->activeAdjustmentMaskCIImage();
+    if (mask && overlayFor_ && overlayFor_->isSameRecipe(*mask)) {
+        const MasksPart& m = editor_->masks();
+        if (m.showBrushMask() || m.filmMaskEnabled() || m.colorMaskEnabled()) return overlay_;
+        return {};
+    }
+    overlay_ = bitmap(editor_->adjustmentMaskOverlayImage());
+    overlayFor_ = overlay_.isNull() ? std::nullopt : mask;
+    return overlay_;
+}
 
 QImage CanvasEditorBridge::quickMaskOverlayImage() const {
     return editor_ ? bitmap(editor_->quickMaskOverlayImage()) : QImage();

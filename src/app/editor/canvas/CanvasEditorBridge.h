@@ -1,6 +1,7 @@
 #pragma once
 #include "app/core/AppModule.h"
 #include "app/editor/canvas/CanvasGestureRouter.h"
+#include "platform/imaging/Image.h"
 
 #include <QImage>
 #include <QPointF>
@@ -79,4 +80,7 @@ private:
     // The unedited photo, rendered once per document when first compared.
     mutable QUuid pristineFor_;
     mutable QImage pristine_;
+    // The mask overlay, drawn again only when the masks change.
+    mutable std::optional<imaging::Image> overlayFor_;
+    mutable QImage overlay_;
 };

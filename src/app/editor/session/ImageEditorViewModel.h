@@ -265,8 +265,38 @@ public:
     void selectSubjectObject();
     // Fills a gradient between two pixels; clears the gradient drag pixels.
     void applyGradientFill(QPointF from, QPointF to, GradientFillStyle style);
+    // applyGradientFill with the current gradient style.
+    void applyLinearGradientFill(QPointF from, QPointF to);
     // Empties the layer selection.
     void clearLayerSelection();
+    // The studio tool a dab paints with: the active effect, else the brush kind's.
+    StudioTool optionalBrushTool() const;
+    // What the history brush paints back: the state before the last edit made
+    // before the open stroke, else the pristine photo; none without a photo.
+    std::optional<imaging::Image> historyBrushSourceImage() const;
+    // Forgets the clone source ("Clone source cleared — click to set").
+    void resetCloneSource();
+    // The patch tool's command: a content-aware fill of the marquee selection.
+    void applyPatchSelection();
+
+    // ===== Adjustment masks (editor/brush/ImageEditorViewModel+AdjustmentMasks.cpp) =====
+
+    // One soft white dab into the film mask (film toggle on), else the colour mask.
+    void paintAdjustmentMask(QPointF at);
+    // The combined mask as a translucent red picture for the canvas; none when
+    // neither the overlay nor a toggle is on, or no mask exists.
+    OptionalBitmap adjustmentMaskOverlayImage() const;
+    // Bakes the adjustments through the masks the preview shows, then removes both.
+    void applyMaskedFilm();
+    void clearAdjustmentMasks();
+
+    // ===== Fills and strokes of the selection (editor/selection/ImageEditorViewModel+SelectionFill.cpp) =====
+
+    void deleteSelection();
+    void fillSelectionSolid();
+    void contentAwareFillSelection();
+    // Outlines the selection's rectangle or ellipse in the paint colour.
+    void strokeSelection(double width);
     // Inserts `nearNormalized` into the figure's segment nearest to it and
     // makes the figure the selected one.
     void addBendPoint(const QUuid& on, QPointF nearNormalized);
@@ -464,6 +494,10 @@ private:
     std::shared_ptr<void> holdOutgoingPhoto() const;
     void releaseOnWorker(std::shared_ptr<void> held);
     bool undoLayerStroke();
+    enum class SelectionFillMode { deleteFill, solid, contentAware };
+    void fillSelection(SelectionFillMode mode);
+    void engineDab(const imaging::Image& source, QPointF point, StudioTool tool);
+    std::optional<BrushDabResult> runBrushEngine(const imaging::Image& on, QPointF at, double tipRadius);
     // One step of undo or redo: the newest entry of `from` becomes current, the current state goes onto `to`.
     void stepPixelHistory(std::vector<PixelHistoryEntry>& from, std::vector<PixelHistoryEntry>& to);
     void stepAdjustmentHistory(std::vector<ColorAdjustments>& from, std::vector<ColorAdjustments>& to);
