@@ -8,16 +8,27 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/shell/CommandRegistry.h"
 #include "app/shell/commands/CommandIDs.h"
+#include "platform/imaging/PixelBuffer.h"
 #include "platform/tasks/Clock.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace CanvasTestSupport;
 
 namespace {
+
+imaging::Image imageOf(const QImage& picture) {
+    const QImage rgba = picture.convertToFormat(QImage::Format_RGBA8888);
+    PixelBuffer b = PixelBuffer::allocate(rgba.width(), rgba.height(), PixelBuffer::Format::RGBA8);
+    b.encoding = PixelBuffer::Encoding::SRGB;
+    for (int y = 0; y < rgba.height(); ++y)
+        std::memcpy(b.data.data() + std::size_t(y) * b.bytesPerRow(), rgba.constScanLine(y), std::size_t(rgba.width()) * 4);
+    return imaging::Image::fromPixels(std::move(b));
+}
 
 QImage plain(int w, int h, QColor c) {
     QImage img(w, h, QImage::Format_ARGB32);
@@ -134,6 +145,14 @@ TEST_F(LayerCanvas, DrawsTurnedMultipliedAndSelectedLayers) {
     const ImageLayerOverlay::Placement plainPlace = ImageLayerOverlay::placement(layer(1), QRectF(0, 0, 1000, 700));
     EXPECT_FALSE(accentAround(image, plainPlace.toCanvas.map(LayerChrome::knobRect(plainPlace.frame).center()), 6));
     (void)selected;
+
+    // Over a photo with content: multiply keeps the photo's light and takes out its blue.
+    editor.replaceWorkingImage(imageOf(testPhoto(2000, 1400)), false);
+    const QImage onPhoto = shot("layers-on-photo.png");
+    const QColor photo = testPhoto(2000, 1400).pixelColor(1250, 790);
+    const QColor multipliedOnPhoto = onPhoto.pixelColor(625, 395);
+    EXPECT_LT(multipliedOnPhoto.blue(), photo.blue() / 3);
+    EXPECT_NEAR(multipliedOnPhoto.red(), photo.red(), 12);
 }
 
 TEST_F(LayerCanvas, ClicksSelectAndShiftOrCtrlAdd) {
