@@ -73,7 +73,6 @@ TEST(CommandRegistry, UnbuiltOperationsSaySoInTheStatusLine) {
         {CommandID::copyTextFromPhoto, "Copy Text From Photo is not available yet"},
         {CommandID::cutOutAI, "Cut Out AI is not available yet"},
         {CommandID::removeBackground, "Remove Background is not available yet"},
-        {CommandID::expandCanvas, "Expand Canvas to Fit Layers is not available yet"},
         {CommandID::returnToGIF, "Return to GIF is not available yet"},
     };
     for (const auto& [id, line] : cases) {

@@ -143,12 +143,12 @@ TEST(LaunchSmokeRun, SmokeTestOpensThePreviewAndReportsEveryFieldItMeasured) {
     EXPECT_EQ(f["printAPI"], "true");
     EXPECT_EQ(f["paintStroke"], "1");
     EXPECT_EQ(f["toolsUnchanged"], "");
+    EXPECT_EQ(f["expand"], "true") << "the layer right of the photo grows the canvas";
 
-    // Expected failures: text layers and image layers are not part of the
-    // editor yet, and the run says so. When one of them arrives, its check
-    // here fails: move it to the list above.
+    // Expected failures: text layers are not part of the editor yet, and the
+    // run says so. When they arrive, the check here fails: move it to the
+    // list above.
     EXPECT_EQ(f["textImpact"], "false") << "no text layer can be placed yet";
-    EXPECT_EQ(f["expand"], "false") << "no image layer can be added, so the canvas cannot grow to it";
 
     // A false field is a failure, never a pass, and the exit status says so.
     EXPECT_EQ(f["verdict"], "UI_SMOKE_FAIL");

@@ -1,6 +1,7 @@
 // The pixel commit, the pixel and adjustment histories, undo, redo and revert.
 
 #include "app/core/AppSettings.h"
+#include "app/editor/layers/LayerPlacement.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/TiledImage.h"
 
@@ -31,7 +32,7 @@ void ImageEditorViewModel::commitTiles(const imaging::TiledImage& tiles, bool pu
                                        const std::optional<imaging::Rect>& changedRegion) {
     const std::optional<imaging::Image> previous = workingCIImage.get().optional();
     if (pushUndo && previous) {
-        history_.pushImage(PixelHistoryEntry{*previous, workingTiles_, std::nullopt}, AppSettings::maxUndoSteps());
+        history_.pushImage(PixelHistoryEntry{*previous, workingTiles_, std::nullopt, nullptr}, AppSettings::maxUndoSteps());
     }
     setWorking(tiles.image(), tiles);
     if (pushUndo) history_.trimPixelHistoryToBytes(historyMemoryBudget_, workingTiles_);
@@ -47,7 +48,7 @@ void ImageEditorViewModel::pushImageUndoStep() {
     const std::optional<imaging::Image> source = currentSourceImage();
     if (!source) return;
     const imaging::TiledImage tiles = workingCIImage->has_value() ? workingTiles_ : imaging::TiledImage();
-    history_.pushImage(PixelHistoryEntry{*source, tiles, std::nullopt}, AppSettings::maxUndoSteps());
+    history_.pushImage(PixelHistoryEntry{*source, tiles, std::nullopt, nullptr}, AppSettings::maxUndoSteps());
     history_.trimPixelHistoryToBytes(historyMemoryBudget_, workingTiles_);
     updateHistoryFlags();
 }
@@ -88,9 +89,13 @@ void ImageEditorViewModel::stepPixelHistory(std::vector<PixelHistoryEntry>& from
         // so stepping back again restores both too.
         std::optional<ColorAdjustments> live;
         if (entry.adjustments) live = adjustments.get();
-        to.push_back(PixelHistoryEntry{*workingCIImage.get(), workingTiles_, live});
+        to.push_back(PixelHistoryEntry{*workingCIImage.get(), workingTiles_, live, nullptr});
+        if (entry.placement)
+            to.back().placement =
+                std::make_shared<const LayerPlacement>(LayerPlacement::capture(layers(), text(), figures()));
     }
     setWorking(entry.image, entry.tiles);
+    if (entry.placement) entry.placement->apply(layers(), text(), figures());
     if (entry.adjustments) restoreAdjustmentsFromHistory(*entry.adjustments);
     updateHistoryFlags();
     renderPreviewImmediately();

@@ -449,6 +449,69 @@ public:
     // editor is then as it was.
     bool openProject(const QUrl& at);
 
+    // ===== Image layers (editor/layers/ImageEditorViewModel+Layer*.cpp) =====
+    // Layers float over the photo until merged. Only merges and the canvas
+    // expansion commit pixels (one undo step each); the rest is not history.
+
+    // The layer activeImageLayerID names, when it is still in the list.
+    std::optional<CanvasImageLayer> activeImageLayer() const;
+    // Makes `layer` the active one and writes it over the entry with its id
+    // (appended on top when none has it); none only clears the id.
+    void setActiveImageLayer(const std::optional<CanvasImageLayer>& layer);
+    // The picture as a new layer on top, centred at `at` (canvas fractions,
+    // y down, held in −1.5…2.5), `scale` of the canvas width wide, selected
+    // alone. None, with the status, without a photo or a usable picture.
+    std::optional<CanvasImageLayer> addImageLayer(const QImage& picture, QPointF at, double scale);
+    // Asks for a picture file and inserts it at the centre, 0.55 wide.
+    void addImageLayerFromFile();
+    // The same for a file already chosen.
+    void insertImageLayerFromFile(const QUrl& file);
+    // A plain click selects the layer alone; an additive one toggles it. The
+    // layer clicked last is active either way.
+    void selectLayer(const QUuid& id, bool additive);
+    // Replaces the entry with the layer's id; adds nothing.
+    void updateImageLayer(const CanvasImageLayer& layer);
+    void deleteImageLayer();
+    void duplicateImageLayer();
+    void bringImageLayerToFront();
+    void sendImageLayerToBack();
+    void bringImageLayerForward();
+    void sendImageLayerBackward();
+
+    // The selection, else the active text layer, else the active image layer.
+    QSet<QUuid> effectiveSelectedIDs() const;
+    // The selection, else the active image layer (text plays no part).
+    QSet<QUuid> imageTargetIDs() const;
+    void flipSelectedLayersHorizontal();
+    void flipSelectedLayersVertical();
+    // The selection alone; nothing when it is empty.
+    void nudgeSelectedLayers(double dx, double dy);
+    void scaleSelectedLayers(double factor);
+    void rotateSelectedLayers(double deltaDegrees);
+    // The image target set.
+    void flipActiveImageHorizontal();
+    void flipActiveImageVertical();
+    void setActiveImageLayerOpacity(double value);
+    void rotateImageLayer(double byDegrees);
+
+    // Grows the photo (black around it) until every layer lies on it and
+    // re-places the layers and figures to stay where they were on the
+    // content; one undo step that also puts their places back. False when
+    // nothing had to grow, there is no photo, or the result would be larger
+    // than 30000 pixels a side (refused with a status even when quiet).
+    bool expandCanvasToFitLayers(bool quiet);
+
+    // One image layer merged into the photo (the part off the photo is lost).
+    void burnImageLayerIntoImage(const CanvasImageLayer& layer);
+    // Every image layer, then every text layer, into the photo as one step.
+    void mergeAllLayers();
+    void mergeSelectedLayers();
+    void burnTextLayerIntoImage();
+    // `onto` with the text layer drawn in its style over the live text's other settings.
+    imaging::Image burnSingleTextLayer(const CanvasTextLayer& layer, const imaging::Image& onto) const;
+    // Makes `layer` the active text layer and writes it into the list (appended when new).
+    void updateActiveTextLayer(const CanvasTextLayer& layer);
+
 private:
     void onAdjustmentsChanged(const ColorAdjustments& oldValue, const ColorAdjustments& newValue);
     void setWorking(const std::optional<imaging::Image>& image, const imaging::TiledImage& tiles);
@@ -505,6 +568,17 @@ private:
                      const std::optional<imaging::Rect>& changedRegion = std::nullopt);
     void updatePreviewProxy(const imaging::Image& previous, const imaging::Image& next, const imaging::Rect& changed);
     bool restoreProjectPackage(const OpenedProjectPackage& package);
+    // Applies `change` to every image layer of the image target set.
+    void mutateSelectedImageLayers(const std::function<void(CanvasImageLayer&)>& change);
+    // For each id: the text layer with it (kept in step with the active
+    // copy), then the image layer with it; either change may be empty.
+    void updateLayersWithIDs(const QSet<QUuid>& ids, const std::function<void(CanvasTextLayer&)>& textChange,
+                             const std::function<void(CanvasImageLayer&)>& imageChange);
+    enum class Expansion { grown, fits, refused, noPhoto };
+    Expansion expandCanvasForMerge(bool quiet);
+    // Composites the layers in list order; those whose pixels cannot be read are left out and returned.
+    imaging::Image compositeLayers(imaging::Image image, const std::vector<CanvasImageLayer>& layers,
+                                   std::vector<QUuid>& unread) const;
     bool restoreLegacyProject(const OpenedLegacyProject& project);
     // Called whenever the open photo changes: only the photo a project was
     // saved or opened with keeps that project current.

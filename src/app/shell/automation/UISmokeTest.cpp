@@ -210,11 +210,12 @@ Measurements measure(AppViewModel& app, const QString& samplePath) {
     app.canvasPanOffset = QSizeF(40, -30);
     m.zoom = app.zoomScale();
 
-    // An image layer to the right of the canvas, then the canvas grown to hold
-    // it. Neither operation is part of the editor yet: no layer appears and
-    // the canvas keeps its width, which the checks report.
+    // An image layer to the right of the canvas, then the canvas grown to hold it.
+    const QImage layerPicture(samplePath);
+    if (!layerPicture.isNull()) editor.addImageLayer(layerPicture, QPointF(1.35, 0.5), 0.22);
     m.outsideOK = !editor.layers().imageLayers().empty() && editor.layers().imageLayers().back().positionX > 1.0;
     const double widthBefore = editor.imagePixelSize().width();
+    editor.expandCanvasToFitLayers(true);
     const double widthAfter = editor.imagePixelSize().width();
     // With a layer outside, the canvas must have grown; staying as wide is no pass.
     m.expandOK = m.outsideOK && widthAfter > widthBefore;
