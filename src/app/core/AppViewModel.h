@@ -102,6 +102,20 @@ public:
     void openImage(const QUrl& at);
     // Opens the save dialog (the main window presents it).
     void saveImage();
+    // A blank laser-bed page in the design module, which becomes the current module.
+    void newDesignPage();
+
+    // What the user answers when leaving a photo whose edits are in no file.
+    enum class UnsavedEditsChoice { save, dontSave, cancel };
+    using UnsavedEditsPrompt = std::function<UnsavedEditsChoice(const QString& photoName)>;
+    // The question asked before the open photo is left; without one (tests,
+    // automation runs) nothing is asked.
+    void setUnsavedEditsPrompt(UnsavedEditsPrompt prompt) { unsavedEditsPrompt_ = std::move(prompt); }
+    // True when the open photo may be left now: it has no unsaved edits, the
+    // user chose not to keep them, or chose to save and the save succeeded.
+    bool confirmLeavingCurrentPhoto();
+    // Open Project: asks about unsaved edits first, then the editor's panel.
+    void openProject();
 
     // --- root commands (AppViewModelCommands.cpp)
     void exportImage();
@@ -134,4 +148,5 @@ private:
     ProjectWriter projectWriter_;
     OpenPanel openPanel_;
     std::shared_ptr<MainTask> autoSaveTask_;
+    UnsavedEditsPrompt unsavedEditsPrompt_;
 };

@@ -37,6 +37,11 @@ const QColor& hatch() {
     return c;
 }
 
+const QColor& headerBlue() {
+    static const QColor c = QColor::fromRgbF(0.18f, 0.52f, 0.95f, 1.0f);
+    return c;
+}
+
 QColor withOpacity(const QColor& c, double opacity) {
     QColor out = c;
     out.setAlphaF(float(c.alphaF() * opacity));

@@ -72,6 +72,7 @@ void AppViewModel::openImage() {
 }
 
 void AppViewModel::openImage(const QUrl& at) {
+    if (!confirmLeavingCurrentPhoto()) return;
     if (!editor->openImage(at)) return;
     selectedModule = AppModule::editor;
     resetZoom();
@@ -79,6 +80,26 @@ void AppViewModel::openImage(const QUrl& at) {
 
 void AppViewModel::saveImage() {
     showSaveDialog = true;
+}
+
+void AppViewModel::newDesignPage() {
+    design->newBlankPage(DesignPagePreset::laser300x200);
+    selectedModule = AppModule::design;
+}
+
+bool AppViewModel::confirmLeavingCurrentPhoto() {
+    if (!unsavedEditsPrompt_ || !editor->hasUnsavedEdits()) return true;
+    switch (unsavedEditsPrompt_(editor->fileName())) {
+    case UnsavedEditsChoice::dontSave: return true;
+    case UnsavedEditsChoice::cancel: return false;
+    case UnsavedEditsChoice::save: return editor->saveEditsBeforeLeaving();
+    }
+    return false;
+}
+
+void AppViewModel::openProject() {
+    if (!confirmLeavingCurrentPhoto()) return;
+    editor->openProject();
 }
 
 void AppViewModel::startAutoSaveLoop() {

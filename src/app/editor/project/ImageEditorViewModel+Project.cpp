@@ -79,6 +79,7 @@ void ImageEditorViewModel::saveProject(const QUrl& to) {
     contents.filmMask = masks().filmMaskCIImage->optional();
     contents.colorMask = masks().colorMaskCIImage->optional();
     ProjectPackage::write(contents, path);
+    markEditsSaved();
 
     if (ProjectPackage::isProjectPackage(path)) {
         projectDocumentID_ = doc->id;
@@ -155,6 +156,7 @@ bool ImageEditorViewModel::restoreProjectPackage(const OpenedProjectPackage& pac
         // A bare "project.json" elsewhere never makes its folder a save target.
         note = QStringLiteral(" \u00B7 not a .zantprj package: Save Project will ask where to save");
     }
+    markEditsSaved();
     renderPreviewImmediately();
     projectRestoreNotes_ = skippedSuffix(package.skipped) + note;
     statusText = QStringLiteral("Project restored \u00B7 %1 text \u00B7 %2 image \u00B7 %3 figures")
@@ -177,6 +179,7 @@ bool ImageEditorViewModel::restoreLegacyProject(const OpenedLegacyProject& proje
     text().textLayers = record.textLayers;
     layers().imageLayers = {};
     figures().figureStrokes = record.figureStrokes;
+    markEditsSaved();
     renderPreviewImmediately();
     return true;
 }

@@ -72,9 +72,10 @@ bool ImageEditorViewModel::openImage(const QUrl& at) {
     // later commits only add the tiles they touch; the decoded buffer goes.
     const imaging::TiledImage tiles =
         imaging::TiledImage::materialize(ImageProcessingManager::boundedImage(loaded), *processor.context());
-    installDocument(std::make_shared<ImageDocument>(QUuid::createUuid(), readURL, name, tiles.image(),
-                                                    ColorAdjustments::defaultValue()),
-                    tiles, true);
+    auto opened = std::make_shared<ImageDocument>(QUuid::createUuid(), readURL, name, tiles.image(),
+                                                  ColorAdjustments::defaultValue());
+    opened->pickedFileURL = at;
+    installDocument(opened, tiles, true);
     statusText = QStringLiteral("Opened ") + name;
     return true;
 }
@@ -83,6 +84,7 @@ void ImageEditorViewModel::applyRenamedFileURL(const QUrl& url) {
     if (const ImageDocumentRef& doc = document.get()) {
         doc->fileURL = url;
         doc->fileName = url.fileName();
+        doc->pickedFileURL = url;
         document.mutate([](ImageDocumentRef&) {});
     }
     folderBrowseDirectory = parentFolder(url);
@@ -121,6 +123,8 @@ void ImageEditorViewModel::installDocument(const ImageDocumentRef& newDocument, 
         clearHistory();
     else
         updateHistoryFlags();
+    // As opened, the photo is what its file (if any) holds.
+    markEditsSaved();
     renderPreviewImmediately();
 }
 

@@ -160,6 +160,15 @@ public:
     // Same document and no pixel commit, undo or redo since.
     bool isUnchanged(const WorkToken& token) const;
 
+    // ===== Unsaved edits (ImageEditorViewModel+SavedState.cpp) =====
+
+    // True when the open photo holds edits that are in no file: pixels,
+    // adjustments, masks, layers or figures changed since it was opened or
+    // last written (an export, a save in place, a project save).
+    bool hasUnsavedEdits() const;
+    // The open photo's state as it is now is in a file.
+    void markEditsSaved();
+
     // ===== Preview (ImageEditorViewModel+Preview.cpp) =====
 
     // The image every edit starts from: the working image, else the document's.
@@ -248,8 +257,35 @@ public:
     void enterQuickMask();
     // The one-click perspective crop of the Perspective Crop tool.
     void applyPerspectiveCropLite();
-    // Save panel, then the rendered image written in that type ("image/png", …) and quality.
+
+    // ===== Export, save in place, share and print (editor/output) =====
+
+    // The export panel (every type the program writes, `contentType` first),
+    // then the composed image written in the chosen type at `quality`, with
+    // the photo's own metadata. Status "Exported <name>"; a failure is shown
+    // in a modal alert.
     void exportCurrentImage(const QString& contentType = QStringLiteral("image/png"), double quality = 0.92);
+    // Writes the composed image to `url`; status "Exported <name>". Throws
+    // ExportError ("No image" when nothing is open) and leaves the status as it was.
+    void exportToURL(const QUrl& url, const QString& contentType, double quality, bool keepMetadata,
+                     bool preserveDate, std::optional<double> dpi);
+    // Writes the composed image over the user's file the photo was opened
+    // from, in the type its name gives, at quality 0.92 (status "Saved"); the
+    // export panel when there is no such file or its type cannot be written.
+    void saveInPlace();
+    // Writes the preview as a PNG into the program's share folder and shows it
+    // in the file manager ("Share file ready in temp").
+    void sharePreviewImage();
+    // Prints the preview through the print dialog, fitted and centred inside
+    // 36-point margins.
+    void printImageWithSystemPanel();
+    // Saves the open photo's edits where they belong before it is left: its
+    // project when it has one, else in place (asking for a file when needed).
+    // True when nothing is left unsaved.
+    bool saveEditsBeforeLeaving();
+    // The file whose metadata and date an export may carry over: the
+    // document's file, else the photo last asked for in its folder.
+    std::optional<QUrl> metadataSourceURL() const;
 
     // ===== Projects (ImageEditorViewModel+Project.cpp) =====
 
@@ -314,6 +350,21 @@ private:
     QUuid projectDocumentID_;
     // What the last project restore left out, kept for Open Project's status.
     QString projectRestoreNotes_;
+
+    // What the open photo looked like when it was last in a file.
+    struct SavedEditState {
+        QUuid documentID;
+        quint64 pixelGeneration = 0;
+        ColorAdjustments adjustments;
+        OptionalImage filmMask;
+        OptionalImage colorMask;
+        std::vector<CanvasImageLayer> imageLayers;
+        std::vector<CanvasTextLayer> textLayers;
+        std::vector<CanvasFigureStroke> figureStrokes;
+        friend bool operator==(const SavedEditState&, const SavedEditState&) = default;
+    };
+    SavedEditState currentEditState() const;
+    std::optional<SavedEditState> savedEditState_;
 
     // The working image scaled to the preview size, reused while only the
     // adjustments change.

@@ -2,10 +2,6 @@
 // crop says plainly that it is not available until its engine exists.
 #include "app/editor/session/ImageEditorViewModel.h"
 
-#include "app/editor/output/FileHandlingManager.h"
-
-#include <QFileInfo>
-#include <QMimeDatabase>
 
 void ImageEditorViewModel::enterQuickMask() {
     const std::optional<imaging::Image> source = currentSourceImage();
@@ -31,32 +27,4 @@ void ImageEditorViewModel::enterQuickMask() {
 void ImageEditorViewModel::applyPerspectiveCropLite() {
     if (!currentSourceImage()) return;
     statusText = QStringLiteral("Perspective Crop is not available yet");
-}
-
-void ImageEditorViewModel::exportCurrentImage(const QString& contentType, double quality) {
-    if (!renderedCIImage()) return;
-    const ImageDocumentRef doc = document.get();
-    QString base = QStringLiteral("Edited");
-    if (doc && doc->fileURL) {
-        const QString name = doc->fileName;
-        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-        base = dot > 0 ? name.left(dot) : name;
-    }
-    QString extension = QMimeDatabase().mimeTypeForName(contentType).preferredSuffix();
-    if (extension.isEmpty()) extension = QStringLiteral("png");
-    const std::optional<QUrl> target =
-        FileHandlingManager::presentSavePanel(base + QStringLiteral("-edited.") + extension, contentType);
-    if (!target) return;
-    const std::optional<imaging::Image> image = renderedCIImage();
-    if (!image) {
-        statusText = QStringLiteral("Export failed: No image");
-        return;
-    }
-    try {
-        FileHandlingManager::exportImage(*image, *target, *processor.context(), contentType, quality);
-    } catch (const std::exception& e) {
-        statusText = QStringLiteral("Export failed: ") + QString::fromStdString(e.what());
-        return;
-    }
-    statusText = QStringLiteral("Exported ") + QFileInfo(target->toLocalFile()).fileName();
 }

@@ -1,4 +1,4 @@
-// Quarter turns and the mirror of the photo, and the cut-out items.
+// Quarter turns and the mirrors of the photo, and the cut-out items.
 #include "app/shell/commands/CommandFamilies.h"
 #include "app/shell/commands/CommandIDs.h"
 
@@ -40,6 +40,11 @@ imaging::AffineTransform mirrorLeftRight(const imaging::Rect& e) {
     return {-1, 0, 0, 1, e.width, 0};
 }
 
+imaging::AffineTransform mirrorTopBottom(const imaging::Rect& e) {
+    // y → 2·y0 + h − y: the extent keeps its place.
+    return {1, 0, 0, -1, 0, 2 * e.y + e.height};
+}
+
 bool hasDocument(const AppViewModel& app) { return app.editor->hasDocument(); }
 
 }  // namespace
@@ -60,6 +65,10 @@ void registerImageCommands(CommandRegistry& r) {
            .title = QStringLiteral("Flip Horizontal"),
            .enabled = &hasDocument,
            .run = [](AppViewModel& app) { reorient(*app.editor, mirrorLeftRight); }});
+    r.add({.id = CommandID::flipVertical,
+           .title = QStringLiteral("Flip Vertical"),
+           .enabled = &hasDocument,
+           .run = [](AppViewModel& app) { reorient(*app.editor, mirrorTopBottom); }});
     r.add(notAvailableYet(CommandID::cutOutAI, QStringLiteral("Cut Out AI")));
     r.add(notAvailableYet(CommandID::removeBackground, QStringLiteral("Remove Background")));
 }
