@@ -119,6 +119,11 @@ std::vector<std::uint8_t> encodePng(const PixelBuffer& px, double dpi) {
                  opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_sRGB_gAMA_and_cHRM(s->png, s->info, PNG_sRGB_INTENT_PERCEPTUAL);
+    // One filter and a light deflate: on photos the "up" filter alone packs as
+    // tightly as trying all five per row, at a third of the time; level 3
+    // keeps the file within a few percent of level 6 in half the time.
+    png_set_filter(s->png, 0, PNG_FILTER_UP);
+    png_set_compression_level(s->png, 3);
     if (dpi > 0) {
         const auto ppm = png_uint_32(std::lround(dpi / 0.0254));
         png_set_pHYs(s->png, s->info, ppm, ppm, PNG_RESOLUTION_METER);

@@ -1,7 +1,10 @@
 #include "app/core/AppViewModel.h"
 #include "app/core/widgets/DarkAppearance.h"
 #include "app/design/DesignViewModel.h"
+#include "app/editor/canvas/CanvasHistogramPanel.h"
 #include "app/editor/canvas/ImageCanvasView.h"
+#include "app/editor/output/PhotoPrinter.h"
+#include "app/editor/output/SaveDialogView.h"
 #include "app/editor/output/FileHandlingManager.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/shell/CommandRegistry.h"
@@ -13,6 +16,7 @@
 #include "platform/imaging/RenderContext.h"
 #include "platform/tasks/Clock.h"
 #include "TestPaths.h"
+#include "platform/codecs/CodecFixtures.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +27,9 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -58,7 +65,7 @@ QAction* entry(QMenu& menu, const QString& label) {
 QString writePhoto(const QTemporaryDir& dir, const QString& name, int w, int h) {
     QImage img(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) img.setPixel(x, y, qRgb(20 + 60 * x, 20 + 100 * y, 90));
+        for (int x = 0; x < w; ++x) img.setPixel(x, y, qRgb(20 + 200 * x / w, 20 + 200 * y / h, 200 - 150 * x / w));
     const QString path = dir.filePath(name);
     EXPECT_TRUE(img.save(path));
     return path;
@@ -388,4 +395,69 @@ TEST(UnsavedEdits, AutomationRunsNeverAsk) {
     app.openImage(QUrl::fromLocalFile(writePhoto(dir, "b.png", 10, 10)));
     EXPECT_EQ(app.editor->fileName(), "b.png");
     PhotoCanvasContextMenu::unregisterFromCanvas();
+}
+
+TEST(ProgramWindow, SavesOverTheOpenedFileAndToAFolderPrintsAndShowsTheHistogram) {
+    ProgramWindow w;
+    const QString photo = writePhoto(w.dir, "holiday.png", 900, 600);
+    w.app.openImage(QUrl::fromLocalFile(photo));
+    turn();
+    w.app.editor->adjustments.mutate([](ColorAdjustments& a) { a.exposure = 0.6; });
+    turn();
+    const QByteArray before = [&] { QFile f(photo); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+
+    // ⌘S: the save dialog, aimed at the opened file; "Save" writes over it.
+    w.key(Qt::Key_S, Qt::ControlModifier);
+    auto* dialog = w.window->findChild<SaveDialogView*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->fields().saveFileName, "holiday.png");
+    dialog->findChild<QPushButton*>("save.save")->click();
+    turn();
+    EXPECT_FALSE(w.app.showSaveDialog());
+    QFile saved(photo);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray after = saved.readAll();
+    EXPECT_NE(after, before);
+    EXPECT_TRUE(after.startsWith("\x89PNG")) << "still a PNG under its PNG name";
+    EXPECT_EQ(w.app.editor->statusText(), "Exported holiday.png");
+
+    // And a copy into a new folder.
+    w.app.saveImage();
+    turn();
+    dialog = w.window->findChild<SaveDialogView*>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QLineEdit*>("saveTo.path")->setText(w.dir.filePath("exports/2024"));
+    dialog->findChild<QPushButton*>("saveTo.save")->click();
+    turn();
+    EXPECT_TRUE(QFileInfo(w.dir.filePath("exports/2024/holiday-edited.png")).isFile());
+
+    // Print… from the menu bar, to a PDF.
+    const QString pdf = w.dir.filePath("printed.pdf");
+    PhotoPrinter::setDialogRunner([&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    MainMenuCommands::of(w.window->menuBar())->trigger("Print" + QString(QChar(0x2026)));
+    turn();
+    PhotoPrinter::setDialogRunner([](QPrinter&) { return false; });
+    EXPECT_EQ(w.app.editor->statusText(), "Sent to printer / PDF");
+    QString info;
+    fixtures::run("pdfinfo", {pdf}, &info);
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression("Title:\\s+holiday.png\\n"))) << info.toStdString();
+
+    // The histogram over the canvas.
+    w.app.showHistogram = true;
+    turn();
+    auto* canvas = w.window->findChild<ImageCanvasView*>();
+    ASSERT_NE(canvas, nullptr);
+    const QImage shot = w.window->grab().toImage();
+    QDir().mkpath(TestPaths::buildDir() + "/screenshots");
+    shot.save(TestPaths::buildDir() + "/screenshots/main-window-histogram.png");
+    const QRectF panel = CanvasHistogramPanel::frame(QSizeF(canvas->size()));
+    const QPoint corner = canvas->mapTo(w.window.get(), panel.topLeft().toPoint() + QPoint(30, 4));
+    const QColor title = shot.pixelColor(corner);
+    const QColor beside = shot.pixelColor(canvas->mapTo(w.window.get(), QPoint(int(panel.right()) + 40, int(panel.top()) + 4)));
+    EXPECT_NE(title, beside) << "the panel stands out from the canvas beside it";
 }

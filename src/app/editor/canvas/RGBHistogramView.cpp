@@ -129,18 +129,15 @@ void RGBHistogramView::paintPlot(QPainter& p, const QRectF& plot, const Bins& bi
         {&bins.g, KVTheme::withOpacity(QColor(Qt::green), 0.9)},
         {&bins.b, KVTheme::withOpacity(QColor(Qt::blue), 0.9)},
     };
+    std::vector<QPointF> points;
     for (const auto& [list, colour] : curves) {
         const std::size_t n = list->size();
         if (n == 0) continue;
         const double span = double(std::max<std::size_t>(n, 2) - 1);
-        QPainterPath path;
-        for (std::size_t i = 0; i < n; ++i) {
-            const QPointF pt(W * double(i) / span, H - H * double((*list)[i]) / peak);
-            if (i == 0) path.moveTo(pt);
-            else path.lineTo(pt);
-        }
+        points.resize(n);
+        for (std::size_t i = 0; i < n; ++i) points[i] = QPointF(W * double(i) / span, H - H * double((*list)[i]) / peak);
         p.setPen(QPen(colour, 1.2));
-        p.drawPath(path);
+        p.drawPolyline(points.data(), int(n));
     }
     p.restore();
 }
@@ -155,7 +152,7 @@ void RGBHistogramView::paintPanel(QPainter& p, const QRectF& frame, const QImage
     p.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.15f), 1));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), 5.5, 5.5);
-    p.setClipPath(shape);
+    // Everything below stays 8 points inside the rounded corners: no clip needed.
 
     const QRectF titleRow(frame.x() + kMargin, frame.y() + kMargin, kPlot.width(), titleRowHeight());
     p.setFont(titleFont());

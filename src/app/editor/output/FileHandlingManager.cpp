@@ -307,6 +307,8 @@ private:
 std::optional<QUrl> presentProjectOpenPanel() {
     const QString type = projectContentType();
     ProjectOpenPanel panel;
+    // Our own panel: a desktop's native one would open packages as folders.
+    panel.setOption(QFileDialog::DontUseNativeDialog, true);
     panel.setWindowTitle(QStringLiteral("Open Quilmar Studio project"));
     panel.setAcceptMode(QFileDialog::AcceptOpen);
     panel.setFileMode(QFileDialog::ExistingFile);

@@ -65,6 +65,17 @@ TEST(ExportTypes, TheTypeFollowsTheFileNamesExtension) {
     for (const auto& [name, type] : cases) EXPECT_EQ(fhm::exportTypeForFileName(name), type) << name;
 }
 
+TEST(ExportTypes, ExportsDefaultToQuality092) {
+    QTemporaryDir dir;
+    const PixelBuffer px = fixtures::quadrants(64, 64);
+    const QString byDefault = dir.filePath("default.jpg"), at092 = dir.filePath("092.jpg"), at090 = dir.filePath("090.jpg");
+    fhm::exportPixels(px, QUrl::fromLocalFile(byDefault));
+    fhm::exportPixels(px, QUrl::fromLocalFile(at092), "image/jpeg", 0.92);
+    fhm::exportPixels(px, QUrl::fromLocalFile(at090), "image/jpeg", 0.90);
+    EXPECT_EQ(fixtures::readFile(byDefault), fixtures::readFile(at092));
+    EXPECT_NE(fixtures::readFile(byDefault), fixtures::readFile(at090));
+}
+
 TEST(ExportPanel, OffersEveryTypeAndTheBytesFollowTheChoice) {
     QTemporaryDir dir;
     AppSettings::setLastExportFolderPath(dir.path());

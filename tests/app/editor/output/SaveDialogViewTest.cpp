@@ -11,6 +11,7 @@
 #include "platform/imaging/RenderContext.h"
 
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
@@ -363,4 +364,41 @@ TEST(SaveDialogView, Screenshots) {
             red = c.red() > 180 && c.green() < 90 && c.blue() < 90;
         }
     EXPECT_TRUE(red);
+}
+
+TEST(SaveDialogView, EmptyTargetSavesInPlaceAndSaveAsHandsOverToTheExportPanel) {
+    Rig rig;
+    rig.open("beach.jpg");
+    const QString photo = rig.dir.filePath("beach.jpg");
+    const fixtures::Bytes before = fixtures::readFile(photo);
+    rig.editor.adjustments.mutate([](ColorAdjustments& a) { a.exposure = 0.5; });
+    {
+        // No folder: the editor's own save in place, over the photo's file, in its type.
+        SaveDialogView dialog(rig.app);
+        dialog.show();
+        field(dialog, "save.path")->clear();
+        dialog.findChild<QCheckBox*>("dpi.toggle")->setChecked(false);
+        button(dialog, "save.save")->click();
+        EXPECT_EQ(rig.editor.statusText(), "Saved");
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_NE(fixtures::readFile(photo), before);
+        EXPECT_TRUE(identify(photo).startsWith("JPEG "));
+    }
+    {
+        // "Save As…" with the WEBP tab: the export panel offers WebP at the dialog's quality, then the dialog closes.
+        QString offeredName, offeredFilter;
+        FileHandlingManager::setPanelRunner([&](QFileDialog& panel) -> std::optional<QList<QUrl>> {
+            offeredName = QFileInfo(panel.selectedFiles().value(0)).fileName();
+            offeredFilter = panel.selectedNameFilter();
+            return std::nullopt;
+        });
+        SaveDialogView dialog(rig.app);
+        dialog.show();
+        dialog.findChild<SegmentedControl*>("quality.tab")->setCurrentIndex(1);
+        button(dialog, "save.saveAs")->click();
+        FileHandlingManager::setPanelRunner({});
+        EXPECT_EQ(offeredName, "beach-edited.webp");
+        EXPECT_TRUE(offeredFilter.startsWith("WebP")) << offeredFilter.toStdString();
+        EXPECT_FALSE(dialog.isVisible());
+    }
 }
