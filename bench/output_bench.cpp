@@ -103,7 +103,7 @@ void BM_JpegPreview_Ours(benchmark::State& state) {
 void BM_JpegPreview_Vips(benchmark::State& state) {
     const vips::VImage in = vipsPhoto();
     for (auto _ : state) {
-        VipsBlob* blob = in.jpegsave_buffer(vips::VImage::option()->set("Q", 95));
+        VipsBlob* blob = in.jpegsave_buffer(vips::VImage::option()->set("Q", 95)->set("optimize_coding", true));
         size_t size = 0;
         const void* data = vips_blob_get(blob, &size);
         vips::VImage back = vips::VImage::new_from_buffer(data, size, "");

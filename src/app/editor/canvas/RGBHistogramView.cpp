@@ -142,8 +142,11 @@ void RGBHistogramView::paintPlot(QPainter& p, const QRectF& plot, const Bins& bi
     p.restore();
 }
 
-void RGBHistogramView::paintPanel(QPainter& p, const QRectF& frame, const QImage& image) {
-    p.save();
+namespace {
+
+// The panel without its plot: background, border, title and close mark.
+// It never changes, so it is drawn once per size and pixel ratio.
+void paintChrome(QPainter& p, const QRectF& frame) {
     p.setRenderHint(QPainter::Antialiasing, true);
     QPainterPath shape;
     shape.addRoundedRect(frame, 6, 6);
@@ -152,18 +155,37 @@ void RGBHistogramView::paintPanel(QPainter& p, const QRectF& frame, const QImage
     p.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.15f), 1));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), 5.5, 5.5);
-    // Everything below stays 8 points inside the rounded corners: no clip needed.
-
     const QRectF titleRow(frame.x() + kMargin, frame.y() + kMargin, kPlot.width(), titleRowHeight());
     p.setFont(titleFont());
     p.setPen(QColor::fromRgbF(1, 1, 1, 0.85f));
     p.drawText(titleRow, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("RGB"));
     // The close mark, drawn as the symbol's two strokes.
-    const QRectF mark = closeButtonRect(frame).adjusted(3, 3, -3, -3);
+    const QRectF mark = RGBHistogramView::closeButtonRect(frame).adjusted(3, 3, -3, -3);
     p.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.7f), 1.4, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(mark.topLeft(), mark.bottomRight());
     p.drawLine(mark.topRight(), mark.bottomLeft());
+}
 
+const QImage& chrome(QSizeF size, qreal ratio) {
+    static QImage cached;
+    const QSize pixels = (size * ratio).toSize();
+    if (cached.size() != pixels || cached.devicePixelRatio() != ratio) {
+        cached = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        cached.setDevicePixelRatio(ratio);
+        cached.fill(Qt::transparent);
+        QPainter p(&cached);
+        paintChrome(p, QRectF(QPointF(), size));
+    }
+    return cached;
+}
+
+}  // namespace
+
+void RGBHistogramView::paintPanel(QPainter& p, const QRectF& frame, const QImage& image) {
+    p.save();
+    const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    p.drawImage(frame.topLeft(), chrome(frame.size(), ratio));
+    // The plot stays 8 points inside the rounded corners: no clip needed.
     paintPlot(p, plotRect(frame), bins(image, 64));
     p.restore();
 }
