@@ -1,6 +1,8 @@
 // The photo editor's main road on a 24-megapixel JPEG: opening it to the first
 // preview bitmap, one contrast-slider change to the next preview bitmap, and 40
-// small pixel commits with the resident memory they add. libvips does the
+// small pixel commits with the resident memory they add. The editor runs its
+// work on the thread pool as the program does; each figure waits until the
+// result is installed. libvips does the
 // nearest equivalent work on the same file for scale (open + shrink to the
 // preview size; a contrast change on a preview-sized image).
 // libvips (glib) first: Qt's `signals` keyword clashes with glib's headers.
@@ -8,10 +10,11 @@
 
 #include "app/core/AppSettings.h"
 #include "app/editor/session/ImageEditorViewModel.h"
-#include "platform/codecs/ImageEncoder.h"
 #include "platform/imaging/Filters.h"
-#include "platform/system/Folders.h"
 #include "platform/tasks/Clock.h"
+#include "platform/tasks/WorkExecutor.h"
+
+#include "BenchPhoto.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -29,37 +32,10 @@
 
 namespace {
 
-constexpr int kW = 6000, kH = 4000;  // 24 megapixels
+using benchphoto::kH;
+using benchphoto::kW;
 
-// A photo-like picture: smooth gradients, soft shapes and a little noise, so
-// the JPEG has realistic entropy.
-const QString& photoPath() {
-    static const QString path = [] {
-        PixelBuffer p = PixelBuffer::allocate(kW, kH, PixelBuffer::Format::RGBA8);
-        std::uint32_t seed = 99;
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) {
-                seed = seed * 1664525u + 1013904223u;
-                const int n = int(seed >> 29);  // 0..7
-                std::uint8_t* d = p.data.data() + (std::size_t(y) * kW + x) * 4;
-                const int ring = ((x - 2500) * (x - 2500) + (y - 1800) * (y - 1800)) / 9000;
-                d[0] = std::uint8_t(std::clamp(40 + x * 180 / kW + n, 0, 255));
-                d[1] = std::uint8_t(std::clamp(60 + y * 150 / kH + (ring & 31) + n, 0, 255));
-                d[2] = std::uint8_t(std::clamp(200 - (x + y) * 120 / (kW + kH) + n, 0, 255));
-                d[3] = 255;
-            }
-        const QString file = Folders::makeTemporaryFile(QStringLiteral("editor-bench-"), QStringLiteral(".jpg"));
-        codecs::EncodeOptions options;
-        options.quality = 0.9;
-        const auto bytes = codecs::encodeImage(p, codecs::ImageFormat::JPEG, options);
-        QFile out(file);
-        if (!out.open(QIODevice::WriteOnly) ||
-            out.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size()))
-            std::fprintf(stderr, "could not write the benchmark photo\n");
-        return file;
-    }();
-    return path;
-}
+const QString& photoPath() { return benchphoto::path(); }
 
 double residentMB() {
     std::ifstream statm("/proc/self/statm");
@@ -72,7 +48,13 @@ void BM_OpenToFirstPreview_Ours(benchmark::State& state) {
     const QUrl url = QUrl::fromLocalFile(photoPath());
     for (auto _ : state) {
         ImageEditorViewModel editor;
-        if (!editor.openImage(url) || !editor.previewImage->has_value()) state.SkipWithError("open failed");
+        bool opened = false;
+        editor.openImage(url, [&opened](bool ok) { opened = ok; });
+        editor.waitUntilIdle();
+        if (!opened || !editor.previewImage->has_value()) {
+            state.SkipWithError("open failed");
+            break;
+        }
         benchmark::DoNotOptimize((*editor.previewImage.get()).constBits());
     }
 }
@@ -91,14 +73,22 @@ void BM_OpenToFirstPreview_Vips(benchmark::State& state) {
 }
 
 // One slider step as the debounced task performs it: the record changes, the
-// preview renders.
+// preview renders. The debounce runs on a clock that never moves, so each
+// step renders exactly once while the loop waits for the worker.
 void BM_ContrastSliderToPreview_Ours(benchmark::State& state) {
-    ImageEditorViewModel editor;
-    if (!editor.openImage(QUrl::fromLocalFile(photoPath()))) state.SkipWithError("open failed");
+    ManualClock debounce;
+    ImageEditorViewModel editor(debounce, WorkExecutor::threadPool());
+    editor.openImage(QUrl::fromLocalFile(photoPath()));
+    editor.waitUntilIdle();
+    if (!editor.previewImage->has_value()) {
+        state.SkipWithError("open failed");
+        return;
+    }
     int step = 0;
     for (auto _ : state) {
         editor.adjustments.mutate([&](ColorAdjustments& a) { a.contrast = 1.0 + 0.01 * (1 + step++ % 40); });
         editor.renderPreviewImmediately();
+        editor.waitUntilIdle();
         benchmark::DoNotOptimize((*editor.previewImage.get()).constBits());
     }
     const QImage& bitmap = *editor.previewImage.get();
@@ -126,7 +116,12 @@ void BM_FortySmallCommits_Ours(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         ImageEditorViewModel editor;
-        if (!editor.openImage(QUrl::fromLocalFile(photoPath()))) state.SkipWithError("open failed");
+        editor.openImage(QUrl::fromLocalFile(photoPath()));
+        editor.waitUntilIdle();
+        if (!editor.hasImage()) {
+            state.SkipWithError("open failed");
+            break;
+        }
         const double before = residentMB();
         state.ResumeTiming();
         for (int i = 0; i < 40; ++i) {
@@ -134,6 +129,7 @@ void BM_FortySmallCommits_Ours(benchmark::State& state) {
             const imaging::Image dab = imaging::sourceOverCompositing(
                 imaging::constantColor(imaging::Color(1, 0.2f, 0.1f, 0.8f)).cropped(box), *editor.currentSourceImage());
             editor.replaceWorkingImage(dab, true, box);
+            editor.waitUntilIdle();  // each commit's preview, as before it rendered inside the commit
         }
         state.PauseTiming();
         const double added = residentMB() - before;

@@ -1,13 +1,24 @@
 // Our imaging engine against libvips on the same 24-megapixel picture:
 // Gaussian blur (radius 10), colour controls + exposure + vignette, and a
-// Lanczos downscale to a 2048-pixel long edge. Prints our/libvips ratios.
+// Lanczos downscale to a 2048-pixel long edge; colour controls + 8-bit encode
+// on a 3636 x 2424 preview-sized bitmap; JPEG decode of a 24-megapixel file,
+// full and reduced. Prints our/libvips ratios.
+// libvips (glib) first: Qt's `signals` keyword macro breaks glib's headers.
+#include <vips/vips8>
+
+#include "platform/codecs/ImageDecoder.h"
+#include "platform/codecs/ImageEncoder.h"
+#include "platform/codecs/tiles/TiledDecode.h"
 #include "platform/imaging/Filters.h"
 #include "platform/imaging/RenderContext.h"
+
+#include "../tests/support/SyntheticPhoto.h"
+
+#include <QImage>
 
 #include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>
-#include <vips/vips8>
 
 #include <algorithm>
 #include <cmath>
@@ -135,6 +146,114 @@ void BM_LanczosResize_Vips(benchmark::State& st) {
         consume(vipsInput().resize(kScale, vips::VImage::option()->set("kernel", VIPS_KERNEL_LANCZOS3)), st);
 }
 
+// ---- Colour controls + 8-bit encode on a preview-sized bitmap -----------------------
+
+constexpr int kPW = 3636, kPH = 2424;
+
+const PixelBuffer& previewInput() {
+    static const PixelBuffer b = testsupport::makeSyntheticPhoto(kPW, kPH);
+    return b;
+}
+
+void BM_Controls_Ours(benchmark::State& st) {
+    const Image in = Image::fromPixels(previewInput());
+    std::vector<std::uint8_t> out(std::size_t(kPW) * kPH * 4);
+    int step = 0;
+    for (auto _ : st) {
+        // A slider drag: a new setting each step.
+        const double sat = kSat + 0.001 * (step++ % 50);
+        const Image recipe = colorControls(in, sat, kBright, kContrast);
+        benchmark::DoNotOptimize(
+            ourContext().renderInto(recipe, in.extent(), PixelBuffer::Format::RGBA8, true, out.data(), kPW, kPH, kPW * 4));
+    }
+}
+// The same into the format the screen paints, its bitmap reused step to step.
+void BM_ControlsArgb_Ours(benchmark::State& st) {
+    const Image in = Image::fromPixels(previewInput());
+    QImage out;
+    int step = 0;
+    for (auto _ : st) {
+        const double sat = kSat + 0.001 * (step++ % 50);
+        benchmark::DoNotOptimize(ourContext().renderToARGB32(colorControls(in, sat, kBright, kContrast), in.extent(), out));
+    }
+}
+void BM_Controls_Vips(benchmark::State& st) {
+    // The same colour work on the encoded values: saturation about the
+    // luminance, contrast about mid grey, brightness, back to 8 bits.
+    const PixelBuffer& b = previewInput();
+    const double lr = 0.2126, lg = 0.7152, lb = 0.0722;
+    int step = 0;
+    for (auto _ : st) {
+        const double s = kSat + 0.001 * (step++ % 50);
+        const vips::VImage satMatrix = vips::VImage::new_from_memory(
+            std::vector<double>{lr * (1 - s) + s, lg * (1 - s), lb * (1 - s), lr * (1 - s), lg * (1 - s) + s,
+                                lb * (1 - s), lr * (1 - s), lg * (1 - s), lb * (1 - s) + s}
+                .data(),
+            9 * sizeof(double), 3, 3, 1, VIPS_FORMAT_DOUBLE).copy_memory();
+        vips::VImage in = vips::VImage::new_from_memory(const_cast<std::uint8_t*>(b.data.data()), b.data.size(), kPW,
+                                                        kPH, 4, VIPS_FORMAT_UCHAR);
+        vips::VImage rgb = in.extract_band(0, vips::VImage::option()->set("n", 3));
+        vips::VImage out = rgb.recomb(satMatrix)
+                               .linear(kContrast, 255.0 * (0.5 - 0.5 * kContrast + kBright * kContrast))
+                               .cast(VIPS_FORMAT_UCHAR);
+        consume(out.bandjoin(in.extract_band(3)), st);
+    }
+}
+
+// ---- JPEG decode, 24 megapixels ------------------------------------------------------
+
+const std::vector<std::uint8_t>& jpegFile() {
+    static const std::vector<std::uint8_t> bytes = [] {
+        codecs::EncodeOptions o;
+        o.quality = 0.9;
+        return codecs::encodeImage(testsupport::makeSyntheticPhoto(kW, kH), codecs::ImageFormat::JPEG, o);
+    }();
+    return bytes;
+}
+
+void BM_JpegFull_Ours(benchmark::State& st) {
+    const auto& f = jpegFile();
+    for (auto _ : st) {
+        codecs::DecodeResult r = codecs::decodeImage(f.data(), f.size());
+        benchmark::DoNotOptimize(r.pixels.data.data());
+    }
+}
+void BM_JpegFull_Vips(benchmark::State& st) {
+    const auto& f = jpegFile();
+    for (auto _ : st) consume(vips::VImage::new_from_buffer(f.data(), f.size(), ""), st);
+}
+
+// Straight into tiles: no whole decoded bitmap beside them.
+void BM_JpegTiled_Ours(benchmark::State& st) {
+    const auto& f = jpegFile();
+    for (auto _ : st) {
+        codecs::TiledDecodeResult r = codecs::decodeImageTiled(f.data(), f.size(), ourContext());
+        benchmark::DoNotOptimize(r.tiles.tileCount());
+    }
+}
+// A first look at a quarter of the size (DCT scaling on both sides).
+constexpr int kReducedEdge = kW / 4;
+void BM_JpegReduced_Ours(benchmark::State& st) {
+    const auto& f = jpegFile();
+    for (auto _ : st) {
+        codecs::ReducedDecodeResult r = codecs::decodeReduced(f.data(), f.size(), kReducedEdge);
+        benchmark::DoNotOptimize(r.pixels.data.data());
+    }
+}
+void BM_JpegReduced_Vips(benchmark::State& st) {
+    const auto& f = jpegFile();
+    for (auto _ : st)
+        consume(vips::VImage::new_from_buffer(f.data(), f.size(), "", vips::VImage::option()->set("shrink", 4)), st);
+}
+
+QUILMAR_BENCH(BM_Controls_Ours);
+QUILMAR_BENCH(BM_ControlsArgb_Ours);
+QUILMAR_BENCH(BM_JpegTiled_Ours);
+QUILMAR_BENCH(BM_JpegReduced_Ours);
+QUILMAR_BENCH(BM_JpegReduced_Vips);
+QUILMAR_BENCH(BM_Controls_Vips);
+QUILMAR_BENCH(BM_JpegFull_Ours);
+QUILMAR_BENCH(BM_JpegFull_Vips);
 QUILMAR_BENCH(BM_Blur_Ours);
 QUILMAR_BENCH(BM_Blur_Vips);
 QUILMAR_BENCH(BM_ColorChain_Ours);
@@ -163,6 +282,12 @@ int main(int argc, char** argv) {
     ratio("controls+exposure+vignette", "BM_ColorChain_Ours", "BM_ColorChain_Vips");
     ratio("lanczos to 2048 (pure lanczos3)", "BM_Lanczos_Ours", "BM_Lanczos_Vips");
     ratio("lanczos vs libvips resize", "BM_Lanczos_Ours", "BM_LanczosResize_Vips");
+    std::printf("\n%dx%d preview bitmap; %dx%d JPEG\n", kPW, kPH, kW, kH);
+    ratio("colour controls + encode", "BM_Controls_Ours", "BM_Controls_Vips");
+    ratio("colour controls + encode, ARGB32", "BM_ControlsArgb_Ours", "BM_Controls_Vips");
+    ratio("jpeg decode full", "BM_JpegFull_Ours", "BM_JpegFull_Vips");
+    ratio("jpeg decode into tiles", "BM_JpegTiled_Ours", "BM_JpegFull_Vips");
+    ratio("jpeg decode reduced 1/4", "BM_JpegReduced_Ours", "BM_JpegReduced_Vips");
     benchmark::Shutdown();
     vips_shutdown();
     return 0;

@@ -9,6 +9,8 @@
 #include "app/editor/adjustments/ImageProcessingManager.h"
 #include "app/editor/looks/FilmLooks.h"
 #include "platform/imaging/Filters.h"
+#include "platform/imaging/RenderContext.h"
+#include "platform/imaging/TiledImage.h"
 
 #include "../tests/support/SyntheticPhoto.h"
 
@@ -82,6 +84,57 @@ void onePass(benchmark::State& st, double longEdge) {
 }
 void BM_OnePass_Full_Ours(benchmark::State& st) { onePass(st, 1e9); }
 void BM_OnePass_Preview_Ours(benchmark::State& st) { onePass(st, kPreview); }
+
+// A slider step on the preview: the 3636 x 2424 proxy (committed tiles)
+// through contrast and saturation, rendered to the 8-bit preview bitmap.
+constexpr int kPW = 3636, kPH = 2424;
+const TiledImage& previewProxy() {
+    static const TiledImage t =
+        TiledImage::materialize(Image::fromPixels(testsupport::makeSyntheticPhoto(kPW, kPH)), *manager().context());
+    return t;
+}
+ColorAdjustments sliderStep(int step) {
+    ColorAdjustments a;
+    a.contrast = 1.1 + 0.002 * (step % 50);
+    a.saturation = 1.15;
+    return a;
+}
+void BM_SliderStep_Ours(benchmark::State& st) {
+    const Image proxy = previewProxy().image();
+    int step = 0;
+    for (auto _ : st) {
+        const QImage bmp = manager().makeCGImage(manager().render(proxy, sliderStep(step++)), 1e9);
+        benchmark::DoNotOptimize(bmp.constBits());
+    }
+}
+
+// The same step rendered straight into the bitmap the canvas paints, reused.
+void BM_SliderStepArgb_Ours(benchmark::State& st) {
+    const Image proxy = previewProxy().image();
+    QImage bitmap;
+    int step = 0;
+    for (auto _ : st) {
+        const Image recipe = manager().render(proxy, sliderStep(step++));
+        benchmark::DoNotOptimize(manager().context()->renderToARGB32(recipe, proxy.extent(), bitmap));
+    }
+}
+
+// A fitted view of the whole 24-megapixel photo in a 1380 x 860 window, drawn
+// from the reduced levels: what a slider step costs the screen.
+const TiledImage& photoTiles() {
+    static const TiledImage t = TiledImage::materialize(ourInput(), *manager().context());
+    return t;
+}
+void BM_FitFrame_Ours(benchmark::State& st) {
+    const double fit = std::min(1380.0 / kW, 860.0 / kH);
+    const Image view = photoTiles().imageAtScale(fit);
+    QImage frame;
+    int step = 0;
+    for (auto _ : st) {
+        const Image recipe = manager().render(view, sliderStep(step++));
+        benchmark::DoNotOptimize(manager().context()->renderToARGB32(recipe, view.extent(), frame));
+    }
+}
 
 // ---- libvips: the nearest pipeline of the same steps ----------------------------
 
@@ -165,6 +218,26 @@ void BM_Typical_Full_Vips(benchmark::State& st) {
     for (auto _ : st) consume(vipsChain());
 }
 
+void BM_SliderStep_Vips(benchmark::State& st) {
+    // The same colour work on the same pixels, encoded values in and out.
+    static const PixelBuffer b = testsupport::makeSyntheticPhoto(kPW, kPH);
+    int step = 0;
+    for (auto _ : st) {
+        const ColorAdjustments a = sliderStep(step++);
+        vips::VImage in = vips::VImage::new_from_memory(const_cast<std::uint8_t*>(b.data.data()), b.data.size(), kPW,
+                                                        kPH, 4, VIPS_FORMAT_UCHAR);
+        vips::VImage rgb = in.extract_band(0, vips::VImage::option()->set("n", 3));
+        consume(rgb.recomb(matrix3(saturationMatrix(a.saturation)))
+                    .linear(a.contrast, 255.0 * (0.5 - 0.5 * a.contrast))
+                    .cast(VIPS_FORMAT_UCHAR)
+                    .bandjoin(in.extract_band(3)));
+    }
+}
+
+QUILMAR_BENCH(BM_SliderStep_Ours);
+QUILMAR_BENCH(BM_SliderStep_Vips);
+QUILMAR_BENCH(BM_SliderStepArgb_Ours);
+QUILMAR_BENCH(BM_FitFrame_Ours);
 QUILMAR_BENCH(BM_Typical_Preview_Ours);
 QUILMAR_BENCH(BM_Typical_Preview_Vips);
 QUILMAR_BENCH(BM_Typical_Full_Ours);
@@ -192,6 +265,11 @@ int main(int argc, char** argv) {
         std::printf("ratio %-36s ours %8.1f ms / %s %8.1f ms = %.2f\n", label, ia->second, against, ib->second,
                     ia->second / ib->second);
     };
+    std::printf("\n%dx%d preview proxy, one slider step (contrast, saturation)\n", kPW, kPH);
+    ratio("slider step -> preview bitmap", "BM_SliderStep_Ours", "BM_SliderStep_Vips", "libvips");
+    ratio("slider step -> ARGB32, reused", "BM_SliderStepArgb_Ours", "BM_SliderStep_Vips", "libvips");
+    if (auto f = collector.ms.find("BM_FitFrame_Ours"); f != collector.ms.end())
+        std::printf("fitted 1380x860 frame from the levels, one slider step: %.2f ms\n", f->second);
     std::printf("\n24-megapixel photo (%dx%d), typical record with Velvia at 50 %%\n", kW, kH);
     ratio("typical record, 2048 preview", "BM_Typical_Preview_Ours", "BM_Typical_Preview_Vips", "libvips");
     ratio("typical record, full size", "BM_Typical_Full_Ours", "BM_Typical_Full_Vips", "libvips");

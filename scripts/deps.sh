@@ -9,9 +9,10 @@ BUILD=(
   libgtest-dev libgmock-dev
   libjpeg62-turbo-dev libpng-dev libtiff-dev libwebp-dev libheif-dev libgif-dev
   libraw-dev libexiv2-dev liblcms2-dev
+  libopencv-imgproc-dev
 )
 RUN=(
-  bootstrap-icons fonts-dejavu-core libqt6svg6 qt6-qpa-plugins
+  bootstrap-icons fonts-dejavu-core fonts-urw-base35 fonts-comic-neue libqt6svg6 qt6-qpa-plugins
 )
 TEST=(
   exiv2 libimage-exiftool-perl libheif-examples webp libtiff-tools imagemagick
@@ -19,6 +20,8 @@ TEST=(
 )
 BENCH=(
   libbenchmark-dev libvips-dev
+  libopencv-imgproc-dev libopencv-photo-dev  # bench/brush_engine_bench.cpp
+  libopencv-dev  # bench/geometry_bench.cpp
   clang  # scripts/fuzz-decoders.sh (libFuzzer)
 )
 

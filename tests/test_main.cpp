@@ -1,6 +1,7 @@
 #include "app/editor/canvas/CanvasRegistrations.h"
 #include "app/editor/output/PhotoPrinter.h"
 #include "platform/system/FileReveal.h"
+#include "platform/tasks/WorkExecutor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,6 +25,10 @@ int main(int argc, char** argv) {
     // unless it answers for them itself.
     FileReveal::setRevealer([](const QString&) { return FileReveal::Outcome::selectedInFileManager; });
     PhotoPrinter::setDialogRunner([](QPrinter&) { return false; });
+    // Background work finishes inside the call that starts it, so tests stay
+    // deterministic; tests that need the order of finishing use ManualWorkExecutor.
+    InlineWorkExecutor inlineWork;
+    WorkExecutor::setStandard(&inlineWork);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -27,7 +27,8 @@ class AppViewModel : public ObservableObject {
     Q_OBJECT
 public:
     // How the autosave writes a project. The program always uses the editor's
-    // own project call; tests substitute a recorder.
+    // own project save, written on a worker; tests substitute a recorder,
+    // which writes (or throws) at once.
     using ProjectWriter = std::function<void(ImageEditorViewModel& editor, const QUrl& projectURL)>;
 
     // Asks the user for one photo; nothing when cancelled.
@@ -35,7 +36,7 @@ public:
 
     struct Options {
         Clock* clock = nullptr;        // null: the system clock
-        ProjectWriter projectWriter{}; // empty: editor.saveProject(to:)
+        ProjectWriter projectWriter{}; // empty: editor.saveProjectInBackground(to:)
         OpenPanel openPanel{};         // empty: the standard file dialog
     };
 
@@ -111,9 +112,11 @@ public:
     // The question asked before the open photo is left; without one (tests,
     // automation runs) nothing is asked.
     void setUnsavedEditsPrompt(UnsavedEditsPrompt prompt) { unsavedEditsPrompt_ = std::move(prompt); }
-    // True when the open photo may be left now: it has no unsaved edits, the
-    // user chose not to keep them, or chose to save and the save succeeded.
-    bool confirmLeavingCurrentPhoto();
+    // Runs `then` once the open photo may be left: at once when it has no
+    // unsaved edits or the user chose not to keep them; when they chose to
+    // save, after the save (which runs on a worker) succeeded. Never after
+    // "Cancel" or a failed save, nor when another photo was opened meanwhile.
+    void leaveCurrentPhotoThen(std::function<void()> then);
     // Open Project: asks about unsaved edits first, then the editor's panel.
     void openProject();
 
@@ -143,10 +146,13 @@ private:
     void startAutoSaveLoop();
     void scheduleAutoSavePass(const std::shared_ptr<MainTask>& task);
     void autoSavePass();
+    void finishAutoSavePass(const std::optional<QString>& failure);
 
     Clock& clock_;
     ProjectWriter projectWriter_;
     OpenPanel openPanel_;
     std::shared_ptr<MainTask> autoSaveTask_;
     UnsavedEditsPrompt unsavedEditsPrompt_;
+    // A pass still writing makes the next one skip its turn.
+    bool autoSaveWriting_ = false;
 };

@@ -42,6 +42,11 @@ const QColor& headerBlue() {
     return c;
 }
 
+const QColor& danger() {
+    static const QColor c = QColor::fromRgbF(0.75f, 0.18f, 0.18f, 1.0f);
+    return c;
+}
+
 QColor withOpacity(const QColor& c, double opacity) {
     QColor out = c;
     out.setAlphaF(float(c.alphaF() * opacity));

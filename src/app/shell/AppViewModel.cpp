@@ -33,9 +33,6 @@ AppViewModel::AppViewModel(Options options)
       projectWriter_(std::move(options.projectWriter)),
       openPanel_(std::move(options.openPanel)) {
     if (!openPanel_) openPanel_ = &presentStandardOpenPanel;
-    if (!projectWriter_) {
-        projectWriter_ = [](ImageEditorViewModel& ed, const QUrl& url) { ed.saveProject(url); };
-    }
     showCanvasRulers = AppSettings::showRulersDefault();
     editor->brush().brushHardness = AppSettings::defaultBrushHardness();
     AppSettings::ensureStudioProjectsFolder();
@@ -72,10 +69,14 @@ void AppViewModel::openImage() {
 }
 
 void AppViewModel::openImage(const QUrl& at) {
-    if (!confirmLeavingCurrentPhoto()) return;
-    if (!editor->openImage(at)) return;
-    selectedModule = AppModule::editor;
-    resetZoom();
+    leaveCurrentPhotoThen([this, at] {
+        // A photo that fails to open leaves the module and the zoom as they were.
+        editor->openImage(at, [this](bool opened) {
+            if (!opened) return;
+            selectedModule = AppModule::editor;
+            resetZoom();
+        });
+    });
 }
 
 void AppViewModel::saveImage() {
@@ -87,19 +88,22 @@ void AppViewModel::newDesignPage() {
     selectedModule = AppModule::design;
 }
 
-bool AppViewModel::confirmLeavingCurrentPhoto() {
-    if (!unsavedEditsPrompt_ || !editor->hasUnsavedEdits()) return true;
+void AppViewModel::leaveCurrentPhotoThen(std::function<void()> then) {
+    if (!unsavedEditsPrompt_ || !editor->hasUnsavedEdits()) return then();
     switch (unsavedEditsPrompt_(editor->fileName())) {
-    case UnsavedEditsChoice::dontSave: return true;
-    case UnsavedEditsChoice::cancel: return false;
-    case UnsavedEditsChoice::save: return editor->saveEditsBeforeLeaving();
+    case UnsavedEditsChoice::dontSave: return then();
+    case UnsavedEditsChoice::cancel: return;
+    case UnsavedEditsChoice::save: break;
     }
-    return false;
+    const ImageDocumentRef asked = editor->document();
+    editor->saveEditsBeforeLeaving([this, asked, then = std::move(then)](bool saved) {
+        // Whatever the user did while the save ran, a different photo is not theirs to leave.
+        if (saved && editor->document() == asked) then();
+    });
 }
 
 void AppViewModel::openProject() {
-    if (!confirmLeavingCurrentPhoto()) return;
-    editor->openProject();
+    leaveCurrentPhotoThen([this] { editor->openProject(); });
 }
 
 void AppViewModel::startAutoSaveLoop() {
@@ -127,17 +131,35 @@ void AppViewModel::autoSavePass() {
     if (!project) return;
     const QString path = project->isLocalFile() ? project->toLocalFile() : QString();
     if (path.isEmpty()) return;
+    if (autoSaveWriting_) return;
 
-    try {
-        projectWriter_(*editor, QUrl::fromLocalFile(path));
-        editor->statusText = kAutoSaved;
-    } catch (const std::exception& e) {
-        // Failures stay quiet, except that an earlier success must not keep
-        // claiming the project is saved.
-        if (editor->statusText() == kAutoSaved) {
-            editor->statusText = QStringLiteral("Auto-save failed: ") + QString::fromUtf8(e.what());
-        }
-    } catch (...) {
-        if (editor->statusText() == kAutoSaved) editor->statusText = QStringLiteral("Auto-save failed");
+    autoSaveWriting_ = true;
+    const QUrl url = QUrl::fromLocalFile(path);
+    if (!projectWriter_) {
+        editor->saveProjectInBackground(url, [this](std::optional<QString> failure) { finishAutoSavePass(failure); });
+        return;
     }
+    std::optional<QString> failure;
+    try {
+        projectWriter_(*editor, url);
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    } catch (...) {
+        failure = QString();
+    }
+    finishAutoSavePass(failure);
+}
+
+// failure: none on success; an empty text when the reason is unknown.
+void AppViewModel::finishAutoSavePass(const std::optional<QString>& failure) {
+    autoSaveWriting_ = false;
+    if (!failure) {
+        editor->statusText = kAutoSaved;
+        return;
+    }
+    // Failures stay quiet, except that an earlier success must not keep
+    // claiming the project is saved.
+    if (editor->statusText() != kAutoSaved) return;
+    editor->statusText = failure->isEmpty() ? QStringLiteral("Auto-save failed")
+                                            : QStringLiteral("Auto-save failed: ") + *failure;
 }

@@ -15,16 +15,19 @@ void AppViewModel::openGIFFrameInEditor(const QUrl& url, qint64 index) {
     pendingGIFFrameURL = std::nullopt;
     pendingGIFFrameIndex = std::nullopt;
     pendingGIFFrameToken = std::nullopt;
-    if (editor->openImage(url)) {
-        selectedModule = AppModule::editor;
-        editorCategory = EditorCategory::edit;
-        editor->statusText = QStringLiteral("Editing GIF frame %1 \u2014 use Paint/EDIT/INSERT, then Return to GIF")
-                                 .arg(index + 1);
-        return;
-    }
-    gifEditReturnIndex = std::nullopt;
-    gifEditReturnToken = std::nullopt;
-    editor->statusText = QStringLiteral("Could not open GIF frame");
+    // The frame decodes on a worker; its status follows the editor's own.
+    editor->openImage(url, [this, index](bool opened) {
+        if (opened) {
+            selectedModule = AppModule::editor;
+            editorCategory = EditorCategory::edit;
+            editor->statusText = QStringLiteral("Editing GIF frame %1 \u2014 use Paint/EDIT/INSERT, then Return to GIF")
+                                     .arg(index + 1);
+            return;
+        }
+        gifEditReturnIndex = std::nullopt;
+        gifEditReturnToken = std::nullopt;
+        editor->statusText = QStringLiteral("Could not open GIF frame");
+    });
 }
 
 bool AppViewModel::returnEditedFrameToGIF() {

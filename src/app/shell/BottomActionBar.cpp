@@ -20,16 +20,14 @@
 namespace {
 
 SymbolButton::Style barStyle(const QColor& color) {
-    SymbolButton::Style s;
-    s.symbolSize = 16;
-    s.titleFont = TextStyle::system(9, QFont::DemiBold);
-    s.spacing = 2;
-    s.minWidth = 44;
-    s.padH = 2;
-    s.padV = 2;
-    s.color = color;
-    s.cornerRadius = 5;
-    return s;
+    return {.symbolSize = 16,
+            .titleFont = TextStyle::system(9, QFont::DemiBold),
+            .spacing = 2,
+            .minWidth = 44,
+            .padH = 2,
+            .padV = 2,
+            .color = color,
+            .cornerRadius = 5};
 }
 
 QString wholeNumber(double v) {
@@ -61,17 +59,16 @@ BottomActionBar::BottomActionBar(AppViewModel& appModel, QWidget* parent) : QWid
     for (QWidget* w : {revert, undo_, redo_, redoTwice_, original, compare}) row->addWidget(w);
     row->addStretch(1);
 
-    SymbolButton::Style rs;
-    rs.symbolSize = 12;
-    rs.titleFont = TextStyle::system(10, QFont::Bold);
-    rs.spacing = 5;
-    rs.minWidth = 0;
-    rs.padH = 10;
-    rs.padV = 6;
-    rs.horizontal = true;
-    rs.color = Qt::white;
-    rs.background = KVTheme::accent();
-    rs.cornerRadius = 6;
+    const SymbolButton::Style rs{.symbolSize = 12,
+                                 .titleFont = TextStyle::system(10, QFont::Bold),
+                                 .spacing = 5,
+                                 .minWidth = 0,
+                                 .padH = 10,
+                                 .padV = 6,
+                                 .horizontal = true,
+                                 .color = Qt::white,
+                                 .background = KVTheme::accent(),
+                                 .cornerRadius = 6};
     const Command* back = CommandRegistry::shared().find(CommandID::returnToGIF);
     returnToGIF_ = new SymbolButton(back->symbol, back->buttonTitle(), rs, row_);
     returnToGIF_->setObjectName(QStringLiteral("bar.") + back->buttonTitle());

@@ -13,6 +13,7 @@ constexpr Registration kFamilies[] = {
     &CommandFamilies::registerImageCommands, &CommandFamilies::registerToolsCommands,
     &CommandFamilies::registerViewCommands,  &CommandFamilies::registerModuleCommands,
     &CommandFamilies::registerHelpCommands,  &CommandFamilies::registerPhotoMenuCommands,
+    &CommandFamilies::registerSelectionCommands,
 };
 
 }  // namespace

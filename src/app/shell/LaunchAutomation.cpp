@@ -3,7 +3,9 @@
 #include "app/shell/automation/DeliveryDemoRunner.h"
 #include "app/shell/automation/UIAuditRunner.h"
 #include "app/shell/automation/UISmokeTest.h"
+#include "platform/codecs/ImageDecoder.h"
 #include "platform/system/Folders.h"
+#include "platform/system/SafeFileRead.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,6 +13,8 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace LaunchAutomation {
 
@@ -39,11 +43,35 @@ int finish(int status) {
 // A sample must be a readable file; anything else is the caller's mistake,
 // told in one line rather than found out deep inside a run.
 QString sampleProblem(const char* flag, const QString& sample) {
-    const QFileInfo info(sample);
-    if (!info.exists()) return QStringLiteral("quilmar-studio: %1: sample image not found: %2").arg(QLatin1String(flag), sample);
-    if (!info.isFile()) return QStringLiteral("quilmar-studio: %1: sample is not a file: %2").arg(QLatin1String(flag), sample);
-    if (!info.isReadable()) return QStringLiteral("quilmar-studio: %1: sample image not readable: %2").arg(QLatin1String(flag), sample);
+    const SafeFileRead::Result found = SafeFileRead::check(sample, codecs::kMaxImageFileBytes);
+    switch (found.problem) {
+    case SafeFileRead::Problem::none:
+        break;
+    case SafeFileRead::Problem::missing:
+        return QStringLiteral("quilmar-studio: %1: sample image not found: %2").arg(QLatin1String(flag), sample);
+    case SafeFileRead::Problem::unreadable:
+        return QStringLiteral("quilmar-studio: %1: sample image not readable: %2 (%3)").arg(QLatin1String(flag), sample, found.reason);
+    default:
+        return QStringLiteral("quilmar-studio: %1: sample is %2: %3").arg(QLatin1String(flag), found.reason, sample);
+    }
+    if (::access(QFile::encodeName(sample).constData(), R_OK) != 0)
+        return QStringLiteral("quilmar-studio: %1: sample image not readable: %2").arg(QLatin1String(flag), sample);
     return {};
+}
+
+// Whether the sample is something no run may touch at all: a pipe, a
+// device, a folder, a file over the image limit. (A missing or unreadable
+// sample still lets the smoke test report its open failure.)
+bool sampleIsNoFile(const QString& sample) {
+    const SafeFileRead::Problem problem = SafeFileRead::check(sample, codecs::kMaxImageFileBytes).problem;
+    return problem == SafeFileRead::Problem::notAFile || problem == SafeFileRead::Problem::tooLarge;
+}
+
+// An output folder may be missing (the run makes it) but not something else.
+QString outputProblem(const char* flag, const QString& folder) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || S_ISDIR(st.st_mode)) return {};
+    return QStringLiteral("quilmar-studio: %1: output is not a folder: %2").arg(QLatin1String(flag), folder);
 }
 
 }  // namespace
@@ -94,6 +122,23 @@ LaunchRequest parse(const QStringList& arguments, const QString& homeDir, const 
     return request;
 }
 
+QString usageProblem(const LaunchRequest& request) {
+    switch (request.kind) {
+    case RunKind::none:
+        return {};
+    case RunKind::usageError:
+        return request.message;
+    case RunKind::demoDelivery:
+        return outputProblem(demoDeliveryFlag, request.outputDir);
+    case RunKind::uiAudit:
+        if (const QString problem = sampleProblem(uiAuditFlag, request.sample); !problem.isEmpty()) return problem;
+        return outputProblem(uiAuditFlag, request.outputDir);
+    case RunKind::uiSmoke:
+        return sampleIsNoFile(request.sample) ? sampleProblem(uiSmokeFlag, request.sample) : QString();
+    }
+    return {};
+}
+
 void useOwnSettingsLocation() {
     // The settings store lives under the XDG config folder; a folder in the
     // private temporary root starts empty (the coded defaults) and is removed
@@ -103,26 +148,27 @@ void useOwnSettingsLocation() {
 }
 
 int run(const LaunchRequest& request, AppViewModel& appModel) {
+    if (request.kind == RunKind::none) return -1;
+    // Usage errors end before the run starts, with nothing written.
+    if (const QString problem = usageProblem(request); !problem.isEmpty()) {
+        printLine(problem);
+        return finish(exitUsage);
+    }
     switch (request.kind) {
     case RunKind::none:
-        return -1;
     case RunKind::usageError:
-        printLine(request.message);
-        return finish(exitUsage);
+        return -1;
     case RunKind::demoDelivery: {
         printLine(QStringLiteral("DELIVERY_BIN %1").arg(QCoreApplication::applicationFilePath()));
         const bool passed = DeliveryDemoRunner::run(appModel, request.outputDir);
         return finish(passed ? exitPass : exitFail);
     }
     case RunKind::uiAudit: {
-        if (const QString problem = sampleProblem(uiAuditFlag, request.sample); !problem.isEmpty()) {
-            printLine(problem);
-            return finish(exitUsage);
-        }
         const bool passed = UIAuditRunner::run(appModel, request.sample, request.outputDir);
         return finish(passed ? exitPass : exitFail);
     }
     case RunKind::uiSmoke: {
+        // A missing or unreadable sample still gets the open-failure line.
         const QString problem = sampleProblem(uiSmokeFlag, request.sample);
         const UISmokeTest::Result result = UISmokeTest::run(appModel, request.sample);
         if (!problem.isEmpty()) {

@@ -46,6 +46,14 @@ QString defaultDemoOutputDir(const QString& homeDir);
 // True when the arguments hold any launch flag (position and operands aside).
 bool hasLaunchFlag(const QStringList& arguments);
 
+// The one line for the terminal when a request cannot run at all, or empty:
+// a flag without its sample, a sample that is a pipe, device, folder or
+// over-large file (for "--ui-audit" also a missing or unreadable one), an
+// output that exists but is no folder. Checked before the program starts,
+// so a usage error writes nothing anywhere. A missing or unreadable smoke
+// sample is no usage error here: the smoke test reports its open failure.
+QString usageProblem(const LaunchRequest& request);
+
 // Points the settings store of this process at a fresh folder of its own, so
 // an automated run starts from the coded defaults and never writes the user's
 // settings. Call before anything reads a setting.

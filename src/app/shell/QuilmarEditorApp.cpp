@@ -64,9 +64,19 @@ QStringList rawArguments(int argc, char** argv) {
 
 int run(int argc, char** argv) {
     // main() has already chosen the platform (off-screen for launch flags without a display).
-    const bool automation = automationMode(rawArguments(argc, argv));
-    // Before anything reads a setting: an automated run keeps its own.
-    if (automation) LaunchAutomation::useOwnSettingsLocation();
+    const QStringList arguments = rawArguments(argc, argv);
+    const bool automation = automationMode(arguments);
+    if (automation) {
+        // A run that cannot start ends here, before any window, setting or folder exists.
+        const LaunchAutomation::LaunchRequest request =
+            LaunchAutomation::parse(arguments, QDir::homePath(), QDir::currentPath());
+        if (const QString problem = LaunchAutomation::usageProblem(request); !problem.isEmpty()) {
+            std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
+            return LaunchAutomation::exitUsage;
+        }
+        // Before anything reads a setting: an automated run keeps its own.
+        LaunchAutomation::useOwnSettingsLocation();
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QuilmarStudio"));
     QApplication::setApplicationDisplayName(AppViewModel::appDisplayName());
@@ -206,7 +216,7 @@ QMainWindow* create(AppDelegate& delegate, bool automationMode) {
     platform.showSettings = [&delegate] { delegate.showSettingsWindow(); };
     AppActions::setShowSettingsWindowHandler([&delegate] { delegate.showSettingsWindow(); });
     platform.quit = [&delegate] {
-        if (delegate.appModel().confirmLeavingCurrentPhoto()) QCoreApplication::quit();
+        delegate.appModel().leaveCurrentPhotoThen([] { QCoreApplication::quit(); });
     };
     new MainMenuCommands(window->menuBar(), [&delegate] { return &delegate.appModel(); }, platform, window);
     // After the menu bar: the keys it binds are not bound twice.

@@ -11,17 +11,15 @@
 namespace {
 
 SymbolButton::Style moduleStyle(bool selected) {
-    SymbolButton::Style s;
-    s.symbolSize = 18;
-    s.titleFont = TextStyle::system(10, QFont::DemiBold);
-    s.spacing = 4;
-    s.minWidth = 72;
-    s.padH = 4;
-    s.padV = 10;
-    s.color = selected ? KVTheme::accent() : KVTheme::textDim();
-    s.background = selected ? KVTheme::withOpacity(KVTheme::accent(), 0.12) : QColor();
-    s.underline = selected ? KVTheme::accent() : QColor();
-    return s;
+    return {.symbolSize = 18,
+            .titleFont = TextStyle::system(10, QFont::DemiBold),
+            .spacing = 4,
+            .minWidth = 72,
+            .padH = 4,
+            .padV = 10,
+            .color = selected ? KVTheme::accent() : KVTheme::textDim(),
+            .background = selected ? KVTheme::withOpacity(KVTheme::accent(), 0.12) : QColor(),
+            .underline = selected ? KVTheme::accent() : QColor()};
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <memory>
+
 namespace UnsavedEditsPrompt {
 
 std::unique_ptr<QMessageBox> makeDialog(const QString& photoName, QWidget* parent) {
@@ -41,15 +43,34 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Close || watched != parent() || !app_) return false;
-        if (!app_->confirmLeavingCurrentPhoto()) {
-            event->ignore();
-            return true;
+        if (closingAfterSave_) {
+            closingAfterSave_ = false;
+            return false;
         }
-        return false;
+        // Answered at once (nothing to save, "Don't Save"), or after a save a
+        // worker runs; only then is the window closed again.
+        auto answeredAtOnce = std::make_shared<bool>(false);
+        auto asking = std::make_shared<bool>(true);
+        app_->leaveCurrentPhotoThen([self = QPointer<CloseGuard>(this), answeredAtOnce, asking] {
+            if (*asking) {
+                *answeredAtOnce = true;
+                return;
+            }
+            if (!self) return;
+            auto* window = qobject_cast<QWidget*>(self->parent());
+            if (!window) return;
+            self->closingAfterSave_ = true;
+            window->close();
+        });
+        *asking = false;
+        if (*answeredAtOnce) return false;
+        event->ignore();
+        return true;
     }
 
 private:
     QPointer<AppViewModel> app_;
+    bool closingAfterSave_ = false;
 };
 
 }  // namespace

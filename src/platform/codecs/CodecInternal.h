@@ -8,7 +8,12 @@
 #include <string>
 #include <vector>
 
+class QByteArray;
+
 namespace codecs::detail {
+
+// The whole file's bytes; false when it cannot be read.
+bool readWholeFile(const QString& path, QByteArray& out);
 
 // Thrown inside a decoder; decodeImage turns it into a DecodeResult.
 struct DecodeAbort : std::runtime_error {
@@ -44,7 +49,25 @@ struct RawDecoded {
     bool orientationApplied = false;  // the decoder already turned the pixels (HEIF transforms)
 };
 
-RawDecoded decodeJpeg(const std::uint8_t* data, std::size_t size, const DecodeOptions& options);
+// minLongEdge > 0: the smallest DCT-scaled decode at least that long.
+RawDecoded decodeJpeg(const std::uint8_t* data, std::size_t size, const DecodeOptions& options, int minLongEdge = 0);
+
+// What a JPEG decode found before its first row.
+struct JpegInfo {
+    int width = 0, height = 0;          // of the rows to come (reduced when asked)
+    int fullWidth = 0, fullHeight = 0;  // stored size
+    int orientation = 1;
+    std::vector<std::uint8_t> icc;      // RGB profile still to apply (CMYK is converted already)
+};
+// Receives a JPEG's RGBA8 rows, top-down, a strip at a time.
+struct JpegRowSink {
+    virtual ~JpegRowSink() = default;
+    virtual void start(const JpegInfo& info) = 0;
+    virtual void rows(std::uint8_t* rows, int count, std::size_t bytesPerRow) = 0;  // the sink may change them
+};
+// Throws DecodeAbort like the other decoders; minLongEdge as for decodeJpeg.
+void decodeJpegRows(const std::uint8_t* data, std::size_t size, const DecodeOptions& options, int minLongEdge,
+                    JpegRowSink& sink);
 RawDecoded decodePng(const std::uint8_t* data, std::size_t size, const DecodeOptions& options);
 RawDecoded decodeTiff(const std::uint8_t* data, std::size_t size, const DecodeOptions& options);
 RawDecoded decodeWebp(const std::uint8_t* data, std::size_t size, const DecodeOptions& options);
@@ -58,6 +81,22 @@ int exifOrientation(const std::uint8_t* data, std::size_t size);
 
 // Turns a bitmap by an EXIF orientation tag so that it displays upright.
 PixelBuffer applyOrientation(const PixelBuffer& in, int orientation);
+
+// An RGB ICC profile to sRGB for RGBA8 rows, made once and run per strip;
+// invalid (run does nothing) when the profile is not a usable RGB one.
+class RgbProfileTransform {
+public:
+    RgbProfileTransform() = default;
+    explicit RgbProfileTransform(const std::vector<std::uint8_t>& icc);
+    RgbProfileTransform(const RgbProfileTransform&) = delete;
+    RgbProfileTransform& operator=(const RgbProfileTransform&) = delete;
+    ~RgbProfileTransform();
+    bool valid() const { return t_ != nullptr; }
+    void run(std::uint8_t* rgba, int width, int rows, std::size_t bytesPerRow) const;
+
+private:
+    void* t_ = nullptr;
+};
 
 // Converts RGBA8/RGBA16 pixels tagged with an ICC profile to sRGB in place.
 // Profiles that are not RGB, or that cannot be read, leave the pixels as they are.

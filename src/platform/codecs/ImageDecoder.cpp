@@ -2,13 +2,23 @@
 
 #include "platform/codecs/CodecInternal.h"
 
-#include <QFile>
+#include "platform/system/SafeFileRead.h"
+
+#include <QFileInfo>
 #include <cstring>
+#include <optional>
 #include <lcms2.h>
 #include <new>
 
 namespace codecs {
 namespace detail {
+
+bool readWholeFile(const QString& path, QByteArray& out) {
+    SafeFileRead::Result read = SafeFileRead::readFile(path, kMaxImageFileBytes);
+    if (!read.ok()) return false;
+    out = std::move(read.bytes);
+    return true;
+}
 
 void checkSize(long long w, long long h, const DecodeOptions& o) {
     if (w <= 0 || h <= 0) corrupt("image has no pixels");
@@ -105,6 +115,28 @@ void convertProfileToSRGB(PixelBuffer& px, const std::vector<std::uint8_t>& icc)
     cmsCloseProfile(src);
 }
 
+RgbProfileTransform::RgbProfileTransform(const std::vector<std::uint8_t>& icc) {
+    if (icc.size() < 132) return;
+    cmsSetLogErrorHandler(nullptr);
+    cmsHPROFILE src = cmsOpenProfileFromMem(icc.data(), cmsUInt32Number(icc.size()));
+    if (!src) return;
+    if (cmsGetColorSpace(src) == cmsSigRgbData) {
+        cmsHPROFILE dst = cmsCreate_sRGBProfile();
+        t_ = cmsCreateTransform(src, TYPE_RGBA_8, dst, TYPE_RGBA_8, INTENT_PERCEPTUAL, cmsFLAGS_COPY_ALPHA);
+        cmsCloseProfile(dst);
+    }
+    cmsCloseProfile(src);
+}
+
+RgbProfileTransform::~RgbProfileTransform() {
+    if (t_) cmsDeleteTransform(t_);
+}
+
+void RgbProfileTransform::run(std::uint8_t* rgba, int width, int rows, std::size_t bytesPerRow) const {
+    if (!t_) return;
+    for (int y = 0; y < rows; ++y) cmsDoTransform(t_, rgba + std::size_t(y) * bytesPerRow, rgba + std::size_t(y) * bytesPerRow, cmsUInt32Number(width));
+}
+
 CmykTransform::CmykTransform(const std::vector<std::uint8_t>& icc, bool inverted) {
     cmsSetLogErrorHandler(nullptr);
     cmsHPROFILE src = cmsOpenProfileFromMem(icc.data(), cmsUInt32Number(icc.size()));
@@ -173,8 +205,9 @@ DecodeResult runDecoder(ImageFormat format, const DecodeOptions& options, Fn&& f
         DecodeResult r;
         r.format = format;
         r.orientation = d.orientation;
-        r.pixels = (options.applyOrientation && !d.orientationApplied) ? detail::applyOrientation(d.pixels, d.orientation)
-                                                                       : std::move(d.pixels);
+        // Upright pixels are moved, not copied (a 24-megapixel copy is 96 MB).
+        const bool turn = options.applyOrientation && !d.orientationApplied && d.orientation > 1 && d.orientation <= 8;
+        r.pixels = turn ? detail::applyOrientation(d.pixels, d.orientation) : std::move(d.pixels);
         r.pixels.encoding = PixelBuffer::Encoding::SRGB;
         r.pixels.premultiplied = false;
         return r;
@@ -187,11 +220,15 @@ DecodeResult runDecoder(ImageFormat format, const DecodeOptions& options, Fn&& f
     }
 }
 
-bool readWholeFile(const QString& path, QByteArray& out) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    out = f.readAll();
-    return f.error() == QFileDevice::NoError;
+// The file's bytes, or the failure to report for it.
+std::optional<DecodeResult> readWholeFile(const QString& path, ImageFormat format, QByteArray& out) {
+    SafeFileRead::Result read = SafeFileRead::readFile(path, kMaxImageFileBytes);
+    if (read.ok()) {
+        out = std::move(read.bytes);
+        return std::nullopt;
+    }
+    const bool refused = read.problem == SafeFileRead::Problem::notAFile || read.problem == SafeFileRead::Problem::tooLarge;
+    return failed(format, refused ? DecodeFailure::Refused : DecodeFailure::Unreadable, read.reason);
 }
 
 }  // namespace
@@ -212,15 +249,67 @@ DecodeResult decodeImage(const std::uint8_t* data, std::size_t size, const Decod
     return failed(format, DecodeFailure::UnknownFormat, "not an image in a supported format");
 }
 
+ReducedDecodeResult decodeReduced(const std::uint8_t* data, std::size_t size, int maxLongEdge,
+                                  const DecodeOptions& options) {
+    ReducedDecodeResult r;
+    if (sniffImageFormat(data, size) == ImageFormat::JPEG) {
+        int fullW = 0, fullH = 0;
+        static_cast<DecodeResult&>(r) = runDecoder(ImageFormat::JPEG, options, [&] {
+            struct Sink final : detail::JpegRowSink {
+                detail::RawDecoded out;
+                int next = 0, fullW = 0, fullH = 0;
+                void start(const detail::JpegInfo& info) override {
+                    fullW = info.fullWidth;
+                    fullH = info.fullHeight;
+                    out.orientation = info.orientation;
+                    out.icc = info.icc;
+                    out.pixels = PixelBuffer::allocate(info.width, info.height, PixelBuffer::Format::RGBA8);
+                }
+                void rows(std::uint8_t* rows, int count, std::size_t bpr) override {
+                    std::memcpy(out.pixels.data.data() + std::size_t(next) * bpr, rows, bpr * std::size_t(count));
+                    next += count;
+                }
+            } sink;
+            detail::decodeJpegRows(data, size, options, std::max(maxLongEdge, 1), sink);
+            fullW = sink.fullW;
+            fullH = sink.fullH;
+            return std::move(sink.out);
+        });
+        const bool turned = options.applyOrientation && r.orientation >= 5;
+        r.fullWidth = turned ? fullH : fullW;
+        r.fullHeight = turned ? fullW : fullH;
+    } else {
+        static_cast<DecodeResult&>(r) = decodeImage(data, size, options);
+        r.fullWidth = r.pixels.width;
+        r.fullHeight = r.pixels.height;
+    }
+    if (!r.ok()) r.fullWidth = r.fullHeight = 0;
+    return r;
+}
+
+ReducedDecodeResult decodeReducedFile(const QString& path, int maxLongEdge, const DecodeOptions& options) {
+    QByteArray bytes;
+    const bool raw = imageFormatForExtension(QFileInfo(path).suffix()) == ImageFormat::RAW;
+    if (!detail::readWholeFile(path, bytes)) {
+        ReducedDecodeResult r;
+        static_cast<DecodeResult&>(r) =
+            failed(raw ? ImageFormat::RAW : ImageFormat::Unknown, DecodeFailure::Unreadable, "the file cannot be read");
+        return r;
+    }
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+    return raw ? decodeRawReduced(data, std::size_t(bytes.size()), maxLongEdge, options)
+               : decodeReduced(data, std::size_t(bytes.size()), maxLongEdge, options);
+}
+
 DecodeResult decodeImageFile(const QString& path, const DecodeOptions& options) {
     QByteArray bytes;
-    if (!readWholeFile(path, bytes)) return failed(ImageFormat::Unknown, DecodeFailure::Unreadable, "the file cannot be read");
+    if (auto failure = readWholeFile(path, ImageFormat::Unknown, bytes)) return std::move(*failure);
     return decodeImage(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()), options);
 }
 
 DecodeResult decodeRawImageFile(const QString& path, const DecodeOptions& options) {
     QByteArray bytes;
-    if (!readWholeFile(path, bytes)) return failed(ImageFormat::RAW, DecodeFailure::Unreadable, "the file cannot be read");
+    if (auto failure = readWholeFile(path, ImageFormat::RAW, bytes)) return std::move(*failure);
     return decodeRawImage(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()), options);
 }
 

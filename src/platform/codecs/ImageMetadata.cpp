@@ -1,9 +1,10 @@
 #include "platform/codecs/ImageMetadata.h"
 
 #include "platform/codecs/ImageEncoder.h"
+#include "platform/codecs/ImageDecoder.h"
 #include "platform/codecs/ImageFormat.h"
+#include "platform/system/SafeFileRead.h"
 
-#include <QFile>
 #include <cmath>
 #include <exiv2/exiv2.hpp>
 #include <libheif/heif.h>
@@ -93,9 +94,9 @@ std::optional<ImageMetadata> ImageMetadata::readFromData(const std::uint8_t* dat
 }
 
 std::optional<ImageMetadata> ImageMetadata::readFromFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray bytes = f.readAll();
+    const SafeFileRead::Result read = SafeFileRead::readFile(path, kMaxImageFileBytes);
+    if (!read.ok()) return std::nullopt;
+    const QByteArray& bytes = read.bytes;
     return readFromData(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
 }
 

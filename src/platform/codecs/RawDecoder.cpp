@@ -121,4 +121,52 @@ DecodeResult decodeRawEmbeddedPreview(const std::uint8_t* data, std::size_t size
     }
 }
 
+ReducedDecodeResult decodeRawReduced(const std::uint8_t* data, std::size_t size, int maxLongEdge,
+                                     const DecodeOptions& options) {
+    ReducedDecodeResult r;
+    auto fail = [&](DecodeFailure why, const QString& message) {
+        static_cast<DecodeResult&>(r) = failure(why, message);
+        return r;
+    };
+    try {
+        auto raw = std::make_unique<LibRaw>();
+        int rc = raw->open_buffer(const_cast<std::uint8_t*>(data), size);
+        if (rc != LIBRAW_SUCCESS) return fail(DecodeFailure::Corrupt, librawMessage(rc));
+        const auto& sz = raw->imgdata.sizes;
+        if (sz.width > options.maxSide || sz.height > options.maxSide)
+            return fail(DecodeFailure::TooLarge, QStringLiteral("image is larger than %1 pixels on a side").arg(options.maxSide));
+        // LibRaw's flip codes: 3 = 180°, 5 = 90° counter-clockwise, 6 = 90° clockwise.
+        const int flip = sz.flip;
+        const int orientation = flip == 3 ? 3 : flip == 5 ? 8 : flip == 6 ? 6 : 1;
+        const bool turned = options.applyOrientation && orientation >= 5;
+        const int fullW = turned ? sz.height : sz.width, fullH = turned ? sz.width : sz.height;
+        if ((rc = raw->unpack_thumb()) != LIBRAW_SUCCESS) return fail(DecodeFailure::Corrupt, librawMessage(rc));
+        int err = 0;
+        std::unique_ptr<libraw_processed_image_t, MemImageFree> img(raw->dcraw_make_mem_thumb(&err));
+        if (!img) return fail(DecodeFailure::Corrupt, librawMessage(err));
+        DecodeOptions asStored = options;
+        asStored.applyOrientation = false;
+        if (img->type == LIBRAW_IMAGE_JPEG) {
+            static_cast<DecodeResult&>(r) = decodeReduced(img->data, img->data_size, maxLongEdge, asStored);
+        } else {
+            if (img->width > options.maxSide || img->height > options.maxSide)
+                return fail(DecodeFailure::TooLarge, QStringLiteral("image is larger than %1 pixels on a side").arg(options.maxSide));
+            r.pixels = fromProcessed(*img);
+            if (r.pixels.isNull()) return fail(DecodeFailure::Corrupt, "RAW: incomplete preview");
+            r.pixels.encoding = PixelBuffer::Encoding::SRGB;
+        }
+        if (!r.ok()) return r;
+        r.format = ImageFormat::RAW;
+        r.orientation = orientation;
+        if (options.applyOrientation) r.pixels = detail::applyOrientation(r.pixels, orientation);
+        r.fullWidth = fullW;
+        r.fullHeight = fullH;
+        return r;
+    } catch (const std::bad_alloc&) {
+        return fail(DecodeFailure::TooLarge, "not enough memory to read the RAW preview");
+    } catch (const std::exception& e) {
+        return fail(DecodeFailure::Corrupt, QString::fromUtf8(e.what()));
+    }
+}
+
 }  // namespace codecs

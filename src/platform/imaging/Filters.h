@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/imaging/Image.h"
 
+#include <vector>
+
 // Typed filter functions. Each returns a new lazy image and never fails; an
 // empty input gives an empty (or, for generators, a well-defined) result.
 // Colour filters work on un-premultiplied colour; compositing and blending on
@@ -70,6 +72,20 @@ Image gaussianBlur(const Image& image, double radius = 10);
 // beyond it full. intensity 0 is identity. The extent is kept.
 Image vignette(const Image& image, double intensity, double radius);
 
+// Edge strength: the Sobel gradient magnitude of each premultiplied colour
+// channel times `intensity`, scaled so that a full black-to-white step gives
+// 1 at intensity 1; alpha is the input's, colour never above it. Edge pixels
+// are judged against repeated edge pixels. The extent is kept.
+Image edges(const Image& image, double intensity = 1);
+
+// ---- Reduction --------------------------------------------------------------
+
+// The plain mean of the premultiplied working values over the pixels of
+// rect.integral() (pixels outside the image count as transparent), as a
+// one-pixel image at the integral rect's bottom-left pixel. An empty, null
+// or unbounded rect gives the empty image.
+Image areaAverage(const Image& image, const Rect& rect);
+
 // ---- Generators (infinite extent) -------------------------------------------
 
 // Opaque noise: red, green and blue uniform in 0...1 in the working space,
@@ -108,6 +124,39 @@ Image affineTile(const Image& image, const AffineTransform& transform);
 // Lanczos-3 resampling by scale (vertical) and scale * aspectRatio
 // (horizontal) about the origin; edges are extended, not faded.
 Image lanczosScaleTransform(const Image& image, double scale, double aspectRatio = 1);
+// Maps the image's extent onto the quadrilateral of the four points (its
+// top-left corner onto topLeft, and so on): the 3 × 3 projective matrix of
+// the four correspondences, sampled inversely and bilinearly. The extent is
+// the quadrilateral's bounding box, transparent outside the quadrilateral;
+// edge pixels repeat for samples near the border. Three corners on one line,
+// or a corner that is not a finite number, give the empty image.
+Image perspectiveTransform(const Image& image, Point topLeft, Point topRight, Point bottomRight, Point bottomLeft);
+// The same for one rectangle of the image (a cell of a mesh): only that part
+// is drawn, read from the whole image, so cells that share an edge meet
+// without a seam.
+Image perspectiveTransform(const Image& image, const Rect& sourceRect, Point topLeft, Point topRight,
+                           Point bottomRight, Point bottomLeft);
+// One cell of a projective mosaic: a rectangle of the image and the
+// quadrilateral (top-left, top-right, bottom-right, bottom-left) it lands on.
+struct ProjectiveCell {
+    Rect source;
+    Point topLeft, topRight, bottomRight, bottomLeft;
+};
+// Each cell mapped as by the rectangle form of perspectiveTransform, laid over
+// the ones before it (source-over) on a clear picture of the image's extent,
+// which the result keeps; drawn in one pass. A cell that cannot be mapped is
+// left out.
+Image projectiveMosaic(const Image& image, const std::vector<ProjectiveCell>& cells);
+// Turns the image by `angle` radians (counter-clockwise) about the centre of
+// its extent and enlarges it just enough to cover that extent, which the
+// result keeps: no empty corners. 0 gives the image unchanged.
+Image straightenFilter(const Image& image, double angle);
+// The image as shown under an EXIF orientation value: 3 a half turn, 6 a
+// quarter turn clockwise, 8 counter-clockwise, 2 and 4 mirror left-right and
+// top-bottom, 5 and 7 transpose. The extent keeps its bottom-left corner
+// (width and height swap for 5 to 8). Whole-pixel extents move pixels
+// exactly; other values leave the image as it is.
+Image oriented(const Image& image, int orientation);
 
 // ---- Compositing (premultiplied, extent = union) -----------------------------
 

@@ -1,4 +1,5 @@
 #include "platform/imaging/Filters.h"
+#include "platform/imaging/detail/PixelKernels.h"
 #include "platform/imaging/detail/Pointwise.h"
 
 #include <array>
@@ -14,35 +15,19 @@ bool passThrough(const Image& image) { return !image.node() || image.extent().is
 class ColorControlsNode final : public PointwiseNode {
 public:
     ColorControlsNode(NodePtr in, float sat, float bright, float contrast)
-        : PointwiseNode(std::move(in)), sat_(sat), bright_(bright), contrast_(contrast) {}
+        : PointwiseNode(std::move(in)), sat_(sat), contrast_(contrast), off_(0.5f - 0.5f * contrast + bright * contrast) {}
     void applyRow(float* p, int n, int, int, const EvalContext& ctx) const override {
-        const bool m = ctx.colorManaged;
-        const float off = 0.5f - 0.5f * contrast_ + bright_ * contrast_;
-        for (int i = 0; i < n; ++i, p += 4) {
-            if (p[3] <= 0) continue;
-            unpremultiply(p);
-            toPerceptual(p, m);
-            const float l = luminance(p[0], p[1], p[2]);
-            for (int c = 0; c < 3; ++c) p[c] = (l + (p[c] - l) * sat_) * contrast_ + off;
-            fromPerceptual(p, m);
-            premultiply(p);
-        }
+        colorControlsRow(p, n, sat_, contrast_, off_, ctx.colorManaged);
     }
 
 private:
-    float sat_, bright_, contrast_;
+    float sat_, contrast_, off_;
 };
 
 class ExposureNode final : public PointwiseNode {
 public:
     ExposureNode(NodePtr in, float gain) : PointwiseNode(std::move(in)), gain_(gain) {}
-    void applyRow(float* p, int n, int, int, const EvalContext&) const override {
-        for (int i = 0; i < n; ++i, p += 4) {
-            p[0] *= gain_;
-            p[1] *= gain_;
-            p[2] *= gain_;
-        }
-    }
+    void applyRow(float* p, int n, int, int, const EvalContext&) const override { exposureRow(p, n, gain_); }
 
 private:
     float gain_;
@@ -51,19 +36,7 @@ private:
 class ColorMatrixNode final : public PointwiseNode {
 public:
     ColorMatrixNode(NodePtr in, const std::array<float, 20>& m) : PointwiseNode(std::move(in)), m_(m) {}
-    void applyRow(float* p, int n, int, int, const EvalContext&) const override {
-        const float* m = m_.data();
-        for (int i = 0; i < n; ++i, p += 4) {
-            float c[4] = {p[0], p[1], p[2], p[3]};
-            unpremultiply(c);
-            float o[4];
-            for (int k = 0; k < 4; ++k)
-                o[k] = m[k * 4] * c[0] + m[k * 4 + 1] * c[1] + m[k * 4 + 2] * c[2] + m[k * 4 + 3] * c[3] + m[16 + k];
-            o[3] = std::clamp(o[3], 0.0f, 1.0f);
-            premultiply(o);
-            std::memcpy(p, o, sizeof o);
-        }
-    }
+    void applyRow(float* p, int n, int, int, const EvalContext&) const override { colorMatrixRow(p, n, m_.data()); }
 
 private:
     std::array<float, 20> m_;  // rows r, g, b, a then bias
@@ -73,15 +46,7 @@ private:
 class Matrix3Node final : public PointwiseNode {
 public:
     Matrix3Node(NodePtr in, const std::array<float, 9>& m) : PointwiseNode(std::move(in)), m_(m) {}
-    void applyRow(float* p, int n, int, int, const EvalContext&) const override {
-        const float* m = m_.data();
-        for (int i = 0; i < n; ++i, p += 4) {
-            const float r = p[0], g = p[1], b = p[2];
-            p[0] = m[0] * r + m[1] * g + m[2] * b;
-            p[1] = m[3] * r + m[4] * g + m[5] * b;
-            p[2] = m[6] * r + m[7] * g + m[8] * b;
-        }
-    }
+    void applyRow(float* p, int n, int, int, const EvalContext&) const override { matrix3Row(p, n, m_.data()); }
 
 private:
     std::array<float, 9> m_;
@@ -91,18 +56,7 @@ class VibranceNode final : public PointwiseNode {
 public:
     VibranceNode(NodePtr in, float amount) : PointwiseNode(std::move(in)), amount_(amount) {}
     void applyRow(float* p, int n, int, int, const EvalContext& ctx) const override {
-        for (int i = 0; i < n; ++i, p += 4) {
-            if (p[3] <= 0) continue;
-            unpremultiply(p);
-            toPerceptual(p, ctx.colorManaged);
-            const float mx = std::max({p[0], p[1], p[2]}), mn = std::min({p[0], p[1], p[2]});
-            const float sat = std::clamp(mx - mn, 0.0f, 1.0f);
-            const float k = 1.0f + amount_ * (1.0f - sat) * (1.0f - sat);
-            const float l = luminance(p[0], p[1], p[2]);
-            for (int c = 0; c < 3; ++c) p[c] = l + (p[c] - l) * k;
-            fromPerceptual(p, ctx.colorManaged);
-            premultiply(p);
-        }
+        vibranceRow(p, n, amount_, ctx.colorManaged);
     }
 
 private:
@@ -113,16 +67,7 @@ class InvertNode final : public PointwiseNode {
 public:
     explicit InvertNode(NodePtr in) : PointwiseNode(std::move(in)) {}
     void applyRow(float* p, int n, int, int, const EvalContext& ctx) const override {
-        for (int i = 0; i < n; ++i, p += 4) {
-            if (p[3] <= 0) continue;
-            unpremultiply(p);
-            toPerceptual(p, ctx.colorManaged);
-            p[0] = 1 - p[0];
-            p[1] = 1 - p[1];
-            p[2] = 1 - p[2];
-            fromPerceptual(p, ctx.colorManaged);
-            premultiply(p);
-        }
+        invertRow(p, n, ctx.colorManaged);
     }
 };
 
@@ -192,18 +137,23 @@ std::array<float, 9> adaptation(const Vector2& from, const Vector2& to) {
 }  // namespace
 
 Image colorControls(const Image& image, double saturation, double brightness, double contrast) {
-    if (passThrough(image)) return image;
+    if (passThrough(image) || (saturation == 1 && brightness == 0 && contrast == 1)) return image;
     return Image(std::make_shared<ColorControlsNode>(image.node(), float(saturation), float(brightness), float(contrast)));
 }
 
 Image exposureAdjust(const Image& image, double ev) {
-    if (passThrough(image) || !std::isfinite(ev)) return image;
+    if (passThrough(image) || !std::isfinite(ev) || ev == 0) return image;
     return Image(std::make_shared<ExposureNode>(image.node(), float(std::exp2(ev))));
 }
 
 Image colorMatrix(const Image& image, const Vector4& r, const Vector4& g, const Vector4& b, const Vector4& a,
                   const Vector4& bias) {
     if (passThrough(image)) return image;
+    // The identity matrix with no bias only clamps alpha, which working
+    // pixels already keep in 0...1.
+    if (r == Vector4{1, 0, 0, 0} && g == Vector4{0, 1, 0, 0} && b == Vector4{0, 0, 1, 0} && a == Vector4{0, 0, 0, 1} &&
+        bias == Vector4{0, 0, 0, 0})
+        return image;
     std::array<float, 20> m;
     const Vector4* rows[4] = {&r, &g, &b, &a};
     for (int k = 0; k < 4; ++k) {
@@ -227,7 +177,7 @@ Image temperatureAndTint(const Image& image, const Vector2& neutral, const Vecto
 }
 
 Image vibrance(const Image& image, double amount) {
-    if (passThrough(image)) return image;
+    if (passThrough(image) || amount == 0) return image;
     return Image(std::make_shared<VibranceNode>(image.node(), float(amount)));
 }
 

@@ -196,14 +196,18 @@ public:
         : Node(extent), in_(std::move(in)), bg_(std::move(bg)), mask_(std::move(mask)) {}
     void evalRegion(const EvalContext& ctx, const IRect& r, float* out, std::ptrdiff_t stride) const override {
         evaluate(bg_.get(), ctx, r, out, stride);
-        Tile top(r), mask(r);
+        // Outside the mask's extent the coverage is 0: the background stays,
+        // so a small dab over a large image reads its image only under the dab.
+        const IRect m0 = pixelsCovering(mask_->extent()).intersected(r);
+        if (m0.empty()) return;
+        Tile top(m0), mask(m0);
         evaluate(in_.get(), ctx, top);
         evaluate(mask_.get(), ctx, mask);
-        for (int j = 0; j < r.h; ++j) {
-            const float* s = top.row(r.y + j);
-            const float* m = mask.row(r.y + j);
-            float* b = out + j * stride;
-            for (int i = 0; i < r.w; ++i, s += 4, m += 4, b += 4) {
+        for (int j = 0; j < m0.h; ++j) {
+            const float* s = top.row(m0.y + j);
+            const float* m = mask.row(m0.y + j);
+            float* b = out + (m0.y - r.y + j) * stride + std::ptrdiff_t(m0.x - r.x) * 4;
+            for (int i = 0; i < m0.w; ++i, s += 4, m += 4, b += 4) {
                 // Premultiplied grey: white-on-transparent and opaque grey masks agree.
                 const float k = std::clamp(luminance(m[0], m[1], m[2]), 0.0f, 1.0f);
                 if (k == 0) continue;

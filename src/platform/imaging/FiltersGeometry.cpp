@@ -194,6 +194,8 @@ private:
 Image affineTile(const Image& image, const AffineTransform& transform) {
     if (!image.node() || pixelsCovering(image.extent()).empty() || image.extent().isInfinite()) return image;
     if (transform.determinant() == 0 || !std::isfinite(transform.determinant())) return Image();
+    // A shift that is not a number would send the tile lookup out of bounds.
+    if (!std::isfinite(transform.tx) || !std::isfinite(transform.ty)) return Image();
     return Image(std::make_shared<AffineTileNode>(image.node(), transform));
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/imaging/Filters.h"
 #include "platform/imaging/detail/Node.h"
+#include "platform/imaging/detail/PixelKernels.h"
 #include "platform/imaging/detail/Sampling.h"
 #include "platform/imaging/detail/Transfer.h"
 
@@ -18,6 +19,8 @@ class PixelSourceNode final : public Node {
 public:
     explicit PixelSourceNode(std::shared_ptr<const PixelBuffer> px)
         : Node(Rect(0, 0, px->width, px->height)), px_(std::move(px)) {}
+    bool rowSource() const override { return true; }
+    const PixelBuffer* sourceBitmap() const override { return px_.get(); }
 
     void evalRegion(const EvalContext& ctx, const IRect& r, float* out, std::ptrdiff_t stride) const override {
         const PixelBuffer& b = *px_;
@@ -28,7 +31,7 @@ public:
             const std::uint8_t* src = b.data.data() + std::size_t(bitmapRow(y, 0, b.height)) * b.bytesPerRow() + std::size_t(r.x) * bpp;
             float* dst = out + j * stride;
             switch (b.format) {
-            case PixelBuffer::Format::RGBA8: row8(src, dst, r.w, decode, b.premultiplied); break;
+            case PixelBuffer::Format::RGBA8: decodeRow8(src, dst, r.w, decode, b.premultiplied); break;
             case PixelBuffer::Format::RGBA16:
                 row16(reinterpret_cast<const std::uint16_t*>(src), dst, r.w, decode, b.premultiplied);
                 break;
@@ -40,39 +43,6 @@ public:
     }
 
 private:
-    static void row8(const std::uint8_t* s, float* d, int n, bool decode, bool premul) {
-        const float* lin = srgb8ToLinearTable();
-        constexpr float k = 1.0f / 255.0f;
-        for (int i = 0; i < n; ++i, s += 4, d += 4) {
-            const std::uint8_t a8 = s[3];
-            const float a = a8 * k;
-            if (a8 == 255 || !premul) {
-                if (decode) {
-                    d[0] = lin[s[0]];
-                    d[1] = lin[s[1]];
-                    d[2] = lin[s[2]];
-                } else {
-                    d[0] = s[0] * k;
-                    d[1] = s[1] * k;
-                    d[2] = s[2] * k;
-                }
-                d[3] = a;
-                if (a8 != 255) premultiply(d);
-            } else if (a8 == 0) {
-                d[0] = d[1] = d[2] = d[3] = 0;
-            } else {
-                d[0] = s[0] * k;
-                d[1] = s[1] * k;
-                d[2] = s[2] * k;
-                d[3] = a;
-                if (decode) {
-                    unpremultiply(d);
-                    for (int c = 0; c < 3; ++c) d[c] = srgbToLinearFast(d[c]);
-                    premultiply(d);
-                }
-            }
-        }
-    }
     static void row16(const std::uint16_t* s, float* d, int n, bool decode, bool premul) {
         const float* lin = srgb16ToLinearTable();
         constexpr float k = 1.0f / 65535.0f;
@@ -115,6 +85,7 @@ private:
 class ConstantNode final : public Node {
 public:
     explicit ConstantNode(const Color& c) : Node(Rect::infinite()), color_(c) {}
+    bool rowSource() const override { return true; }
     void evalRegion(const EvalContext& ctx, const IRect& r, float* out, std::ptrdiff_t stride) const override {
         float v[4] = {color_.red, color_.green, color_.blue, color_.alpha};
         if (ctx.colorManaged && !color_.isLinear)
@@ -133,6 +104,7 @@ private:
 class CropNode final : public Node {
 public:
     CropNode(NodePtr in, const Rect& extent) : Node(extent), in_(std::move(in)) {}
+    bool rowSource() const override { return in_->rowSource(); }
     void evalRegion(const EvalContext& ctx, const IRect& r, float* out, std::ptrdiff_t stride) const override {
         evaluate(in_.get(), ctx, r, out, stride);
     }
@@ -252,6 +224,18 @@ Image Image::clampedToExtent() const {
 }
 
 Image Image::composited(const Image& background) const { return sourceOverCompositing(*this, background); }
+
+Image Image::scaledToWholePixels(double scale) const {
+    const Rect e = extent().integral();
+    if (!node_ || e.isEmpty() || !e.isFinite() || !(scale > 0) || !std::isfinite(scale)) return Image();
+    const double w = std::max(1.0, std::round(e.width * scale)), h = std::max(1.0, std::round(e.height * scale));
+    const double x = std::round(e.x * scale), y = std::round(e.y * scale);
+    if (w == e.width && h == e.height && x == e.x && y == e.y) return cropped(e);
+    const AffineTransform t = AffineTransform::translation(-e.x, -e.y)
+                                  .concatenating(AffineTransform::scale(w / e.width, h / e.height))
+                                  .concatenating(AffineTransform::translation(x, y));
+    return cropped(e).clampedToExtent().transformed(t).cropped(Rect(x, y, w, h));
+}
 
 // Filter-function spellings of the basic geometry.
 Image crop(const Image& image, const Rect& rect) { return image.cropped(rect); }

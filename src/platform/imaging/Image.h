@@ -40,6 +40,11 @@ public:
     Image transformed(const AffineTransform& t) const;      // bilinear sampling
     Image clampedToExtent() const;                          // edge pixels repeated to infinity
     Image composited(const Image& background) const;        // this source-over background
+    // Scaled by about `scale` so that the result covers whole pixels:
+    // round(width * scale) by round(height * scale) (at least one each),
+    // origin scaled and rounded, bilinear with the edges repeated, so no
+    // edge pixel is partly transparent. Needs a finite extent (else empty).
+    Image scaledToWholePixels(double scale) const;
 
     // Same recipe object (not pixel equality).
     bool isSameRecipe(const Image& other) const { return node_ == other.node_; }

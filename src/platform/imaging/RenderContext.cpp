@@ -1,12 +1,16 @@
 #include "platform/imaging/RenderContext.h"
 
 #include "platform/imaging/detail/Node.h"
+#include "platform/imaging/detail/PixelKernels.h"
 #include "platform/imaging/detail/ThreadPool.h"
 #include "platform/imaging/detail/Transfer.h"
+
+#include <QImage>
 
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
 
 namespace imaging {
 
@@ -15,33 +19,7 @@ using namespace detail;
 namespace {
 constexpr int kTileSize = 256;
 
-inline std::uint8_t to8(float v) { return std::uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 inline std::uint16_t to16(float v) { return std::uint16_t(std::clamp(v, 0.0f, 1.0f) * 65535.0f + 0.5f); }
-
-void writeRow8(const float* s, std::uint8_t* d, int n, bool managed, bool premul) {
-    for (int i = 0; i < n; ++i, s += 4, d += 4) {
-        const float a = std::clamp(s[3], 0.0f, 1.0f);
-        if (a <= 0) {
-            d[0] = d[1] = d[2] = d[3] = 0;
-            continue;
-        }
-        if (!managed) {
-            if (premul || a >= 1) {
-                for (int c = 0; c < 3; ++c) d[c] = to8(s[c]);
-            } else {
-                for (int c = 0; c < 3; ++c) d[c] = to8(s[c] / a);
-            }
-        } else if (a >= 1) {
-            for (int c = 0; c < 3; ++c) d[c] = linearToSrgb8(s[c]);
-        } else {
-            for (int c = 0; c < 3; ++c) {
-                const std::uint8_t e = linearToSrgb8(s[c] / a);
-                d[c] = premul ? std::uint8_t(e * a + 0.5f) : e;
-            }
-        }
-        d[3] = to8(a);
-    }
-}
 
 void writeRow16(const float* s, std::uint16_t* d, int n, bool managed, bool premul) {
     for (int i = 0; i < n; ++i, s += 4, d += 4) {
@@ -137,39 +115,104 @@ PixelBuffer RenderContext::render(const Image& image, const Rect& rect, PixelBuf
     return out;
 }
 
-bool RenderContext::renderInto(const Image& image, const Rect& rect, PixelBuffer::Format format, bool premultiplied,
-                               std::uint8_t* dst, int width, int height, std::size_t bpr) const {
-    IRect r;
-    if (!dst || !renderPixels(rect, r) || r.w != width || r.h != height) return false;
-    const std::size_t bpp = PixelBuffer::bytesPerPixel(format);
-    if (bpr < std::size_t(r.w) * bpp) return false;
-    if (!image.node()) {
-        for (int y = 0; y < r.h; ++y) std::memset(dst + std::size_t(y) * bpr, 0, std::size_t(r.w) * bpp);
+namespace {
+// The 8-bit layouts a render can write: RGBA8 bitmaps, or the BGRA words of
+// QImage::Format_ARGB32_Premultiplied.
+enum class Layout { Rgba8, Rgba16, RgbaF, Argb32 };
+
+Layout layoutOf(PixelBuffer::Format f) {
+    switch (f) {
+    case PixelBuffer::Format::RGBA8: return Layout::Rgba8;
+    case PixelBuffer::Format::RGBA16: return Layout::Rgba16;
+    case PixelBuffer::Format::RGBA32F: return Layout::RgbaF;
+    }
+    return Layout::Rgba8;
+}
+}  // namespace
+
+struct RenderContext::Writer {
+    static bool renderRows(const RenderContext& c, const Image& image, const Rect& rect, Layout layout,
+                           bool premultiplied, std::uint8_t* dst, int width, int height, std::size_t bpr) {
+        IRect r;
+        if (!dst || !renderPixels(rect, r) || r.w != width || r.h != height) return false;
+        const std::size_t bpp = layout == Layout::Rgba16 ? 8 : layout == Layout::RgbaF ? 16 : 4;
+        if (bpr < std::size_t(r.w) * bpp) return false;
+        if (!image.node()) {
+            for (int y = 0; y < r.h; ++y) std::memset(dst + std::size_t(y) * bpr, 0, std::size_t(r.w) * bpp);
+            return true;
+        }
+        const bool managed = c.options_.colorManaged;
+        const EvalContext ctx = ContextAccess::evalContext(c);
+        const Node* node = image.node().get();
+        try {
+            forEachTile(r, kTileSize, c.options_.threads, [&](const IRect& t) {
+                // Each row is encoded as soon as it is finished, while it is still in cache.
+                evaluateRows(node, ctx, t, [&](const float* s, int y) {
+                    std::uint8_t* d = dst + std::size_t(bitmapRow(y, r.y, r.h)) * bpr + std::size_t(t.x - r.x) * bpp;
+                    switch (layout) {
+                    case Layout::Rgba8: encodeRow8(s, d, t.w, managed, premultiplied); break;
+                    case Layout::Argb32: encodeRow8(s, d, t.w, managed, true, ByteOrder::BGRA); break;
+                    case Layout::Rgba16:
+                        writeRow16(s, reinterpret_cast<std::uint16_t*>(d), t.w, managed, premultiplied);
+                        break;
+                    case Layout::RgbaF: writeRowF(s, reinterpret_cast<float*>(d), t.w, premultiplied); break;
+                    }
+                });
+            });
+        } catch (const std::bad_alloc&) {
+            return false;  // too large for this machine: no bitmap rather than a crash
+        }
         return true;
     }
-    const bool managed = options_.colorManaged;
-    const EvalContext ctx = ContextAccess::evalContext(*this);
-    const Node* node = image.node().get();
-    try {
-        forEachTile(r, kTileSize, options_.threads, [&](const IRect& t) {
-            Tile buf(t);
-            evaluate(node, ctx, buf);
-            for (int y = t.y; y < t.maxY(); ++y) {
-                std::uint8_t* d = dst + std::size_t(bitmapRow(y, r.y, r.h)) * bpr + std::size_t(t.x - r.x) * bpp;
-                const float* s = buf.row(y);
-                switch (format) {
-                case PixelBuffer::Format::RGBA8: writeRow8(s, d, t.w, managed, premultiplied); break;
-                case PixelBuffer::Format::RGBA16:
-                    writeRow16(s, reinterpret_cast<std::uint16_t*>(d), t.w, managed, premultiplied);
-                    break;
-                case PixelBuffer::Format::RGBA32F: writeRowF(s, reinterpret_cast<float*>(d), t.w, premultiplied); break;
-                }
-            }
-        });
-    } catch (const std::bad_alloc&) {
-        return false;  // too large for this machine: no bitmap rather than a crash
+};
+
+bool RenderContext::renderInto(const Image& image, const Rect& rect, PixelBuffer::Format format, bool premultiplied,
+                               std::uint8_t* dst, int width, int height, std::size_t bpr) const {
+    return Writer::renderRows(*this, image, rect, layoutOf(format), premultiplied, dst, width, height, bpr);
+}
+
+bool RenderContext::renderIntoARGB32(const Image& image, const Rect& rect, std::uint8_t* dst, int width, int height,
+                                     std::size_t bytesPerRow) const {
+    return Writer::renderRows(*this, image, rect, Layout::Argb32, true, dst, width, height, bytesPerRow);
+}
+
+namespace {
+// Large bitmaps are mapped with their pages populated in one go: pages
+// touched for the first time by the render workers cost a fault each.
+constexpr std::size_t kMapFrom = std::size_t(4) << 20;
+struct Mapping {
+    void* bytes;
+    std::size_t size;
+};
+void unmapBitmap(void* info) {
+    auto* m = static_cast<Mapping*>(info);
+    munmap(m->bytes, m->size);
+    delete m;
+}
+QImage newArgb32Bitmap(int w, int h) {
+    const std::size_t bpr = std::size_t(w) * 4, size = bpr * std::size_t(h);
+    if (size < kMapFrom) return QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (p == MAP_FAILED) return QImage();
+    auto* m = new Mapping{p, size};
+    QImage img(static_cast<uchar*>(p), w, h, qsizetype(bpr), QImage::Format_ARGB32_Premultiplied, &unmapBitmap, m);
+    if (img.isNull()) unmapBitmap(m);
+    return img;
+}
+}  // namespace
+
+bool RenderContext::renderToARGB32(const Image& image, const Rect& rect, QImage& target) const {
+    const std::array<int, 2> size = renderSize(rect);
+    if (size[0] <= 0 || size[1] <= 0) return false;
+    // Reused only when nobody else holds the pixels: writing shared ones
+    // would make Qt copy them first, or change a frame already handed out.
+    const bool reuse = target.width() == size[0] && target.height() == size[1] &&
+                       target.format() == QImage::Format_ARGB32_Premultiplied && target.isDetached();
+    if (!reuse) {
+        target = newArgb32Bitmap(size[0], size[1]);
+        if (target.isNull()) return false;
     }
-    return true;
+    return renderIntoARGB32(image, rect, target.bits(), size[0], size[1], std::size_t(target.bytesPerLine()));
 }
 
 std::array<float, 4> RenderContext::readPixel(const Image& image, Point p) const {
@@ -183,7 +226,7 @@ std::array<float, 4> RenderContext::readPixel(const Image& image, Point p) const
 std::array<std::uint8_t, 4> RenderContext::readPixel8(const Image& image, Point p) const {
     const std::array<float, 4> v = readPixel(image, p);
     std::array<std::uint8_t, 4> d{};
-    writeRow8(v.data(), d.data(), 1, options_.colorManaged, true);
+    encodeRow8(v.data(), d.data(), 1, options_.colorManaged, true);
     return d;
 }
 

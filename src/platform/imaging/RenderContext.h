@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+class QImage;
+
 namespace imaging {
 
 namespace detail {
@@ -49,6 +51,16 @@ public:
     // differ.
     bool renderInto(const Image& image, const Rect& rect, PixelBuffer::Format format, bool premultiplied,
                     std::uint8_t* dst, int width, int height, std::size_t bytesPerRow) const;
+    // The same pixels as 8-bit premultiplied BGRA words: the memory of
+    // QImage::Format_ARGB32_Premultiplied, the format widgets paint without
+    // converting. Byte for byte the RGBA8 premultiplied render, reordered.
+    bool renderIntoARGB32(const Image& image, const Rect& rect, std::uint8_t* dst, int width, int height,
+                          std::size_t bytesPerRow) const;
+    // Renders into `target` as Format_ARGB32_Premultiplied, reusing its
+    // memory when it has the size and format already and is not shared
+    // (a bitmap handed out stays as it was); otherwise `target` gets a new
+    // bitmap. False when the rect is refused or memory runs out.
+    bool renderToARGB32(const Image& image, const Rect& rect, QImage& target) const;
     // The pixel size render() and renderInto() give for `rect` ({0, 0} when refused).
     static std::array<int, 2> renderSize(const Rect& rect);
 
@@ -64,6 +76,7 @@ public:
 
 private:
     friend struct detail::ContextAccess;
+    struct Writer;
     RenderOptions options_;
     struct Cache;
     std::unique_ptr<Cache> cache_;

@@ -1,93 +1,98 @@
 #include "platform/imaging/TiledImage.h"
 
 #include "platform/imaging/RenderContext.h"
-#include "platform/imaging/detail/Node.h"
-#include "platform/imaging/detail/Transfer.h"
-
-#include <mutex>
+#include "platform/imaging/detail/TilePlanes.h"
 
 namespace imaging {
 
 using namespace detail;
-
-namespace {
-struct TileData {
-    IRect rect;
-    std::vector<std::uint16_t> half;  // premultiplied RGBA, rows bottom-up
-};
-}  // namespace
-
-struct TiledImage::Storage {
-    IRect bounds;
-    int cols = 0, rows = 0;
-    std::vector<std::shared_ptr<const TileData>> tiles;
-
-    IRect tileRect(int tx, int ty) const {
-        return IRect{bounds.x + tx * kTileSize, bounds.y + ty * kTileSize, std::min(kTileSize, bounds.w - tx * kTileSize),
-                     std::min(kTileSize, bounds.h - ty * kTileSize)};
-    }
-};
+using namespace tiling;
 
 namespace {
 
-std::shared_ptr<const TileData> packTile(const Tile& t) {
-    auto d = std::make_shared<TileData>();
-    d->rect = t.rect;
-    d->half.resize(t.px.size());
-    floatsToHalfs(t.px.data(), d->half.data(), t.px.size());
-    return d;
-}
-
-class TiledSourceNode final : public Node {
+// A lazy reader of one level's tiles (keeps the storage alive).
+class PlaneNode final : public Node {
 public:
-    explicit TiledSourceNode(std::shared_ptr<const TiledImage::Storage> s)
-        : Node(Rect(s->bounds.x, s->bounds.y, s->bounds.w, s->bounds.h)), s_(std::move(s)) {}
+    PlaneNode(std::shared_ptr<const TiledImage::Storage> s, int level)
+        : Node(rectOf(s->levels[std::size_t(level)].bounds)), s_(std::move(s)), plane_(&s_->levels[std::size_t(level)]) {}
+    static Rect rectOf(const IRect& b) { return Rect(b.x, b.y, b.w, b.h); }
+    bool rowSource() const override { return true; }
     void evalRegion(const EvalContext&, const IRect& r, float* out, std::ptrdiff_t stride) const override {
-        const auto& s = *s_;
-        constexpr int T = TiledImage::kTileSize;
-        const int tx0 = (r.x - s.bounds.x) / T, tx1 = (r.maxX() - 1 - s.bounds.x) / T;
-        const int ty0 = (r.y - s.bounds.y) / T, ty1 = (r.maxY() - 1 - s.bounds.y) / T;
-        for (int ty = ty0; ty <= ty1; ++ty)
-            for (int tx = tx0; tx <= tx1; ++tx) {
-                const TileData& td = *s.tiles[std::size_t(ty) * s.cols + tx];
-                const IRect part = td.rect.intersected(r);
-                for (int y = part.y; y < part.maxY(); ++y) {
-                    const std::uint16_t* src =
-                        td.half.data() + (std::size_t(y - td.rect.y) * td.rect.w + (part.x - td.rect.x)) * 4;
-                    float* dst = out + (y - r.y) * stride + std::ptrdiff_t(part.x - r.x) * 4;
-                    halfsToFloats(src, dst, std::size_t(part.w) * 4);
-                }
-            }
+        for (int y = r.y; y < r.maxY(); ++y) plane_->readRow(y, r.x, r.w, out + std::ptrdiff_t(y - r.y) * stride);
     }
 
 private:
     std::shared_ptr<const TiledImage::Storage> s_;
+    const Plane* plane_;
 };
+
+// The 8-bit bitmap behind `image` when it is nothing else, and so can be
+// kept as bytes.
+const PixelBuffer* plainBitmap8(const Image& image) {
+    const PixelBuffer* b = image.node() ? image.node()->sourceBitmap() : nullptr;
+    return b && b->format == PixelBuffer::Format::RGBA8 && !b->isNull() ? b : nullptr;
+}
+
+}  // namespace
+
+namespace tiling {
 
 const RenderContext& defaultContext() {
     static const RenderContext ctx(RenderOptions{false, true, 0});
     return ctx;
 }
 
-}  // namespace
+void forEachTileOf(const Plane& plane, const IRect& r, int threads, const std::function<void(int tx, int ty)>& fn) {
+    if (r.empty()) return;
+    int tx0, ty0, tx1, ty1;
+    plane.tilesMeeting(r, tx0, ty0, tx1, ty1);
+    const int nx = tx1 - tx0 + 1, count = nx * (ty1 - ty0 + 1);
+    // Units of one tile, so each tile is written by exactly one worker.
+    forEachTile(IRect{0, 0, count, 1}, 1, threads, [&](const IRect& u) { fn(tx0 + u.x % nx, ty0 + u.x / nx); });
+}
+
+}  // namespace tiling
 
 TiledImage TiledImage::materialize(const Image& image, const RenderContext& context) {
     TiledImage out;
     const Rect e = image.extent().integral();
     if (!image.node() || e.isEmpty() || !e.isFinite()) return out;
     auto s = std::make_shared<Storage>();
-    s->bounds = enclosingPixels(e);
-    s->cols = (s->bounds.w + kTileSize - 1) / kTileSize;
-    s->rows = (s->bounds.h + kTileSize - 1) / kTileSize;
-    s->tiles.resize(std::size_t(s->cols) * s->rows);
     const EvalContext ctx = ContextAccess::evalContext(context);
-    const Node* node = image.node().get();
-    forEachTile(s->bounds, kTileSize, ContextAccess::threads(context), [&](const IRect& t) {
-        Tile buf(t);
-        evaluate(node, ctx, buf);
-        const int tx = (t.x - s->bounds.x) / kTileSize, ty = (t.y - s->bounds.y) / kTileSize;
-        s->tiles[std::size_t(ty) * s->cols + tx] = packTile(buf);
-    });
+    const int threads = ContextAccess::threads(context);
+    s->managed = ctx.colorManaged;
+    s->levels.push_back(Plane::over(enclosingPixels(e)));
+    Plane& full = s->levels[0];
+    if (const PixelBuffer* b = plainBitmap8(image)) {
+        // An 8-bit bitmap: its bytes are the tiles, decoded when read exactly
+        // as the bitmap itself would be.
+        const bool linearise = ctx.colorManaged && b->encoding == PixelBuffer::Encoding::SRGB;
+        forEachTileOf(full, full.bounds, threads, [&](int tx, int ty) {
+            auto d = std::make_shared<TileData>();
+            d->rect = full.tileRect(tx, ty);
+            d->linearise = linearise;
+            d->premultiplied = b->premultiplied;
+            d->bytes.resize(std::size_t(d->rect.w) * d->rect.h * 4);
+            for (int y = d->rect.y; y < d->rect.maxY(); ++y)
+                std::memcpy(d->bytes.data() + std::size_t(y - d->rect.y) * d->rect.w * 4,
+                            b->data.data() + std::size_t(bitmapRow(y, 0, b->height)) * b->bytesPerRow() +
+                                std::size_t(d->rect.x) * 4,
+                            std::size_t(d->rect.w) * 4);
+            full.tiles[full.index(tx, ty)] = std::move(d);
+        });
+    } else {
+        const Node* node = image.node().get();
+        forEachTileOf(full, full.bounds, threads, [&](int tx, int ty) {
+            Tile buf(full.tileRect(tx, ty));
+            evaluate(node, ctx, buf);
+            auto d = std::make_shared<TileData>();
+            d->rect = buf.rect;
+            d->half.resize(buf.px.size());
+            floatsToHalfs(buf.px.data(), d->half.data(), buf.px.size());
+            full.tiles[full.index(tx, ty)] = std::move(d);
+        });
+    }
+    buildLevels(*s, threads);
     out.storage_ = std::move(s);
     return out;
 }
@@ -96,34 +101,33 @@ TiledImage TiledImage::materialize(const Image& image) { return materialize(imag
 
 TiledImage TiledImage::replacingRegion(const Image& source, const Rect& region, const RenderContext& context) const {
     if (!storage_) return *this;
-    const Storage& old = *storage_;
+    const Plane& old = storage_->full();
     const Rect ir = region.integral();
     if (ir.isEmpty()) return *this;
     const IRect reg = (ir.isInfinite() ? old.bounds : enclosingPixels(ir.intersected(extent()))).intersected(old.bounds);
     if (reg.empty()) return *this;
-    auto s = std::make_shared<Storage>(old);  // shares every tile pointer
-    const int tx0 = (reg.x - old.bounds.x) / kTileSize, tx1 = (reg.maxX() - 1 - old.bounds.x) / kTileSize;
-    const int ty0 = (reg.y - old.bounds.y) / kTileSize, ty1 = (reg.maxY() - 1 - old.bounds.y) / kTileSize;
-    const int nx = tx1 - tx0 + 1, count = nx * (ty1 - ty0 + 1);
+    auto s = std::make_shared<Storage>(*storage_);  // shares every tile pointer
+    Plane& full = s->levels[0];
     const EvalContext ctx = ContextAccess::evalContext(context);
+    const int threads = ContextAccess::threads(context);
     const Node* node = source.node().get();
-    // Whole-tile units so tiles are rewritten by exactly one worker.
-    const IRect units{0, 0, count, 1};
-    forEachTile(units, 1, ContextAccess::threads(context), [&](const IRect& u) {
-        const int tx = tx0 + u.x % nx, ty = ty0 + u.x / nx;
-        const std::size_t idx = std::size_t(ty) * s->cols + tx;
-        const IRect tr = old.tileRect(tx, ty);
+    forEachTileOf(full, reg, threads, [&](int tx, int ty) {
+        const std::size_t idx = full.index(tx, ty);
+        const IRect tr = full.tileRect(tx, ty);
         const IRect part = tr.intersected(reg);
-        auto nt = std::make_shared<TileData>(*old.tiles[idx]);
-        Tile buf(part);
-        evaluate(node, ctx, buf);
-        for (int y = part.y; y < part.maxY(); ++y) {
-            std::uint16_t* d = nt->half.data() + (std::size_t(y - tr.y) * tr.w + (part.x - tr.x)) * 4;
-            const float* src = buf.row(y);
-            floatsToHalfs(src, d, std::size_t(part.w) * 4);
-        }
-        s->tiles[idx] = std::move(nt);
+        // A written tile holds working values from now on; the pixels the
+        // commit leaves are carried over.
+        Tile buf(tr);
+        if (!(part == tr))
+            for (int y = tr.y; y < tr.maxY(); ++y) old.tiles[idx]->readRow(y, tr.x, tr.w, buf.row(y));
+        evaluate(node, ctx, part, buf.row(part.y) + std::size_t(part.x - tr.x) * 4, buf.stride());
+        auto nt = std::make_shared<TileData>();
+        nt->rect = tr;
+        nt->half.resize(buf.px.size());
+        floatsToHalfs(buf.px.data(), nt->half.data(), buf.px.size());
+        full.tiles[idx] = std::move(nt);
     });
+    updateLevels(*s, reg, threads);
     TiledImage out;
     out.storage_ = std::move(s);
     return out;
@@ -135,30 +139,50 @@ TiledImage TiledImage::replacingRegion(const Image& source, const Rect& region) 
 
 Image TiledImage::image() const {
     if (!storage_) return Image();
-    return Image(std::make_shared<TiledSourceNode>(storage_));
+    return Image(std::make_shared<PlaneNode>(storage_, 0));
 }
 
 Rect TiledImage::extent() const {
     if (!storage_) return Rect::null();
-    return Rect(storage_->bounds.x, storage_->bounds.y, storage_->bounds.w, storage_->bounds.h);
+    const IRect& b = storage_->full().bounds;
+    return Rect(b.x, b.y, b.w, b.h);
 }
 
-int TiledImage::tileColumns() const { return storage_ ? storage_->cols : 0; }
-int TiledImage::tileRows() const { return storage_ ? storage_->rows : 0; }
-std::size_t TiledImage::tileCount() const { return storage_ ? storage_->tiles.size() : 0; }
+int TiledImage::tileColumns() const { return storage_ ? storage_->full().cols : 0; }
+int TiledImage::tileRows() const { return storage_ ? storage_->full().rows : 0; }
+std::size_t TiledImage::tileCount() const { return storage_ ? storage_->full().tiles.size() : 0; }
 
 std::size_t TiledImage::sharedTileCount(const TiledImage& other) const {
-    if (!storage_ || !other.storage_ || storage_->tiles.size() != other.storage_->tiles.size()) return 0;
+    if (!storage_ || !other.storage_ || tileCount() != other.tileCount()) return 0;
+    const auto& a = storage_->full().tiles;
+    const auto& b = other.storage_->full().tiles;
     std::size_t n = 0;
-    for (std::size_t i = 0; i < storage_->tiles.size(); ++i) n += storage_->tiles[i] == other.storage_->tiles[i];
+    for (std::size_t i = 0; i < a.size(); ++i) n += a[i] == b[i];
     return n;
 }
 
 std::size_t TiledImage::byteSize() const {
     if (!storage_) return 0;
     std::size_t n = 0;
-    for (const auto& t : storage_->tiles) n += t->half.size() * sizeof(std::uint16_t);
+    for (const auto& t : storage_->full().tiles) n += t->byteSize();
     return n;
+}
+
+std::size_t TiledImage::byteSizeNotSharedWith(const TiledImage& other) const {
+    if (!storage_) return 0;
+    if (!other.storage_ || tileCount() != other.tileCount()) return byteSize();
+    const auto& a = storage_->full().tiles;
+    const auto& b = other.storage_->full().tiles;
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) n += a[i]->byteSize();
+    return n;
+}
+int TiledImage::levelCount() const { return storage_ ? int(storage_->levels.size()) : 0; }
+
+Image TiledImage::levelImage(int level) const {
+    if (!storage_ || level < 0 || level >= levelCount()) return Image();
+    return Image(std::make_shared<PlaneNode>(storage_, level));
 }
 
 Image materialize(const Image& image) { return TiledImage::materialize(image).image(); }

@@ -10,11 +10,16 @@ namespace imaging {
 
 class RenderContext;
 
-// Materialised pixels in square tiles of half-float premultiplied working
-// values (more than 8 bits per channel, so repeated commits do not band).
-// Tiles are immutable and shared: a copy, or a version made by
+// Materialised pixels in square tiles. A tile written by a render holds
+// half-float premultiplied working values (more than 8 bits per channel, so
+// repeated commits do not band); a tile that only holds an 8-bit bitmap's
+// pixels keeps its bytes (half the memory, the same values) until a commit
+// writes it. Tiles are immutable and shared: a copy, or a version made by
 // `replacingRegion`, shares every tile it did not touch, so a history of
 // small edits costs about the tiles they touched. Cheap to copy.
+// Reduced levels (each a 2x2 box average of the one above, 8-bit sRGB) are
+// built with the tiles and kept true by `replacingRegion`, so a reduced view
+// costs the pixels it shows, not the photo's.
 // Running out of memory while rendering tiles throws std::bad_alloc and
 // leaves the version it started from untouched.
 class TiledImage {
@@ -47,8 +52,53 @@ public:
     std::size_t tileCount() const;
     // How many tiles this version shares (by identity) with another.
     std::size_t sharedTileCount(const TiledImage& other) const;
-    // Bytes held by the tiles of this version.
+    // Bytes held by the full-size tiles of this version (the reduced levels
+    // add at most a third of the 8-bit size).
     std::size_t byteSize() const;
+    // Bytes of the full-size tiles of this version that `other` does not
+    // share (tiles differ in size once commits have promoted some).
+    std::size_t byteSizeNotSharedWith(const TiledImage& other) const;
+
+    // ---- Reduced levels
+    // Levels are made until the long edge is at most this.
+    static constexpr int kSmallestLevelEdge = 64;
+    // 1 + the number of reduced levels (0 when empty).
+    int levelCount() const;
+    // Level 0 is image(); level n (2^-n of the size, sides rounded up, the
+    // last row and column repeating the edge when a side is odd) in its own
+    // pixel grid, extent (0, 0, w, h).
+    Image levelImage(int level) const;
+    // The level `imageAtScale` draws from: the smallest at or above `scale`.
+    int levelForScale(double scale) const;
+    // The image as shown `scale` screen pixels per image pixel (at most 1;
+    // larger scales give image()): extent of round(width * scale) by
+    // round(height * scale) whole pixels (at least one), origin scaled and
+    // rounded, every pixel fully covered, resampled (bilinear, edges
+    // repeated) from levelForScale(scale). Empty for scales not above 0.
+    Image imageAtScale(double scale) const;
+
+    // Collects a top-down 8-bit RGBA bitmap row by row (a decoder's strips)
+    // straight into tiles, so the whole bitmap never exists beside them.
+    class RowWriter {
+    public:
+        // `width` x `height` rows as stored; `orientation` (EXIF 1...8) turns
+        // them upright (5...8 swap the sides).
+        RowWriter(int width, int height, PixelBuffer::Encoding encoding, bool premultiplied, int orientation = 1);
+        ~RowWriter();
+        RowWriter(const RowWriter&) = delete;
+        RowWriter& operator=(const RowWriter&) = delete;
+        // The next `count` rows, top-down, `bytesPerRow` apart.
+        void addRows(const std::uint8_t* rows, int count, std::size_t bytesPerRow);
+        int rowsAdded() const;
+        // The tiles and reduced levels (rows never added are transparent).
+        // The writer is empty afterwards.
+        TiledImage finish(const RenderContext& context);
+        TiledImage finish();
+
+    private:
+        struct State;
+        std::unique_ptr<State> s_;
+    };
 
     // Equal when both are the same version (copies of one another) or both
     // empty: identity, never a pixel comparison, so an observed field holding

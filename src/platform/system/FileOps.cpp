@@ -72,7 +72,8 @@ private:
 
 }  // namespace
 
-bool writeFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& write, QString* error) {
+bool writeFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& write, QString* error,
+                         QString* reason) {
     // Replace the file a symbolic link points to, not the link itself.
     QString target = path;
     const QFileInfo info(path);
@@ -81,6 +82,7 @@ bool writeFileAtomically(const QString& path, const std::function<bool(QIODevice
     const QString folder = QFileInfo(target).absolutePath();
     auto report = [&](const QString& why) {
         if (error) *error = QStringLiteral("Couldn't write “%1”: %2").arg(name, why);
+        if (reason) *reason = why;
         return false;
     };
 
@@ -123,9 +125,9 @@ bool writeFileAtomically(const QString& path, const std::function<bool(QIODevice
     return true;
 }
 
-bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error) {
+bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error, QString* reason) {
     return writeFileAtomically(
-        path, [&](QIODevice& dev) { return dev.write(data) == data.size(); }, error);
+        path, [&](QIODevice& dev) { return dev.write(data) == data.size(); }, error, reason);
 }
 
 RenameResult renameNoReplace(const QString& from, const QString& to) {

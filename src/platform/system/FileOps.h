@@ -13,14 +13,16 @@ namespace FileOps {
 
 // Writes the whole file through a temporary file in the same folder and a
 // rename, so readers see either the old or the new content. On failure the
-// old file is untouched and *error (when given) holds the reason.
-bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
+// old file is untouched, *error (when given) holds a sentence naming the file
+// and *reason (when given) only the system's text ("No space left on device").
+bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr,
+                         QString* reason = nullptr);
 
 // Same, with the content streamed by `write` into a device that fails on any
 // short write; returning false abandons the write. A symbolic link at `path`
 // keeps pointing at the replaced file.
 bool writeFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& write,
-                         QString* error = nullptr);
+                         QString* error = nullptr, QString* reason = nullptr);
 
 enum class RenameOutcome { renamed, targetExists, failed };
 

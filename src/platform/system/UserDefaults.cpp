@@ -1,6 +1,8 @@
 #include "platform/system/UserDefaults.h"
 
 #include "platform/system/FileOps.h"
+#include "platform/system/JsonRawMembers.h"
+#include "platform/system/SafeFileRead.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +15,6 @@
 #include <QtDebug>
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -21,6 +22,8 @@
 namespace {
 
 constexpr int kFormatVersion = 1;
+// Far beyond any real settings file; a link to an endless device stops here.
+constexpr qint64 kMaxFileBytes = 16ll << 20;
 
 // Brings a value to one of the stored types; invalid when it has none.
 QVariant normalised(const QVariant& v) {
@@ -129,11 +132,18 @@ QVariant decode(const QJsonValue& nodeValue) {
     const QJsonValue value = node.value(QLatin1String("value"));
     if (type == QLatin1String("bool") && value.isBool()) return value.toBool();
     if (type == QLatin1String("int") && value.isDouble()) {
+        // Exact integers only: a fraction or a number beyond 64 bits is not
+        // an int of this store (it is kept as written, never read as 0).
+        const QVariant n = value.toVariant();
+        if (n.typeId() == QMetaType::LongLong) return n;
         const double d = value.toDouble();
-        if (d != std::floor(d)) return {};
-        return qlonglong(value.toInteger());
+        if (d == std::floor(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0) return qlonglong(d);
+        return {};
     }
-    if (type == QLatin1String("double") && value.isDouble()) return value.toDouble();
+    if (type == QLatin1String("double") && value.isDouble()) {
+        const double d = value.toDouble();
+        return std::isfinite(d) ? QVariant(d) : QVariant();
+    }
     if (type == QLatin1String("string") && value.isString()) return value.toString();
     if (type == QLatin1String("data") && value.isString()) {
         auto r = QByteArray::fromBase64Encoding(value.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
@@ -175,33 +185,85 @@ struct UserDefaults::Impl {
     QString path;
     mutable std::mutex mutex;
     std::map<QString, QVariant> values;
+    // Entries this version cannot read (a newer type, a malformed value, a
+    // number out of range): written back as they were, never dropped.
+    std::map<QString, QByteArray> keptEntries;
+    QByteArray formatText = QByteArray::number(kFormatVersion);
+    std::map<QString, QByteArray> keptTopLevel;  // members beside "format" and "values"
     QString lastError;
     bool unreadableFileOnDisk = false;
 
     void load() {
-        QFile file(path);
-        if (!file.exists()) return;
-        if (!file.open(QIODevice::ReadOnly)) {
-            qWarning("user defaults: can't read %s: %s", qPrintable(path), qPrintable(file.errorString()));
+        const SafeFileRead::Result read = SafeFileRead::readFile(path, kMaxFileBytes);
+        if (read.problem == SafeFileRead::Problem::missing) return;
+        if (!read.ok()) {
+            qWarning("user defaults: can't read %s: %s; using the defaults", qPrintable(path), qPrintable(read.reason));
             unreadableFileOnDisk = true;
             return;
         }
         QJsonParseError parseError{};
-        const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
-        const QJsonObject root = doc.object();
-        if (parseError.error != QJsonParseError::NoError || !root.value(QLatin1String("values")).isObject()) {
-            qWarning("user defaults: %s is unreadable; starting empty", qPrintable(path));
+        const QJsonDocument doc = QJsonDocument::fromJson(read.bytes, &parseError);
+        const std::optional<std::vector<JsonRawMembers::Member>> top =
+            parseError.error == QJsonParseError::NoError ? JsonRawMembers::split(read.bytes) : std::nullopt;
+        if (!top || !doc.object().value(QLatin1String("values")).isObject()) {
+            qWarning("user defaults: %s is unreadable; using the defaults", qPrintable(path));
             unreadableFileOnDisk = true;
             return;
         }
-        const QJsonObject entries = root.value(QLatin1String("values")).toObject();
-        for (auto it = entries.begin(); it != entries.end(); ++it) {
-            QVariant v = decode(it.value());
-            if (v.isValid())
-                values[it.key()] = v;
-            else
-                qWarning("user defaults: skipping malformed entry %s", qPrintable(it.key()));
+        for (const JsonRawMembers::Member& member : *top) {
+            if (member.key == QLatin1String("format")) {
+                formatText = member.raw;
+            } else if (member.key != QLatin1String("values")) {
+                keptTopLevel[member.key] = member.raw;
+            } else if (const auto entries = JsonRawMembers::split(member.raw)) {
+                // A repeated key: the last one counts, as for any JSON reader.
+                for (const JsonRawMembers::Member& entry : *entries) {
+                    const QJsonDocument one = QJsonDocument::fromJson('[' + entry.raw + ']');
+                    const QVariant v = decode(one.array().at(0));
+                    values.erase(entry.key);
+                    keptEntries.erase(entry.key);
+                    if (v.isValid()) {
+                        values[entry.key] = v;
+                    } else {
+                        qWarning("user defaults: keeping entry %s as it is; this version can't read it", qPrintable(entry.key));
+                        keptEntries[entry.key] = entry.raw;
+                    }
+                }
+            }
         }
+    }
+
+    // The file text: the stored values and the kept entries by key, one per line.
+    QByteArray fileText() const {
+        std::map<QString, QByteArray> lines = keptEntries;
+        for (const auto& [key, value] : values)
+            lines[key] = QJsonDocument(encode(value)).toJson(QJsonDocument::Compact);
+        QByteArray out = "{\n    \"format\": " + formatText + ",\n    \"values\": {";
+        const char* separator = "\n        ";
+        for (const auto& [key, text] : lines) {
+            out += separator + JsonRawMembers::quoted(key) + ": " + text;
+            separator = ",\n        ";
+        }
+        out += lines.empty() ? "}" : "\n    }";
+        for (const auto& [key, text] : keptTopLevel) out += ",\n    " + JsonRawMembers::quoted(key) + ": " + text;
+        out += "\n}\n";
+        return out;
+    }
+
+    // Moves the unreadable file to a name of its own: ".unreadable", then
+    // ".unreadable-2" and so on, never over an earlier one.
+    bool setAsideUnreadableFile() {
+        for (int n = 1; n <= 1000; ++n) {
+            const QString aside = path + QStringLiteral(".unreadable") + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
+            const FileOps::RenameResult moved = FileOps::renameNoReplace(path, aside);
+            if (moved.ok()) return true;
+            if (moved.outcome == FileOps::RenameOutcome::targetExists) continue;
+            if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink()) return true;  // gone meanwhile
+            lastError = moved.error;
+            return false;
+        }
+        lastError = QStringLiteral("Couldn't set aside the unreadable “%1”: too many earlier copies").arg(QFileInfo(path).fileName());
+        return false;
     }
 
     // Called with the mutex held.
@@ -214,18 +276,14 @@ struct UserDefaults::Impl {
         }
         if (unreadableFileOnDisk) {
             // Keep the unreadable file for inspection instead of overwriting it.
-            const QString aside = path + QStringLiteral(".unreadable");
-            QFile::remove(aside);
-            std::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData());
+            if (!setAsideUnreadableFile()) {
+                qWarning("user defaults: %s", qPrintable(lastError));
+                return false;
+            }
             unreadableFileOnDisk = false;
         }
-        QJsonObject entries;
-        for (const auto& [key, value] : values) entries[key] = encode(value);
-        QJsonObject root;
-        root[QLatin1String("format")] = kFormatVersion;
-        root[QLatin1String("values")] = entries;
         QString error;
-        if (!FileOps::writeFileAtomically(path, QJsonDocument(root).toJson(QJsonDocument::Indented), &error)) {
+        if (!FileOps::writeFileAtomically(path, fileText(), &error)) {
             lastError = error;
             qWarning("user defaults: %s", qPrintable(error));
             return false;
@@ -237,8 +295,8 @@ struct UserDefaults::Impl {
     bool store(const QString& key, const QVariant& raw) {
         if (raw.isNull() || !raw.isValid()) {
             std::lock_guard lock(mutex);
-            if (values.erase(key) == 0) return true;
-            return save();
+            const bool had = values.erase(key) + keptEntries.erase(key) > 0;
+            return had ? save() : true;
         }
         const QVariant v = normalised(raw);
         std::lock_guard lock(mutex);
@@ -247,6 +305,7 @@ struct UserDefaults::Impl {
             return false;
         }
         values[key] = v;
+        keptEntries.erase(key);
         return save();
     }
 

@@ -4,6 +4,13 @@
 // string, data, string list, array, dictionary), so a value of the wrong type
 // can be told apart from a missing one. Each write replaces the file
 // atomically; reads come from memory. Safe to use from any thread.
+//
+// Nothing in the file is lost: an entry this version cannot read (a type
+// from a newer version, a malformed value, an integer beyond 64 bits) reads
+// as absent and is written back byte for byte until its key is set or
+// removed. A file that cannot be read at all (not a regular file, over
+// 16 MB, not a defaults file) leaves the defaults in use and is set aside
+// at the first write as "<name>.unreadable", "<name>.unreadable-2", …
 
 #include <QByteArray>
 #include <QString>

@@ -70,7 +70,6 @@ TEST(CommandRegistry, UnbuiltOperationsSaySoInTheStatusLine) {
         {CommandID::selectTextInPhoto, "Select Text in Photo is not available yet"},
         {CommandID::editTextInPhoto, "Edit Text in Photo is not available yet"},
         {CommandID::copyTextFromPhoto, "Copy Text From Photo is not available yet"},
-        {CommandID::straighten, "Straighten is not available yet"},
         {CommandID::cutOutAI, "Cut Out AI is not available yet"},
         {CommandID::removeBackground, "Remove Background is not available yet"},
         {CommandID::expandCanvas, "Expand Canvas to Fit Layers is not available yet"},
@@ -82,8 +81,6 @@ TEST(CommandRegistry, UnbuiltOperationsSaySoInTheStatusLine) {
         {CommandID::strokeSelection, "Stroke is not available yet"},
         {CommandID::contentAwareFill, "Content-Aware Fill is not available yet"},
         {CommandID::freeTransform, "Free Transform is not available yet"},
-        {CommandID::selectAll, "Select All is not available yet"},
-        {CommandID::deselect, "Deselect is not available yet"},
         {CommandID::resetRotation, "Reset Rotation is not available yet"},
     };
     for (const auto& [id, line] : cases) {

@@ -5,11 +5,14 @@
 #include "app/core/AppSettings.h"
 #include "app/shell/automation/UISmokeTest.h"
 #include "TestPaths.h"
+#include "platform/codecs/ImageDecoder.h"
 #include "platform/codecs/ImageEncoder.h"
 #include "platform/system/UserDefaults.h"
+#include "support/OutsideFiles.h"
 #include "support/SyntheticPhoto.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -87,6 +90,20 @@ QMap<QString, QString> fieldsOf(const QString& line) {
         else
             out[w.left(eq)] = w.mid(eq + 1);
     }
+    return out;
+}
+
+// Every path under a folder, with links shown by their target: what a run
+// wrote anywhere in the rig shows up as a difference.
+QStringList treeOf(const QString& root) {
+    QStringList out;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        out << QDir(root).relativeFilePath(path) + (info.isSymLink() ? " -> " + info.symLinkTarget() : QString());
+    }
+    out.sort();
     return out;
 }
 
@@ -217,4 +234,40 @@ TEST(LaunchSmokeRun, AutomatedRunsNeverTouchTheUsersSettings) {
               QStringList{"user-defaults.json"});
     EXPECT_FALSE(QFileInfo::exists(rig.path("userProjects"))) << "the run used its own settings";
     EXPECT_TRUE(QFileInfo(rig.path("home/Studio Projects")).isDir()) << "the default projects folder";
+}
+
+// An operand that is a pipe, a device, a folder or an over-large file where a
+// sample is meant (or something other than a folder where an output folder
+// is meant) ends the run before anything starts: status 2, one line, and
+// nothing written anywhere, not even beside the operand.
+TEST(LaunchSmokeRun, OperandsThatAreNoFilesEndTheRunWithNothingWritten) {
+    for (const testsupport::OutsideCase& c : testsupport::outsideCases()) {
+        LaunchRig rig;
+        const QString sample = rig.writeSample(64, 48);
+        const QString item = rig.path("pics/item.png");
+        ASSERT_TRUE(testsupport::makeOutsideItem(c.kind, item, codecs::kMaxImageFileBytes));
+        struct Run {
+            QStringList args;
+            const char* line;  // how the last line starts
+        };
+        std::vector<Run> runs = {
+            {{"--ui-smoke", item}, "quilmar-studio: --ui-smoke: sample is "},
+            {{"--ui-audit", item}, "quilmar-studio: --ui-audit: sample is "},
+        };
+        if (c.kind != testsupport::OutsideKind::folder) {
+            runs.push_back({{"--ui-audit", sample, item}, "quilmar-studio: --ui-audit: output is not a folder: "});
+            runs.push_back({{"--demo-delivery", item}, "quilmar-studio: --demo-delivery: output is not a folder: "});
+        }
+        const QStringList before = treeOf(rig.path(""));
+        for (const Run& r : runs) {
+            SCOPED_TRACE(std::string(c.name) + ": " + r.args.join(' ').toStdString());
+            const Launch run = rig.run(r.args);
+            ASSERT_TRUE(run.finished) << "nothing waits on the operand";
+            EXPECT_EQ(run.exitCode, 2);
+            const QStringList lines = ownLines(run.stderrText);
+            ASSERT_FALSE(lines.isEmpty()) << run.stderrText.toStdString();
+            EXPECT_TRUE(lines.last().startsWith(QLatin1String(r.line))) << lines.last().toStdString();
+            EXPECT_EQ(treeOf(rig.path("")), before) << "nothing was written anywhere";
+        }
+    }
 }

@@ -276,7 +276,7 @@ TEST(ProgramWindow, EachKeyIsBoundOnceAndTextFieldsKeepTheirEditingKeys) {
     // On the window: the commands run.
     w.openPhoto("a.png");
     w.key(Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(w.app.editor->statusText(), "Select All is not available yet");
+    EXPECT_EQ(w.app.editor->statusText(), "Select All");
     w.key(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(w.app.canvasViewMode(), CanvasViewMode::actual);
 

@@ -22,6 +22,8 @@
 #include <QSpinBox>
 #include <QStyleFactory>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -148,6 +150,56 @@ TEST(SettingsView, EveryControlWritesItsKeyAtOnce) {
         c.act(view);
         EXPECT_EQ(storedSettingsKeys(), QStringList{QString::fromLatin1(c.key)}) << c.key;
         EXPECT_EQ(UserDefaults::standard().object(QString::fromLatin1(c.key)), c.stored) << c.key;
+    }
+}
+
+// Scrolling the page with the wheel over a value control must not change
+// the stored setting: the turn is left to the page until the user has
+// focused the control, which then takes it.
+TEST(SettingsView, WheelTurnsChangeOnlyAFocusedControl) {
+    Rig rig;
+    SettingsView view(rig.app);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    auto turn = [](QWidget* control) {
+        const QPointF at(control->width() / 2.0, control->height() / 2.0);
+        QWheelEvent e(at, control->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(control, &e);
+        return e.isAccepted();
+    };
+    auto valueOf = [](QWidget* control) {
+        if (auto* box = qobject_cast<QComboBox*>(control)) return box->currentIndex();
+        if (auto* spin = qobject_cast<QSpinBox*>(control)) return spin->value();
+        return qobject_cast<QSlider*>(control)->value();
+    };
+    struct Case {
+        QWidget* control;
+        const char* key;
+    };
+    const Case cases[] = {
+        {view.maxUndoStepper(), AppSettings::Key::maxUndoSteps},
+        {view.hardnessSlider(), AppSettings::Key::defaultBrushHardness},
+        {view.exportQualitySlider(), AppSettings::Key::defaultExportQuality},
+        {view.previewQualitySlider(), AppSettings::Key::previewQuality},
+        {view.languagePicker(), AppSettings::Key::languageDisplay},
+        {view.exportFormatPicker(), AppSettings::Key::defaultExportFormat},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        view.setFocus();
+        const int before = valueOf(c.control);
+        EXPECT_FALSE(turn(c.control)) << "left for the page to scroll";
+        EXPECT_EQ(valueOf(c.control), before);
+        EXPECT_TRUE(storedSettingsKeys().isEmpty());
+
+        c.control->setFocus();
+        ASSERT_TRUE(c.control->hasFocus());
+        turn(c.control);
+        EXPECT_NE(valueOf(c.control), before);
+        EXPECT_EQ(storedSettingsKeys(), QStringList{QString::fromLatin1(c.key)});
+        clearSettings();
     }
 }
 

@@ -41,7 +41,7 @@ std::vector<int> pixelAt(const PixelBuffer& px, int x, int y) {
 
 namespace {
 Bytes compressJpeg(int w, int h, int components, J_COLOR_SPACE space, const std::vector<std::uint8_t>& samples,
-                   const Bytes& app1 = {}) {
+                   const Bytes& app1 = {}, const Bytes& icc = {}) {
     jpeg_compress_struct c{};
     jpeg_error_mgr err{};
     c.err = jpeg_std_error(&err);
@@ -57,6 +57,7 @@ Bytes compressJpeg(int w, int h, int components, J_COLOR_SPACE space, const std:
     jpeg_set_quality(&c, 95, TRUE);
     jpeg_start_compress(&c, TRUE);
     if (!app1.empty()) jpeg_write_marker(&c, JPEG_APP0 + 1, app1.data(), unsigned(app1.size()));
+    if (!icc.empty()) jpeg_write_icc_profile(&c, icc.data(), unsigned(icc.size()));
     while (c.next_scanline < c.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(samples.data() + std::size_t(c.next_scanline) * w * components);
         jpeg_write_scanlines(&c, &row, 1);
@@ -77,6 +78,13 @@ Bytes jpegWithOrientation(const PixelBuffer& rgba, int orientation) {
     Bytes exif = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0,
                   std::uint8_t(orientation), 0, 0, 0, 0, 0, 0, 0};
     return compressJpeg(rgba.width, rgba.height, 3, JCS_RGB, rgb, exif);
+}
+
+Bytes jpegWithProfile(const PixelBuffer& rgba, const Bytes& icc) {
+    std::vector<std::uint8_t> rgb;
+    for (std::size_t i = 0; i < std::size_t(rgba.width) * rgba.height; ++i)
+        rgb.insert(rgb.end(), rgba.data.begin() + i * 4, rgba.data.begin() + i * 4 + 3);
+    return compressJpeg(rgba.width, rgba.height, 3, JCS_RGB, rgb, {}, icc);
 }
 
 Bytes cmykJpeg(int w, int h, double c, double m, double y, double k) {

@@ -19,6 +19,8 @@ std::vector<int> pixelAt(const PixelBuffer& px, int x, int y);
 
 // Baseline JPEG with an EXIF block holding only an orientation tag.
 Bytes jpegWithOrientation(const PixelBuffer& rgba, int orientation);
+// Baseline RGB JPEG carrying an ICC profile.
+Bytes jpegWithProfile(const PixelBuffer& rgba, const Bytes& icc);
 // CMYK JPEG written the Adobe way (inverted), one flat colour given in ink fractions.
 Bytes cmykJpeg(int width, int height, double c, double m, double y, double k);
 // 16-bit RGB PNG: red = 1000 + 200 × column (capped), green 0x1234, blue 0xFEDC.

@@ -1,5 +1,7 @@
 #include "ImagingTestUtil.h"
 
+#include "platform/imaging/TiledImage.h"
+
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -23,6 +25,7 @@ TEST(ImagingGallery, WritesSamplePictures) {
         return std::array<std::uint8_t, 4>{std::uint8_t(80 + y / 3), std::uint8_t(120 + y / 4), 220, 255};
     }));
     const Rect e = photo.extent();
+    const TiledImage tiles = TiledImage::materialize(photo);
     struct Case {
         const char* name;
         Image image;
@@ -53,6 +56,8 @@ TEST(ImagingGallery, WritesSamplePictures) {
                         photo)},
         {"lanczos-half", lanczosScaleTransform(photo, 0.5)},
         {"rotated", photo.transformed(AffineTransform::rotation(0.3)).cropped(e)},
+        {"level-0.37", colorControls(tiles.imageAtScale(0.37), 1.4, 0.02, 1.3)},
+        {"whole-pixels-0.61", photo.scaledToWholePixels(0.61)},
     };
     for (const auto& c : cases) {
         const Rect r = c.image.extent().integral();

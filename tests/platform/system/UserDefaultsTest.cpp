@@ -1,35 +1,23 @@
 #include "platform/system/UserDefaults.h"
 
+#include "support/FileSizeLimit.h"
+#include "support/OutsideFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QSize>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <csignal>
-#include <sys/resource.h>
+#include <functional>
 #include <limits>
 
 namespace {
-// Makes writes past `bytes` fail with EFBIG instead of killing the process.
-struct FileSizeLimit {
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved);
-        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lim = saved;
-        lim.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
-    }
-    rlimit saved{};
-    void (*oldHandler)(int) = nullptr;
-};
+using testsupport::FileSizeLimit;
 
 QByteArray readAll(const QString& path) {
     QFile f(path);
@@ -179,4 +167,119 @@ TEST(UserDefaults, MalformedEntriesAreSkippedOthersKept) {
     UserDefaults s(path);
     EXPECT_EQ(s.keys(), QStringList{"good"});
     EXPECT_EQ(s.integerValue("good"), 3);
+}
+
+// Whatever sits where the defaults file should be, the store starts at once
+// on the defaults (nothing blocks, nothing is read without bound) and sets
+// the item aside, untouched, at the first write.
+TEST(UserDefaults, AnythingButADefaultsFileIsSetAsideAndTheDefaultsUsed) {
+    constexpr qint64 limit = 16ll << 20;
+    struct Case {
+        const char* name;
+        std::function<bool(const QString&)> make;
+        std::function<bool(const QFileInfo&)> asideIsIntact;
+    };
+    using testsupport::OutsideKind;
+    const Case cases[] = {
+        {"a pipe", [](const QString& p) { return testsupport::makeOutsideItem(OutsideKind::fifo, p, limit); },
+         [](const QFileInfo& i) {
+             struct stat st {};
+             return ::lstat(QFile::encodeName(i.filePath()).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+         }},
+        {"a link to an endless device", [](const QString& p) { return testsupport::makeOutsideItem(OutsideKind::deviceLink, p, limit); },
+         [](const QFileInfo& i) { return i.isSymLink() && i.symLinkTarget() == "/dev/zero"; }},
+        {"a folder", [](const QString& p) { return testsupport::makeOutsideItem(OutsideKind::folder, p, limit); },
+         [](const QFileInfo& i) { return i.isDir(); }},
+        {"a file over 16 MB", [](const QString& p) { return testsupport::makeOutsideItem(OutsideKind::overLimit, p, limit); },
+         [](const QFileInfo& i) { return i.isFile() && i.size() == limit + 1; }},
+        {"JSON that is no defaults file", [](const QString& p) {
+             QFile f(p);
+             return f.open(QIODevice::WriteOnly) && f.write("[1, 2]") == 6;
+         },
+         [](const QFileInfo& i) { return readAll(i.filePath()) == "[1, 2]"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.json");
+        ASSERT_TRUE(c.make(path));
+        UserDefaults s(path);
+        EXPECT_TRUE(s.keys().isEmpty());
+        EXPECT_FALSE(s.boolValue("b").has_value()) << "the caller's default applies";
+        EXPECT_TRUE(s.setBool("b", false)) << s.lastError().toStdString();
+        EXPECT_TRUE(c.asideIsIntact(QFileInfo(path + ".unreadable")));
+        EXPECT_EQ(UserDefaults(path).boolValue("b"), false);
+    }
+}
+
+TEST(UserDefaults, EveryUnreadableFileIsSetAsideUnderANameOfItsOwn) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("p.json");
+    for (int run = 1; run <= 3; ++run) {
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QByteArray("{ broken ") + QByteArray::number(run));
+        }
+        UserDefaults s(path);
+        ASSERT_TRUE(s.setInteger("run", run));
+    }
+    EXPECT_EQ(readAll(path + ".unreadable"), "{ broken 1");
+    EXPECT_EQ(readAll(path + ".unreadable-2"), "{ broken 2");
+    EXPECT_EQ(readAll(path + ".unreadable-3"), "{ broken 3");
+    EXPECT_EQ(UserDefaults(path).integerValue("run"), 3);
+}
+
+// Entries this version cannot read are never dropped, never turned into a
+// neighbouring value, and go back into the file exactly as they were.
+TEST(UserDefaults, EntriesItCannotReadSurviveLaterWritesByteForByte) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("p.json");
+    struct Entry {
+        const char* key;
+        const char* raw;  // as the file holds it
+    };
+    const Entry unreadable[] = {
+        {"newerType", R"({"type": "colour", "value": {"r": 1, "g": 0.50}})"},
+        {"yesAsBool", R"({"type":"bool","value":"yes"})"},
+        {"hugeInt", R"({"type":"int","value":99999999999999999999})"},
+        {"badItem", R"({"type":"array","value":[{"type":"int","value":1},{"type":"when","value":"soon"}]})"},
+        {"escaped \u00e9 key", R"({"type":"string","value":7})"},
+    };
+    QByteArray text = R"({"format": 1, "future": {"keep": [1, 2.50]}, "values": {"good": {"type":"int","value":3})";
+    for (const Entry& e : unreadable) text += QByteArray(",\n  \"") + e.key + "\":   " + e.raw;
+    text += "}}";
+    ASSERT_EQ(QJsonDocument::fromJson(text).isObject(), true);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+
+    UserDefaults s(path);
+    EXPECT_EQ(s.keys(), QStringList{"good"});
+    EXPECT_FALSE(s.integerValue("hugeInt").has_value()) << "never read as 0";
+    EXPECT_FALSE(s.boolValue("yesAsBool").has_value());
+    ASSERT_TRUE(s.setInteger("other", 5));
+    for (int pass = 0; pass < 2; ++pass) {
+        const QByteArray written = readAll(path);
+        for (const Entry& e : unreadable) {
+            const QByteArray line = QJsonDocument(QJsonArray{QString::fromUtf8(e.key)}).toJson(QJsonDocument::Compact).mid(1);
+            EXPECT_TRUE(written.contains(line.chopped(1) + ": " + e.raw)) << e.key << "\n" << written.toStdString();
+        }
+        EXPECT_TRUE(written.contains(R"("future": {"keep": [1, 2.50]})")) << written.toStdString();
+        EXPECT_EQ(UserDefaults(path).integerValue("other"), 5);
+        UserDefaults again(path);  // a second store writes them back again
+        ASSERT_TRUE(again.setBool("flag", true));
+    }
+
+    // Setting or removing such a key replaces what was kept.
+    UserDefaults last(path);
+    ASSERT_TRUE(last.setInteger("hugeInt", 7));
+    ASSERT_TRUE(last.remove("yesAsBool"));
+    const QByteArray written = readAll(path);
+    EXPECT_FALSE(written.contains("99999999999999999999"));
+    EXPECT_FALSE(written.contains("yesAsBool"));
+    EXPECT_EQ(UserDefaults(path).integerValue("hugeInt"), 7);
+    EXPECT_TRUE(written.contains("newerType"));
 }

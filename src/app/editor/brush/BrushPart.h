@@ -3,6 +3,7 @@
 #include "app/core/AppModule.h"
 #include "app/core/RGBAColor.h"
 #include "app/editor/brush/BlendModeSupport.h"
+#include "app/editor/brush/BrushModes.h"
 #include "app/editor/brush/PaintToolModels.h"
 #include "app/editor/brush/StudioBrushEngine.h"
 
@@ -19,6 +20,8 @@ public:
     Published<double> brushStrength{this, 100.0};
     Published<bool> brushSubtractMode{this, false};
     Published<AdjustColorBrushMode> adjustColorMode{this, AdjustColorBrushMode::brighten};
+    Published<LiquifyBrushMode> liquifyMode{this, LiquifyBrushMode::forwardWarp};
+    Published<BlurBrushMode> blurBrushMode{this, BlurBrushMode::blur};
     Published<bool> symmetryPaintX{this, false};
     Published<bool> symmetryPaintY{this, false};
     Published<bool> isBrushStrokeActive{this, false};
@@ -37,7 +40,7 @@ public:
     Published<double> paintBucketTolerance{this, 50.0};
     Published<bool> paintBucketContiguous{this, true};
     Published<bool> paintBucketAntiAlias{this, true};
-    Published<int> scatterStamp{this, 6};  // position in the stamp shapes: heart
+    Published<ScatterStampShape> scatterStamp{this, ScatterStampShape::heart};
     Published<int> scatterShapeIndex{this, 0};
     Published<double> scatterStrength{this, 100.0};
     Published<double> scatterAspect{this, 0.0};
@@ -45,17 +48,25 @@ public:
     Published<double> drawStrength{this, 50.0};
     Published<double> drawAspect{this, 0.0};
     Published<double> drawAngle{this, 0.0};
-    Published<int> drawTipIndex{this, 0};
+    Published<DrawTipTexture> drawTipTexture{this, DrawTipTexture::hardRound};
     // Colour of brushes, fills, selection strokes and gradients.
     Published<RGBAColor> paintColor{this, RGBAColor{1, 0.2, 0.2, 1}};
     Published<double> paintOpacity{this, 1.0};
     Published<PaintBlendMode> paintBlendMode{this, PaintBlendMode::normal};
+    Published<PaintTipShape> paintTipShape{this, PaintTipShape::circle};
+    Published<PaintFillKind> paintFillKind{this, PaintFillKind::solid};
+    Published<PaintPatternSettings> paintPattern{this};
+    Published<PaintMulticolorSettings> paintMulticolor{this};
+    Published<PaintGradientSettings> paintGradient{this};
     Published<double> paintTipRotate{this, 0.0};
     Published<bool> showPaintColorPicker{this, false};
     Published<bool> showPaintPatternPicker{this, false};
     Published<bool> showPaintMulticolorPicker{this, false};
     Published<bool> showPaintGradientPicker{this, false};
     Published<bool> showPaintTipPicker{this, false};
+
+    // The per-dab engine over its own render context (brush dabs, the magic wand's flood).
+    const StudioBrushEngine brushEngine;
 
 public:
     void resetForNewPhoto(PhotoChange change) override;

@@ -10,11 +10,13 @@
 
 void ImageEditorViewModel::beginBrushStroke() {
     if (brush().isBrushStrokeActive()) return;
+    brush().paintBucketConsumed = false;
     brush().isBrushStrokeActive = true;
 }
 
 void ImageEditorViewModel::applyBrush(QPointF at) {
-    Q_UNUSED(at);
+    // The magic wand and the quick mask paint the selection, not the photo.
+    if (applySelectionToolDab(at)) return;
     // No brush engine yet: a dab changes no pixels.
 }
 

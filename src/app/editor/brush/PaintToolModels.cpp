@@ -1,5 +1,7 @@
 #include "app/editor/brush/PaintToolModels.h"
 
+#include <iterator>
+
 namespace {
 constexpr EnumCase<FigureDrawTool> kFigureTools[] = {
     {FigureDrawTool::select, "select", "SELECT", "cursorarrow.and.square.on.square.dashed"},
@@ -18,3 +20,15 @@ static_assert(enumTableInOrder(kFigureTools));
 }  // namespace
 
 std::span<const EnumCase<FigureDrawTool>> EnumTraits<FigureDrawTool>::cases() { return kFigureTools; }
+
+namespace {
+constexpr const char* kScatterStampTitles[] = {
+    "Line", "Star", "Circle", "Triangle", "Square", "Plus", "Heart", "Paw",
+    "Confetti", "Splatter", "Leaf", "Snowflake", "Bokeh", "Diamond", "Petal", "Spark",
+};
+static_assert(std::size(kScatterStampTitles) == IntEnumCount<ScatterStampShape>::value);
+}  // namespace
+
+QString title(ScatterStampShape shape) {
+    return QString::fromLatin1(kScatterStampTitles[std::size_t(rawValue(shape))]);
+}

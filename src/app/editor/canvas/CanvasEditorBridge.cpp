@@ -59,7 +59,9 @@ bool CanvasEditorBridge::showBrushMask() const { return editor_ && editor_->mask
 
 QImage CanvasEditorBridge::adjustmentMaskOverlayImage() const { return {}; }
 
-QImage CanvasEditorBridge::quickMaskOverlayImage() const { return {}; }
+QImage CanvasEditorBridge::quickMaskOverlayImage() const {
+    return editor_ ? bitmap(editor_->quickMaskOverlayImage()) : QImage();
+}
 
 std::optional<QPointF> CanvasEditorBridge::gradientDragStartPixel() const {
     return editor_ ? editor_->tools().gradientDragStartPixel() : std::nullopt;
@@ -134,4 +136,44 @@ void CanvasEditorBridge::addBendPoint(const QUuid& figure, QPointF nearNormalize
 
 void CanvasEditorBridge::setStatusText(const QString& text) {
     if (editor_) editor_->statusText = text;
+}
+
+std::optional<QRectF> CanvasEditorBridge::selectionNormalized() const {
+    return editor_ ? editor_->selection().selectionNormalized() : std::nullopt;
+}
+
+MarqueeSelectionShape CanvasEditorBridge::selectionShape() const {
+    return editor_ ? editor_->selection().selectionShape() : MarqueeSelectionShape::rectangular;
+}
+
+std::optional<QPointF> CanvasEditorBridge::marqueeDragStartNorm() const {
+    return editor_ ? editor_->selection().marqueeDragStartNorm() : std::nullopt;
+}
+
+void CanvasEditorBridge::setMarqueeDragStart(QPointF startNorm) {
+    if (editor_) editor_->selection().marqueeDragStartNorm = startNorm;
+}
+
+void CanvasEditorBridge::updateMarqueeFromDrag(QPointF startNorm, QPointF endNorm) {
+    if (editor_) editor_->updateMarqueeFromDrag(startNorm, endNorm);
+}
+
+void CanvasEditorBridge::commitMarqueeDrag() {
+    if (editor_) editor_->commitMarqueeDrag();
+}
+
+void CanvasEditorBridge::cancelMarqueeDrag() {
+    if (editor_) editor_->cancelMarqueeDrag();
+}
+
+void CanvasEditorBridge::commitLassoSelection(const std::vector<QPointF>& points) {
+    if (editor_) editor_->commitLassoSelection(points);
+}
+
+void CanvasEditorBridge::commitPolygonalLasso(const std::vector<QPointF>& points) {
+    if (editor_) editor_->commitPolygonalLasso(points);
+}
+
+void CanvasEditorBridge::commitMagneticLasso(const std::vector<QPointF>& points) {
+    if (editor_) editor_->commitMagneticLasso(points);
 }

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QPointer>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QUuid>
@@ -47,6 +48,10 @@ public:
     virtual std::optional<QUuid> activeFigureStrokeID() const;
     // A text or image layer is active or selected.
     virtual bool hasLayerSelection() const;
+    // The pixel selection's bounds (normalized), its shape and the marquee drag's start.
+    virtual std::optional<QRectF> selectionNormalized() const;
+    virtual MarqueeSelectionShape selectionShape() const;
+    virtual std::optional<QPointF> marqueeDragStartNorm() const;
 
     // --- operations
     virtual void beginBrushStroke();
@@ -60,6 +65,14 @@ public:
     virtual void clearLayerSelection();
     virtual void addBendPoint(const QUuid& figure, QPointF nearNormalized);
     virtual void setStatusText(const QString& text);
+    // The marquee and lasso tools.
+    virtual void setMarqueeDragStart(QPointF startNorm);
+    virtual void updateMarqueeFromDrag(QPointF startNorm, QPointF endNorm);
+    virtual void commitMarqueeDrag();
+    virtual void cancelMarqueeDrag();
+    virtual void commitLassoSelection(const std::vector<QPointF>& normalizedPoints);
+    virtual void commitPolygonalLasso(const std::vector<QPointF>& normalizedPoints);
+    virtual void commitMagneticLasso(const std::vector<QPointF>& normalizedPoints);
 
 private:
     QPointer<ImageEditorViewModel> editor_;

@@ -1,8 +1,10 @@
 #include "app/editor/canvas/CanvasRegistrations.h"
 
 #include "app/editor/canvas/CanvasHistogramPanel.h"
+#include "app/editor/canvas/CanvasSelectionTools.h"
 #include "app/editor/canvas/CanvasStandardOverlays.h"
 #include "app/editor/canvas/CanvasToolDrags.h"
+#include "app/editor/geometry/GeometryOverlays.h"
 
 void CanvasRegistrar::overlay(CanvasLayerRow row, CanvasExtensions::OverlayFactory factory) {
     if (const int handle = CanvasExtensions::registerOverlay(row, std::move(factory))) overlays_.push_back(handle);
@@ -36,6 +38,8 @@ constexpr Registration kFamilies[] = {
     &CanvasStandardOverlays::registerOverlays,
     &CanvasToolDrags::registerDrags,
     &CanvasHistogramPanel::registerOverlays,
+    &CanvasSelectionTools::registerAll,
+    &GeometryOverlays::registerOverlays,
 };
 
 struct State {

@@ -26,11 +26,17 @@ public:
     bool isPresent(const CanvasContext& ctx) const override { return showsPhoto(ctx); }
 
     void paint(QPainter& p, const CanvasContext& ctx) override {
-        const QImage mask = (ctx.editor->*mask_)();
+        QImage mask = (ctx.editor->*mask_)();
         const QRectF r = ctx.geometry.displayRect();
         if (mask.isNull() || r.isEmpty() || !ctx.canvas) return;
-        p.setOpacity(opacity_);
-        if (plusLighter_) p.setCompositionMode(QPainter::CompositionMode_Plus);
+        if (plusLighter_) {
+            // Plus-lighter adds the faded layer: Qt's own opacity would fade
+            // the clamped sum instead, so the fading is done beforehand.
+            mask = faded(mask);
+            p.setCompositionMode(QPainter::CompositionMode_Plus);
+        } else {
+            p.setOpacity(opacity_);
+        }
         p.setRenderHint(QPainter::SmoothPixmapTransform, true);
         const QRectF visible = r.intersected(p.transform().inverted().mapRect(QRectF(ctx.canvas->rect())));
         if (visible.isEmpty()) return;
@@ -41,9 +47,25 @@ public:
     }
 
 private:
+    // The mask at the overlay's opacity, made once per new mask picture.
+    const QImage& faded(const QImage& mask) {
+        if (mask.cacheKey() == fadedFrom_ && !faded_.isNull()) return faded_;
+        faded_ = QImage(mask.size(), QImage::Format_RGBA8888_Premultiplied);
+        faded_.fill(Qt::transparent);
+        QPainter fade(&faded_);
+        fade.setCompositionMode(QPainter::CompositionMode_Source);
+        fade.setOpacity(opacity_);
+        fade.drawImage(0, 0, mask);
+        fade.end();
+        fadedFrom_ = mask.cacheKey();
+        return faded_;
+    }
+
     QImage (CanvasEditorBridge::*mask_)() const;
     double opacity_;
     bool plusLighter_;
+    QImage faded_;
+    qint64 fadedFrom_ = 0;
 };
 
 // The brush size as a ring centred on the canvas: it shows the size, not the position.

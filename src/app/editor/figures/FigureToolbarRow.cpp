@@ -13,17 +13,15 @@
 namespace {
 
 SymbolButton::Style toolStyle(bool selected) {
-    SymbolButton::Style s;
-    s.symbolSize = 13;
-    s.titleFont = TextStyle::system(8, QFont::Bold);
-    s.spacing = 2;
-    s.minWidth = 52;
-    s.padH = 0;
-    s.padV = 0;
-    s.color = selected ? KVTheme::accent() : QColor(Qt::white);
-    s.background = selected ? KVTheme::withOpacity(KVTheme::accent(), 0.18) : QColor();
-    s.cornerRadius = 4;
-    return s;
+    return {.symbolSize = 13,
+            .titleFont = TextStyle::system(8, QFont::Bold),
+            .spacing = 2,
+            .minWidth = 52,
+            .padH = 0,
+            .padV = 0,
+            .color = selected ? KVTheme::accent() : QColor(Qt::white),
+            .background = selected ? KVTheme::withOpacity(KVTheme::accent(), 0.18) : QColor(),
+            .cornerRadius = 4};
 }
 
 }  // namespace

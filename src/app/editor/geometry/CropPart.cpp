@@ -5,4 +5,6 @@ void CropPart::resetForNewPhoto(PhotoChange change) {
     showStraightenSheet = {};
     straightenDraftDegrees = {};
     straightenDegrees = {};
+    // An edit's handles belong to the photo they were placed on.
+    transformSession = std::nullopt;
 }

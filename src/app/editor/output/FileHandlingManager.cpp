@@ -11,6 +11,7 @@
 #include "platform/imaging/RenderContext.h"
 #include "platform/system/FileOps.h"
 #include "platform/system/Folders.h"
+#include "platform/system/SafeFileRead.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QUuid>
 
@@ -33,6 +35,13 @@ PanelRunner& panelRunner() {
 }
 
 std::optional<QList<QUrl>> runPanel(QFileDialog& panel) {
+    // One panel at a time: a shortcut pressed again while a panel's own event
+    // loop runs (or queued while the program was busy) must not stack a second
+    // one; it counts as cancelled.
+    static bool running = false;
+    if (running) return std::nullopt;
+    running = true;
+    const auto done = qScopeGuard([] { running = false; });
     if (const PanelRunner& runner = panelRunner()) return runner(panel);
     if (panel.exec() != QDialog::Accepted) return std::nullopt;
     return panel.selectedUrls();
@@ -363,18 +372,21 @@ QString importFolderPath() {
 
 std::optional<QUrl> prepareAccessibleCopy(const QUrl& of) {
     const QString source = of.toLocalFile();
-    const QFileInfo info(source);
-    if (source.isEmpty() || !info.exists() || !info.isReadable()) return std::nullopt;
+    if (source.isEmpty()) return std::nullopt;
+    // One bounded, non-blocking read: a pipe, a device, a folder or a file over
+    // the photo limit is refused here, before anything lands in the import folder.
+    const SafeFileRead::Result read = SafeFileRead::readFile(source, codecs::kMaxImageFileBytes);
+    if (!read.ok()) return std::nullopt;
     const QString folder = importFolderPath();
     if (folder.isEmpty()) return of;
     QDir().mkpath(folder);
-    // QFile::copy never replaces an existing file, so a taken name just means another try.
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QLatin1Char('-') + info.fileName();
+        const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QLatin1Char('-') +
+                             QFileInfo(source).fileName();
         const QString destination = QDir(folder).filePath(name);
         if (QFileInfo::exists(destination)) continue;
-        if (QFile::copy(source, destination)) return QUrl::fromLocalFile(destination);
-        if (!QFileInfo::exists(destination)) break;
+        if (FileOps::writeFileAtomically(destination, read.bytes)) return QUrl::fromLocalFile(destination);
+        break;
     }
     return of;
 }
@@ -406,11 +418,13 @@ void writeOut(const QString& path, const std::vector<std::uint8_t>& bytes, bool 
         if (gif) fail(4, "GIF destination failed");
         fail(5, "Destination failed");
     }
-    QString error;
+    QString reason;
     const QByteArray data(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
-    if (!FileOps::writeFileAtomically(path, data, &error)) {
-        if (gif) fail(4, "GIF finalize failed");
-        fail(6, "Finalize failed");
+    if (!FileOps::writeFileAtomically(path, data, nullptr, &reason)) {
+        // The export's own text, then the system's reason.
+        const QString why = reason.isEmpty() ? QString() : QStringLiteral(": ") + reason;
+        if (gif) throw ExportError(QStringLiteral("Export"), 4, QStringLiteral("GIF finalize failed") + why);
+        throw ExportError(QStringLiteral("Export"), 6, QStringLiteral("Finalize failed") + why);
     }
 }
 

@@ -63,6 +63,7 @@ struct ExportTarget {
 };
 
 // Modal panels. Each runs a QFileDialog whose title is the panel's message line.
+// Only one runs at a time: asking for another while one is open gives a cancel.
 QList<QUrl> presentOpenPanel(bool allowsMultiple);
 std::optional<QUrl> presentSavePanel(const QString& suggestedName, const QString& contentType = QStringLiteral("image/jpeg"),
                                      const std::optional<QUrl>& directoryURL = std::nullopt);
@@ -89,8 +90,9 @@ void setPanelRunner(PanelRunner runner);
 std::optional<QUrl> url(const QVariant& fromDropItem);
 
 // A private copy of the picked file in the import folder of the program's temporary
-// root, named "<UUID>-<file name>". None when the file cannot be read; the picked URL
-// itself when the copy cannot be made.
+// root, named "<UUID>-<file name>". None when the file cannot be read (also a pipe,
+// a device, a folder or a file over codecs::kMaxImageFileBytes: refused unread and
+// uncopied); the picked URL itself when the copy cannot be made.
 std::optional<QUrl> prepareAccessibleCopy(const QUrl& of);
 // The folder those copies go into.
 QString importFolderPath();

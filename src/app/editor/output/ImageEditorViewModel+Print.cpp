@@ -3,6 +3,8 @@
 #include "app/editor/output/PhotoPrinter.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 
+#include <QPrinter>
+
 void ImageEditorViewModel::printImageWithSystemPanel() {
     const OptionalBitmap& preview = previewImage.get();
     if (!preview) {
@@ -11,9 +13,19 @@ void ImageEditorViewModel::printImageWithSystemPanel() {
     }
     const ImageDocumentRef& doc = document.get();
     const QString title = doc ? doc->fileName : QStringLiteral("No Image");
-    switch (PhotoPrinter::print(*preview, title)) {
-    case PhotoPrinter::Outcome::sent: statusText = QStringLiteral("Sent to printer / PDF"); break;
-    case PhotoPrinter::Outcome::cancelled: statusText = QStringLiteral("Print cancelled"); break;
-    case PhotoPrinter::Outcome::failed: statusText = QStringLiteral("Print failed"); break;
+    std::shared_ptr<QPrinter> printer = PhotoPrinter::choosePrinter(title);
+    if (!printer) {
+        statusText = QStringLiteral("Print cancelled");
+        return;
     }
+    statusText = QStringLiteral("Printing ") + title + QChar(0x2026);
+    // Drawing the page and spooling it (or writing the PDF) happen on a worker.
+    startWork([this, printer, picture = *preview]() -> WorkExecutor::Delivery {
+        const PhotoPrinter::Outcome outcome = PhotoPrinter::printPicture(*printer, picture);
+        return [this, outcome] {
+            // The user waits for this answer whatever photo is open by now.
+            statusText = outcome == PhotoPrinter::Outcome::sent ? QStringLiteral("Sent to printer / PDF")
+                                                                : QStringLiteral("Print failed");
+        };
+    });
 }

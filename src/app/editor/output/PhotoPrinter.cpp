@@ -41,28 +41,31 @@ QRectF fittedRect(QSizeF picture, const QRectF& area) {
                   fitted.width(), fitted.height());
 }
 
-Outcome print(const QImage& picture, const QString& jobTitle) {
-    if (picture.isNull()) return Outcome::failed;
+std::unique_ptr<QPrinter> choosePrinter(const QString& jobTitle) {
     QPageLayout& shared = sharedPageLayout();
     // Every job starts from the margins, whatever an earlier one left.
     shared.setUnits(QPageLayout::Point);
     shared.setMinimumMargins(QMarginsF());
     shared.setMargins(QMarginsF(kMarginPoints, kMarginPoints, kMarginPoints, kMarginPoints));
 
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(shared);
-    printer.setDocName(jobTitle);
-    printer.setFullPage(false);
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setPageLayout(shared);
+    printer->setDocName(jobTitle);
+    printer->setFullPage(false);
     const DialogRunner& runner = dialogRunner();
-    const bool accepted = runner ? runner(printer) : runSystemDialog(printer);
-    if (!accepted) return Outcome::cancelled;
+    const bool accepted = runner ? runner(*printer) : runSystemDialog(*printer);
+    if (!accepted) return nullptr;
     // Paper and orientation chosen now are the next job's starting point.
-    QPageLayout chosen = printer.pageLayout();
+    QPageLayout chosen = printer->pageLayout();
     chosen.setUnits(QPageLayout::Point);
     chosen.setMargins(QMarginsF(kMarginPoints, kMarginPoints, kMarginPoints, kMarginPoints));
     shared = chosen;
-    printer.setPageLayout(shared);
+    printer->setPageLayout(shared);
+    return printer;
+}
 
+Outcome printPicture(QPrinter& printer, const QImage& picture) {
+    if (picture.isNull()) return Outcome::failed;
     QPainter painter;
     if (!painter.begin(&printer)) return Outcome::failed;
     // The painter's origin is the top left inside the margins.
@@ -73,6 +76,13 @@ Outcome print(const QImage& picture, const QString& jobTitle) {
     if (!finished || printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
         return Outcome::failed;
     return Outcome::sent;
+}
+
+Outcome print(const QImage& picture, const QString& jobTitle) {
+    if (picture.isNull()) return Outcome::failed;
+    const std::unique_ptr<QPrinter> printer = choosePrinter(jobTitle);
+    if (!printer) return Outcome::cancelled;
+    return printPicture(*printer, picture);
 }
 
 }  // namespace PhotoPrinter

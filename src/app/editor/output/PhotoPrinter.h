@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QPageLayout;
 class QPrinter;
@@ -25,7 +26,13 @@ using DialogRunner = std::function<bool(QPrinter& printer)>;
 // An empty function restores the system print dialog.
 void setDialogRunner(DialogRunner runner);
 
-// Prints `picture` as one page titled `jobTitle`.
+// Shows the print dialog for a job titled `jobTitle`, set up from the shared
+// page layout; none when the user cancelled. Main thread only.
+std::unique_ptr<QPrinter> choosePrinter(const QString& jobTitle);
+// Prints `picture` as one page on a printer the dialog set up. Any thread.
+Outcome printPicture(QPrinter& printer, const QImage& picture);
+
+// Both, one after the other, on the calling thread.
 Outcome print(const QImage& picture, const QString& jobTitle);
 
 // Where a picture of `picture` size goes inside `area`: scaled up or down to

@@ -8,6 +8,7 @@
 #include "app/editor/output/FileHandlingManager.h"
 #include "app/editor/output/JPEGPreviewSheet.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "platform/tasks/WorkExecutor.h"
 #include "platform/ui/ModalAlert.h"
 #include "platform/ui/TextStyle.h"
 
@@ -164,20 +165,44 @@ void SaveDialogView::hydratePaths() {
     refresh();
 }
 
-bool SaveDialogView::backupSourceIfNeeded() {
-    const ImageDocumentRef& doc = editor_.document.get();
-    if (!doc || !doc->pickedFileURL) return true;  // nothing of the user's to back up
-    const QString source = doc->pickedFileURL->toLocalFile();
-    const QString backup = source + QStringLiteral(".bak");
-    if (QFileInfo::exists(backup) || QFileInfo(backup).isSymLink()) return true;  // the first backup stays
-    QFile file(source);
-    if (file.copy(backup)) return true;
-    ModalAlert::present(kSaveFailed, QStringLiteral("The backup copy %1 could not be made: %2")
-                                         .arg(QFileInfo(backup).fileName(), file.errorString()));
-    return false;
+void SaveDialogView::setWriting(bool writing) {
+    writing_ = writing;
+    refresh();
 }
 
-bool SaveDialogView::exportTo(const QString& path) {
+void SaveDialogView::prepareThen(bool backupOriginal, const QString& folderToMake, std::function<void()> then) {
+    const ImageDocumentRef& doc = editor_.document.get();
+    // Nothing of the user's to back up without a file they picked.
+    const QString source = backupOriginal && doc && doc->pickedFileURL ? doc->pickedFileURL->toLocalFile() : QString();
+    if (source.isEmpty() && folderToMake.isEmpty()) return then();
+    setWriting(true);
+    // Copying the original and making the folder touch the disk: a worker does it.
+    WorkExecutor::standard().run(this, [this, source, folderToMake, then = std::move(then)]() -> WorkExecutor::Delivery {
+        QString failure;
+        if (!source.isEmpty()) {
+            const QString backup = source + QStringLiteral(".bak");
+            // The first backup stays.
+            if (!QFileInfo::exists(backup) && !QFileInfo(backup).isSymLink()) {
+                QFile file(source);
+                if (!file.copy(backup))
+                    failure = QStringLiteral("The backup copy %1 could not be made: %2")
+                                  .arg(QFileInfo(backup).fileName(), file.errorString());
+            }
+        }
+        if (failure.isEmpty() && !folderToMake.isEmpty() && !QDir().mkpath(folderToMake))
+            failure = QStringLiteral("The folder %1 could not be created").arg(folderToMake);
+        return [this, failure, then] {
+            setWriting(false);
+            if (!failure.isEmpty()) {
+                ModalAlert::present(kSaveFailed, failure);
+                return;
+            }
+            then();
+        };
+    });
+}
+
+void SaveDialogView::exportThenDismiss(const QString& path) {
     const QString name = QFileInfo(path).fileName();
     const std::optional<QString> type = FileHandlingManager::exportTypeForFileName(name);
     if (!type) {
@@ -185,35 +210,39 @@ bool SaveDialogView::exportTo(const QString& path) {
                             QStringLiteral("Files ending in .%1 cannot be written. Choose a name ending in .jpg, .png, "
                                            ".webp, .heic, .tif, .gif or .bmp.")
                                 .arg(extensionOf(name)));
-        return false;
+        return;
     }
-    try {
-        editor_.exportToURL(QUrl::fromLocalFile(path), *type, fields_.quality / 100.0, fields_.keepMetadata,
-                            fields_.preserveDate, dpiToWrite());
-    } catch (const ExportError& e) {
-        ModalAlert::present(kSaveFailed, e.localizedDescription());
-        return false;
-    }
-    return true;
+    setWriting(true);
+    editor_.exportToURL(QUrl::fromLocalFile(path), *type, fields_.quality / 100.0, fields_.keepMetadata,
+                        fields_.preserveDate, dpiToWrite(), [self = QPointer(this)](std::optional<QString> failure) {
+                            if (!self) return;
+                            self->setWriting(false);
+                            // A failed write keeps the dialog and its values.
+                            if (failure) ModalAlert::present(kSaveFailed, *failure);
+                            else self->dismiss();
+                        });
 }
 
 void SaveDialogView::performSaveInPlace() {
-    if (fields_.backupOriginal && !backupSourceIfNeeded()) return;
-    if (fields_.savePath.isEmpty() || fields_.saveFileName.isEmpty()) {
-        editor_.saveInPlace();
-        dismiss();
-        return;
-    }
-    if (exportTo(QDir(fields_.savePath).filePath(fields_.saveFileName))) dismiss();
+    if (writing_) return;
+    prepareThen(fields_.backupOriginal, QString(), [this] {
+        if (fields_.savePath.isEmpty() || fields_.saveFileName.isEmpty()) {
+            setWriting(true);
+            editor_.saveInPlace([self = QPointer(this)](bool written) {
+                if (!self) return;
+                self->setWriting(false);
+                if (written) self->dismiss();
+            });
+            return;
+        }
+        exportThenDismiss(QDir(fields_.savePath).filePath(fields_.saveFileName));
+    });
 }
 
 void SaveDialogView::performSaveToFolder() {
-    if (fields_.backupOriginal && !backupSourceIfNeeded()) return;
-    if (!QDir().mkpath(fields_.saveToPath)) {
-        ModalAlert::present(kSaveFailed, QStringLiteral("The folder %1 could not be created").arg(fields_.saveToPath));
-        return;
-    }
-    if (exportTo(QDir(fields_.saveToPath).filePath(fields_.saveToFileName))) dismiss();
+    if (writing_) return;
+    prepareThen(fields_.backupOriginal, fields_.saveToPath,
+                [this] { exportThenDismiss(QDir(fields_.saveToPath).filePath(fields_.saveToFileName)); });
 }
 
 void SaveDialogView::saveAs() {
@@ -228,19 +257,34 @@ void SaveDialogView::saveProject() {
 }
 
 void SaveDialogView::openJPEGPreview() {
+    if (previewPending_) return;
     const double q = fields_.quality / 100.0;
     const std::optional<imaging::Image> rendered = editor_.renderedCIImage();
-    const std::optional<QByteArray> data =
-        rendered ? FileHandlingManager::jpegPreviewData(*rendered, *editor_.processor.context(), q) : std::nullopt;
-    QImage decoded;
-    if (data) decoded.loadFromData(*data, "JPEG");
+    if (!rendered) {
+        editor_.statusText = QStringLiteral("JPEG preview failed");
+        return;
+    }
+    previewPending_ = true;
+    // The full-size render, the encoding and the decoding run on a worker.
+    WorkExecutor::standard().run(this, [this, image = *rendered, context = editor_.processor.context(),
+                                        q]() -> WorkExecutor::Delivery {
+        const std::optional<QByteArray> data = FileHandlingManager::jpegPreviewData(image, *context, q);
+        QImage decoded;
+        if (data) decoded.loadFromData(*data, "JPEG");
+        // What the file would hold: the length of the data just encoded.
+        const qint64 bytes = data ? data->size() : 0;
+        return [this, decoded, bytes] { showJPEGPreview(decoded, bytes); };
+    });
+}
+
+void SaveDialogView::showJPEGPreview(const QImage& decoded, qint64 bytes) {
+    previewPending_ = false;
     if (decoded.isNull()) {
         editor_.statusText = QStringLiteral("JPEG preview failed");
         return;
     }
     fields_.jpegPreviewImage = decoded;
-    // What the file would hold: the length of the data just encoded.
-    fields_.jpegPreviewBytes = data->size();
+    fields_.jpegPreviewBytes = bytes;
     fields_.showJPEGPreview = true;
     auto* sheet = new JPEGPreviewSheet(fields_.jpegPreviewImage, int(fields_.quality), fields_.jpegPreviewBytes,
                                        [this] { FlagSheet::close(previewSheet_); fields_.showJPEGPreview = false; }, this);
@@ -449,7 +493,8 @@ void SaveDialogView::refresh() {
     dpiStepper_->setEnabled(fields_.dpiEnabled);
     dpiValue_->setText(QString::number(std::lround(fields_.dpi)) + QStringLiteral(" DPI"));
 
-    const bool hasPhoto = editor_.hasDocument();
+    // One write at a time: the buttons wait while one runs.
+    const bool hasPhoto = editor_.hasDocument() && !writing_;
     saveButton_->setEnabled(hasPhoto);
     saveToButton_->setEnabled(hasPhoto && !fields_.saveToPath.isEmpty());
     saveAsButton_->setEnabled(hasPhoto);

@@ -7,6 +7,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class AppViewModel;
@@ -66,9 +67,8 @@ public:
     void performSaveToFolder();
     void saveAs();
     void saveProject();
-    // Copies the photo's file to "<name>.bak" beside it; an existing backup is
-    // kept. False (after an alert) when the copy failed: the save stops.
-    bool backupSourceIfNeeded();
+    // Encodes the photo as JPEG at the chosen quality on a worker and shows
+    // the decoded result in the JPEG preview sheet.
     void openJPEGPreview();
     QString estimatedSizeLabel() const;
     // The JPEG preview sheet while it is shown.
@@ -78,14 +78,23 @@ private:
     void build();
     void refresh();
     void dismiss();
-    // Writes the composed photo to `path`; false (after an alert) when it failed.
-    bool exportTo(const QString& path);
+    // On a worker: copies the photo's file to "<name>.bak" beside it when
+    // asked (an existing backup is kept) and makes `folderToMake`; then runs
+    // `then` here. A failure stops there, with an alert.
+    void prepareThen(bool backupOriginal, const QString& folderToMake, std::function<void()> then);
+    // Writes the composed photo to `path` and closes the dialog once it is
+    // written; a failure is shown in an alert and the dialog stays.
+    void exportThenDismiss(const QString& path);
+    void setWriting(bool writing);
+    void showJPEGPreview(const QImage& decoded, qint64 bytes);
     std::optional<double> dpiToWrite() const;
 
     AppViewModel& app_;
     ImageEditorViewModel& editor_;
     Fields fields_;
     QPointer<QDialog> previewSheet_;
+    bool writing_ = false;
+    bool previewPending_ = false;
 
     QLineEdit* savePathField_ = nullptr;
     QLineEdit* saveFileNameField_ = nullptr;

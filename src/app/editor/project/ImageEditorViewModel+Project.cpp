@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <mutex>
+
 namespace {
 
 // The last component of a local path, also for a folder given with a trailing "/".
@@ -16,21 +18,44 @@ QString displayName(const QUrl& url) {
     return QFileInfo(QDir::cleanPath(url.toLocalFile())).fileName();
 }
 
+// The name a project is known by: a package's folder, also when its
+// "project.json" was picked; otherwise the item picked.
+QString projectDisplayName(const QUrl& picked) {
+    const ProjectPackage::Location location = ProjectPackage::locate(QDir::cleanPath(picked.toLocalFile()));
+    if (location.form == ProjectPackage::Form::package && ProjectPackage::isProjectPackage(location.root))
+        return QFileInfo(location.root).fileName();
+    return displayName(picked);
+}
+
 // At most three skipped items are listed; the rest are counted.
-QString skippedSuffix(const QStringList& skipped) {
+QString skippedSuffix(const QStringList& skipped, bool kept) {
     if (skipped.isEmpty()) return {};
     QString text = QStringLiteral(" \u00B7 skipped: ") + skipped.mid(0, 3).join(QStringLiteral("; "));
     if (skipped.size() > 3) text += QStringLiteral(" and %1 more").arg(skipped.size() - 3);
+    if (kept) text += QStringLiteral(" \u00B7 skipped items stay in the package");
     return text;
 }
 
 }  // namespace
 
 void ImageEditorViewModel::endProjectLinkUnlessOwnedBy(const ImageDocumentRef& newDocument) {
+    if (!newDocument || newDocument->id != projectKeptDocumentID_) projectKept_.reset();
     if (newDocument && !projectDocumentID_.isNull() && newDocument->id == projectDocumentID_) return;
     projectDocumentID_ = QUuid();
     currentProjectURL = std::nullopt;
 }
+
+void ImageEditorViewModel::keepProjectItems(const ProjectKeptItems& kept, const QUuid& documentID) {
+    projectKept_ = kept.isEmpty() ? nullptr : std::make_shared<const ProjectKeptItems>(kept);
+    projectKeptDocumentID_ = documentID;
+}
+
+struct ImageEditorViewModel::ProjectSaveSnapshot {
+    ProjectPackageContents contents;
+    QString path;
+    WorkToken token;
+    SavedEditState edits;
+};
 
 void ImageEditorViewModel::saveProject() {
     const ImageDocumentRef doc = document.get();
@@ -49,24 +74,85 @@ void ImageEditorViewModel::saveProject() {
         // Only a "*.zantprj" folder is recognised as a project later on.
         target = QUrl::fromLocalFile(ProjectPackage::withPackageExtension(QDir::cleanPath(picked->toLocalFile())));
     }
-    try {
-        saveProject(*target);
-    } catch (const std::exception& e) {
-        ModalAlert::present(QStringLiteral("The project could not be saved"), QString::fromUtf8(e.what()));
-        return;
-    }
-    statusText = QStringLiteral("Project saved \u2192 ") + displayName(*target);
+    const QString name = displayName(*target);
+    const QString before = statusText.get();
+    const QString saving = QStringLiteral("Saving ") + name + QChar(0x2026);
+    statusText = saving;
+    saveProjectInBackground(*target, [this, name, before, saving](std::optional<QString> failure) {
+        if (failure) {
+            if (statusText.get() == saving) statusText = before;
+            ModalAlert::present(QStringLiteral("The project could not be saved"), *failure);
+            return;
+        }
+        statusText = QStringLiteral("Project saved \u2192 ") + name;
+    });
 }
 
+namespace {
+
+// Saves of one package must not interleave: each builds its staging folder
+// beside the target and swaps it in.
+std::mutex& projectWrites() {
+    static std::mutex m;
+    return m;
+}
+
+// Any thread. True when the written folder is a real package; `kept` gets
+// what the package carries over of items an earlier open skipped.
+bool writeProjectPackage(const ProjectPackageContents& contents, const QString& path, ProjectKeptItems& kept) {
+    const std::lock_guard lock(projectWrites());
+    kept = ProjectPackage::write(contents, path);
+    return ProjectPackage::isProjectPackage(path);
+}
+
+}  // namespace
+
 void ImageEditorViewModel::saveProject(const QUrl& to) {
+    const std::shared_ptr<const ProjectSaveSnapshot> save = snapshotForProjectSave(to);
+    ProjectKeptItems kept;
+    const bool isPackage = writeProjectPackage(save->contents, save->path, kept);
+    finishProjectSave(*save, isPackage, kept);
+}
+
+void ImageEditorViewModel::saveProjectInBackground(const QUrl& to,
+                                                   std::function<void(std::optional<QString> failure)> done) {
+    std::shared_ptr<const ProjectSaveSnapshot> save;
+    try {
+        save = snapshotForProjectSave(to);
+    } catch (const std::exception& e) {
+        if (done) done(QString::fromUtf8(e.what()));
+        return;
+    }
+    startWork([this, save, done = std::move(done)]() -> WorkExecutor::Delivery {
+        std::optional<QString> failure;
+        bool isPackage = false;
+        auto kept = std::make_shared<ProjectKeptItems>();
+        try {
+            isPackage = writeProjectPackage(save->contents, save->path, *kept);
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        } catch (...) {
+            failure = QString();
+        }
+        return [this, save, done, failure, isPackage, kept] {
+            if (!failure) finishProjectSave(*save, isPackage, *kept);
+            if (done) done(failure);
+        };
+    });
+}
+
+std::shared_ptr<const ImageEditorViewModel::ProjectSaveSnapshot>
+ImageEditorViewModel::snapshotForProjectSave(const QUrl& to) const {
     const std::optional<imaging::Image> source = currentSourceImage();
     const ImageDocumentRef doc = document.get();
     if (!source || !doc) throw ProjectSaveError("No image to save in project");
     if (!to.isLocalFile() || to.toLocalFile().isEmpty())
         throw ProjectSaveError("Projects can only be saved in a folder of this computer.");
-    const QString path = QDir::cleanPath(QFileInfo(to.toLocalFile()).absoluteFilePath());
 
-    ProjectPackageContents contents;
+    auto save = std::make_shared<ProjectSaveSnapshot>();
+    save->path = QDir::cleanPath(QFileInfo(to.toLocalFile()).absoluteFilePath());
+    save->token = currentWorkToken();
+    ProjectPackageContents& contents = save->contents;
     contents.workingImage = *source;
     contents.adjustments = adjustments.get();
     const std::optional<QString>& browsed = folderBrowseFileName.get();
@@ -78,22 +164,31 @@ void ImageEditorViewModel::saveProject(const QUrl& to) {
     contents.figureStrokes = figures().figureStrokes.get();
     contents.filmMask = masks().filmMaskCIImage->optional();
     contents.colorMask = masks().colorMaskCIImage->optional();
-    ProjectPackage::write(contents, path);
-    markEditsSaved();
+    if (projectKept_ && projectKeptDocumentID_ == doc->id) contents.kept = *projectKept_;
+    save->edits = currentEditState();
+    return save;
+}
 
-    if (ProjectPackage::isProjectPackage(path)) {
-        projectDocumentID_ = doc->id;
-        currentProjectURL = QUrl::fromLocalFile(path);
+void ImageEditorViewModel::finishProjectSave(const ProjectSaveSnapshot& save, bool isPackage,
+                                             const ProjectKeptItems& kept) {
+    // Another photo opened meanwhile must not take over the project: the
+    // autosave would write that photo into it.
+    if (isSameDocument(save.token)) keepProjectItems(kept, save.token.documentID);
+    // What the snapshot held is in a file now; edits made since stay unsaved.
+    if (isSameDocument(save.token)) savedEditState_ = save.edits;
+    if (isPackage && isSameDocument(save.token)) {
+        projectDocumentID_ = save.token.documentID;
+        currentProjectURL = QUrl::fromLocalFile(save.path);
     }
-    AppSettings::setLastProjectURLPath(path);
-    AppSettings::setStudioProjectsFolderURL(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    AppSettings::setLastProjectURLPath(save.path);
+    AppSettings::setStudioProjectsFolderURL(QUrl::fromLocalFile(QFileInfo(save.path).absolutePath()));
 }
 
 void ImageEditorViewModel::openProject() {
     const std::optional<QUrl> picked = FileHandlingManager::presentProjectOpenPanel();
     if (!picked) return;
     // What was left out stays in the status line, after the name.
-    if (openProject(*picked)) statusText = QStringLiteral("Project opened \u2192 ") + displayName(*picked) + projectRestoreNotes_;
+    if (openProject(*picked)) statusText = QStringLiteral("Project opened \u2192 ") + projectDisplayName(*picked) + projectRestoreNotes_;
 }
 
 bool ImageEditorViewModel::openProject(const QUrl& at) {
@@ -125,6 +220,7 @@ bool ImageEditorViewModel::restoreProjectPackage(const OpenedProjectPackage& pac
                                                      package.workingImage, restored);
     replaceDocument(doc, true);
     adjustments = restored;
+    keepProjectItems(package.kept, doc->id);
 
     text().textLayers = record.textLayers;
     text().activeTextLayer = record.textLayers.empty() ? std::nullopt : std::optional(record.textLayers.back());
@@ -158,7 +254,7 @@ bool ImageEditorViewModel::restoreProjectPackage(const OpenedProjectPackage& pac
     }
     markEditsSaved();
     renderPreviewImmediately();
-    projectRestoreNotes_ = skippedSuffix(package.skipped) + note;
+    projectRestoreNotes_ = skippedSuffix(package.skipped, !package.kept.isEmpty()) + note;
     statusText = QStringLiteral("Project restored \u00B7 %1 text \u00B7 %2 image \u00B7 %3 figures")
                      .arg(text().textLayers->size())
                      .arg(layers().imageLayers->size())

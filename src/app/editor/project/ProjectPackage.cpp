@@ -1,5 +1,8 @@
 #include "app/editor/project/ProjectPackage.h"
 
+#include "app/editor/project/PackageFiles.h"
+#include "app/editor/project/ProjectCarryOver.h"
+
 #include "app/editor/output/FileHandlingManager.h"
 #include "app/editor/adjustments/ImageProcessingManager.h"
 #include "app/editor/session/RAWImportManager.h"
@@ -17,125 +20,27 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <ftw.h>
+#include <limits>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace ProjectPackage {
 
+using files::Fd;
+using files::ReadOutcome;
+using files::readAnywhere;
+using files::readBeneath;
+
 namespace {
 
 QString quoted(const QString& s) { return QStringLiteral("\u201C%1\u201D").arg(s); }
-
-// A file descriptor closed when it goes out of scope.
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() { reset(); }
-    Fd(Fd&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
-    Fd& operator=(Fd&& o) noexcept {
-        if (this != &o) {
-            reset();
-            fd_ = std::exchange(o.fd_, -1);
-        }
-        return *this;
-    }
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-    void reset() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
-};
-
-// ---- reading files without leaving the package
-
-struct ReadOutcome {
-    QByteArray bytes;
-    QString failure;  // why nothing was read, as the end of a sentence
-    bool ok() const { return failure.isEmpty(); }
-};
-
-// Reads all of an open descriptor when it is a regular file within the size limit.
-ReadOutcome readOpened(const Fd& fd, qint64 maxBytes) {
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return {{}, QStringLiteral("could not be read: ") + errnoText(errno)};
-    if (!S_ISREG(st.st_mode)) return {{}, QStringLiteral("is not a file")};
-    if (st.st_size > maxBytes) return {{}, QStringLiteral("is too large (%1 bytes)").arg(qint64(st.st_size))};
-    // Non-blocking was only for the open (a pipe must not hang it).
-    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
-    ReadOutcome out;
-    out.bytes.reserve(qsizetype(st.st_size));
-    char chunk[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return {{}, QStringLiteral("could not be read: ") + errnoText(errno)};
-        }
-        if (out.bytes.size() + n > maxBytes) return {{}, QStringLiteral("is too large")};
-        out.bytes.append(chunk, qsizetype(n));
-    }
-    return out;
-}
-
-constexpr int kOpenFileFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-
-// Opens `relative` inside the folder `root`. Only plain components are walked,
-// none of them may be a link, so nothing outside the folder can be reached:
-// "..", absolute paths and links (wherever they lead) are refused.
-ReadOutcome readBeneath(const QString& root, const QString& relative, qint64 maxBytes) {
-    if (relative.isEmpty()) return {{}, QStringLiteral("is empty")};
-    if (relative.startsWith(QLatin1Char('/')) || relative.contains(QChar(0)))
-        return {{}, QStringLiteral("leads outside the project")};
-    QStringList parts;
-    for (const QString& part : relative.split(QLatin1Char('/'))) {
-        if (part.isEmpty() || part == QLatin1String(".")) continue;
-        if (part == QLatin1String("..")) return {{}, QStringLiteral("leads outside the project")};
-        parts << part;
-    }
-    if (parts.isEmpty()) return {{}, QStringLiteral("names no file")};
-
-    Fd dir(::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dir) return {{}, QStringLiteral("could not be read: ") + errnoText(errno)};
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        const bool last = i == parts.size() - 1;
-        const int flags = last ? kOpenFileFlags | O_NOFOLLOW : O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-        Fd next(::openat(dir.get(), QFile::encodeName(parts[i]).constData(), flags));
-        if (!next) {
-            const int err = errno;
-            if (err == ENOENT) return {{}, QStringLiteral("is missing")};
-            if (err == ELOOP) return {{}, QStringLiteral("is a link, not a file of the project")};
-            if (err == ENOTDIR) {
-                // O_DIRECTORY with O_NOFOLLOW reports a link to a folder this way too.
-                struct stat st {};
-                if (::fstatat(dir.get(), QFile::encodeName(parts[i]).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                    S_ISLNK(st.st_mode))
-                    return {{}, QStringLiteral("is a link, not a file of the project")};
-                return {{}, QStringLiteral("is missing")};
-            }
-            return {{}, QStringLiteral("could not be read: ") + errnoText(err)};
-        }
-        if (last) return readOpened(next, maxBytes);
-        dir = std::move(next);
-    }
-    return {{}, QStringLiteral("names no file")};
-}
-
-// Opens a file the user's legacy project names by full path.
-ReadOutcome readAnywhere(const QString& path, qint64 maxBytes) {
-    Fd fd(::open(QFile::encodeName(path).constData(), kOpenFileFlags));
-    if (!fd) return {{}, errno == ENOENT ? QStringLiteral("is missing") : QStringLiteral("could not be read: ") + errnoText(errno)};
-    return readOpened(fd, maxBytes);
-}
 
 // ---- images
 
@@ -171,11 +76,23 @@ QString refusalBeforeDecoding(const QByteArray& bytes) {
     return {};
 }
 
+constexpr qint64 kNoBudget = std::numeric_limits<qint64>::max();
+
+QString overBudget(qint64 limit) {
+    return QStringLiteral("would take the project over %1 million pixels in all").arg(limit / 1000000);
+}
+
 // Decodes image file data (camera RAW by its name, else by content), refusing
-// images whose declared size is beyond what a project may hold.
-std::optional<imaging::Image> decodeImageData(const QByteArray& bytes, const QString& name, QString* failure) {
+// images whose declared size is beyond what a project may hold, or beyond the
+// pixels `budget` has left for this open (`limit` is the whole budget).
+std::optional<imaging::Image> decodeImageData(const QByteArray& bytes, const QString& name, QString* failure,
+                                              qint64 budget = kNoBudget, qint64 limit = kNoBudget) {
     if (const QString refusal = refusalBeforeDecoding(bytes); !refusal.isEmpty()) {
         *failure = refusal;
+        return std::nullopt;
+    }
+    if (const auto size = declaredSize(bytes); size && size->first * size->second > budget) {
+        *failure = overBudget(limit);
         return std::nullopt;
     }
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
@@ -195,33 +112,88 @@ std::optional<imaging::Image> decodeImageData(const QByteArray& bytes, const QSt
         *failure = QStringLiteral("is larger than a project image may be");
         return std::nullopt;
     }
+    if (qint64(result.pixels.width) * qint64(result.pixels.height) > budget) {
+        *failure = overBudget(limit);
+        return std::nullopt;
+    }
     return imaging::Image::fromPixels(std::move(result.pixels));
 }
 
 // An image inside the package, or none with the reason in *failure.
-std::optional<imaging::Image> loadPackageImage(const QString& root, const QString& relative, QString* failure) {
+std::optional<imaging::Image> loadPackageImage(const QString& root, const QString& relative, QString* failure,
+                                              qint64 budget = kNoBudget, qint64 limit = kNoBudget) {
     ReadOutcome read = readBeneath(root, relative, kMaxAssetBytes);
     if (!read.ok()) {
         *failure = read.failure;
         return std::nullopt;
     }
-    return decodeImageData(read.bytes, relative, failure);
+    return decodeImageData(read.bytes, relative, failure, budget, limit);
 }
 
-// A layer's pixels from an image inside the package, materialised into
-// tiles, or none with the reason in *failure.
-std::optional<imaging::TiledImage> loadLayerPixels(const QString& root, const QString& relative, QString* failure) {
-    const std::optional<imaging::Image> image = loadPackageImage(root, relative, failure);
-    if (!image) return std::nullopt;
-    try {
-        imaging::TiledImage pixels = imaging::TiledImage::materialize(*image);
-        if (!pixels.isEmpty()) return pixels;
-        *failure = QStringLiteral("is an empty image");
-    } catch (const std::bad_alloc&) {
-        *failure = QStringLiteral("is too large for the memory left");
-    }
-    return std::nullopt;
+qint64 pixelCount(const imaging::Image& image) {
+    const imaging::Rect e = image.extent();
+    return e.isFinite() ? qint64(e.width) * qint64(e.height) : 0;
 }
+
+// What an open decodes for image layers, and how much more it may decode.
+class LayerLoader {
+public:
+    LayerLoader(QString root, qint64 budget, qint64 limit) : root_(std::move(root)), budget_(budget), limit_(limit) {}
+
+    // A layer's pixels, materialised into tiles, or none with the reason in
+    // *failure. Layers naming one file (by any name) share one set of tiles
+    // and count against the budget once.
+    std::optional<imaging::TiledImage> load(const QString& relative, QString* failure) {
+        files::Opened opened = files::openFile(root_, relative);
+        if (!opened.ok()) {
+            *failure = opened.failure;
+            return std::nullopt;
+        }
+        const auto identity = files::identity(opened.fd);
+        if (identity) {
+            if (const auto it = loaded_.find(*identity); it != loaded_.end()) {
+                *failure = it->second.failure;
+                return it->second.pixels;
+            }
+        }
+        Loaded result;
+        const ReadOutcome read = files::readOpened(opened.fd, kMaxAssetBytes);
+        if (!read.ok())
+            result.failure = read.failure;
+        else
+            result.pixels = materialise(decodeImageData(read.bytes, relative, &result.failure, budget_, limit_), &result.failure);
+        if (result.pixels) budget_ -= qint64(result.pixels->extent().width) * qint64(result.pixels->extent().height);
+        if (identity) loaded_[*identity] = result;
+        *failure = result.failure;
+        return result.pixels;
+    }
+
+    qint64 budget() const { return budget_; }
+    void spend(qint64 pixels) { budget_ -= pixels; }
+
+private:
+    struct Loaded {
+        std::optional<imaging::TiledImage> pixels;
+        QString failure;
+    };
+
+    static std::optional<imaging::TiledImage> materialise(const std::optional<imaging::Image>& image, QString* failure) {
+        if (!image) return std::nullopt;
+        try {
+            imaging::TiledImage pixels = imaging::TiledImage::materialize(*image);
+            if (!pixels.isEmpty()) return pixels;
+            *failure = QStringLiteral("is an empty image");
+        } catch (const std::bad_alloc&) {
+            *failure = QStringLiteral("is too large for the memory left");
+        }
+        return std::nullopt;
+    }
+
+    QString root_;
+    qint64 budget_;
+    qint64 limit_;
+    std::map<std::pair<dev_t, ino_t>, Loaded> loaded_;
+};
 
 // ---- writing
 
@@ -349,24 +321,65 @@ QByteArray encodeProjectPNG(const imaging::Image& image) {
     }
 }
 
-QuilmarProjectFile recordFor(const ProjectPackageContents& c, const std::vector<bool>& layerSaved) {
+namespace {
+
+// The record for the contents, with the kept items as they will be in the
+// new package. A kept layer goes right above the first layer that was
+// beneath it at the open and is still saved, with that layer's z (the
+// reader keeps the file's order for equal z), else at the bottom.
+QuilmarProjectFile recordWith(const ProjectPackageContents& c, const std::vector<bool>& layerSaved,
+                              const ProjectKeptItems& kept) {
     QuilmarProjectFile record;
     record.version = 2;
     record.imagePath = kWorkingAsset;
     record.fileName = c.fileName;
     record.adjustments = FavoriteSnapshot(c.adjustments);
     record.textLayers = c.textLayers;
+
+    QSet<QUuid> savedIDs;
+    for (std::size_t i = 0; i < c.imageLayers.size(); ++i)
+        if (i < layerSaved.size() && layerSaved[i]) savedIDs.insert(c.imageLayers[i].id);
+    std::vector<std::optional<QUuid>> anchors;
+    for (const ProjectKeptLayer& k : kept.layers) {
+        const auto it = std::find_if(k.below.begin(), k.below.end(), [&](const QUuid& id) { return savedIDs.contains(id); });
+        anchors.push_back(it == k.below.end() ? std::nullopt : std::optional(*it));
+    }
+    std::vector<bool> placed(kept.layers.size(), false);
+    auto placeKept = [&](const std::optional<QUuid>& anchor, std::int64_t z) {
+        for (std::size_t k = 0; k < kept.layers.size(); ++k) {
+            if (placed[k] || anchors[k] != anchor) continue;
+            placed[k] = true;
+            ProjectImageLayerRecord r = kept.layers[k].record;
+            r.z = z;
+            record.imageLayers.push_back(r);
+        }
+    };
+    placeKept(std::nullopt, 0);
     for (std::size_t i = 0; i < c.imageLayers.size(); ++i) {
-        if (i < layerSaved.size() && layerSaved[i])
+        if (i < layerSaved.size() && layerSaved[i]) {
             record.imageLayers.emplace_back(c.imageLayers[i], layerAsset(c.imageLayers[i].id), std::int64_t(i));
+            placeKept(c.imageLayers[i].id, std::int64_t(i));
+        }
     }
     record.figureStrokes = c.figureStrokes;
-    if (c.filmMask) record.filmMaskAsset = kFilmMaskAsset;
-    if (c.colorMask) record.colorMaskAsset = kColorMaskAsset;
+    if (c.filmMask)
+        record.filmMaskAsset = kFilmMaskAsset;
+    else
+        record.filmMaskAsset = kept.filmMaskAsset;
+    if (c.colorMask)
+        record.colorMaskAsset = kColorMaskAsset;
+    else
+        record.colorMaskAsset = kept.colorMaskAsset;
     return record;
 }
 
-void write(const ProjectPackageContents& c, const QString& packagePath, const WriteProbe& probe) {
+}  // namespace
+
+QuilmarProjectFile recordFor(const ProjectPackageContents& c, const std::vector<bool>& layerSaved) {
+    return recordWith(c, layerSaved, c.kept);
+}
+
+ProjectKeptItems write(const ProjectPackageContents& c, const QString& packagePath, const WriteProbe& probe) {
     const QFileInfo info(packagePath);
     const QString name = info.fileName();
     if (!info.isAbsolute() || name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
@@ -398,33 +411,48 @@ void write(const ProjectPackageContents& c, const QString& packagePath, const Wr
             writeFile(stage + QLatin1Char('/') + relative, bytes);
         };
 
-        put(kWorkingAsset, encodeProjectPNG(c.workingImage));
+        QSet<QString> written{kProjectFileName};
+        auto putImage = [&](const QString& relative, const imaging::Image& image) {
+            put(relative, encodeProjectPNG(image));
+            written << relative;
+        };
+
+        putImage(kWorkingAsset, c.workingImage);
 
         std::vector<bool> saved(c.imageLayers.size(), false);
         for (std::size_t i = 0; i < c.imageLayers.size(); ++i) {
             const CanvasImageLayer& layer = c.imageLayers[i];
             // A layer without pixels is left out; its index stays used.
             if (layer.pixels.isEmpty()) continue;
-            put(layerAsset(layer.id), encodeProjectPNG(layer.pixels.image()));
+            putImage(layerAsset(layer.id), layer.pixels.image());
             saved[i] = true;
         }
-        if (c.filmMask) put(kFilmMaskAsset, encodeProjectPNG(*c.filmMask));
-        if (c.colorMask) put(kColorMaskAsset, encodeProjectPNG(*c.colorMask));
+        if (c.filmMask) putImage(kFilmMaskAsset, *c.filmMask);
+        if (c.colorMask) putImage(kColorMaskAsset, *c.colorMask);
+
+        // What the open of this project left out goes back in unchanged.
+        const carry::Plan plan = carry::plan(c.kept, written, c.filmMask.has_value(), c.colorMask.has_value());
+        carry::carry(c.kept.sourceRoot, plan, stage, probe);
 
         QByteArray json;
         try {
-            json = recordFor(c, saved).toPrettyJson();
+            json = recordWith(c, saved, plan.kept).toPrettyJson();
         } catch (const JsonRecordError& e) {
             throw ProjectSaveError((QStringLiteral("Couldn't write the project file: ") + QString::fromUtf8(e.what()) +
                                     QLatin1Char('.'))
                                        .toStdString());
         }
         put(kProjectFileName, json);
-        syncFolder(stage + QStringLiteral("/assets"));
-        syncFolder(stage);
+        QSet<QString> folders{stage + QStringLiteral("/assets"), stage};
+        for (const QString& file : plan.kept.files) folders << QFileInfo(stage + QLatin1Char('/') + file).absolutePath();
+        for (const QString& folder : folders) syncFolder(folder);
 
         swapIntoPlace(stage, target, kind);
         syncFolder(parent);
+
+        ProjectKeptItems now = plan.kept;
+        now.sourceRoot = target;
+        return now;
     } catch (const std::exception& e) {
         removeTree(stage);
         throw failed(QString::fromUtf8(e.what()));
@@ -438,7 +466,7 @@ Location locate(const QString& path) {
     return {Form::legacy, info.absoluteFilePath(), info.absolutePath()};
 }
 
-OpenedProjectPackage readPackage(const Location& location) {
+OpenedProjectPackage readPackage(const Location& location, const ReadLimits& limits) {
     OpenedProjectPackage out;
     out.root = location.root;
     const ReadOutcome json = readBeneath(location.root, kProjectFileName, kMaxProjectFileBytes);
@@ -451,6 +479,13 @@ OpenedProjectPackage readPackage(const Location& location) {
     auto skip = [&](const QString& what, const QString& path, const QString& why) {
         out.skipped << QStringLiteral("%1 %2 %3").arg(what, quoted(path), why);
     };
+    // What is skipped stays in the package: later saves carry it over.
+    ProjectKeptItems& kept = out.kept;
+    kept.sourceRoot = location.root;
+    auto keepFile = [&](const QString& relative) {
+        const QString clean = carry::cleanPath(relative);
+        if (!clean.isEmpty() && !kept.files.contains(clean)) kept.files << clean;
+    };
 
     // The working image: the recorded path, else the standard one.
     QString why;
@@ -458,34 +493,50 @@ OpenedProjectPackage readPackage(const Location& location) {
     const QString& imagePath = out.record.imagePath;
     if (!imagePath.isEmpty()) {
         working = loadPackageImage(location.root, imagePath, &why);
-        if (!working && imagePath != kWorkingAsset) skip(QStringLiteral("image"), imagePath, why);
+        if (!working && imagePath != kWorkingAsset) {
+            skip(QStringLiteral("image"), imagePath, why);
+            keepFile(imagePath);
+        }
     }
     if (!working && imagePath != kWorkingAsset) working = loadPackageImage(location.root, kWorkingAsset, &why);
     if (!working) throw ProjectOpenError("Project missing working image");
     out.workingImage = *working;
+    LayerLoader loader(location.root, limits.maxTotalPixels - pixelCount(*working), limits.maxTotalPixels);
 
     // Image layers bottom to top; equal z keeps the file's order.
     std::vector<ProjectImageLayerRecord> layers = out.record.imageLayers;
     std::stable_sort(layers.begin(), layers.end(), [](const auto& a, const auto& b) { return a.z < b.z; });
+    std::vector<QUuid> below;  // loaded so far, nearest last
     for (const ProjectImageLayerRecord& layer : layers) {
         QString failure;
-        const std::optional<imaging::TiledImage> pixels = loadLayerPixels(location.root, layer.asset, &failure);
+        const std::optional<imaging::TiledImage> pixels = loader.load(layer.asset, &failure);
         if (!pixels) {
             skip(QStringLiteral("image layer"), layer.asset, failure);
+            kept.layers.push_back({layer, std::vector<QUuid>(below.rbegin(), below.rend())});
+            keepFile(layer.asset);
             continue;
         }
         out.imageLayers.push_back(layer.toLayer(*pixels));
+        below.push_back(layer.id);
     }
 
-    auto loadMask = [&](const std::optional<QString>& path, const QString& what) -> std::optional<imaging::Image> {
+    auto loadMask = [&](const std::optional<QString>& path, const QString& what,
+                        std::optional<QString>& keptPath) -> std::optional<imaging::Image> {
         if (!path) return std::nullopt;
         QString failure;
-        std::optional<imaging::Image> mask = loadPackageImage(location.root, *path, &failure);
-        if (!mask) skip(what, *path, failure);
+        std::optional<imaging::Image> mask =
+            loadPackageImage(location.root, *path, &failure, loader.budget(), limits.maxTotalPixels);
+        if (mask) {
+            loader.spend(pixelCount(*mask));
+        } else {
+            skip(what, *path, failure);
+            keptPath = *path;
+            keepFile(*path);
+        }
         return mask;
     };
-    out.filmMask = loadMask(out.record.filmMaskAsset, QStringLiteral("film mask"));
-    out.colorMask = loadMask(out.record.colorMaskAsset, QStringLiteral("colour mask"));
+    out.filmMask = loadMask(out.record.filmMaskAsset, QStringLiteral("film mask"), kept.filmMaskAsset);
+    out.colorMask = loadMask(out.record.colorMaskAsset, QStringLiteral("colour mask"), kept.colorMaskAsset);
 
     out.isProjectPackage = isProjectPackage(location.root);
     return out;

@@ -8,6 +8,7 @@
 // inside the package folder and refuses anything else.
 
 #include "app/editor/adjustments/ColorAdjustments.h"
+#include "app/editor/project/ProjectKeptItems.h"
 #include "app/editor/project/ProjectRecords.h"
 #include "platform/imaging/Image.h"
 
@@ -44,6 +45,8 @@ struct ProjectPackageContents {
     std::vector<CanvasFigureStroke> figureStrokes;
     std::optional<imaging::Image> filmMask;
     std::optional<imaging::Image> colorMask;
+    // What the open of this project left out: written back unchanged.
+    ProjectKeptItems kept;
 };
 
 // A package as read back: the record and everything it points at that could
@@ -61,6 +64,8 @@ struct OpenedProjectPackage {
     bool isProjectPackage = false;
     // One short line per item left out, e.g. the path it named and why.
     QStringList skipped;
+    // The same items, for later saves to carry over.
+    ProjectKeptItems kept;
 };
 
 // A legacy single-file project as read back.
@@ -84,6 +89,12 @@ QString layerAsset(const QUuid& id);  // "assets/layer-<ID>.png"
 inline constexpr qint64 kMaxProjectFileBytes = 64ll << 20;
 inline constexpr qint64 kMaxAssetBytes = 1ll << 30;
 inline constexpr qint64 kMaxImagePixels = (1ll << 30) / 4;  // 1 GiB as 8-bit RGBA
+// All the images one open decodes together (each file counted once).
+inline constexpr qint64 kMaxOpenPixels = 2 * kMaxImagePixels;
+
+struct ReadLimits {
+    qint64 maxTotalPixels = kMaxOpenPixels;
+};
 
 // A folder whose name ends in ".zantprj" and that holds a "project.json" file.
 bool isProjectPackage(const QString& path);
@@ -97,14 +108,16 @@ using WriteProbe = std::function<void(const QString& relativePath)>;
 
 // Writes the package at `packagePath` (an absolute path), replacing what is
 // there only when the new package is complete. Every PNG, the image layers'
-// included, is encoded here from the contents; nothing else is read. Replaces an earlier package,
-// an empty folder or a file; refuses a folder that is not a package and a
-// link. Throws ProjectSaveError; nothing at the target changes then.
-void write(const ProjectPackageContents& contents, const QString& packagePath, const WriteProbe& probe = {});
+// included, is encoded here from the contents; the only files read are the
+// kept items' own, carried over from their package byte for byte. Replaces
+// an earlier package, an empty folder or a file; refuses a folder that is not
+// a package and a link. Throws ProjectSaveError; nothing at the target changes
+// then. Returns the kept items as they now are in the new package.
+ProjectKeptItems write(const ProjectPackageContents& contents, const QString& packagePath, const WriteProbe& probe = {});
 
 // The record the writer puts into "project.json" for these contents, with
-// image-layer records only for the layers that have pixels (z = index).
-// Exposed for tests; the writer is the one user.
+// image-layer records only for the layers that have pixels (z = index), and
+// the kept layers and masks among them. Exposed for tests; the writer is the one user.
 QuilmarProjectFile recordFor(const ProjectPackageContents& contents, const std::vector<bool>& layerSaved);
 
 // The PNG form of every image the writer renders: the image cropped to its
@@ -122,8 +135,10 @@ struct Location {
 Location locate(const QString& path);
 
 // Reads a package. Throws ProjectOpenError with "Invalid project.json" or
-// "Project missing working image"; every other problem skips its item.
-OpenedProjectPackage readPackage(const Location& location);
+// "Project missing working image"; every other problem skips its item (and
+// keeps it for later saves). Layers naming one file share one set of tiles;
+// past `limits`, further images are skipped.
+OpenedProjectPackage readPackage(const Location& location, const ReadLimits& limits = {});
 
 // Reads a legacy file. Throws ProjectOpenError with "Could not read project"
 // or "Legacy project image path missing".

@@ -6,4 +6,7 @@ void SelectionPart::resetForNewPhoto(PhotoChange change) {
     selectionMaskCIImage = {};
     marqueeDragStartNorm = {};
     isQuickMaskMode = {};
+    quickMaskTiles = {};
+    quickMaskPainted.reset();
+    quickMaskOverlay.clear();
 }

@@ -5,6 +5,7 @@
 #include "app/editor/session/RAWImportManager.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/Filters.h"
+#include "platform/imaging/RenderContext.h"
 #include "platform/imaging/TiledImage.h"
 
 #include <QDir>
@@ -16,6 +17,52 @@
 namespace {
 
 QUrl parentFolder(const QUrl& url) { return url.adjusted(QUrl::RemoveFilename | QUrl::StripTrailingSlash); }
+
+// What a worker makes of a file to open: its pixels already in the editor's
+// tile storage, or why not.
+struct DecodedPhoto {
+    QUrl readURL;
+    std::optional<imaging::TiledImage> tiles;
+    imaging::Image image;  // over the tiles; the one recipe the document and the preview share
+    QString failureDetail;  // after "Could not open <name>": why, when it can be said
+};
+
+// What the editor held of the photo it lets go of. Freeing the tiles of a
+// large photo takes tens of milliseconds, so the last references are dropped
+// on a worker.
+struct OutgoingPhoto {
+    ImageDocumentRef document;
+    OptionalImage working;
+    imaging::TiledImage workingTiles;
+    imaging::TiledImage pristineTiles;
+    EditorHistory history;
+    std::optional<imaging::Image> proxySource;
+    imaging::TiledImage proxyTiles;
+    OptionalBitmap preview;
+};
+
+// Worker side of an open: the private copy, the decode and the materialisation.
+DecodedPhoto decodeForEditor(const QUrl& at, const imaging::RenderContext& context) {
+    DecodedPhoto photo;
+    try {
+        photo.readURL = FileHandlingManager::prepareAccessibleCopy(at).value_or(at);
+        // The decoding of RAWImportManager::loadImage, kept as a bitmap result so a
+        // refusal for size can be told apart from an unreadable file.
+        codecs::DecodeResult decoded = RAWImportManager::decodeFile(photo.readURL.toLocalFile());
+        if (!decoded.ok()) {
+            photo.failureDetail = RAWImportManager::openFailureDetail(decoded);
+            return photo;
+        }
+        const imaging::Image loaded = imaging::Image::fromPixels(std::move(decoded.pixels));
+        // The committed image lives in shared-tile storage from the start, so
+        // later commits only add the tiles they touch; the decoded buffer goes.
+        photo.tiles = imaging::TiledImage::materialize(ImageProcessingManager::boundedImage(loaded), context);
+        photo.image = photo.tiles->image();
+    } catch (const std::exception&) {
+        photo.tiles.reset();  // out of memory on the way: the open fails like an unreadable file
+    }
+    return photo;
+}
 
 // File-browser order: case-insensitive, runs of digits compared as numbers
 // ("c9" before "c10"). Returns <0, 0 or >0.
@@ -50,34 +97,72 @@ int compareFileNames(const QString& a, const QString& b) {
 
 }  // namespace
 
-bool ImageEditorViewModel::openImage(const QUrl& at) {
+bool ImageEditorViewModel::openImage(const QUrl& at, std::function<void(bool opened)> whenDone) {
     const QString name = at.fileName();
     folderBrowseDirectory = parentFolder(at);
     folderBrowseFileName = name;
+    const quint64 request = ++documentRequests_;
 
-    const QUrl readURL = FileHandlingManager::prepareAccessibleCopy(at).value_or(at);
-    // The decoding of RAWImportManager::loadImage, kept as a bitmap result so a
-    // refusal for size can be told apart from an unreadable file.
-    codecs::DecodeResult decoded = RAWImportManager::decodeFile(readURL.toLocalFile());
-    if (!decoded.ok()) {
-        statusText = decoded.failure == codecs::DecodeFailure::TooLarge
-                         ? QStringLiteral("Could not open ") + name +
-                               QStringLiteral(" — image is larger than 30000 pixels on a side")
-                         : QStringLiteral("Could not open ") + name;
+    // A file that is not there fails at once; only reading and decoding wait for a worker.
+    const QString path = at.isLocalFile() ? at.toLocalFile() : QString();
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        if (isOpening_) isProcessing = previewInFlight_;
+        isOpening_ = false;
+        statusText = QStringLiteral("Could not open ") + name;
+        if (whenDone) whenDone(false);
         return false;
     }
-    const imaging::Image loaded = imaging::Image::fromPixels(std::move(decoded.pixels));
 
-    // The committed image lives in shared-tile storage from the start, so
-    // later commits only add the tiles they touch; the decoded buffer goes.
-    const imaging::TiledImage tiles =
-        imaging::TiledImage::materialize(ImageProcessingManager::boundedImage(loaded), *processor.context());
-    auto opened = std::make_shared<ImageDocument>(QUuid::createUuid(), readURL, name, tiles.image(),
-                                                  ColorAdjustments::defaultValue());
-    opened->pickedFileURL = at;
-    installDocument(opened, tiles, true);
-    statusText = QStringLiteral("Opened ") + name;
-    return true;
+    if (!isOpening_) statusBeforeOpening_ = statusText.get();
+    isOpening_ = true;
+    openingStatus_ = QStringLiteral("Opening ") + name + QChar(0x2026);
+    statusText = openingStatus_;
+    isProcessing = true;
+    // Filled in when the open ends before startWork() returns (a test's inline executor).
+    auto outcome = std::make_shared<std::optional<bool>>();
+    startWork([this, at, name, request, outcome, whenDone = std::move(whenDone), processor = processor,
+               limit = previewLongEdgeLimit()]() -> WorkExecutor::Delivery {
+        auto photo = std::make_shared<const DecodedPhoto>(decodeForEditor(at, *processor.context()));
+        // The first preview renders here too, so the photo and its preview arrive together.
+        auto preview = std::make_shared<RenderedPreview>();
+        if (photo->tiles) {
+            try {
+                preview->bitmap = renderPreviewBitmap(processor, photo->image, ColorAdjustments::defaultValue(),
+                                                      std::nullopt, limit, preview->proxy);
+            } catch (const std::exception&) {
+                preview->bitmap.reset();  // reported as a failed render
+            }
+        }
+        return [this, at, name, request, outcome, whenDone, photo, preview] {
+            if (request != documentRequests_) return;  // a later open, a new document or a close took over
+            isOpening_ = false;
+            *outcome = photo->tiles.has_value();
+            if (!photo->tiles) {
+                statusText = QStringLiteral("Could not open ") + name + photo->failureDetail;
+                isProcessing = previewInFlight_;
+                if (whenDone) whenDone(false);
+                return;
+            }
+            auto opened = std::make_shared<ImageDocument>(QUuid::createUuid(), photo->readURL, name, photo->image,
+                                                          ColorAdjustments::defaultValue());
+            // The user's own file, which a save in place may write; readURL may be a private copy.
+            opened->pickedFileURL = at;
+            installDocument(opened, *photo->tiles, true, preview.get());
+            statusText = QStringLiteral("Opened ") + name;
+            if (whenDone) whenDone(true);
+        };
+    });
+    return !outcome->has_value() || **outcome;
+}
+
+void ImageEditorViewModel::dropPendingOpen() {
+    ++documentRequests_;
+    if (!isOpening_) return;
+    isOpening_ = false;
+    // The "Opening …" line would otherwise stay; whatever replaces the photo
+    // writes its own status after this.
+    if (statusText.get() == openingStatus_) statusText = statusBeforeOpening_;
+    isProcessing = previewInFlight_;
 }
 
 void ImageEditorViewModel::applyRenamedFileURL(const QUrl& url) {
@@ -109,10 +194,37 @@ void ImageEditorViewModel::replaceDocument(const ImageDocumentRef& newDocument, 
     installDocument(newDocument, tiles, resetHistory);
 }
 
+std::shared_ptr<void> ImageEditorViewModel::holdOutgoingPhoto() const {
+    auto held = std::make_shared<OutgoingPhoto>();
+    held->document = document.get();
+    held->working = workingCIImage.get();
+    held->workingTiles = workingTiles_;
+    held->pristineTiles = pristineTiles_;
+    held->history = history_;
+    if (previewProxy_) {
+        held->proxySource = previewProxy_->source;
+        held->proxyTiles = previewProxy_->tiles;
+    }
+    held->preview = previewImage.get();
+    return held;
+}
+
+void ImageEditorViewModel::releaseOnWorker(std::shared_ptr<void> held) {
+    if (!held) return;
+    executor_->run(nullptr, [held = std::move(held)]() mutable -> WorkExecutor::Delivery {
+        held.reset();
+        return {};
+    });
+}
+
 void ImageEditorViewModel::installDocument(const ImageDocumentRef& newDocument, const imaging::TiledImage& tiles,
-                                           bool resetHistory) {
+                                           bool resetHistory, const RenderedPreview* firstPreview) {
+    // With the history kept, the outgoing images stay reachable through it anyway.
+    std::shared_ptr<void> outgoing = resetHistory ? holdOutgoingPhoto() : nullptr;
+    dropPendingOpen();
     endProjectLinkUnlessOwnedBy(newDocument);
     ++documentGeneration_;
+    if (resetHistory) previewProxy_.reset();  // scaled from the outgoing photo; held for the worker above
     pristineTiles_ = newDocument->pristineCIImage.isSameRecipe(newDocument->originalCIImage) ? tiles
                                                                                             : imaging::TiledImage();
     document.mutate([&](ImageDocumentRef& d) { d = newDocument; });
@@ -123,9 +235,20 @@ void ImageEditorViewModel::installDocument(const ImageDocumentRef& newDocument, 
         clearHistory();
     else
         updateHistoryFlags();
-    // As opened, the photo is what its file (if any) holds.
+    // As installed, the photo is what its file (if any) holds.
     markEditsSaved();
-    renderPreviewImmediately();
+    if (firstPreview) {
+        // Counts as this photo's first render; one still running for the
+        // photo before is stale now and has nothing left to redo.
+        preview_.beginRender();
+        previewRerunWanted_ = false;
+        if (firstPreview->proxy) previewProxy_ = firstPreview->proxy;
+        showRenderedPreview(firstPreview->bitmap);
+        isProcessing = false;
+    } else {
+        renderPreviewImmediately();
+    }
+    releaseOnWorker(std::move(outgoing));
 }
 
 void ImageEditorViewModel::createBlankCanvas(double width, double height, bool fillWhite) {
@@ -149,6 +272,8 @@ void ImageEditorViewModel::createBlankCanvas(double width, double height, bool f
 }
 
 void ImageEditorViewModel::clearDocument() {
+    std::shared_ptr<void> outgoing = holdOutgoingPhoto();
+    dropPendingOpen();
     endProjectLinkUnlessOwnedBy(nullptr);
     preview_.cancelPending();
     ++documentGeneration_;
@@ -162,6 +287,7 @@ void ImageEditorViewModel::clearDocument() {
     folderBrowseDirectory = std::nullopt;
     folderBrowseFileName = std::nullopt;
     clearHistory();
+    releaseOnWorker(std::move(outgoing));
 }
 
 const QSet<QString>& ImageEditorViewModel::imageExtensions() {

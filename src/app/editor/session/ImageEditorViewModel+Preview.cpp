@@ -1,4 +1,7 @@
 // The preview bitmap, the full-resolution result and the masked adjustment render.
+// Preview renders run on a worker from a snapshot of the source, the
+// adjustments, the masks and the scaled source; the result is installed only
+// while its render generation is the newest and its photo is still open.
 
 #include "app/core/AppSettings.h"
 #include "app/editor/adjustments/AdjustmentStages.h"
@@ -28,18 +31,66 @@ void ImageEditorViewModel::renderPreviewImmediately() {
     }
     isProcessing = true;
     const quint64 generation = preview_.beginRender();
-    const ColorAdjustments with = adjustments.get();
-    std::optional<QImage> bitmap = renderPreviewBitmap(*source, with, previewLongEdgeLimit());
-    if (!preview_.isCurrent(generation)) return;  // a newer render owns the preview and the busy flag
-    if (bitmap)
-        previewImage = std::move(*bitmap);
-    else
-        statusText = QStringLiteral("Preview render failed");
-    isProcessing = false;
+    // A render still running is stale now; the newest state renders when it ends.
+    if (previewInFlight_) {
+        previewRerunWanted_ = true;
+        return;
+    }
+    startPreviewRender(*source, generation);
 }
 
-std::optional<QImage> ImageEditorViewModel::renderPreviewBitmap(const imaging::Image& source,
-                                                                 const ColorAdjustments& with, double limit) {
+void ImageEditorViewModel::startPreviewRender(const imaging::Image& source, quint64 generation) {
+    previewInFlight_ = true;
+    const WorkToken token = currentWorkToken();
+    startWork([this, processor = processor, source, with = adjustments.get(), mask = activeAdjustmentMaskCIImage(),
+               limit = previewLongEdgeLimit(), proxy = previewProxy_, generation, token]() mutable
+              -> WorkExecutor::Delivery {
+        std::optional<QImage> bitmap;
+        try {
+            bitmap = renderPreviewBitmap(processor, source, with, mask, limit, proxy);
+        } catch (const std::exception&) {
+            bitmap.reset();  // reported as a failed render
+        }
+        return [this, generation, token, bitmap = std::move(bitmap), proxy = std::move(proxy)] {
+            previewInFlight_ = false;
+            // The scaled source is worth keeping whenever it still matches, even
+            // from a render whose picture is stale.
+            const std::optional<imaging::Image> current = currentSourceImage();
+            if (proxy && current && proxy->source.isSameRecipe(*current)) previewProxy_ = proxy;
+            if (!preview_.isCurrent(generation)) {
+                // a newer render owns the preview and the busy flag
+                if (!previewRerunWanted_) return;
+                previewRerunWanted_ = false;
+                if (!current) {
+                    previewImage = std::nullopt;
+                    isProcessing = false;
+                    return;
+                }
+                startPreviewRender(*current, preview_.generation());
+                return;
+            }
+            if (isSameDocument(token)) showRenderedPreview(bitmap);
+            isProcessing = false;
+        };
+    });
+}
+
+void ImageEditorViewModel::showRenderedPreview(const std::optional<QImage>& bitmap) {
+    if (!bitmap) {
+        statusText = QStringLiteral("Preview render failed");
+        return;
+    }
+    // The bitmap it replaces is let go of on a worker (tens of megabytes).
+    auto replaced = std::make_shared<OptionalBitmap>(previewImage.get());
+    previewImage = *bitmap;
+    releaseOnWorker(std::move(replaced));
+}
+
+std::optional<QImage> ImageEditorViewModel::renderPreviewBitmap(const ImageProcessingManager& processor,
+                                                                 const imaging::Image& source,
+                                                                 const ColorAdjustments& with,
+                                                                 const std::optional<imaging::Image>& mask,
+                                                                 double limit, std::optional<PreviewProxy>& proxy) {
     const imaging::Rect extent = ImageProcessingManager::safeExtent(source);
     const double longEdge = std::max(extent.width, extent.height);
     const double bound = std::max(limit, 256.0);
@@ -50,27 +101,27 @@ std::optional<QImage> ImageEditorViewModel::renderPreviewBitmap(const imaging::I
     // A stage that reads neighbouring pixels must see the full-size image
     // before it is scaled down.
     if (bound >= longEdge || readsNeighbouringPixels(with)) {
-        if (previewProxy_ && !previewProxy_->source.isSameRecipe(source)) previewProxy_.reset();
-        return bitmapOrNone(processor.makeCGImage(renderAdjustedWithMasks(source, with), limit));
+        if (proxy && !proxy->source.isSameRecipe(source)) proxy.reset();
+        return bitmapOrNone(processor.makeCGImage(adjustedWithMask(processor, source, with, mask), limit));
     }
 
     // Every remaining stage works pixel by pixel, so scaling first gives the
     // same picture: keep the scaled working image and reuse it while only the
     // adjustments change (a slider drag re-renders the small image only).
     const double scale = bound / longEdge;
-    if (!previewProxy_ || !previewProxy_->source.isSameRecipe(source) || previewProxy_->scale != scale) {
+    if (!proxy || !proxy->source.isSameRecipe(source) || proxy->scale != scale) {
         // Scaled exactly as the bitmap render scales a full-size result.
         const imaging::Image scaled = source.transformed(imaging::AffineTransform::scale(scale, scale));
-        previewProxy_ = PreviewProxy{source, scale, imaging::TiledImage::materialize(scaled, *processor.context())};
+        proxy = PreviewProxy{source, scale, imaging::TiledImage::materialize(scaled, *processor.context())};
     }
-    const imaging::Image proxy = previewProxy_->tiles.image();
+    const imaging::Image proxyImage = proxy->tiles.image();
     const imaging::AffineTransform toProxy = imaging::AffineTransform::scale(scale, scale);
-    imaging::Image output = processor.render(proxy, with);
-    if (std::optional<imaging::Image> mask = activeAdjustmentMaskCIImage()) {
+    imaging::Image output = processor.render(proxyImage, with);
+    if (mask) {
         const imaging::Image scaledMask = imaging::affineTransform(*mask, toProxy);
-        output = imaging::crop(imaging::blendWithMask(output, proxy, scaledMask), proxy.extent());
+        output = imaging::crop(imaging::blendWithMask(output, proxyImage, scaledMask), proxyImage.extent());
     }
-    const imaging::Rect proxyExtent = ImageProcessingManager::safeExtent(proxy);
+    const imaging::Rect proxyExtent = ImageProcessingManager::safeExtent(proxyImage);
     return bitmapOrNone(
         processor.makeCGImage(output, std::max(bound, std::max(proxyExtent.width, proxyExtent.height))));
 }
@@ -119,8 +170,13 @@ std::optional<imaging::Image> ImageEditorViewModel::activeAdjustmentMaskCIImage(
 
 imaging::Image ImageEditorViewModel::renderAdjustedWithMasks(const imaging::Image& source,
                                                              const ColorAdjustments& with) const {
+    return adjustedWithMask(processor, source, with, activeAdjustmentMaskCIImage());
+}
+
+imaging::Image ImageEditorViewModel::adjustedWithMask(const ImageProcessingManager& processor,
+                                                      const imaging::Image& source, const ColorAdjustments& with,
+                                                      const std::optional<imaging::Image>& mask) {
     const imaging::Image adjusted = processor.render(source, with);
-    const std::optional<imaging::Image> mask = activeAdjustmentMaskCIImage();
     if (!mask) return adjusted;
     return imaging::crop(imaging::blendWithMask(adjusted, source, *mask), source.extent());
 }

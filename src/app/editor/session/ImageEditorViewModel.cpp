@@ -2,6 +2,9 @@
 
 #include "platform/tasks/Clock.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,17 +25,41 @@ std::size_t defaultHistoryMemoryBudget() {
 ImageEditorViewModel::ImageEditorViewModel(QObject* parent) : ImageEditorViewModel(Clock::system(), parent) {}
 
 ImageEditorViewModel::ImageEditorViewModel(Clock& clock, QObject* parent)
+    : ImageEditorViewModel(clock, WorkExecutor::standard(), parent) {}
+
+ImageEditorViewModel::ImageEditorViewModel(Clock& clock, WorkExecutor& executor, QObject* parent)
     : ObservableObject(parent),
       adjustments(this, ColorAdjustments::defaultValue(),
                   [this](const ColorAdjustments& o, const ColorAdjustments& n) { onAdjustmentsChanged(o, n); }),
       preview_(this, clock, [this] { renderPreviewImmediately(); }),
+      executor_(&executor),
       historyMemoryBudget_(defaultHistoryMemoryBudget()) {
 }
 
 ImageEditorViewModel::~ImageEditorViewModel() = default;
 
+void ImageEditorViewModel::startWork(WorkExecutor::Job job) {
+    ++workInFlight_;
+    executor_->run(this, [this, job = std::move(job)]() -> WorkExecutor::Delivery {
+        WorkExecutor::Delivery deliver;
+        try {
+            deliver = job();
+        } catch (...) {
+            // Jobs report their own failures; this only keeps the count right.
+        }
+        return [this, deliver = std::move(deliver)] {
+            --workInFlight_;
+            if (deliver) deliver();
+        };
+    });
+}
+
+void ImageEditorViewModel::waitUntilIdle() {
+    while (workInFlight_ > 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 std::vector<EditorPart*> ImageEditorViewModel::parts() {
-    return {&brush_, &selection_, &masks_, &layers_, &text_, &figures_, &crop_, &tools_, &vision_, &effects_};
+    return {&brush_, &selection_, &masks_, &layers_, &text_, &figures_, &crop_, &tools_, &vision_, &effects_, &looks_};
 }
 
 void ImageEditorViewModel::onAdjustmentsChanged(const ColorAdjustments& oldValue, const ColorAdjustments& newValue) {

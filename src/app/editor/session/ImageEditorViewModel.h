@@ -9,8 +9,10 @@
 #include "app/editor/brush/BrushPart.h"
 #include "app/editor/effects/EffectsPart.h"
 #include "app/editor/figures/FiguresPart.h"
+#include "app/editor/frames/FrameTextRenderer.h"
 #include "app/editor/geometry/CropPart.h"
 #include "app/editor/layers/LayersPart.h"
+#include "app/editor/looks/LooksPart.h"
 #include "app/editor/selection/SelectionPart.h"
 #include "app/editor/text/TextPart.h"
 #include "app/editor/tools/ToolsPart.h"
@@ -18,6 +20,7 @@
 #include "app/editor/session/PreviewScheduler.h"
 #include "platform/imaging/Geometry.h"
 #include "platform/observation/Published.h"
+#include "platform/tasks/WorkExecutor.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -31,23 +34,30 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class Clock;
 struct OpenedLegacyProject;
 struct OpenedProjectPackage;
+struct ProjectKeptItems;
 
 // The photo editor's state object: one per run, owned by AppViewModel, on the
 // main thread. Every editor view, menu command and automation step drives it.
 // Operations report their outcome in statusText and return nothing unless
 // noted. Operation groups live in ImageEditorViewModel+<Group>.cpp files.
+// Decoding, preview renders, exports and project saves run through the work
+// executor; their results are installed here only while still current.
 class ImageEditorViewModel : public ObservableObject {
     Q_OBJECT
 public:
     explicit ImageEditorViewModel(QObject* parent = nullptr);
     // Tests pass a ManualClock to drive the preview debounce.
     explicit ImageEditorViewModel(Clock& clock, QObject* parent = nullptr);
+    // Tests pass a ManualWorkExecutor to decide when background work finishes.
+    ImageEditorViewModel(Clock& clock, WorkExecutor& executor, QObject* parent = nullptr);
     ~ImageEditorViewModel() override;
 
     // ===== Document, preview and status =====
@@ -58,7 +68,7 @@ public:
     Published<OptionalImage> workingCIImage{this};
     // The rendered preview bitmap the canvas shows.
     Published<OptionalBitmap> previewImage{this};
-    // True while a preview render or a long operation runs.
+    // True while a photo opens, a preview render runs or a long operation runs.
     Published<bool> isProcessing{this, false};
     Published<QString> statusText{this, QString()};
     // The project package last saved or opened while the open photo is that
@@ -105,6 +115,8 @@ public:
     const VisionPart& vision() const { return vision_; }
     EffectsPart& effects() { return effects_; }
     const EffectsPart& effects() const { return effects_; }
+    LooksPart& looks() { return looks_; }
+    const LooksPart& looks() const { return looks_; }
     // Every part, for views that show them all (the canvas).
     std::vector<EditorPart*> parts();
 
@@ -112,6 +124,8 @@ public:
 
     // The adjustment pipeline used by the preview and every output.
     const ImageProcessingManager processor;
+    // Frames, the quick text and text layers burnt into the photo.
+    const FrameTextRenderer frameText;
 
     // ===== Derived values =====
 
@@ -126,9 +140,16 @@ public:
 
     // ===== Opening, naming and closing (ImageEditorViewModel+Document.cpp) =====
 
-    // Opens the file as the new document; false (status "Could not open …") when
-    // it cannot be read, and the current document stays.
-    bool openImage(const QUrl& at);
+    // Opens the file as the new document. Decoding runs on a worker while the
+    // status reads "Opening <name>…"; then the photo is installed (status
+    // "Opened <name>") or the current document stays (status "Could not open
+    // <name>"). False when the open has already failed by the time this
+    // returns; true when it succeeded or is still running. `whenDone` gets
+    // the outcome, unless a later open, a new document or a close took over
+    // first (the later one wins; this one is then dropped without a call).
+    bool openImage(const QUrl& at, std::function<void(bool opened)> whenDone = {});
+    // True while an open is decoding.
+    bool isOpening() const { return isOpening_; }
     // The open photo's file now lives at `url`.
     void applyRenamedFileURL(const QUrl& url);
     void cycleCanvasBackgroundPattern();
@@ -193,6 +214,14 @@ public:
     // Replaces the clock of the preview debounce (drops a pending render).
     void setClock(Clock& clock) { preview_.setClock(clock); }
 
+    // ===== Background work =====
+
+    // Jobs started and not yet delivered (opens, renders, exports, saves).
+    bool hasWorkInFlight() const { return workInFlight_ > 0; }
+    // For automation runs and benchmarks only: runs the event loop until
+    // every job started here has delivered its result.
+    void waitUntilIdle();
+
     // ===== History (ImageEditorViewModel+History.cpp) =====
 
     // The one commit of a new working image. `changedRegion`, when given, is
@@ -251,41 +280,167 @@ public:
     // makes the figure the selected one.
     void addBendPoint(const QUuid& on, QPointF nearNormalized);
 
-    // ===== Tool entry points (ImageEditorViewModel+ToolEntry.cpp) =====
+    // ===== Pixel selection (src/app/editor/selection/ImageEditorViewModel+Selection*.cpp) =====
+    // Rectangles and lasso points are normalized (top-left origin); wand and
+    // quick-mask points are image pixels including the extent's origin.
 
+    // A selection rectangle wider and taller than 0.002 exists.
+    bool hasPixelSelection() const;
+    // The selection as a grey mask over `image`'s extent: the stored mask
+    // moved onto it, else one drawn from the rectangle and shape; feathered.
+    // None without a selection.
+    std::optional<imaging::Image> selectionMaskCI(const imaging::Image& image) const;
+    // Sets the rectangle from the stored mask's covered samples.
+    void syncSelectionBoundsFromMask();
+    void updateMarqueeFromDrag(QPointF startNorm, QPointF endNorm);
+    void commitMarqueeDrag();
+    // A marquee drag that ended without a release: its start is forgotten and
+    // a rectangle too small to keep is dropped, without a status line.
+    void cancelMarqueeDrag();
+    void selectAllPixels();
+    void deselectPixels();
+    void invertPixelSelection();
+    void commitLassoSelection(const std::vector<QPointF>& normalizedPoints);
+    void commitPolygonalLasso(const std::vector<QPointF>& normalizedPoints);
+    void commitMagneticLasso(const std::vector<QPointF>& normalizedPoints);
     // Quick-mask editing on, with a mask seeded from the selection (else all black).
     void enterQuickMask();
+    void exitQuickMask();
+    void applyMagicWandSelection(QPointF at);
+    void paintQuickMask(QPointF at);
+    // A brush dab (point from the extent's corner) for the magic wand or the
+    // quick mask when one is the tool in force: true when it was theirs.
+    bool applySelectionToolDab(QPointF at);
+    // The quick mask tinted for the canvas while the mode is on; none otherwise.
+    OptionalBitmap quickMaskOverlayImage() const;
+    void copySelectionToClipboard();
+    void copyMaskToPasteboard();
+    // The selection in image pixels, top-left origin, unrounded.
+    std::optional<QRectF> selectionPixelRectTopLeft() const;
+
+    // ===== Tool entry points (ImageEditorViewModel+ToolEntry.cpp) =====
+
     // The one-click perspective crop of the Perspective Crop tool.
     void applyPerspectiveCropLite();
 
     // ===== Export, save in place, share and print (editor/output) =====
+    // Rendering, encoding and writing run on a worker; the status reads
+    // "Exporting <name>…" or "Saving <name>…" meanwhile. A result that arrives
+    // after another photo replaced this one changes nothing of the editor.
+
+    // How a write ended: true when the file was written.
+    using WriteDone = std::function<void(bool written)>;
+    // How a write to a named file ended: none when written, else what failed.
+    using WriteOutcome = std::function<void(std::optional<QString> failure)>;
 
     // The export panel (every type the program writes, `contentType` first),
     // then the composed image written in the chosen type at `quality`, with
     // the photo's own metadata. Status "Exported <name>"; a failure is shown
-    // in a modal alert.
-    void exportCurrentImage(const QString& contentType = QStringLiteral("image/png"), double quality = 0.92);
-    // Writes the composed image to `url`; status "Exported <name>". Throws
-    // ExportError ("No image" when nothing is open) and leaves the status as it was.
+    // in a modal alert and in the status ("Export failed: <reason>").
+    void exportCurrentImage(const QString& contentType = QStringLiteral("image/png"), double quality = 0.92,
+                            WriteDone done = {});
+    // Writes the composed image to `url`; status "Exported <name>". On a
+    // failure ("No image", at once, when nothing is open) the status goes back
+    // to what it was and `done` gets the reason.
     void exportToURL(const QUrl& url, const QString& contentType, double quality, bool keepMetadata,
-                     bool preserveDate, std::optional<double> dpi);
+                     bool preserveDate, std::optional<double> dpi, WriteOutcome done = {});
     // Writes the composed image over the user's file the photo was opened
     // from, in the type its name gives, at quality 0.92 (status "Saved"); the
     // export panel when there is no such file or its type cannot be written.
-    void saveInPlace();
+    void saveInPlace(WriteDone done = {});
     // Writes the preview as a PNG into the program's share folder and shows it
     // in the file manager ("Share file ready in temp").
     void sharePreviewImage();
     // Prints the preview through the print dialog, fitted and centred inside
-    // 36-point margins.
+    // 36-point margins; the dialog runs here, the job on a worker.
     void printImageWithSystemPanel();
     // Saves the open photo's edits where they belong before it is left: its
     // project when it has one, else in place (asking for a file when needed).
-    // True when nothing is left unsaved.
-    bool saveEditsBeforeLeaving();
+    // `done` gets true once nothing of the photo is left unsaved.
+    void saveEditsBeforeLeaving(WriteDone done);
     // The file whose metadata and date an export may carry over: the
     // document's file, else the photo last asked for in its folder.
     std::optional<QUrl> metadataSourceURL() const;
+
+    // ===== Looks, frames and quick text (ImageEditorViewModel+Looks.cpp, +Frames.cpp, +TextOverlay.cpp) =====
+
+    // Loads the look's adjustments, keeping brighten, darken, negative, the
+    // colour profile and the film amount (100 when it was 0); one adjustment step.
+    void applyFilmLook(int tab, const QString& name);
+    // Selects the preset and loads its adjustments; one adjustment step.
+    void applyFilterPreset(FilterPreset preset);
+    // One adjustment step, then the default adjustments. Nothing without a photo.
+    void resetAdjustments();
+    // Bakes the composed image into the pixels and resets the adjustments.
+    void bakeLiveAdjustments();
+    // Draws the live text (editor.text().textOverlay) onto the composed image and bakes it.
+    void applyTextOverlay();
+    // Renders the selected frame around the adjusted photo into
+    // frameLivePreviewImage (long edge at most 4096); commits nothing.
+    void refreshFrameLivePreview();
+    // Draws the selected frame around the composed image and bakes it.
+    void applySelectedFrame();
+
+    // ===== Macro recording (ImageEditorViewModel+Macros.cpp) =====
+
+    // Appends a named step to effects().pendingMacroSteps, keeping the last 40.
+    void recordMacroStep(const QString& step);
+    static constexpr int maxPendingMacroSteps = 40;
+
+    // ===== Crop, turns, straighten, perspective and warp, resize (editor/geometry) =====
+    // Each commit is one undo step; those that reset the adjustments keep them
+    // with the step. Without a photo they do nothing unless noted.
+
+    // Cuts the largest centred rectangle of width ÷ height ("Cropped 16:9").
+    // Terms that are not finite, beyond a 64-bit integer, or a width of 0 or
+    // less are refused ("Crop ratio out of range").
+    void applyCropAspect(double width, double height);
+    // Crop mode on with the default rectangle, reshaped to the stored ratio.
+    void beginInteractiveCrop();
+    // Stores the ratio chip and reshapes the crop rectangle; with
+    // beginIfNeeded it first enters crop mode when that is off.
+    void applyCropAspectPreset(CropAspectPreset preset, bool beginIfNeeded);
+    // Cuts the photo to the crop rectangle and leaves crop mode.
+    void applyInteractiveCrop();
+    // Leaves crop mode; also without a photo.
+    void cancelInteractiveCrop();
+
+    // Quarter and half turns and flips move pixels exactly and reset the adjustments.
+    void rotateLeft();
+    void rotateRight();
+    void rotate180();
+    void flipHorizontal();
+    void flipVertical();
+    // Turns by the angle about the centre and fills the photo's rectangle,
+    // keeping its size and the adjustments ("Straightened 3.0°"). An angle that
+    // is not finite or beyond a 64-bit integer is refused.
+    void straighten(double byDegrees);
+    // Opens the straighten sheet with the draft angle at 0.
+    void presentStraightenDialog();
+    // Closes the sheet and straightens by the draft held in −45…45.
+    void applyStraightenDraft();
+    void cancelStraightenSheet();
+
+    // Opens a perspective or warp edit with fresh handles and its preview
+    // (without a photo: "Open a photo first"); ends crop mode.
+    void beginTransformEdit(TransformEditKind kind);
+    // Moves one handle of the open edit and refreshes the preview.
+    void updateTransformCorner(int at, QPointF normalizedUI, double previewLongEdge = 0);
+    void updateTransformMesh(int at, QPointF normalizedUI, double previewLongEdge = 0);
+    // Renders the open edit into previewImage, framed like the photo, nothing
+    // committed. A previewLongEdge below the preview's own (0: that one) renders
+    // fewer pixels, shown at the same size: quick enough while a handle moves.
+    void refreshTransformPreview(double previewLongEdge = 0);
+    // Commits the open edit, closes it and resets the adjustments ("Nothing to apply" when it cannot).
+    void applyTransformEdit();
+    // Closes the edit and shows the normal preview again; also without one.
+    void cancelTransformEdit();
+
+    // Asks for the new long edge in the "Resize" dialog, then resizes.
+    void presentResizeDialog();
+    // Scales so the long edge gets `longEdge` pixels; false when refused: 16
+    // or less silently, not finite or a side above 30000 pixels with a status.
+    bool resizeLongEdge(double longEdge);
 
     // ===== Projects (ImageEditorViewModel+Project.cpp) =====
 
@@ -296,7 +451,13 @@ public:
     // Writes the open document as a project package at `to` and, when that is
     // a "*.zantprj" package, makes it the current project. Throws
     // ProjectSaveError ("No image to save in project" when nothing is open).
+    // Writes on the calling thread: for callers that need the outcome at once.
     void saveProject(const QUrl& to);
+    // The same save with the package written on a worker from a snapshot
+    // taken now. `done` runs on the main thread with the failure text, or
+    // none on success. The package becomes the current project only while
+    // the photo it was saved from is still the open one.
+    void saveProjectInBackground(const QUrl& to, std::function<void(std::optional<QString> failure)> done);
     // Open Project: asks for a project and opens it ("Project opened → <name>").
     void openProject();
     // Opens a package folder, its "project.json" or a legacy single-file
@@ -309,9 +470,51 @@ private:
     void setWorking(const std::optional<imaging::Image>& image, const imaging::TiledImage& tiles);
     void restoreAdjustmentsFromHistory(const ColorAdjustments& value);
     void resetPerPhotoState(EditorPart::PhotoChange change);
-    void installDocument(const ImageDocumentRef& newDocument, const imaging::TiledImage& tiles, bool resetHistory);
-    std::optional<QImage> renderPreviewBitmap(const imaging::Image& source, const ColorAdjustments& with,
-                                              double limit);
+    struct RenderedPreview;
+    // firstPreview: the new photo's preview with the default adjustments and
+    // no masks, already rendered (by the open's worker); else it renders now.
+    void installDocument(const ImageDocumentRef& newDocument, const imaging::TiledImage& tiles, bool resetHistory,
+                         const RenderedPreview* firstPreview = nullptr);
+    // The working image scaled to the preview size, reused while only the
+    // adjustments change.
+    struct PreviewProxy {
+        imaging::Image source;
+        double scale = 0;
+        imaging::TiledImage tiles;
+    };
+    // Any thread: the preview bitmap of `source`, reusing `proxy` (the scaled
+    // source) when it fits and leaving the one it used there.
+    static std::optional<QImage> renderPreviewBitmap(const ImageProcessingManager& processor,
+                                                     const imaging::Image& source, const ColorAdjustments& with,
+                                                     const std::optional<imaging::Image>& mask, double limit,
+                                                     std::optional<PreviewProxy>& proxy);
+    static imaging::Image adjustedWithMask(const ImageProcessingManager& processor, const imaging::Image& source,
+                                           const ColorAdjustments& with, const std::optional<imaging::Image>& mask);
+    // A worker's preview result.
+    struct RenderedPreview {
+        std::optional<QImage> bitmap;
+        std::optional<PreviewProxy> proxy;
+    };
+    void startPreviewRender(const imaging::Image& source, quint64 generation);
+    // Shows a render's bitmap, or says that the render failed.
+    void showRenderedPreview(const std::optional<QImage>& bitmap);
+    // Runs `job` through the executor; its delivery runs here while this object lives.
+    void startWork(WorkExecutor::Job job);
+    // One photo written to a file on a worker (editor/output). `delivered`
+    // runs here with the failure, if any, and whether the photo written is
+    // still the open one; only then does it count as saved.
+    struct PhotoWrite;
+    void startPhotoWrite(const imaging::Image& image, const PhotoWrite& write,
+                         std::function<void(std::optional<QString> failure, bool current)> delivered);
+    struct ProjectSaveSnapshot;
+    std::shared_ptr<const ProjectSaveSnapshot> snapshotForProjectSave(const QUrl& to) const;
+    void finishProjectSave(const ProjectSaveSnapshot& save, bool isPackage, const ProjectKeptItems& kept);
+    // A pending open gives way to whatever replaces or closes the document.
+    void dropPendingOpen();
+    // References to everything of the open photo's pixels, to be let go of
+    // on a worker (releaseOnWorker) once the editor itself has dropped them.
+    std::shared_ptr<void> holdOutgoingPhoto() const;
+    void releaseOnWorker(std::shared_ptr<void> held);
     bool undoLayerStroke();
     // One step of undo or redo: the newest entry of `from` becomes current, the current state goes onto `to`.
     void stepPixelHistory(std::vector<PixelHistoryEntry>& from, std::vector<PixelHistoryEntry>& to);
@@ -324,6 +527,8 @@ private:
     // Called whenever the open photo changes: only the photo a project was
     // saved or opened with keeps that project current.
     void endProjectLinkUnlessOwnedBy(const ImageDocumentRef& newDocument);
+    // Remembers what a restore left out, for the saves of `documentID`.
+    void keepProjectItems(const ProjectKeptItems& kept, const QUuid& documentID);
 
     BrushPart brush_;
     SelectionPart selection_;
@@ -335,7 +540,21 @@ private:
     ToolsPart tools_;
     VisionPart vision_;
     EffectsPart effects_;
+    LooksPart looks_;
     PreviewScheduler preview_;
+    WorkExecutor* executor_;
+    int workInFlight_ = 0;
+    // Moves on with every open asked for and every installed or closed
+    // document: an open installs its photo only while it still holds.
+    quint64 documentRequests_ = 0;
+    bool isOpening_ = false;
+    // The pending open's status line, and what the status read before it.
+    QString openingStatus_;
+    QString statusBeforeOpening_;
+    // One preview render at a time; a render asked for meanwhile starts,
+    // with the newest state, when the running one ends.
+    bool previewInFlight_ = false;
+    bool previewRerunWanted_ = false;
     EditorHistory history_;
     bool isRestoringHistory_ = false;
     std::size_t historyMemoryBudget_;
@@ -350,6 +569,10 @@ private:
     QUuid projectDocumentID_;
     // What the last project restore left out, kept for Open Project's status.
     QString projectRestoreNotes_;
+    // What that restore could not load, for every later save of the project
+    // to carry over (only while its document is the open one).
+    std::shared_ptr<const ProjectKeptItems> projectKept_;
+    QUuid projectKeptDocumentID_;
 
     // What the open photo looked like when it was last in a file.
     struct SavedEditState {
@@ -366,12 +589,7 @@ private:
     SavedEditState currentEditState() const;
     std::optional<SavedEditState> savedEditState_;
 
-    // The working image scaled to the preview size, reused while only the
-    // adjustments change.
-    struct PreviewProxy {
-        imaging::Image source;
-        double scale = 0;
-        imaging::TiledImage tiles;
-    };
     mutable std::optional<PreviewProxy> previewProxy_;
+    // The working image at the smaller size a handle drag previews at.
+    std::optional<PreviewProxy> dragProxy_;
 };

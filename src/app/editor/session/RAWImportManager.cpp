@@ -2,8 +2,8 @@
 
 #include "app/editor/output/FileHandlingManager.h"
 #include "platform/imaging/Image.h"
+#include "platform/system/SafeFileRead.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 
@@ -27,14 +27,15 @@ const QStringList& RAWImportManager::rawTypes() {
 QStringList RAWImportManager::allSupportedImportTypes() { return FileHandlingManager::supportedTypes() + rawTypes(); }
 
 codecs::DecodeResult RAWImportManager::decodeFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const SafeFileRead::Result read = SafeFileRead::readFile(path, codecs::kMaxImageFileBytes);
+    if (!read.ok()) {
         codecs::DecodeResult r;
-        r.failure = codecs::DecodeFailure::Unreadable;
-        r.message = QStringLiteral("the file cannot be read");
+        const bool refused = read.problem == SafeFileRead::Problem::notAFile || read.problem == SafeFileRead::Problem::tooLarge;
+        r.failure = refused ? codecs::DecodeFailure::Refused : codecs::DecodeFailure::Unreadable;
+        r.message = read.reason;
         return r;
     }
-    const QByteArray bytes = file.readAll();
+    const QByteArray& bytes = read.bytes;
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
     const std::size_t size = std::size_t(bytes.size());
 
@@ -55,6 +56,17 @@ codecs::DecodeResult RAWImportManager::decodeFile(const QString& path) {
     if (ordinary.ok()) return ordinary;
     if (firstFailure && firstFailure->failure == codecs::DecodeFailure::TooLarge) return *firstFailure;
     return ordinary;
+}
+
+QString RAWImportManager::openFailureDetail(const codecs::DecodeResult& failed) {
+    switch (failed.failure) {
+    case codecs::DecodeFailure::TooLarge:
+        return QStringLiteral(" \u2014 image is larger than %1 pixels on a side").arg(codecs::kMaxImageSide);
+    case codecs::DecodeFailure::Refused:
+        return QStringLiteral(" \u2014 ") + failed.message;
+    default:
+        return {};
+    }
 }
 
 std::optional<imaging::Image> RAWImportManager::loadImage(const QUrl& from) const { return loadImage(from, nullptr); }

@@ -35,5 +35,11 @@ public:
     // The decoding behind loadImage, as a bitmap: RAW extensions through the RAW
     // developer, then the file's embedded preview, then ordinary decoding with the
     // orientation applied (also for RAW-named files that are not RAW).
+    // The file is read as SafeFileRead does: a pipe, device or folder, or a
+    // file over codecs::kMaxImageFileBytes, is refused unread (DecodeFailure::Refused).
     static codecs::DecodeResult decodeFile(const QString& path);
+
+    // What follows "Could not open <name>" for a failed decode: the size
+    // refusal or why the file was refused, else nothing.
+    static QString openFailureDetail(const codecs::DecodeResult& failed);
 };

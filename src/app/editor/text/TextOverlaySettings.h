@@ -1,5 +1,6 @@
 #pragma once
 #include "app/core/TextStyleRecord.h"
+#include "app/editor/text/TextEffectKind.h"
 
 #include <QByteArray>
 #include <QString>
@@ -7,9 +8,6 @@
 #include <stdexcept>
 
 class QJsonObject;
-
-// The four text effects that carry parameters.
-enum class TextEffectKind { dropShadow, outerGlow, innerGlow, innerShadow };
 
 // Parameters of one text effect. JSON keys are the field names; all five are required when read.
 struct TextEffectParams {

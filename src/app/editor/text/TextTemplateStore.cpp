@@ -2,14 +2,17 @@
 
 #include "platform/system/FileOps.h"
 #include "platform/system/Folders.h"
+#include "platform/system/SafeFileRead.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 
 namespace {
+
+// A text style is a few hundred bytes; this leaves room for any real one.
+constexpr qint64 kMaxTemplateBytes = 1ll << 20;
 
 QString supportRoot() {
     QString base = Folders::applicationSupport();
@@ -74,12 +77,18 @@ QStringList TextTemplateStore::listNames() {
 
 TextOverlaySettings TextTemplateStore::load(const QString& name) {
     const QString path = fileFor(name);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const QString reason = file.exists() ? file.errorString() : QStringLiteral("there is no such file");
+    // Read without blocking and within a bound: the folder is the user's, and
+    // anything may have been put there under a template's name.
+    const SafeFileRead::Result read = SafeFileRead::readFile(path, kMaxTemplateBytes);
+    if (!read.ok()) {
+        QString reason = QStringLiteral("it is ") + read.reason;
+        if (read.problem == SafeFileRead::Problem::missing)
+            reason = QStringLiteral("there is no such file");
+        else if (read.problem == SafeFileRead::Problem::unreadable)
+            reason = read.reason;
         throw TextTemplateError(QStringLiteral("The template \u201C%1\u201D couldn\u2019t be opened because %2.")
                                     .arg(name, reason)
                                     .toStdString());
     }
-    return TextOverlaySettings::fromJsonBytes(file.readAll());
+    return TextOverlaySettings::fromJsonBytes(read.bytes);
 }

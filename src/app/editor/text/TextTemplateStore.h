@@ -32,8 +32,9 @@ void save(const QString& name, const TextOverlaySettings& settings);
 // Base names of the *.json files (extension compared without case), sorted by character code.
 QStringList listNames();
 
-// Throws TextTemplateError when the file is missing or unreadable, TextOverlayDecodeError
-// when its content is not a complete text style.
+// Throws TextTemplateError when the file is missing or unreadable (also when it is a
+// pipe, a device, a folder or over 1 MB: refused unread), TextOverlayDecodeError when
+// its content is not a complete text style.
 TextOverlaySettings load(const QString& name);
 
 }  // namespace TextTemplateStore

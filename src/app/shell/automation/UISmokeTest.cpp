@@ -132,6 +132,7 @@ bool printPathWorks(ImageEditorViewModel& editor) {
     const QString statusBefore = editor.statusText();
     editor.printImageWithSystemPanel();
     PhotoPrinter::setDialogRunner({});
+    editor.waitUntilIdle();  // the job runs on a worker
     const bool sent = editor.statusText() == QLatin1String("Sent to printer / PDF");
     editor.statusText = statusBefore;
     QFile pdf(page);
@@ -148,8 +149,10 @@ Measurements measure(AppViewModel& app, const QString& samplePath) {
     ImageEditorViewModel& editor = *app.editor;
     const QUrl sample = QUrl::fromLocalFile(samplePath);
 
-    // Opening, as every other way of opening a photo does
+    // Opening, as every other way of opening a photo does (decoding and
+    // rendering run on workers: wait for them)
     app.openImage(sample);
+    editor.waitUntilIdle();
     m.opened = editor.hasImage();
     m.status = editor.statusText();
     m.previewPresent = editor.previewImage().has_value();
@@ -167,11 +170,13 @@ Measurements measure(AppViewModel& app, const QString& samplePath) {
     editor.beginBrushStroke();
     for (int k = 0; k <= 7; ++k) editor.applyBrush(QPointF(w * (0.2 + k * (0.4 / 7)), h * 0.4));
     editor.endBrushStroke();
+    editor.waitUntilIdle();
     m.paintStrokeChanged = workingFingerprint(editor) != beforeStroke;
 
     // One dab of each probe tool on a fresh copy of the sample
     for (const QString& raw : probeTools()) {
         app.openImage(sample);
+        editor.waitUntilIdle();
         const std::optional<StudioTool> tool = fromRaw<StudioTool>(raw);
         if (tool) app.selectTool(*tool);
         const QByteArray before = previewFingerprint(editor);
@@ -184,6 +189,7 @@ Measurements measure(AppViewModel& app, const QString& samplePath) {
         } else {
             editor.applyBrush(QPointF(w * 0.4, h * 0.4));
         }
+        editor.waitUntilIdle();
         ++m.toolsProbed;
         if (previewFingerprint(editor) == before) m.toolsUnchanged << raw;
     }

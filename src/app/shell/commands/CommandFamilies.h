@@ -11,6 +11,7 @@ void registerViewCommands(CommandRegistry& registry);
 void registerModuleCommands(CommandRegistry& registry);
 void registerHelpCommands(CommandRegistry& registry);
 void registerPhotoMenuCommands(CommandRegistry& registry);
+void registerSelectionCommands(CommandRegistry& registry);
 
 // A command whose operation is not built yet: running it says so in the
 // status line ("<title> is not available yet").

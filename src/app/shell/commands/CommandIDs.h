@@ -33,8 +33,12 @@ inline constexpr char fillSelection[] = "edit.fill";
 inline constexpr char strokeSelection[] = "edit.stroke";
 inline constexpr char contentAwareFill[] = "edit.contentAwareFill";
 inline constexpr char freeTransform[] = "edit.freeTransform";
-inline constexpr char selectAll[] = "edit.selectAll";
-inline constexpr char deselect[] = "edit.deselect";
+// Selection
+inline constexpr char selectAll[] = "selection.selectAll";
+inline constexpr char deselect[] = "selection.deselect";
+inline constexpr char invertSelection[] = "selection.invert";
+inline constexpr char copySelection[] = "selection.copy";
+inline constexpr char copyMask[] = "selection.copyMask";
 // Image
 inline constexpr char rotateLeft[] = "image.rotateLeft";
 inline constexpr char rotateRight[] = "image.rotateRight";

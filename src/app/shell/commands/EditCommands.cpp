@@ -1,4 +1,4 @@
-// Undo, redo, revert and the text-in-photo items.
+// Undo, redo, revert, the text-in-photo items and Straighten.
 #include "app/shell/commands/CommandFamilies.h"
 #include "app/shell/commands/CommandIDs.h"
 
@@ -56,7 +56,9 @@ void registerEditCommands(CommandRegistry& r) {
         return app.editor->hasDocument() && !(vision.isRunningOCR() && vision.ocrLines().empty());
     };
     r.add(std::move(copyText));
-    r.add(notAvailableYet(CommandID::straighten, QStringLiteral("Straighten") + ellipsis));
+    r.add({.id = CommandID::straighten,
+           .title = QStringLiteral("Straighten") + ellipsis,
+           .run = [](AppViewModel& app) { app.editor->presentStraightenDialog(); }});
 }
 
 }  // namespace CommandFamilies

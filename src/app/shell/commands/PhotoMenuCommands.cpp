@@ -1,6 +1,5 @@
 // The commands the photo's right-click menu offers beyond the menu bar's:
-// new documents, browsing, closing, sharing, the pixel selection and the
-// half turn and vertical mirror of the photo.
+// new documents, browsing, closing, sharing and the half turn of the photo.
 #include "app/shell/commands/CommandFamilies.h"
 #include "app/shell/commands/CommandIDs.h"
 
@@ -13,13 +12,7 @@ namespace {
 
 bool hasDocument(const AppViewModel& app) { return app.editor->hasDocument(); }
 
-// A selection thinner than 0.002 of the photo on either side selects nothing.
-bool hasPixelSelection(const AppViewModel& app) {
-    const std::optional<QRectF>& sel = app.editor->selection().selectionNormalized();
-    return sel && sel->width() > 0.002 && sel->height() > 0.002;
-}
-
-bool hasSelectionOnPhoto(const AppViewModel& app) { return hasDocument(app) && hasPixelSelection(app); }
+bool hasSelectionOnPhoto(const AppViewModel& app) { return hasDocument(app) && app.editor->hasPixelSelection(); }
 
 Command needs(Command c, bool (*enabled)(const AppViewModel&)) {
     c.enabled = enabled;
@@ -35,9 +28,10 @@ void registerPhotoMenuCommands(CommandRegistry& r) {
            .shortcut = QKeySequence(QStringLiteral("Ctrl+N")),
            .run =
                [](AppViewModel& app) {
-                   if (!app.confirmLeavingCurrentPhoto()) return;
-                   app.editor->createBlankCanvas(1920, 1080, true);
-                   app.selectedModule = AppModule::editor;
+                   app.leaveCurrentPhotoThen([&app] {
+                       app.editor->createBlankCanvas(1920, 1080, true);
+                       app.selectedModule = AppModule::editor;
+                   });
                }});
     r.add({.id = CommandID::newDesignPage,
            .title = QStringLiteral("New Design Page") + ellipsis,
@@ -49,7 +43,7 @@ void registerPhotoMenuCommands(CommandRegistry& r) {
                        .title = QString::fromLatin1(title),
                        .shortcut = QKeySequence(QString::fromLatin1(key)),
                        .run = [delta](AppViewModel& app) {
-                           if (app.confirmLeavingCurrentPhoto()) app.editor->navigateSiblingPhoto(delta);
+                           app.leaveCurrentPhotoThen([&app, delta] { app.editor->navigateSiblingPhoto(delta); });
                        }};
     };
     r.add(browse(CommandID::previousPhoto, "Previous Photo", "Ctrl+Left", -1));
@@ -59,7 +53,7 @@ void registerPhotoMenuCommands(CommandRegistry& r) {
            .shortcut = QKeySequence(QStringLiteral("Ctrl+W")),
            .run =
                [](AppViewModel& app) {
-                   if (app.confirmLeavingCurrentPhoto()) app.editor->clearDocument();
+                   app.leaveCurrentPhotoThen([&app] { app.editor->clearDocument(); });
                }});
     r.add({.id = CommandID::saveAs,
            .title = QStringLiteral("Save As") + ellipsis,
@@ -81,11 +75,6 @@ void registerPhotoMenuCommands(CommandRegistry& r) {
     r.add(needs(notAvailableYet(CommandID::strokeSelection, QStringLiteral("Stroke") + ellipsis), &hasSelectionOnPhoto));
     r.add(needs(notAvailableYet(CommandID::contentAwareFill, QStringLiteral("Content-Aware Fill")), &hasSelectionOnPhoto));
     r.add(needs(notAvailableYet(CommandID::freeTransform, QStringLiteral("Free Transform")), &hasDocument));
-    r.add(needs(notAvailableYet(CommandID::selectAll, QStringLiteral("Select All"), QKeySequence(QStringLiteral("Ctrl+A"))),
-                &hasDocument));
-    // A selection left without a photo can still be dropped.
-    r.add(needs(notAvailableYet(CommandID::deselect, QStringLiteral("Deselect"), QKeySequence(QStringLiteral("Ctrl+D"))),
-                &hasPixelSelection));
     r.add({.id = CommandID::rotate180,
            .title = QStringLiteral("Rotate 180\u00B0"),
            .run =

@@ -57,6 +57,14 @@ void evaluateInside(const Node* n, const EvalContext& ctx, const IRect& r, float
             ops[count++] = base;
             base = base->pointwiseInput();
         }
+        if (base->rowSource()) {
+            for (int j = 0; j < r.h; ++j) {
+                float* row = out + j * stride;
+                evaluate(base, ctx, IRect{r.x, r.y + j, r.w, 1}, row, stride);
+                for (int k = count - 1; k >= 0; --k) ops[k]->applyRow(row, r.w, r.x, r.y + j, ctx);
+            }
+            return;
+        }
         evaluate(base, ctx, r, out, stride);
         for (int j = 0; j < r.h; ++j) {
             float* row = out + j * stride;
@@ -92,6 +100,27 @@ void evaluate(const Node* n, const EvalContext& ctx, const IRect& r, float* out,
     zeroRect(out, stride, r.w, r.h);
     evaluateInside(n, ctx, inside, out + std::ptrdiff_t(inside.y - r.y) * stride + std::ptrdiff_t(inside.x - r.x) * 4,
                    stride);
+}
+
+void evaluateRows(const Node* n, const EvalContext& ctx, const IRect& r, const RowSink& sink) {
+    if (r.empty()) return;
+    const bool rowwise = n && (n->rowSource() || (n->pointwiseInput() && [&] {
+                                  const Node* base = n;
+                                  while (base->pointwiseInput()) base = base->pointwiseInput();
+                                  return base->rowSource();
+                              }()));
+    const std::ptrdiff_t stride = std::ptrdiff_t(r.w) * 4;
+    if (rowwise) {
+        FloatBuffer row{std::size_t(stride)};
+        for (int j = 0; j < r.h; ++j) {
+            evaluate(n, ctx, IRect{r.x, r.y + j, r.w, 1}, row.data(), stride);
+            sink(row.data(), r.y + j);
+        }
+        return;
+    }
+    Tile t(r);
+    evaluate(n, ctx, t);
+    for (int j = 0; j < r.h; ++j) sink(t.row(r.y + j), r.y + j);
 }
 
 // ---- Intermediate cache ------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 // Internal to the imaging engine: the recipe graph and its evaluation.
 #include "platform/imaging/Geometry.h"
+#include "platform/imaging/PixelBuffer.h"
 
 #include <cstddef>
 #include <cstring>
@@ -81,6 +82,15 @@ public:
     // Expensive nodes whose results the context may keep between renders.
     virtual bool cacheable() const { return false; }
 
+    // Sources that fill one row as cheaply as a block (bitmaps, tiles, a
+    // colour): a run of per-pixel filters over them goes row by row, start
+    // to end, while the row is in the first-level cache.
+    virtual bool rowSource() const { return false; }
+
+    // The 8-bit bitmap behind a plain bitmap source, for storage that can
+    // keep those bytes instead of rendering them.
+    virtual const PixelBuffer* sourceBitmap() const { return nullptr; }
+
 private:
     Rect extent_;
 };
@@ -94,6 +104,12 @@ inline void evaluate(const Node* n, const EvalContext& ctx, Tile& t) {
 }
 
 void zeroRect(float* out, std::ptrdiff_t stride, int w, int h);
+
+// The pixels of `n` over r handed to `sink` one row at a time (bottom row
+// first), each row finished before the next is started where the recipe
+// allows, so what the sink does (an 8-bit encode) joins the same pass.
+using RowSink = std::function<void(const float* row, int y)>;
+void evaluateRows(const Node* n, const EvalContext& ctx, const IRect& r, const RowSink& sink);
 
 // Shared cache of intermediate results (keyed by node identity and rect).
 struct Cache;

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <sched.h>
 #include <thread>
 #include <vector>
 
@@ -12,7 +13,19 @@ namespace imaging::detail {
 
 namespace {
 thread_local bool tInsideJob = false;
+
+// The CPUs this process may run on (taskset, cgroup cpusets), not the
+// machine's: more workers than that only take turns.
+int usableCpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int n = CPU_COUNT(&set);
+        if (n > 0) return n;
+    }
+    return std::max(1, int(std::thread::hardware_concurrency()));
 }
+}  // namespace
 
 struct ThreadPool::Impl {
     std::vector<std::thread> workers;
@@ -60,7 +73,7 @@ struct ThreadPool::Impl {
 };
 
 ThreadPool::ThreadPool() : impl_(new Impl) {
-    const int n = std::max(1, int(std::thread::hardware_concurrency()) - 1);
+    const int n = usableCpus() - 1;
     for (int i = 0; i < n; ++i) impl_->workers.emplace_back([this, i] { impl_->workerLoop(i); });
 }
 

@@ -3,7 +3,8 @@
 
 namespace imaging::detail {
 
-// The engine's own pool: one worker per core. parallelFor runs fn(0..count-1)
+// The engine's own pool: one thread per CPU the process may use (the
+// caller being one of them). parallelFor runs fn(0..count-1)
 // spread over the workers and the calling thread, and returns when all are
 // done. Called from inside a worker it runs inline (no nested waiting).
 // The first exception thrown by fn stops the job and is rethrown here.

@@ -18,7 +18,7 @@ constexpr int kCurveSize = int(kCurveSteps * kCurveMax);  // interpolated curves
 struct Tables {
     float lin8[256];
     std::vector<float> lin16;
-    std::uint8_t enc8[kEncodeSize + 1];
+    std::uint8_t enc8[kEncodeSize + 4] = {};
     std::vector<std::uint16_t> enc16;
     float toLin[kCurveSize + 2];
     float toSrgb[kCurveSize + 2];

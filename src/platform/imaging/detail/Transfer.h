@@ -46,14 +46,19 @@ inline float linearToSrgbFast(float v) {
     if (v < 0.0f && v > -kCurveMax) return -curveLookup(table, -v);
     return linearToSrgbExact(v);
 }
-// Linear (0...1, clamped) to an 8-bit sRGB code, rounded.
+// Linear (0...1, clamped; NaN gives 0) to an 8-bit sRGB code, rounded.
 constexpr int kEncode8Size = 16384;
-const std::uint8_t* linearToSrgb8Table();  // kEncode8Size + 1 entries
+// kEncode8Size + 1 entries, followed by padding so a 4-byte gather at the
+// last entry stays inside the table.
+const std::uint8_t* linearToSrgb8Table();
+// The clamps as the vector units compute them (the second operand when the
+// comparison fails), so scalar and vector code agree on every input.
+inline float max2(float x, float y) { return x > y ? x : y; }
+inline float min2(float x, float y) { return x < y ? x : y; }
+inline float clamp01(float v) { return min2(max2(v, 0.0f), 1.0f); }
 inline std::uint8_t linearToSrgb8(float v) {
     static const std::uint8_t* const table = linearToSrgb8Table();
-    if (!(v > 0.0f)) return 0;
-    if (v >= 1.0f) return 255;
-    return table[int(v * kEncode8Size + 0.5f)];
+    return table[int(clamp01(v) * kEncode8Size + 0.5f)];
 }
 std::uint16_t linearToSrgb16(float v);
 

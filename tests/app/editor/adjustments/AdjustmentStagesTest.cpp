@@ -132,9 +132,9 @@ TEST(AdjustmentStages, IsActiveAgreesWithApply) {
             EXPECT_EQ(stage.apply(x, a).isSameRecipe(x), !stage.isActive(a));
         }
     }
-    // The default record runs the colour controls and nothing else.
+    // The default record runs no stage at all.
     for (const AdjustmentStage& stage : adjustmentStages())
-        EXPECT_EQ(stage.isActive(ColorAdjustments()), &stage == &adjustmentStages().front()) << stage.name;
+        EXPECT_FALSE(stage.isActive(ColorAdjustments())) << stage.name;
 }
 
 TEST(AdjustmentStages, FullSizeDecisionFollowsTheFlags) {

@@ -36,7 +36,8 @@ bool hasRow(CanvasLayerRow row) {
 TEST(CanvasRegistrations, TheProgramsStartUpRegistersLayersAndDrags) {
     using Drag = CanvasGestureRouter::Drag;
     const CanvasLayerRow rows[] = {CanvasLayerRow::adjustmentMask, CanvasLayerRow::quickMask, CanvasLayerRow::brushRing,
-                                   CanvasLayerRow::rulers, CanvasLayerRow::histogram};
+                                   CanvasLayerRow::rulers,         CanvasLayerRow::crop,      CanvasLayerRow::transform,
+                                   CanvasLayerRow::histogram};
     const Drag drags[] = {Drag::brush, Drag::eyedropper, Drag::contentAwareMove, Drag::objectSelect, Drag::gradientFill,
                           Drag::zoomTool};
     CanvasRegistrations::unregisterAll();

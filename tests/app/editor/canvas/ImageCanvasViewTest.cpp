@@ -615,7 +615,9 @@ TEST_F(CanvasFixture, ADragAndItsOverlayShareStateOnTheirCanvasOnly) {
         }
     };
     using Drag = CanvasGestureRouter::Drag;
-    ASSERT_EQ(CanvasExtensions::dragFactory(Drag::marquee), nullptr) << "the marquee has no drag of its own yet";
+    // The marquee's own drag steps aside for the draft one and comes back after.
+    const auto* own = CanvasExtensions::dragFactory(Drag::marquee);
+    const CanvasExtensions::DragFactory saved = own ? *own : CanvasExtensions::DragFactory{};
     CanvasExtensions::registerDrag(Drag::marquee, [](ImageCanvasView&) { return std::make_unique<DraftDrag>(); });
     const int overlay = CanvasExtensions::registerOverlay(
         CanvasLayerRow::marquee, [](ImageCanvasView&) { return std::make_unique<DraftOverlay>(); });
@@ -633,6 +635,7 @@ TEST_F(CanvasFixture, ADragAndItsOverlayShareStateOnTheirCanvasOnly) {
     EXPECT_NE(b->grab().toImage().pixelColor(200, 150), QColor(Qt::magenta));
     EXPECT_TRUE(recA->calls.isEmpty()) << "no brush stroke under the marquee";
     CanvasExtensions::removeDrag(Drag::marquee);
+    CanvasExtensions::registerDrag(Drag::marquee, saved);
     CanvasExtensions::removeOverlay(overlay);
 }
 

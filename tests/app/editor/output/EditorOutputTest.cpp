@@ -147,12 +147,11 @@ TEST(ExportCurrentImage, SuggestsTheNameKeepsCameraTagsAndShowsFailuresInAnAlert
     AlertRecorder alerts;
     ExportPanelAnswer answer;
     answer.path = out.filePath("no-such-folder/x.png");
-    const QString before = e.editor.statusText();
     e.editor.exportCurrentImage();
     ASSERT_EQ(alerts.messages.size(), 1);
     EXPECT_EQ(alerts.titles[0], "Export failed");
     EXPECT_EQ(alerts.messages[0], "Destination failed");
-    EXPECT_EQ(e.editor.statusText(), before);
+    EXPECT_EQ(e.editor.statusText(), "Export failed: Destination failed");
 
     // A blank canvas has no file: "Edited".
     e.editor.createBlankCanvas(40, 30, true);
@@ -161,18 +160,15 @@ TEST(ExportCurrentImage, SuggestsTheNameKeepsCameraTagsAndShowsFailuresInAnAlert
     EXPECT_EQ(blank.offeredName, "Edited-edited.jpg");
 }
 
-TEST(ExportToURL, ThrowsWithoutAPhotoAndNamesTheSourceOfTags) {
+TEST(ExportToURL, FailsWithoutAPhotoAndNamesTheSourceOfTags) {
     QTemporaryDir out;
     Editor e;
+    std::vector<std::optional<QString>> outcomes;
+    auto record = [&outcomes](std::optional<QString> failure) { outcomes.push_back(failure); };
     e.editor.statusText = QStringLiteral("before");
-    try {
-        e.editor.exportToURL(QUrl::fromLocalFile(out.filePath("x.png")), "image/png", 0.9, true, false, std::nullopt);
-        ADD_FAILURE() << "exported without a photo";
-    } catch (const ExportError& err) {
-        EXPECT_EQ(err.domain(), "Export");
-        EXPECT_EQ(err.code(), 1);
-        EXPECT_EQ(err.localizedDescription(), "No image");
-    }
+    e.editor.exportToURL(QUrl::fromLocalFile(out.filePath("x.png")), "image/png", 0.9, true, false, std::nullopt, record);
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0], QStringLiteral("No image"));
     EXPECT_EQ(e.editor.statusText(), "before");
     EXPECT_FALSE(QFileInfo::exists(out.filePath("x.png")));
 
@@ -180,19 +176,26 @@ TEST(ExportToURL, ThrowsWithoutAPhotoAndNamesTheSourceOfTags) {
     // The source of tags is the document's own file (its private copy, byte for byte the picked one).
     ASSERT_TRUE(e.editor.metadataSourceURL());
     EXPECT_EQ(fixtures::readFile(e.editor.metadataSourceURL()->toLocalFile()), fixtures::readFile(e.camera));
-    e.editor.exportToURL(QUrl::fromLocalFile(out.filePath("y.jpg")), "image/jpeg", 0.9, true, false, 240.0);
+    e.editor.adjustments.mutate([](ColorAdjustments& a) { a.exposure = 0.3; });
+    e.editor.exportToURL(QUrl::fromLocalFile(out.filePath("y.jpg")), "image/jpeg", 0.9, true, false, 240.0, record);
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_EQ(outcomes[1], std::nullopt);
     EXPECT_EQ(e.editor.statusText(), "Exported y.jpg");
     EXPECT_EQ(exiftool("Make", out.filePath("y.jpg")), "Quilmar Camera");
     EXPECT_EQ(exiftool("EXIF:XResolution", out.filePath("y.jpg")), "240");
     EXPECT_FALSE(e.editor.hasUnsavedEdits());
 
     // A blank canvas has no file and no browse folder: nothing to carry over.
+    // A write that fails puts the status back and names the reason.
     e.editor.clearDocument();
     e.editor.createBlankCanvas(20, 20, true);
     EXPECT_FALSE(e.editor.metadataSourceURL());
-    EXPECT_THROW(e.editor.exportToURL(QUrl::fromLocalFile(out.filePath("missing/z.png")), "image/png", 0.9, true,
-                                      true, std::nullopt),
-                 ExportError);
+    e.editor.statusText = QStringLiteral("blank");
+    e.editor.exportToURL(QUrl::fromLocalFile(out.filePath("missing/z.png")), "image/png", 0.9, true, true, std::nullopt,
+                         record);
+    ASSERT_EQ(outcomes.size(), 3u);
+    EXPECT_EQ(outcomes[2], QStringLiteral("Destination failed"));
+    EXPECT_EQ(e.editor.statusText(), "blank");
 }
 
 TEST(SaveInPlace, WritesTheUsersOwnFileInItsOwnType) {

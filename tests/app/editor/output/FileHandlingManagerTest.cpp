@@ -5,7 +5,9 @@
 #include "app/core/AppSettings.h"
 #include "platform/codecs/ImageDecoder.h"
 #include "platform/codecs/ImageMetadata.h"
+#include "platform/imaging/Image.h"
 #include "platform/system/Folders.h"
+#include "support/OutsideFiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -149,6 +151,33 @@ TEST(FileHandlingPanels, FolderAndProjectPanels) {
     EXPECT_EQ(AppSettings::lastProjectURLPath(), package);  // the package itself, not its folder
 }
 
+// A shortcut pressed again while a panel runs (or queued while the program
+// was busy) must not stack a second panel: it counts as a cancel.
+TEST(FileHandlingPanels, OnlyOnePanelRunsAtATime) {
+    QTemporaryDir dir;
+    clearFolderSettings();
+    const QUrl project = QUrl::fromLocalFile(dir.filePath("A.zantprj/project.json"));
+    int runs = 0;
+    std::optional<QUrl> inner = project;
+    QList<QUrl> innerPhotos{project};
+    fhm::setPanelRunner([&](QFileDialog&) -> std::optional<QList<QUrl>> {
+        ++runs;
+        if (runs == 1) {
+            inner = fhm::presentProjectOpenPanel();
+            innerPhotos = fhm::presentOpenPanel(false);
+        }
+        return QList<QUrl>{project};
+    });
+    EXPECT_EQ(fhm::presentProjectOpenPanel(), project);
+    EXPECT_EQ(runs, 1) << "no panel over the open one";
+    EXPECT_FALSE(inner.has_value());
+    EXPECT_TRUE(innerPhotos.isEmpty());
+    EXPECT_TRUE(AppSettings::defaultOpenFolderPath().isEmpty()) << "the refused panel stored nothing";
+    EXPECT_EQ(fhm::presentFolderPanel(), project) << "once it is closed, the next one runs";
+    EXPECT_EQ(runs, 2);
+    fhm::setPanelRunner({});
+}
+
 // ---- types
 
 TEST(FileHandlingTypes, SupportedAndRawTypes) {
@@ -224,6 +253,35 @@ TEST(FileHandlingImport, CopiesGoToThePrivateImportFolderUnderFreshNames) {
     EXPECT_FALSE(Folders::temporaryRoot().startsWith(QDir::tempPath() + "/QuilmarStudioImports"));
     EXPECT_EQ(QFileInfo(Folders::temporaryRoot()).permissions() & (QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup),
               QFileDevice::Permissions());
+}
+
+// Every photo reader refuses, unread and uncopied and without waiting, what
+// is not a regular photo file of at most the photo limit.
+TEST(FileHandlingImport, PipesDevicesFoldersAndOversizedFilesAreRefusedUnreadAndUncopied) {
+    QTemporaryDir dir;
+    const QString imports = fhm::importFolderPath();
+    auto importsNow = [&] { return QDir(imports).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); };
+    const char* reasons[] = {"a pipe, not a file", "a device, not a file", "a folder, not a file", "larger than 2 GB"};
+    for (const testsupport::OutsideCase& c : testsupport::outsideCases()) {
+        for (const char* name : {"photo.jpg", "shot.dng"}) {
+            SCOPED_TRACE(std::string(c.name) + " as " + name);
+            const QString path = dir.filePath(QStringLiteral("%1-%2").arg(int(c.kind)).arg(QLatin1String(name)));
+            ASSERT_TRUE(testsupport::makeOutsideItem(c.kind, path, codecs::kMaxImageFileBytes));
+            const QUrl url = QUrl::fromLocalFile(path);
+            const QStringList before = importsNow();
+
+            EXPECT_FALSE(fhm::prepareAccessibleCopy(url).has_value());
+            EXPECT_EQ(importsNow(), before) << "nothing was copied";
+            const codecs::DecodeResult decoded = RAWImportManager::decodeFile(path);
+            EXPECT_EQ(decoded.failure, codecs::DecodeFailure::Refused);
+            EXPECT_EQ(decoded.message, QLatin1String(reasons[int(c.kind)]));
+            EXPECT_EQ(RAWImportManager::openFailureDetail(decoded), QStringLiteral(" \u2014 ") + reasons[int(c.kind)]);
+            EXPECT_FALSE(fhm::loadCIImage(url).has_value());
+            EXPECT_EQ(codecs::decodeImageFile(path).failure, codecs::DecodeFailure::Refused);
+            EXPECT_EQ(codecs::decodeRawImageFile(path).failure, codecs::DecodeFailure::Refused);
+            EXPECT_FALSE(codecs::ImageMetadata::readFromFile(path).has_value());
+        }
+    }
 }
 
 // ---- decoding through the RAW import entry

@@ -5,11 +5,15 @@
 #include "platform/codecs/ImageDecoder.h"
 #include "platform/codecs/ImageEncoder.h"
 #include "platform/codecs/ImageMetadata.h"
+#include "platform/system/ErrnoText.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <cerrno>
 
 #include <gtest/gtest.h>
 
@@ -206,6 +210,31 @@ TEST(ImageExport, AFailedExportKeepsThePreviousFile) {
     const Bytes now = fixtures::readFile(target);
     EXPECT_EQ(codecs::sniffImageFormat(now.data(), now.size()), codecs::ImageFormat::JPEG);
     EXPECT_EQ(entries(dir.path()), QStringList{"keep.webp"});
+}
+
+// A write that fails (here: the file size limit, as on a full disk) says
+// why after the export's own text, and leaves nothing behind.
+TEST(ImageExport, AFailedWriteGivesTheSystemsReason) {
+    QTemporaryDir dir;
+    const PixelBuffer px = fixtures::quadrants(64, 64);
+    struct Case {
+        const char* mime;
+        int code;
+        const char* text;
+    };
+    const Case cases[] = {{"image/png", 6, "Finalize failed: "}, {"image/gif", 4, "GIF finalize failed: "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mime);
+        try {
+            testsupport::FileSizeLimit limit(16);
+            fhm::exportPixels(px, QUrl::fromLocalFile(dir.filePath("out")), c.mime, 0.9);
+            ADD_FAILURE() << "written past the limit";
+        } catch (const ExportError& e) {
+            EXPECT_EQ(e.code(), c.code);
+            EXPECT_EQ(e.localizedDescription(), QString::fromLatin1(c.text) + errnoText(EFBIG));
+        }
+    }
+    EXPECT_TRUE(entries(dir.path()).isEmpty());
 }
 
 TEST(ImageExport, RenderFailuresGiveTheirCodes) {

@@ -326,11 +326,70 @@ TEST_F(ProjectCommandTest, LayersRestoreInZOrderAndSkippedItemsAreReported) {
     EXPECT_EQ(editor->layers().activeImageLayerID.get(), a.id);
     EXPECT_EQ(editor->layers().selectedLayerIDs.get(), QSet<QUuid>{a.id});
     EXPECT_FALSE(editor->text().textLayerSelected.get());
-    const QString skipped = "skipped: image layer \u201C../a.png\u201D leads outside the project";
+    const QString skipped = "skipped: image layer \u201C../a.png\u201D leads outside the project"
+                            " \u00B7 skipped items stay in the package";
     EXPECT_EQ(editor->statusText.get(), "Project restored \u00B7 0 text \u00B7 3 image \u00B7 0 figures \u00B7 " + skipped);
     panelAnswer = QUrl::fromLocalFile(package);
     editor->openProject();
     EXPECT_EQ(editor->statusText.get(), "Project opened \u2192 Z.zantprj \u00B7 " + skipped) << "the menu's status keeps it";
+}
+
+// An open that skipped items never costs them: Save Project and the
+// autosave write them back byte for byte, and the status says they stay.
+TEST_F(ProjectCommandTest, SkippedItemsSurviveSaveProjectAndTheAutosave) {
+    AppViewModel app(AppViewModel::Options{.clock = &clock});
+    ImageEditorViewModel& e = *app.editor;
+    ASSERT_TRUE(e.openImage(writePhoto("a.png", 24, 24)));
+    CanvasImageLayer kept, refused;
+    kept.pixels = layerPixels(6, 6);
+    refused.pixels = layerPixels(6, 6);
+    e.layers().imageLayers = {kept, refused};
+    const QString package = dir.filePath("Keep.zantprj");
+    e.saveProject(QUrl::fromLocalFile(package));
+
+    // One layer's file is too large to open, and the film mask is no image.
+    const QByteArray tooLarge = pngDeclaring(25000, 21475);
+    const QString refusedAsset = package + "/" + ProjectPackage::layerAsset(refused.id);
+    ASSERT_TRUE(writeBytes(refusedAsset, tooLarge));
+    ASSERT_TRUE(writeBytes(package + "/assets/film-mask.png", "garbage"));
+    QJsonObject o = QJsonDocument::fromJson(readBytes(package + "/project.json")).object();
+    o.insert("filmMaskAsset", "assets/film-mask.png");
+    ASSERT_TRUE(writeBytes(package + "/project.json", QJsonDocument(o).toJson()));
+
+    // Opened through the panel, which hands back the package's project.json.
+    panelAnswer = QUrl::fromLocalFile(package + "/project.json");
+    e.openProject();
+    EXPECT_TRUE(e.statusText->startsWith("Project opened \u2192 Keep.zantprj \u00B7 skipped: image layer"))
+        << e.statusText->toStdString();
+    EXPECT_TRUE(e.statusText->endsWith(" \u00B7 skipped items stay in the package")) << e.statusText->toStdString();
+    ASSERT_EQ(e.layers().imageLayers->size(), 1u);
+
+    auto stillThere = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(readBytes(refusedAsset), tooLarge);
+        EXPECT_EQ(readBytes(package + "/assets/film-mask.png"), "garbage");
+        const OpenedProjectPackage back = ProjectPackage::readPackage(ProjectPackage::locate(package));
+        EXPECT_EQ(back.skipped.size(), 2) << back.skipped.join("; ").toStdString();
+        EXPECT_EQ(back.record.imageLayers.size(), 2u);
+        EXPECT_EQ(back.record.filmMaskAsset, "assets/film-mask.png");
+    };
+    e.adjustments.mutate([](ColorAdjustments& a) { a.exposure = 0.5; });
+    e.saveProject();
+    EXPECT_EQ(e.statusText.get(), "Project saved \u2192 Keep.zantprj");
+    stillThere("after Save Project");
+    for (int pass = 0; pass < 2; ++pass) {
+        e.adjustments.mutate([pass](ColorAdjustments& a) { a.exposure = -0.5 - pass; });
+        clock.advance(AppViewModel::autoSaveIntervalMs);
+        EXPECT_EQ(e.statusText.get(), "Auto-saved project");
+        stillThere("after an autosave");
+    }
+
+    // Another photo opened: its saves carry nothing of the project.
+    ASSERT_TRUE(e.openImage(writePhoto("b.png", 10, 10)));
+    const QString other = dir.filePath("Other.zantprj");
+    e.saveProject(QUrl::fromLocalFile(other));
+    EXPECT_TRUE(ProjectPackage::readPackage(ProjectPackage::locate(other)).record.imageLayers.empty());
+    EXPECT_FALSE(QFileInfo::exists(other + "/assets/film-mask.png"));
 }
 
 TEST_F(ProjectCommandTest, ALegacyProjectWorksOnAPrivateCopyOfItsPhoto) {

@@ -20,6 +20,7 @@
 
 #include "ProjectTestSupport.h"
 #include "TestPaths.h"
+#include "support/OutsideFiles.h"
 
 using namespace projecttest;
 namespace PP = ProjectPackage;
@@ -598,4 +599,187 @@ TEST_F(PackageTest, LegacyProjectsReadTheirPhotoIntoAPrivateCopy) {
         }
     }
     EXPECT_EQ(readBytes(photoPath), original);
+}
+
+// Every file a project makes the program read is refused at once, unread,
+// when it is a pipe, a device, a folder or over its size limit.
+TEST_F(PackageTest, EachProjectReaderRefusesPipesDevicesFoldersAndOversizedFiles) {
+    const QString photoPath = dir.filePath("photos/beach.png");
+    ASSERT_TRUE(writeBytes(photoPath, pngBytes(30, 20)));
+    const char* layerReasons[] = {"is not a file", "is a link", "is not a file", "is larger than 1 GB"};
+    for (const testsupport::OutsideCase& c : testsupport::outsideCases()) {
+        SCOPED_TRACE(c.name);
+        // "project.json" of a package
+        QDir(package).removeRecursively();
+        writeValid();
+        QFile::remove(package + "/project.json");
+        ASSERT_TRUE(testsupport::makeOutsideItem(c.kind, package + "/project.json", PP::kMaxProjectFileBytes));
+        try {
+            PP::readPackage(PP::locate(package));
+            ADD_FAILURE() << "opened";
+        } catch (const ProjectOpenError& e) {
+            EXPECT_STREQ(e.what(), "Invalid project.json");
+        }
+
+        // an image layer's asset
+        QDir(package).removeRecursively();
+        writeValid();
+        const QString asset = projectJson().value("imageLayers").toArray()[0].toObject().value("asset").toString();
+        QFile::remove(package + "/" + asset);
+        ASSERT_TRUE(testsupport::makeOutsideItem(c.kind, package + "/" + asset, PP::kMaxAssetBytes));
+        const OpenedProjectPackage opened = PP::readPackage(PP::locate(package));
+        EXPECT_EQ(opened.imageLayers.size(), 1u);
+        EXPECT_TRUE(opened.skipped.join("; ").contains(layerReasons[int(c.kind)])) << opened.skipped.join("; ").toStdString();
+
+        // a legacy project file, and the photo it names
+        const QString legacy = dir.filePath(QStringLiteral("legacy-%1.json").arg(int(c.kind)));
+        ASSERT_TRUE(testsupport::makeOutsideItem(c.kind, legacy, PP::kMaxProjectFileBytes));
+        try {
+            PP::readLegacy(PP::locate(legacy));
+            ADD_FAILURE() << "opened";
+        } catch (const ProjectOpenError& e) {
+            EXPECT_STREQ(e.what(), "Could not read project");
+        }
+        const QString photo = dir.filePath(QStringLiteral("photos/item-%1.png").arg(int(c.kind)));
+        ASSERT_TRUE(testsupport::makeOutsideItem(c.kind, photo, PP::kMaxAssetBytes));
+        QuilmarProjectFile record;
+        record.imagePath = photo;
+        const QString naming = dir.filePath("naming.json");
+        ASSERT_TRUE(writeBytes(naming, record.toPrettyJson()));
+        try {
+            PP::readLegacy(PP::locate(naming));
+            ADD_FAILURE() << "opened";
+        } catch (const ProjectOpenError& e) {
+            EXPECT_STREQ(e.what(), "Legacy project image path missing");
+        }
+    }
+}
+
+// What an open skipped goes back into every later save unchanged: the
+// records as they were and their files byte for byte, also into a copy
+// saved elsewhere; the layers keep their places among the loaded ones.
+TEST_F(PackageTest, SkippedItemsAreCarriedIntoEverySaveByteForByte) {
+    ProjectPackageContents c = fullContents();
+    CanvasImageLayer top = layer(12, 12);
+    c.imageLayers.push_back(top);
+    PP::write(c, package);
+    const QUuid bottomID = c.imageLayers[0].id, middleID = c.imageLayers[1].id, topID = top.id;
+
+    // The middle layer's file is refused, another record names a file in a
+    // folder of its own, a third leads outside; the film mask is no image.
+    const QByteArray tooLarge = pngDeclaring(25000, 21475);
+    const QByteArray notImage = "not a picture at all";
+    ASSERT_TRUE(writeBytes(package + "/" + PP::layerAsset(middleID), tooLarge));
+    ASSERT_TRUE(writeBytes(package + "/extra/big.png", tooLarge));
+    ASSERT_TRUE(writeBytes(package + "/assets/film-mask.png", notImage));
+    QJsonObject o = projectJson();
+    QJsonArray layers = o.value("imageLayers").toArray();
+    QJsonObject extra = layers[2].toObject();
+    extra.insert("id", QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+    extra.insert("asset", "extra//big.png");
+    extra.insert("opacity", 0.3);
+    layers.append(extra);
+    QJsonObject outside = layers[0].toObject();
+    outside.insert("id", QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+    outside.insert("asset", "../outside/secret.png");
+    outside.insert("z", -1);
+    layers.append(outside);
+    o.insert("imageLayers", layers);
+    setProjectJson(o);
+
+    const OpenedProjectPackage opened = PP::readPackage(PP::locate(package));
+    ASSERT_EQ(opened.skipped.size(), 4) << opened.skipped.join("; ").toStdString();
+    ASSERT_EQ(opened.imageLayers.size(), 2u);
+    EXPECT_FALSE(opened.filmMask.has_value());
+    EXPECT_EQ(opened.kept.layers.size(), 3u);
+    EXPECT_EQ(opened.kept.filmMaskAsset, "assets/film-mask.png");
+
+    auto contentsOf = [](const OpenedProjectPackage& p) {
+        ProjectPackageContents next;
+        next.workingImage = p.workingImage;
+        next.adjustments = p.record.adjustments.toAdjustments();
+        next.imageLayers = p.imageLayers;
+        next.colorMask = p.colorMask;
+        next.kept = p.kept;
+        return next;
+    };
+    auto layerOrder = [](const OpenedProjectPackage& p) {
+        std::vector<ProjectImageLayerRecord> records = p.record.imageLayers;
+        std::stable_sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a.z < b.z; });
+        QStringList out;
+        for (const ProjectImageLayerRecord& r : records) out << r.asset;
+        return out;
+    };
+    const QStringList orderBefore = layerOrder(opened);
+
+    // Saved twice in place (as the autosave does), then into a second package.
+    ProjectKeptItems kept = PP::write(contentsOf(opened), package);
+    EXPECT_EQ(kept.sourceRoot, package);
+    OpenedProjectPackage again = PP::readPackage(PP::locate(package));
+    kept = PP::write(contentsOf(again), package);
+    const QString copy = dir.filePath("Copy.zantprj");
+    PP::write(contentsOf(PP::readPackage(PP::locate(package))), copy);
+
+    for (const QString& where : {package, copy}) {
+        SCOPED_TRACE(where.toStdString());
+        EXPECT_EQ(readBytes(where + "/" + PP::layerAsset(middleID)), tooLarge);
+        EXPECT_EQ(readBytes(where + "/extra/big.png"), tooLarge);
+        EXPECT_EQ(readBytes(where + "/assets/film-mask.png"), notImage);
+        const OpenedProjectPackage back = PP::readPackage(PP::locate(where));
+        EXPECT_EQ(back.skipped, opened.skipped);
+        EXPECT_EQ(back.kept.layers.size(), 3u);
+        ASSERT_EQ(back.imageLayers.size(), 2u);
+        EXPECT_EQ(back.imageLayers[0].id, bottomID);
+        EXPECT_EQ(back.imageLayers[1].id, topID);
+        EXPECT_EQ(back.record.filmMaskAsset, "assets/film-mask.png");
+        EXPECT_EQ(layerOrder(back), orderBefore) << "each kept layer stays where it was among the others";
+        for (std::size_t i = 0; i < 3; ++i) {
+            ProjectImageLayerRecord a = back.kept.layers[i].record, b = opened.kept.layers[i].record;
+            a.z = b.z = 0;
+            EXPECT_EQ(a, b) << i;
+        }
+    }
+    EXPECT_EQ(readBytes(outsidePNG), solidPNG(16, 16, 255, 0, 255));
+
+    // A film mask made since replaces the skipped one.
+    ProjectPackageContents withMask = contentsOf(PP::readPackage(PP::locate(package)));
+    withMask.filmMask = fullContents().filmMask;
+    PP::write(withMask, package);
+    const OpenedProjectPackage replaced = PP::readPackage(PP::locate(package));
+    EXPECT_TRUE(replaced.filmMask.has_value());
+    EXPECT_FALSE(replaced.kept.filmMaskAsset.has_value());
+    EXPECT_EQ(replaced.kept.layers.size(), 3u);
+}
+
+// Many layer records naming one file decode it once and share its tiles;
+// all that an open decodes together is capped, and what is over is skipped.
+TEST_F(PackageTest, LayersNamingOneAssetShareOneCopyAndTheOpenIsCapped) {
+    ProjectPackageContents c;
+    c.workingImage = photo(40, 30);
+    PP::write(c, package);
+    ASSERT_TRUE(writeBytes(package + "/assets/shared.png", pngBytes(20, 20)));
+    ASSERT_TRUE(writeBytes(package + "/assets/other.png", pngBytes(20, 20)));
+    QJsonObject o = projectJson();
+    QJsonArray layers;
+    for (int i = 0; i < 40; ++i) {
+        ProjectImageLayerRecord r(CanvasImageLayer(), i % 2 ? "assets/./shared.png" : "assets/shared.png", i);
+        layers.append(r.toJson());
+    }
+    layers.append(ProjectImageLayerRecord(CanvasImageLayer(), "assets/other.png", 40).toJson());
+    o.insert("imageLayers", layers);
+    setProjectJson(o);
+
+    // Room for the working image and one 20 × 20 picture, counted once.
+    const OpenedProjectPackage opened = PP::readPackage(PP::locate(package), PP::ReadLimits{.maxTotalPixels = 40 * 30 + 20 * 20});
+    ASSERT_EQ(opened.imageLayers.size(), 40u);
+    for (const CanvasImageLayer& l : opened.imageLayers) {
+        EXPECT_EQ(l.pixels, opened.imageLayers[0].pixels) << "one set of tiles";
+        EXPECT_EQ(l.pixels.extent(), imaging::Rect(0, 0, 20, 20));
+    }
+    ASSERT_EQ(opened.skipped.size(), 1);
+    EXPECT_TRUE(opened.skipped[0].contains("\u201Cassets/other.png\u201D would take the project over")) << opened.skipped[0].toStdString();
+    EXPECT_EQ(opened.kept.files, QStringList{"assets/other.png"});
+
+    // With the usual limits everything opens.
+    EXPECT_EQ(PP::readPackage(PP::locate(package)).imageLayers.size(), 41u);
 }

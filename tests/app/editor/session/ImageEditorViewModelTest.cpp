@@ -1,6 +1,7 @@
 #include "app/editor/output/FileHandlingManager.h"
 #include "app/core/AppSettings.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "platform/codecs/ImageDecoder.h"
 #include "platform/codecs/ImageEncoder.h"
 #include "platform/imaging/Filters.h"
 #include "platform/imaging/RenderContext.h"
@@ -19,6 +20,7 @@
 
 #include "TestPaths.h"
 #include "platform/codecs/CodecFixtures.h"
+#include "support/OutsideFiles.h"
 
 using imaging::Image;
 using imaging::Rect;
@@ -194,7 +196,7 @@ TEST_F(EditorTest, EveryOpenFailureNamesTheFileAndKeepsTheCurrentPhoto) {
     const Case cases[] = {
         {"notes.jpg", "Could not open notes.jpg"},
         {"missing.png", "Could not open missing.png"},
-        {"shots.jpg", "Could not open shots.jpg"},
+        {"shots.jpg", "Could not open shots.jpg — a folder, not a file"},
         {"huge.png", "Could not open huge.png — image is larger than 30000 pixels on a side"},
     };
     for (const Case& c : cases) {
@@ -205,6 +207,22 @@ TEST_F(EditorTest, EveryOpenFailureNamesTheFileAndKeepsTheCurrentPhoto) {
         // The folder position moves to the file all the same.
         EXPECT_EQ(editor->folderBrowseFileName.get(), c.file);
         EXPECT_EQ(editor->folderBrowseDirectory.get(), QUrl::fromLocalFile(dir.path()));
+    }
+}
+
+// Opening what is no photo file ends at once with the reason after the
+// usual text; nothing is read or copied, the open photo stays.
+TEST_F(EditorTest, PipesDevicesFoldersAndOversizedFilesAreRefusedWithTheirReason) {
+    ASSERT_TRUE(editor->openImage(writePNG("keep.png", 8, 8)));
+    const ImageDocumentRef kept = editor->document.get();
+    const char* reasons[] = {"a pipe, not a file", "a device, not a file", "a folder, not a file", "larger than 2 GB"};
+    for (const testsupport::OutsideCase& c : testsupport::outsideCases()) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("item-%1.jpg").arg(int(c.kind));
+        ASSERT_TRUE(testsupport::makeOutsideItem(c.kind, dir.filePath(name), codecs::kMaxImageFileBytes));
+        EXPECT_FALSE(editor->openImage(QUrl::fromLocalFile(dir.filePath(name))));
+        EXPECT_EQ(editor->statusText.get(), "Could not open " + name + " \u2014 " + reasons[int(c.kind)]);
+        EXPECT_EQ(editor->document.get(), kept);
     }
 }
 

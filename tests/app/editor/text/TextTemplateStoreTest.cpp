@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
+#include "support/OutsideFiles.h"
+
 namespace {
 
 class TextTemplateStoreTest : public ::testing::Test {
@@ -80,6 +82,25 @@ TEST_F(TextTemplateStoreTest, LoadFailures) {
     f.write(QJsonDocument(partial).toJson());
     f.close();
     EXPECT_THROW(TextTemplateStore::load("partial"), TextOverlayDecodeError);
+}
+
+// Anything under a template's name that is no template file is refused at
+// once and says why; nothing blocks or is read without bound.
+TEST_F(TextTemplateStoreTest, PipesDevicesFoldersAndOversizedFilesAreRefusedWithTheirReason) {
+    const char* reasons[] = {"it is a pipe, not a file", "it is a device, not a file", "it is a folder, not a file",
+                             "it is larger than 1 MB"};
+    for (const testsupport::OutsideCase& c : testsupport::outsideCases()) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("item %1").arg(int(c.kind));
+        ASSERT_TRUE(testsupport::makeOutsideItem(c.kind, path(name + ".json"), 1 << 20));
+        try {
+            TextTemplateStore::load(name);
+            ADD_FAILURE() << "loaded";
+        } catch (const TextTemplateError& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()),
+                      QStringLiteral("The template \u201C%1\u201D couldn\u2019t be opened because %2.").arg(name, reasons[int(c.kind)]));
+        }
+    }
 }
 
 }  // namespace

@@ -7,8 +7,11 @@
 
 using stages::orInput;
 
-// The colour controls always run, so the default record costs one pass.
-bool ExposureContrastSaturationStage::isActive() const { return true; }
+// At neutral values the colour controls hand back their input, so the default
+// record costs no pass at all.
+bool ExposureContrastSaturationStage::isActive() const {
+    return saturation != 1 || contrast != 1 || std::fabs(exposure) > 0.001;
+}
 
 imaging::Image ExposureContrastSaturationStage::apply(const imaging::Image& x) const {
     const imaging::Image cc = orInput(imaging::colorControls(x, saturation, 0, contrast), x);

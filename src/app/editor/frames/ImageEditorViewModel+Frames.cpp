@@ -1,0 +1,99 @@
+// The frame category: a live preview of the picked frame and its bake.
+
+#include "app/editor/adjustments/AdjustmentStages.h"
+#include "app/editor/frames/FrameGeometry.h"
+#include "app/editor/session/ImageEditorViewModel.h"
+#include "platform/imaging/Filters.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kPreviewLongEdge = 4096;
+
+// A frame that would make the photo larger than the editor can keep is
+// refused rather than collapsing the photo to one pixel.
+std::optional<QString> tooLargeStatus(PhotoFrameStyle style, const imaging::Rect& extent) {
+    const FrameLayout layout = FrameGeometry::layout(style, extent.width, extent.height);
+    if (FrameGeometry::fitsLimit(layout)) return std::nullopt;
+    return QStringLiteral("%1 frame not applied — the photo would be %2 × %3 pixels, over the 30000-pixel limit")
+        .arg(title(style))
+        .arg(layout.canvasWidth)
+        .arg(layout.canvasHeight);
+}
+
+}  // namespace
+
+void ImageEditorViewModel::refreshFrameLivePreview() {
+    const PhotoFrameStyle style = looks().selectedFrame.get();
+    const std::optional<imaging::Image> source = currentSourceImage();
+    if (style == PhotoFrameStyle::none || !source) {
+        frameLivePreviewImage = std::nullopt;
+        looks().framePreviewSource.reset();
+        return;
+    }
+    const imaging::Rect extent = ImageProcessingManager::safeExtent(*source);
+    if (const std::optional<QString> refusal = tooLargeStatus(style, extent)) {
+        frameLivePreviewImage = std::nullopt;
+        statusText = *refusal;
+        return;
+    }
+    const ColorAdjustments with = adjustments.get();
+    const FrameLayout layout = FrameGeometry::layout(style, extent.width, extent.height);
+    const double scale = kPreviewLongEdge / std::max(layout.canvasWidth, layout.canvasHeight);
+
+    imaging::Image framed;
+    if (scale >= 1 || readsNeighbouringPixels(with)) {
+        // Small enough as it is, or a stage must see the full-size pixels first.
+        framed = frameText.applyFrame(style, renderAdjustedWithMasks(*source, with));
+    } else {
+        // Frame a scaled copy at the preview's scale: the same picture as the
+        // full-size frame scaled down, without rendering the full size. The
+        // copy is kept while frames are tried one after another.
+        std::optional<LooksPart::FramePreviewSource>& cached = looks().framePreviewSource;
+        if (!cached || !cached->source.isSameRecipe(*source) || cached->scale != scale) {
+            const imaging::Image scaled = source->transformed(imaging::AffineTransform::scale(scale, scale));
+            cached = LooksPart::FramePreviewSource{*source, scale,
+                                                   imaging::TiledImage::materialize(scaled, *processor.context())};
+        }
+        const imaging::Image proxy = cached->tiles.image();
+        imaging::Image adjusted = processor.render(proxy, with);
+        if (const std::optional<imaging::Image> mask = activeAdjustmentMaskCIImage()) {
+            const imaging::Image scaledMask =
+                imaging::affineTransform(*mask, imaging::AffineTransform::scale(scale, scale));
+            adjusted = imaging::crop(imaging::blendWithMask(adjusted, proxy, scaledMask), proxy.extent());
+        }
+        framed = frameText.applyFrame(style, adjusted, extent.width, extent.height, scale);
+    }
+    QImage bitmap = processor.makeCGImage(framed, kPreviewLongEdge);
+    if (bitmap.isNull()) {
+        frameLivePreviewImage = std::nullopt;
+        return;
+    }
+    frameLivePreviewImage = std::move(bitmap);
+    statusText = QStringLiteral("Frame preview: ") + title(style) + QStringLiteral(" — Apply to bake");
+}
+
+void ImageEditorViewModel::applySelectedFrame() {
+    const std::optional<imaging::Image> composed = renderedCIImage();
+    if (!composed) {
+        statusText = QStringLiteral("Open a photo first");
+        return;
+    }
+    const PhotoFrameStyle style = looks().selectedFrame.get();
+    if (style == PhotoFrameStyle::none) {
+        statusText = QStringLiteral("Pick a frame style first");
+        return;
+    }
+    if (const std::optional<QString> refusal = tooLargeStatus(style, ImageProcessingManager::safeExtent(*composed))) {
+        frameLivePreviewImage = std::nullopt;
+        statusText = *refusal;
+        return;
+    }
+    replaceWorkingImage(frameText.applyFrame(style, *composed), true);
+    resetAdjustmentsAfterCommit();
+    looks().selectedFilter = FilterPreset::original;
+    frameLivePreviewImage = std::nullopt;
+    looks().framePreviewSource.reset();  // made from the photo before the frame
+    statusText = QStringLiteral("Frame applied: ") + title(style);
+}

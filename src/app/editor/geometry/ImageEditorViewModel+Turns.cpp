@@ -1,0 +1,88 @@
+// Quarter and half turns, mirror flips, and straightening by a free angle.
+#include "app/editor/session/ImageEditorViewModel.h"
+#include "platform/imaging/Filters.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Orientation values of the turns (EXIF): exact pixel moves, no resampling.
+constexpr int kHalfTurn = 3, kQuarterTurnClockwise = 6, kQuarterTurnCounterClockwise = 8;
+constexpr int kMirrorLeftRight = 2, kMirrorTopBottom = 4;
+
+// Commits the whole-photo result as one undo step and resets the adjustments
+// without baking them in; the undo step keeps them, so undo restores both.
+// Without a photo nothing happens.
+void commitTurn(ImageEditorViewModel& editor, imaging::Image (*make)(const imaging::Image&)) {
+    const std::optional<imaging::Image> source = editor.currentSourceImage();
+    if (!source || source->isEmpty()) return;
+    editor.replaceWorkingImage(make(*source), true);
+    editor.resetAdjustmentsAfterCommit();
+}
+
+// x' = W − x: only the width moves the mirror, not the extent's origin.
+imaging::Image mirrorLeftRight(const imaging::Image& source) {
+    const imaging::Rect e = source.extent();
+    return imaging::oriented(source, kMirrorLeftRight)
+        .transformed(imaging::AffineTransform::translation(-2 * e.minX(), 0));
+}
+
+// y' = H − y.
+imaging::Image mirrorTopBottom(const imaging::Image& source) {
+    const imaging::Rect e = source.extent();
+    return imaging::oriented(source, kMirrorTopBottom)
+        .transformed(imaging::AffineTransform::translation(0, -2 * e.minY()));
+}
+
+// 2^63: angles beyond it print integer parts no 64-bit integer holds.
+constexpr double kPrintableLimit = 9223372036854775808.0;
+
+}  // namespace
+
+void ImageEditorViewModel::rotateLeft() {
+    commitTurn(*this, [](const imaging::Image& s) { return imaging::oriented(s, kQuarterTurnCounterClockwise); });
+}
+
+void ImageEditorViewModel::rotateRight() {
+    commitTurn(*this, [](const imaging::Image& s) { return imaging::oriented(s, kQuarterTurnClockwise); });
+}
+
+void ImageEditorViewModel::rotate180() {
+    commitTurn(*this, [](const imaging::Image& s) { return imaging::oriented(s, kHalfTurn); });
+}
+
+void ImageEditorViewModel::flipHorizontal() { commitTurn(*this, &mirrorLeftRight); }
+
+void ImageEditorViewModel::flipVertical() { commitTurn(*this, &mirrorTopBottom); }
+
+void ImageEditorViewModel::straighten(double byDegrees) {
+    const std::optional<imaging::Image> source = currentSourceImage();
+    if (!source) return;
+    if (!std::isfinite(byDegrees) || std::fabs(byDegrees) >= kPrintableLimit) {
+        statusText = QStringLiteral("Straighten angle out of range");
+        return;
+    }
+    crop().straightenDegrees = byDegrees;
+    // The angle reaches the filter in single precision.
+    const float radians = float(byDegrees * M_PI / 180.0);
+    const imaging::Image turned = imaging::straightenFilter(*source, radians);
+    if (turned.isEmpty()) return;
+    // The photo keeps its exact size; the adjustments stay.
+    replaceWorkingImage(turned.cropped(source->extent()), true);
+    statusText = QStringLiteral("Straightened ") + QString::number(byDegrees, 'f', 1) + QChar(0x00B0);
+}
+
+void ImageEditorViewModel::presentStraightenDialog() {
+    if (!hasDocument()) return;
+    crop().straightenDraftDegrees = 0.0;
+    crop().showStraightenSheet = true;
+}
+
+void ImageEditorViewModel::applyStraightenDraft() {
+    const double draft = crop().straightenDraftDegrees();
+    crop().showStraightenSheet = false;
+    straighten(std::clamp(draft, -45.0, 45.0));
+}
+
+void ImageEditorViewModel::cancelStraightenSheet() { crop().showStraightenSheet = false; }

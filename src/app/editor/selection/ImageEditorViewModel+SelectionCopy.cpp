@@ -1,0 +1,106 @@
+// The selection and the masks leave the program through the clipboard.
+#include "app/editor/session/ImageEditorViewModel.h"
+
+#include "app/editor/selection/SelectionMasks.h"
+#include "platform/codecs/ImageEncoder.h"
+#include "platform/system/Pasteboard.h"
+
+#include <QByteArray>
+
+#include <cstring>
+
+namespace {
+
+constexpr double kClipboardLongEdge = 4096;
+constexpr double kMinSelection = 0.002;
+
+// The picture as TIFF bytes from our own encoder; empty when it cannot be made.
+QByteArray tiffBytes(const QImage& picture) {
+    const QImage rgba = picture.convertToFormat(QImage::Format_RGBA8888);
+    if (rgba.isNull()) return {};
+    PixelBuffer pixels = PixelBuffer::allocate(rgba.width(), rgba.height(), PixelBuffer::Format::RGBA8);
+    for (int y = 0; y < rgba.height(); ++y)
+        std::memcpy(pixels.data.data() + std::size_t(y) * pixels.bytesPerRow(), rgba.constScanLine(y), pixels.bytesPerRow());
+    try {
+        const std::vector<std::uint8_t> file = codecs::encodeImage(pixels, codecs::ImageFormat::TIFF);
+        return QByteArray(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()));
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+bool writeMaskPicture(const QImage& picture) { return Pasteboard::writeImage(picture, tiffBytes(picture)); }
+
+}  // namespace
+
+void ImageEditorViewModel::copySelectionToClipboard() {
+    std::optional<imaging::Image> image = renderedCIImage();
+    if (!image) image = currentSourceImage();
+    const QString nothing = QStringLiteral("No selection to copy");
+    if (!image) {
+        statusText = nothing;
+        return;
+    }
+    const QImage bitmap = processor.makeCGImage(*image, kClipboardLongEdge);
+    const auto& r = selection().selectionNormalized.get();
+    const QSizeF pixels = imagePixelSize();
+    if (bitmap.isNull() || !r || pixels.width() <= 1 || pixels.height() <= 1) {
+        statusText = nothing;
+        return;
+    }
+    // Mapped by the bitmap's own size, which is smaller than the photo's
+    // beyond the long-edge limit, so the area copied is the one selected.
+    const QRectF area(r->x() * bitmap.width(), r->y() * bitmap.height(), r->width() * bitmap.width(),
+                      r->height() * bitmap.height());
+    if (area.width() <= 1 || area.height() <= 1) {
+        statusText = nothing;
+        return;
+    }
+    const QRect cut = area.toAlignedRect().intersected(bitmap.rect());
+    const QImage crop = cut.isEmpty() ? QImage() : bitmap.copy(cut);
+    if (crop.isNull() || !Pasteboard::writeImage(crop)) {
+        statusText = QStringLiteral("Copy selection failed");
+        return;
+    }
+    statusText = QStringLiteral("Selection copied");
+}
+
+void ImageEditorViewModel::copyMaskToPasteboard() {
+    if (const std::optional<imaging::Image> mask = activeAdjustmentMaskCIImage()) {
+        const std::optional<imaging::Image> source = currentSourceImage();
+        const imaging::Rect over = source ? source->extent() : mask->extent();
+        const QImage picture = SelectionMasks::picture(*mask, over, kClipboardLongEdge);
+        if (!picture.isNull() && writeMaskPicture(picture)) {
+            statusText = QStringLiteral("Mask copied");
+            return;
+        }
+    }
+    const QString none = QStringLiteral("No mask");
+    const auto& r = selection().selectionNormalized.get();
+    if (!r || r->width() <= kMinSelection || r->height() <= kMinSelection) {
+        statusText = none;
+        return;
+    }
+    const std::optional<imaging::Image> source = currentSourceImage();
+    const QSizeF pixels = imagePixelSize();
+    if (!source || pixels.width() <= 1 || pixels.height() <= 1) {
+        statusText = none;
+        return;
+    }
+    const imaging::Rect e = source->extent();
+    const imaging::Image picture = SelectionMasks::rectanglePicture(SelectionMasks::imageRect(*r, pixels, e), e);
+    const QImage bitmap = SelectionMasks::picture(picture, e, kClipboardLongEdge);
+    if (bitmap.isNull() || !writeMaskPicture(bitmap)) {
+        statusText = none;
+        return;
+    }
+    statusText = QStringLiteral("Selection mask copied");
+}
+
+std::optional<QRectF> ImageEditorViewModel::selectionPixelRectTopLeft() const {
+    const auto& r = selection().selectionNormalized.get();
+    const QSizeF pixels = imagePixelSize();
+    if (!r || pixels.width() <= 1 || pixels.height() <= 1) return std::nullopt;
+    return QRectF(pixels.width() * r->x(), pixels.height() * r->y(), pixels.width() * r->width(),
+                  pixels.height() * r->height());
+}

@@ -1,0 +1,168 @@
+// The reduced levels of a TiledImage: 2x2 box averages kept as 8-bit sRGB,
+// rebuilt where a commit wrote, and resampled to whole-pixel display sizes.
+#include "platform/imaging/detail/Simd.h"
+#include "platform/imaging/detail/TilePlanes.h"
+
+#include <cmath>
+
+namespace imaging {
+
+using namespace detail;
+
+namespace tiling {
+namespace {
+
+// Level pixels of `dst` over r (its own grid) as 2x2 box averages of `src`,
+// written into copies of the tiles they fall in (tiles wholly inside r are
+// made anew).
+void reduceInto(const Plane& src, Plane& dst, const IRect& region, bool managed, int threads) {
+    const IRect r = region.intersected(dst.bounds);
+    forEachTileOf(dst, r, threads, [&](int tx, int ty) {
+        const std::size_t idx = dst.index(tx, ty);
+        const IRect tr = dst.tileRect(tx, ty);
+        const IRect part = tr.intersected(r);
+        std::shared_ptr<TileData> nt;
+        if (part == tr || !dst.tiles[idx]) {
+            nt = std::make_shared<TileData>();
+            nt->rect = tr;
+            nt->bytes.assign(std::size_t(tr.w) * tr.h * 4, 0);
+            nt->linearise = managed;
+            nt->premultiplied = true;
+        } else {
+            nt = std::make_shared<TileData>(*dst.tiles[idx]);
+        }
+        // Source columns 2x...2x + 1, the last repeated when the side is odd.
+        const int sx0 = 2 * (part.x - dst.bounds.x) + src.bounds.x;
+        const int sw = std::min(2 * part.w, src.bounds.maxX() - sx0);
+        std::vector<float> row0(std::size_t(2 * part.w) * 4), row1(row0.size()), out(std::size_t(part.w) * 4);
+        for (int y = part.y; y < part.maxY(); ++y) {
+            const int sy0 = 2 * (y - dst.bounds.y) + src.bounds.y;
+            const int sy1 = std::min(sy0 + 1, src.bounds.maxY() - 1);
+            src.readRow(sy0, sx0, sw, row0.data());
+            src.readRow(sy1, sx0, sw, row1.data());
+            if (sw < 2 * part.w) {
+                std::memcpy(&row0[std::size_t(sw) * 4], &row0[std::size_t(sw - 1) * 4], 16);
+                std::memcpy(&row1[std::size_t(sw) * 4], &row1[std::size_t(sw - 1) * 4], 16);
+            }
+            const V quarter = V::splat(0.25f);
+            for (int i = 0; i < part.w; ++i) {
+                const float* a = &row0[std::size_t(i) * 8];
+                const float* b = &row1[std::size_t(i) * 8];
+                ((V::load(a) + V::load(a + 4)) + (V::load(b) + V::load(b + 4))).store(&out[std::size_t(i) * 4]);
+                (V::load(&out[std::size_t(i) * 4]) * quarter).store(&out[std::size_t(i) * 4]);
+            }
+            std::uint8_t* d = nt->bytes.data() + (std::size_t(y - tr.y) * tr.w + (part.x - tr.x)) * 4;
+            encodeRow8(out.data(), d, part.w, managed, true);
+        }
+        dst.tiles[idx] = std::move(nt);
+    });
+}
+
+// Level n + 1's size for level n's.
+IRect reducedBounds(const IRect& b) { return IRect{0, 0, (b.w + 1) / 2, (b.h + 1) / 2}; }
+
+}  // namespace
+
+void buildLevels(TiledImage::Storage& s, int threads) {
+    s.levels.resize(1);
+    while (std::max(s.levels.back().bounds.w, s.levels.back().bounds.h) > TiledImage::kSmallestLevelEdge) {
+        Plane next = Plane::over(reducedBounds(s.levels.back().bounds));
+        reduceInto(s.levels.back(), next, next.bounds, s.managed, threads);
+        s.levels.push_back(std::move(next));
+    }
+}
+
+void updateLevels(TiledImage::Storage& s, const IRect& changed, int threads) {
+    IRect r{changed.x - s.levels[0].bounds.x, changed.y - s.levels[0].bounds.y, changed.w, changed.h};
+    for (std::size_t n = 1; n < s.levels.size(); ++n) {
+        const int x0 = r.x / 2, y0 = r.y / 2;
+        r = IRect{x0, y0, (r.maxX() + 1) / 2 - x0, (r.maxY() + 1) / 2 - y0};
+        reduceInto(s.levels[n - 1], s.levels[n], r, s.managed, threads);
+    }
+}
+}  // namespace tiling
+
+using namespace tiling;
+
+namespace {
+
+// A level-sized picture resampled to a whole-pixel size: output pixel
+// centres map linearly onto the level, bilinear between level pixels, edges
+// repeated.
+class LevelSampleNode final : public Node {
+public:
+    LevelSampleNode(std::shared_ptr<const TiledImage::Storage> s, int level, const IRect& out)
+        : Node(Rect(out.x, out.y, out.w, out.h)), s_(std::move(s)), level_(level), out_(out) {
+        const Plane& full = s_->full();
+        const double k = std::ldexp(1.0, -level);
+        fx_ = double(full.bounds.w) * k / out.w;
+        fy_ = double(full.bounds.h) * k / out.h;
+    }
+
+    void evalRegion(const EvalContext& ctx, const IRect& r, float* out, std::ptrdiff_t stride) const override {
+        const Plane& plane = s_->levels[std::size_t(level_)];
+        std::vector<Tap> cols(std::size_t(r.w)), rows(std::size_t(r.h));
+        for (int i = 0; i < r.w; ++i) cols[std::size_t(i)] = tap(r.x + i - out_.x, fx_, plane.bounds.w);
+        for (int j = 0; j < r.h; ++j) rows[std::size_t(j)] = tap(r.y + j - out_.y, fy_, plane.bounds.h);
+        const IRect need{cols.front().i0, rows.front().i0, cols.back().i1 - cols.front().i0 + 1,
+                         rows.back().i1 - rows.front().i0 + 1};
+        Tile src(need);
+        for (int y = need.y; y < need.maxY(); ++y) plane.readRow(y, need.x, need.w, src.row(y));
+        for (int j = 0; j < r.h; ++j) {
+            const Tap& ty = rows[std::size_t(j)];
+            const float* r0 = src.row(ty.i0);
+            const float* r1 = src.row(ty.i1);
+            const V w0 = V::splat(1.0f - ty.t), w1 = V::splat(ty.t);
+            float* d = out + std::ptrdiff_t(j) * stride;
+            for (int i = 0; i < r.w; ++i, d += 4) {
+                const Tap& tx = cols[std::size_t(i)];
+                const std::size_t a = std::size_t(tx.i0 - need.x) * 4, b = std::size_t(tx.i1 - need.x) * 4;
+                const V u0 = V::splat(1.0f - tx.t), u1 = V::splat(tx.t);
+                const V top = V::load(r0 + a) * u0 + V::load(r0 + b) * u1;
+                const V bottom = V::load(r1 + a) * u0 + V::load(r1 + b) * u1;
+                (top * w0 + bottom * w1).store(d);
+            }
+        }
+        (void)ctx;
+    }
+
+private:
+    struct Tap {
+        int i0 = 0, i1 = 0;
+        float t = 0;
+    };
+    static Tap tap(int i, double f, int size) {
+        const double u = std::clamp((i + 0.5) * f - 0.5, 0.0, double(size - 1));
+        Tap t;
+        t.i0 = int(u);
+        t.i1 = std::min(t.i0 + 1, size - 1);
+        t.t = float(u - t.i0);
+        return t;
+    }
+
+    std::shared_ptr<const TiledImage::Storage> s_;
+    int level_;
+    IRect out_;
+    double fx_ = 1, fy_ = 1;
+};
+
+}  // namespace
+
+int TiledImage::levelForScale(double scale) const {
+    int n = 0;
+    if (!(scale > 0)) return std::max(0, levelCount() - 1);
+    while (n + 1 < levelCount() && std::ldexp(1.0, -(n + 1)) >= scale) ++n;
+    return n;
+}
+
+Image TiledImage::imageAtScale(double scale) const {
+    if (!storage_ || !(scale > 0)) return Image();
+    if (!(scale < 1)) return image();
+    const IRect& b = storage_->full().bounds;
+    const int w = std::max(1, int(std::lround(b.w * scale))), h = std::max(1, int(std::lround(b.h * scale)));
+    const IRect out{int(std::lround(b.x * scale)), int(std::lround(b.y * scale)), w, h};
+    if (out == b) return image();
+    return Image(std::make_shared<LevelSampleNode>(storage_, levelForScale(scale), out));
+}
+
+}  // namespace imaging

@@ -1,0 +1,112 @@
+#pragma once
+// Internal to the imaging engine: the tile grids behind TiledImage, shared
+// by its storage, its reduced levels and its row writer.
+#include "platform/imaging/TiledImage.h"
+#include "platform/imaging/detail/Node.h"
+#include "platform/imaging/detail/PixelKernels.h"
+#include "platform/imaging/detail/Transfer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace imaging::tiling {
+
+using detail::IRect;
+
+constexpr int T = TiledImage::kTileSize;
+
+// One tile: half floats, or the 8-bit bytes it was given. Rows bottom-up
+// (row j holds y = rect.y + j). Either way it reads as half-float values.
+struct TileData {
+    IRect rect;
+    std::vector<std::uint16_t> half;  // premultiplied working values
+    std::vector<std::uint8_t> bytes;  // RGBA8, decoded as the flags say
+    bool linearise = false;
+    bool premultiplied = false;
+
+    std::size_t byteSize() const { return half.size() * sizeof(std::uint16_t) + bytes.size(); }
+    // Working values of pixels x0...x0 + n - 1 of row y (inside the tile).
+    void readRow(int y, int x0, int n, float* dst) const {
+        const std::size_t at = (std::size_t(y - rect.y) * rect.w + (x0 - rect.x)) * 4;
+        if (!half.empty()) {
+            detail::halfsToFloats(half.data() + at, dst, std::size_t(n) * 4);
+            return;
+        }
+        detail::decodeRow8(bytes.data() + at, dst, n, linearise, premultiplied);
+        // Rounded to half floats as a written tile would hold them, so that
+        // re-storing pixels read from here (a turn, a commit) loses nothing.
+        std::uint16_t h[T * 4];
+        detail::floatsToHalfs(dst, h, std::size_t(n) * 4);
+        detail::halfsToFloats(h, dst, std::size_t(n) * 4);
+    }
+};
+
+using TilePtr = std::shared_ptr<const TileData>;
+
+// One level: a grid of tiles over `bounds`.
+struct Plane {
+    IRect bounds;
+    int cols = 0, rows = 0;
+    std::vector<TilePtr> tiles;
+
+    static Plane over(const IRect& b) {
+        Plane p;
+        p.bounds = b;
+        p.cols = (b.w + T - 1) / T;
+        p.rows = (b.h + T - 1) / T;
+        p.tiles.resize(std::size_t(p.cols) * p.rows);
+        return p;
+    }
+    IRect tileRect(int tx, int ty) const {
+        return IRect{bounds.x + tx * T, bounds.y + ty * T, std::min(T, bounds.w - tx * T), std::min(T, bounds.h - ty * T)};
+    }
+    std::size_t index(int tx, int ty) const { return std::size_t(ty) * cols + tx; }
+    // Working values of a run of pixels of row y, across tiles.
+    void readRow(int y, int x0, int n, float* dst) const {
+        const int ty = (y - bounds.y) / T;
+        while (n > 0) {
+            const int tx = (x0 - bounds.x) / T;
+            const TileData& t = *tiles[index(tx, ty)];
+            const int take = std::min(n, t.rect.maxX() - x0);
+            t.readRow(y, x0, take, dst);
+            x0 += take;
+            n -= take;
+            dst += std::size_t(take) * 4;
+        }
+    }
+    // Tiles meeting r (inside bounds), as a range of tile indices.
+    void tilesMeeting(const IRect& r, int& tx0, int& ty0, int& tx1, int& ty1) const {
+        tx0 = (r.x - bounds.x) / T;
+        tx1 = (r.maxX() - 1 - bounds.x) / T;
+        ty0 = (r.y - bounds.y) / T;
+        ty1 = (r.maxY() - 1 - bounds.y) / T;
+    }
+};
+
+}  // namespace imaging::tiling
+
+namespace imaging {
+
+struct TiledImage::Storage {
+    std::vector<tiling::Plane> levels;  // [0] full size
+    bool managed = true;                // how the reduced levels' bytes are encoded
+    const tiling::Plane& full() const { return levels[0]; }
+};
+
+namespace tiling {
+
+// The context of the overloads that take none.
+const RenderContext& defaultContext();
+// Whole-tile work items over the tiles of `plane` meeting r.
+void forEachTileOf(const Plane& plane, const IRect& r, int threads, const std::function<void(int tx, int ty)>& fn);
+// Builds every reduced level from level 0.
+void buildLevels(TiledImage::Storage& s, int threads);
+// After level 0 changed over `changed` (level-0 pixels), the level pixels
+// that average any of them.
+void updateLevels(TiledImage::Storage& s, const IRect& changed, int threads);
+
+}  // namespace tiling
+}  // namespace imaging

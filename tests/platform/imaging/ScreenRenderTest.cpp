@@ -1,0 +1,185 @@
+// What the screen is drawn from: renders straight into the format widgets
+// paint, scaled images that cover whole pixels, and reduced levels that stay
+// true to the tiles through commits.
+#include "ImagingTestUtil.h"
+
+#include "platform/imaging/TiledImage.h"
+#include "platform/imaging/detail/ThreadPool.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cmath>
+#include <sched.h>
+
+using namespace imaging;
+using namespace imaging::testutil;
+
+namespace {
+
+const RenderContext& ctx() {
+    static const RenderContext c(RenderOptions{false, true, 0});
+    return c;
+}
+
+// Busy, opaque pixels with a translucent strip along the left.
+PixelBuffer busy(int w, int h) {
+    return bitmap8(w, h, [](int x, int y) {
+        return std::array<std::uint8_t, 4>{std::uint8_t(x * 5 + y), std::uint8_t(y * 3), std::uint8_t((x * y) >> 3),
+                                           std::uint8_t(x < 6 ? 40 * x : 255)};
+    });
+}
+
+int minAlpha(const PixelBuffer& b) {
+    int m = 255;
+    for (std::size_t i = 3; i < b.data.size(); i += 4) m = std::min(m, int(b.data[i]));
+    return m;
+}
+
+}  // namespace
+
+TEST(ScreenRender, Argb32IsTheRgbaRenderReorderedAndReusesItsBitmap) {
+    const Image img = colorControls(Image::fromPixels(busy(300, 140)), 1.2, 0.01, 1.1);
+    const Rect area(-3, 5, 290, 140);  // reaches outside the image: transparent there
+    const PixelBuffer rgba = ctx().render(img, area);
+    QImage expected = QImage(rgba.data.data(), rgba.width, rgba.height, int(rgba.bytesPerRow()),
+                             QImage::Format_RGBA8888_Premultiplied)
+                          .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage target;
+    ASSERT_TRUE(ctx().renderToARGB32(img, area, target));
+    ASSERT_EQ(target.format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(target, expected);
+
+    // The next step writes into the same memory...
+    const uchar* bits = target.constBits();
+    ASSERT_TRUE(ctx().renderToARGB32(exposureAdjust(img, 0.3), area, target));
+    EXPECT_EQ(target.constBits(), bits);
+    // ...unless a frame handed out still holds it: that one stays as it was.
+    const QImage shown = target;
+    ASSERT_TRUE(ctx().renderToARGB32(img, area, target));
+    EXPECT_NE(target.constBits(), shown.constBits());
+    EXPECT_EQ(target, expected);
+    EXPECT_NE(shown, expected);
+    // Another size gets another bitmap; a refused rect leaves no picture.
+    ASSERT_TRUE(ctx().renderToARGB32(img, Rect(0, 0, 10, 10), target));
+    EXPECT_EQ(target.size(), QSize(10, 10));
+    EXPECT_FALSE(ctx().renderToARGB32(img, Rect::null(), target));
+}
+
+TEST(ScreenRender, FractionalScalesCoverWholePixelsWithoutATransparentEdge) {
+    const PixelBuffer photo = bitmap8(1000, 667, [](int x, int y) {
+        return std::array<std::uint8_t, 4>{std::uint8_t(x), std::uint8_t(y), 90, 255};
+    });
+    const TiledImage tiles = TiledImage::materialize(Image::fromPixels(photo));
+    for (double scale : {0.6061, 0.5, 0.3333, 0.2718, 0.1, 1.7}) {
+        SCOPED_TRACE(scale);
+        const Image viaImage = Image::fromPixels(photo).scaledToWholePixels(scale);
+        const Rect e = viaImage.extent();
+        EXPECT_EQ(e, Rect(0, 0, std::round(1000 * scale), std::round(667 * scale)));
+        EXPECT_EQ(minAlpha(ctx().render(viaImage, e)), 255);
+        if (scale < 1) {
+            const Image viaLevels = tiles.imageAtScale(scale);
+            EXPECT_EQ(viaLevels.extent(), e);
+            EXPECT_EQ(minAlpha(ctx().render(viaLevels, e)), 255);
+        }
+    }
+    // Never above 1:1: larger scales give the full-size pixels.
+    EXPECT_EQ(tiles.imageAtScale(1.5).extent(), tiles.extent());
+    EXPECT_TRUE(tiles.imageAtScale(0).isEmpty());
+    EXPECT_TRUE(tiles.imageAtScale(std::nan("")).isEmpty());
+}
+
+TEST(ScreenRender, LevelsAreBoxAveragesAndScalesDrawFromTheNearestLevelAbove) {
+    const TiledImage tiles = TiledImage::materialize(Image::fromPixels(busy(517, 301)));
+    // 517 -> 259 -> 130 -> 65 -> 33: stops once the long edge is at most 64.
+    ASSERT_EQ(tiles.levelCount(), 5);
+    EXPECT_EQ(tiles.levelImage(1).extent(), Rect(0, 0, 259, 151));
+    EXPECT_EQ(tiles.levelImage(4).extent(), Rect(0, 0, 33, 19));
+    EXPECT_TRUE(tiles.levelImage(5).isEmpty());
+
+    // Level 1 against a 2x2 average of the full image's working values (the
+    // odd last column repeats the edge).
+    const PixelBuffer full = ctx().readArea(tiles.image(), tiles.extent());
+    const PixelBuffer level = ctx().readArea(tiles.levelImage(1), tiles.levelImage(1).extent());
+    double worst = 0;
+    for (int j = 0; j < level.height; ++j)
+        for (int i = 0; i < level.width; ++i) {
+            // Bitmap rows are top-down; level rows pair up from the bottom.
+            const int yb0 = 2 * (level.height - 1 - j), yb1 = std::min(yb0 + 1, full.height - 1);
+            const int x0 = 2 * i, x1 = std::min(x0 + 1, full.width - 1);
+            for (int c = 0; c < 4; ++c) {
+                const float avg = (pxF(full, x0, full.height - 1 - yb0)[c] + pxF(full, x1, full.height - 1 - yb0)[c] +
+                                   pxF(full, x0, full.height - 1 - yb1)[c] + pxF(full, x1, full.height - 1 - yb1)[c]) /
+                                  4;
+                worst = std::max(worst, double(std::fabs(avg - pxF(level, i, j)[c])));
+            }
+        }
+    EXPECT_LT(worst, 0.01) << "8-bit sRGB levels are within a code of the average";
+
+    struct Case {
+        double scale;
+        int level;
+    };
+    for (const Case c : {Case{1.0, 0}, Case{0.75, 0}, Case{0.5, 1}, Case{0.3, 1}, Case{0.25, 2}, Case{0.2, 2},
+                         Case{0.01, 4}})
+        EXPECT_EQ(tiles.levelForScale(c.scale), c.level) << c.scale;
+    // Exactly half of even sides: level 1 pixel for pixel.
+    const TiledImage even = TiledImage::materialize(Image::fromPixels(busy(512, 300)));
+    const Rect halfSize(0, 0, 256, 150);
+    EXPECT_EQ(even.imageAtScale(0.5).extent(), halfSize);
+    EXPECT_EQ(ctx().render(even.imageAtScale(0.5), halfSize).data, ctx().render(even.levelImage(1), halfSize).data);
+}
+
+TEST(ScreenRender, LevelsStayTrueAfterARegionCommitAndTheOldVersionKeepsItsOwn) {
+    const TiledImage base = TiledImage::materialize(Image::fromPixels(busy(700, 450)));
+    std::vector<PixelBuffer> before;
+    for (int n = 0; n < base.levelCount(); ++n)
+        before.push_back(ctx().render(base.levelImage(n), base.levelImage(n).extent()));
+
+    // A dab across a tile corner and the image's right edge.
+    const Rect region(600, 100, 100, 70);
+    const Image dab = radialGradient({650, 130}, 5, 60, Color(1, 0.2f, 0.1f), Color::clear()).cropped(region);
+    const TiledImage edited = base.replacingRegion(dab.composited(base.image()), region);
+    // The levels equal those built afresh from the edited pixels.
+    const TiledImage fresh = TiledImage::materialize(edited.image());
+    ASSERT_EQ(edited.levelCount(), fresh.levelCount());
+    bool someLevelChanged = false;
+    for (int n = 0; n < edited.levelCount(); ++n) {
+        SCOPED_TRACE(n);
+        const Rect e = edited.levelImage(n).extent();
+        const PixelBuffer got = ctx().render(edited.levelImage(n), e);
+        EXPECT_EQ(got.data, ctx().render(fresh.levelImage(n), e).data);
+        someLevelChanged = someLevelChanged || got.data != before[std::size_t(n)].data;
+        // Undo keeps the version it had, levels included.
+        EXPECT_EQ(ctx().render(base.levelImage(n), e).data, before[std::size_t(n)].data);
+    }
+    EXPECT_TRUE(someLevelChanged);
+}
+
+TEST(ScreenRender, UntouchedTilesStayEightBitAndACommitPromotesOnlyWhatItWrites) {
+    constexpr int T = TiledImage::kTileSize;
+    const PixelBuffer photo = bitmap8(4 * T, 2 * T, [](int x, int y) {
+        return std::array<std::uint8_t, 4>{std::uint8_t(x * 5 + y), std::uint8_t(y * 3), std::uint8_t(x ^ y), 255};
+    });
+    const TiledImage base = TiledImage::materialize(Image::fromPixels(photo));
+    EXPECT_EQ(base.byteSize(), std::size_t(4 * T) * 2 * T * 4);
+    // Reading the bytes gives the bitmap's own (8-bit) pixels.
+    EXPECT_EQ(ctx().render(base.image(), base.extent()).data, ctx().render(Image::fromPixels(photo), base.extent()).data);
+    const Rect inOneTile(10, 10, 20, 20);
+    const TiledImage edited = base.replacingRegion(exposureAdjust(base.image(), 1), inOneTile);
+    EXPECT_EQ(edited.sharedTileCount(base), base.tileCount() - 1);
+    // One tile now holds half floats: twice its 8-bit size.
+    EXPECT_EQ(edited.byteSize(), base.byteSize() + std::size_t(T) * T * 4);
+    EXPECT_EQ(edited.byteSizeNotSharedWith(base), std::size_t(T) * T * 8);
+    EXPECT_EQ(base.byteSizeNotSharedWith(edited), std::size_t(T) * T * 4);
+    // Its other pixels came over unchanged.
+    const Rect rest(40, 40, T - 40, T - 40);
+    EXPECT_EQ(ctx().render(edited.image(), rest).data, ctx().render(base.image(), rest).data);
+}
+
+TEST(ScreenRender, ThePoolHasOneThreadPerUsableCpu) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
+    EXPECT_EQ(detail::ThreadPool::shared().threadCount(), CPU_COUNT(&set));
+}
