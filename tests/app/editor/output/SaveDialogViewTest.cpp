@@ -9,6 +9,7 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/codecs/ImageEncoder.h"
 #include "platform/imaging/RenderContext.h"
+#include "platform/tasks/WorkExecutor.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -401,4 +402,37 @@ TEST(SaveDialogView, EmptyTargetSavesInPlaceAndSaveAsHandsOverToTheExportPanel) 
         EXPECT_TRUE(offeredFilter.startsWith("WebP")) << offeredFilter.toStdString();
         EXPECT_FALSE(dialog.isVisible());
     }
+}
+
+// The write runs on a worker: until it lands the dialog stays open with its
+// save buttons off, and it closes only once the file is there.
+TEST(SaveDialogView, WaitsForTheWorkersWriteBeforeClosing) {
+    ManualWorkExecutor work;
+    WorkExecutor& previous = WorkExecutor::standard();
+    WorkExecutor::setStandard(&work);
+    {
+        Rig rig;
+        rig.editor.openImage(QUrl::fromLocalFile(rig.write("beach.jpg")));
+        work.finishAll();
+        ASSERT_TRUE(rig.editor.hasDocument());
+        SaveDialogView dialog(rig.app);
+        dialog.show();
+        rig.app.showSaveDialog = true;
+        field(dialog, "saveTo.path")->setText(rig.dir.filePath("out/2024"));
+        button(dialog, "saveTo.save")->click();
+        const QString written = rig.dir.filePath("out/2024/beach-edited.jpg");
+        // First the folder, then the photo: each a job of its own.
+        for (int job = 0; job < 2; ++job) {
+            ASSERT_EQ(work.pendingCount(), 1) << job;
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_FALSE(button(dialog, "save.save")->isEnabled());
+            EXPECT_FALSE(button(dialog, "saveTo.save")->isEnabled());
+            EXPECT_FALSE(QFileInfo::exists(written));
+            work.finish();
+        }
+        EXPECT_TRUE(QFileInfo(written).isFile());
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_FALSE(rig.app.showSaveDialog());
+    }
+    WorkExecutor::setStandard(&previous);
 }
