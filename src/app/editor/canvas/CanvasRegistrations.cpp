@@ -1,5 +1,6 @@
 #include "app/editor/canvas/CanvasRegistrations.h"
 
+#include "app/editor/canvas/CanvasHistogramPanel.h"
 #include "app/editor/canvas/CanvasSelectionTools.h"
 #include "app/editor/canvas/CanvasStandardOverlays.h"
 #include "app/editor/canvas/CanvasToolDrags.h"
@@ -37,6 +38,7 @@ using Registration = void (*)(CanvasRegistrar&);
 constexpr Registration kFamilies[] = {
     &CanvasStandardOverlays::registerOverlays,
     &CanvasToolDrags::registerDrags,
+    &CanvasHistogramPanel::registerOverlays,
     &CanvasSelectionTools::registerAll,
     &GeometryOverlays::registerOverlays,
     &LayerCanvasRegistrations::registerAll,

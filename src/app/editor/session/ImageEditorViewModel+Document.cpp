@@ -133,7 +133,7 @@ bool ImageEditorViewModel::openImage(const QUrl& at, std::function<void(bool ope
                 preview->bitmap.reset();  // reported as a failed render
             }
         }
-        return [this, name, request, outcome, whenDone, photo, preview] {
+        return [this, at, name, request, outcome, whenDone, photo, preview] {
             if (request != documentRequests_) return;  // a later open, a new document or a close took over
             isOpening_ = false;
             *outcome = photo->tiles.has_value();
@@ -143,9 +143,11 @@ bool ImageEditorViewModel::openImage(const QUrl& at, std::function<void(bool ope
                 if (whenDone) whenDone(false);
                 return;
             }
-            installDocument(std::make_shared<ImageDocument>(QUuid::createUuid(), photo->readURL, name, photo->image,
-                                                            ColorAdjustments::defaultValue()),
-                            *photo->tiles, true, preview.get());
+            auto opened = std::make_shared<ImageDocument>(QUuid::createUuid(), photo->readURL, name, photo->image,
+                                                          ColorAdjustments::defaultValue());
+            // The user's own file, which a save in place may write; readURL may be a private copy.
+            opened->pickedFileURL = at;
+            installDocument(opened, *photo->tiles, true, preview.get());
             statusText = QStringLiteral("Opened ") + name;
             if (whenDone) whenDone(true);
         };
@@ -167,6 +169,7 @@ void ImageEditorViewModel::applyRenamedFileURL(const QUrl& url) {
     if (const ImageDocumentRef& doc = document.get()) {
         doc->fileURL = url;
         doc->fileName = url.fileName();
+        doc->pickedFileURL = url;
         document.mutate([](ImageDocumentRef&) {});
     }
     folderBrowseDirectory = parentFolder(url);
@@ -232,6 +235,8 @@ void ImageEditorViewModel::installDocument(const ImageDocumentRef& newDocument, 
         clearHistory();
     else
         updateHistoryFlags();
+    // As installed, the photo is what its file (if any) holds.
+    markEditsSaved();
     if (firstPreview) {
         // Counts as this photo's first render; one still running for the
         // photo before is stale now and has nothing left to redo.

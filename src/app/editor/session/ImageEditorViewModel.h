@@ -181,6 +181,15 @@ public:
     // Same document and no pixel commit, undo or redo since.
     bool isUnchanged(const WorkToken& token) const;
 
+    // ===== Unsaved edits (ImageEditorViewModel+SavedState.cpp) =====
+
+    // True when the open photo holds edits that are in no file: pixels,
+    // adjustments, masks, layers or figures changed since it was opened or
+    // last written (an export, a save in place, a project save).
+    bool hasUnsavedEdits() const;
+    // The open photo's state as it is now is in a file.
+    void markEditsSaved();
+
     // ===== Preview (ImageEditorViewModel+Preview.cpp) =====
 
     // The image every edit starts from: the working image, else the document's.
@@ -343,8 +352,45 @@ public:
 
     // The one-click perspective crop of the Perspective Crop tool.
     void applyPerspectiveCropLite();
-    // Save panel, then the rendered image written in that type ("image/png", …) and quality.
-    void exportCurrentImage(const QString& contentType = QStringLiteral("image/png"), double quality = 0.92);
+
+    // ===== Export, save in place, share and print (editor/output) =====
+    // Rendering, encoding and writing run on a worker; the status reads
+    // "Exporting <name>…" or "Saving <name>…" meanwhile. A result that arrives
+    // after another photo replaced this one changes nothing of the editor.
+
+    // How a write ended: true when the file was written.
+    using WriteDone = std::function<void(bool written)>;
+    // How a write to a named file ended: none when written, else what failed.
+    using WriteOutcome = std::function<void(std::optional<QString> failure)>;
+
+    // The export panel (every type the program writes, `contentType` first),
+    // then the composed image written in the chosen type at `quality`, with
+    // the photo's own metadata. Status "Exported <name>"; a failure is shown
+    // in a modal alert and in the status ("Export failed: <reason>").
+    void exportCurrentImage(const QString& contentType = QStringLiteral("image/png"), double quality = 0.92,
+                            WriteDone done = {});
+    // Writes the composed image to `url`; status "Exported <name>". On a
+    // failure ("No image", at once, when nothing is open) the status goes back
+    // to what it was and `done` gets the reason.
+    void exportToURL(const QUrl& url, const QString& contentType, double quality, bool keepMetadata,
+                     bool preserveDate, std::optional<double> dpi, WriteOutcome done = {});
+    // Writes the composed image over the user's file the photo was opened
+    // from, in the type its name gives, at quality 0.92 (status "Saved"); the
+    // export panel when there is no such file or its type cannot be written.
+    void saveInPlace(WriteDone done = {});
+    // Writes the preview as a PNG into the program's share folder and shows it
+    // in the file manager ("Share file ready in temp").
+    void sharePreviewImage();
+    // Prints the preview through the print dialog, fitted and centred inside
+    // 36-point margins; the dialog runs here, the job on a worker.
+    void printImageWithSystemPanel();
+    // Saves the open photo's edits where they belong before it is left: its
+    // project when it has one, else in place (asking for a file when needed).
+    // `done` gets true once nothing of the photo is left unsaved.
+    void saveEditsBeforeLeaving(WriteDone done);
+    // The file whose metadata and date an export may carry over: the
+    // document's file, else the photo last asked for in its folder.
+    std::optional<QUrl> metadataSourceURL() const;
 
     // ===== Looks, frames and quick text (ImageEditorViewModel+Looks.cpp, +Frames.cpp, +TextOverlay.cpp) =====
 
@@ -547,6 +593,12 @@ private:
     void showRenderedPreview(const std::optional<QImage>& bitmap);
     // Runs `job` through the executor; its delivery runs here while this object lives.
     void startWork(WorkExecutor::Job job);
+    // One photo written to a file on a worker (editor/output). `delivered`
+    // runs here with the failure, if any, and whether the photo written is
+    // still the open one; only then does it count as saved.
+    struct PhotoWrite;
+    void startPhotoWrite(const imaging::Image& image, const PhotoWrite& write,
+                         std::function<void(std::optional<QString> failure, bool current)> delivered);
     struct ProjectSaveSnapshot;
     std::shared_ptr<const ProjectSaveSnapshot> snapshotForProjectSave(const QUrl& to) const;
     void finishProjectSave(const ProjectSaveSnapshot& save, bool isPackage, const ProjectKeptItems& kept);
@@ -629,6 +681,21 @@ private:
     // to carry over (only while its document is the open one).
     std::shared_ptr<const ProjectKeptItems> projectKept_;
     QUuid projectKeptDocumentID_;
+
+    // What the open photo looked like when it was last in a file.
+    struct SavedEditState {
+        QUuid documentID;
+        quint64 pixelGeneration = 0;
+        ColorAdjustments adjustments;
+        OptionalImage filmMask;
+        OptionalImage colorMask;
+        std::vector<CanvasImageLayer> imageLayers;
+        std::vector<CanvasTextLayer> textLayers;
+        std::vector<CanvasFigureStroke> figureStrokes;
+        friend bool operator==(const SavedEditState&, const SavedEditState&) = default;
+    };
+    SavedEditState currentEditState() const;
+    std::optional<SavedEditState> savedEditState_;
 
     mutable std::optional<PreviewProxy> previewProxy_;
     // The working image at the smaller size a handle drag previews at.

@@ -10,6 +10,9 @@ namespace CommandFamilies {
 namespace {
 bool canUndo(const AppViewModel& app) { return app.editor->canUndo(); }
 bool canRedo(const AppViewModel& app) { return app.editor->canRedo(); }
+bool canStartRecognition(const AppViewModel& app) {
+    return app.editor->hasDocument() && !app.editor->vision().isRunningOCR();
+}
 }  // namespace
 
 void registerEditCommands(CommandRegistry& r) {
@@ -39,10 +42,20 @@ void registerEditCommands(CommandRegistry& r) {
            .title = QStringLiteral("Revert"),
            .symbol = QStringLiteral("arrow.uturn.backward.circle"),
            .run = [](AppViewModel& app) { app.editor->revertToPristine(); }});
-    r.add(notAvailableYet(CommandID::selectTextInPhoto, QStringLiteral("Select Text in Photo"),
-                          QKeySequence(QStringLiteral("Ctrl+Shift+T"))));
-    r.add(notAvailableYet(CommandID::editTextInPhoto, QStringLiteral("Edit Text in Photo") + ellipsis));
-    r.add(notAvailableYet(CommandID::copyTextFromPhoto, QStringLiteral("Copy Text From Photo")));
+    Command selectText = notAvailableYet(CommandID::selectTextInPhoto, QStringLiteral("Select Text in Photo"),
+                                         QKeySequence(QStringLiteral("Ctrl+Shift+T")));
+    selectText.enabled = &canStartRecognition;
+    r.add(std::move(selectText));
+    Command editText = notAvailableYet(CommandID::editTextInPhoto, QStringLiteral("Edit Text in Photo") + ellipsis);
+    editText.enabled = &canStartRecognition;
+    r.add(std::move(editText));
+    Command copyText = notAvailableYet(CommandID::copyTextFromPhoto, QStringLiteral("Copy Text From Photo"));
+    // Without lines it starts a recognition: not while one runs.
+    copyText.enabled = [](const AppViewModel& app) {
+        const VisionPart& vision = app.editor->vision();
+        return app.editor->hasDocument() && !(vision.isRunningOCR() && vision.ocrLines().empty());
+    };
+    r.add(std::move(copyText));
     r.add({.id = CommandID::straighten,
            .title = QStringLiteral("Straighten") + ellipsis,
            .run = [](AppViewModel& app) { app.editor->presentStraightenDialog(); }});
