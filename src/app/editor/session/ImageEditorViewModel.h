@@ -28,6 +28,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QSet>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -77,6 +78,10 @@ public:
     Published<std::optional<QUrl>> currentProjectURL{this, std::nullopt};
     // 0 "Diagonal hatch", 1 "Checker", 2 "Solid dark".
     Published<int> canvasBackgroundPatternIndex{this, 0};
+    // While a photo opens: its reduced decode (ARGB32 premultiplied), shown
+    // until the full decode is installed, and the size that one will have.
+    Published<OptionalBitmap> firstSightImage{this};
+    Published<QSize> firstSightPixelSize{this, QSize()};
     // Folder and file name of the photo last asked for, for previous/next browsing.
     Published<std::optional<QUrl>> folderBrowseDirectory{this, std::nullopt};
     Published<std::optional<QString>> folderBrowseFileName{this, std::nullopt};
@@ -216,6 +221,10 @@ public:
 
     // ===== Background work =====
 
+    // What background work and delays run through (views that render for the
+    // editor use the same ones, so tests drive them alike).
+    WorkExecutor& workExecutor() const { return *executor_; }
+    Clock& clock() const { return preview_.clock(); }
     // Jobs started and not yet delivered (opens, renders, exports, saves).
     bool hasWorkInFlight() const { return workInFlight_ > 0; }
     // For automation runs and benchmarks only: runs the event loop until
@@ -575,12 +584,13 @@ private:
         double scale = 0;
         imaging::TiledImage tiles;
     };
-    // Any thread: the preview bitmap of `source`, reusing `proxy` (the scaled
-    // source) when it fits and leaving the one it used there.
+    // Any thread: the preview bitmap of `source` (ARGB32 premultiplied),
+    // reusing `proxy` (the scaled source) when it fits and leaving the one it
+    // used there, and rendering into `reuse`'s memory when nobody else holds it.
     static std::optional<QImage> renderPreviewBitmap(const ImageProcessingManager& processor,
                                                      const imaging::Image& source, const ColorAdjustments& with,
                                                      const std::optional<imaging::Image>& mask, double limit,
-                                                     std::optional<PreviewProxy>& proxy);
+                                                     std::optional<PreviewProxy>& proxy, QImage reuse = QImage());
     static imaging::Image adjustedWithMask(const ImageProcessingManager& processor, const imaging::Image& source,
                                            const ColorAdjustments& with, const std::optional<imaging::Image>& mask);
     // A worker's preview result.
@@ -698,6 +708,9 @@ private:
     std::optional<SavedEditState> savedEditState_;
 
     mutable std::optional<PreviewProxy> previewProxy_;
+    // The preview bitmap before the current one, rendered into again when
+    // nobody holds it any more (no fresh mapping per slider step).
+    QImage previewSpare_;
     // The working image at the smaller size a handle drag previews at.
     std::optional<PreviewProxy> dragProxy_;
 };
