@@ -341,6 +341,27 @@ public:
     void recordMacroStep(const QString& step);
     static constexpr int maxPendingMacroSteps = 40;
 
+    // ===== Effect catalogue, favourites and macros (editor/effects) =====
+
+    // Applies the named one-shot effect; the name must match exactly, any
+    // other name gets the default process look ("<name> applied"). Without
+    // a photo nothing changes and the status stays.
+    void applyEditEffect(const QString& name);
+    // The same; `done` runs once the effect has finished: at once, or later
+    // for the asynchronous rows.
+    void applyEditEffect(const QString& name, const std::function<void()>& done);
+    // Keeps the centred `fraction` (0…1) of the width and height in whole
+    // pixels, moved to the origin; one undo step, adjustments reset.
+    void cropCenterPercent(double fraction);
+    // Favourites: the live adjustments stored under a name ("ravu.fav.<name>").
+    void saveFavorite(const QString& named);
+    void loadFavorite(const QString& named);
+    // Macros: named lists of effect names ("ravu.macro.<name>").
+    void saveMacro(const QString& named, const QStringList& steps);
+    // Replays each step through applyEditEffect, each after the one before
+    // has finished, then reports "Macro ran: <name> · <n> steps".
+    void runMacro(const QString& named);
+
     // ===== Crop, turns, straighten, perspective and warp, resize (editor/geometry) =====
     // Each commit is one undo step; those that reset the adjustments keep them
     // with the step. Without a photo they do nothing unless noted.
