@@ -1,7 +1,7 @@
 #include "platform/imaging/FiltersStylize.h"
 
 #include "platform/imaging/Filters.h"
-#include "platform/imaging/FiltersTone.h"
+#include "platform/imaging/FiltersColorLooks.h"
 #include "platform/imaging/detail/Node.h"
 #include "platform/imaging/detail/Pointwise.h"
 

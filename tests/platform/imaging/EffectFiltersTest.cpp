@@ -5,7 +5,7 @@
 #include "platform/imaging/FiltersMotionBlur.h"
 #include "platform/imaging/FiltersScreens.h"
 #include "platform/imaging/FiltersStylize.h"
-#include "platform/imaging/FiltersTone.h"
+#include "platform/imaging/FiltersColorLooks.h"
 
 #include "ImagingTestUtil.h"
 

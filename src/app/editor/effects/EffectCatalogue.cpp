@@ -1,6 +1,6 @@
 #include "app/editor/effects/EffectCatalogue.h"
 
-#include "platform/imaging/FiltersTone.h"
+#include "platform/imaging/FiltersColorLooks.h"
 
 #include <QHash>
 

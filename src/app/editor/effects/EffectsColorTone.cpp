@@ -6,7 +6,7 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/Filters.h"
 #include "platform/imaging/FiltersStylize.h"
-#include "platform/imaging/FiltersTone.h"
+#include "platform/imaging/FiltersColorLooks.h"
 
 using namespace imaging;
 

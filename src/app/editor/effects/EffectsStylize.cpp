@@ -6,7 +6,7 @@
 #include "platform/imaging/FiltersMotionBlur.h"
 #include "platform/imaging/FiltersScreens.h"
 #include "platform/imaging/FiltersStylize.h"
-#include "platform/imaging/FiltersTone.h"
+#include "platform/imaging/FiltersColorLooks.h"
 
 using namespace imaging;
 

@@ -1,4 +1,4 @@
-#include "platform/imaging/FiltersTone.h"
+#include "platform/imaging/FiltersColorLooks.h"
 
 #include "platform/imaging/detail/Pointwise.h"
 
