@@ -335,6 +335,32 @@ public:
     // Draws the selected frame around the composed image and bakes it.
     void applySelectedFrame();
 
+    // ===== Tone and colour dialogs (editor/adjustments/ImageEditorViewModel+ToneDialogs.cpp) =====
+    // Each filters the source once and commits it as one undo step, leaving
+    // the live adjustments to apply on top; the values arrive as the dialogs
+    // hold them and every limit is applied here. Without a photo only Curves
+    // says so ("Open a photo first"); the others return quietly.
+
+    void applyLevels(double black, double gamma, double white);
+    void applyColorBalance(double cyanRed, double magentaGreen, double yellowBlue);
+    // Output levels at 0, 0.25, 0.5, 0.75 and 1; missing ones follow the diagonal.
+    void applyToneCurve(const std::vector<double>& yValues);
+    void applyChannelMixer(double redFromR, double redFromG, double redFromB, double greenFromR, double greenFromG,
+                           double greenFromB, double blueFromR, double blueFromG, double blueFromB);
+    void applySelectiveColor(double hueCenter, double hueWidth, double satDelta, double lightDelta);
+
+    // ===== Adjustment effects (editor/adjustments/ImageEditorViewModel+AdjustmentEffects.cpp) =====
+
+    // One adjustment step, then contrast +0.12 (at most 1.5), saturation +0.35
+    // (at most 2) and the vibrance switch on. Nothing without a photo.
+    void applyMagicColor();
+    // One adjustment step, then the fixed HDR values. Nothing without a photo.
+    void applyHDRLook();
+    // The effect catalogue's entries that only set adjustments ("Auto Levels",
+    // "Vignette", "Auto Color", "Chrome"…): applies `name` and returns true
+    // when it is one of them, else returns false and changes nothing.
+    bool applyAdjustmentEffect(const QString& name);
+
     // ===== Macro recording (ImageEditorViewModel+Macros.cpp) =====
 
     // Appends a named step to effects().pendingMacroSteps, keeping the last 40.
