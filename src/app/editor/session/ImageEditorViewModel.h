@@ -420,11 +420,58 @@ public:
     // Draws the selected frame around the composed image and bakes it.
     void applySelectedFrame();
 
+    // ===== Tone and colour dialogs (editor/adjustments/ImageEditorViewModel+ToneDialogs.cpp) =====
+    // Each filters the source once and commits it as one undo step, leaving
+    // the live adjustments to apply on top; the values arrive as the dialogs
+    // hold them and every limit is applied here. Without a photo only Curves
+    // says so ("Open a photo first"); the others return quietly.
+
+    void applyLevels(double black, double gamma, double white);
+    void applyColorBalance(double cyanRed, double magentaGreen, double yellowBlue);
+    // Output levels at 0, 0.25, 0.5, 0.75 and 1; missing ones follow the diagonal.
+    void applyToneCurve(const std::vector<double>& yValues);
+    void applyChannelMixer(double redFromR, double redFromG, double redFromB, double greenFromR, double greenFromG,
+                           double greenFromB, double blueFromR, double blueFromG, double blueFromB);
+    void applySelectiveColor(double hueCenter, double hueWidth, double satDelta, double lightDelta);
+
+    // ===== Adjustment effects (editor/adjustments/ImageEditorViewModel+AdjustmentEffects.cpp) =====
+
+    // One adjustment step, then contrast +0.12 (at most 1.5), saturation +0.35
+    // (at most 2) and the vibrance switch on. Nothing without a photo.
+    void applyMagicColor();
+    // One adjustment step, then the fixed HDR values. Nothing without a photo.
+    void applyHDRLook();
+    // The effect catalogue's entries that only set adjustments ("Auto Levels",
+    // "Vignette", "Auto Color", "Chrome"…): applies `name` and returns true
+    // when it is one of them, else returns false and changes nothing.
+    bool applyAdjustmentEffect(const QString& name);
+
     // ===== Macro recording (ImageEditorViewModel+Macros.cpp) =====
 
     // Appends a named step to effects().pendingMacroSteps, keeping the last 40.
     void recordMacroStep(const QString& step);
     static constexpr int maxPendingMacroSteps = 40;
+
+    // ===== Effect catalogue, favourites and macros (editor/effects) =====
+
+    // Applies the named one-shot effect; the name must match exactly, any
+    // other name gets the default process look ("<name> applied"). Without
+    // a photo nothing changes and the status stays.
+    void applyEditEffect(const QString& name);
+    // The same; `done` runs once the effect has finished: at once, or later
+    // for the asynchronous rows.
+    void applyEditEffect(const QString& name, const std::function<void()>& done);
+    // Keeps the centred `fraction` (0…1) of the width and height in whole
+    // pixels, moved to the origin; one undo step, adjustments reset.
+    void cropCenterPercent(double fraction);
+    // Favourites: the live adjustments stored under a name ("ravu.fav.<name>").
+    void saveFavorite(const QString& named);
+    void loadFavorite(const QString& named);
+    // Macros: named lists of effect names ("ravu.macro.<name>").
+    void saveMacro(const QString& named, const QStringList& steps);
+    // Replays each step through applyEditEffect, each after the one before
+    // has finished, then reports "Macro ran: <name> · <n> steps".
+    void runMacro(const QString& named);
 
     // ===== Crop, turns, straighten, perspective and warp, resize (editor/geometry) =====
     // Each commit is one undo step; those that reset the adjustments keep them
