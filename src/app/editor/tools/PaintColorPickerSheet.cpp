@@ -155,8 +155,7 @@ PaintColorPickerSheet::PaintColorPickerSheet(AppViewModel& app, QWidget* parent)
     }
     connect(copy, &QPushButton::clicked, this, &PaintColorPickerSheet::copyCode);
     connect(paste, &QPushButton::clicked, this, [this] {
-        const QString text = QGuiApplication::clipboard()->text();
-        if (!text.isNull()) pasteCode(text);
+        pasteCode(QGuiApplication::clipboard()->text());
     });
     codeRow->addWidget(bar_, 1);
     codeRow->addWidget(copy);
@@ -199,7 +198,10 @@ void PaintColorPickerSheet::copyCode() {
 
 void PaintColorPickerSheet::pasteCode(const QString& text) {
     const std::optional<RGBAColor> c = PaintColorCode::parse(text);
-    if (!c) return;
+    if (!c) {
+        app_.editor->statusText = QStringLiteral("No color code on the clipboard");
+        return;
+    }
     app_.editor->brush().paintColor = *c;
     code_ = PaintColorCode::pasted(text);
     refresh();

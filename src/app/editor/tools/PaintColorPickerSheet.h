@@ -26,6 +26,7 @@ public:
 
     void chooseSwatch(int index);
     void copyCode();
+    // A text that holds no code changes nothing and says so.
     void pasteCode(const QString& text);
     void sampleCentre();
 

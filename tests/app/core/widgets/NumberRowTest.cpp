@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -125,4 +126,21 @@ TEST(NumberRow, FollowsTheValueWithoutEchoingIt) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(r.row.stepUp()->isEnabled()) << "the stepper stops at the top of its range";
     EXPECT_TRUE(r.row.stepDown()->isEnabled());
+}
+
+TEST(NumberRow, LeavingTheFieldCommitsWhatWasTyped) {
+    Row r(1, 200, 28);
+    r.row.field()->setText(QStringLiteral("64"));
+    r.row.field()->setModified(true);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(r.row.field(), &out);
+    EXPECT_EQ(r.owner.value(), 64);
+
+    // Leaving an untouched field writes nothing.
+    r.owner.value = 30;
+    QCoreApplication::processEvents();
+    int writes = 0;
+    QObject::connect(&r.owner, &ObservableObject::changed, [&] { ++writes; });
+    QCoreApplication::sendEvent(r.row.field(), &out);
+    EXPECT_EQ(writes, 0);
 }

@@ -105,3 +105,21 @@ TEST(PaintColorPicker, SampleWithoutAPhotoOnlyReports) {
     sheet.sampleCentre();
     EXPECT_FALSE(rig.editor.statusText().isEmpty()) << "the sample always reports";
 }
+
+TEST(PaintColorPicker, APasteWithoutACodeChangesNothingAndSaysSo) {
+    ToolPanelRig rig;
+    PaintColorPickerSheet sheet(rig.app);
+    const RGBAColor before = rig.brush.paintColor();
+    const QString code = sheet.code();
+    QGuiApplication::clipboard()->setText(QStringLiteral("#abc"));
+    sheet.findChild<QPushButton*>(QStringLiteral("Paste #"))->click();
+    EXPECT_EQ(rig.brush.paintColor(), before);
+    EXPECT_EQ(sheet.code(), code);
+    EXPECT_EQ(rig.editor.statusText(), "No color code on the clipboard");
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("  ff8000"));
+    sheet.findChild<QPushButton*>(QStringLiteral("Paste #"))->click();
+    ToolPanelRig::settle();
+    EXPECT_EQ(sheet.bar()->text(), "#  ff8000");
+    EXPECT_EQ(rig.brush.paintColor(), (RGBAColor{1.0, 128 / 255.0, 0, 1.0}));
+}

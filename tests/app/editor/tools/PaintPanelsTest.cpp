@@ -263,3 +263,52 @@ TEST(DrawToolPanel, TextureGridRowsColourAndTipPicker) {
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->objectName(), "PaintTipPickerSheet");
 }
+
+TEST(PaintBucketToolPanel, FillAndBlendFollowTheEditor) {
+    PanelRig r(makePaintBucketToolPanel);
+    r.slot(PaintFillKind::multicolor)->click();
+    EXPECT_EQ(r.brush.paintFillKind(), PaintFillKind::multicolor);
+    EXPECT_TRUE(r.brush.showPaintMulticolorPicker());
+    r.control<PopUpPicker>(QStringLiteral("blendMode"))->setCurrentIndex(21);
+    EXPECT_EQ(r.brush.paintBlendMode(), PaintBlendMode::luminosity);
+    r.control<PresetCircles>(QStringLiteral("sizePresets"))->button(4)->click();
+    EXPECT_EQ(r.brush.brushRadius(), 72);
+
+    r.brush.paintFillKind = PaintFillKind::gradient;
+    r.brush.paintBlendMode = PaintBlendMode::screen;
+    r.brush.paintBucketAntiAlias = false;
+    r.brush.brushRadius = 20.3;
+    ToolPanelRig::settle();
+    EXPECT_TRUE(r.slot(PaintFillKind::gradient)->isSelected());
+    EXPECT_FALSE(r.slot(PaintFillKind::multicolor)->isSelected());
+    EXPECT_EQ(r.control<PopUpPicker>(QStringLiteral("blendMode"))->currentText(), "Screen");
+    EXPECT_FALSE(r.box("Anti-alias (Smooth Edges)")->isChecked());
+    EXPECT_EQ(r.control<PresetCircles>(QStringLiteral("sizePresets"))->selectedIndex(), 2);
+    EXPECT_EQ(r.row("Brush Size")->field()->text(), "20");
+}
+
+TEST(ScatterAndDrawPanels, RowsFollowTheEditor) {
+    PanelRig scatter(makeScatterToolPanel);
+    scatter.brush.scatterStrength = 12;
+    scatter.brush.scatterAspect = -55;
+    scatter.brush.scatterColorRange = 90;
+    scatter.brush.scatterStamp = ScatterStampShape::leaf;
+    scatter.brush.brushSubtractMode = true;
+    ToolPanelRig::settle();
+    EXPECT_EQ(scatter.row("Strength")->field()->text(), "12");
+    EXPECT_EQ(scatter.row("Aspect Ratio")->field()->text(), "-55");
+    EXPECT_EQ(scatter.row("Color Range")->field()->text(), "90");
+    EXPECT_TRUE(scatter.control<SelectableTile>(QStringLiteral("stamp.%1").arg(rawValue(ScatterStampShape::leaf)))->isSelected());
+    EXPECT_TRUE(scatter.mode("paintbrush.pointed")->isSelected());
+
+    PanelRig draw(makeDrawToolPanel);
+    draw.brush.drawAspect = 33;
+    draw.brush.drawAngle = -90;
+    draw.brush.drawTipTexture = DrawTipTexture::ink;
+    ToolPanelRig::settle();
+    EXPECT_EQ(draw.row("Aspect Ratio")->field()->text(), "33");
+    EXPECT_EQ(draw.row("Angle")->field()->text(), "-90");
+    EXPECT_TRUE(draw.control<SelectableTile>(QStringLiteral("texture.%1").arg(rawValue(DrawTipTexture::ink)))->isSelected());
+    draw.control<ColorWell>(QStringLiteral("colorWell"))->pick(QColor(0, 0, 255));
+    EXPECT_EQ(draw.brush.paintColor(), (RGBAColor{0, 0, 1, 1}));
+}

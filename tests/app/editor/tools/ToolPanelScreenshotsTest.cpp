@@ -1,7 +1,9 @@
 #include "ToolPanelRig.h"
 
 #include "app/core/KVTheme.h"
+#include "app/core/widgets/PanelHeaderBar.h"
 #include "app/editor/tools/PaintPickerSheets.h"
+#include "app/editor/tools/ToolPanelKit.h"
 #include "app/editor/tools/ToolOptionPanels.h"
 
 #include <QDialog>
@@ -51,4 +53,14 @@ TEST(ToolPanelScreenshots, EachPickerDrawsOnThePanelColour) {
         const QImage img = ToolPanelRig::shoot(sheet.get(), QString::fromLatin1(c.name), sheet->width());
         EXPECT_EQ(img.pixelColor(2, 2).rgb(), KVTheme::panel().rgb()) << c.name;
     }
+}
+
+TEST(ToolPanelScreenshots, HeaderUnpinnedAndPinned) {
+    ToolPanelRig rig;
+    std::unique_ptr<PanelHeaderBar> bar(ToolPanelKit::header(rig.app, QStringLiteral("Clone Stamp"), nullptr));
+    const QImage unpinned = ToolPanelRig::shoot(bar.get(), QStringLiteral("header"));
+    rig.app.pinnedToolPanel = true;
+    const QImage pinned = ToolPanelRig::shoot(bar.get(), QStringLiteral("header-pinned"));
+    EXPECT_TRUE(startsWithBlueHeader(unpinned));
+    EXPECT_NE(unpinned, pinned) << "the pin symbol changes";
 }
