@@ -15,7 +15,7 @@ void applyPanelLook(QWidget* w) {
 
 PanelFrame::PanelFrame(QWidget* header, QWidget* parent) : QWidget(parent), header_(header) {
     applyPanelLook(this);
-    auto* col = new QVBoxLayout(this);
+    auto* col = column_ = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     if (header) col->addWidget(header);
@@ -37,3 +37,12 @@ QHBoxLayout* PanelFrame::addRow(int spacing) {
 }
 
 void PanelFrame::add(QWidget* w) { body_->addWidget(w); }
+
+void PanelFrame::setHeader(QWidget* header) {
+    if (header_) {
+        column_->removeWidget(header_);
+        header_->deleteLater();
+    }
+    header_ = header;
+    if (header) column_->insertWidget(0, header);
+}

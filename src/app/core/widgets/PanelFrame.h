@@ -12,6 +12,8 @@ public:
     PanelFrame(QWidget* header, QWidget* parent = nullptr);
 
     QWidget* header() const { return header_; }
+    // Puts `header` on top, for frames whose header needs the frame as its parent.
+    void setHeader(QWidget* header);
     QVBoxLayout* body() const { return body_; }
     QWidget* bodyWidget() const { return bodyWidget_; }
 
@@ -21,6 +23,7 @@ public:
     void add(QWidget* w);
 
 private:
+    QVBoxLayout* column_;
     QWidget* header_;
     QWidget* bodyWidget_;
     QVBoxLayout* body_;

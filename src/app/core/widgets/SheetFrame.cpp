@@ -7,9 +7,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-SheetFrame SheetFrame::make(QDialog* dialog, const QString& title, QSize size, int spacing) {
+SheetFrame SheetFrame::make(QDialog* dialog, const QString& title, QSize size, int spacing, const QString& windowTitle) {
     applyPanelLook(dialog);
-    dialog->setWindowTitle(title);
+    dialog->setWindowTitle(windowTitle.isEmpty() ? title : windowTitle);
     if (size.height() > 0)
         dialog->setFixedSize(size);
     else
@@ -18,6 +18,6 @@ SheetFrame SheetFrame::make(QDialog* dialog, const QString& title, QSize size, i
     col->setContentsMargins(16, 16, 16, 16);
     col->setSpacing(spacing);
     col->setAlignment(Qt::AlignTop);
-    col->addWidget(PanelText::headline(title, dialog));
+    if (!title.isEmpty()) col->addWidget(PanelText::headline(title, dialog));
     return {dialog, col};
 }

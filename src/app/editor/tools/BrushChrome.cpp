@@ -40,7 +40,7 @@ BrushChrome::BrushChrome(AppViewModel& app, const QString& title, Switches sw, c
     BrushPart& b = e.brush();
     auto* frame = new PanelFrame(nullptr, this);
     header_ = ToolPanelKit::header(app, title, frame);
-    static_cast<QVBoxLayout*>(frame->layout())->insertWidget(0, header_);
+    frame->setHeader(header_);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(frame);

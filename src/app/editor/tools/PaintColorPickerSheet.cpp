@@ -104,12 +104,8 @@ PaintColorPickerSheet::PaintColorPickerSheet(AppViewModel& app, QWidget* parent)
     setObjectName(QStringLiteral("PaintColorPickerSheet"));
     // The code starts from the colour the bar shows, so "Copy #" copies what is seen.
     code_ = PaintColorCode::code(app.editor->brush().paintColor());
-    const SheetFrame sheet = SheetFrame::make(this, QStringLiteral("Color"), QSize(360, 0), 12);
-    // The sheet has no title row of its own: the mode row leads.
-    if (QLayoutItem* title = sheet.column->takeAt(0)) {
-        delete title->widget();
-        delete title;
-    }
+    // No headline: the mode row leads.
+    const SheetFrame sheet = SheetFrame::make(this, QString(), QSize(360, 0), 12, QStringLiteral("Color"));
 
     auto* modeRow = new QHBoxLayout;
     SquareIconButton::Look look;
@@ -169,7 +165,7 @@ PaintColorPickerSheet::PaintColorPickerSheet(AppViewModel& app, QWidget* parent)
     sample->setToolTip(QStringLiteral("Sample center pixel into paint color"));
     sample->setAutoDefault(false);
     connect(sample, &QPushButton::clicked, this, &PaintColorPickerSheet::sampleCentre);
-    static_cast<QHBoxLayout*>(sheet.column->itemAt(sheet.column->count() - 1)->layout())->insertWidget(0, sample);
+    bottom.row->insertWidget(0, sample);
     connect(bottom.ok, &QPushButton::clicked, this, [this] {
         BrushPart& b = app_.editor->brush();
         b.paintFillKind = PaintFillKind::solid;

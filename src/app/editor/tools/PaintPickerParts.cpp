@@ -41,7 +41,7 @@ QPushButton* prominent(const QString& title, QWidget* parent) {
 
 BottomRow addBottomRow(QDialog* sheet, QVBoxLayout* column, bool withRestore) {
     BottomRow r;
-    auto* row = new QHBoxLayout;
+    auto* row = r.row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     const QFont font = TextStyle::font(TextRole::caption);
     if (withRestore) {

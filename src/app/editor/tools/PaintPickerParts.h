@@ -8,6 +8,7 @@
 #include <QString>
 
 class NumberRow;
+class QHBoxLayout;
 class QDialog;
 class QPushButton;
 class QVBoxLayout;
@@ -32,6 +33,7 @@ NumberRow* sliderRow(const QString& label, Binding<double> value, double lo, dou
                      QWidget* parent);
 
 struct BottomRow {
+    QHBoxLayout* row = nullptr;
     QPushButton* restore = nullptr;  // null unless asked for
     QPushButton* cancel = nullptr;
     QPushButton* ok = nullptr;

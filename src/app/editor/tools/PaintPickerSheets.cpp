@@ -39,6 +39,13 @@ public:
         sync();
     }
 
+    // A panel replaced while its picker is up takes the picker with it: the flag comes down too.
+    ~Host() override {
+        BrushPart& b = app_.editor->brush();
+        for (size_t i = 0; i < entries().size(); ++i)
+            if (slots_[i]) b.*(entries()[i].flag) = false;
+    }
+
     QDialog* open() const {
         for (const auto& s : slots_)
             if (s) return s;

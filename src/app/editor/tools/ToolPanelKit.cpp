@@ -43,8 +43,7 @@ PanelHeaderBar* header(AppViewModel& app, const QString& title, QWidget* parent)
 
 PanelFrame* frame(AppViewModel& app, const QString& title, QWidget* parent) {
     auto* f = new PanelFrame(nullptr, parent);
-    auto* bar = header(app, title, f);
-    static_cast<QVBoxLayout*>(f->layout())->insertWidget(0, bar);
+    f->setHeader(header(app, title, f));
     return f;
 }
 

@@ -312,3 +312,14 @@ TEST(ScatterAndDrawPanels, RowsFollowTheEditor) {
     draw.control<ColorWell>(QStringLiteral("colorWell"))->pick(QColor(0, 0, 255));
     EXPECT_EQ(draw.brush.paintColor(), (RGBAColor{0, 0, 1, 1}));
 }
+
+TEST(PaintToolPanel, ReplacingThePanelTakesItsPickerAndFlagAlong) {
+    ToolPanelRig rig;
+    ActiveToolPanel router(rig.app);
+    rig.brush.showPaintColorPicker = true;
+    ToolPanelRig::settle();
+    ASSERT_NE(PaintPickerSheets::openSheet(router.optionPanel()), nullptr);
+    rig.app.selectTool(StudioTool::scatter);
+    ToolPanelRig::settle();
+    EXPECT_FALSE(rig.brush.showPaintColorPicker()) << "no picker stays raised without its panel";
+}
