@@ -323,3 +323,17 @@ TEST(PaintToolPanel, ReplacingThePanelTakesItsPickerAndFlagAlong) {
     ToolPanelRig::settle();
     EXPECT_FALSE(rig.brush.showPaintColorPicker()) << "no picker stays raised without its panel";
 }
+
+TEST(PaintToolPanel, ASliderDragMovesTheValueNotThePanel) {
+    ToolPanelRig rig;
+    ActiveToolPanel router(rig.app);
+    ToolPanelRig::settle();
+    QWidget* panel = router.optionPanel();
+    auto* size = panel->findChild<NumberRow*>(QStringLiteral("numberRow.Brush Size"));
+    for (int pos = 0; pos <= DoubleSlider::steps; pos += 50) {
+        size->slider()->setValue(pos);
+        ToolPanelRig::settle();
+    }
+    EXPECT_EQ(router.optionPanel(), panel);
+    EXPECT_EQ(rig.brush.brushRadius(), 200);
+}
