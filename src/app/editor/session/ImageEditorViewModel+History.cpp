@@ -149,6 +149,11 @@ void ImageEditorViewModel::revertToPristine() {
 }
 
 void ImageEditorViewModel::commitToolApply(const QString& name) {
+    // Without a photo nothing was applied; the panels keep Apply enabled, so say why.
+    if (!document()) {
+        statusText = QStringLiteral("Open a photo first");
+        return;
+    }
     if (const std::optional<imaging::Image> baked = renderedCIImage()) {
         replaceWorkingImage(*baked, true);
         // The look is now in the pixels; undo restores the unbaked pixels and the look.
