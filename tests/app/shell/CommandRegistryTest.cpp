@@ -72,7 +72,6 @@ TEST(CommandRegistry, UnbuiltOperationsSaySoInTheStatusLine) {
         {CommandID::copyTextFromPhoto, "Copy Text From Photo is not available yet"},
         {CommandID::cutOutAI, "Cut Out AI is not available yet"},
         {CommandID::removeBackground, "Remove Background is not available yet"},
-        {CommandID::returnToGIF, "Return to GIF is not available yet"},
         {CommandID::newFromClipboard, "New from Clipboard is not available yet"},
         {CommandID::showInfo, "Show Info is not available yet"},
         {CommandID::copyToClipboard, "Copy to Clipboard is not available yet"},
