@@ -8,11 +8,11 @@
 // content-aware fill of a 600 x 400 selection beside OpenCV's Telea
 // inpainting of the same rectangle.
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "platform/imaging/Filters.h"
 
 #include "BenchPhoto.h"
-#include "BenchSupport.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QUrl>
 
@@ -28,7 +28,6 @@
 #include <vector>
 
 #include <unistd.h>
-#include <vips/vips8>
 
 namespace {
 
@@ -163,8 +162,7 @@ void contentAwareFill() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    if (VIPS_INIT(argv[0])) return 1;
+    QGuiApplication app(argc, argv);
     std::printf("brush strokes on a %dx%d JPEG, 200 dabs each\n", benchphoto::kW, benchphoto::kH);
     brushes();
     contentAwareFill();

@@ -2,6 +2,7 @@
 
 #include "app/editor/canvas/CanvasSelectionTools.h"
 #include "app/editor/canvas/CanvasStandardOverlays.h"
+#include "app/editor/canvas/CanvasStrokePatches.h"
 #include "app/editor/canvas/CanvasToolDrags.h"
 #include "app/editor/geometry/GeometryOverlays.h"
 
@@ -38,6 +39,7 @@ constexpr Registration kFamilies[] = {
     &CanvasToolDrags::registerDrags,
     &CanvasSelectionTools::registerAll,
     &GeometryOverlays::registerOverlays,
+    &CanvasStrokePatches::registerOverlays,
 };
 
 struct State {
