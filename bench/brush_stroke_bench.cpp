@@ -90,6 +90,8 @@ void print(const char* name, double radius, const Figures& f) {
     std::fflush(stdout);
 }
 
+void masks();
+
 void brushes() {
     struct Case {
         const char* name;
@@ -112,6 +114,10 @@ void brushes() {
                   }));
         }
     }
+    masks();
+}
+
+void masks() {
     for (double radius : {50.0, 200.0}) {
         ImageEditorViewModel editor;
         print("film mask", radius, stroke(editor, [&](ImageEditorViewModel& e) {
@@ -164,8 +170,11 @@ void contentAwareFill() {
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     std::printf("brush strokes on a %dx%d JPEG, 200 dabs each\n", benchphoto::kW, benchphoto::kH);
-    brushes();
-    contentAwareFill();
+    // --only=masks or --only=fill runs that part alone.
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (only.isEmpty()) brushes();
+    if (only == QLatin1String("--only=masks")) masks();
+    if (only.isEmpty() || only == QLatin1String("--only=fill")) contentAwareFill();
     QFile::remove(benchphoto::path());
     return 0;
 }
