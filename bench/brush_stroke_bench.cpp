@@ -8,11 +8,11 @@
 // content-aware fill of a 600 x 400 selection beside OpenCV's Telea
 // inpainting of the same rectangle.
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "platform/imaging/Filters.h"
 
 #include "BenchPhoto.h"
-#include "BenchSupport.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QUrl>
 
@@ -28,7 +28,6 @@
 #include <vector>
 
 #include <unistd.h>
-#include <vips/vips8>
 
 namespace {
 
@@ -91,6 +90,8 @@ void print(const char* name, double radius, const Figures& f) {
     std::fflush(stdout);
 }
 
+void masks();
+
 void brushes() {
     struct Case {
         const char* name;
@@ -113,6 +114,10 @@ void brushes() {
                   }));
         }
     }
+    masks();
+}
+
+void masks() {
     for (double radius : {50.0, 200.0}) {
         ImageEditorViewModel editor;
         print("film mask", radius, stroke(editor, [&](ImageEditorViewModel& e) {
@@ -163,11 +168,13 @@ void contentAwareFill() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    if (VIPS_INIT(argv[0])) return 1;
+    QGuiApplication app(argc, argv);
     std::printf("brush strokes on a %dx%d JPEG, 200 dabs each\n", benchphoto::kW, benchphoto::kH);
-    brushes();
-    contentAwareFill();
+    // --only=masks or --only=fill runs that part alone.
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (only.isEmpty()) brushes();
+    if (only == QLatin1String("--only=masks")) masks();
+    if (only.isEmpty() || only == QLatin1String("--only=fill")) contentAwareFill();
     QFile::remove(benchphoto::path());
     return 0;
 }

@@ -12,9 +12,13 @@ public:
     Published<bool> colorMaskEnabled{this, false};
     Published<bool> showBrushMask{this, false};
     // The painted masks' storage: a dab rewrites only the tiles it touches.
-    // Used while the mask above is still the image these tiles hold.
-    imaging::TiledImage filmMaskTiles;
-    imaging::TiledImage colorMaskTiles;
+    // Used while the mask above is still `image`, the picture of these tiles.
+    struct PaintedTiles {
+        imaging::TiledImage tiles;
+        imaging::Image image;
+    };
+    PaintedTiles filmMaskTiles;
+    PaintedTiles colorMaskTiles;
 
 public:
     void resetForNewPhoto(PhotoChange change) override;

@@ -23,14 +23,14 @@ Rect dabBounds(QPointF center, double radius, const Rect& extent) {
     return box.intersected(extent).integral();
 }
 
-TiledImage painted(const Image& start, const TiledImage& tiles, QPointF center, double radius,
+TiledImage painted(const Image& start, const TiledImage* startTiles, QPointF center, double radius,
                    double hardnessPercent, const Rect& extent) {
     const Image next = crop(maximumCompositing(dab(center, radius, hardnessPercent, extent), start), extent);
     const RenderContext& context = *SelectionMasks::dataContext();
-    if (!tiles.isEmpty() && tiles.image().isSameRecipe(start) && tiles.extent() == extent) {
+    if (startTiles && !startTiles->isEmpty() && startTiles->extent() == extent) {
         const Rect bounds = dabBounds(center, radius, extent);
-        if (bounds.isEmpty()) return tiles;
-        return tiles.replacingRegion(next, bounds, context);
+        if (bounds.isEmpty()) return *startTiles;
+        return startTiles->replacingRegion(next, bounds, context);
     }
     return TiledImage::materialize(next, context);
 }

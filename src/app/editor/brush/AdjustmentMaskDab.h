@@ -17,9 +17,9 @@ imaging::Image dab(QPointF center, double radius, double hardnessPercent, const 
 imaging::Rect dabBounds(QPointF center, double radius, const imaging::Rect& extent);
 
 // `start` (a mask over `extent`) with the dab combined by per-pixel maximum,
-// stored in tiles. `tiles` is reused when it holds `start` already, so only
-// the dab's tiles are rendered.
-imaging::TiledImage painted(const imaging::Image& start, const imaging::TiledImage& tiles, QPointF center,
+// stored in tiles. `startTiles`, when given, holds `start` already: only the
+// dab's tiles are then rendered.
+imaging::TiledImage painted(const imaging::Image& start, const imaging::TiledImage* startTiles, QPointF center,
                             double radius, double hardnessPercent, const imaging::Rect& extent);
 
 // Red carrying the mask value, alpha 0.55 × the mask value.

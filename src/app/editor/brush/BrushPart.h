@@ -10,6 +10,7 @@
 
 #include <QPointF>
 #include <optional>
+#include <vector>
 
 // The editor's part for brush and retouch settings: the tool in force, its size, strength and colours, and the stroke in progress.
 class BrushPart : public EditorPart {
@@ -72,6 +73,9 @@ public:
     BrushStrokeRules::EngineRunner engineRunner;
     // The open stroke has committed pixels, and so holds its one undo step.
     bool strokeCommitted = false;
+    // Where dabs changed the photo since the canvas last looked (it takes and
+    // clears it to show them before the next preview render).
+    std::vector<imaging::Rect> unshownDabBoxes;
 
 public:
     void resetForNewPhoto(PhotoChange change) override;

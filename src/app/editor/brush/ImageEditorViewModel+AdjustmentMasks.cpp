@@ -14,28 +14,32 @@ void ImageEditorViewModel::paintAdjustmentMask(QPointF at) {
     const bool film = m.filmMaskEnabled();
 
     // A new film mask starts from the colour mask when only that exists.
-    imaging::Image start;
-    imaging::TiledImage startTiles;
+    imaging::Image start = imaging::Image::constantColor(imaging::Color::black());
+    const MasksPart::PaintedTiles* stored = nullptr;
     if (film && m.filmMaskCIImage->has_value()) {
         start = *m.filmMaskCIImage.get();
-        startTiles = m.filmMaskTiles;
+        stored = &m.filmMaskTiles;
     } else if (m.colorMaskEnabled() && m.colorMaskCIImage->has_value()) {
         start = *m.colorMaskCIImage.get();
-        startTiles = m.colorMaskTiles;
-    } else {
-        start = imaging::Image::constantColor(imaging::Color::black());
+        stored = &m.colorMaskTiles;
     }
-    if (!(start.extent() == e)) start = imaging::crop(start, e);
+    // The tiles count only while the mask is still the picture they were stored as.
+    const imaging::TiledImage* startTiles = stored && stored->image.isSameRecipe(start) ? &stored->tiles : nullptr;
+    if (!(start.extent() == e)) {
+        start = imaging::crop(start, e);
+        startTiles = nullptr;
+    }
 
     const imaging::TiledImage tiles = AdjustmentMaskDab::painted(start, startTiles, center, brush().brushRadius(),
                                                                  brush().brushHardness(), e);
+    const MasksPart::PaintedTiles painted{tiles, tiles.image()};
     if (film) {
-        m.filmMaskTiles = tiles;
-        m.filmMaskCIImage = OptionalImage(tiles.image());
+        m.filmMaskTiles = painted;
+        m.filmMaskCIImage = OptionalImage(painted.image);
         statusText = QStringLiteral("Painting film mask");
     } else {
-        m.colorMaskTiles = tiles;
-        m.colorMaskCIImage = OptionalImage(tiles.image());
+        m.colorMaskTiles = painted;
+        m.colorMaskCIImage = OptionalImage(painted.image);
         statusText = QStringLiteral("Painting color mask");
     }
     m.showBrushMask = true;

@@ -43,6 +43,7 @@ void ImageEditorViewModel::beginBrushStroke() {
     b.brushStrokeLastPoint = std::nullopt;
     if (!b.cloneAligned()) b.cloneStrokeOffset = std::nullopt;
     b.strokeCommitted = false;
+    b.unshownDabBoxes.clear();
     b.isBrushStrokeActive = true;
 }
 
@@ -80,7 +81,8 @@ void ImageEditorViewModel::engineDab(const imaging::Image& source, QPointF q, St
     if (selection().isQuickMaskMode()) selection().isQuickMaskMode = false;
     const bool symmetric = b.symmetryPaintX() || b.symmetryPaintY();
     imaging::Image painted = source;
-    imaging::Rect changed = imaging::Rect::null();
+    // Each point's own box: mirrored dabs far apart commit their tiles, not all between them.
+    std::vector<imaging::Rect> boxes;
     bool anyPainted = false;
     for (const QPointF& p : BrushStrokeRules::symmetryMirrorPoints(q, source.extent(), b.symmetryPaintX(),
                                                                    b.symmetryPaintY())) {
@@ -88,15 +90,20 @@ void ImageEditorViewModel::engineDab(const imaging::Image& source, QPointF q, St
         if (!r) continue;
         anyPainted = true;
         painted = r->image;
-        changed = changed.united(r->changedRect);
+        if (!r->changedRect.isEmpty()) boxes.push_back(r->changedRect.integral());
     }
     if (!anyPainted) return;
     b.brushStrokeLastPoint = q;
     statusText = title(tool) + (symmetric ? QStringLiteral(" \u00B7 symmetry paint") : QStringLiteral(" \u00B7 painting"));
     // A dab that changed nothing has nothing to commit, and so no undo step.
-    if (changed.isNull() || changed.isEmpty()) return;
+    if (boxes.empty()) return;
     const bool stroke = b.isBrushStrokeActive();
-    replaceWorkingImage(painted, !stroke || !b.strokeCommitted, changed.integral());
+    bool pushUndo = !stroke || !b.strokeCommitted;
+    for (const imaging::Rect& box : boxes) {
+        replaceWorkingImage(painted, pushUndo, box);
+        pushUndo = false;
+        if (b.unshownDabBoxes.size() < 1024) b.unshownDabBoxes.push_back(box);
+    }
     if (stroke) b.strokeCommitted = true;
     resetAdjustmentsAfterCommit();
 }

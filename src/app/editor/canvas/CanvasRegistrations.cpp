@@ -3,6 +3,7 @@
 #include "app/editor/canvas/CanvasHistogramPanel.h"
 #include "app/editor/canvas/CanvasSelectionTools.h"
 #include "app/editor/canvas/CanvasStandardOverlays.h"
+#include "app/editor/canvas/CanvasStrokePatches.h"
 #include "app/editor/canvas/CanvasToolDrags.h"
 #include "app/editor/geometry/GeometryOverlays.h"
 #include "app/editor/layers/LayerCanvasRegistrations.h"
@@ -42,6 +43,7 @@ constexpr Registration kFamilies[] = {
     &CanvasSelectionTools::registerAll,
     &GeometryOverlays::registerOverlays,
     &LayerCanvasRegistrations::registerAll,
+    &CanvasStrokePatches::registerOverlays,
 };
 
 struct State {

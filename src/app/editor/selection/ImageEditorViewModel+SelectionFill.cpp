@@ -67,7 +67,7 @@ void ImageEditorViewModel::fillSelection(SelectionFillMode mode) {
     }
     const QPointF origin = canvas.area().topLeft();
     const QRectF local = r->translated(-origin);
-    const QImage original = canvas.bitmap().copy();
+    const QImage original = mode == SelectionFillMode::contentAware ? canvas.bitmap().copy() : QImage();
 
     QColor fill;
     switch (mode) {
@@ -101,10 +101,12 @@ void ImageEditorViewModel::fillSelection(SelectionFillMode mode) {
         }
     }
 
+    // Only the selection's box changed: that alone goes back to the photo.
+    const QRect box = r->toAlignedRect().intersected(canvas.area());
     const imaging::Rect e = source->extent();
-    const imaging::Rect area = canvas.imageRect();
+    const imaging::Rect area = canvas.imageRect(box);
     imaging::Image filled = imaging::crop(
-        imaging::blendWithMask(canvas.image(), *source, SelectionMasks::rectangle(area, e)), e);
+        imaging::blendWithMask(canvas.image(box), *source, SelectionMasks::rectangle(area, e)), e);
     if (selection().selectionMaskCIImage->has_value() || selection().selectionFeather() > 0.5) {
         if (const std::optional<imaging::Image> mask = selectionMaskCI(*source))
             filled = imaging::crop(imaging::blendWithMask(filled, *source, *mask), e);
@@ -148,10 +150,11 @@ void ImageEditorViewModel::strokeSelection(double width) {
         p.drawPath(shapePath(local, selection().selectionShape()));
     }
     const imaging::Rect e = source->extent();
-    const imaging::Rect area = canvas.imageRect();
-    replaceWorkingImage(
-        imaging::crop(imaging::blendWithMask(canvas.image(), *source, SelectionMasks::rectangle(area, e)), e), true,
-        area);
+    const imaging::Rect area = canvas.imageRect(canvas.area());
+    replaceWorkingImage(imaging::crop(imaging::blendWithMask(canvas.image(canvas.area()), *source,
+                                                             SelectionMasks::rectangle(area, e)),
+                                      e),
+                        true, area);
     statusText = QStringLiteral("Stroke selection");
 }
 

@@ -17,9 +17,9 @@ double blurRadius(const QRectF& rect) { return std::max(0.35 * rect.height(), 4.
 QColor sampleBackgroundColor(const QRectF& rect, const QImage& image) {
     const QColor grey = QColor::fromRgbF(0.5f, 0.5f, 0.5f, 1.0f);
     if (image.isNull()) return grey;
-    const QImage pixels = image.format() == QImage::Format_RGBA8888_Premultiplied
+    const QImage pixels = image.format() == QImage::Format_ARGB32_Premultiplied
                               ? image
-                              : image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+                              : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (pixels.isNull()) return grey;
     const int w = pixels.width(), h = pixels.height();
     const double pad = ringWidth(rect);
@@ -29,15 +29,16 @@ QColor sampleBackgroundColor(const QRectF& rect, const QImage& image) {
     double r = 0, g = 0, b = 0;
     long long count = 0;
     for (int y = int(s.top()); y < int(s.bottom()); y += step) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(std::clamp(y, 0, h - 1)));
         for (int x = int(s.left()); x < int(s.right()); x += step) {
             // Inside on the left and top edges, outside on the right and bottom.
             const bool inExcluded = x >= excluded.left() && x < excluded.right() && y >= excluded.top() &&
                                     y < excluded.bottom();
             if (inExcluded || x < 0 || y < 0 || x >= w || y >= h) continue;
-            const uchar* px = pixels.constScanLine(y) + 4 * x;
-            r += px[0];
-            g += px[1];
-            b += px[2];
+            // The stored, premultiplied bytes, as they are.
+            r += qRed(row[x]);
+            g += qGreen(row[x]);
+            b += qBlue(row[x]);
             ++count;
         }
     }
@@ -77,26 +78,27 @@ Canvas::Canvas(const imaging::Image& source, const QRectF& area, const imaging::
     const QRect whole(0, 0, int(extent_.width), int(extent_.height));
     area_ = area.toAlignedRect().intersected(whole);
     if (area_.isEmpty()) return;
-    QImage rendered;
-    if (!context.renderToARGB32(source, imageRect(), rendered) || rendered.isNull()) return;
-    // Drawn on and handed back as RGBA bytes, the imaging engine's own order.
-    bitmap_ = rendered.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    // Qt's own format: its painting and scaling take their fast paths on it.
+    if (!context.renderToARGB32(source, imageRect(area_), bitmap_)) bitmap_ = QImage();
 }
 
-imaging::Rect Canvas::imageRect() const {
-    return imaging::Rect(extent_.minX() + area_.x(), extent_.maxY() - area_.y() - area_.height(), area_.width(),
-                         area_.height());
+imaging::Rect Canvas::imageRect(const QRect& part) const {
+    return imaging::Rect(extent_.minX() + part.x(), extent_.maxY() - part.y() - part.height(), part.width(),
+                         part.height());
 }
 
-imaging::Image Canvas::image() const {
-    if (bitmap_.isNull()) return imaging::Image();
-    PixelBuffer pixels = PixelBuffer::allocate(bitmap_.width(), bitmap_.height(), PixelBuffer::Format::RGBA8);
+imaging::Image Canvas::image(const QRect& part) const {
+    const QRect local = part.intersected(area_).translated(-area_.topLeft());
+    if (bitmap_.isNull() || local.isEmpty()) return imaging::Image();
+    const QImage rgba = bitmap_.copy(local).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    if (rgba.isNull()) return imaging::Image();
+    PixelBuffer pixels = PixelBuffer::allocate(rgba.width(), rgba.height(), PixelBuffer::Format::RGBA8);
     pixels.encoding = PixelBuffer::Encoding::SRGB;
     pixels.premultiplied = true;
     const std::size_t row = pixels.bytesPerRow();
-    for (int y = 0; y < bitmap_.height(); ++y)
-        std::memcpy(pixels.data.data() + row * std::size_t(y), bitmap_.constScanLine(y), row);
-    const imaging::Rect r = imageRect();
+    for (int y = 0; y < rgba.height(); ++y)
+        std::memcpy(pixels.data.data() + row * std::size_t(y), rgba.constScanLine(y), row);
+    const imaging::Rect r = imageRect(local.translated(area_.topLeft()));
     return imaging::Image::fromPixels(std::move(pixels))
         .transformed(imaging::AffineTransform::translation(r.minX(), r.minY()));
 }

@@ -49,18 +49,19 @@ std::vector<NeighbourPatch> neighbourPatches(const QRectF& rect, QSizeF size);
 // ---- The drawing canvas
 
 // A bitmap of `source` over `area` (whole top-left pixels of the source's
-// extent, clipped to it) with a painter transform taking the photo's
-// top-left pixels to the bitmap's.
+// extent, clipped to it), premultiplied ARGB32, whose pixel (0, 0) is the
+// area's top-left corner.
 class Canvas {
 public:
     Canvas(const imaging::Image& source, const QRectF& area, const imaging::RenderContext& context);
     bool isValid() const { return !bitmap_.isNull(); }
     QImage& bitmap() { return bitmap_; }
     const QRect& area() const { return area_; }
-    // The bitmap drawn back as an image lying where it was taken from.
-    imaging::Image image() const;
-    // The area in the source's coordinates (y up).
-    imaging::Rect imageRect() const;
+    // The bitmap's pixels within `part` (top-left pixels of the source) as an
+    // image lying where they were taken from.
+    imaging::Image image(const QRect& part) const;
+    // `part` in the source's coordinates (y up).
+    imaging::Rect imageRect(const QRect& part) const;
 
 private:
     imaging::Rect extent_;

@@ -20,8 +20,11 @@ void ImageEditorViewModel::replaceWorkingImage(const imaging::Image& image, bool
     // Materialise into shared-tile storage: recipe depth stays bounded, and a
     // commit confined to a region costs only the tiles it touches.
     imaging::TiledImage tiles;
+    // A region commit (a dab, a fill) is rendered once: the brush engine's
+    // context keeps no intermediates, which would otherwise pile up to the
+    // preview cache's limit over a stroke and hold every dab's recipe alive.
     if (changedRegion && !workingTiles_.isEmpty() && workingTiles_.extent() == bounded.extent())
-        tiles = workingTiles_.replacingRegion(bounded, *changedRegion, *processor.context());
+        tiles = workingTiles_.replacingRegion(bounded, *changedRegion, *brush().brushEngine.context());
     else
         tiles = imaging::TiledImage::materialize(bounded, *processor.context());
 

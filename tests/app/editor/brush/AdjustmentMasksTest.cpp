@@ -154,3 +154,14 @@ TEST_F(AdjustmentMasksTest, NoMaskAndClearingSayWhatHappened) {
     EXPECT_FALSE(m().filmMaskEnabled());
     EXPECT_TRUE(m().showBrushMask()) << "the overlay wish stays";
 }
+
+TEST_F(AdjustmentMasksTest, AMaskSetElsewhereIsPaintedAsItIsNotAsTheTilesOfTheOldOne) {
+    open(flatPhoto(300, 100));
+    m().filmMaskEnabled = true;
+    editor->paintAdjustmentMask({50, 50});
+    // As a project restore or a panel installs one: all black.
+    m().filmMaskCIImage = OptionalImage(imaging::crop(Image::constantColor(imaging::Color::black()), extent()));
+    editor->paintAdjustmentMask({250, 50});
+    EXPECT_EQ(maskAt(m().filmMaskCIImage(), 50.5, 50.5), 0.0) << "the old paint is gone";
+    EXPECT_NEAR(maskAt(m().filmMaskCIImage(), 250.5, 50.5), 1.0, 1e-3);
+}

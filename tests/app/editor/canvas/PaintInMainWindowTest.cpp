@@ -152,3 +152,29 @@ TEST_F(MainWindowPaint, ASymmetricStrokeAndTheMaskOverlay) {
     EXPECT_LT(after.green(), before.green());
     shoot(QStringLiteral("paint-window-mask-overlay.png"));
 }
+
+// Between preview renders the canvas shows the painted areas itself.
+TEST_F(MainWindowPaint, TheCanvasShowsDabsBeforeThePreviewIsRenderedAgain) {
+    app().selectTool(StudioTool::paint);
+    settle();
+    ImageCanvasView* canvas = brushCanvas();
+    ASSERT_NE(canvas, nullptr);
+    editor().brush().brushRadius = 30;
+    const QImage previewBefore = *editor().previewImage();
+    const std::vector<QPointF> points = wave(0.2, 0.6, 0.4);
+    const CanvasGeometry g = canvas->geometry();
+    QWindow* w = window->windowHandle();
+    auto at = [&](QPointF n) { return canvas->mapTo(window.get(), g.canvasPoint(n).toPoint()); };
+    QTest::mousePress(w, Qt::LeftButton, {}, at(points.front()));
+    for (std::size_t i = 1; i < points.size(); ++i) QTest::mouseMove(w, at(points[i]));
+    for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+    ASSERT_TRUE(editor().brush().isBrushStrokeActive());
+    EXPECT_EQ(editor().previewImage()->cacheKey(), previewBefore.cacheKey()) << "no preview render yet";
+    EXPECT_TRUE(reddish(screenAt(canvas, points[20]))) << screenAt(canvas, points[20]).name().toStdString();
+    EXPECT_FALSE(reddish(screenAt(canvas, {0.9, 0.9})));
+    shoot(QStringLiteral("paint-window-mid-stroke.png"));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, at(points.back()));
+    settle();
+    EXPECT_TRUE(reddish(screenAt(canvas, points[20])));
+    EXPECT_NE(editor().previewImage()->cacheKey(), previewBefore.cacheKey());
+}

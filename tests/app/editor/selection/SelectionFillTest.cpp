@@ -2,8 +2,13 @@
 // fill and the sampling helpers.
 #include "SelectionTestSupport.h"
 
+#include "TestPaths.h"
+#include "support/SyntheticPhoto.h"
+
 #include "app/editor/selection/SelectionFillPainter.h"
 #include "platform/imaging/Filters.h"
+
+#include <QDir>
 
 using namespace selectiontest;
 using imaging::Image;
@@ -214,4 +219,28 @@ TEST(SelectionFillPainter, NeighbourPatchesSkipThoseCutAtTheEdgeAndStartAt055) {
     const auto inside = P::neighbourPatches(QRectF(80, 40, 20, 20), QSizeF(200, 100));
     EXPECT_EQ(inside.size(), 12u);
     EXPECT_EQ(inside[0].source, QRectF(63, 40, 20, 20));
+}
+
+// The fills on a photo, saved to look at: content-aware, elliptical solid, stroke, radial gradient.
+TEST_F(SelectionFillTest, FillsOnAPhotoSavedAsAPicture) {
+    open(Image::fromPixels(testsupport::makeSyntheticPhoto(900, 600)));
+    const Image before = *editor->currentSourceImage();
+    sel().selectionNormalized = QRectF(0.3, 0.05, 0.12, 0.12);  // over the clouds and the sun's glow
+    editor->contentAwareFillSelection();
+    sel().selectionNormalized = QRectF(0.6, 0.6, 0.2, 0.15);
+    sel().selectionShape = MarqueeSelectionShape::elliptical;
+    editor->fillSelectionSolid();
+    sel().selectionShape = MarqueeSelectionShape::rectangular;
+    sel().selectionNormalized = QRectF(0.05, 0.55, 0.25, 0.3);
+    editor->strokeSelection(3);
+    sel().selectionNormalized = std::nullopt;
+    editor->brush().brushStrength = 60;
+    editor->applyGradientFill({700, 500}, {860, 560}, GradientFillStyle::radial);
+    EXPECT_EQ(editor->history().imageUndoStack.size(), 4u);
+    const QImage picture = editor->processor.makeCGImage(*editor->currentSourceImage(), 4096);
+    ASSERT_FALSE(picture.isNull());
+    QDir().mkpath(TestPaths::buildDir() + QStringLiteral("/screenshots"));
+    EXPECT_TRUE(picture.save(TestPaths::buildDir() + QStringLiteral("/screenshots/selection-fills.png")));
+    EXPECT_FALSE(near(at(330, 45), QColor(0, 0, 0), 0)) << "filled, not emptied";
+    (void)before;
 }
