@@ -12,7 +12,7 @@
 
 #include "BenchPhoto.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -120,7 +120,7 @@ void BM_ThumbnailSource(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     for (const Control& c : controls())
         benchmark::RegisterBenchmark((std::string("BM_ControlToPreview/") + c.name).c_str(), BM_ControlToPreview, c)
             ->Unit(benchmark::kMillisecond)

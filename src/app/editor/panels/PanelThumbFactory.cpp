@@ -4,6 +4,7 @@
 #include "app/editor/looks/FilmLooks.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/RenderContext.h"
+#include "platform/imaging/TiledImage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,8 +107,21 @@ bool PanelThumbCache::follow(const ImageEditorViewModel& editor) {
     sourceIdentity_ = identity;
     sourceHold_ = current->node();  // keeps the identity from being reused while cached
     hasSource_ = true;
-    // The 72-pixel source, kept as pixels so no tile re-reads the photo.
-    if (const std::optional<imaging::Image> s = PanelThumbFactory::scaledSource(current)) {
+    // The 72-pixel source, kept as pixels so no tile re-reads the photo. The
+    // working image's reduced levels give it without reading every pixel of
+    // a large photo.
+    std::optional<imaging::Image> s;
+    const imaging::TiledImage& tiles = editor.workingTiles();
+    if (editor.workingCIImage.get() && !tiles.isEmpty()) {
+        const imaging::Rect e = tiles.extent();
+        const double longer = std::max(e.width, e.height);
+        if (std::isfinite(longer) && longer > 0) {
+            const imaging::Image reduced = tiles.imageAtScale(std::min(PanelThumbFactory::sourceLongEdge / longer, 1.0));
+            s = reduced.cropped(ImageProcessingManager::safeExtent(reduced));
+        }
+    }
+    if (!s) s = PanelThumbFactory::scaledSource(current);
+    if (s) {
         const PixelBuffer pixels =
             PanelThumbFactory::processor().context()->render(*s, s->extent(), PixelBuffer::Format::RGBA32F);
         if (pixels.width > 0)

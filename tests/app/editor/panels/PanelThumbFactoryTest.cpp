@@ -77,6 +77,7 @@ TEST_F(ThumbCache, AdjustmentChangesRenderNothingAgain) {
 
 TEST_F(ThumbCache, TheLightGridAsksOnlyForTilesInView) {
     openFlat(400, 300);
+    const std::uint64_t start = PanelThumbCache::shared().renderCount();
     QScrollArea area;
     area.setWidgetResizable(true);
     auto* panel = new LightCategoryPanel(*app);
@@ -85,7 +86,8 @@ TEST_F(ThumbCache, TheLightGridAsksOnlyForTilesInView) {
     area.show();
     turn();
     const std::uint64_t before = PanelThumbCache::shared().renderCount();
-    EXPECT_LT(before, 27u) << "only the tiles drawn asked for thumbnails";
+    EXPECT_GT(before, start) << "the tiles in view have pictures";
+    EXPECT_LT(before - start, 27u) << "only the tiles drawn asked for thumbnails";
     editor().adjustments.mutate([](ColorAdjustments& a) { a.saturation = 0.2; });
     turn();
     panel->itemGrid()->repaint();
