@@ -410,7 +410,8 @@ public:
     void applyFilterPreset(FilterPreset preset);
     // One adjustment step, then the default adjustments. Nothing without a photo.
     void resetAdjustments();
-    // Bakes the composed image into the pixels and resets the adjustments.
+    // Bakes the adjustments (within their masks) into the pixels and resets
+    // them; live figures stay live, not drawn into the pixels as well.
     void bakeLiveAdjustments();
     // Draws the live text (editor.text().textOverlay) onto the composed image and bakes it.
     void applyTextOverlay();
