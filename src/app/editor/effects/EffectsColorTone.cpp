@@ -2,10 +2,12 @@
 // gradients, vibrance, the document clean-up and the fixed catalogue
 // versions of the tone dialogs.
 #include "app/editor/adjustments/ImageProcessingManager.h"
+#include "app/editor/adjustments/ToneRecipes.h"
 #include "app/editor/effects/EffectRow.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/Filters.h"
 #include "platform/imaging/FiltersStylize.h"
+#include "platform/imaging/FiltersTone.h"
 #include "platform/imaging/FiltersColorLooks.h"
 
 using namespace imaging;
@@ -42,6 +44,7 @@ void gradientOpacity(ImageEditorViewModel& editor, const QString&, const EffectD
 
 // "Point Color", "Emphasize Col." and "Replace Color" share one case.
 Image pointColor(const EffectInput& in) {
+    if (in.name == QLatin1String("Replace Color")) return hueAdjust(in.source, 0.55);
     if (in.name == QLatin1String("Emphasize Col.")) return vibrance(in.source, 1.0);
     return vibrance(in.source, 0.7);
 }
@@ -64,8 +67,14 @@ const std::vector<EffectRow>& colorToneEffectRows() {
          [](const EffectInput& in) { return falseColor(in.source, Color(0.1f, 0.2f, 0.6f), Color(1.0f, 0.7f, 0.2f)); }},
         {{"Gradient Fill"}, &gradientFill},
         {{"Gradient Opacity"}, nullptr, true, &gradientOpacity},
+        // The tone dialogs' recipes with the catalogue's fixed values.
+        {{"Curves"}, [](const EffectInput& in) { return ToneRecipes::applyToneCurve(in.source, true); }, false},
+        {{"Levels"}, [](const EffectInput& in) { return ToneRecipes::applyLevelsStretch(in.source, 0, 1, 1); }, false},
         {{"Channel Mixer"}, [](const EffectInput& in) { return colorMatrix(in.source); }},
-        {{"Point Color", "Emphasize Col."}, &pointColor},
+        {{"Selective Color"},
+         [](const EffectInput& in) { return ToneRecipes::selectiveColorImage(in.source, 0, 0.35, 0.25, 0.05); },
+         false},
+        {{"Point Color", "Emphasize Col.", "Replace Color"}, &pointColor},
         {{"Enhance Document"}, [](const EffectInput& in) { return colorControls(in.source, 0.2, 0.05, 1.35); }},
     };
     return rows;

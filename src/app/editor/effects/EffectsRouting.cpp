@@ -10,13 +10,9 @@ void notAvailable(ImageEditorViewModel& editor, const QString& name, const Effec
     done();
 }
 
-void chrome(ImageEditorViewModel& editor, const QString&, const EffectDone& done) {
-    editor.applyFilterPreset(FilterPreset::chrome);
-    done();
-}
-
-void noir(ImageEditorViewModel& editor, const QString&, const EffectDone& done) {
-    editor.applyFilterPreset(FilterPreset::noir);
+// Magic colour, the fixed adjustment settings and the presets they hand over to.
+void adjustment(ImageEditorViewModel& editor, const QString& name, const EffectDone& done) {
+    if (!editor.applyAdjustmentEffect(name)) editor.statusText = name + QStringLiteral(" is not available yet");
     done();
 }
 
@@ -60,8 +56,18 @@ void collage(ImageEditorViewModel& editor, const QString& name, const EffectDone
 
 const std::vector<EffectRow>& routingEffectRows() {
     static const std::vector<EffectRow> rows = {
-        {{"Chrome", "Cellophane"}, nullptr, true, &chrome},
-        {{"Noir"}, nullptr, true, &noir},
+        {{"Auto Color", "Magic Color"}, nullptr, true, &adjustment},
+        {{"Auto Levels"}, nullptr, true, &adjustment},
+        {{"Auto Contrast"}, nullptr, true, &adjustment},
+        {{"Dehaze"}, nullptr, true, &adjustment},
+        {{"Shadows/Highlights"}, nullptr, true, &adjustment},
+        {{"Vignette"}, nullptr, true, &adjustment},
+        {{"Remove Color Cast"}, nullptr, true, &adjustment},
+        {{"White Balance"}, nullptr, true, &adjustment},
+        {{"Hue/Saturation"}, nullptr, true, &adjustment},
+        {{"Color Balance"}, nullptr, true, &adjustment},
+        {{"Chrome", "Cellophane"}, nullptr, true, &adjustment},
+        {{"Noir"}, nullptr, true, &adjustment},
         {{"Perspective", "Transform"}, nullptr, true, &perspective},
         {{"Warp", "Stretch"}, nullptr, true, &warp},
         {{"Margin/Round Corners", "Border Line"}, nullptr, true, &roundedFrame},
@@ -70,20 +76,6 @@ const std::vector<EffectRow>& routingEffectRows() {
         {{"3D Objects", "3D Planes"}, nullptr, true, &threeD},
         {{"Geometric Collage"}, nullptr, true, &collage},
         // Operations that have not landed yet say so.
-        {{"Auto Color", "Magic Color"}, nullptr, true, &notAvailable},
-        {{"Auto Levels"}, nullptr, true, &notAvailable},
-        {{"Auto Contrast"}, nullptr, true, &notAvailable},
-        {{"Dehaze"}, nullptr, true, &notAvailable},
-        {{"Shadows/Highlights"}, nullptr, true, &notAvailable},
-        {{"Vignette"}, nullptr, true, &notAvailable},
-        {{"Remove Color Cast"}, nullptr, true, &notAvailable},
-        {{"White Balance"}, nullptr, true, &notAvailable},
-        {{"Hue/Saturation"}, nullptr, true, &notAvailable},
-        {{"Color Balance"}, nullptr, true, &notAvailable},
-        {{"Curves"}, nullptr, true, &notAvailable},
-        {{"Levels"}, nullptr, true, &notAvailable},
-        {{"Selective Color"}, nullptr, true, &notAvailable},
-        {{"Replace Color"}, nullptr, true, &notAvailable},
         {{"Scissor"}, nullptr, true, &notAvailable},
         {{"Remove Background", "Green Screen"}, nullptr, true, &notAvailable},
         {{"Text Mask"}, nullptr, true, &notAvailable},

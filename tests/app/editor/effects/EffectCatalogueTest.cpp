@@ -14,8 +14,9 @@ enum class Outcome {
     image,         // one undo step, adjustments reset, "<name> applied"
     keepsPixels,   // an image effect whose result equals the photo
     notYet,        // "<name> is not available yet", nothing else
+    adjustment,    // fields of the adjustments written, the status the bare name, no step
     statusOnly,    // only the given status
-    preset,        // a filter preset: adjustments replaced, no pixel step
+    preset,        // a look with its adjustment step (presets, magic colour), no pixel step
     transform,     // an edit mode opens, nothing committed
     frame,         // the rounded frame baked in: one step
     crop,          // the centre crop: one step
@@ -29,15 +30,17 @@ struct Row {
 };
 
 std::vector<Row> dispatchTable() {
-    const QSet<QString> notYet = {"Auto Color", "Magic Color", "Auto Levels", "Auto Contrast", "Dehaze",
-                                  "Shadows/Highlights", "Vignette", "Remove Color Cast", "White Balance",
-                                  "Hue/Saturation", "Color Balance", "Curves", "Levels", "Selective Color",
-                                  "Replace Color", "Scissor", "Remove Background", "Green Screen", "Text Mask",
-                                  "Replace Image"};
+    const QSet<QString> notYet = {"Scissor", "Remove Background", "Green Screen", "Text Mask", "Replace Image"};
+    const QSet<QString> adjustmentOnly = {"Auto Levels", "Auto Contrast", "Dehaze", "Shadows/Highlights", "Vignette",
+                                          "Remove Color Cast", "White Balance", "Hue/Saturation", "Color Balance"};
     std::vector<Row> rows;
     for (const QString& name : EffectCatalogue::names()) {
         if (notYet.contains(name))
             rows.push_back({name, Outcome::notYet, name + " is not available yet"});
+        else if (adjustmentOnly.contains(name))
+            rows.push_back({name, Outcome::adjustment, name});
+        else if (name == "Auto Color" || name == "Magic Color")
+            rows.push_back({name, Outcome::preset, "Magic Color applied"});
         else if (name == "Chrome" || name == "Cellophane")
             rows.push_back({name, Outcome::preset, "Filter: Chrome"});
         else if (name == "Noir")
@@ -56,7 +59,7 @@ std::vector<Row> dispatchTable() {
             rows.push_back({name, Outcome::statusOnly, name + " \u2014 open 3D module (Taj Mahal / primitives)"});
         else if (name == "Geometric Collage")
             rows.push_back({name, Outcome::statusOnly, name + " \u2014 open Collage module"});
-        else if (name == "Channel Mixer")
+        else if (name == "Channel Mixer" || name == "Levels")
             rows.push_back({name, Outcome::keepsPixels, name + " applied"});
         else if (name == "Gradient Opacity")
             rows.push_back({name, Outcome::image, "Gradient Fill applied"});
@@ -120,6 +123,13 @@ TEST_F(EffectDispatch, EveryNameAndNearMissDoesWhatItsRowSays) {
             EXPECT_EQ(editor->adjustments.get(), warm());
             EXPECT_TRUE(working().isSameRecipe(before));
             editor->cancelTransformEdit();
+            break;
+        case Outcome::adjustment:
+            EXPECT_EQ(editor->statusText.get(), row.status);
+            EXPECT_EQ(undoSteps(), steps);
+            EXPECT_EQ(editor->history().adjustmentUndoStack.size(), adjustmentSteps);
+            EXPECT_NE(editor->adjustments.get(), warm());
+            EXPECT_TRUE(working().isSameRecipe(before));
             break;
         case Outcome::preset:
             EXPECT_EQ(editor->statusText.get(), row.status);

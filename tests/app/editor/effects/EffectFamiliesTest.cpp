@@ -199,15 +199,31 @@ TEST_F(EffectFamilies, ResultsBeyondThirtyThousandPixelsAreRefused) {
     EXPECT_EQ(extent().width, 30000);
 }
 
-TEST_F(EffectFamilies, ChannelMixerKeepsPixelsButAddsAStep) {
-    openPhoto(40, 30);
-    const imaging::Image before = working();
-    editor->adjustments = warm();
-    editor->applyEditEffect("Channel Mixer");
-    EXPECT_TRUE(samePixels(working(), before));
-    EXPECT_EQ(undoSteps(), 1u);
-    EXPECT_EQ(editor->adjustments.get(), ColorAdjustments::defaultValue());
-    EXPECT_EQ(editor->statusText.get(), QStringLiteral("Channel Mixer applied"));
+TEST_F(EffectFamilies, LevelsAndChannelMixerKeepPixelsButAddAStep) {
+    for (const char* name : {"Levels", "Channel Mixer"}) {
+        SCOPED_TRACE(name);
+        openPhoto(40, 30);
+        const imaging::Image before = working();
+        editor->adjustments = warm();
+        editor->applyEditEffect(name);
+        EXPECT_TRUE(samePixels(working(), before));
+        EXPECT_EQ(undoSteps(), 1u);
+        EXPECT_EQ(editor->adjustments.get(), ColorAdjustments::defaultValue());
+        EXPECT_EQ(editor->statusText.get(), QString(name) + QStringLiteral(" applied"));
+    }
+}
+
+TEST_F(EffectFamilies, ToneRowsUseTheDialogRecipesWithFixedValues) {
+    // Curves lifts the shadows; Replace Color turns hues but keeps greys.
+    openPhoto(40, 30, false);
+    editor->replaceWorkingImage(imaging::Image::constantColor(imaging::Color::linear(0, 0, 0)).cropped(extent()), false);
+    editor->applyEditEffect("Curves");
+    EXPECT_GT(pixel(5, 5)[0], 0.0f);
+    openPhoto(40, 30, false);
+    editor->applyEditEffect("Replace Color");
+    EXPECT_NEAR(pixel(5, 5)[0], 1.0f, 1e-4);
+    EXPECT_FALSE(samePixels(effectOf("Replace Color", 40, 30), effectOf("Point Color", 40, 30)));
+    EXPECT_FALSE(samePixels(effectOf("Selective Color", 40, 30), effectOf("Channel Mixer", 40, 30)));
 }
 
 TEST_F(EffectFamilies, GradientFillTintsTheCornersThroughThePhoto) {

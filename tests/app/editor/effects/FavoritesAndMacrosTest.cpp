@@ -170,6 +170,19 @@ TEST_F(FavoritesAndMacros, MacroReplaysItsStepsInOrderThroughTheCatalogue) {
     EXPECT_EQ(editor->statusText.get(), QStringLiteral("Macro ran: gaps \u00b7 3 steps"));
 }
 
+TEST_F(FavoritesAndMacros, ARecordedLevelsStepReplaysAsTheCataloguesLevels) {
+    openPhoto(40, 30);
+    editor->applyLevels(0.2, 1.6, 0.8);  // the dialog's own values, recorded as "Levels"
+    ASSERT_EQ(editor->effects().pendingMacroSteps.get(), QStringList{"Levels"});
+    editor->saveMacro("tone", editor->effects().pendingMacroSteps.get());
+    openPhoto(40, 30);
+    const imaging::Image before = working();
+    editor->runMacro("tone");
+    EXPECT_TRUE(samePixels(working(), before));  // black 0, gamma 1, white 1
+    EXPECT_EQ(undoSteps(), 1u);
+    EXPECT_EQ(editor->statusText.get(), QStringLiteral("Macro ran: tone \u00b7 1 steps"));
+}
+
 TEST_F(FavoritesAndMacros, NamesAreReadOnceWhenTheEditorIsMade) {
     UserDefaults::standard().setStringList("ravu.favorites", QStringList{"x", "y"});
     UserDefaults::standard().setStringList("ravu.macros", QStringList{"m"});
