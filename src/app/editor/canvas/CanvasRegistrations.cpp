@@ -5,6 +5,7 @@
 #include "app/editor/canvas/CanvasToolDrags.h"
 #include "app/editor/geometry/GeometryOverlays.h"
 #include "app/editor/layers/LayerCanvasRegistrations.h"
+#include "app/editor/figures/FigureCanvasRegistrations.h"
 
 void CanvasRegistrar::overlay(CanvasLayerRow row, CanvasExtensions::OverlayFactory factory) {
     if (const int handle = CanvasExtensions::registerOverlay(row, std::move(factory))) overlays_.push_back(handle);
@@ -40,6 +41,7 @@ constexpr Registration kFamilies[] = {
     &CanvasSelectionTools::registerAll,
     &GeometryOverlays::registerOverlays,
     &LayerCanvasRegistrations::registerAll,
+    &FigureCanvasRegistrations::registerAll,
 };
 
 struct State {

@@ -41,7 +41,7 @@ void ImageEditorViewModel::resetAdjustments() {
 }
 
 void ImageEditorViewModel::bakeLiveAdjustments() {
-    const std::optional<imaging::Image> composed = renderedCIImage();
+    const std::optional<imaging::Image> composed = renderedCIImageWithoutFigures();
     if (!composed) return;
     replaceWorkingImage(*composed, true);
     // The look is in the pixels now; undo brings back the unbaked pixels and the look.

@@ -149,7 +149,7 @@ void ImageEditorViewModel::revertToPristine() {
 }
 
 void ImageEditorViewModel::commitToolApply(const QString& name) {
-    if (const std::optional<imaging::Image> baked = renderedCIImage()) {
+    if (const std::optional<imaging::Image> baked = renderedCIImageWithoutFigures()) {
         replaceWorkingImage(*baked, true);
         // The look is now in the pixels; undo restores the unbaked pixels and the look.
         resetAdjustmentsAfterCommit();

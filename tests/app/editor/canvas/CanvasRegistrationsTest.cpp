@@ -35,9 +35,10 @@ bool hasRow(CanvasLayerRow row) {
 TEST(CanvasRegistrations, TheProgramsStartUpRegistersLayersAndDrags) {
     using Drag = CanvasGestureRouter::Drag;
     const CanvasLayerRow rows[] = {CanvasLayerRow::adjustmentMask, CanvasLayerRow::quickMask, CanvasLayerRow::brushRing,
-                                   CanvasLayerRow::rulers,         CanvasLayerRow::crop,      CanvasLayerRow::transform};
+                                   CanvasLayerRow::rulers,         CanvasLayerRow::crop,      CanvasLayerRow::transform,
+                                   CanvasLayerRow::figures,        CanvasLayerRow::textLayers};
     const Drag drags[] = {Drag::brush, Drag::eyedropper, Drag::contentAwareMove, Drag::objectSelect, Drag::gradientFill,
-                          Drag::zoomTool};
+                          Drag::zoomTool, Drag::figure};
     CanvasRegistrations::unregisterAll();
     ASSERT_FALSE(CanvasRegistrations::isRegistered());
     for (CanvasLayerRow row : rows) ASSERT_FALSE(hasRow(row)) << int(row);
