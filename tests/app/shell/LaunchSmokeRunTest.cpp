@@ -144,15 +144,11 @@ TEST(LaunchSmokeRun, SmokeTestOpensThePreviewAndReportsEveryFieldItMeasured) {
     EXPECT_EQ(f["paintStroke"], "1");
     EXPECT_EQ(f["toolsUnchanged"], "");
     EXPECT_EQ(f["expand"], "true") << "the layer right of the photo grows the canvas";
+    EXPECT_EQ(f["textImpact"], "true") << "the placed layer keeps \"Impact\", drawn by its stand-in";
 
-    // Expected failures: text layers are not part of the editor yet, and the
-    // run says so. When they arrive, the check here fails: move it to the
-    // list above.
-    EXPECT_EQ(f["textImpact"], "false") << "no text layer can be placed yet";
-
-    // A false field is a failure, never a pass, and the exit status says so.
-    EXPECT_EQ(f["verdict"], "UI_SMOKE_FAIL");
-    EXPECT_EQ(run.exitCode, 1);
+    // Every field passes now, and the exit status says so.
+    EXPECT_EQ(f["verdict"], "UI_SMOKE_PASS");
+    EXPECT_EQ(run.exitCode, 0);
 }
 
 TEST(LaunchSmokeRun, UsageErrorsEndAtOnceWithOneLineAndStatusTwo) {
@@ -225,7 +221,7 @@ TEST(LaunchSmokeRun, AutomatedRunsNeverTouchTheUsersSettings) {
     const QByteArray stored = readAll(settingsFile).toUtf8();
     ASSERT_FALSE(stored.isEmpty());
 
-    EXPECT_EQ(rig.run({"--ui-smoke", "sample.png"}).exitCode, 1);
+    EXPECT_EQ(rig.run({"--ui-smoke", "sample.png"}).exitCode, 0);
     EXPECT_EQ(rig.run({"--demo-delivery", rig.path("demo")}).exitCode, 1);
     EXPECT_EQ(rig.run({"--ui-audit", "sample.png"}).exitCode, 1);
 

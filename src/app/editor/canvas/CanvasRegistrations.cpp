@@ -7,6 +7,7 @@
 #include "app/editor/canvas/CanvasToolDrags.h"
 #include "app/editor/geometry/GeometryOverlays.h"
 #include "app/editor/layers/LayerCanvasRegistrations.h"
+#include "app/editor/figures/FigureCanvasRegistrations.h"
 
 void CanvasRegistrar::overlay(CanvasLayerRow row, CanvasExtensions::OverlayFactory factory) {
     if (const int handle = CanvasExtensions::registerOverlay(row, std::move(factory))) overlays_.push_back(handle);
@@ -44,6 +45,7 @@ constexpr Registration kFamilies[] = {
     &GeometryOverlays::registerOverlays,
     &LayerCanvasRegistrations::registerAll,
     &CanvasStrokePatches::registerOverlays,
+    &FigureCanvasRegistrations::registerAll,
 };
 
 struct State {

@@ -75,7 +75,7 @@ void ImageEditorViewModel::refreshFrameLivePreview() {
 }
 
 void ImageEditorViewModel::applySelectedFrame() {
-    const std::optional<imaging::Image> composed = renderedCIImage();
+    const std::optional<imaging::Image> composed = renderedCIImageWithoutFigures();
     if (!composed) {
         statusText = QStringLiteral("Open a photo first");
         return;

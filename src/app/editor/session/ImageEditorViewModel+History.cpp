@@ -157,7 +157,7 @@ void ImageEditorViewModel::commitToolApply(const QString& name) {
         statusText = QStringLiteral("Open a photo first");
         return;
     }
-    if (const std::optional<imaging::Image> baked = renderedCIImage()) {
+    if (const std::optional<imaging::Image> baked = renderedCIImageWithoutFigures()) {
         replaceWorkingImage(*baked, true);
         // The look is now in the pixels; undo restores the unbaked pixels and the look.
         resetAdjustmentsAfterCommit();

@@ -6,6 +6,7 @@
 #include "app/core/AppSettings.h"
 #include "app/editor/adjustments/AdjustmentStages.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/figures/FigureRendering.h"
 #include "platform/imaging/Filters.h"
 #include "platform/imaging/RenderContext.h"
 #include "platform/imaging/TiledImage.h"
@@ -165,10 +166,14 @@ void ImageEditorViewModel::updatePreviewProxy(const imaging::Image& previous, co
 }
 
 std::optional<imaging::Image> ImageEditorViewModel::renderedCIImage() const {
+    std::optional<imaging::Image> adjusted = renderedCIImageWithoutFigures();
+    if (!adjusted || figures().figureStrokes->empty()) return adjusted;
+    return FigureRendering::renderFigures(figures().figureStrokes.get(), *adjusted);
+}
+
+std::optional<imaging::Image> ImageEditorViewModel::renderedCIImageWithoutFigures() const {
     const std::optional<imaging::Image> source = currentSourceImage();
     if (!source) return std::nullopt;
-    // Live figures join this result once the figure renderer exists; until then
-    // they stay on the canvas only.
     return renderAdjustedWithMasks(*source, adjustments.get());
 }
 

@@ -615,6 +615,53 @@ public:
     // Makes `layer` the active text layer and writes it into the list (appended when new).
     void updateActiveTextLayer(const CanvasTextLayer& layer);
 
+    // ===== Text layers (editor/text/ImageEditorViewModel+TextLayers.cpp) =====
+    // None of these is an undo step: only burns and merges change pixels.
+
+    // The live text into the active text layer (its text trimmed, its own blend mode kept).
+    void syncLiveTextFromOverlay();
+    // The live text as a new text layer on top, selected alone.
+    void placeLiveTextLayer();
+    void deleteTextLayer();
+    void duplicateTextLayer();
+    void bringTextLayerToFront();
+    void bringTextLayerForward();
+    void sendTextLayerBackward();
+    void sendTextLayerToBack();
+    // The selection when there is one, else the active text layer.
+    void rotateTextLayer(double byDegrees);
+    void resetTextRotation();
+    // A layer's rotation when one is active or selected, else the photo's straighten angle.
+    void resetPhotoRotation();
+    void flipTextLayerHorizontal();
+    void flipTextLayerVertical();
+    bool hasTextLayer() const { return text().activeTextLayer->has_value(); }
+
+    // ===== Figures (editor/figures/ImageEditorViewModel+Figures.cpp) =====
+    // Only the merge changes pixels (one undo step); the rest is not history.
+
+    // A figure of the figure tool from a drag (normalised points); nothing for
+    // the select tool or a drag shorter than 0.012.
+    void beginFigureStroke(QPointF from, QPointF to);
+    // beginFigureStroke, or "Open a photo first" without a photo.
+    void placeFigure(QPointF from, QPointF to);
+    // A bend at the middle of the active figure's longest segment.
+    void addMidBendOnActiveFigure();
+    // Writes the figure over the listed one with its id and selects it.
+    void updateActiveFigureStroke(const CanvasFigureStroke& stroke);
+    void duplicateActiveFigureStroke();
+    // Mirrors the active figure about the middle of its points' box.
+    void flipActiveFigureStroke(bool horizontal);
+    void flipActiveFigureStrokeHorizontal();
+    void flipActiveFigureStrokeVertical();
+    void deleteActiveFigureStroke();
+    void mergeAllFigureStrokes();
+    // `over` with the figure drawn on it.
+    imaging::Image renderLiveFigure(const CanvasFigureStroke& figure, const imaging::Image& over) const;
+    // renderedCIImage() without the live figures: what bakes commit, so the
+    // figures stay live instead of ending up in the pixels twice.
+    std::optional<imaging::Image> renderedCIImageWithoutFigures() const;
+
 private:
     void onAdjustmentsChanged(const ColorAdjustments& oldValue, const ColorAdjustments& newValue);
     void setWorking(const std::optional<imaging::Image>& image, const imaging::TiledImage& tiles);
@@ -690,6 +737,8 @@ private:
     imaging::Image compositeLayers(imaging::Image image, const std::vector<CanvasImageLayer>& layers,
                                    std::vector<QUuid>& unread) const;
     bool restoreLegacyProject(const OpenedLegacyProject& project);
+    // Index of the active figure in the list, when it is listed.
+    std::optional<std::size_t> activeFigureIndex() const;
     // Called whenever the open photo changes: only the photo a project was
     // saved or opened with keeps that project current.
     void endProjectLinkUnlessOwnedBy(const ImageDocumentRef& newDocument);

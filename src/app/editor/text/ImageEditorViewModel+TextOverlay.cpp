@@ -3,7 +3,7 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 
 void ImageEditorViewModel::applyTextOverlay() {
-    const std::optional<imaging::Image> composed = renderedCIImage();
+    const std::optional<imaging::Image> composed = renderedCIImageWithoutFigures();
     if (!composed) {
         statusText = QStringLiteral("Open a photo first");
         return;
@@ -15,11 +15,10 @@ void ImageEditorViewModel::applyTextOverlay() {
     }
     // Drawn as typed, leading and trailing spaces included.
     const FrameTextRenderer::TextResult drawn = frameText.drawText(style, *composed);
-    // With neutral adjustments, no mask and no live figures the composed
-    // image shows the working image as it is, so only the tiles under the
-    // text change and the rest of the history step is shared.
-    const bool onlyTheText = !adjustments.get().hasChanges() && !activeAdjustmentMaskCIImage() &&
-                             figures().figureStrokes->empty();
+    // With neutral adjustments and no mask the composed image shows the
+    // working image as it is, so only the tiles under the text change and the
+    // rest of the history step is shared.
+    const bool onlyTheText = !adjustments.get().hasChanges() && !activeAdjustmentMaskCIImage();
     replaceWorkingImage(drawn.image, true,
                         onlyTheText ? drawn.changedRegion.value_or(imaging::Rect(0, 0, 0, 0))
                                     : std::optional<imaging::Rect>());

@@ -1,4 +1,5 @@
 #include "app/shell/automation/UISmokeTest.h"
+#include "app/editor/text/TextFontResolver.h"
 
 #include "app/generation/GrokImagineAPI.h"
 #include "app/core/AppSettings.h"
@@ -194,14 +195,14 @@ Measurements measure(AppViewModel& app, const QString& samplePath) {
         if (previewFingerprint(editor) == before) m.toolsUnchanged << raw;
     }
 
-    // Text: the live text becomes a layer in its font, then that step is
-    // undone. Placing text layers is not part of the editor yet, so no layer
-    // appears and nothing is undone.
+    // Text: the live text becomes a layer that keeps the name "Impact" while
+    // the installed stand-in draws it.
     editor.text().textOverlay.mutate([](TextOverlaySettings& t) { t.fontName = QStringLiteral("Impact"); });
-    const bool placed = false;
-    m.textImpact = placed && editor.text().activeTextLayer().has_value() &&
-                   editor.text().activeTextLayer()->fontName == QLatin1String("Impact");
-    if (placed) editor.undo();
+    editor.placeLiveTextLayer();
+    const std::optional<ResolvedFont> impact = TextFontResolver::shared().named(QStringLiteral("Impact"));
+    m.textImpact = editor.text().activeTextLayer().has_value() &&
+                   editor.text().activeTextLayer()->fontName == QLatin1String("Impact") && impact &&
+                   !impact->isFallback;
 
     // Canvas zoom and pan
     app.zoomScale = 12.0;

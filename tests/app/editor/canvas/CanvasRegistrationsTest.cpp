@@ -37,9 +37,9 @@ TEST(CanvasRegistrations, TheProgramsStartUpRegistersLayersAndDrags) {
     using Drag = CanvasGestureRouter::Drag;
     const CanvasLayerRow rows[] = {CanvasLayerRow::adjustmentMask, CanvasLayerRow::quickMask, CanvasLayerRow::brushRing,
                                    CanvasLayerRow::rulers,         CanvasLayerRow::crop,      CanvasLayerRow::transform,
-                                   CanvasLayerRow::histogram};
+                                   CanvasLayerRow::histogram,      CanvasLayerRow::figures,   CanvasLayerRow::textLayers};
     const Drag drags[] = {Drag::brush, Drag::eyedropper, Drag::contentAwareMove, Drag::objectSelect, Drag::gradientFill,
-                          Drag::zoomTool};
+                          Drag::zoomTool, Drag::figure};
     CanvasRegistrations::unregisterAll();
     PhotoCanvasContextMenu::unregisterFromCanvas();
     ASSERT_FALSE(CanvasRegistrations::isRegistered());

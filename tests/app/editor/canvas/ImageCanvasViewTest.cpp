@@ -8,6 +8,7 @@
 #include "app/editor/canvas/CanvasExtensions.h"
 #include "app/editor/canvas/ContextMenuRegistry.h"
 #include "app/editor/canvas/ImageCanvasView.h"
+#include "app/editor/canvas/CanvasRegistrations.h"
 #include "platform/tasks/Clock.h"
 
 #include <QCoreApplication>
@@ -488,8 +489,17 @@ TEST_F(CanvasFixture, DoubleClickOnAFigureAddsABendPoint) {
     EXPECT_DOUBLE_EQ(app.zoomScale(), 1.0);
 }
 
+
+// Tests of the registry itself see only the items they add: the program's own
+// menus (which fill whenever a figure or layer exists) stand aside meanwhile.
+struct ProgramRegistrationsAside {
+    ProgramRegistrationsAside() { CanvasRegistrations::unregisterAll(); }
+    ~ProgramRegistrationsAside() { CanvasRegistrations::registerAll(); }
+};
+
 TEST_F(CanvasFixture, ContextMenuOffersFigureLayerOrPhotoItems) {
     using ContextMenuRegistry::Menu;
+    const ProgramRegistrationsAside aside;
     auto item = [](const char* text) {
         return [text](QMenu& m, AppViewModel&, std::optional<QUuid>) { m.addAction(QString::fromLatin1(text)); };
     };
@@ -643,6 +653,7 @@ TEST_F(CanvasFixture, ADragAndItsOverlayShareStateOnTheirCanvasOnly) {
 // asks the context-menu registry for the menu that fits.
 TEST_F(CanvasFixture, RightClickReachesTheContextMenuRegistry) {
     using ContextMenuRegistry::Menu;
+    const ProgramRegistrationsAside aside;
     std::vector<Menu> asked;
     std::vector<int> handles;
     for (Menu m : {Menu::photo, Menu::layer, Menu::figure})

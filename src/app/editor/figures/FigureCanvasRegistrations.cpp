@@ -1,0 +1,46 @@
+#include "app/editor/figures/FigureCanvasRegistrations.h"
+
+#include "app/core/AppViewModel.h"
+#include "app/editor/canvas/CanvasRegistrations.h"
+#include "app/editor/figures/FigureDrag.h"
+#include "app/editor/figures/FigureOverlay.h"
+#include "app/editor/layers/LayerMenuEntries.h"
+#include "app/editor/session/ImageEditorViewModel.h"
+
+#include <QMenu>
+#include <QPointer>
+
+namespace FigureCanvasRegistrations {
+
+void fillFigureMenu(QMenu& menu, AppViewModel& app, std::optional<QUuid> strokeID) {
+    ImageEditorViewModel* e = app.editor.get();
+    if (!e) return;
+    const bool targeted = strokeID.has_value() || e->figures().activeFigureStrokeID->has_value();
+    QPointer<ImageEditorViewModel> editor(e);
+    // Each command first makes the figure the menu was opened on the active one.
+    auto add = [&](QAction* a, void (ImageEditorViewModel::*run)(), bool activate) {
+        a->setEnabled(activate ? targeted : !e->figures().figureStrokes->empty());
+        QObject::connect(a, &QAction::triggered, e, [editor, strokeID, run, activate] {
+            if (!editor) return;
+            if (activate && strokeID) editor->figures().activeFigureStrokeID = *strokeID;
+            (editor.data()->*run)();
+        });
+    };
+    add(menu.addAction(QStringLiteral("Duplicate Figure")), &ImageEditorViewModel::duplicateActiveFigureStroke, true);
+    add(menu.addAction(QStringLiteral("Add Bend")), &ImageEditorViewModel::addMidBendOnActiveFigure, true);
+    menu.addSeparator();
+    add(menu.addAction(QStringLiteral("Flip Horizontal")), &ImageEditorViewModel::flipActiveFigureStrokeHorizontal, true);
+    add(menu.addAction(QStringLiteral("Flip Vertical")), &ImageEditorViewModel::flipActiveFigureStrokeVertical, true);
+    menu.addSeparator();
+    add(LayerMenuEntries::addDestructive(menu, QStringLiteral("Delete Figure")),
+        &ImageEditorViewModel::deleteActiveFigureStroke, true);
+    add(menu.addAction(QStringLiteral("Merge All Figures")), &ImageEditorViewModel::mergeAllFigureStrokes, false);
+}
+
+void registerAll(CanvasRegistrar& registrar) {
+    registrar.overlay(CanvasLayerRow::figures, [](ImageCanvasView& canvas) { return std::make_unique<FigureOverlay>(canvas); });
+    registrar.drag(CanvasGestureRouter::Drag::figure, [](ImageCanvasView&) { return std::make_unique<FigureDragHandler>(); });
+    registrar.menu(ContextMenuRegistry::Menu::figure, &fillFigureMenu);
+}
+
+}  // namespace FigureCanvasRegistrations

@@ -1,0 +1,192 @@
+#include "app/editor/layers/LayerContextMenu.h"
+
+#include "app/core/AppViewModel.h"
+#include "app/editor/layers/LayerMenuEntries.h"
+#include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/text/TextTemplateStore.h"
+#include "platform/imaging/RenderContext.h"
+#include "platform/system/Pasteboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPointer>
+
+namespace LayerContextMenu {
+namespace {
+
+// The photo's metadata fields the text can take, in menu order; "" opens a
+// submenu of that title for the entries that follow, "-" is a divider.
+struct MetadataEntry {
+    const char* group;
+    const char* title;
+};
+constexpr MetadataEntry kMetadata[] = {
+    {"Date Picture Taken", "Date"}, {"Date Picture Taken", "Date & Time"}, {"Date Picture Taken", "Year"},
+    {"Date Picture Taken", "Month"}, {"Date Picture Taken", "Day"},
+    {"Filename", "Filename"}, {"Filename", "Name only"}, {"Filename", "Extension"},
+    {"-", ""},
+    {"", "Camera Make"}, {"", "Camera Model"}, {"", "Lens Model"},
+    {"More", "Software"}, {"More", "Artist"}, {"More", "Copyright"}, {"More", "Image Width"},
+    {"More", "Image Height"}, {"More", "Orientation"}, {"More", "Color Space"}, {"More", "White Balance"},
+    {"More", "Metering Mode"}, {"More", "Exposure Program"},
+    {"-", ""},
+    {"", "Aperture (F#)"}, {"", "Aperture (f/#)"}, {"", "Aperture (ƒ/#)"}, {"", "Shutter Speed (… s)"},
+    {"", "Shutter Speed"}, {"", "ISO Speed Rating (ISO …)"}, {"", "ISO Speed Rating"}, {"", "Focal Length (… mm)"},
+    {"", "Focal Length"}, {"", "Focal Length (…0 mm)"}, {"", "Focal Length (1 dp)"},
+    {"", "Exposure Compensation (… EV)"}, {"", "Exposure Compensation"}, {"", "Flash"}, {"", "Flash (UPPER)"},
+    {"", "Flash (lower)"},
+};
+
+void addMetadata(QMenu& into, ImageEditorViewModel* e) {
+    QPointer<ImageEditorViewModel> editor(e);
+    QHash<QString, QMenu*> groups;
+    for (const MetadataEntry& m : kMetadata) {
+        const QString group = QString::fromUtf8(m.group);
+        if (group == QLatin1String("-")) {
+            into.addSeparator();
+            continue;
+        }
+        QMenu* target = &into;
+        if (!group.isEmpty()) {
+            if (!groups.contains(group)) groups.insert(group, into.addMenu(group));
+            target = groups.value(group);
+        }
+        // Reading the photo's metadata into the text is not built yet: say so.
+        QObject::connect(target->addAction(QString::fromUtf8(m.title)), &QAction::triggered, e, [editor] {
+            if (editor) editor->statusText = QStringLiteral("Metadata tokens are not available yet");
+        });
+    }
+}
+
+QImage layerPicture(const ImageEditorViewModel& e, const CanvasImageLayer& layer) {
+    QImage picture;
+    if (layer.pixels.isEmpty()) return picture;
+    const imaging::Image image = layer.pixels.image();
+    if (!e.processor.context()->renderToARGB32(image, image.extent(), picture)) return QImage();
+    return picture;
+}
+
+}  // namespace
+
+QString proposedTemplateName(const QStringList& saved) {
+    for (qsizetype n = saved.size() + 1;; ++n) {
+        const QString name = QStringLiteral("Text %1").arg(n);
+        if (!saved.contains(name, Qt::CaseInsensitive)) return name;
+    }
+}
+
+QString boundaryTitle(const AppViewModel& app) {
+    const ImageEditorViewModel* e = app.editor.get();
+    bool shown = false;
+    if (e) {
+        if (const auto image = e->activeImageLayer(); image && image->showBoundary)
+            shown = true;
+        else if (const auto& text = e->text().activeTextLayer.get(); text && text->showBoundary)
+            shown = true;
+    }
+    return shown ? QStringLiteral("Hide Boundary") : QStringLiteral("Show Boundary");
+}
+
+void toggleBoundary(AppViewModel& app) {
+    ImageEditorViewModel* e = app.editor.get();
+    if (!e) return;
+    if (std::optional<CanvasImageLayer> image = e->activeImageLayer()) {
+        image->showBoundary = !image->showBoundary;
+        e->updateImageLayer(*image);
+    } else if (std::optional<CanvasTextLayer> text = e->text().activeTextLayer.get()) {
+        text->showBoundary = !text->showBoundary;
+        e->updateActiveTextLayer(*text);
+    }
+}
+
+void copyToClipboard(AppViewModel& app) {
+    ImageEditorViewModel* e = app.editor.get();
+    if (!e) return;
+    if (const auto& text = e->text().activeTextLayer.get()) {
+        if (QClipboard* board = QGuiApplication::clipboard()) board->setText(text->text);
+        e->statusText = QStringLiteral("Text copied");
+    } else if (const std::optional<CanvasImageLayer> image = e->activeImageLayer()) {
+        const QImage picture = layerPicture(*e, *image);
+        if (picture.isNull()) return;  // unreadable pixels: the clipboard stays as it was
+        Pasteboard::writeImage(picture);
+        e->statusText = QStringLiteral("Image copied");
+    }
+}
+
+void fill(QMenu& menu, AppViewModel& app, std::optional<QUuid>) {
+    ImageEditorViewModel* e = app.editor.get();
+    if (!e) return;
+    QPointer<ImageEditorViewModel> editor(e);
+    QPointer<AppViewModel> appPtr(&app);
+    auto on = [&](QAction* a, auto run) {
+        QObject::connect(a, &QAction::triggered, e, [editor, run] {
+            if (editor) run(*editor);
+        });
+    };
+    auto add = [&](QMenu& into, const QString& title, auto run) { on(into.addAction(title), run); };
+    // Image first: the image layer operation when one is active, else the text one.
+    auto imageFirst = [](void (ImageEditorViewModel::*image)(), void (ImageEditorViewModel::*text)()) {
+        return [image, text](ImageEditorViewModel& ed) {
+            (ed.layers().activeImageLayerID->has_value() ? (ed.*image)() : (ed.*text)());
+        };
+    };
+    auto turn = [](double degrees) {
+        return [degrees](ImageEditorViewModel& ed) {
+            ed.layers().activeImageLayerID->has_value() ? ed.rotateImageLayer(degrees) : ed.rotateTextLayer(degrees);
+        };
+    };
+    using E = ImageEditorViewModel;
+    on(LayerMenuEntries::addDestructive(menu, QStringLiteral("Delete")), imageFirst(&E::deleteImageLayer, &E::deleteTextLayer));
+    add(menu, QStringLiteral("Duplicate"), imageFirst(&E::duplicateImageLayer, &E::duplicateTextLayer));
+    add(menu, QStringLiteral("Copy to Clipboard"), [appPtr](E&) {
+        if (appPtr) copyToClipboard(*appPtr);
+    });
+    add(menu, QStringLiteral("Copy Mask"), [](E& ed) { ed.copyMaskToPasteboard(); });
+    add(menu, QStringLiteral("Merge All Layers"), [](E& ed) { ed.mergeAllLayers(); });
+    add(menu, QStringLiteral("Merge Selected Layers"), [](E& ed) { ed.mergeSelectedLayers(); });
+    menu.addSeparator();
+    add(menu, boundaryTitle(app), [appPtr](E&) {
+        if (appPtr) toggleBoundary(*appPtr);
+    });
+    menu.addSeparator();
+    add(menu, QStringLiteral("Bring To Front"), imageFirst(&E::bringImageLayerToFront, &E::bringTextLayerToFront));
+    add(menu, QStringLiteral("Bring Forward"), imageFirst(&E::bringImageLayerForward, &E::bringTextLayerForward));
+    add(menu, QStringLiteral("Send Backward"), imageFirst(&E::sendImageLayerBackward, &E::sendTextLayerBackward));
+    add(menu, QStringLiteral("Send To Back"), imageFirst(&E::sendImageLayerToBack, &E::sendTextLayerToBack));
+    if (e->layers().activeImageLayerID->has_value()) {
+        QMenu* opacity = menu.addMenu(QStringLiteral("Opacity"));
+        for (double v : {1.0, 0.75, 0.5, 0.25})
+            add(*opacity, QStringLiteral("%1%").arg(int(v * 100)), [v](E& ed) { ed.setActiveImageLayerOpacity(v); });
+    }
+    menu.addSeparator();
+    add(menu, QStringLiteral("Rotate 90° CCW"), turn(-90));
+    add(menu, QStringLiteral("Rotate 90° CW"), turn(90));
+    QMenu* rotate = menu.addMenu(QStringLiteral("Rotate"));
+    add(*rotate, QStringLiteral("Rotate 180°"), turn(180));
+    add(*rotate, QStringLiteral("Flip Horizontal"), [](E& ed) { ed.flipSelectedLayersHorizontal(); });
+    add(*rotate, QStringLiteral("Flip Vertical"), [](E& ed) { ed.flipSelectedLayersVertical(); });
+    rotate->addSeparator();
+    add(*rotate, QStringLiteral("Reset Rotation"), [](E& ed) { ed.resetTextRotation(); });
+    menu.addSeparator();
+    LayerMenuEntries::addLabel(menu, QStringLiteral("Text:"));
+    addMetadata(*menu.addMenu(QStringLiteral("Metadata")), e);
+    add(menu, QStringLiteral("Symbols…"), [appPtr](E&) {
+        if (appPtr) appPtr->showSymbolsPicker = true;
+    });
+    menu.addSeparator();
+    LayerMenuEntries::addLabel(menu, QStringLiteral("Text Template:"));
+    add(menu, QStringLiteral("Save As Template"), [appPtr](E&) {
+        if (!appPtr) return;
+        // A fresh listing: never propose the name of a template already saved.
+        appPtr->templateNameDraft = proposedTemplateName(TextTemplateStore::listNames());
+        appPtr->showSaveTemplateSheet = true;
+    });
+    add(menu, QStringLiteral("Load Template…"), [appPtr](E&) {
+        if (!appPtr) return;
+        appPtr->templateNames = TextTemplateStore::listNames();
+        appPtr->showLoadTemplateSheet = true;
+    });
+}
+
+}  // namespace LayerContextMenu

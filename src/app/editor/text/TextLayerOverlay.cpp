@@ -1,0 +1,214 @@
+#include "app/editor/text/TextLayerOverlay.h"
+
+#include "app/editor/canvas/CanvasEditorBridge.h"
+#include "app/editor/canvas/CanvasSharedState.h"
+#include "app/editor/layers/LayerCanvasGestures.h"
+#include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/text/TextFontResolver.h"
+
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+ImageEditorViewModel* editorOf(const CanvasContext& ctx) { return ctx.editor ? ctx.editor->editor() : nullptr; }
+
+bool isSelected(const ImageEditorViewModel& e, const QUuid& id) {
+    if (e.layers().selectedLayerIDs->contains(id)) return true;
+    const auto& active = e.text().activeTextLayer.get();
+    return active && active->id == id;
+}
+
+bool additiveKeys(Qt::KeyboardModifiers mods) {
+    return mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::MetaModifier);
+}
+
+const CanvasTextLayer* findLayer(const ImageEditorViewModel& e, const QUuid& id) {
+    for (const CanvasTextLayer& t : e.text().textLayers.get())
+        if (t.id == id) return &t;
+    return nullptr;
+}
+
+bool placeable(const CanvasTextLayer& t) { return std::isfinite(t.positionX) && std::isfinite(t.positionY); }
+
+}  // namespace
+
+struct TextLayerOverlay::Press {
+    QUuid layerID;
+    LayerChrome::Hit hit;
+    QPointF start;
+    QPointF localStart;
+    QTransform toLocal;
+    QSizeF frame;
+    double baseFont = 0;
+    bool moving = false;
+};
+
+TextLayerOverlay::TextLayerOverlay(ImageCanvasView&) {}
+TextLayerOverlay::~TextLayerOverlay() = default;
+
+TextLayerOverlay::Placement TextLayerOverlay::placement(const CanvasTextLayer& layer, const CanvasGeometry& g) {
+    Placement out;
+    const double z = g.liveScale();
+    out.pointSize = TextLayerPainter::displayPointSize(layer.fontSize, z, g.displaySize().height());
+    out.shape = TextLayerPainter::shape(layer, TextLayerPainter::displayFont(layer, out.pointSize, TextFontResolver::shared()));
+    const QRectF d = g.displayRect();
+    out.toCanvas.translate(d.left() + layer.positionX * d.width(), d.top() + layer.positionY * d.height());
+    // Positive angles turn clockwise on screen, as Qt's do.
+    out.toCanvas.rotate(std::isfinite(layer.rotationDegrees) ? layer.rotationDegrees : 0);
+    return out;
+}
+
+bool TextLayerOverlay::isPresent(const CanvasContext& ctx) const {
+    const ImageEditorViewModel* e = editorOf(ctx);
+    return e && e->hasImage() && !ctx.displayImage.isNull() && !e->text().textLayers->empty();
+}
+
+void TextLayerOverlay::paint(QPainter& p, const CanvasContext& ctx) {
+    ImageEditorViewModel* e = editorOf(ctx);
+    if (!e) return;
+    QSet<QUuid> listed;
+    for (const CanvasTextLayer& layer : e->text().textLayers.get()) {
+        listed.insert(layer.id);
+        if (!placeable(layer)) continue;
+        const Placement place = placement(layer, ctx.geometry);
+        p.save();
+        p.setTransform(place.toCanvas, true);
+        TextLayerPainter::paint(p, layer, place.shape, place.pointSize, cache_);
+        LayerChrome::Style style;
+        style.selected = isSelected(*e, layer.id);
+        style.showBoundary = layer.showBoundary;
+        style.boundaryColor = QColor::fromRgbF(float(layer.boundaryColor.red), float(layer.boundaryColor.green),
+                                               float(layer.boundaryColor.blue));
+        style.boundaryWidth = layer.boundaryWidth;
+        style.deletable = style.selected;
+        LayerChrome::paint(p, place.shape.box, style);
+        p.restore();
+    }
+    cache_.retain(listed);
+}
+
+std::optional<std::pair<QUuid, LayerChrome::Hit>> TextLayerOverlay::hitAt(QPointF point, const CanvasContext& ctx) const {
+    ImageEditorViewModel* e = editorOf(ctx);
+    if (!e) return std::nullopt;
+    const auto& list = e->text().textLayers.get();
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        if (!placeable(*it)) continue;
+        const Placement place = placement(*it, ctx.geometry);
+        const QPointF local = place.toCanvas.inverted().map(point);
+        const bool selected = isSelected(*e, it->id);
+        const LayerChrome::Hit hit = LayerChrome::hitTest(local, place.shape.box, selected, selected);
+        if (hit.part != LayerChrome::Part::none) return std::make_pair(it->id, hit);
+    }
+    return std::nullopt;
+}
+
+bool TextLayerOverlay::mousePress(QMouseEvent* ev, const CanvasContext& ctx) {
+    ImageEditorViewModel* e = editorOf(ctx);
+    if (!e || ev->button() != Qt::LeftButton) return false;
+    const auto hit = hitAt(ev->position(), ctx);
+    if (!hit) return false;
+    const CanvasTextLayer* layer = findLayer(*e, hit->first);
+    if (!layer) return false;
+    const Placement place = placement(*layer, ctx.geometry);
+    press_ = std::make_unique<Press>();
+    press_->layerID = hit->first;
+    press_->hit = hit->second;
+    press_->start = ev->position();
+    press_->toLocal = place.toCanvas.inverted();
+    press_->localStart = press_->toLocal.map(ev->position());
+    press_->frame = place.shape.box;
+    press_->baseFont = layer->fontSize;
+    return true;
+}
+
+void TextLayerOverlay::mouseMove(QMouseEvent* ev, const CanvasContext& ctx) {
+    ImageEditorViewModel* e = editorOf(ctx);
+    if (!e || !press_ || !ctx.shared) return;
+    if (!(ev->buttons() & Qt::LeftButton)) {
+        endGesture(ctx);
+        return;
+    }
+    LayerGestureState& state = ctx.shared->get<LayerGestureState>();
+    LayerCanvasGestures gestures(*e, state);
+    const QPointF local = press_->toLocal.map(ev->position());
+    using LayerChrome::Part;
+    switch (press_->hit.part) {
+    case Part::handle: {
+        // Text has no stretch: every handle resizes by a factor.
+        const LayerChrome::HandleSpec& h = LayerChrome::scaleHandles()[std::size_t(press_->hit.handleID)];
+        const QPointF origin = LayerChrome::chromeRect(press_->frame).topLeft();
+        gestures.applyTextResize(press_->layerID, LayerChrome::handleFactor(h, press_->localStart - origin, local - origin),
+                                 press_->baseFont);
+        break;
+    }
+    case Part::knob: {
+        const QRectF knob = LayerChrome::knobRect(press_->frame);
+        const QPointF at = local - QPointF(knob.left(), knob.top() + LayerChrome::kKnobLift);
+        if (!state.rotateStartAngle) {
+            state.rotateStartAngle = LayerChrome::knobAngle(at);
+            state.rotateStartDegrees.reset();
+        }
+        const QPointF localTranslation = local - press_->localStart;
+        gestures.applyLayerRotation(press_->layerID,
+                                    LayerChrome::knobDegrees(*state.rotateStartAngle, at, localTranslation.x()), true);
+        break;
+    }
+    case Part::body: {
+        const QPointF t = ev->position() - press_->start;
+        if (!press_->moving && std::hypot(t.x(), t.y()) < kMinimumDragDistance) return;
+        press_->moving = true;
+        const CanvasTextLayer* layer = findLayer(*e, press_->layerID);
+        gestures.beginGroupDragIfNeeded(press_->layerID, layer ? QPointF(layer->positionX, layer->positionY) : QPointF(),
+                                        additiveKeys(QGuiApplication::queryKeyboardModifiers() | ev->modifiers()));
+        const QRectF d = ctx.geometry.displayRect();
+        gestures.applyGroupDrag(t.x() / std::max(1.0, d.width()), t.y() / std::max(1.0, d.height()));
+        break;
+    }
+    case Part::deleteButton:
+    case Part::none: break;
+    }
+}
+
+void TextLayerOverlay::mouseRelease(QMouseEvent* ev, const CanvasContext& ctx) {
+    ImageEditorViewModel* e = editorOf(ctx);
+    if (!e || !press_) return;
+    using LayerChrome::Part;
+    const Press press = *press_;
+    if (press.hit.part == Part::body && !press.moving) {
+        e->selectLayer(press.layerID, additiveKeys(ev->modifiers()));
+    } else if (press.hit.part == Part::deleteButton) {
+        const auto hit = hitAt(ev->position(), ctx);
+        if (hit && hit->first == press.layerID && hit->second.part == Part::deleteButton) {
+            if (const CanvasTextLayer* layer = findLayer(*e, press.layerID)) {
+                e->text().activeTextLayer = *layer;
+                e->deleteTextLayer();
+            }
+        }
+    }
+    endGesture(ctx);
+}
+
+bool TextLayerOverlay::contextMenu(QContextMenuEvent* ev, const CanvasContext& ctx) {
+    ImageEditorViewModel* e = editorOf(ctx);
+    if (!e) return false;
+    // The layer right-clicked becomes the one the layer menu acts on; the canvas shows that menu.
+    if (const auto hit = hitAt(ev->pos(), ctx); hit && !isSelected(*e, hit->first)) e->selectLayer(hit->first, false);
+    return false;
+}
+
+void TextLayerOverlay::cancelInteraction(const CanvasContext& ctx) { endGesture(ctx); }
+
+void TextLayerOverlay::endGesture(const CanvasContext& ctx) {
+    if (ImageEditorViewModel* e = editorOf(ctx); e && ctx.shared) {
+        LayerCanvasGestures gestures(*e, ctx.shared->get<LayerGestureState>());
+        gestures.endHandleDrag();
+        gestures.endKnobDrag();
+        gestures.endMove();
+    }
+    press_.reset();
+}

@@ -1,0 +1,298 @@
+// Text layers on a canvas over a real editor: their size, font, fill, halo,
+// flips and turn, the chrome, the mouse, and the layer menu.
+#include "../canvas/CanvasTestSupport.h"
+
+#include "app/core/AppViewModel.h"
+#include "app/editor/canvas/ImageCanvasView.h"
+#include "app/editor/layers/LayerChrome.h"
+#include "app/editor/layers/LayerContextMenu.h"
+#include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/text/TextFontResolver.h"
+#include "app/editor/text/TextLayerOverlay.h"
+#include "app/editor/text/TextLayerPainter.h"
+#include "app/editor/text/TextTemplateStore.h"
+#include "platform/tasks/Clock.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMenu>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace CanvasTestSupport;
+
+namespace {
+
+CanvasTextLayer layer(const QString& text, double x, double y) {
+    CanvasTextLayer t;
+    t.text = text;
+    t.positionX = x;
+    t.positionY = y;
+    t.fontSize = 80;
+    t.showBoundary = false;
+    return t;
+}
+
+int countNear(const QImage& image, const QRect& area, const std::function<bool(QColor)>& test) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 2)
+        for (int x = area.left(); x <= area.right(); x += 2)
+            if (test(image.pixelColor(x, y))) ++n;
+    return n;
+}
+
+// A 1000 × 700 canvas over a 2000 × 1400 grey photo: the photo fills it.
+struct TextCanvas : ::testing::Test {
+    ManualClock clock;
+    AppViewModel app{AppViewModel::Options{.clock = &clock}};
+    ImageEditorViewModel& editor = *app.editor;
+    std::unique_ptr<ImageCanvasView> canvas;
+
+    void SetUp() override {
+        editor.createBlankCanvas(2000, 1400, false);
+        canvas = std::make_unique<ImageCanvasView>(&app, false, false);
+        canvas->resize(1000, 700);
+        canvas->show();
+        settle();
+    }
+    void TearDown() override { canvas.reset(); }
+    void settle() {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+    QImage shot(const QString& name) {
+        settle();
+        const QImage image = canvas->grab().toImage();
+        image.save(shotPath(name));
+        return image;
+    }
+    TextLayerOverlay::Placement place(const CanvasTextLayer& t) {
+        return TextLayerOverlay::placement(t, canvas->geometry());
+    }
+    void drag(QPointF from, QPointF to) {
+        press(canvas.get(), from);
+        move(canvas.get(), (from + to) / 2);
+        move(canvas.get(), to);
+        release(canvas.get(), to);
+        settle();
+    }
+    const CanvasTextLayer& text(std::size_t i) { return editor.text().textLayers.get()[i]; }
+    QMenu* menu() {
+        menu_ = std::make_unique<QMenu>();
+        LayerContextMenu::fill(*menu_, app, std::nullopt);
+        return menu_.get();
+    }
+    QAction* entry(QMenu* in, const QString& title) {
+        for (QAction* a : in->actions()) {
+            if (a->text() == title) return a;
+            if (a->menu())
+                if (QAction* inner = entry(a->menu(), title)) return inner;
+        }
+        return nullptr;
+    }
+    void choose(const QString& title) {
+        QAction* a = entry(menu(), title);
+        ASSERT_NE(a, nullptr) << title.toStdString();
+        a->trigger();
+        settle();
+    }
+    std::unique_ptr<QMenu> menu_;
+};
+
+}  // namespace
+
+TEST(TextLayerLook, DisplaySizesFontsAndHalos) {
+    struct Case {
+        double fontSize, zoom, height, expected;
+    };
+    for (const Case& c : {Case{96, 1, 600, 86.4}, Case{400, 1, 500, 100}, Case{10, 1, 600, 28}, Case{96, 1, 100, 28},
+                          Case{96, 2, 600, 172.8}, Case{400, 2, 500, 200}, Case{1e300, 1, 600, 120}})
+        EXPECT_NEAR(TextLayerPainter::displayPointSize(c.fontSize, c.zoom, c.height), c.expected, 1e-9)
+            << c.fontSize << " at zoom " << c.zoom;
+
+    // Unknown names fall back to the system font, black when bold, else semibold.
+    const TextFontResolver fonts({QStringLiteral("DejaVu Sans"), QStringLiteral("Nimbus Sans Narrow")});
+    CanvasTextLayer t;
+    t.fontName = QStringLiteral("No Such Face");
+    t.bold = true;
+    QFont f = TextLayerPainter::displayFont(t, 40, fonts);
+    EXPECT_EQ(f.family(), "DejaVu Sans");
+    EXPECT_EQ(f.weight(), QFont::Black);
+    t.bold = false;
+    EXPECT_EQ(TextLayerPainter::displayFont(t, 40, fonts).weight(), QFont::DemiBold);
+    // "Impact" draws with its stand-in as the burn does; bold adds nothing to a named face.
+    t.fontName = QStringLiteral("Impact");
+    t.bold = true;
+    f = TextLayerPainter::displayFont(t, 40, fonts);
+    EXPECT_EQ(f.families().value(0, f.family()), "Nimbus Sans Narrow");
+    EXPECT_EQ(fonts.resolve(t.fontName, QFont::Normal).family, f.families().value(0, f.family()));
+
+    t.outline = true;
+    t.outlineColor = RGBAColor{0, 0, 1, 1};
+    EXPECT_EQ(TextLayerPainter::haloColor(t), QColor(0, 0, 255));
+    EXPECT_EQ(TextLayerPainter::haloRadius(t), 4);
+    t.outline = false;
+    EXPECT_NEAR(TextLayerPainter::haloColor(t).alphaF(), 0.45, 0.01);
+    EXPECT_EQ(TextLayerPainter::haloColor(t).red(), 0);
+    EXPECT_EQ(TextLayerPainter::haloRadius(t), 2);
+}
+
+TEST_F(TextCanvas, GradientOutlineRotatedFlippedAndSelectedLayers) {
+    CanvasTextLayer gradient = layer("GRADIENT", 0.3, 0.18);
+    gradient.useGradient = true;
+    gradient.color = RGBAColor{0.2, 0.3, 1, 1};
+    gradient.outline = false;
+    CanvasTextLayer outlined = layer("Outline", 0.72, 0.2);
+    outlined.color = RGBAColor{1, 1, 1, 1};
+    outlined.outline = true;
+    outlined.outlineColor = RGBAColor{1, 0, 0, 1};
+    CanvasTextLayer turned = layer("Turned", 0.25, 0.6);
+    turned.rotationDegrees = 90;
+    turned.color = RGBAColor{0.1, 0.9, 0.3, 1};
+    CanvasTextLayer flipped = layer("Flipped", 0.65, 0.55);
+    flipped.flipH = true;
+    flipped.color = RGBAColor{1, 0.8, 0.1, 1};
+    CanvasTextLayer selected = layer("Selected", 0.65, 0.85);
+    selected.showBoundary = true;
+    selected.underline = true;
+    editor.text().textLayers = {gradient, outlined, turned, flipped, selected};
+    editor.selectLayer(selected.id, false);
+    const QImage image = shot("text-layers.png");
+
+    // The gradient runs from the layer's blue to warm yellow.
+    const QRectF g = place(gradient).toCanvas.mapRect(QRectF(QPointF(-150, -30), QSizeF(300, 60)));
+    const QRect left = QRectF(g.left(), g.top(), g.width() / 4, g.height()).toRect();
+    const QRect right = QRectF(g.right() - g.width() / 4, g.top(), g.width() / 4, g.height()).toRect();
+    EXPECT_GT(countNear(image, left, [](QColor c) { return c.blue() > 180 && c.red() < 120; }), 3);
+    EXPECT_GT(countNear(image, right, [](QColor c) { return c.red() > 200 && c.green() > 150 && c.blue() < 120; }), 3);
+    // The outline halo is red around white letters.
+    const QRect o = place(outlined).toCanvas.mapRect(QRectF(-120, -40, 240, 80)).toRect();
+    EXPECT_GT(countNear(image, o, [](QColor c) { return c.red() > 150 && c.green() < 90 && c.blue() < 90; }), 10);
+    // Turned 90°: the green letters stand in a tall box.
+    const QPointF c = place(turned).toCanvas.map(QPointF(0, 0));
+    const int tall = countNear(image, QRect(c.x() - 30, c.y() - 120, 60, 240), [](QColor k) { return k.green() > 180 && k.red() < 90; });
+    const int wide = countNear(image, QRect(c.x() - 120, c.y() - 8, 240, 16), [](QColor k) { return k.green() > 180 && k.red() < 90; });
+    EXPECT_GT(tall, 20);
+    EXPECT_LT(wide, tall);
+    // Mirrored: the "F" stands at the right end of the box.
+    const QPointF f = place(flipped).toCanvas.map(QPointF(0, 0));
+    const double halfWidth = place(flipped).shape.box.width() / 2 - TextLayerPainter::kPadding;
+    auto yellow = [](QColor k) { return k.red() > 200 && k.green() > 160 && k.blue() < 90; };
+    EXPECT_GT(countNear(image, QRect(f.x() + halfWidth - 40, f.y() - 30, 40, 60), yellow), 3);
+    // The selected layer has its chrome in the accent colour.
+    const QSizeF box = place(selected).shape.box;
+    const QPointF corner = place(selected).toCanvas.map(LayerChrome::handleCentre(LayerChrome::scaleHandles()[3], box));
+    EXPECT_GT(countNear(image, QRect(corner.x() - 6, corner.y() - 6, 12, 12),
+                        [](QColor k) { return std::abs(k.blue() - LayerChrome::accent().blue()) < 40 &&
+                                              std::abs(k.red() - LayerChrome::accent().red()) < 40; }),
+              0);
+}
+
+TEST_F(TextCanvas, MovedResizedTurnedAndDeletedWithTheMouse) {
+    CanvasTextLayer t = layer("Drag me", 0.4, 0.4);
+    editor.text().textLayers = {t};
+    const QPointF centre = place(t).toCanvas.map(QPointF(0, 0));
+    drag(centre, centre + QPointF(100, 70));
+    EXPECT_NEAR(text(0).positionX, 0.5, 1e-6);
+    EXPECT_NEAR(text(0).positionY, 0.5, 1e-6);
+    EXPECT_EQ(editor.text().activeTextLayer->value().id, t.id) << "a click or drag selects it";
+    EXPECT_TRUE(editor.layers().selectedLayerIDs->contains(t.id));
+
+    // Dragging a corner outwards makes the font bigger.
+    const auto p1 = place(text(0));
+    const QPointF corner = p1.toCanvas.map(LayerChrome::handleCentre(LayerChrome::scaleHandles()[3], p1.shape.box));
+    drag(corner, corner + QPointF(60, 40));
+    EXPECT_GT(text(0).fontSize, 80);
+    // The knob turns it.
+    const auto p2 = place(text(0));
+    const QPointF knob = p2.toCanvas.map(LayerChrome::knobRect(p2.shape.box).center());
+    drag(knob, knob + QPointF(80, 0));
+    EXPECT_NE(text(0).rotationDegrees, 0);
+    // The delete button deletes this layer.
+    const auto p3 = place(text(0));
+    const QPointF del = p3.toCanvas.map(LayerChrome::deleteButtonRect(p3.shape.box).center());
+    press(canvas.get(), del);
+    release(canvas.get(), del);
+    settle();
+    EXPECT_TRUE(editor.text().textLayers->empty());
+    EXPECT_EQ(editor.statusText(), "Text deleted");
+}
+
+TEST_F(TextCanvas, LayerMenuTargetsAndEntries) {
+    // No layer at all: the boundary entry offers to show it and does nothing.
+    EXPECT_EQ(LayerContextMenu::boundaryTitle(app), "Show Boundary");
+    EXPECT_EQ(entry(menu(), "Opacity"), nullptr) << "opacity only with an active image layer";
+    EXPECT_NE(entry(menu(), "Text:"), nullptr);
+    EXPECT_FALSE(entry(menu(), "Text:")->isEnabled()) << "a label";
+
+    CanvasTextLayer t = layer("Hello", 0.3, 0.3);
+    t.showBoundary = true;
+    editor.text().textLayers = {t};
+    editor.text().activeTextLayer = t;
+    EXPECT_EQ(entry(menu(), "Opacity"), nullptr);
+    QImage pic(40, 20, QImage::Format_ARGB32);
+    pic.fill(Qt::red);
+    const CanvasImageLayer image = *editor.addImageLayer(pic, {0.6, 0.6}, 0.2);
+    editor.text().activeTextLayer = t;  // both active now
+    ASSERT_NE(entry(menu(), "Opacity"), nullptr);
+
+    // Image first: the turns go to the image layer; four CCW turns come back to 0.
+    for (int i = 0; i < 4; ++i) choose("Rotate 90° CCW");
+    EXPECT_EQ(editor.layers().imageLayers->front().rotationDegrees, 0);
+    choose("Rotate 90° CCW");
+    EXPECT_EQ(editor.layers().imageLayers->front().rotationDegrees, -90);
+    EXPECT_EQ(text(0).rotationDegrees, 0);
+    choose("50%");
+    EXPECT_EQ(editor.layers().imageLayers->front().opacity, 0.5);
+    // Text first for the clipboard.
+    choose("Copy to Clipboard");
+    EXPECT_EQ(editor.statusText(), "Text copied");
+    if (QClipboard* board = QGuiApplication::clipboard()) EXPECT_EQ(board->text(), "Hello");
+    // Record first for the boundary: the image layer's (on) decides and flips.
+    EXPECT_EQ(LayerContextMenu::boundaryTitle(app), "Hide Boundary");
+    choose("Hide Boundary");
+    EXPECT_FALSE(editor.layers().imageLayers->front().showBoundary);
+    EXPECT_TRUE(text(0).showBoundary);
+    EXPECT_EQ(LayerContextMenu::boundaryTitle(app), "Hide Boundary") << "the text layer's boundary is on";
+    choose("Hide Boundary");
+    EXPECT_TRUE(editor.layers().imageLayers->front().showBoundary) << "while the action turns the image layer's on";
+    choose("Duplicate");
+    EXPECT_EQ(editor.layers().imageLayers->size(), 2u);
+    EXPECT_EQ(editor.text().textLayers->size(), 1u);
+    choose("Delete");
+    EXPECT_EQ(editor.layers().imageLayers->size(), 1u);
+
+    // Without an active image layer the text operations run.
+    editor.layers().activeImageLayerID = std::nullopt;
+    editor.layers().selectedLayerIDs = QSet<QUuid>();
+    editor.text().activeTextLayer = text(0);
+    choose("Rotate 90° CW");
+    EXPECT_EQ(text(0).rotationDegrees, 90);
+    choose("Bring Forward");
+    EXPECT_EQ(editor.statusText(), "Only one text layer");
+    choose("Symbols…");
+    EXPECT_TRUE(app.showSymbolsPicker());
+    choose("Date & Time");
+    EXPECT_EQ(editor.statusText(), "Metadata tokens are not available yet");
+    (void)image;
+}
+
+TEST_F(TextCanvas, SaveAsTemplateProposesAFreshName) {
+    EXPECT_EQ(LayerContextMenu::proposedTemplateName({}), "Text 1");
+    EXPECT_EQ(LayerContextMenu::proposedTemplateName({"A", "B", "C"}), "Text 4");
+    // Never a saved template's name, even when the count would give it.
+    EXPECT_EQ(LayerContextMenu::proposedTemplateName({"Text 2", "Other"}), "Text 3");
+    EXPECT_EQ(LayerContextMenu::proposedTemplateName({"Text 2", "Text 3"}), "Text 4");
+
+    // The menu lists afresh: a template saved meanwhile is not proposed.
+    app.templateNames = QStringList();
+    TextTemplateStore::save(QStringLiteral("Text 1"), TextOverlaySettings{});
+    choose("Save As Template");
+    EXPECT_NE(app.templateNameDraft(), "Text 1");
+    EXPECT_FALSE(TextTemplateStore::listNames().contains(app.templateNameDraft()));
+    EXPECT_TRUE(app.showSaveTemplateSheet());
+    choose("Load Template…");
+    EXPECT_TRUE(app.templateNames().contains("Text 1"));
+    EXPECT_TRUE(app.showLoadTemplateSheet());
+}
