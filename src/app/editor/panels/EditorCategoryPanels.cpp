@@ -4,6 +4,9 @@
 #include "app/editor/panels/EditCategoryPanel.h"
 #include "app/editor/panels/FilmCategoryPanel.h"
 #include "app/editor/panels/LightCategoryPanel.h"
+#include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/tools/ActiveToolPanel.h"
+#include "app/core/AppViewModel.h"
 
 #include <QWidget>
 
@@ -29,6 +32,8 @@ void registerAdjustmentPanels() {
         add(EditorCategory::color, [](AppViewModel& m, QWidget* p) { return new ColorCategoryPanel(m, p); });
         add(EditorCategory::film, [](AppViewModel& m, QWidget* p) { return new FilmCategoryPanel(m, p); });
         add(EditorCategory::light, [](AppViewModel& m, QWidget* p) { return new LightCategoryPanel(m, p); });
+        add(EditorCategory::tools,
+            [](AppViewModel& m, QWidget* p) { return makeToolsCategoryPanel(*m.editor, m, p); });
     });
 }
 

@@ -6,34 +6,21 @@ namespace PendingEditorOperations {
 
 QString notAvailableYet(const QString& title) { return title + QStringLiteral(" is not available yet"); }
 
-void applyEditEffect(ImageEditorViewModel& editor, const QString& name) {
-    // As the catalogue does: nothing at all without a photo.
-    if (!editor.currentSourceImage()) return;
-    if (editor.applyAdjustmentEffect(name)) return;
-    editor.statusText = notAvailableYet(name);
+void applyEditEffect(ImageEditorViewModel& editor, const QString& name) { editor.applyEditEffect(name); }
+
+void saveFavorite(ImageEditorViewModel& editor, const QString& name) { editor.saveFavorite(name); }
+
+void loadFavorite(ImageEditorViewModel& editor, const QString& name) { editor.loadFavorite(name); }
+
+void runMacro(ImageEditorViewModel& editor, const QString& name) { editor.runMacro(name); }
+
+void saveMacro(ImageEditorViewModel& editor, const QString& name, const QStringList& steps) {
+    editor.saveMacro(name, steps);
 }
 
-void saveFavorite(ImageEditorViewModel& editor, const QString&) {
-    editor.statusText = notAvailableYet(QStringLiteral("Save current as Favorite"));
-}
+void applyMaskedFilm(ImageEditorViewModel& editor, const QString&) { editor.applyMaskedFilm(); }
 
-void loadFavorite(ImageEditorViewModel& editor, const QString& name) { editor.statusText = notAvailableYet(name); }
-
-void runMacro(ImageEditorViewModel& editor, const QString& name) {
-    editor.statusText = notAvailableYet(QStringLiteral("Run ") + name);
-}
-
-void saveMacro(ImageEditorViewModel& editor, const QString&, const QStringList&) {
-    editor.statusText = notAvailableYet(QStringLiteral("Save Macro"));
-}
-
-void applyMaskedFilm(ImageEditorViewModel& editor, const QString& buttonTitle) {
-    editor.statusText = notAvailableYet(buttonTitle);
-}
-
-void clearAdjustmentMasks(ImageEditorViewModel& editor) {
-    editor.statusText = notAvailableYet(QStringLiteral("Clear Mask"));
-}
+void clearAdjustmentMasks(ImageEditorViewModel& editor) { editor.clearAdjustmentMasks(); }
 
 void runRemoveBackground(ImageEditorViewModel& editor, const QString& buttonTitle) {
     editor.statusText = notAvailableYet(buttonTitle);

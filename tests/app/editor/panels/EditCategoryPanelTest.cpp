@@ -123,13 +123,13 @@ TEST_F(EditPanel, ModuleTilesSwitchWithoutAStep) {
     EXPECT_TRUE(steps().isEmpty());
 }
 
-TEST_F(EditPanel, EffectTilesRecordTheirNameAndSayWhatIsNotBuiltYet) {
+TEST_F(EditPanel, EffectTilesRecordTheirNameAndRunThroughTheCatalogue) {
     openFlat();
     panel->tapEffectTile(QStringLiteral("Vignette"));
     EXPECT_DOUBLE_EQ(editor().adjustments.get().vignette, 1.4);
     EXPECT_EQ(editor().statusText.get(), QStringLiteral("Vignette"));
     panel->tapEffectTile(QStringLiteral("Kaleidoscope"));
-    EXPECT_EQ(editor().statusText.get(), QStringLiteral("Kaleidoscope is not available yet"));
+    EXPECT_EQ(editor().statusText.get(), QStringLiteral("Kaleidoscope applied"));
     panel->tapToolTile(QStringLiteral("Magic Color"));
     EXPECT_EQ(editor().statusText.get(), QStringLiteral("Magic Color applied"));
     EXPECT_EQ(steps(), QStringList({"Vignette", "Kaleidoscope", "Auto Color"}));
@@ -182,7 +182,7 @@ TEST_F(EditPanel, CropTilesAppearWhileCroppingAndRemovalIsNotBuiltYet) {
     EXPECT_TRUE(editor().vision().removeBackgroundUseSolidFill.get());
     EXPECT_EQ(editor().statusText.get(), QStringLiteral("Green Screen is not available yet"));
     panel->saveCurrentAsFavorite();
-    EXPECT_EQ(editor().statusText.get(), QStringLiteral("Save current as Favorite is not available yet"));
+    EXPECT_EQ(editor().statusText.get(), QStringLiteral("Favorite saved: Fav 1"));
 }
 
 TEST_F(EditPanel, QuickTonesApplyPresetsAndRingTheSelectedOne) {
