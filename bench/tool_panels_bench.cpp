@@ -10,6 +10,7 @@
 #include "app/editor/tools/PaintPickerSheets.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QDialog>
 #include <QEvent>
 #include <benchmark/benchmark.h>
@@ -107,6 +108,55 @@ void BM_SliderDragStep(benchmark::State& state) {
     note("slider drag step", state, ms, steps);
 }
 
+// A selection made and cleared under the marquee panel: every enable state
+// and hint follows, and the panel is not rebuilt.
+void BM_SelectionChangeUpdatesThePanel(benchmark::State& state) {
+    AppViewModel app;
+    ActiveToolPanel router(app);
+    router.resize(320, 900);
+    router.show();
+    app.selectTool(StudioTool::marquee);
+    settle();
+    QWidget* panel = router.optionPanel();
+    SelectionPart& sel = app.editor->selection();
+    long long changes = 0;
+    double ms = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (changes % 2 == 0)
+            sel.selectionNormalized = QRectF(0.1, 0.1, 0.5, 0.5);
+        else
+            sel.selectionNormalized = std::nullopt;
+        settle();
+        router.repaint();
+        ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        ++changes;
+    }
+    if (router.optionPanel() != panel) state.SkipWithError("a selection change rebuilt the panel");
+    note("selection change", state, ms, changes);
+}
+
+// "Detect Subject" only queues the detection: the click itself returns at once.
+void BM_DetectSubjectClickReturns(benchmark::State& state) {
+    AppViewModel app;
+    ActiveToolPanel router(app);
+    app.selectTool(StudioTool::objectSelect);
+    settle();
+    auto* detect = router.optionPanel()->findChild<QPushButton*>(QStringLiteral("detectSubject"));
+    long long clicks = 0;
+    double ms = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        detect->click();
+        ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        ++clicks;
+        state.PauseTiming();
+        settle();
+        state.ResumeTiming();
+    }
+    note("detect subject click", state, ms, clicks);
+}
+
 }  // namespace
 
 BENCHMARK(BM_ToolSwitchBuildsAndShowsThePanel)->Unit(benchmark::kMillisecond)->Iterations(210);
@@ -115,6 +165,8 @@ BENCHMARK(BM_OpenMulticolorPicker)->Unit(benchmark::kMillisecond)->Iterations(20
 BENCHMARK(BM_OpenGradientPicker)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_OpenColorPicker)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_SliderDragStep)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_SelectionChangeUpdatesThePanel)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_DetectSubjectClickReturns)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -124,7 +176,9 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     const std::map<std::string, double> budget{{"tool switch", 1000.0 / 60}, {"slider drag step", 1000.0 / 60},
                                                {"open pattern picker", 100}, {"open multicolor picker", 100},
-                                               {"open gradient picker", 100}, {"open color picker", 100}};
+                                               {"open gradient picker", 100}, {"open color picker", 100},
+                                               {"selection change", 1000.0 / 60},
+                                               {"detect subject click", 1000.0 / 60}};
     for (const auto& [name, ms] : g_ms) {
         std::printf("%s: %.2f ms (budget %.1f ms)\n", name.c_str(), ms, budget.at(name));
     }

@@ -13,13 +13,20 @@ namespace {
 
 class RadioChoice : public QAbstractButton {
 public:
-    RadioChoice(const QString& title, QWidget* parent) : QAbstractButton(parent) {
+    RadioChoice(const QString& title, QString symbol, QWidget* parent)
+        : QAbstractButton(parent), symbol_(std::move(symbol)) {
         setText(title);
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
         setFont(TextStyle::font(TextRole::caption));
         setFixedHeight(20);
     }
+
+    // Glyph, title and, where there is one, the trailing symbol.
+    QSize sizeHint() const override {
+        return {22 + fontMetrics().horizontalAdvance(text()) + (symbol_.isEmpty() ? 0 : 30), 20};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -31,18 +38,26 @@ protected:
         p.setPen(KVTheme::text());
         p.setFont(font());
         p.drawText(QRectF(22, 0, width() - 22, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+        if (!symbol_.isEmpty())
+            SymbolIcons::paint(p, QRectF(width() - 16, (height() - 14) / 2.0, 14, 14), symbol_, KVTheme::textDim());
     }
+
+private:
+    QString symbol_;
 };
 
 }  // namespace
 
 RadioList::RadioList(const QStringList& titles, Binding<int> index, QWidget* parent)
+    : RadioList(titles, QStringList(), std::move(index), parent) {}
+
+RadioList::RadioList(const QStringList& titles, const QStringList& symbols, Binding<int> index, QWidget* parent)
     : QWidget(parent), index_(std::move(index)) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(4);
     for (int i = 0; i < titles.size(); ++i) {
-        auto* c = new RadioChoice(titles[i], this);
+        auto* c = new RadioChoice(titles[i], i < symbols.size() ? symbols[i] : QString(), this);
         connect(c, &QAbstractButton::clicked, this, [this, i] {
             index_.set(i);
             refresh();
@@ -57,3 +72,5 @@ RadioList::RadioList(const QStringList& titles, Binding<int> index, QWidget* par
 void RadioList::refresh() {
     for (size_t i = 0; i < choices_.size(); ++i) choices_[i]->setChecked(int(i) == index_.get());
 }
+
+void RadioList::setRowSpacing(int spacing) { static_cast<QVBoxLayout*>(layout())->setSpacing(spacing); }

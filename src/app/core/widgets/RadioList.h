@@ -8,12 +8,15 @@
 class QAbstractButton;
 
 // A column of choices, each a radio glyph and a title, over a bound index
-// (the mode lists of the retouch panels).
+// (the mode lists of the retouch panels); a row may end in a dim symbol.
 class RadioList : public QWidget {
     Q_OBJECT
 public:
     RadioList(const QStringList& titles, Binding<int> index, QWidget* parent = nullptr);
+    // `symbols`, when given, holds one trailing symbol name per title.
+    RadioList(const QStringList& titles, const QStringList& symbols, Binding<int> index, QWidget* parent = nullptr);
     void refresh();
+    void setRowSpacing(int spacing);
     QAbstractButton* choice(int i) const { return choices_.at(size_t(i)); }
     int selectedIndex() const { return index_.get(); }
 

@@ -24,7 +24,10 @@ void registerDrawingTools(ToolRegistry& r) {
                    "Use Brush\u2212 to erase paint. Show Mask (S) outlines the brush tip.",
            .optionsPanel = makePaintToolPanel,
            .settingsPart = ToolSettings::brush});
-    r.add({.tool = T::mixerBrush, .brush = B::paint, .settingsPart = ToolSettings::brush});
+    r.add({.tool = T::mixerBrush,
+           .brush = B::paint,
+           .optionsPanel = makeMixerBrushToolPanel,
+           .settingsPart = ToolSettings::brush});
     r.add({.tool = T::scatter,
            .brush = B::scatter,
            .optionsPanel = makeScatterToolPanel,
@@ -40,32 +43,38 @@ void registerDrawingTools(ToolRegistry& r) {
            .brush = B::paint,
            .presets = {P::raiseRadius(32), P::raiseStrength(85)},
            .status = S::fixed("Color Replacement \u2014 paint with current color"),
+           .optionsPanel = makeColorReplacementToolPanel,
            .settingsPart = ToolSettings::brush});
     r.add({.tool = T::eraser,
            .brush = B::eraser,
            .helpKeywords = {"eraser"},
            .help = "Eraser restores toward the original / clears painted pixels depending on mode. Useful after "
                    "overpainting.",
+           .optionsPanel = makeEraserToolPanel,
            .settingsPart = ToolSettings::brush});
     r.add({.tool = T::magicEraser,
            .brush = B::eraser,
            .presets = {P::raiseRadius(28)},
            .status = S::fixed("Magic Eraser \u2014 click to erase similar colors"),
+           .optionsPanel = makeMagicEraserToolPanel,
            .settingsPart = ToolSettings::brush});
     r.add({.tool = T::adjustColor,
            .brush = B::paint,
            .helpKeywords = {"adjust color"},
            .help = "Adjust Color brightens, darkens, or shifts color under the brush without a global filter.",
+           .optionsPanel = makeAdjustColorToolPanel,
            .settingsPart = ToolSettings::brush});
     r.add({.tool = T::eyedropper,
            .brush = B::paint,
            .status = S::fixed("Eyedropper \u2014 click the photo to sample paint color"),
            .gesture = D::eyedropper,
+           .optionsPanel = makeEyedropperToolPanel,
            .settingsPart = ToolSettings::brush});
     r.add({.tool = T::gradientFill,
            .brush = B::paint,
            .status = S::fixed("Gradient Fill \u2014 drag on photo (selection or full image)"),
            .gesture = D::gradientFill,
+           .optionsPanel = makeGradientFillToolPanel,
            .settingsPart = ToolSettings::tools});
 }
 

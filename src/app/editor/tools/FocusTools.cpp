@@ -1,5 +1,6 @@
 // Sharpen, blur, soften skin and bloom: local focus brushes.
 #include "app/editor/tools/ToolFamilies.h"
+#include "app/editor/tools/ToolOptionPanels.h"
 #include "app/editor/tools/ToolRegistry.h"
 
 namespace ToolFamilies {
@@ -8,17 +9,25 @@ void registerFocusTools(ToolRegistry& r) {
     using T = StudioTool;
     using P = BrushPreset;
 
-    r.add({.tool = T::sharpen, .presets = {P::raiseRadius(32)}, .settingsPart = ToolSettings::brush});
+    r.add({.tool = T::sharpen,
+           .presets = {P::raiseRadius(32)},
+           .optionsPanel = makeSharpenToolPanel,
+           .settingsPart = ToolSettings::brush});
     r.add({.tool = T::blur,
            .presets = {P::raiseRadius(32)},
            .helpKeywords = {"blur"},
            .help = "Blur softens the area under the brush. Switch modes for blur vs sharpen-style local focus.",
+           .optionsPanel = makeBlurToolPanel,
            .settingsPart = ToolSettings::brush});
-    r.add({.tool = T::softenSkin, .presets = {P::raiseRadius(32)}, .settingsPart = ToolSettings::brush});
+    r.add({.tool = T::softenSkin,
+           .presets = {P::raiseRadius(32)},
+           .optionsPanel = makeSoftenSkinToolPanel,
+           .settingsPart = ToolSettings::brush});
     r.add({.tool = T::bloom,
            .presets = {P::raiseRadius(32)},
            .helpKeywords = {"bloom"},
            .help = "Bloom adds a soft glow under the brush. Tune Level, Blur, and Contrast in the panel.",
+           .optionsPanel = makeBloomToolPanel,
            .settingsPart = ToolSettings::brush});
 }
 

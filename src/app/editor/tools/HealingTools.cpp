@@ -1,5 +1,6 @@
 // Healing, removing, cloning and patching: the tools that fill from elsewhere in the photo.
 #include "app/editor/tools/ToolFamilies.h"
+#include "app/editor/tools/ToolOptionPanels.h"
 #include "app/editor/tools/ToolRegistry.h"
 
 #include "app/editor/session/ImageEditorViewModel.h"
@@ -28,16 +29,19 @@ void registerHealingTools(ToolRegistry& r) {
            .brush = B::healingAI,
            .helpKeywords = {"spot healing", "healing"},
            .help = kHealingHelp,
+           .optionsPanel = makeSpotHealingToolPanel,
            .settingsPart = ToolSettings::brush});
     r.add({.tool = T::healingBrush,
            .brush = B::healingAI,
            .presets = {P::raiseRadius(28)},
            .status = S::fixed("Healing Brush \u2014 paint to blend / remove"),
+           .optionsPanel = makeHealingBrushToolPanel,
            .settingsPart = ToolSettings::brush});
     r.add({.tool = T::removeTool,
            .brush = B::healingAI,
            .presets = {P::raiseRadius(32)},
            .status = S::fixed("Remove \u2014 brush over distractions to blend out"),
+           .optionsPanel = makeRemoveToolPanel,
            .settingsPart = ToolSettings::brush});
     r.add({.tool = T::cloneStamp,
            .brush = B::clone,
@@ -45,6 +49,7 @@ void registerHealingTools(ToolRegistry& r) {
            .helpKeywords = {"clone stamp", "clone"},
            .help = "Clone Stamp copies pixels from a source point. Option-click (or set source) then paint to clone. "
                    "Adjust radius and hardness for soft edges.",
+           .optionsPanel = makeCloneStampToolPanel,
            .settingsPart = ToolSettings::brush});
     r.add({.tool = T::patch,
            .brush = B::clone,
@@ -54,22 +59,26 @@ void registerHealingTools(ToolRegistry& r) {
            .helpKeywords = {"patch"},
            .help = "Patch samples a nearby source region and blends it into the destination (Pixelmund-style). "
                    "Drag with the brush, or marquee a region and Apply Patch Selection.",
+           .optionsPanel = makePatchToolPanel,
            .settingsPart = ToolSettings::brush});
     r.add({.tool = T::contentAwareMove,
            .status = S::bySelection("Content-Aware Move \u2014 make a selection first, then drag",
                                     "Content-Aware Move \u2014 drag selection to relocate"),
            .gesture = D::contentAwareMove,
+           .optionsPanel = makeContentAwareMoveToolPanel,
            .settingsPart = ToolSettings::selection});
     r.add({.tool = T::removeStain,
            .brush = B::healingAI,
            .helpKeywords = {"remove stain"},
            .help = kHealingHelp,
+           .optionsPanel = makeRemoveStainToolPanel,
            .settingsPart = ToolSettings::brush});
     r.add({.tool = T::redEye,
            .brush = B::healingAI,
            .presets = {P::lowerRadius(40)},
            .helpKeywords = {"red eye"},
            .help = "Red Eye reduces red pupils. Click or dab over the pupil with a small brush.",
+           .optionsPanel = makeRedEyeToolPanel,
            .settingsPart = ToolSettings::brush});
 }
 

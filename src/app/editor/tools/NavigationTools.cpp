@@ -1,5 +1,6 @@
 // Hand, zoom and perspective crop: tools that move the view or the frame, not pixels.
 #include "app/editor/tools/ToolFamilies.h"
+#include "app/editor/tools/ToolOptionPanels.h"
 #include "app/editor/tools/ToolRegistry.h"
 
 #include "app/editor/session/ImageEditorViewModel.h"
@@ -15,14 +16,19 @@ void registerNavigationTools(ToolRegistry& r) {
     using S = ToolStatusLine;
     using D = CanvasGestureRouter::Drag;
 
-    r.add({.tool = T::handTool, .status = S::fixed("Hand \u2014 drag to pan the canvas"), .gesture = D::pan});
+    r.add({.tool = T::handTool,
+           .status = S::fixed("Hand \u2014 drag to pan the canvas"),
+           .gesture = D::pan,
+           .optionsPanel = makeHandToolPanel});
     r.add({.tool = T::zoomTool,
            .status = S::fixed("Zoom \u2014 click to zoom in \u00B7 drag pinch / scroll also works"),
-           .gesture = D::zoomTool});
+           .gesture = D::zoomTool,
+           .optionsPanel = makeZoomToolPanel});
     r.add({.tool = T::perspectiveCrop,
            .status = S::fixed("Perspective Crop \u2014 correcting\u2026"),
            .afterSelect = &perspectiveCrop,
            .gesture = D::pan,
+           .optionsPanel = makePerspectiveCropToolPanel,
            .settingsPart = ToolSettings::crop});
 }
 

@@ -1,5 +1,6 @@
 // Liquify, mosaic, dodge and burn, smudge, sponge and the history brushes.
 #include "app/editor/tools/ToolFamilies.h"
+#include "app/editor/tools/ToolOptionPanels.h"
 #include "app/editor/tools/ToolRegistry.h"
 
 #include "app/editor/session/ImageEditorViewModel.h"
@@ -26,28 +27,33 @@ void registerRetouchTools(ToolRegistry& r) {
            .helpKeywords = {"liquify"},
            .help = "Liquify warps pixels under the brush (Forward Warp, Bloat, Pucker, Twirl). Drag slowly for "
                    "controlled reshaping.",
+           .optionsPanel = makeLiquifyToolPanel,
            .settingsPart = ToolSettings::brush});
     r.add({.tool = T::mosaic,
            .brush = B::mosaic,
            .helpKeywords = {"mosaic"},
            .help = "Mosaic pixelates the brushed region. Increase size for larger blocks.",
+           .optionsPanel = makeMosaicToolPanel,
            .settingsPart = ToolSettings::brush});
     r.add({.tool = T::dodge,
            .setMode = &dodgeMode,
            .presets = {P::raiseRadius(36), P::raiseStrength(50)},
            .helpKeywords = {"dodge"},
            .help = "Dodge lightens exposure under the brush tip.",
+           .optionsPanel = makeDodgeToolPanel,
            .settingsPart = ToolSettings::brush});
     r.add({.tool = T::burn,
            .setMode = &burnMode,
            .presets = {P::raiseRadius(36), P::raiseStrength(50)},
            .helpKeywords = {"burn"},
            .help = "Burn darkens exposure under the brush tip.",
+           .optionsPanel = makeBurnToolPanel,
            .settingsPart = ToolSettings::brush});
     r.add({.tool = T::smudge,
            .presets = {P::raiseRadius(28), P::raiseStrength(55), P::lowerHardness(40)},
            .helpKeywords = {"smudge"},
            .help = "Smudge soft-mixes neighboring pixels along the stroke direction.",
+           .optionsPanel = makeSmudgeToolPanel,
            .settingsPart = ToolSettings::brush});
     r.add({.tool = T::sponge,
            .setMode = &subtractOff,
@@ -55,14 +61,17 @@ void registerRetouchTools(ToolRegistry& r) {
            .helpKeywords = {"sponge"},
            .help = "Sponge desaturates (or saturates) color under the brush tip \u2014 Pixelmund-style. Choose "
                    "Desaturate or Saturate, then paint.",
+           .optionsPanel = makeSpongeToolPanel,
            .settingsPart = ToolSettings::brush});
     r.add({.tool = T::history,
            .presets = {P::raiseRadius(36), P::raiseStrength(70)},
            .status = S::fixed("History Brush \u2014 paint from last undo snapshot (or original)"),
+           .optionsPanel = makeHistoryToolPanel,
            .settingsPart = ToolSettings::brush});
     r.add({.tool = T::artHistory,
            .presets = {P::raiseRadius(36), P::raiseStrength(70)},
            .status = S::fixed("Art History Brush \u2014 paint stylized history/original"),
+           .optionsPanel = makeArtHistoryToolPanel,
            .settingsPart = ToolSettings::brush});
 }
 

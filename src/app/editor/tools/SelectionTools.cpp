@@ -1,5 +1,6 @@
 // Marquee, the lassos, magic wand, quick and object selection, quick mask.
 #include "app/editor/tools/ToolFamilies.h"
+#include "app/editor/tools/ToolOptionPanels.h"
 #include "app/editor/tools/ToolRegistry.h"
 
 #include "app/editor/session/ImageEditorViewModel.h"
@@ -28,33 +29,40 @@ void registerSelectionTools(ToolRegistry& r) {
     r.add({.tool = T::marquee,
            .status = S::fixed("Marquee \u2014 drag on photo \u00B7 Feather / Fill / Delete on the right"),
            .gesture = D::marquee,
+           .optionsPanel = makeMarqueeToolPanel,
            .settingsPart = ToolSettings::selection});
     r.add({.tool = T::lasso,
            .status = S::fixed("Lasso \u2014 freehand drag a selection path \u00B7 Feather / Fill / Delete on the right"),
            .gesture = D::lassoFreehand,
+           .optionsPanel = makeLassoToolPanel,
            .settingsPart = ToolSettings::selection});
     r.add({.tool = T::polygonalLasso,
            .status = S::fixed("Polygonal Lasso \u2014 drag a polyline selection \u00B7 Feather / Fill on the right"),
            .gesture = D::lassoPolygonal,
+           .optionsPanel = makePolygonalLassoToolPanel,
            .settingsPart = ToolSettings::selection});
     r.add({.tool = T::magneticLasso,
            .status = S::fixed("Magnetic Lasso \u2014 drag along edges \u00B7 snaps to contrast"),
            .gesture = D::lassoMagnetic,
+           .optionsPanel = makeMagneticLassoToolPanel,
            .settingsPart = ToolSettings::selection});
     r.add({.tool = T::magicWand,
            .status = S::fixed("Magic Wand \u2014 click to select by color \u00B7 Tolerance / Fill / Delete on the right"),
            .helpKeywords = {"magic wand"},
            .help = "Magic Wand selects a contiguous (or global) color region from a click using tolerance \u2014 same "
                    "flood idea as Paint Bucket, but builds a selection for Delete / Fill / Content-Aware Fill.",
+           .optionsPanel = makeMagicWandToolPanel,
            .settingsPart = ToolSettings::selection});
     r.add({.tool = T::quickSelection,
            .presets = {P::raiseRadius(40)},
            .status = S::fixed("Quick Selection \u2014 brush to grow a selection"),
+           .optionsPanel = makeQuickSelectionToolPanel,
            .settingsPart = ToolSettings::selection});
     r.add({.tool = T::objectSelect,
            .status = S::fixed("Object Selection \u2014 detecting subject\u2026"),
            .afterSelect = &detectSubjectLater,
            .gesture = D::objectSelect,
+           .optionsPanel = makeObjectSelectToolPanel,
            .settingsPart = ToolSettings::selection});
     // Painting the mask: the mode stays on, and entering it writes its own line.
     r.add({.tool = T::quickMask,
@@ -62,6 +70,7 @@ void registerSelectionTools(ToolRegistry& r) {
            .presets = {P::raiseRadius(36)},
            .status = S::setByAfterSelect(),
            .afterSelect = &enterQuickMask,
+           .optionsPanel = makeQuickMaskToolPanel,
            .settingsPart = ToolSettings::selection});
 }
 

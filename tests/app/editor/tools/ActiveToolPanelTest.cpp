@@ -27,11 +27,15 @@ TEST(ActiveToolPanel, RoutesEveryToolAndNoToolToItsPanel) {
     EXPECT_EQ(router.optionPanel()->objectName(), "PaintToolPanel") << "no tool shows the paint panel";
     EXPECT_EQ(headerTitle(router.optionPanel()), "Paint");
 
-    const std::map<StudioTool, std::pair<const char*, const char*>> built{
-        {StudioTool::paint, {"PaintToolPanel", "Paint"}},
-        {StudioTool::paintBucket, {"PaintBucketToolPanel", "Paint Bucket"}},
-        {StudioTool::scatter, {"ScatterToolPanel", "Scatter"}},
-        {StudioTool::draw, {"DrawToolPanel", "Draw"}},
+    // Every tool has its own panel now; a few are named apart from their tool.
+    const std::map<StudioTool, const char*> named{
+        {StudioTool::draw, "DrawToolPanel"},
+        {StudioTool::polygonalLasso, "LassoToolPanel"},
+        {StudioTool::magneticLasso, "LassoToolPanel"},
+        {StudioTool::history, "HistoryToolPanel"},
+        {StudioTool::removeTool, "RemoveToolPanel"},
+        {StudioTool::handTool, "HandToolPanel"},
+        {StudioTool::zoomTool, "ZoomToolPanel"},
     };
     QPointer<QWidget> previous = router.optionPanel();
     for (StudioTool tool : allCases<StudioTool>()) {
@@ -40,17 +44,15 @@ TEST(ActiveToolPanel, RoutesEveryToolAndNoToolToItsPanel) {
         QWidget* panel = router.optionPanel();
         EXPECT_TRUE(previous.isNull()) << "a fresh panel per tool";
         previous = panel;
-        const auto it = built.find(tool);
-        if (it != built.end()) {
-            EXPECT_EQ(panel->objectName(), it->second.first);
-            EXPECT_EQ(headerTitle(panel), it->second.second);
-        } else {
-            EXPECT_EQ(panel->objectName(), "UnbuiltToolPanel") << title(tool).toStdString();
-            EXPECT_EQ(headerTitle(panel), title(tool));
-            auto* note = panel->findChild<QLabel*>(QStringLiteral("notAvailable"));
-            ASSERT_NE(note, nullptr);
-            EXPECT_EQ(note->text(), title(tool) + " options are not available yet");
-        }
+        const auto it = named.find(tool);
+        QString expected = it != named.end() ? QString::fromLatin1(it->second) : rawValue(tool) + "ToolPanel";
+        expected[0] = expected[0].toUpper();
+        EXPECT_EQ(panel->objectName(), expected);
+        const QString header = tool == StudioTool::draw    ? QStringLiteral("Draw")
+                               : tool == StudioTool::paint ? QStringLiteral("Paint")
+                                                           : title(tool);
+        EXPECT_EQ(headerTitle(panel), header);
+        EXPECT_EQ(panel->findChild<QLabel*>(QStringLiteral("notAvailable")), nullptr) << title(tool).toStdString();
         EXPECT_EQ(router.findChildren<QWidget*>(QStringLiteral("divider"), Qt::FindDirectChildrenOnly).size(), 1);
         EXPECT_NE(router.layerListSlot(), nullptr);
         EXPECT_EQ(router.findChildren<PanelHeaderBar*>().size(), 1) << "the old panel is gone";
