@@ -3,6 +3,7 @@
 #include "app/core/AppViewModel.h"
 #include "app/editor/canvas/CanvasRegistrations.h"
 #include "app/editor/layers/ImageLayerOverlay.h"
+#include "app/editor/layers/PhotoInfoOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 
 #include <QMenu>
@@ -34,6 +35,11 @@ void fillLayerMenu(QMenu& menu, AppViewModel& app, std::optional<QUuid>) {
     add(menu, QStringLiteral("Send Backward"), [e] { e->sendImageLayerBackward(); });
     add(menu, QStringLiteral("Bring to Front"), [e] { e->bringImageLayerToFront(); });
     add(menu, QStringLiteral("Send to Back"), [e] { e->sendImageLayerToBack(); });
+    // Photo details go into the text being edited.
+    QMenu* metadata = menu.addMenu(QStringLiteral("Metadata"));
+    for (ExifInsertField field : allExifInsertFields())
+        add(*metadata, rawValue(field).replace(QLatin1Char('&'), QStringLiteral("&&")),  // "Date & Time" has no mnemonic
+            [e, field] { insertExifField(*e, field); });
     menu.addSeparator();
     add(menu, QStringLiteral("Delete"), [e] { e->deleteImageLayer(); });
 }
