@@ -139,6 +139,36 @@ QString ImageMetadata::value(const QString& key) const {
     return {};
 }
 
+std::optional<double> ImageMetadata::number(const QString& key, long index) const {
+    if (!key.startsWith("Exif.") || index < 0) return std::nullopt;
+    try {
+        auto it = d_->exif.findKey(Exiv2::ExifKey(key.toStdString()));
+        if (it == d_->exif.end() || index >= it->count()) return std::nullopt;
+        switch (it->typeId()) {
+        case Exiv2::unsignedByte:
+        case Exiv2::unsignedShort:
+        case Exiv2::unsignedLong:
+        case Exiv2::signedByte:
+        case Exiv2::signedShort:
+        case Exiv2::signedLong:
+            return double(it->toLong(index));
+        case Exiv2::unsignedRational:
+        case Exiv2::signedRational: {
+            const Exiv2::Rational r = it->toRational(index);
+            if (r.second == 0) return std::nullopt;
+            return double(r.first) / double(r.second);
+        }
+        case Exiv2::tiffFloat:
+        case Exiv2::tiffDouble:
+            return double(it->toFloat(index));
+        default:
+            return std::nullopt;
+        }
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 void ImageMetadata::setValue(const QString& key, const QString& value) {
     initExiv2();
     detach();

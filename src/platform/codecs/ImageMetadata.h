@@ -27,6 +27,9 @@ public:
     int orientation() const;               // 1 when absent
     std::optional<double> resolution() const;  // EXIF XResolution in dots per inch
     QString value(const QString& key) const;   // e.g. "Exif.Image.Make"; empty when absent
+    // Element `index` of a numeric EXIF tag (rationals divided out); none when
+    // the tag is absent, not numeric, too short or a rational over zero.
+    std::optional<double> number(const QString& key, long index = 0) const;
     void setValue(const QString& key, const QString& value);
 
     // Horizontal and vertical resolution in dots per inch.

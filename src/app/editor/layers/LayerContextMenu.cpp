@@ -1,7 +1,9 @@
 #include "app/editor/layers/LayerContextMenu.h"
 
 #include "app/core/AppViewModel.h"
+#include "app/editor/layers/ExifInsertField.h"
 #include "app/editor/layers/LayerMenuEntries.h"
+#include "app/editor/layers/PhotoInfoOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/text/TextTemplateStore.h"
 #include "platform/imaging/RenderContext.h"
@@ -41,6 +43,9 @@ constexpr MetadataEntry kMetadata[] = {
 void addMetadata(QMenu& into, ImageEditorViewModel* e) {
     QPointer<ImageEditorViewModel> editor(e);
     QHash<QString, QMenu*> groups;
+    // The menu lists the fields in their declaration order.
+    const std::vector<ExifInsertField>& fields = allExifInsertFields();
+    size_t next = 0;
     for (const MetadataEntry& m : kMetadata) {
         const QString group = QString::fromUtf8(m.group);
         if (group == QLatin1String("-")) {
@@ -52,9 +57,10 @@ void addMetadata(QMenu& into, ImageEditorViewModel* e) {
             if (!groups.contains(group)) groups.insert(group, into.addMenu(group));
             target = groups.value(group);
         }
-        // Reading the photo's metadata into the text is not built yet: say so.
-        QObject::connect(target->addAction(QString::fromUtf8(m.title)), &QAction::triggered, e, [editor] {
-            if (editor) editor->statusText = QStringLiteral("Metadata tokens are not available yet");
+        if (next >= fields.size()) break;
+        const ExifInsertField field = fields[next++];
+        QObject::connect(target->addAction(QString::fromUtf8(m.title)), &QAction::triggered, e, [editor, field] {
+            if (editor) insertExifField(*editor, field);
         });
     }
 }

@@ -274,7 +274,7 @@ TEST_F(TextCanvas, LayerMenuTargetsAndEntries) {
     choose("Symbols…");
     EXPECT_TRUE(app.showSymbolsPicker());
     choose("Date & Time");
-    EXPECT_EQ(editor.statusText(), "Metadata tokens are not available yet");
+    EXPECT_TRUE(editor.statusText().startsWith("Inserted Date & Time")) << editor.statusText().toStdString();
     (void)image;
 }
 

@@ -1,0 +1,63 @@
+// Stickers as layers or baked in, and the magnifier lens baked into the photo.
+
+#include "app/editor/layers/PlacementOperations.h"
+
+#include "app/editor/layers/LayerCompositor.h"
+#include "app/editor/layers/MagnifierLens.h"
+#include "app/editor/session/ImageEditorViewModel.h"
+#include "platform/codecs/ImageDecoder.h"
+#include "platform/imaging/Filters.h"
+#include "platform/imaging/RenderContext.h"
+
+#include <algorithm>
+#include <cmath>
+
+using imaging::AffineTransform;
+using imaging::Image;
+using imaging::Rect;
+
+namespace {
+
+constexpr double stickerWidthFraction = 0.22;
+
+}  // namespace
+
+void placeSticker(ImageEditorViewModel& editor, const QImage& picture, QPointF at) {
+    editor.addImageLayer(picture, at, stickerWidthFraction);
+}
+
+void bakeStickerIntoImage(ImageEditorViewModel& editor, const QImage& picture, QPointF at) {
+    const std::optional<Image> source = editor.currentSourceImage();
+    if (!source || !std::isfinite(at.x()) || !std::isfinite(at.y())) return;
+    const imaging::TiledImage pixels = layerPixelsFromPicture(picture, *editor.processor.context());
+    if (pixels.isEmpty()) return;
+    const Image sticker = pixels.image();
+    const Rect e = source->extent();
+    const double s = stickerWidthFraction * e.width / std::max(sticker.extent().width, 1.0);
+    const Image scaled = imaging::affineTransform(sticker, AffineTransform::scale(s, s));
+    const Rect box = scaled.extent();
+    // Measured from the bottom left, as the callers give it.
+    const double cx = e.minX() + at.x() * e.width, cy = e.minY() + at.y() * e.height;
+    const Image placed = imaging::affineTransform(
+        scaled, AffineTransform::translation(cx - box.width / 2 - box.minX(), cy - box.height / 2 - box.minY()));
+    // The photo grows to hold the sticker, but never past the editor's side limit.
+    const Rect grown = e.united(placed.extent()).integral();
+    if (grown.width > codecs::kMaxImageSide || grown.height > codecs::kMaxImageSide) {
+        editor.statusText = QStringLiteral("Sticker not baked: the photo would be larger than 30000 pixels on a side");
+        return;
+    }
+    editor.replaceWorkingImage(imaging::sourceOverCompositing(placed, *source), true);
+    editor.statusText = QStringLiteral("Sticker baked into photo");
+}
+
+void placeMagnifier(ImageEditorViewModel& editor, QPointF at) {
+    const std::optional<Image> source = editor.currentSourceImage();
+    if (!source || !std::isfinite(at.x()) || !std::isfinite(at.y())) return;
+    const Rect e = source->extent();
+    const imaging::Point center{e.minX() + at.x() * e.width, e.minY() + (1 - at.y()) * e.height};
+    const double zoom = editor.tools().magnifierZoom.get();
+    const std::optional<Image> lensed = magnifiedImage(*source, center, editor.tools().magnifierDiameter.get(), zoom);
+    if (!lensed) return;
+    editor.replaceWorkingImage(*lensed, true);
+    editor.statusText = QStringLiteral("Magnifier ×") + QString::number(zoom, 'f', 1);
+}
