@@ -182,6 +182,8 @@ void BM_PanAtActual_Ours(benchmark::State& state) {
         s.app.canvasPanOffset = QSizeF(pan.width() + x, pan.height());
         s.paintedFrame(frames, paints);
     }
+    state.counters["to_frame_ms"] = s.toFrameMs / double(state.iterations());
+    state.counters["to_paint_ms"] = s.toPaintMs / double(state.iterations());
 }
 
 void BM_OpenToFirstPixels_Ours(benchmark::State& state) {
