@@ -145,7 +145,17 @@ struct RenderContext::Writer {
         const EvalContext ctx = ContextAccess::evalContext(c);
         const Node* node = image.node().get();
         try {
+            const bool bytes = layout == Layout::Rgba8 || layout == Layout::Argb32;
             forEachTile(r, kTileSize, c.options_.threads, [&](const IRect& t) {
+                // 8-bit bytes shown as they are: copied, not decoded and encoded again.
+                if (bytes) {
+                    bool copied = true;
+                    for (int y = t.y; y < t.maxY() && copied; ++y) {
+                        std::uint8_t* d = dst + std::size_t(bitmapRow(y, r.y, r.h)) * bpr + std::size_t(t.x - r.x) * bpp;
+                        copied = node->copyRow8(y, t.x, t.w, d, managed, layout == Layout::Argb32);
+                    }
+                    if (copied) return;
+                }
                 // Each row is encoded as soon as it is finished, while it is still in cache.
                 evaluateRows(node, ctx, t, [&](const float* s, int y) {
                     std::uint8_t* d = dst + std::size_t(bitmapRow(y, r.y, r.h)) * bpr + std::size_t(t.x - r.x) * bpp;

@@ -3,6 +3,10 @@
 #include "platform/imaging/RenderContext.h"
 #include "platform/imaging/detail/TilePlanes.h"
 
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+
 namespace imaging {
 
 using namespace detail;
@@ -20,6 +24,9 @@ public:
     void evalRegion(const EvalContext&, const IRect& r, float* out, std::ptrdiff_t stride) const override {
         for (int y = r.y; y < r.maxY(); ++y) plane_->readRow(y, r.x, r.w, out + std::ptrdiff_t(y - r.y) * stride);
     }
+    bool copyRow8(int y, int x0, int n, std::uint8_t* dst, bool managed, bool bgra) const override {
+        return plane_->copyRow8(y, x0, n, dst, managed, bgra);
+    }
 
 private:
     std::shared_ptr<const TiledImage::Storage> s_;
@@ -36,6 +43,50 @@ const PixelBuffer* plainBitmap8(const Image& image) {
 }  // namespace
 
 namespace tiling {
+
+namespace {
+// Whether every opaque 8-bit value reads back, through the half floats a
+// tile reads as, to the byte the 8-bit encode writes for it.
+bool bytesRoundTrip(bool managed) {
+    std::uint8_t in[256 * 4], out[256 * 4];
+    for (int v = 0; v < 256; ++v) {
+        in[v * 4] = in[v * 4 + 1] = in[v * 4 + 2] = std::uint8_t(v);
+        in[v * 4 + 3] = 255;
+    }
+    float px[256 * 4];
+    std::uint16_t h[256 * 4];
+    for (const bool storedPremultiplied : {false, true}) {
+        detail::decodeRow8(in, px, 256, managed, storedPremultiplied);
+        detail::floatsToHalfs(px, h, std::size(h));
+        detail::halfsToFloats(h, px, std::size(h));
+        for (const bool premultiplied : {false, true}) {
+            detail::encodeRow8(px, out, 256, managed, premultiplied);
+            if (std::memcmp(in, out, sizeof in) != 0) return false;
+        }
+    }
+    return true;
+}
+}  // namespace
+
+bool TileData::copyRow8(int y, int x0, int n, std::uint8_t* dst, bool managed, bool bgra) const {
+    static const bool exact[2] = {bytesRoundTrip(false), bytesRoundTrip(true)};
+    if (!half.empty() || bytes.empty() || linearise != managed || !exact[managed ? 1 : 0]) return false;
+    const std::uint8_t* src = bytes.data() + (std::size_t(y - rect.y) * rect.w + (x0 - rect.x)) * 4;
+    for (int i = 0; i < n; ++i)
+        if (src[i * 4 + 3] != 255) return false;
+    if (!bgra) {
+        std::memcpy(dst, src, std::size_t(n) * 4);
+        return true;
+    }
+    for (int i = 0; i < n; ++i) {
+        std::uint32_t p;
+        std::memcpy(&p, src + i * 4, 4);
+        // RGBA bytes to BGRA: swap the first and third.
+        p = (p & 0xff00ff00u) | ((p & 0x00ff0000u) >> 16) | ((p & 0x000000ffu) << 16);
+        std::memcpy(dst + i * 4, &p, 4);
+    }
+    return true;
+}
 
 const RenderContext& defaultContext() {
     static const RenderContext ctx(RenderOptions{false, true, 0});

@@ -4,6 +4,7 @@
 #include "ImagingTestUtil.h"
 
 #include "platform/imaging/TiledImage.h"
+#include "platform/imaging/detail/PixelKernels.h"
 #include "platform/imaging/detail/ThreadPool.h"
 
 #include <gtest/gtest.h>
@@ -182,4 +183,42 @@ TEST(ScreenRender, ThePoolHasOneThreadPerUsableCpu) {
     CPU_ZERO(&set);
     ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
     EXPECT_EQ(detail::ThreadPool::shared().threadCount(), CPU_COUNT(&set));
+}
+
+// Opaque 8-bit tiles are copied into 8-bit renders rather than decoded and
+// encoded again: the bytes must be those the full evaluation writes, for
+// translucent pixels, promoted tiles and pixels off the image too.
+TEST(ScreenRender, EightBitRendersOfTilesAreTheEncodedValues) {
+    constexpr int T = TiledImage::kTileSize;
+    const TiledImage base = TiledImage::materialize(Image::fromPixels(busy(3 * T + 17, 2 * T + 5)));
+    const TiledImage edited = base.replacingRegion(exposureAdjust(base.image(), 0.5), Rect(T + 3, 7, 30, 40));
+    const Rect area(-2, -3, 3 * T + 21, 2 * T + 6);
+    for (const bool managed : {true, false}) {
+        const RenderContext c(RenderOptions{false, managed, 0});
+        for (const TiledImage* tiles : {&base, &edited}) {
+            const PixelBuffer f = c.render(tiles->image(), area, PixelBuffer::Format::RGBA32F, true);
+            ASSERT_FALSE(f.isNull());
+            for (const bool premultiplied : {true, false}) {
+                std::vector<std::uint8_t> want(std::size_t(f.width) * f.height * 4);
+                for (int y = 0; y < f.height; ++y)
+                    detail::encodeRow8(reinterpret_cast<const float*>(f.data.data() + std::size_t(y) * f.bytesPerRow()),
+                                       want.data() + std::size_t(y) * f.width * 4, f.width, managed, premultiplied);
+                EXPECT_EQ(c.render(tiles->image(), area, PixelBuffer::Format::RGBA8, premultiplied).data, want)
+                    << "managed " << managed << ", premultiplied " << premultiplied;
+                if (!premultiplied) continue;
+                std::vector<std::uint8_t> bgra(want.size());
+                for (int y = 0; y < f.height; ++y)
+                    detail::encodeRow8(reinterpret_cast<const float*>(f.data.data() + std::size_t(y) * f.bytesPerRow()),
+                                       bgra.data() + std::size_t(y) * f.width * 4, f.width, managed, true,
+                                       detail::ByteOrder::BGRA);
+                QImage target;
+                ASSERT_TRUE(c.renderToARGB32(tiles->image(), area, target));
+                for (int y = 0; y < f.height; ++y)
+                    ASSERT_EQ(std::memcmp(target.constScanLine(y), bgra.data() + std::size_t(y) * f.width * 4,
+                                          std::size_t(f.width) * 4),
+                              0)
+                        << "managed " << managed << ", row " << y;
+            }
+        }
+    }
 }

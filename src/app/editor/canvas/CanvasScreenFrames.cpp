@@ -38,7 +38,9 @@ void CanvasScreenFrames::request(const Request& r) {
     if (lastAsked_ && lastAsked_->sameAs(r)) return;
     lastAsked_ = r;
     waiting_ = r;
-    pump();
+    // After idle the render starts at once; pacing holds back only a request
+    // that waited behind a render.
+    pump(!inFlight_ && !pacing_);
 }
 
 void CanvasScreenFrames::clear() {
@@ -50,9 +52,9 @@ void CanvasScreenFrames::clear() {
     pacing_.reset();
 }
 
-void CanvasScreenFrames::pump() {
+void CanvasScreenFrames::pump(bool idle) {
     if (inFlight_ || !waiting_ || pacing_ || !executor_ || !processor_) return;
-    if (clock_ && lastStartMs_) {
+    if (!idle && clock_ && lastStartMs_) {
         const qint64 since = clock_->nowMs() - *lastStartMs_;
         if (since >= 0 && since < kFrameIntervalMs) {
             pacing_ = clock_->callAfter(kFrameIntervalMs - since, this, [this] {

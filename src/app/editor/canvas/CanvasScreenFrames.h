@@ -16,14 +16,16 @@ class WorkExecutor;
 
 // The canvas's own render of the photo, apart from the debounced preview:
 // each change of the pixels, the live adjustments or the view asks for the
-// visible part at display scale. One render runs at a time, at most one
-// starts per frame, a request made meanwhile replaces the waiting one, and a
+// visible part at display scale. One render runs at a time; a request made
+// while none runs starts at once, one made meanwhile replaces the waiting one
+// and starts no sooner than a frame after the render before it; and a
 // result older than the frame shown (or for another photo) is dropped. The
 // bitmap of the frame before is rendered into again.
 class CanvasScreenFrames : public QObject {
     Q_OBJECT
 public:
-    // Shortest time between the starts of two renders: one per 60 Hz frame.
+    // Shortest time between the start of a render and that of the request
+    // which waited behind it: one per 60 Hz frame.
     static constexpr qint64 kFrameIntervalMs = 16;
 
     struct Request {
@@ -70,7 +72,7 @@ signals:
     void frameReady();
 
 private:
-    void pump();
+    void pump(bool idle = false);
     void start(const Request& r);
 
     WorkExecutor* executor_ = nullptr;

@@ -6,14 +6,33 @@
 #include "platform/imaging/RenderContext.h"
 
 #include <QImage>
+#include <QThread>
 
+#include <algorithm>
 #include <cmath>
+#include <exception>
+#include <future>
+#include <vector>
 
 namespace ScreenRender {
 
 namespace {
 imaging::Image levelView(const imaging::TiledImage& tiles, double scale) {
     return scale < 1 ? tiles.imageAtScale(scale) : tiles.image();
+}
+
+// Screen frames render on their own threads, one band each, with a context
+// that never fans out into the engine's pool: the pool takes one render at a
+// time, and a frame must not wait behind a full-size preview render.
+const imaging::RenderContext& screenContext() {
+    static const imaging::RenderContext context(imaging::RenderOptions{false, true, 1});
+    return context;
+}
+
+int bandCount(int rows) {
+    // Bands of at least 64 rows; no more than the CPUs this process may use, at most 4.
+    const int cpus = std::max(1, QThread::idealThreadCount());
+    return std::clamp(rows / 64, 1, std::min(cpus, 4));
 }
 }  // namespace
 
@@ -38,7 +57,7 @@ imaging::Image adjustedView(const ImageProcessingManager& processor, const imagi
     return imaging::crop(imaging::blendWithMask(output, view, scaledMask), view.extent());
 }
 
-bool renderRegion(const ImageProcessingManager& processor, const imaging::Image& view, const QRect& region,
+bool renderRegion(const ImageProcessingManager& /*processor*/, const imaging::Image& view, const QRect& region,
                   QImage& target) {
     const imaging::Rect e = view.extent();
     if (e.isEmpty() || e.isInfinite()) return false;
@@ -48,9 +67,28 @@ bool renderRegion(const ImageProcessingManager& processor, const imaging::Image&
     // The view is y-up from its extent's origin; the region is top-down.
     const imaging::Rect rect(e.x + r.x(), e.y + (grid.height() - r.y() - r.height()), r.width(), r.height());
     try {
-        return processor.context()->renderToARGB32(view, rect, target);
+        const bool reuse = target.size() == r.size() && target.format() == QImage::Format_ARGB32_Premultiplied &&
+                           target.isDetached();
+        if (!reuse) target = QImage(r.size(), QImage::Format_ARGB32_Premultiplied);
+        if (target.isNull()) return false;
+        std::uint8_t* bits = target.bits();
+        const std::size_t bpl = std::size_t(target.bytesPerLine());
+        const int bands = bandCount(r.height());
+        // Band k covers rows [k * h / n, (k + 1) * h / n) from the top; the
+        // view is y-up, so its rect counts from the bottom.
+        auto renderBand = [&](int k) {
+            const int top = k * r.height() / bands, bottom = (k + 1) * r.height() / bands;
+            const imaging::Rect band(rect.x, rect.y + (r.height() - bottom), rect.width, bottom - top);
+            return screenContext().renderIntoARGB32(view, band, bits + std::size_t(top) * bpl, r.width(),
+                                                    bottom - top, bpl);
+        };
+        std::vector<std::future<bool>> others;
+        for (int k = 1; k < bands; ++k) others.push_back(std::async(std::launch::async, renderBand, k));
+        bool ok = renderBand(0);
+        for (auto& f : others) ok = f.get() && ok;
+        return ok;
     } catch (const std::exception&) {
-        return false;  // out of memory: no frame, the preview stands in
+        return false;  // out of memory or no thread: no frame, the preview stands in
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/imaging/PixelBuffer.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -78,6 +79,12 @@ public:
     // Everything else: fill `out` (rows bottom-up, `stride` floats apart) with
     // the pixels of r. r lies inside pixelsCovering(extent()).
     virtual void evalRegion(const EvalContext& ctx, const IRect& r, float* out, std::ptrdiff_t stride) const {}
+
+    // Sources that keep 8-bit bytes: writes pixels x0...x0 + n - 1 of row y
+    // as the 8-bit encode of their values would (RGBA, or BGRA when `bgra`)
+    // when a plain copy gives exactly that; false when it may not (dst is
+    // then left to the full evaluation).
+    virtual bool copyRow8(int y, int x0, int n, std::uint8_t* dst, bool managed, bool bgra) const { return false; }
 
     // Expensive nodes whose results the context may keep between renders.
     virtual bool cacheable() const { return false; }

@@ -42,6 +42,10 @@ struct TileData {
         detail::floatsToHalfs(dst, h, std::size_t(n) * 4);
         detail::halfsToFloats(h, dst, std::size_t(n) * 4);
     }
+    // Pixels x0...x0 + n - 1 of row y as the 8-bit encode of readRow would
+    // write them, copied: only for bytes kept as they came, opaque, whose
+    // decode and encode are exact inverses.
+    bool copyRow8(int y, int x0, int n, std::uint8_t* dst, bool managed, bool bgra) const;
 };
 
 using TilePtr = std::shared_ptr<const TileData>;
@@ -76,6 +80,28 @@ struct Plane {
             n -= take;
             dst += std::size_t(take) * 4;
         }
+    }
+    // TileData::copyRow8 across tiles, transparent off the plane; false
+    // when any part may not be copied.
+    bool copyRow8(int y, int x0, int n, std::uint8_t* dst, bool managed, bool bgra) const {
+        const int from = std::clamp(x0, bounds.x, bounds.maxX()), to = std::clamp(x0 + n, bounds.x, bounds.maxX());
+        if (y < bounds.y || y >= bounds.maxY() || from >= to) {
+            std::memset(dst, 0, std::size_t(n) * 4);
+            return true;
+        }
+        const int ty = (y - bounds.y) / T;
+        std::uint8_t* d = dst + std::size_t(from - x0) * 4;
+        for (int x = from; x < to;) {
+            const TilePtr& t = tiles[index((x - bounds.x) / T, ty)];
+            if (!t) return false;
+            const int take = std::min(to, t->rect.maxX()) - x;
+            if (!t->copyRow8(y, x, take, d, managed, bgra)) return false;
+            x += take;
+            d += std::size_t(take) * 4;
+        }
+        std::memset(dst, 0, std::size_t(from - x0) * 4);
+        std::memset(d, 0, std::size_t(x0 + n - to) * 4);
+        return true;
     }
     // Tiles meeting r (inside bounds), as a range of tile indices.
     void tilesMeeting(const IRect& r, int& tx0, int& ty0, int& tx1, int& ty1) const {

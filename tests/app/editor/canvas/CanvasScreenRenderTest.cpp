@@ -3,6 +3,8 @@
 #include "CanvasTestSupport.h"
 
 #include "app/core/AppViewModel.h"
+#include "app/shell/ContentView.h"
+#include "app/shell/QuilmarEditorApp.h"
 #include "app/editor/canvas/CanvasChromeBar.h"
 #include "app/editor/canvas/CanvasEditorBridge.h"
 #include "app/editor/canvas/CanvasScreenFrames.h"
@@ -12,6 +14,7 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/session/ScreenRender.h"
 #include "platform/codecs/ImageEncoder.h"
+#include "platform/imaging/RenderContext.h"
 #include "platform/imaging/TiledImage.h"
 #include "platform/tasks/Clock.h"
 #include "platform/tasks/WorkExecutor.h"
@@ -22,6 +25,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMainWindow>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -87,8 +91,10 @@ struct ScreenFixture : ::testing::Test {
     QImage reducedFullRender(const CanvasScreenView& v) const {
         const imaging::Image view = ScreenRender::adjustedView(app.editor->processor, app.editor->workingTiles(),
                                                                app.editor->adjustments.get(), std::nullopt, v.scale);
+        // Through the editor's own context, over the whole view.
         QImage full;
-        EXPECT_TRUE(ScreenRender::renderRegion(app.editor->processor, view, QRect(QPoint(0, 0), v.grid), full));
+        EXPECT_TRUE(app.editor->processor.context()->renderToARGB32(view, view.extent(), full));
+        EXPECT_EQ(full.size(), v.grid);
         return full.copy(v.region);
     }
 };
@@ -390,4 +396,25 @@ TEST_F(ScreenFixture, ScreenshotsAtFitAndOneToOne) {
     // Canvas (500, 350) shows photo pixel (1200, 800).
     const std::uint8_t* d = photo.data.data() + (std::size_t(800) * 2400 + 1200) * 4;
     EXPECT_EQ(shot.pixel(500, 350), qRgb(d[0], d[1], d[2]));
+}
+
+// The same in the main window at its default size: the label under the
+// canvas states the fitted photo's real percentage.
+TEST(CanvasInMainWindowZoom, FitLabelOfALargePhotoInTheDefaultWindow) {
+    ManualClock clock;
+    AppDelegate delegate(false, &clock);
+    std::unique_ptr<QMainWindow> window(MainWindow::create(delegate, false));
+    window->show();
+    auto* content = qobject_cast<ContentView*>(window->centralWidget());
+    ASSERT_TRUE(content);
+    AppViewModel& app = delegate.appModel();
+    app.editor->createBlankCanvas(6000, 4000, true);
+    app.selectedModule = AppModule::editor;
+    for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+    auto* canvas = window->findChild<ImageCanvasView*>();
+    ASSERT_NE(canvas, nullptr);
+    const QString expected =
+        QStringLiteral("%1%").arg(std::lround(canvas->geometry().displayRect().width() / 6000.0 * 100.0));
+    EXPECT_EQ(content->chromeBar()->percentLabel()->text(), expected);
+    EXPECT_NE(expected, QStringLiteral("100%"));
 }
