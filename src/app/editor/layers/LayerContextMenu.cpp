@@ -59,7 +59,9 @@ void addMetadata(QMenu& into, ImageEditorViewModel* e) {
         }
         if (next >= fields.size()) break;
         const ExifInsertField field = fields[next++];
-        QObject::connect(target->addAction(QString::fromUtf8(m.title)), &QAction::triggered, e, [editor, field] {
+        // "Date & Time" is shown as written, not as a mnemonic.
+        const QString title = QString::fromUtf8(m.title).replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QObject::connect(target->addAction(title), &QAction::triggered, e, [editor, field] {
             if (editor) insertExifField(*editor, field);
         });
     }

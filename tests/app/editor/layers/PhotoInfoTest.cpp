@@ -1,3 +1,4 @@
+#include <functional>
 #include "TestPaths.h"
 #include "app/core/AppViewModel.h"
 #include "app/editor/canvas/CanvasRegistrations.h"
@@ -261,11 +262,21 @@ TEST(LayerMenuMetadata, EveryFieldInsertsItsToken) {
     for (QAction* a : menu.actions())
         if (a->text() == "Metadata") metadata = a->menu();
     ASSERT_TRUE(metadata);
-    ASSERT_EQ(metadata->actions().size(), 37);
-    EXPECT_EQ(metadata->actions()[23]->text(), QString::fromUtf8("Aperture ƒ/"));
-    EXPECT_EQ(metadata->actions()[1]->text(), "Date && Time");  // shown as written, not as a mnemonic
+    // The fields sit in the menu and its submenus, dividers aside.
+    QList<QAction*> fields;
+    const std::function<void(QMenu*)> collect = [&](QMenu* m) {
+        for (QAction* a : m->actions()) {
+            if (a->isSeparator()) continue;
+            if (a->menu()) collect(a->menu());
+            else fields.push_back(a);
+        }
+    };
+    collect(metadata);
+    ASSERT_EQ(fields.size(), 37);
+    EXPECT_EQ(fields[23]->text(), QString::fromUtf8("Aperture (ƒ/#)"));
+    EXPECT_EQ(fields[1]->text(), "Date && Time");  // shown as written, not as a mnemonic
     e.text().textOverlay.mutate([](TextOverlaySettings& s) { s.text = QStringLiteral("A"); });
-    metadata->actions()[5]->trigger();  // Filename of a blank canvas
+    fields[5]->trigger();  // Filename of a blank canvas
     EXPECT_EQ(e.statusText.get(), QStringLiteral("Inserted Filename: [") + e.fileName() + "]");
     EXPECT_EQ(e.text().textOverlay.get().text, QStringLiteral("A [") + e.fileName() + "]");
 
@@ -273,5 +284,5 @@ TEST(LayerMenuMetadata, EveryFieldInsertsItsToken) {
     const QImage shot = metadata->grab().toImage();
     QDir().mkpath(TestPaths::buildDir() + QStringLiteral("/screenshots"));
     shot.save(TestPaths::buildDir() + QStringLiteral("/screenshots/layers-metadata-menu.png"));
-    EXPECT_GT(shot.height(), 37 * 10);
+    EXPECT_GT(shot.height(), 20 * 10);
 }

@@ -273,7 +273,7 @@ TEST_F(TextCanvas, LayerMenuTargetsAndEntries) {
     EXPECT_EQ(editor.statusText(), "Only one text layer");
     choose("Symbols…");
     EXPECT_TRUE(app.showSymbolsPicker());
-    choose("Date & Time");
+    choose("Date && Time");
     EXPECT_TRUE(editor.statusText().startsWith("Inserted Date & Time")) << editor.statusText().toStdString();
     (void)image;
 }
