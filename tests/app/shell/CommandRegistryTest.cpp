@@ -68,11 +68,6 @@ TEST(CommandRegistry, EveryMenuEntryIsARegisteredCommandShownAsItIs) {
 TEST(CommandRegistry, UnbuiltOperationsSaySoInTheStatusLine) {
     const std::pair<const char*, QString> cases[] = {
         {CommandID::print, "Print is not available yet"},
-        {CommandID::selectTextInPhoto, "Select Text in Photo is not available yet"},
-        {CommandID::editTextInPhoto, "Edit Text in Photo is not available yet"},
-        {CommandID::copyTextFromPhoto, "Copy Text From Photo is not available yet"},
-        {CommandID::cutOutAI, "Cut Out AI is not available yet"},
-        {CommandID::removeBackground, "Remove Background is not available yet"},
         {CommandID::expandCanvas, "Expand Canvas to Fit Layers is not available yet"},
         {CommandID::returnToGIF, "Return to GIF is not available yet"},
     };
@@ -84,6 +79,22 @@ TEST(CommandRegistry, UnbuiltOperationsSaySoInTheStatusLine) {
     }
     AppViewModel app;
     EXPECT_FALSE(CommandRegistry::shared().run("no.such.command", app));
+}
+
+// The text and cut-out commands reach the editor's operations, which say what they need.
+TEST(CommandRegistry, TextAndCutOutCommandsRunTheirOperations) {
+    const std::pair<const char*, QString> cases[] = {
+        {CommandID::selectTextInPhoto, "Open a photo first"},
+        {CommandID::editTextInPhoto, "Open a photo first"},
+        {CommandID::copyTextFromPhoto, "Open a photo first"},  // nothing recognised yet: it recognises
+        {CommandID::cutOutAI, "Open an image first"},
+        {CommandID::removeBackground, "Open an image first"},
+    };
+    for (const auto& [id, line] : cases) {
+        AppViewModel app;
+        ASSERT_TRUE(CommandRegistry::shared().run(id, app)) << id;
+        EXPECT_EQ(app.editor->statusText(), line) << id;
+    }
 }
 
 // Every way of opening a photo ends the same: the photo in the editor, the

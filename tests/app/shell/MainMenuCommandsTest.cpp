@@ -216,7 +216,7 @@ TEST(MainMenuCommands, EachItemReachesItsOperation) {
         {"Save Project" + E, [](Rig& r) { EXPECT_EQ(r.app.editor->statusText(), "Open a photo first"); }},
         // Operations the editor does not have yet say so instead of doing nothing.
         {"Print" + E, [](Rig& r) { EXPECT_EQ(r.app.editor->statusText(), "Print is not available yet"); }},
-        {"Cut Out AI", [](Rig& r) { EXPECT_EQ(r.app.editor->statusText(), "Cut Out AI is not available yet"); }},
+        {"Cut Out AI", [](Rig& r) { EXPECT_EQ(r.app.editor->statusText(), "Open an image first"); }},
     };
     for (const Case& c : cases) {
         Rig rig;

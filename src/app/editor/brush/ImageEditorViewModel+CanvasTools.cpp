@@ -17,30 +17,14 @@ void ImageEditorViewModel::beginBrushStroke() {
 void ImageEditorViewModel::applyBrush(QPointF at) {
     // The magic wand and the quick mask paint the selection, not the photo.
     if (applySelectionToolDab(at)) return;
+    // The smart retouch tools act through the editor's own operations.
+    if (applyRetouchToolDab(at)) return;
     // No brush engine yet: a dab changes no pixels.
 }
 
 void ImageEditorViewModel::endBrushStroke() {
     brush().isBrushStrokeActive = false;
     brush().brushStrokeLastPoint = std::nullopt;
-}
-
-void ImageEditorViewModel::samplePaintColor(QPointF at) {
-    Q_UNUSED(at);
-    if (!currentSourceImage()) statusText = QStringLiteral("Eyedropper — open a photo first");
-}
-
-void ImageEditorViewModel::contentAwareMoveSelection(double dxNorm, double dyNorm) {
-    Q_UNUSED(dxNorm);
-    Q_UNUSED(dyNorm);
-    if (!selection().selectionNormalized()) statusText = QStringLiteral("Content-Aware Move — make a selection first");
-}
-
-void ImageEditorViewModel::selectSubjectObject() {
-    if (!currentSourceImage())
-        statusText = QStringLiteral("Object Selection — open a photo");
-    else
-        statusText = QStringLiteral("Object Selection — subject detection is not available yet");
 }
 
 void ImageEditorViewModel::applyGradientFill(QPointF from, QPointF to, GradientFillStyle style) {

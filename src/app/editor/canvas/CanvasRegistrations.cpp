@@ -4,6 +4,7 @@
 #include "app/editor/canvas/CanvasStandardOverlays.h"
 #include "app/editor/canvas/CanvasToolDrags.h"
 #include "app/editor/geometry/GeometryOverlays.h"
+#include "app/editor/vision/OCROverlays.h"
 
 void CanvasRegistrar::overlay(CanvasLayerRow row, CanvasExtensions::OverlayFactory factory) {
     if (const int handle = CanvasExtensions::registerOverlay(row, std::move(factory))) overlays_.push_back(handle);
@@ -38,6 +39,7 @@ constexpr Registration kFamilies[] = {
     &CanvasToolDrags::registerDrags,
     &CanvasSelectionTools::registerAll,
     &GeometryOverlays::registerOverlays,
+    &OCROverlays::registerOverlays,
 };
 
 struct State {

@@ -1,5 +1,5 @@
-// The editor operations that tool selection starts. The perspective crop says
-// plainly that it is not available until its engine exists.
+// The editor operations that tool selection starts (the perspective crop
+// lives with the retouch tools in editor/vision).
 #include "app/editor/session/ImageEditorViewModel.h"
 
 #include "app/editor/output/FileHandlingManager.h"
@@ -7,11 +7,6 @@
 
 #include <QFileInfo>
 #include <QMimeDatabase>
-
-void ImageEditorViewModel::applyPerspectiveCropLite() {
-    if (!currentSourceImage()) return;
-    statusText = QStringLiteral("Perspective Crop is not available yet");
-}
 
 void ImageEditorViewModel::exportCurrentImage(const QString& contentType, double quality) {
     if (!renderedCIImage()) return;

@@ -39,10 +39,23 @@ void registerEditCommands(CommandRegistry& r) {
            .title = QStringLiteral("Revert"),
            .symbol = QStringLiteral("arrow.uturn.backward.circle"),
            .run = [](AppViewModel& app) { app.editor->revertToPristine(); }});
-    r.add(notAvailableYet(CommandID::selectTextInPhoto, QStringLiteral("Select Text in Photo"),
-                          QKeySequence(QStringLiteral("Ctrl+Shift+T"))));
-    r.add(notAvailableYet(CommandID::editTextInPhoto, QStringLiteral("Edit Text in Photo") + ellipsis));
-    r.add(notAvailableYet(CommandID::copyTextFromPhoto, QStringLiteral("Copy Text From Photo")));
+    r.add({.id = CommandID::selectTextInPhoto,
+           .title = QStringLiteral("Select Text in Photo"),
+           .shortcut = QKeySequence(QStringLiteral("Ctrl+Shift+T")),
+           .run = [](AppViewModel& app) { app.editor->runSelectTextInPhoto(); }});
+    r.add({.id = CommandID::editTextInPhoto,
+           .title = QStringLiteral("Edit Text in Photo") + ellipsis,
+           .run = [](AppViewModel& app) { app.editor->runEditTextInPhoto(); }});
+    // Copies what was recognised; the first time it recognises instead.
+    r.add({.id = CommandID::copyTextFromPhoto,
+           .title = QStringLiteral("Copy Text From Photo"),
+           .run =
+               [](AppViewModel& app) {
+                   if (app.editor->vision().ocrLines->empty())
+                       app.editor->runSelectTextInPhoto();
+                   else
+                       app.editor->copyAllOCRText();
+               }});
     r.add({.id = CommandID::straighten,
            .title = QStringLiteral("Straighten") + ellipsis,
            .run = [](AppViewModel& app) { app.editor->presentStraightenDialog(); }});
