@@ -24,6 +24,7 @@
 #include <tesseract/baseapi.h>
 
 #include <cstdio>
+#include <time.h>
 
 namespace {
 
@@ -61,7 +62,16 @@ QImage textPage(int w, int lines) {
 struct Figures {
     double ms = 0;
     double longestStallMs = 0;
+    // The most CPU time the main thread itself spent within one gap: a long
+    // gap with little of it is the scheduler of a loaded machine, not our code.
+    double longestBusyMs = 0;
 };
+
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 // One editor operation from the call until its status reads `done`, with the main-thread stalls.
 Figures timeOperation(ImageEditorViewModel& editor, const std::function<void()>& start, const QString& done) {
@@ -72,10 +82,14 @@ Figures timeOperation(ImageEditorViewModel& editor, const std::function<void()>&
     tick.setTimerType(Qt::PreciseTimer);
     tick.setInterval(1);
     qint64 last = 0;
+    double lastCpu = threadCpuMs();
     auto turn = [&] {
         const qint64 now = clock.nsecsElapsed();
+        const double cpu = threadCpuMs();
         f.longestStallMs = std::max(f.longestStallMs, double(now - last) / 1e6);
+        f.longestBusyMs = std::max(f.longestBusyMs, cpu - lastCpu);
         last = now;
+        lastCpu = cpu;
     };
     QObject::connect(&tick, &QTimer::timeout, &loop, turn);
     QObject::connect(&editor, &ObservableObject::changed, &loop, [&] {
@@ -108,6 +122,7 @@ void editorRun(benchmark::State& state, const char* name, bool removal) {
         Figures& w = worst[name];
         w.ms = w.ms == 0 ? f.ms : std::min(w.ms, f.ms);
         w.longestStallMs = std::max(w.longestStallMs, f.longestStallMs);
+        w.longestBusyMs = std::max(w.longestBusyMs, f.longestBusyMs);
     }
 }
 
@@ -181,8 +196,9 @@ int main(int argc, char** argv) {
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     for (const auto& [name, f] : worst)
-        std::printf("24 MP %s end to end %.0f ms (fastest, budget 2000), longest main-thread stall %.1f ms\n",
-                    name.c_str(), f.ms, f.longestStallMs);
+        std::printf("24 MP %s end to end %.0f ms (fastest, budget 2000), longest main-thread stall %.1f ms "
+                    "(most main-thread CPU in one gap %.1f ms)\n",
+                    name.c_str(), f.ms, f.longestStallMs, f.longestBusyMs);
     const double ours = collector.ms["BM_EdgeRemoval4096_Ours"], peer = collector.ms["BM_EdgeRemoval4096_FloodFill"];
     if (peer > 0) std::printf("ratio edgeBackgroundRemoval 4096 ours %.1f / floodFill %.1f = %.2f\n", ours, peer, ours / peer);
     const double page = collector.ms["BM_Page4096_Ours"], tess = collector.ms["BM_Page4096_Tesseract"];
