@@ -18,7 +18,7 @@ RUN=(
 )
 TEST=(
   exiv2 libimage-exiftool-perl libheif-examples webp libtiff-tools imagemagick
-  python3 jq xvfb
+  python3 jq xvfb poppler-utils
 )
 BENCH=(
   libbenchmark-dev libvips-dev

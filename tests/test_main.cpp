@@ -1,4 +1,6 @@
 #include "app/editor/canvas/CanvasRegistrations.h"
+#include "app/editor/output/PhotoPrinter.h"
+#include "platform/system/FileReveal.h"
 #include "platform/tasks/WorkExecutor.h"
 
 #include <QApplication>
@@ -19,6 +21,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // Canvases made by tests get what the program's start-up registers.
     CanvasRegistrations::registerAll();
+    // No test reaches the desktop's file manager or a real print dialog
+    // unless it answers for them itself.
+    FileReveal::setRevealer([](const QString&) { return FileReveal::Outcome::selectedInFileManager; });
+    PhotoPrinter::setDialogRunner([](QPrinter&) { return false; });
     // Background work finishes inside the call that starts it, so tests stay
     // deterministic; tests that need the order of finishing use ManualWorkExecutor.
     InlineWorkExecutor inlineWork;

@@ -103,6 +103,22 @@ public:
     void openImage(const QUrl& at);
     // Opens the save dialog (the main window presents it).
     void saveImage();
+    // A blank laser-bed page in the design module, which becomes the current module.
+    void newDesignPage();
+
+    // What the user answers when leaving a photo whose edits are in no file.
+    enum class UnsavedEditsChoice { save, dontSave, cancel };
+    using UnsavedEditsPrompt = std::function<UnsavedEditsChoice(const QString& photoName)>;
+    // The question asked before the open photo is left; without one (tests,
+    // automation runs) nothing is asked.
+    void setUnsavedEditsPrompt(UnsavedEditsPrompt prompt) { unsavedEditsPrompt_ = std::move(prompt); }
+    // Runs `then` once the open photo may be left: at once when it has no
+    // unsaved edits or the user chose not to keep them; when they chose to
+    // save, after the save (which runs on a worker) succeeded. Never after
+    // "Cancel" or a failed save, nor when another photo was opened meanwhile.
+    void leaveCurrentPhotoThen(std::function<void()> then);
+    // Open Project: asks about unsaved edits first, then the editor's panel.
+    void openProject();
 
     // --- root commands (AppViewModelCommands.cpp)
     void exportImage();
@@ -136,6 +152,7 @@ private:
     ProjectWriter projectWriter_;
     OpenPanel openPanel_;
     std::shared_ptr<MainTask> autoSaveTask_;
+    UnsavedEditsPrompt unsavedEditsPrompt_;
     // A pass still writing makes the next one skip its turn.
     bool autoSaveWriting_ = false;
 };

@@ -11,7 +11,7 @@ const QColor& text();    // default foreground
 const QColor& textDim(); // secondary labels
 const QColor& accent();  // selection, highlights, status line
 const QColor& hatch();   // base of the canvas's diagonal-hatch backdrop
-const QColor& headerBlue(); // section headers of the tool panels
+const QColor& headerBlue();  // header bars of panels and sheets, section headers of tool panels
 const QColor& danger();  // destructive actions and warnings
 
 // c with its alpha multiplied by opacity (0…1).

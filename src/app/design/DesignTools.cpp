@@ -28,3 +28,29 @@ static_assert(std::size(kCircuitKinds) == 17);
 std::span<const EnumCase<CircuitKind>> EnumTraits<CircuitKind>::cases() {
     return kCircuitKinds;
 }
+
+namespace {
+using P = DesignPagePreset;
+constexpr EnumCase<DesignPagePreset> kPagePresets[] = {
+    {P::a4, "a4", "A4 (210\u00D7297 mm)", nullptr},
+    {P::letter, "letter", "Letter (8.5\u00D711 in)", nullptr},
+    {P::square300, "square300", "300\u00D7300 mm", nullptr},
+    {P::laser300x200, "laser300x200", "Laser bed 300\u00D7200 mm", nullptr},
+    {P::custom, "custom", "Custom", nullptr},
+};
+static_assert(enumTableInOrder(kPagePresets));
+static_assert(std::size(kPagePresets) == 5);
+}  // namespace
+
+std::span<const EnumCase<DesignPagePreset>> EnumTraits<DesignPagePreset>::cases() { return kPagePresets; }
+
+QSizeF sizeMM(DesignPagePreset preset) {
+    switch (preset) {
+    case P::a4: return {210, 297};
+    case P::letter: return {215.9, 279.4};
+    case P::square300: return {300, 300};
+    case P::laser300x200:
+    case P::custom: break;
+    }
+    return {300, 200};
+}

@@ -13,3 +13,12 @@ void DesignViewModel::selectCircuitTool(CircuitKind kind) {
     }
     lastToolAction = QStringLiteral("circuit:") + rawValue(kind);
 }
+
+void DesignViewModel::newBlankPage(DesignPagePreset preset) {
+    DesignPage blank;
+    blank.sizeMM = sizeMM(preset);
+    // Always a new page, even when the old one looked the same.
+    page.mutate([&](DesignPage& p) { p = blank; });
+    statusText = QStringLiteral("Blank page ") + title(preset);
+    lastToolAction = QStringLiteral("newBlank");
+}

@@ -19,7 +19,12 @@ public:
     Published<QString> statusText{this, QString()};
     // Machine-readable tag of the last operation ("verb" or "verb:detail").
     Published<QString> lastToolAction{this, QString()};
+    // The page of the design document.
+    Published<DesignPage> page{this, DesignPage{}};
 
     // Arms a circuit part for placing and reports it.
     void selectCircuitTool(CircuitKind kind);
+    // Replaces the document by an empty page of the preset's size (grid 5 mm,
+    // snapping, rulers and grid on) and reports "Blank page <title>".
+    void newBlankPage(DesignPagePreset preset = DesignPagePreset::laser300x200);
 };

@@ -69,16 +69,41 @@ void AppViewModel::openImage() {
 }
 
 void AppViewModel::openImage(const QUrl& at) {
-    // A photo that fails to open leaves the module and the zoom as they were.
-    editor->openImage(at, [this](bool opened) {
-        if (!opened) return;
-        selectedModule = AppModule::editor;
-        resetZoom();
+    leaveCurrentPhotoThen([this, at] {
+        // A photo that fails to open leaves the module and the zoom as they were.
+        editor->openImage(at, [this](bool opened) {
+            if (!opened) return;
+            selectedModule = AppModule::editor;
+            resetZoom();
+        });
     });
 }
 
 void AppViewModel::saveImage() {
     showSaveDialog = true;
+}
+
+void AppViewModel::newDesignPage() {
+    design->newBlankPage(DesignPagePreset::laser300x200);
+    selectedModule = AppModule::design;
+}
+
+void AppViewModel::leaveCurrentPhotoThen(std::function<void()> then) {
+    if (!unsavedEditsPrompt_ || !editor->hasUnsavedEdits()) return then();
+    switch (unsavedEditsPrompt_(editor->fileName())) {
+    case UnsavedEditsChoice::dontSave: return then();
+    case UnsavedEditsChoice::cancel: return;
+    case UnsavedEditsChoice::save: break;
+    }
+    const ImageDocumentRef asked = editor->document();
+    editor->saveEditsBeforeLeaving([this, asked, then = std::move(then)](bool saved) {
+        // Whatever the user did while the save ran, a different photo is not theirs to leave.
+        if (saved && editor->document() == asked) then();
+    });
+}
+
+void AppViewModel::openProject() {
+    leaveCurrentPhotoThen([this] { editor->openProject(); });
 }
 
 void AppViewModel::startAutoSaveLoop() {

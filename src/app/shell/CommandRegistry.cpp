@@ -12,7 +12,7 @@ constexpr Registration kFamilies[] = {
     &CommandFamilies::registerFileCommands,  &CommandFamilies::registerEditCommands,
     &CommandFamilies::registerImageCommands, &CommandFamilies::registerToolsCommands,
     &CommandFamilies::registerViewCommands,  &CommandFamilies::registerModuleCommands,
-    &CommandFamilies::registerHelpCommands,
+    &CommandFamilies::registerHelpCommands,  &CommandFamilies::registerPhotoMenuCommands,
     &CommandFamilies::registerSelectionCommands,
 };
 

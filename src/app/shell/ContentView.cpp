@@ -5,6 +5,8 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/shell/BottomActionBar.h"
 #include "app/editor/canvas/CanvasChromeBar.h"
+#include "app/editor/output/SaveDialogView.h"
+#include "app/editor/tools/ToolsPaletteSheet.h"
 #include "app/editor/geometry/StraightenSheet.h"
 #include "app/editor/vision/OCRResultsSheet.h"
 #include "app/shell/ImageDropDelegate.h"
@@ -119,8 +121,8 @@ void ContentView::attachSheets() {
         std::function<QDialog*(QWidget*)> make;
     };
     const Row rows[] = {
-        {"saveDialog", &a.showSaveDialog, placeholder(QStringLiteral("Save"), 360)},
-        {"toolsPalette", &a.showToolsPalette, placeholder(QStringLiteral("Tools"), 360)},
+        {"saveDialog", &a.showSaveDialog, [&a](QWidget* w) { return new SaveDialogView(a, w); }},
+        {"toolsPalette", &a.showToolsPalette, [&a](QWidget* w) { return ToolsPaletteSheet::makeSheet(a, w); }},
         {"toolHelp", &a.showToolHelp, [&a](QWidget* w) { return MainWindowSheets::makeToolHelp(a, w); }},
         {"rename", &a.showRenameSheet, [&a](QWidget* w) { return MainWindowSheets::makeRename(a, w); }},
         {"symbolsPicker", &a.showSymbolsPicker, [&a](QWidget* w) { return MainWindowSheets::makeSymbolsPicker(a, w); }},

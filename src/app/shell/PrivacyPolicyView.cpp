@@ -18,21 +18,21 @@ const std::vector<PrivacyPolicyView::Section>& PrivacyPolicyView::sections() {
         const QString contact = QString::fromLatin1(contactAddress);
         return std::vector<Section>{
             {QStringLiteral("Who we are"),
-             QStringLiteral("Quilmar Studio is a local photo / design application for Mac (and iPad builds when available). "
-                            "Contact: ") + contact},
+             QStringLiteral("Quilmar Studio is a local photo / design application for Linux. Contact: ") + contact},
             {QStringLiteral("Data we process"),
              QStringLiteral("Photos, projects, and exports stay on your device unless you explicitly export or upload them. "
                             "Project files default to ~/Studio Projects. Optional Grok Imagine generation sends only your "
                             "prompt (and API credentials you provide) to xAI\u2019s servers \u2014 we do not receive your API key.")},
             {QStringLiteral("API keys"),
-             QStringLiteral("If you use Grok Imagine, your xAI API key is stored in the macOS Keychain on this Mac only. It is "
-                            "never uploaded to Vantrope or Quilmar Studio servers.")},
+             QStringLiteral("If you use Grok Imagine, your xAI API key is stored in your desktop\u2019s keyring (the Secret "
+                            "Service) on this computer only; where no keyring is running, it is kept in memory for the "
+                            "session only. It is never uploaded to Vantrope or Quilmar Studio servers.")},
             {QStringLiteral("Analytics & tracking"),
              QStringLiteral("The app does not include third-party advertising SDKs or cross-app tracking.")},
             {QStringLiteral("Children"),
              QStringLiteral("The app is not directed at children under 13. Do not provide personal data of children.")},
             {QStringLiteral("Your choices"),
-             QStringLiteral("You can clear the Grok API key in the Grok Imagine sheet, delete project files from Finder, and "
+             QStringLiteral("You can clear the Grok API key in the Grok Imagine sheet, delete project files from your file manager, and "
                             "uninstall the app (the installer wizard also offers a wipe). Contact us to request help with data "
                             "on your device.")},
             {QStringLiteral("Contact"),

@@ -8,7 +8,10 @@
 #include "app/core/widgets/DarkAppearance.h"
 #include "app/editor/canvas/CanvasRegistrations.h"
 #include "app/shell/MainMenuCommands.h"
+#include "app/shell/PhotoCanvasContextMenu.h"
 #include "app/shell/SettingsView.h"
+#include "app/shell/UnsavedEditsPrompt.h"
+#include "app/shell/WindowShortcuts.h"
 #include "platform/tasks/Clock.h"
 #include "platform/tasks/MainTask.h"
 #include "platform/ui/TextStyle.h"
@@ -112,6 +115,9 @@ AppDelegate::AppDelegate(bool automationMode, Clock* clock, QObject* parent)
     // Before any window content: every canvas made from here on gets the
     // editor's layers, tool drags and right-click menus.
     CanvasRegistrations::registerAll();
+    PhotoCanvasContextMenu::registerWithCanvas();
+    // An automated run never stops to ask.
+    if (!automationMode_) appModel_->setUnsavedEditsPrompt(&UnsavedEditsPrompt::ask);
 }
 
 AppDelegate::~AppDelegate() {
@@ -209,8 +215,13 @@ QMainWindow* create(AppDelegate& delegate, bool automationMode) {
     MainMenuCommands::PlatformItems platform;
     platform.showSettings = [&delegate] { delegate.showSettingsWindow(); };
     AppActions::setShowSettingsWindowHandler([&delegate] { delegate.showSettingsWindow(); });
-    platform.quit = [] { QCoreApplication::quit(); };
+    platform.quit = [&delegate] {
+        delegate.appModel().leaveCurrentPhotoThen([] { QCoreApplication::quit(); });
+    };
     new MainMenuCommands(window->menuBar(), [&delegate] { return &delegate.appModel(); }, platform, window);
+    // After the menu bar: the keys it binds are not bound twice.
+    WindowShortcuts::bind(window, [&delegate] { return &delegate.appModel(); });
+    UnsavedEditsPrompt::guardClosing(window, delegate.appModel());
     return window;
 }
 

@@ -66,7 +66,7 @@ void darken(QWidget* w, const QColor& background) {
 
 const QStringList& WhatsNewView::notes43() {
     static const QStringList notes{
-        QStringLiteral("Native support for Apple Silicon (requires macOS 13+)."),
+        QStringLiteral("Native builds for 64-bit Linux (Debian 12 or later)."),
         QStringLiteral("Healing Brush AI \u2014 Apple Silicon only (our Spot Healing / Remove Stain use the same engine on Intel "
                        "with CPU fallback)."),
         QStringLiteral("AI features in the Cut Out tab."),

@@ -113,14 +113,23 @@ std::vector<std::uint8_t> encodePng(const PixelBuffer& px, double dpi) {
     if (!s->info) throw CodecError("PNG: out of memory");
     if (setjmp(png_jmpbuf(s->png))) throw CodecError("PNG: " + s->error);
     png_set_write_fn(s->png, s, pngWriteFn, pngFlush);
-    png_set_IHDR(s->png, s->info, png_uint_32(px.width), png_uint_32(px.height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // An opaque picture gets no alpha channel: readers then treat it as the photo it is.
+    const bool opaque = isOpaque(px);
+    png_set_IHDR(s->png, s->info, png_uint_32(px.width), png_uint_32(px.height), 8,
+                 opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_sRGB_gAMA_and_cHRM(s->png, s->info, PNG_sRGB_INTENT_PERCEPTUAL);
+    // One filter and a light deflate: on photos the "up" filter alone packs as
+    // tightly as trying all five per row, at a third of the time; level 3
+    // keeps the file within a few percent of level 6 in half the time.
+    png_set_filter(s->png, 0, PNG_FILTER_UP);
+    png_set_compression_level(s->png, 3);
     if (dpi > 0) {
         const auto ppm = png_uint_32(std::lround(dpi / 0.0254));
         png_set_pHYs(s->png, s->info, ppm, ppm, PNG_RESOLUTION_METER);
     }
     png_write_info(s->png, s->info);
+    if (opaque) png_set_filler(s->png, 0, PNG_FILLER_AFTER);  // the rows stay RGBA; libpng drops the 4th byte
     s->rows.resize(std::size_t(px.height));
     for (int y = 0; y < px.height; ++y) s->rows[std::size_t(y)] = const_cast<png_bytep>(px.data.data() + std::size_t(y) * px.bytesPerRow());
     png_write_image(s->png, s->rows.data());

@@ -54,10 +54,6 @@ Image colorInvert(const Image& image);
 // map into a black-and-white mask.
 Image colorThreshold(const Image& image, double threshold);
 
-// The "process" photo look: cross-processed colour with cool shadows, warm
-// highlights and a little more contrast. The extent is kept.
-Image photoEffectProcess(const Image& image);
-
 // ---- Transitions ------------------------------------------------------------
 
 // Linear mix of premultiplied pixels: time 0 = image, 1 = target. Extent = union.

@@ -1,9 +1,12 @@
 #include "platform/imaging/FiltersDistortion.h"
 
-#include "platform/imaging/detail/Node.h"
+#include "platform/imaging/Filters.h"
+#include "platform/imaging/detail/Transfer.h"
+#include "platform/imaging/detail/Warp.h"
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace imaging {
@@ -12,15 +15,27 @@ using namespace detail;
 
 namespace {
 
-enum class Warp { bump, hole, twirl };
+bool finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-class DistortionNode final : public Node {
+bool warpable(const Image& image) {
+    return image.node() && !image.extent().isEmpty() && !image.extent().isInfinite() &&
+           !pixelsCovering(image.extent()).empty();
+}
+
+Image warp(const Image& image, std::shared_ptr<const WarpMap> map) {
+    return Image(std::make_shared<WarpNode>(image.node(), std::move(map)));
+}
+
+// ---- Round distortions inside a radius ----------------------------------------
+
+enum class Radial { bump, hole, twirl };
+
+class RadialMap final : public WarpMap {
 public:
-    DistortionNode(NodePtr in, Warp warp, Point c, double radius, double amount)
-        : Node(in->extent()), in_(std::move(in)), warp_(warp), c_(c), radius_(radius), amount_(amount),
-          inputPixels_(pixelsCovering(in_->extent())),
-          circleBox_(enclosingPixels(Rect(c.x - radius, c.y - radius, 2 * radius, 2 * radius))) {
-        if (warp_ != Warp::twirl) return;
+    RadialMap(Radial kind, Point c, double radius, double amount)
+        : kind_(kind), c_(c), radius_(radius), amount_(amount),
+          box_(enclosingPixels(Rect(c.x - radius, c.y - radius, 2 * radius, 2 * radius))) {
+        if (kind_ != Radial::twirl) return;
         // The turn depends on the distance alone: a table of its cosine and
         // sine over t spares two calls per pixel.
         turn_.resize(2 * (kTurnSteps + 2));
@@ -30,55 +45,25 @@ public:
             turn_[std::size_t(2 * i + 1)] = std::sin(a);
         }
     }
-
-    void evalRegion(const EvalContext& ctx, const IRect& r, float* out, std::ptrdiff_t stride) const override {
-        evaluate(in_.get(), ctx, r, out, stride);
-        const IRect inside = r.intersected(circleBox_);
-        if (inside.empty()) return;
-        // First the source position of every output pixel inside the circle,
-        // then the input over just the box those positions need.
-        const std::size_t n = std::size_t(inside.w) * inside.h;
-        std::vector<float> u(n), v(n);
-        std::vector<unsigned char> moved(n, 0);
-        double minU = INFINITY, minV = INFINITY, maxU = -INFINITY, maxV = -INFINITY;
-        const double lastX = inputPixels_.maxX() - 1, lastY = inputPixels_.maxY() - 1;
-        for (int j = 0; j < inside.h; ++j) {
-            const double dy = inside.y + j + 0.5 - c_.y;
-            for (int i = 0; i < inside.w; ++i) {
-                const double dx = inside.x + i + 0.5 - c_.x;
+    IRect movedPixels() const override { return box_; }
+    void map(const EvalContext&, const IRect& r, float* sx, float* sy, unsigned char* moved) const override {
+        // Reads stay inside the radius's square: only at the rim could a
+        // bilinear neighbour lie beyond it, where the displacement is all but nothing.
+        const double lo[2] = {box_.x + 0.5, box_.y + 0.5}, hi[2] = {box_.maxX() - 0.5, box_.maxY() - 0.5};
+        for (int j = 0; j < r.h; ++j) {
+            const double dy = r.y + j + 0.5 - c_.y;
+            for (int i = 0; i < r.w; ++i) {
+                const std::size_t k = std::size_t(j) * r.w + i;
+                const double dx = r.x + i + 0.5 - c_.x;
                 const double d2 = dx * dx + dy * dy;
-                if (d2 >= radius_ * radius_) continue;
-                double sx = dx, sy = dy;
-                source(dx, dy, std::sqrt(d2) / radius_, sx, sy);
-                // Pixel-index coordinates (centres at whole numbers), held on
-                // the image so its border is repeated rather than faded.
-                const double pu = std::clamp(c_.x + sx - 0.5, double(inputPixels_.x), lastX);
-                const double pv = std::clamp(c_.y + sy - 0.5, double(inputPixels_.y), lastY);
-                const std::size_t k = std::size_t(j) * inside.w + i;
-                u[k] = float(pu);
-                v[k] = float(pv);
-                moved[k] = 1;
-                minU = std::min(minU, pu);
-                maxU = std::max(maxU, pu);
-                minV = std::min(minV, pv);
-                maxV = std::max(maxV, pv);
-            }
-        }
-        if (!(minU <= maxU)) return;
-        const int x0 = int(std::floor(minU)), y0 = int(std::floor(minV));
-        // Held to the radius's square too: only at the rim could a bilinear
-        // neighbour lie beyond it, where the displacement is all but nothing.
-        const IRect need = IRect{x0, y0, int(std::floor(maxU)) + 2 - x0, int(std::floor(maxV)) + 2 - y0}
-                               .intersected(inputPixels_)
-                               .intersected(circleBox_);
-        if (need.empty()) return;
-        Tile src(need);
-        evaluate(in_.get(), ctx, src);
-        for (int j = 0; j < inside.h; ++j) {
-            float* d = out + std::ptrdiff_t(inside.y - r.y + j) * stride + std::ptrdiff_t(inside.x - r.x) * 4;
-            for (int i = 0; i < inside.w; ++i, d += 4) {
-                const std::size_t k = std::size_t(j) * inside.w + i;
-                if (moved[k]) sampleEdge(src, u[k], v[k], d);
+                if (d2 >= radius_ * radius_) {
+                    moved[k] = 0;
+                    continue;
+                }
+                double ox = dx, oy = dy;
+                source(dx, dy, std::sqrt(d2) / radius_, ox, oy);
+                sx[k] = float(std::clamp(c_.x + ox, lo[0], hi[0]));
+                sy[k] = float(std::clamp(c_.y + oy, lo[1], hi[1]));
             }
         }
     }
@@ -86,21 +71,21 @@ public:
 private:
     // Offset from the centre of the point shown at offset (dx, dy), t = distance / radius < 1.
     void source(double dx, double dy, double t, double& sx, double& sy) const {
-        switch (warp_) {
-        case Warp::bump: {
+        switch (kind_) {
+        case Radial::bump: {
             const double q = 1 - t * t;
             const double f = 1 - amount_ * q * q;
             sx = dx * f;
             sy = dy * f;
             return;
         }
-        case Warp::hole: {
+        case Radial::hole: {
             const double f = 1 - 0.9 * (1 - t) * (1 - t);
             sx = dx * f;
             sy = dy * f;
             return;
         }
-        case Warp::twirl: {
+        case Radial::twirl: {
             const double u = t * kTurnSteps;
             const int i = std::min(int(u), kTurnSteps);
             const double f = u - i;
@@ -113,57 +98,201 @@ private:
         }
     }
 
-    // Bilinear sample held on the tile: its edge pixels repeat.
-    static void sampleEdge(const Tile& t, float u, float v, float* dst) {
-        const int xMax = t.rect.maxX() - 1, yMax = t.rect.maxY() - 1;
-        u = std::clamp(u, float(t.rect.x), float(xMax));
-        v = std::clamp(v, float(t.rect.y), float(yMax));
-        const float fu = std::floor(u), fv = std::floor(v);
-        const int xa = std::clamp(int(fu), t.rect.x, xMax), ya = std::clamp(int(fv), t.rect.y, yMax);
-        const int xb = std::min(xa + 1, xMax), yb = std::min(ya + 1, yMax);
-        const float ax = u - fu, ay = v - fv;
-        auto at = [&](int x, int y) { return t.px.data() + (std::size_t(y - t.rect.y) * t.rect.w + (x - t.rect.x)) * 4; };
-        const float *p00 = at(xa, ya), *p10 = at(xb, ya), *p01 = at(xa, yb), *p11 = at(xb, yb);
-        for (int c = 0; c < 4; ++c) {
-            const float top = p00[c] + (p10[c] - p00[c]) * ax;
-            const float bottom = p01[c] + (p11[c] - p01[c]) * ax;
-            dst[c] = top + (bottom - top) * ay;
-        }
-    }
-
     static constexpr int kTurnSteps = 2048;
-
-    NodePtr in_;
-    Warp warp_;
+    Radial kind_;
     Point c_;
     double radius_, amount_;
-    IRect inputPixels_, circleBox_;
+    IRect box_;
     std::vector<double> turn_;  // cos, sin of the twirl's turn at t = i / kTurnSteps
 };
 
-Image distort(const Image& image, Warp warp, Point center, double radius, double amount) {
-    if (!image.node() || image.extent().isEmpty() || image.extent().isInfinite()) return image;
-    if (!std::isfinite(center.x) || !std::isfinite(center.y) || !std::isfinite(radius) || !(radius > 0) ||
-        !std::isfinite(amount))
+Image radial(const Image& image, Radial kind, Point center, double radius, double amount) {
+    if (!warpable(image) || !finite(center) || !std::isfinite(radius) || !(radius > 0) || !std::isfinite(amount))
         return image;
-    if (pixelsCovering(image.extent()).empty()) return image;
-    return Image(std::make_shared<DistortionNode>(image.node(), warp, center, radius, amount));
+    return warp(image, std::make_shared<RadialMap>(kind, center, radius, amount));
 }
+
+// ---- Maps over the whole picture ----------------------------------------------
+
+// Shared by the maps that move every pixel of the image.
+class WholeMap : public WarpMap {
+public:
+    explicit WholeMap(const Image& image) : pixels_(pixelsCovering(image.extent())) {}
+    IRect movedPixels() const override { return pixels_; }
+
+private:
+    IRect pixels_;
+};
+
+class CircleSplashMap final : public WholeMap {
+public:
+    CircleSplashMap(const Image& image, Point c, double radius) : WholeMap(image), c_(c), radius_(radius) {}
+    void map(const EvalContext&, const IRect& r, float* sx, float* sy, unsigned char* moved) const override {
+        for (int j = 0; j < r.h; ++j) {
+            const double dy = r.y + j + 0.5 - c_.y;
+            for (int i = 0; i < r.w; ++i) {
+                const std::size_t k = std::size_t(j) * r.w + i;
+                const double dx = r.x + i + 0.5 - c_.x;
+                const double d = std::sqrt(dx * dx + dy * dy);
+                if (d <= radius_) {
+                    moved[k] = 0;
+                    continue;
+                }
+                sx[k] = float(c_.x + dx * radius_ / d);
+                sy[k] = float(c_.y + dy * radius_ / d);
+            }
+        }
+    }
+
+private:
+    Point c_;
+    double radius_;
+};
+
+class KaleidoscopeMap final : public WholeMap {
+public:
+    KaleidoscopeMap(const Image& image, int count, Point c, double angle)
+        : WholeMap(image), c_(c), angle_(angle), wedge_(2 * std::numbers::pi / count) {}
+    void map(const EvalContext&, const IRect& r, float* sx, float* sy, unsigned char*) const override {
+        const double half = wedge_ / 2;
+        for (int j = 0; j < r.h; ++j) {
+            const double dy = r.y + j + 0.5 - c_.y;
+            for (int i = 0; i < r.w; ++i) {
+                const std::size_t k = std::size_t(j) * r.w + i;
+                const double dx = r.x + i + 0.5 - c_.x;
+                const double rho = std::sqrt(dx * dx + dy * dy);
+                // Fold the angle into the first half wedge, mirroring every other one.
+                double t = std::fmod(std::atan2(dy, dx) - angle_, wedge_);
+                if (t < 0) t += wedge_;
+                if (t > half) t = wedge_ - t;
+                sx[k] = float(c_.x + rho * std::cos(t + angle_));
+                sy[k] = float(c_.y + rho * std::sin(t + angle_));
+            }
+        }
+    }
+
+private:
+    Point c_;
+    double angle_, wedge_;
+};
+
+// Equilateral triangles of side `width`: every triangle of the tiling shows
+// the one with a corner at the centre, mirrored across each shared edge.
+// Each lattice corner has one of three labels (neighbours differ); a point
+// keeps its barycentric weights and takes the corners of that triangle by label.
+class TriangleTileMap final : public WholeMap {
+public:
+    TriangleTileMap(const Image& image, Point c, double angle, double width)
+        : WholeMap(image), c_(c), cos_(std::cos(angle)), sin_(std::sin(angle)), w_(width),
+          h_(width * std::sqrt(3.0) / 2) {}
+    void map(const EvalContext&, const IRect& r, float* sx, float* sy, unsigned char*) const override {
+        // Fundamental corners in the lattice frame: label 0 the centre, 1 along x, 2 up.
+        const double cornerX[3] = {0, w_, w_ / 2}, cornerY[3] = {0, 0, h_};
+        for (int j = 0; j < r.h; ++j) {
+            const double py = r.y + j + 0.5 - c_.y;
+            for (int i = 0; i < r.w; ++i) {
+                const std::size_t k = std::size_t(j) * r.w + i;
+                const double px = r.x + i + 0.5 - c_.x;
+                const double x = px * cos_ + py * sin_, y = -px * sin_ + py * cos_;
+                const double v = y / h_, u = x / w_ - v / 2;
+                const double fi = std::floor(u), fj = std::floor(v);
+                const double fu = u - fi, fv = v - fj;
+                const long li = long(fi), lj = long(fj);
+                long ci[3], cj[3];
+                double wt[3];
+                if (fu + fv < 1) {
+                    ci[0] = li, cj[0] = lj, wt[0] = 1 - fu - fv;
+                    ci[1] = li + 1, cj[1] = lj, wt[1] = fu;
+                    ci[2] = li, cj[2] = lj + 1, wt[2] = fv;
+                } else {
+                    ci[0] = li + 1, cj[0] = lj + 1, wt[0] = fu + fv - 1;
+                    ci[1] = li + 1, cj[1] = lj, wt[1] = 1 - fv;
+                    ci[2] = li, cj[2] = lj + 1, wt[2] = 1 - fu;
+                }
+                double qx = 0, qy = 0;
+                for (int m = 0; m < 3; ++m) {
+                    const long label = (((ci[m] - cj[m]) % 3) + 3) % 3;
+                    qx += wt[m] * cornerX[label];
+                    qy += wt[m] * cornerY[label];
+                }
+                sx[k] = float(c_.x + qx * cos_ - qy * sin_);
+                sy[k] = float(c_.y + qx * sin_ + qy * cos_);
+            }
+        }
+    }
+
+private:
+    Point c_;
+    double cos_, sin_, w_, h_;
+};
+
+// Displacement read from the placed texture at the output pixel: (red − ½,
+// green − ½) of its un-premultiplied values (taken as data) times scale / 4.
+class GlassMap final : public WholeMap {
+public:
+    GlassMap(const Image& image, const Image& placedTexture, double scale)
+        : WholeMap(image), texture_(placedTexture.node()), k_(scale / 4) {}
+    void map(const EvalContext& ctx, const IRect& r, float* sx, float* sy, unsigned char*) const override {
+        Tile t(r);
+        evaluate(texture_.get(), EvalContext{false, ctx.cache}, t);
+        for (int j = 0; j < r.h; ++j) {
+            const float* p = t.row(r.y + j);
+            for (int i = 0; i < r.w; ++i, p += 4) {
+                const std::size_t k = std::size_t(j) * r.w + i;
+                float c[4] = {p[0], p[1], p[2], p[3]};
+                unpremultiply(c);
+                const double shiftX = c[3] > 0 ? (c[0] - 0.5) * k_ : 0, shiftY = c[3] > 0 ? (c[1] - 0.5) * k_ : 0;
+                sx[k] = float(r.x + i + 0.5 + shiftX);
+                sy[k] = float(r.y + j + 0.5 + shiftY);
+            }
+        }
+    }
+
+private:
+    NodePtr texture_;
+    double k_;
+};
 
 }  // namespace
 
 Image bumpDistortion(const Image& image, Point center, double radius, double scale) {
     if (scale == 0) return image;
-    return distort(image, Warp::bump, center, radius, std::isfinite(scale) ? std::clamp(scale, -1.0, 1.0) : scale);
+    return radial(image, Radial::bump, center, radius, std::isfinite(scale) ? std::clamp(scale, -1.0, 1.0) : scale);
 }
 
 Image holeDistortion(const Image& image, Point center, double radius) {
-    return distort(image, Warp::hole, center, radius, 0);
+    return radial(image, Radial::hole, center, radius, 0);
 }
 
 Image twirlDistortion(const Image& image, Point center, double radius, double angle) {
     if (angle == 0) return image;
-    return distort(image, Warp::twirl, center, radius, angle);
+    return radial(image, Radial::twirl, center, radius, angle);
+}
+
+Image circleSplashDistortion(const Image& image, Point center, double radius) {
+    if (!warpable(image) || !finite(center) || !std::isfinite(radius) || !(radius > 0)) return image;
+    return warp(image, std::make_shared<CircleSplashMap>(image, center, radius));
+}
+
+Image kaleidoscope(const Image& image, int count, Point center, double angle) {
+    if (!warpable(image) || count < 1 || !finite(center) || !std::isfinite(angle)) return image;
+    return warp(image, std::make_shared<KaleidoscopeMap>(image, count, center, angle));
+}
+
+Image triangleTile(const Image& image, Point center, double angle, double width) {
+    if (!warpable(image) || !finite(center) || !std::isfinite(angle) || !std::isfinite(width) || !(width >= 1))
+        return image;
+    return warp(image, std::make_shared<TriangleTileMap>(image, center, angle, width));
+}
+
+Image glassDistortion(const Image& image, const Image& texture, Point center, double scale) {
+    if (!warpable(image) || !texture.node() || texture.extent().isEmpty() || !finite(center) ||
+        !std::isfinite(scale) || scale == 0)
+        return image;
+    // A texture of finite extent repeats over the plane.
+    const AffineTransform place = AffineTransform::translation(center.x - 150, center.y - 150);
+    const Image placed = texture.extent().isInfinite() ? texture.transformed(place) : affineTile(texture, place);
+    return warp(image, std::make_shared<GlassMap>(image, placed, scale));
 }
 
 }  // namespace imaging

@@ -1,5 +1,7 @@
 #include "platform/imaging/Filters.h"
-#include "platform/imaging/detail/Node.h"
+#include "platform/imaging/detail/CvArea.h"
+
+#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -10,36 +12,34 @@ using namespace detail;
 
 namespace {
 
-class EdgesNode final : public Node {
+// OpenCV's 3 × 3 Sobel pair over the clamped input, then the magnitude.
+class EdgesNode final : public CvAreaNode {
 public:
     EdgesNode(NodePtr clampedInput, const Rect& extent, double intensity)
-        : Node(extent), in_(std::move(clampedInput)), k_(float(intensity) / 4.0f) {}
+        : CvAreaNode(extent, std::move(clampedInput), 1), k_(float(intensity) / 4.0f) {}
 
-    void evalRegion(const EvalContext& ctx, const IRect& r, float* out, std::ptrdiff_t stride) const override {
-        Tile src(r.grown(1, 1));
-        evaluate(in_.get(), ctx, src);
-        const std::ptrdiff_t row = src.stride();
-        for (int j = 0; j < r.h; ++j) {
-            // Rows bottom-up: `below`, `mid`, `above` around output row j.
-            const float* below = src.row(r.y + j - 1) + 4;
-            const float* mid = below + row;
-            const float* above = mid + row;
-            float* d = out + j * stride;
-            for (int i = 0; i < r.w; ++i, d += 4, below += 4, mid += 4, above += 4) {
-                const float a = mid[3];
+protected:
+    void run(const cv::Mat& src, cv::Mat& dst) const override {
+        cv::Mat gx, gy;
+        cv::Sobel(src, gx, CV_32F, 1, 0, 3, 1, 0, cv::BORDER_REPLICATE);
+        cv::Sobel(src, gy, CV_32F, 0, 1, 3, 1, 0, cv::BORDER_REPLICATE);
+        for (int j = 0; j < dst.rows; ++j) {
+            const float* a = src.ptr<float>(j);
+            const float* x = gx.ptr<float>(j);
+            const float* y = gy.ptr<float>(j);
+            float* d = dst.ptr<float>(j);
+            for (int i = 0; i < dst.cols * 4; i += 4) {
+                const float alpha = a[i + 3];
                 for (int c = 0; c < 3; ++c) {
-                    const float gx = (below[c + 4] + 2 * mid[c + 4] + above[c + 4]) - (below[c - 4] + 2 * mid[c - 4] + above[c - 4]);
-                    const float gy = (above[c - 4] + 2 * above[c] + above[c + 4]) - (below[c - 4] + 2 * below[c] + below[c + 4]);
-                    const float m = std::sqrt(gx * gx + gy * gy) * k_;
-                    d[c] = std::clamp(std::isfinite(m) ? m : 0.0f, 0.0f, a);
+                    const float m = std::sqrt(x[i + c] * x[i + c] + y[i + c] * y[i + c]) * k_;
+                    d[i + c] = std::clamp(std::isfinite(m) ? m : 0.0f, 0.0f, alpha);
                 }
-                d[3] = a;
+                d[i + 3] = alpha;
             }
         }
     }
 
 private:
-    NodePtr in_;
     float k_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/imaging/FiltersStylize.h"
 
 #include "platform/imaging/Filters.h"
+#include "platform/imaging/FiltersColorLooks.h"
 #include "platform/imaging/detail/Node.h"
 #include "platform/imaging/detail/Pointwise.h"
 
@@ -112,7 +113,58 @@ private:
     IRect inputPixels_;
 };
 
+class SpotLightNode final : public PointwiseNode {
+public:
+    SpotLightNode(NodePtr in, Vector3 light, Vector3 aim, double brightness, double concentration, const Color& color)
+        : PointwiseNode(std::move(in)), light_(light), brightness_(brightness), concentration_(concentration),
+          color_(color) {
+        const double sx = light.x - aim.x, sy = light.y - aim.y, sz = light.z - aim.z;
+        const double len = std::sqrt(sx * sx + sy * sy + sz * sz);
+        s_ = len > 0 ? Vector3{sx / len, sy / len, sz / len} : Vector3{0, 0, 1};
+    }
+    void applyRow(float* p, int n, int x, int y, const EvalContext& ctx) const override {
+        float tint[3] = {color_.red, color_.green, color_.blue};
+        if (ctx.colorManaged && !color_.isLinear)
+            for (float& c : tint) c = srgbToLinearExact(c);
+        const double ly = light_.y - (y + 0.5);
+        for (int i = 0; i < n; ++i, p += 4) {
+            const double lx = light_.x - (x + i + 0.5), lz = light_.z;
+            const double len = std::sqrt(lx * lx + ly * ly + lz * lz);
+            double k = 0;
+            if (len > 0) {
+                const double ux = lx / len, uy = ly / len, uz = lz / len;
+                const double cone = std::max(0.0, ux * s_.x + uy * s_.y + uz * s_.z);
+                k = brightness_ * std::pow(cone, concentration_) * std::max(0.0, uz);
+            }
+            for (int c = 0; c < 3; ++c) p[c] *= float(k) * tint[c];
+        }
+    }
+
+private:
+    Vector3 light_, s_;
+    double brightness_, concentration_;
+    Color color_;
+};
+
 }  // namespace
+
+Image comicEffect(const Image& image) {
+    if (passThrough(image)) return image;
+    const Rect e = image.extent();
+    const Image colour = colorPosterize(colorControls(image, 1.4, 0, 1.1), 5);
+    const Image ink = colorInvert(photoEffectMono(edges(image, 3)));
+    return multiplyCompositing(ink, colour).cropped(e);
+}
+
+Image spotLight(const Image& image, Vector3 lightPosition, Vector3 lightPointsAt, double brightness,
+                double concentration, const Color& color) {
+    if (passThrough(image)) return image;
+    for (double v : {lightPosition.x, lightPosition.y, lightPosition.z, lightPointsAt.x, lightPointsAt.y,
+                     lightPointsAt.z, brightness, concentration})
+        if (!std::isfinite(v)) return image;
+    return Image(std::make_shared<SpotLightNode>(image.node(), lightPosition, lightPointsAt, brightness,
+                                                 std::max(concentration, 0.0), color));
+}
 
 Image bloom(const Image& image, double radius, double intensity) {
     if (passThrough(image) || !std::isfinite(radius) || !std::isfinite(intensity) || !(intensity > 0)) return image;

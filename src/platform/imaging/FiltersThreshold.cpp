@@ -34,13 +34,4 @@ Image colorThreshold(const Image& image, double threshold) {
     return Image(std::make_shared<ThresholdNode>(image.node(), t));
 }
 
-Image photoEffectProcess(const Image& image) {
-    if (!image.node() || image.extent().isEmpty()) return image;
-    // Blue lifted in the shadows and held back in the highlights, red warmed,
-    // then a touch more contrast and a little less saturation.
-    const Image tinted = colorMatrix(image, {0.92, 0.04, 0, 0}, {0, 0.96, 0.04, 0}, {0.06, 0, 0.78, 0}, {0, 0, 0, 1},
-                                     {0.03, 0.0, 0.10, 0});
-    return colorControls(tinted, 0.88, 0.0, 1.12);
-}
-
 }  // namespace imaging

@@ -20,6 +20,13 @@ struct Vector2 {
     double y = 0;
     friend bool operator==(const Vector2&, const Vector2&) = default;
 };
+// A point in space over the image plane (z up from the picture, in pixels).
+struct Vector3 {
+    double x = 0;
+    double y = 0;
+    double z = 0;
+    friend bool operator==(const Vector3&, const Vector3&) = default;
+};
 struct Vector4 {
     double x = 0;
     double y = 0;

@@ -89,4 +89,47 @@ QString makeTemporaryFolder(const QString& prefix, QString* error) {
     return QFile::decodeName(pattern);
 }
 
+namespace {
+
+// A real folder of this user's, not a link, made 0700; made when missing.
+bool ensurePrivateFolder(const QByteArray& path, QString* error) {
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
+        if (error) *error = errnoText(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0) {
+        if (error) *error = errnoText(errno);
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
+        if (error) *error = QStringLiteral("%1 is not a folder of this user").arg(QFile::decodeName(path));
+        return false;
+    }
+    if ((st.st_mode & 0777) != 0700 && ::chmod(path.constData(), 0700) != 0) {
+        if (error) *error = errnoText(errno);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QString privateCacheFolder(const QString& name, QString* error) {
+    if (name.isEmpty() || !isPlainName(name) || name == QLatin1String(".") || name == QLatin1String("..")) {
+        if (error) *error = QStringLiteral("Invalid folder name");
+        return {};
+    }
+    const QString cache = standardOrHome(QStandardPaths::GenericCacheLocation, ".cache");
+    if (!QDir().mkpath(cache)) {
+        if (error) *error = QStringLiteral("The cache folder is not available");
+        return {};
+    }
+    const QString program = QDir(cache).filePath(QStringLiteral("QuilmarStudio"));
+    if (!ensurePrivateFolder(QFile::encodeName(program), error)) return {};
+    const QString folder = QDir(program).filePath(name);
+    if (!ensurePrivateFolder(QFile::encodeName(folder), error)) return {};
+    return folder;
+}
+
 }  // namespace Folders

@@ -23,4 +23,12 @@ QString temporaryRoot();
 QString makeTemporaryFile(const QString& prefix, const QString& suffix = {}, QString* error = nullptr);
 QString makeTemporaryFolder(const QString& prefix, QString* error = nullptr);
 
+// A folder of the program's own under the user's cache folder
+// (XDG cache home / "QuilmarStudio" / name), only this user can enter
+// (mode 0700). Unlike temporaryRoot() it outlives the process: files handed to
+// other programs stay readable after exit. Empty (with the reason in *error)
+// when it cannot be made, or when something other than this user's folder
+// already has the name.
+QString privateCacheFolder(const QString& name, QString* error = nullptr);
+
 }  // namespace Folders

@@ -9,10 +9,12 @@
 #include "platform/system/UserDefaults.h"
 #include "platform/tasks/Clock.h"
 #include "platform/tasks/WorkExecutor.h"
+#include "platform/ui/ModalAlert.h"
 
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QMainWindow>
 #include <QStyleFactory>
@@ -80,6 +82,50 @@ TEST_F(AppWorkersTest, OpenSwitchesToTheEditorOnlyOnceThePhotoHasOpened) {
     work.finishAll();
     EXPECT_EQ(app->selectedModule.get(), AppModule::design);
     EXPECT_EQ(editor().statusText.get(), "Could not open notes.png");
+}
+
+// "Save" in the unsaved-edits question: the next photo opens only once the
+// save a worker runs has landed, and never after a failed one.
+TEST_F(AppWorkersTest, AChosenSaveLandsBeforeTheNextPhotoOpens) {
+    auto bytes = [](const QUrl& url) {
+        QFile f(url.toLocalFile());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QStringList alerts;
+    ModalAlert::setPresenter([&](const QString&, const QString& message) { alerts << message; });
+    int asked = 0;
+    app->setUnsavedEditsPrompt([&](const QString&) {
+        ++asked;
+        return AppViewModel::UnsavedEditsChoice::save;
+    });
+    const QUrl first = writeImage("first.png", 20, 10), second = writeImage("second.png", 20, 10);
+    app->openImage(first);
+    work.finishAll();
+    ASSERT_EQ(editor().fileName(), "first.png");
+    editor().adjustments.mutate([](ColorAdjustments& a) { a.exposure = 0.5; });
+    const QByteArray before = bytes(first);
+
+    app->openImage(second);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(editor().isOpening()) << "the open waits for the save";
+    EXPECT_EQ(bytes(first), before);
+    work.finish(0);
+    EXPECT_NE(bytes(first), before) << "the edits are in the file";
+    EXPECT_TRUE(editor().isOpening());
+    work.finishAll();
+    EXPECT_EQ(editor().fileName(), "second.png");
+
+    // The file cannot be written (a folder took its name): the photo stays.
+    editor().adjustments.mutate([](ColorAdjustments& a) { a.exposure = -0.5; });
+    ASSERT_TRUE(QFile::remove(second.toLocalFile()));
+    ASSERT_TRUE(QDir().mkdir(second.toLocalFile()));
+    app->openImage(first);
+    work.finishAll();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(alerts.size(), 1);
+    EXPECT_EQ(editor().fileName(), "second.png");
+    EXPECT_TRUE(editor().hasUnsavedEdits());
+    ModalAlert::setPresenter({});
 }
 
 TEST_F(AppWorkersTest, AGIFFrameKeepsItsStatusAfterTheDecodeArrives) {

@@ -67,9 +67,15 @@ TEST(CommandRegistry, EveryMenuEntryIsARegisteredCommandShownAsItIs) {
 // Operations not built yet say so, each in its own words, and change nothing else.
 TEST(CommandRegistry, UnbuiltOperationsSaySoInTheStatusLine) {
     const std::pair<const char*, QString> cases[] = {
-        {CommandID::print, "Print is not available yet"},
-        {CommandID::expandCanvas, "Expand Canvas to Fit Layers is not available yet"},
-        {CommandID::returnToGIF, "Return to GIF is not available yet"},
+        {CommandID::newFromClipboard, "New from Clipboard is not available yet"},
+        {CommandID::showInfo, "Show Info is not available yet"},
+        {CommandID::copyToClipboard, "Copy to Clipboard is not available yet"},
+        {CommandID::paste, "Paste is not available yet"},
+        {CommandID::fillSelection, "Fill is not available yet"},
+        {CommandID::strokeSelection, "Stroke is not available yet"},
+        {CommandID::contentAwareFill, "Content-Aware Fill is not available yet"},
+        {CommandID::freeTransform, "Free Transform is not available yet"},
+        {CommandID::resetRotation, "Reset Rotation is not available yet"},
     };
     for (const auto& [id, line] : cases) {
         AppViewModel app;

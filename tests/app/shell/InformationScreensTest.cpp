@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStyleFactory>
 #include <gtest/gtest.h>
 
@@ -23,6 +24,29 @@ void saveShot(QWidget& w, const QString& name) {
 void applyLook(QWidget& w) {
     w.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     w.setPalette(DarkAppearance::palette());
+}
+
+// True when `label`'s text is drawn in `view`'s picture: the picture where the
+// label stands changes when the text is taken away, and has ink at all.
+bool textDrawn(QWidget& view, QLabel* label) {
+    QCoreApplication::processEvents();
+    const QRect at(label->mapTo(&view, QPoint(0, 0)), label->size());
+    const QRect visible = at.intersected(view.rect());
+    if (visible.height() < label->fontMetrics().height()) return false;
+    const QImage with = view.grab(visible).toImage();
+    const QString text = label->text();
+    label->setText(QString());
+    QCoreApplication::processEvents();
+    const QImage without = view.grab(visible).toImage();
+    label->setText(text);
+    QCoreApplication::processEvents();
+    return !with.isNull() && with != without;
+}
+
+QLabel* labelContaining(QWidget& w, const QString& part) {
+    for (QLabel* l : w.findChildren<QLabel*>())
+        if (l->text().contains(part)) return l;
+    return nullptr;
 }
 
 QStringList labelTexts(const QWidget& w) {
@@ -73,6 +97,19 @@ TEST(PrivacyPolicyView, Screenshot) {
     view.show();
     QCoreApplication::processEvents();
     saveShot(view, "privacy-policy.png");
+    // What it says holds on Linux, and is drawn where the reader sees it.
+    auto* scroll = view.findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    for (const char* part : {"application for Linux", "the Secret Service", "kept in memory for the session",
+                             "from your file manager"}) {
+        QLabel* label = labelContaining(view, QString::fromLatin1(part));
+        ASSERT_TRUE(label) << part;
+        scroll->ensureWidgetVisible(label);
+        EXPECT_TRUE(textDrawn(view, label)) << part;
+    }
+    for (const QString& text : labelTexts(view))
+        for (const char* untrue : {"Mac", "Keychain", "Finder", "iPad"})
+            EXPECT_FALSE(text.contains(QString::fromLatin1(untrue))) << text.toStdString();
 }
 
 TEST(WhatsNewView, NotesTotalsAndVersionHistory) {
@@ -119,6 +156,13 @@ TEST(WhatsNewView, Screenshots) {
     view.show();
     QCoreApplication::processEvents();
     saveShot(view, "whats-new.png");
+    QLabel* platform = labelContaining(view, "Native builds for 64-bit Linux (Debian 12 or later).");
+    ASSERT_TRUE(platform);
+    EXPECT_TRUE(textDrawn(view, platform));
+    EXPECT_FALSE(labelContaining(view, "macOS"));
+    QLabel* version = labelContaining(view, "Version 4.3");
+    ASSERT_TRUE(version);
+    EXPECT_TRUE(textDrawn(view, version));
     VersionHistorySheet sheet;
     applyLook(sheet);
     sheet.resize(440, 620);

@@ -141,14 +141,14 @@ TEST(LaunchSmokeRun, SmokeTestOpensThePreviewAndReportsEveryFieldItMeasured) {
     EXPECT_TRUE(QFileInfo(rig.path("home/Studio Projects")).isDir());
     EXPECT_EQ(f["grok"], "true");
     EXPECT_EQ(f["printAPI"], "true");
+    EXPECT_EQ(f["paintStroke"], "1");
+    EXPECT_EQ(f["toolsUnchanged"], "");
+    EXPECT_EQ(f["expand"], "true") << "the layer right of the photo grows the canvas";
 
-    // Expected failures: the brush engine, text layers and image layers are not
-    // part of the editor yet, and the run says so. When one of them arrives,
-    // its check here fails: move it to the list above.
-    EXPECT_EQ(f["paintStroke"], "0") << "the first stroke changes no pixels without a brush engine";
-    EXPECT_EQ(f["toolsUnchanged"], UISmokeTest::probeTools().join(',')) << "no probe tool changes the picture yet";
+    // Expected failures: text layers are not part of the editor yet, and the
+    // run says so. When they arrive, the check here fails: move it to the
+    // list above.
     EXPECT_EQ(f["textImpact"], "false") << "no text layer can be placed yet";
-    EXPECT_EQ(f["expand"], "false") << "no image layer can be added, so the canvas cannot grow to it";
 
     // A false field is a failure, never a pass, and the exit status says so.
     EXPECT_EQ(f["verdict"], "UI_SMOKE_FAIL");

@@ -214,8 +214,8 @@ TEST(MainMenuCommands, EachItemReachesItsOperation) {
              EXPECT_EQ(r.app.editor->statusText(), "Brush mask visible (S)");
          }},
         {"Save Project" + E, [](Rig& r) { EXPECT_EQ(r.app.editor->statusText(), "Open a photo first"); }},
-        // Operations the editor does not have yet say so instead of doing nothing.
-        {"Print" + E, [](Rig& r) { EXPECT_EQ(r.app.editor->statusText(), "Print is not available yet"); }},
+        {"Print" + E, [](Rig& r) { EXPECT_EQ(r.app.editor->statusText(), "Open a photo to print"); }},
+        // Operations that need a photo say so instead of doing nothing.
         {"Cut Out AI", [](Rig& r) { EXPECT_EQ(r.app.editor->statusText(), "Open an image first"); }},
     };
     for (const Case& c : cases) {

@@ -68,8 +68,10 @@ TEST(MainWindowScreenshot, ModuleBarIsDrawnInTheDarkTheme) {
     EXPECT_TRUE(near(img.pixel(gapX, barOrigin.y() + 3), KVTheme::panel2())) << std::hex << img.pixel(gapX, barOrigin.y() + 3);
     auto* workspace = qobject_cast<EditorWorkspaceView*>(content->moduleView());
     ASSERT_TRUE(workspace);
-    // The editor's workspace fills the module area: its right-hand panel is painted in panel.
-    const QPoint area = workspace->rightPanel()->mapTo(window.get(), QPoint(20, 20));
+    // The editor's workspace fills the module area: its right-hand panel is painted in panel
+    // (probed in the footer's margin, which no control covers).
+    QWidget* right = workspace->rightPanel();
+    const QPoint area = right->mapTo(window.get(), QPoint(4, right->height() - 4));
     EXPECT_TRUE(near(img.pixel(area), KVTheme::panel()));
 
     // Fourteen module buttons in order, left to right; each draws its symbol

@@ -3,6 +3,8 @@
 void MasksPart::resetForNewPhoto(PhotoChange change) {
     filmMaskCIImage = {};
     colorMaskCIImage = {};
+    filmMaskTiles = {};
+    colorMaskTiles = {};
     filmMaskEnabled = {};
     colorMaskEnabled = {};
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/editor/session/EditorPart.h"
+#include "platform/imaging/TiledImage.h"
 
 
 // The editor's part for the masks that limit the live adjustments to painted areas.
@@ -10,6 +11,14 @@ public:
     Published<bool> filmMaskEnabled{this, false};
     Published<bool> colorMaskEnabled{this, false};
     Published<bool> showBrushMask{this, false};
+    // The painted masks' storage: a dab rewrites only the tiles it touches.
+    // Used while the mask above is still `image`, the picture of these tiles.
+    struct PaintedTiles {
+        imaging::TiledImage tiles;
+        imaging::Image image;
+    };
+    PaintedTiles filmMaskTiles;
+    PaintedTiles colorMaskTiles;
 
 public:
     void resetForNewPhoto(PhotoChange change) override;

@@ -5,5 +5,6 @@ void BrushPart::resetForNewPhoto(PhotoChange change) {
     brushStrokeLastPoint = {};
     paintBucketConsumed = {};
     cloneStrokeOffset = {};
+    strokeCommitted = false;
     if (change == PhotoChange::replaced) cloneSourcePoint = {};
 }

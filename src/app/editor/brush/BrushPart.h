@@ -4,11 +4,13 @@
 #include "app/core/RGBAColor.h"
 #include "app/editor/brush/BlendModeSupport.h"
 #include "app/editor/brush/BrushModes.h"
+#include "app/editor/brush/BrushStrokeRules.h"
 #include "app/editor/brush/PaintToolModels.h"
 #include "app/editor/brush/StudioBrushEngine.h"
 
 #include <QPointF>
 #include <optional>
+#include <vector>
 
 // The editor's part for brush and retouch settings: the tool in force, its size, strength and colours, and the stroke in progress.
 class BrushPart : public EditorPart {
@@ -67,6 +69,13 @@ public:
 
     // The per-dab engine over its own render context (brush dabs, the magic wand's flood).
     const StudioBrushEngine brushEngine;
+    // Stands in for brushEngine.apply when set (tests record the calls).
+    BrushStrokeRules::EngineRunner engineRunner;
+    // The open stroke has committed pixels, and so holds its one undo step.
+    bool strokeCommitted = false;
+    // Where dabs changed the photo since the canvas last looked (it takes and
+    // clears it to show them before the next preview render).
+    std::vector<imaging::Rect> unshownDabBoxes;
 
 public:
     void resetForNewPhoto(PhotoChange change) override;

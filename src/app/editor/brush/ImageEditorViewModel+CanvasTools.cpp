@@ -3,37 +3,179 @@
 #include <algorithm>
 #include <cmath>
 
-// The canvas's entry points into painting and the tools that act on the photo.
-// The brush engine and the tool operations arrive with their own work; until
-// then each of these keeps only the state the canvas relies on and says
-// nothing that would claim an edit was made.
+#include "app/editor/brush/BrushStrokeRules.h"
+
+// The canvas's entry points into painting: one stroke is one undo step, taken
+// by the first dab that changes pixels, so strokes that paint only masks or
+// selections leave the history (and its redo) alone.
+
+namespace {
+
+bool hasActiveImageLayer(const LayersPart& layers) {
+    const auto& id = layers.activeImageLayerID.get();
+    if (!id) return false;
+    const auto& list = layers.imageLayers.get();
+    return std::any_of(list.begin(), list.end(), [&](const CanvasImageLayer& l) { return l.id == *id; });
+}
+
+}  // namespace
+
+StudioTool ImageEditorViewModel::optionalBrushTool() const {
+    if (const auto& tool = brush().activeStudioEffect.get()) return *tool;
+    return BrushStrokeRules::toolOf(brush().selectedBrush());
+}
+
+std::optional<imaging::Image> ImageEditorViewModel::historyBrushSourceImage() const {
+    const ImageDocumentRef& doc = document.get();
+    if (!doc) return std::nullopt;
+    // The open stroke's own step is the image it started from: reveal the one before it.
+    const auto& stack = history_.imageUndoStack;
+    const std::size_t skip = brush().isBrushStrokeActive() && brush().strokeCommitted ? 1 : 0;
+    if (stack.size() > skip) return stack[stack.size() - 1 - skip].image;
+    return doc->pristineCIImage;
+}
+
+bool ImageEditorViewModel::takeStrokeUndoStep() {
+    BrushPart& b = brush();
+    if (!b.isBrushStrokeActive()) return true;
+    if (b.strokeCommitted) return false;
+    b.strokeCommitted = true;
+    return true;
+}
 
 void ImageEditorViewModel::beginBrushStroke() {
-    if (brush().isBrushStrokeActive()) return;
-    brush().paintBucketConsumed = false;
-    brush().isBrushStrokeActive = true;
+    BrushPart& b = brush();
+    if (b.isBrushStrokeActive()) return;
+    if (!currentSourceImage()) return;
+    b.paintBucketConsumed = false;
+    b.brushStrokeLastPoint = std::nullopt;
+    if (!b.cloneAligned()) b.cloneStrokeOffset = std::nullopt;
+    b.strokeCommitted = false;
+    b.unshownDabBoxes.clear();
+    b.isBrushStrokeActive = true;
 }
 
 void ImageEditorViewModel::applyBrush(QPointF at) {
-    // The magic wand and the quick mask paint the selection, not the photo.
-    if (applySelectionToolDab(at)) return;
-    // The smart retouch tools act through the editor's own operations.
-    if (applyRetouchToolDab(at)) return;
-    // No brush engine yet: a dab changes no pixels.
+    using BrushStrokeRules::DabTarget;
+    if (masks().filmMaskEnabled() || masks().colorMaskEnabled()) {
+        paintAdjustmentMask(at);
+        return;
+    }
+    if (hasActiveImageLayer(layers())) {
+        // Layers take every dab, never the photo beneath them.
+        statusText = QStringLiteral("Painting on image layers is not available yet");
+        return;
+    }
+    const std::optional<imaging::Image> source = currentSourceImage();
+    if (!source) return;
+    const imaging::Rect e = source->extent();
+    const StudioTool tool = optionalBrushTool();
+    switch (BrushStrokeRules::targetOf(tool)) {
+    case DabTarget::none: return;
+    case DabTarget::ownOperation:
+        // The smart retouch tools act through the editor's own operations.
+        if (!applyRetouchToolDab(at)) statusText = title(tool) + QStringLiteral(" is not available yet");
+        return;
+    case DabTarget::quickMask:
+    case DabTarget::magicWand: applySelectionToolDab(at); return;
+    case DabTarget::engine: engineDab(*source, QPointF(at.x() + e.minX(), at.y() + e.minY()), tool); return;
+    }
+}
+
+void ImageEditorViewModel::engineDab(const imaging::Image& source, QPointF q, StudioTool tool) {
+    BrushPart& b = brush();
+    if (selection().isQuickMaskMode()) selection().isQuickMaskMode = false;
+    const bool symmetric = b.symmetryPaintX() || b.symmetryPaintY();
+    imaging::Image painted = source;
+    // Each point's own box: mirrored dabs far apart commit their tiles, not all between them.
+    std::vector<imaging::Rect> boxes;
+    bool anyPainted = false;
+    for (const QPointF& p : BrushStrokeRules::symmetryMirrorPoints(q, source.extent(), b.symmetryPaintX(),
+                                                                   b.symmetryPaintY())) {
+        const std::optional<BrushDabResult> r = runBrushEngine(painted, p, b.brushRadius());
+        if (!r) continue;
+        anyPainted = true;
+        painted = r->image;
+        if (!r->changedRect.isEmpty()) boxes.push_back(r->changedRect.integral());
+    }
+    if (!anyPainted) return;
+    b.brushStrokeLastPoint = q;
+    statusText = title(tool) + (symmetric ? QStringLiteral(" \u00B7 symmetry paint") : QStringLiteral(" \u00B7 painting"));
+    // A dab that changed nothing has nothing to commit, and so no undo step.
+    if (boxes.empty()) return;
+    const bool stroke = b.isBrushStrokeActive();
+    bool pushUndo = !stroke || !b.strokeCommitted;
+    for (const imaging::Rect& box : boxes) {
+        replaceWorkingImage(painted, pushUndo, box);
+        pushUndo = false;
+        if (b.unshownDabBoxes.size() < 1024) b.unshownDabBoxes.push_back(box);
+    }
+    if (stroke) b.strokeCommitted = true;
+    resetAdjustmentsAfterCommit();
+}
+
+std::optional<BrushDabResult> ImageEditorViewModel::runBrushEngine(const imaging::Image& on, QPointF at,
+                                                                   double tipRadius) {
+    using T = StudioTool;
+    BrushPart& b = brush();
+    const T tool = optionalBrushTool();
+    if (tool == T::paintBucket) {
+        if (b.paintBucketConsumed()) return std::nullopt;
+        b.paintBucketConsumed = true;
+    }
+    if (tool == T::cloneStamp && !b.cloneSourcePoint()) {
+        b.cloneSourcePoint = at;
+        statusText = QStringLiteral("Clone source set \u2014 now drag to paint");
+        return std::nullopt;
+    }
+    QPointF offset(-2 * tipRadius, 0);
+    if (tool == T::cloneStamp || tool == T::patch) {
+        const auto& sourcePoint = b.cloneSourcePoint.get();
+        offset = sourcePoint ? *sourcePoint - at : (tool == T::cloneStamp ? offset : QPointF());
+        if (tool == T::cloneStamp) {
+            if (!b.cloneStrokeOffset()) b.cloneStrokeOffset = offset;
+            offset = *b.cloneStrokeOffset();
+        }
+    }
+    b.cloneSampleOffset = offset;
+    const auto& last = b.brushStrokeLastPoint.get();
+    const BrushStrokeRules::DabGeometry dab{at, tipRadius, offset, last ? at - *last : QPointF()};
+    const BrushStrokeRules::EngineCall call = BrushStrokeRules::engineCall(
+        b, tool, on, dab, tool == T::history ? historyBrushSourceImage() : std::nullopt);
+    if (b.engineRunner) return b.engineRunner(call);
+    return b.brushEngine.apply(call.tool, call.image, call.at, call.radius, call.hardness, call.strength,
+                               call.settings);
 }
 
 void ImageEditorViewModel::endBrushStroke() {
-    brush().isBrushStrokeActive = false;
-    brush().brushStrokeLastPoint = std::nullopt;
+    BrushPart& b = brush();
+    const bool committed = b.isBrushStrokeActive() && b.strokeCommitted;
+    b.isBrushStrokeActive = false;
+    b.brushStrokeLastPoint = std::nullopt;
+    b.strokeCommitted = false;
+    if (!hasImage()) return;
+    if (committed || hasPendingPreviewUpdate()) renderPreviewImmediately();
+    if (!committed) return;  // the last dab's own status stays
+    const QString name = b.activeStudioEffect() ? title(*b.activeStudioEffect()) : title(b.selectedBrush());
+    statusText = name + QStringLiteral(" stroke applied \u2014 Undo available");
 }
 
-void ImageEditorViewModel::applyGradientFill(QPointF from, QPointF to, GradientFillStyle style) {
-    Q_UNUSED(from);
-    Q_UNUSED(to);
-    Q_UNUSED(style);
-    // Nothing is filled yet; the drag is over either way.
-    tools().gradientDragStartPixel = std::nullopt;
-    tools().gradientDragEndPixel = std::nullopt;
+void ImageEditorViewModel::resetCloneSource() {
+    brush().cloneSourcePoint = std::nullopt;
+    brush().cloneStrokeOffset = std::nullopt;
+    statusText = QStringLiteral("Clone source cleared \u2014 click to set");
+}
+
+void ImageEditorViewModel::applyPatchSelection() {
+    const auto& r = selection().selectionNormalized.get();
+    if (!r || !(r->width() > 0.002) || !(r->height() > 0.002)) {
+        statusText = QStringLiteral("Patch \u2014 make a marquee selection first, or drag with the Patch brush");
+        return;
+    }
+    fillSelection(SelectionFillMode::contentAware);
+    const QString& said = statusText.get();
+    if (said.contains(QLatin1String("Content-aware")) || said.contains(QLatin1String("fill")))
+        statusText = QStringLiteral("Patch applied to selection (source blend)");
 }
 
 void ImageEditorViewModel::clearLayerSelection() {

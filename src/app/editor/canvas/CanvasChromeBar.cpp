@@ -4,6 +4,7 @@
 #include "app/core/AppViewModel.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/canvas/CanvasNavigatorGeometry.h"
+#include "app/editor/canvas/CanvasViewport.h"
 #include "app/editor/canvas/CanvasZoom.h"
 #include "app/core/widgets/SymbolButton.h"
 #include "platform/observation/RefreshCoalescer.h"
@@ -46,6 +47,14 @@ QLabel* decoration(const QPixmap& symbol, QWidget* parent) {
 
 int caption2Size() { return TextStyle::spec(TextRole::caption2).pixelSize; }
 
+// The photo's pixel size: the open photo's, else the one being opened.
+QSizeF photoPixels(const AppViewModel* app) {
+    if (!app || !app->editor) return {0, 0};
+    const QSizeF s = app->editor->imagePixelSize();
+    if (s.width() > 0 && s.height() > 0) return s;
+    return QSizeF(app->editor->firstSightPixelSize());
+}
+
 QPushButton* miniButton(const QString& title, QWidget* parent) {
     auto* b = new QPushButton(title, parent);
     QFont f = TextStyle::font(TextRole::caption2);
@@ -67,6 +76,20 @@ CanvasMiniNavigator::CanvasMiniNavigator(AppViewModel* appModel, QWidget* parent
     : QWidget(parent), appModel_(appModel) {
     setFixedSize(160, 100);
     setCursor(Qt::CrossCursor);
+    if (appModel_) new RefreshCoalescer(CanvasViewport::of(appModel_), [this] { update(); }, this);
+}
+
+QRectF CanvasMiniNavigator::frameRect() const {
+    const QRectF area(rect());
+    if (!appModel_) return CanvasNavigatorGeometry::accentFrame(area.size(), 1.0, QSizeF(0, 0));
+    const QSizeF photo = photoPixels(appModel_);
+    const std::optional<QRectF> visible = CanvasViewport::of(appModel_)->visiblePart(*appModel_, photo);
+    if (!visible) return CanvasNavigatorGeometry::accentFrame(area.size(), appModel_->zoomScale(), appModel_->canvasPanOffset());
+    // The thumbnail is the photo fitted into the navigator.
+    const QSizeF fitted = photo.scaled(area.size(), Qt::KeepAspectRatio);
+    const QRectF thumb(area.center().x() - fitted.width() / 2, area.center().y() - fitted.height() / 2,
+                       fitted.width(), fitted.height());
+    return CanvasNavigatorGeometry::visibleFrame(thumb, *visible);
 }
 
 void CanvasMiniNavigator::paintEvent(QPaintEvent*) {
@@ -79,13 +102,7 @@ void CanvasMiniNavigator::paintEvent(QPaintEvent*) {
     p.fillRect(area, QColor::fromRgbF(0, 0, 0, 0.35f));
 
     QImage preview;
-    double zoom = 1.0;
-    QSizeF pan(0, 0);
-    if (appModel_) {
-        zoom = appModel_->zoomScale();
-        pan = appModel_->canvasPanOffset();
-        if (appModel_->editor && appModel_->editor->previewImage()) preview = *appModel_->editor->previewImage();
-    }
+    if (appModel_ && appModel_->editor && appModel_->editor->previewImage()) preview = *appModel_->editor->previewImage();
     if (!preview.isNull() && preview.width() > 0 && preview.height() > 0) {
         const QSizeF fitted = QSizeF(preview.size()).scaled(area.size(), Qt::KeepAspectRatio);
         const QSize px = (fitted * devicePixelRatioF()).toSize().expandedTo(QSize(1, 1));
@@ -104,7 +121,7 @@ void CanvasMiniNavigator::paintEvent(QPaintEvent*) {
         thumbKey_ = 0;
     }
 
-    const QRectF frame = CanvasNavigatorGeometry::accentFrame(area.size(), zoom, pan);
+    const QRectF frame = frameRect();
     p.setPen(QPen(KVTheme::accent(), 1.5));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(frame.adjusted(0.75, 0.75, -0.75, -0.75), 2, 2);
@@ -204,13 +221,17 @@ CanvasChromeBar::CanvasChromeBar(AppViewModel* appModel, QWidget* parent) : QWid
     if (appModel_) {
         new RefreshCoalescer(appModel_, [this] { refresh(); }, this);
         if (appModel_->editor) new RefreshCoalescer(appModel_->editor.get(), [this] { refresh(); }, this);
+        new RefreshCoalescer(CanvasViewport::of(appModel_), [this] { refresh(); }, this);
     }
     refresh();
 }
 
 void CanvasChromeBar::refresh() {
     const double zoom = appModel_ ? appModel_->zoomScale() : 1.0;
-    percent_->setText(CanvasZoom::percentText(zoom));
+    // Photo pixels per screen pixel, as the canvas shows them (Fit included);
+    // the zoom factor itself until a canvas has told its size.
+    const double photoScale = appModel_ ? CanvasViewport::of(appModel_)->photoScale(*appModel_, photoPixels(appModel_)) : 0;
+    percent_->setText(photoScale > 0 ? CanvasZoom::photoPercentText(photoScale) : CanvasZoom::percentText(zoom));
     {
         const QSignalBlocker block(slider_);
         slider_->setValue(sliderValue(zoom));

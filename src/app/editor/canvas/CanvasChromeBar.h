@@ -16,6 +16,8 @@ class CanvasMiniNavigator : public QWidget {
 public:
     explicit CanvasMiniNavigator(AppViewModel* appModel, QWidget* parent = nullptr);
     QSize sizeHint() const override { return {160, 100}; }
+    // The accent frame: the part of the photo on the canvas, over the thumbnail.
+    QRectF frameRect() const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;

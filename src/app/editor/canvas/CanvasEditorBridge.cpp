@@ -57,7 +57,18 @@ double CanvasEditorBridge::brushRadius() const { return editor_ ? editor_->brush
 
 bool CanvasEditorBridge::showBrushMask() const { return editor_ && editor_->masks().showBrushMask(); }
 
-QImage CanvasEditorBridge::adjustmentMaskOverlayImage() const { return {}; }
+QImage CanvasEditorBridge::adjustmentMaskOverlayImage() const {
+    if (!editor_) return {};
+    const std::optional<imaging::Image> mask = editor_->activeAdjustmentMaskCIImage();
+    if (mask && overlayFor_ && overlayFor_->isSameRecipe(*mask)) {
+        const MasksPart& m = editor_->masks();
+        if (m.showBrushMask() || m.filmMaskEnabled() || m.colorMaskEnabled()) return overlay_;
+        return {};
+    }
+    overlay_ = bitmap(editor_->adjustmentMaskOverlayImage());
+    overlayFor_ = overlay_.isNull() ? std::nullopt : mask;
+    return overlay_;
+}
 
 QImage CanvasEditorBridge::quickMaskOverlayImage() const {
     return editor_ ? bitmap(editor_->quickMaskOverlayImage()) : QImage();
@@ -91,6 +102,36 @@ bool CanvasEditorBridge::hasLayerSelection() const {
     return editor_->text().activeTextLayer().has_value() || editor_->layers().activeImageLayerID().has_value() ||
            !editor_->layers().selectedLayerIDs().isEmpty();
 }
+
+std::optional<CanvasEditorBridge::ScreenSource> CanvasEditorBridge::screenSource() const {
+    if (!editor_ || !editor_->document() || editor_->workingTiles().isEmpty()) return std::nullopt;
+    // A transform edit shows its own preview in place of the photo's.
+    if (editor_->crop().transformSession()) return std::nullopt;
+    ScreenSource s;
+    s.document = editor_->document()->id;
+    s.tiles = editor_->workingTiles();
+    s.adjustments = editor_->adjustments.get();
+    s.filmMask = editor_->masks().filmMaskCIImage.get().optional();
+    s.colorMask = editor_->masks().colorMaskCIImage.get().optional();
+    return s;
+}
+
+QImage CanvasEditorBridge::firstSightImage() const { return editor_ ? bitmap(editor_->firstSightImage()) : QImage(); }
+
+QSize CanvasEditorBridge::firstSightPixelSize() const { return editor_ ? editor_->firstSightPixelSize() : QSize(); }
+
+QSizeF CanvasEditorBridge::pristinePixelSize() const {
+    if (!editor_ || !editor_->document()) return {0, 0};
+    const imaging::Rect e = editor_->document()->pristineCIImage.extent();
+    if (e.isEmpty() || e.isInfinite()) return {0, 0};
+    return {e.width, e.height};
+}
+
+WorkExecutor* CanvasEditorBridge::workExecutor() const { return editor_ ? &editor_->workExecutor() : nullptr; }
+
+Clock* CanvasEditorBridge::clock() const { return editor_ ? &editor_->clock() : nullptr; }
+
+const ImageProcessingManager* CanvasEditorBridge::processor() const { return editor_ ? &editor_->processor : nullptr; }
 
 void CanvasEditorBridge::beginBrushStroke() {
     if (editor_) editor_->beginBrushStroke();

@@ -1,6 +1,9 @@
 #pragma once
 #include "app/core/AppModule.h"
+#include "app/editor/adjustments/ColorAdjustments.h"
 #include "app/editor/canvas/CanvasGestureRouter.h"
+#include "platform/imaging/Image.h"
+#include "platform/imaging/TiledImage.h"
 
 #include <QImage>
 #include <QPointF>
@@ -12,7 +15,10 @@
 #include <optional>
 #include <vector>
 
+class Clock;
 class ImageEditorViewModel;
+class ImageProcessingManager;
+class WorkExecutor;
 
 // Everything the canvas reads from and asks of the photo editor, in one
 // place. The canvas's gestures call these; the default forwards each to the
@@ -53,6 +59,28 @@ public:
     virtual MarqueeSelectionShape selectionShape() const;
     virtual std::optional<QPointF> marqueeDragStartNorm() const;
 
+    // --- the screen render
+    // What the canvas renders for the screen itself: the committed tiles and
+    // the live adjustments with their masks. None while the shown preview is
+    // something else (a transform edit's) or nothing is committed.
+    struct ScreenSource {
+        QUuid document;
+        imaging::TiledImage tiles;
+        ColorAdjustments adjustments;
+        std::optional<imaging::Image> filmMask;
+        std::optional<imaging::Image> colorMask;
+    };
+    virtual std::optional<ScreenSource> screenSource() const;
+    // The reduced decode shown while a photo opens, and the full size it stands for.
+    virtual QImage firstSightImage() const;
+    virtual QSize firstSightPixelSize() const;
+    // Pixel size of the unedited photo (what Compare shows).
+    virtual QSizeF pristinePixelSize() const;
+    // Where renders run and how they are paced; null without an editor.
+    virtual WorkExecutor* workExecutor() const;
+    virtual Clock* clock() const;
+    virtual const ImageProcessingManager* processor() const;
+
     // --- operations
     virtual void beginBrushStroke();
     virtual void applyBrush(QPointF at);
@@ -79,4 +107,7 @@ private:
     // The unedited photo, rendered once per document when first compared.
     mutable QUuid pristineFor_;
     mutable QImage pristine_;
+    // The mask overlay, drawn again only when the masks change.
+    mutable std::optional<imaging::Image> overlayFor_;
+    mutable QImage overlay_;
 };

@@ -19,9 +19,23 @@ QRectF accentFrame(QSizeF size, double zoom, QSizeF pan) {
     const double w = (1 - f) * size.width(), h = (1 - f) * size.height();
     const double px = std::isfinite(pan.width()) ? pan.width() : 0;
     const double py = std::isfinite(pan.height()) ? pan.height() : 0;
-    const double cx = size.width() / 2 + 0.08 * px;
-    const double cy = size.height() / 2 + 0.08 * py;
+    const double cx = size.width() / 2 - 0.08 * px;
+    const double cy = size.height() / 2 - 0.08 * py;
     return {cx - w / 2, cy - h / 2, w, h};
+}
+
+QRectF visibleFrame(const QRectF& thumb, const QRectF& n) {
+    constexpr double kMinSide = 4;
+    QRectF r(thumb.left() + n.left() * thumb.width(), thumb.top() + n.top() * thumb.height(),
+             n.width() * thumb.width(), n.height() * thumb.height());
+    if (!std::isfinite(r.left()) || !std::isfinite(r.top()) || !std::isfinite(r.width()) ||
+        !std::isfinite(r.height()))
+        return {};
+    const QPointF c = r.center();
+    r.setWidth(std::max(r.width(), kMinSide));
+    r.setHeight(std::max(r.height(), kMinSide));
+    r.moveCenter(c);
+    return r;
 }
 
 QSizeF jumpPan(QPointF location, QSizeF size, double zoom) {

@@ -1,86 +1,103 @@
 #include "app/editor/canvas/CanvasPhotoPainter.h"
 
+#include "app/editor/canvas/CanvasScreenView.h"
+#include "platform/tasks/WorkExecutor.h"
+
 #include <QPainter>
+
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
-namespace {
-// Copies smaller than this are not worth making.
-constexpr int kSmallestLevelEdge = 64;
-}  // namespace
+void CanvasPhotoPainter::setServices(WorkExecutor* executor, QObject* context, std::function<void()> arrived) {
+    executor_ = executor;
+    context_ = context;
+    arrived_ = std::move(arrived);
+}
 
 void CanvasPhotoPainter::setImage(const QImage& image) {
     if (image.isNull()) {
         clear();
         return;
     }
-    if (!levels_.empty() && image.cacheKey() == sourceKey_) return;
-    sourceKey_ = image.cacheKey();
-    levels_.clear();
-    // The raster engine blends these two formats without a conversion per paint.
-    const QImage::Format fast = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    levels_.push_back(image.format() == fast ? image : image.convertToFormat(fast));
-    levels_.back().setDevicePixelRatio(1.0);
+    if (!source_.isNull() && image.cacheKey() == source_.cacheKey()) return;
+    source_ = image;
+    reduced_ = QImage();
+    reducedSize_ = QSize();
+    asked_.reset();
+    ++generation_;
 }
 
 void CanvasPhotoPainter::clear() {
-    levels_.clear();
-    sourceKey_ = 0;
+    source_ = QImage();
+    reduced_ = QImage();
+    reducedSize_ = QSize();
+    asked_.reset();
+    ++generation_;
 }
 
-QSize CanvasPhotoPainter::imageSize() const {
-    return levels_.empty() ? QSize() : levels_.front().size();
+QImage CanvasPhotoPainter::reducedCopy(QSize drawn) const {
+    return drawn == reducedSize_ ? reduced_ : QImage();
 }
 
-const QImage& CanvasPhotoPainter::level(int i) {
-    while (int(levels_.size()) <= i) {
-        const QImage& prev = levels_.back();
-        levels_.push_back(prev.scaled(std::max(1, prev.width() / 2), std::max(1, prev.height() / 2),
-                                      Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    }
-    return levels_[size_t(i)];
-}
-
-int CanvasPhotoPainter::levelFor(double drawnPhysicalWidth) {
-    if (levels_.empty()) return 0;
-    const int full = levels_.front().width();
-    const int fullMin = std::min(levels_.front().width(), levels_.front().height());
-    if (!(drawnPhysicalWidth > 0) || !std::isfinite(drawnPhysicalWidth)) return 0;
-    // The smallest copy that still has at least one pixel per physical pixel.
-    int i = 0;
-    double w = full;
-    int minEdge = fullMin;
-    while (w / 2 >= drawnPhysicalWidth && minEdge / 2 >= kSmallestLevelEdge) {
-        w /= 2;
-        minEdge /= 2;
-        ++i;
-    }
-    return i;
+void CanvasPhotoPainter::askForCopy(QSize size) {
+    if (!executor_ || !context_ || (asked_ && *asked_ == size)) return;
+    asked_ = size;
+    const quint64 generation = generation_;
+    executor_->run(context_, [this, source = source_, size, generation]() -> WorkExecutor::Delivery {
+        auto copy = std::make_shared<QImage>(
+            source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        return [this, copy, size, generation] {
+            if (generation != generation_ || !asked_ || *asked_ != size) return;  // another picture or size since
+            asked_.reset();
+            if (copy->isNull()) return;
+            reduced_ = std::move(*copy);
+            reducedSize_ = size;
+            if (arrived_) arrived_();
+        };
+    });
 }
 
 void CanvasPhotoPainter::paint(QPainter& p, const QRectF& displayRect, const QRectF& visible, qreal dpr) {
-    if (levels_.empty() || !(displayRect.width() > 0) || !(displayRect.height() > 0)) return;
+    if (source_.isNull() || !(displayRect.width() > 0) || !(displayRect.height() > 0)) return;
+    if (displayRect.intersected(visible).isEmpty()) return;
+    const QSize drawn(int(std::lround(displayRect.width() * dpr)), int(std::lround(displayRect.height() * dpr)));
+    // Reduced views draw a copy of exactly the drawn size, made on a worker.
+    const bool reduces = drawn.width() < source_.width() && drawn.height() < source_.height() && !drawn.isEmpty();
+    if (reduces && drawn != reducedSize_) askForCopy(drawn);
+    if (reduces && drawn == reducedSize_ && !reduced_.isNull()) {
+        paintRegion(p, reduced_, displayRect, reducedSize_, QRect(QPoint(0, 0), reducedSize_), dpr);
+        return;
+    }
+    // The picture's own pixels, the visible part only, unsmoothed.
     const QRectF shown = displayRect.intersected(visible);
-    if (shown.isEmpty()) return;
-
-    const QImage& img = level(levelFor(displayRect.width() * dpr));
-    const double sx = img.width() / displayRect.width();
-    const double sy = img.height() / displayRect.height();
-    // Source pixels under the visible part, widened to whole pixels so the
-    // drawn piece lines up exactly with where the full picture would be.
-    const double x0 = std::floor((shown.left() - displayRect.left()) * sx);
-    const double y0 = std::floor((shown.top() - displayRect.top()) * sy);
-    const double x1 = std::min<double>(img.width(), std::ceil((shown.right() - displayRect.left()) * sx));
-    const double y1 = std::min<double>(img.height(), std::ceil((shown.bottom() - displayRect.top()) * sy));
+    const double sx = source_.width() / displayRect.width();
+    const double sy = source_.height() / displayRect.height();
+    const int x0 = std::max(0, int(std::floor((shown.left() - displayRect.left()) * sx)));
+    const int y0 = std::max(0, int(std::floor((shown.top() - displayRect.top()) * sy)));
+    const int x1 = std::min(source_.width(), int(std::ceil((shown.right() - displayRect.left()) * sx)));
+    const int y1 = std::min(source_.height(), int(std::ceil((shown.bottom() - displayRect.top()) * sy)));
     if (x1 <= x0 || y1 <= y0) return;
-    const QRectF source(std::max(0.0, x0), std::max(0.0, y0), x1 - std::max(0.0, x0), y1 - std::max(0.0, y0));
-    const QRectF target(displayRect.left() + source.left() / sx, displayRect.top() + source.top() / sy,
-                        source.width() / sx, source.height() / sy);
+    paintRegion(p, source_, displayRect, source_.size(), QRect(x0, y0, x1 - x0, y1 - y0), dpr);
+}
 
-    // Magnified pixels stay crisp; reduced or near 1:1 views are smoothed.
-    const bool magnified = 1.0 / sx * dpr >= 2.0;
+void CanvasPhotoPainter::paintRegion(QPainter& p, const QImage& pixels, const QRectF& displayRect, QSize grid,
+                                     const QRect& region, qreal dpr) {
+    if (pixels.isNull() || region.isEmpty() || grid.isEmpty()) return;
+    // `pixels` holds either the region alone or the whole grid.
+    const QRect source = pixels.size() == region.size() ? QRect(QPoint(0, 0), region.size()) : region;
     p.save();
-    p.setRenderHint(QPainter::SmoothPixmapTransform, !magnified);
-    p.drawImage(target, img, source);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    if (CanvasScreenView::drawsUnscaled(displayRect, grid, dpr)) {
+        // One pixel per device pixel, placed on whole device pixels.
+        const QPointF t = p.transform().map(QPointF(displayRect.left() + region.x() / dpr,
+                                                    displayRect.top() + region.y() / dpr));
+        const QPointF snapped(std::round(t.x() * dpr) / dpr, std::round(t.y() * dpr) / dpr);
+        const QPointF at = p.transform().inverted().map(snapped);
+        p.drawImage(QRectF(at, QSizeF(region.size()) / dpr), pixels, QRectF(source));
+    } else {
+        p.drawImage(CanvasScreenView::targetRect(displayRect, grid, region), pixels, QRectF(source));
+    }
     p.restore();
 }

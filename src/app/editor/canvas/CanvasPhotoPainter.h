@@ -1,34 +1,54 @@
 #pragma once
 #include <QImage>
+#include <QObject>
+#include <QPointer>
 #include <QRectF>
-#include <vector>
+#include <QSize>
+
+#include <functional>
+#include <optional>
 
 class QPainter;
+class WorkExecutor;
 
-// Draws the preview into the display rectangle, touching only the part that
-// is on screen. The image is converted once per new preview; smaller copies
-// for zoomed-out views are made once, on first need, and then reused, so a
-// paint never decodes or renders anything.
+// Draws a picture into the display rectangle, touching only the part that is
+// on screen, and never rescales smoothly on the main thread: a reduced view
+// draws a copy of exactly the drawn size made on a worker, and until it
+// arrives (and for magnified views) the picture's own pixels, unsmoothed.
 class CanvasPhotoPainter {
 public:
+    // `context` guards the deliveries of reduced copies; `arrived` runs when one is there.
+    void setServices(WorkExecutor* executor, QObject* context, std::function<void()> arrived);
+
     // Replaces the picture when it differs from the current one (by cache key).
     void setImage(const QImage& image);
     void clear();
-    bool hasImage() const { return !levels_.empty(); }
-    QSize imageSize() const;
-    qint64 sourceKey() const { return sourceKey_; }
+    bool hasImage() const { return !source_.isNull(); }
+    QSize imageSize() const { return source_.size(); }
+    qint64 sourceKey() const { return source_.isNull() ? 0 : source_.cacheKey(); }
 
     // Draws into `displayRect` (canvas coordinates), clipped to `visible`.
-    // `devicePixelRatio` picks the level of detail for the physical pixels.
     void paint(QPainter& p, const QRectF& displayRect, const QRectF& visible, qreal devicePixelRatio = 1.0);
 
-    // Level of detail used for a drawn width; 0 is the full picture.
-    int levelFor(double drawnPhysicalWidth);
-    int levelCount() const { return int(levels_.size()); }
+    // The reduced copy drawn for a display of this many device pixels, when
+    // it has arrived (null otherwise).
+    QImage reducedCopy(QSize drawnPixels) const;
+
+    // Draws `pixels`, the `region` of a photo grid `grid` that fills
+    // `displayRect`: unscaled at whole device pixels when the grid matches the
+    // display, else stretched without smoothing (magnified pixels stay crisp).
+    static void paintRegion(QPainter& p, const QImage& pixels, const QRectF& displayRect, QSize grid,
+                            const QRect& region, qreal devicePixelRatio);
 
 private:
-    const QImage& level(int i);
+    void askForCopy(QSize size);
 
-    qint64 sourceKey_ = 0;
-    std::vector<QImage> levels_;  // levels_[0] full size; later ones halve, made on demand
+    WorkExecutor* executor_ = nullptr;
+    QPointer<QObject> context_;
+    std::function<void()> arrived_;
+    QImage source_;
+    QImage reduced_;  // source_ at reducedSize_, ARGB32 premultiplied
+    QSize reducedSize_;
+    std::optional<QSize> asked_;  // the copy being made
+    quint64 generation_ = 0;      // moves on with every new picture
 };

@@ -1,9 +1,12 @@
 #include "app/editor/canvas/CanvasRegistrations.h"
 
+#include "app/editor/canvas/CanvasHistogramPanel.h"
 #include "app/editor/canvas/CanvasSelectionTools.h"
 #include "app/editor/canvas/CanvasStandardOverlays.h"
+#include "app/editor/canvas/CanvasStrokePatches.h"
 #include "app/editor/canvas/CanvasToolDrags.h"
 #include "app/editor/geometry/GeometryOverlays.h"
+#include "app/editor/layers/LayerCanvasRegistrations.h"
 #include "app/editor/vision/OCROverlays.h"
 
 void CanvasRegistrar::overlay(CanvasLayerRow row, CanvasExtensions::OverlayFactory factory) {
@@ -37,9 +40,12 @@ using Registration = void (*)(CanvasRegistrar&);
 constexpr Registration kFamilies[] = {
     &CanvasStandardOverlays::registerOverlays,
     &CanvasToolDrags::registerDrags,
+    &CanvasHistogramPanel::registerOverlays,
     &CanvasSelectionTools::registerAll,
     &GeometryOverlays::registerOverlays,
     &OCROverlays::registerOverlays,
+    &LayerCanvasRegistrations::registerAll,
+    &CanvasStrokePatches::registerOverlays,
 };
 
 struct State {

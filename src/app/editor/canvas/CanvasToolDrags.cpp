@@ -4,6 +4,7 @@
 #include "app/editor/canvas/CanvasBrushStroke.h"
 #include "app/editor/canvas/CanvasEditorBridge.h"
 #include "app/editor/canvas/CanvasRegistrations.h"
+#include "app/editor/canvas/CanvasStrokePatches.h"
 #include "app/editor/canvas/CanvasZoom.h"
 #include "app/editor/canvas/ImageCanvasView.h"
 
@@ -29,6 +30,7 @@ public:
             open_ = true;
         }
         for (const QPointF& dab : step.dabs) ed->applyBrush(dab);
+        CanvasStrokePatches::afterDabs(ctx);
     }
     void ended(const CanvasDragEvent& e, const CanvasContext& ctx) override {
         CanvasEditorBridge* ed = editorOf(ctx);
@@ -44,6 +46,7 @@ public:
             open_ = true;
         }
         for (const QPointF& dab : last) ed->applyBrush(dab);
+        CanvasStrokePatches::afterDabs(ctx);
         // Nothing was painted: no stroke to close and nothing to report.
         if (!open_) return;
         open_ = false;

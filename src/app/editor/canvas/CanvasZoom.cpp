@@ -19,6 +19,13 @@ QString percentText(double zoom) {
     return QString::asprintf("%.0f%%", CanvasGeometry::sanitizedZoom(zoom) * 100.0);
 }
 
+QString photoPercentText(double scale) {
+    if (!std::isfinite(scale) || scale <= 0) return QStringLiteral("0%");
+    // Very large photos fit at under one per cent: keep a decimal there.
+    if (scale * 100.0 < 0.95) return QString::asprintf("%.1f%%", scale * 100.0);
+    return QString::asprintf("%.0f%%", scale * 100.0);
+}
+
 double zoomToolFactor(QPointF t, bool altHeld) {
     const double w = std::isfinite(t.x()) ? t.x() : 0, h = std::isfinite(t.y()) ? t.y() : 0;
     if (std::sqrt(w * w + h * h) < 4) return altHeld ? 0.8 : 1.25;

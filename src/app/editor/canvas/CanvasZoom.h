@@ -9,6 +9,9 @@ double zoomIn(double zoom);   // × 1.25, at most 64
 double zoomOut(double zoom);  // ÷ 1.25, at least 0.05
 // "125%" for 1.25: no decimals, no locale.
 QString percentText(double zoom);
+// Photo pixels per screen pixel as a percentage ("21%" for a 6000-pixel photo
+// fitted 1290 pixels wide), not limited to the zoom range.
+QString photoPercentText(double scale);
 
 // The zoom tool on release: a click (translation under 4 points) steps by 1.25,
 // or 0.8 with Alt held; a longer drag zooms by its vertical travel.

@@ -7,7 +7,12 @@
 #include "app/editor/canvas/CanvasEmptyState.h"
 #include "app/editor/canvas/ContextMenuRegistry.h"
 #include "app/editor/canvas/CanvasExtensions.h"
+#include "app/editor/canvas/CanvasScreenFrames.h"
+#include "app/editor/canvas/CanvasScreenView.h"
+#include "app/editor/canvas/CanvasViewport.h"
 #include "app/editor/canvas/CanvasZoom.h"
+#include "app/editor/session/ScreenRender.h"
+#include "platform/tasks/WorkExecutor.h"
 #include "platform/observation/RefreshCoalescer.h"
 
 #include <QContextMenuEvent>
@@ -44,6 +49,9 @@ ImageCanvasView::ImageCanvasView(AppViewModel* appModel, bool interactiveBrush, 
         if (auto ov = entry.factory(*this)) overlays_.emplace_back(entry.row, std::move(ov));
 
     emptyState_ = new CanvasEmptyState(appModel, this);
+    frames_ = new CanvasScreenFrames(this);
+    connect(frames_, &CanvasScreenFrames::frameReady, this, [this] { update(); });
+    connectServices();
 
     if (appModel_) {
         appRefresh_ = new RefreshCoalescer(appModel_, [this] { refresh(); }, this);
@@ -54,9 +62,21 @@ ImageCanvasView::ImageCanvasView(AppViewModel* appModel, bool interactiveBrush, 
         seenViewMode_ = appModel_->canvasViewMode();
         seenFileName_ = bridge_->watchedFileName();
         seenDocument_ = bridge_->documentIdentity();
+        seenFirstSight_ = !bridge_->firstSightImage().isNull();
     }
     updateEmptyState();
     photo_.setImage(displayImage());
+}
+
+void ImageCanvasView::connectServices() {
+    WorkExecutor* executor = bridge_->workExecutor();
+    if (!executor) executor = &WorkExecutor::standard();
+    photo_.setServices(executor, this, [this] { update(); });
+    frames_->clear();
+    if (const ImageProcessingManager* processor = bridge_->processor())
+        frames_->setServices(executor, bridge_->clock(), *processor);
+    else
+        frames_->setServices(nullptr, nullptr, ImageProcessingManager());
 }
 
 ImageCanvasView::~ImageCanvasView() {
@@ -70,17 +90,51 @@ ImageEditorViewModel* ImageCanvasView::editor() const {
 
 // ---------------------------------------------------------------- state
 
-QImage ImageCanvasView::displayImage() const {
+QImage ImageCanvasView::displayImage() const { return displayed().image; }
+
+ImageCanvasView::Displayed ImageCanvasView::displayed() const {
     if (!appModel_) return {};
+    // A photo being opened shows its first look until it is installed.
+    if (QImage sight = bridge_->firstSightImage(); !sight.isNull()) return {std::move(sight), Shown::firstSight};
     if (appModel_->compareOriginal()) {
-        const QImage pristine = bridge_->pristinePreviewImage();
-        if (!pristine.isNull()) return pristine;
+        QImage pristine = bridge_->pristinePreviewImage();
+        if (!pristine.isNull()) return {std::move(pristine), Shown::pristine};
     } else if (appModel_->editorCategory() == EditorCategory::frame) {
         // The editor keeps a frame preview only while a frame is picked.
-        const QImage frame = bridge_->frameLivePreviewImage();
-        if (!frame.isNull()) return frame;
+        QImage frame = bridge_->frameLivePreviewImage();
+        if (!frame.isNull()) return {std::move(frame), Shown::frame};
     }
-    return bridge_->previewImage();
+    QImage preview = bridge_->previewImage();
+    if (preview.isNull()) return {};
+    return {std::move(preview), Shown::preview};
+}
+
+QSizeF ImageCanvasView::layoutSizeOf(const Displayed& d) const {
+    if (d.image.isNull()) return {0, 0};
+    QSizeF photo;
+    switch (d.kind) {
+    case Shown::firstSight:
+        photo = QSizeF(bridge_->firstSightPixelSize());
+        break;
+    case Shown::pristine:
+        photo = bridge_->pristinePixelSize();
+        break;
+    case Shown::preview:
+        photo = bridge_->imagePixelSize();
+        break;
+    default:
+        break;
+    }
+    const double dpr = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
+    if (photo.width() > 0 && photo.height() > 0) return photo / dpr;
+    return d.image.deviceIndependentSize();
+}
+
+QSizeF ImageCanvasView::layoutSize(const QImage& image) const {
+    if (image.isNull()) return {0, 0};
+    const Displayed d = displayed();
+    if (!d.image.isNull() && d.image.cacheKey() == image.cacheKey()) return layoutSizeOf(d);
+    return image.deviceIndependentSize();
 }
 
 void ImageCanvasView::setEditorBridge(std::unique_ptr<CanvasEditorBridge> bridge) {
@@ -89,20 +143,21 @@ void ImageCanvasView::setEditorBridge(std::unique_ptr<CanvasEditorBridge> bridge
     bridge_ = std::move(bridge);
     seenFileName_ = bridge_->watchedFileName();
     seenDocument_ = bridge_->documentIdentity();
+    connectServices();
     refresh();
 }
 
 QSizeF ImageCanvasView::displaySize(QSizeF container, const QImage& image) const {
     const CanvasViewMode mode = appModel_ ? appModel_->canvasViewMode() : CanvasViewMode::fit;
-    return CanvasGeometry::displaySize(container, image.deviceIndependentSize(), mode);
+    return CanvasGeometry::displaySize(container, layoutSize(image), mode);
 }
 
 namespace {
-CanvasGeometry::Inputs inputsFor(const AppViewModel* app, const CanvasEditorBridge* ed, const QImage& image,
+CanvasGeometry::Inputs inputsFor(const AppViewModel* app, const CanvasEditorBridge* ed, QSizeF imageSize,
                                  QSizeF container, double magnification) {
     CanvasGeometry::Inputs in;
     in.container = container;
-    in.imageSize = image.isNull() ? QSizeF(0, 0) : image.deviceIndependentSize();
+    in.imageSize = imageSize;
     in.gestureMagnification = magnification;
     if (app) {
         in.viewMode = app->canvasViewMode();
@@ -115,32 +170,30 @@ CanvasGeometry::Inputs inputsFor(const AppViewModel* app, const CanvasEditorBrid
 }  // namespace
 
 QPointF ImageCanvasView::normalizedPoint(QPointF p, const QImage& image, QSizeF container) const {
-    return CanvasGeometry(inputsFor(appModel_, bridge_.get(), image, container, gestureMagnification_)).normalizedPoint(p);
+    return CanvasGeometry(inputsFor(appModel_, bridge_.get(), layoutSize(image), container, gestureMagnification_))
+        .normalizedPoint(p);
 }
 
 std::optional<QPointF> ImageCanvasView::imagePoint(QPointF p, const QImage& image, QSizeF container) const {
-    return CanvasGeometry(inputsFor(appModel_, bridge_.get(), image, container, gestureMagnification_)).imagePoint(p);
+    return CanvasGeometry(inputsFor(appModel_, bridge_.get(), layoutSize(image), container, gestureMagnification_))
+        .imagePoint(p);
 }
 
 CanvasGeometry ImageCanvasView::geometry() const {
-    return CanvasGeometry(inputsFor(appModel_, bridge_.get(), displayImage(), QSizeF(size()), gestureMagnification_));
+    return CanvasGeometry(
+        inputsFor(appModel_, bridge_.get(), layoutSizeOf(displayed()), QSizeF(size()), gestureMagnification_));
 }
-
-namespace {
-CanvasGeometry geometryFor(const AppViewModel* app, const CanvasEditorBridge* ed, const QImage& image, QSizeF size,
-                           double magnification) {
-    return CanvasGeometry(inputsFor(app, ed, image, size, magnification));
-}
-}  // namespace
 
 CanvasContext ImageCanvasView::context() const {
     CanvasContext ctx;
-    ctx.displayImage = displayImage();
+    const Displayed shown = displayed();
+    ctx.displayImage = shown.image;
     ctx.appModel = appModel_;
     ctx.editor = bridge_.get();
     ctx.canvas = const_cast<ImageCanvasView*>(this);
     ctx.shared = &shared_;
-    ctx.geometry = geometryFor(appModel_, bridge_.get(), ctx.displayImage, QSizeF(size()), gestureMagnification_);
+    ctx.geometry =
+        CanvasGeometry(inputsFor(appModel_, bridge_.get(), layoutSizeOf(shown), QSizeF(size()), gestureMagnification_));
     ctx.interactiveBrush = interactiveBrush_;
     ctx.interactiveFigure = interactiveFigure_;
     return ctx;
@@ -157,9 +210,40 @@ Drag ImageCanvasView::currentDrag() const {
 void ImageCanvasView::refresh() {
     watchForResets();
     updateEmptyState();
-    // Conversion for drawing happens here, once per new picture, not per paint.
     photo_.setImage(displayImage());
+    requestScreenFrame();
     update();
+}
+
+void ImageCanvasView::requestScreenFrame() {
+    const Displayed shown = displayed();
+    const std::optional<CanvasEditorBridge::ScreenSource> source = bridge_->screenSource();
+    if (!source || shown.kind == Shown::firstSight || shown.kind == Shown::none) {
+        frames_->clear();
+        return;
+    }
+    // Compare and the frame preview show other pictures; the frame waits.
+    if (shown.kind != Shown::preview || !isVisible() || width() <= 0 || height() <= 0) return;
+    const imaging::Rect e = source->tiles.extent();
+    const QSize photo(int(std::lround(e.width)), int(std::lround(e.height)));
+    const CanvasGeometry g = geometry();
+    const double dpr = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
+    const CanvasScreenView view = CanvasScreenView::forDisplay(g.displayRect(), QSizeF(size()), dpr, photo);
+    if (!ScreenRender::applies(source->adjustments, view.scale)) {
+        // The debounced preview shows what a reduced render cannot.
+        frames_->clear();
+        return;
+    }
+    if (view.isEmpty()) return;
+    frames_->request(CanvasScreenFrames::Request{source->document, source->tiles, source->adjustments,
+                                                 source->filmMask, source->colorMask, view});
+}
+
+void ImageCanvasView::reportViewport() {
+    if (!appModel_ || !isVisible()) return;
+    CanvasViewport* viewport = CanvasViewport::of(appModel_);
+    viewport->containerSize = QSizeF(size());
+    viewport->devicePixelRatio = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
 }
 
 void ImageCanvasView::watchForResets() {
@@ -168,9 +252,13 @@ void ImageCanvasView::watchForResets() {
     const QString name = bridge_->watchedFileName();
     const QUuid document = bridge_->documentIdentity();
     const bool modeChanged = mode != seenViewMode_;
-    const bool photoChanged = name != seenFileName_;
+    // A first look arriving is the next photo showing: it takes the place
+    // the photo will have, so the swap to the full decode does not move it.
+    const bool sight = !bridge_->firstSightImage().isNull();
+    const bool photoChanged = name != seenFileName_ || (sight && !seenFirstSight_);
     seenViewMode_ = mode;
     seenFileName_ = name;
+    seenFirstSight_ = sight;
     // A stroke belongs to the photo it started on: another photo ends it,
     // even one with the same file name.
     if (photoChanged || document != seenDocument_) cancelActiveDrag();
@@ -224,7 +312,27 @@ void ImageCanvasView::paintEvent(QPaintEvent* e) {
         p.setTransform(t);
     }
     const QRectF visible = p.transform().inverted().mapRect(QRectF(e->rect()));
-    photo_.paint(p, target, visible, devicePixelRatioF());
+    const double dpr = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
+
+    // The screen frame, when one fits what is shown: the preview stands in
+    // only where the frame does not reach (a pan or zoom it has not caught up with).
+    const CanvasScreenFrames::Frame* frame = nullptr;
+    if (frames_->frame() && displayed().kind == Shown::preview) {
+        const CanvasScreenFrames::Frame& f = *frames_->frame();
+        const std::optional<CanvasEditorBridge::ScreenSource> source = bridge_->screenSource();
+        if (source && f.document == source->document && f.tiles.extent() == source->tiles.extent() &&
+            ScreenRender::applies(source->adjustments, f.view.scale))
+            frame = &f;
+    }
+    bool covered = false;
+    if (frame) {
+        const QRectF drawn = CanvasScreenView::targetRect(target, frame->view.grid, frame->view.region);
+        const QRectF needed = target.intersected(visible);
+        covered = drawn.adjusted(-0.01, -0.01, 0.01, 0.01).contains(needed);
+    }
+    if (!covered) photo_.paint(p, target, visible, dpr);
+    if (frame) CanvasPhotoPainter::paintRegion(p, frame->pixels, target, frame->view.grid, frame->view.region, dpr);
+    paintedFrame_ = frame != nullptr;
     paintOverlays(p, ctx, false);
     paintOverlays(p, ctx, true);
 }
@@ -256,6 +364,14 @@ void ImageCanvasView::paintOverlays(QPainter& p, const CanvasContext& ctx, bool 
 void ImageCanvasView::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     emptyState_->setGeometry(rect());
+    reportViewport();
+    requestScreenFrame();
+}
+
+void ImageCanvasView::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    reportViewport();
+    requestScreenFrame();
 }
 
 // ---------------------------------------------------------------- input
@@ -284,7 +400,8 @@ std::vector<CanvasOverlay*> ImageCanvasView::overlaysTopFirst(const CanvasContex
 }
 
 void ImageCanvasView::mousePressEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton || dragInProgress()) {
+    // A first look is for looking: the photo it stands for is not open yet.
+    if (e->button() != Qt::LeftButton || dragInProgress() || displayed().kind == Shown::firstSight) {
         e->ignore();
         return;
     }
@@ -486,6 +603,7 @@ void ImageCanvasView::updatePinch(double magnification) {
     // Keep the live scale within what the committed zoom can reach, so the
     // photo never vanishes or overflows numbers mid-gesture.
     gestureMagnification_ = std::clamp(m, 1e-4, 1e4);
+    requestScreenFrame();
     update();
 }
 
@@ -495,6 +613,7 @@ void ImageCanvasView::endPinch() {
     const double m = gestureMagnification_;
     gestureMagnification_ = 1.0;
     if (appModel_ && m != 1.0) appModel_->zoomScale = CanvasGeometry::committedPinchZoom(appModel_->zoomScale(), m);
+    requestScreenFrame();
     update();
 }
 

@@ -16,6 +16,7 @@
 #include "app/core/AppViewModel.h"
 class CanvasEditorBridge;
 class CanvasEmptyState;
+class CanvasScreenFrames;
 class ImageEditorViewModel;
 class QMenu;
 class QVariantAnimation;
@@ -45,6 +46,11 @@ public:
     QImage displayImage() const;
     // Size of the display rectangle before zoom, for the current view mode.
     QSizeF displaySize(QSizeF container, const QImage& image) const;
+    // The size the shown image is laid out by, in points: the photo's own
+    // pixels over the device pixel ratio (so 1:1 is one photo pixel per
+    // screen pixel, and a reduced preview or first look keeps the photo's
+    // place), else the image's own size.
+    QSizeF layoutSize(const QImage& image) const;
     // Canvas point → normalized photo point (0…1, top left), always answers.
     QPointF normalizedPoint(QPointF p, const QImage& image, QSizeF container) const;
     // Canvas point → working-image pixel (bottom left); empty off the photo.
@@ -67,6 +73,10 @@ public:
     void fillContextMenu(QMenu& menu) const;
     // What this canvas's drags and overlays share.
     CanvasSharedState& sharedState() { return shared_; }
+    // The screen's own renders of the photo (display scale, visible part).
+    const CanvasScreenFrames& screenFrames() const { return *frames_; }
+    // True when the last paint drew a screen frame rather than the preview alone.
+    bool paintedScreenFrame() const { return paintedFrame_; }
 
     // Ends whatever press is under way as if it had been cancelled: an open
     // brush stroke is closed, a gradient drag forgotten, a pan left where it is.
@@ -80,6 +90,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -99,7 +110,17 @@ private:
         CanvasDragHandler* handler = nullptr;
     };
 
+    enum class Shown { none, preview, firstSight, pristine, frame };
+    struct Displayed {
+        QImage image;
+        Shown kind = Shown::none;
+    };
+    Displayed displayed() const;
+    QSizeF layoutSizeOf(const Displayed& d) const;
     void refresh();
+    void requestScreenFrame();
+    void reportViewport();
+    void connectServices();
     void watchForResets();
     void updateEmptyState();
     CanvasDragHandler* handlerFor(CanvasGestureRouter::Drag kind);
@@ -130,6 +151,9 @@ private:
     std::vector<std::pair<CanvasLayerRow, std::unique_ptr<CanvasOverlay>>> overlays_;
 
     CanvasPhotoPainter photo_;
+    CanvasScreenFrames* frames_ = nullptr;
+    bool paintedFrame_ = false;
+    bool seenFirstSight_ = false;
     CanvasEmptyState* emptyState_ = nullptr;
     RefreshCoalescer* appRefresh_ = nullptr;
     RefreshCoalescer* editorRefresh_ = nullptr;

@@ -29,6 +29,22 @@ struct CanvasImageLayer {
     double boundaryBlue = 0.95;
     double boundaryWidth = 1.5;
 
+    // The width fraction; writing it keeps the height-to-width ratio (1 when
+    // the width is about 0).
+    double scale() const { return scaleX; }
+    void setScale(double s);
+    // The displayed size on a canvas `canvasWidth` wide; never below 1 a side.
+    imaging::Point displaySizeInCanvas(double canvasWidth) const;
+    // A canvas point (photo pixels, y up, origin bottom left) in the layer
+    // picture's own space, whose pixels cover `layerExtent`: undoes the
+    // position, the clockwise turn and the flips. Points outside the layer's
+    // box land outside the extent.
+    imaging::Point canvasPointToLayerCI(imaging::Point p, double canvasWidth, double canvasHeight,
+                                        const imaging::Rect& layerExtent) const;
+    // Picture pixels per displayed canvas pixel, both axes averaged: turns a
+    // brush radius on the canvas into one on the layer.
+    double brushRadiusScale(double canvasWidth, const imaging::Rect& layerExtent) const;
+
     // Pixels compare as versions (shared tiles), never pixel by pixel.
     friend bool operator==(const CanvasImageLayer&, const CanvasImageLayer&) = default;
 };

@@ -41,9 +41,11 @@ void ImageEditorViewModel::resetAdjustments() {
 }
 
 void ImageEditorViewModel::bakeLiveAdjustments() {
-    const std::optional<imaging::Image> composed = renderedCIImage();
-    if (!composed) return;
-    replaceWorkingImage(*composed, true);
+    const std::optional<imaging::Image> source = currentSourceImage();
+    if (!source) return;
+    // The adjustments within their masks only: live figures stay live, so
+    // baking them in as well would draw them twice.
+    replaceWorkingImage(renderAdjustedWithMasks(*source, adjustments.get()), true);
     // The look is in the pixels now; undo brings back the unbaked pixels and the look.
     resetAdjustmentsAfterCommit();
     statusText = QStringLiteral("Adjustments applied to photo");

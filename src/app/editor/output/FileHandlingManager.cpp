@@ -1,9 +1,11 @@
 #include "app/editor/output/FileHandlingManager.h"
 
 #include "app/editor/session/RAWImportManager.h"
+#include "app/editor/project/ProjectPackage.h"
 #include "app/core/AppSettings.h"
 #include "platform/codecs/ImageEncoder.h"
 #include "platform/codecs/ImageDecoder.h"
+#include "platform/codecs/ImageFormat.h"
 #include "platform/codecs/ImageMetadata.h"
 #include "platform/imaging/Image.h"
 #include "platform/imaging/RenderContext.h"
@@ -112,6 +114,51 @@ QString typeForFilenameExtension(const QString& extension) {
     return QStringLiteral("dyn.") + extension.toLower();
 }
 
+namespace {
+
+QString fileNameExtension(const QString& fileName) {
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? fileName.mid(dot + 1) : QString();
+}
+
+QString contentTypeOf(codecs::ImageFormat format) {
+    switch (format) {
+    case codecs::ImageFormat::JPEG: return QStringLiteral("image/jpeg");
+    case codecs::ImageFormat::PNG: return QStringLiteral("image/png");
+    case codecs::ImageFormat::HEIC: return QStringLiteral("image/heif");
+    case codecs::ImageFormat::TIFF: return QStringLiteral("image/tiff");
+    case codecs::ImageFormat::GIF: return QStringLiteral("image/gif");
+    case codecs::ImageFormat::WebP: return QStringLiteral("image/webp");
+    case codecs::ImageFormat::BMP: return QStringLiteral("image/bmp");
+    case codecs::ImageFormat::RAW:
+    case codecs::ImageFormat::Unknown: break;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::optional<QString> exportTypeForFileName(const QString& fileName) {
+    const QString extension = fileNameExtension(fileName);
+    if (extension.isEmpty()) return QStringLiteral("image/jpeg");
+    const codecs::ImageFormat format = codecs::imageFormatForExtension(extension);
+    if (format == codecs::ImageFormat::RAW) return std::nullopt;
+    if (const QString type = contentTypeOf(format); !type.isEmpty()) return type;
+    // Another image type (JPEG 2000, AVIF…) would get bytes its readers reject.
+    if (typeForFilenameExtension(extension).startsWith(QLatin1String("image/"))) return std::nullopt;
+    return QStringLiteral("image/jpeg");
+}
+
+QString preferredExtension(const QString& contentType) {
+    const QString t = contentType.toLower();
+    if (t == QLatin1String("image/jpeg")) return QStringLiteral("jpg");
+    if (t == QLatin1String("image/heif") || t == QLatin1String("image/heic")) return QStringLiteral("heic");
+    if (t == QLatin1String("image/tiff")) return QStringLiteral("tif");
+    if (t.startsWith(QLatin1String("dyn."))) return t.mid(4);
+    const QString suffix = QMimeDatabase().mimeTypeForName(contentType).preferredSuffix();
+    return suffix.isEmpty() ? QStringLiteral("png") : suffix;
+}
+
 void setPanelRunner(PanelRunner runner) { panelRunner() = std::move(runner); }
 
 QList<QUrl> presentOpenPanel(bool allowsMultiple) {
@@ -135,6 +182,80 @@ std::optional<QUrl> presentSavePanel(const QString& suggestedName, const QString
                      directoryURL ? directoryURL->toLocalFile() : AppSettings::lastExportFolderPath(), suggestedName);
     if (picked) AppSettings::setLastExportFolderPath(parentFolderPath(*picked));
     return picked;
+}
+
+namespace {
+
+QString typeTitle(const QString& type) {
+    const QString t = type.toLower();
+    if (t == QLatin1String("image/heif")) return QStringLiteral("HEIC");
+    if (t == QLatin1String("image/webp")) return QStringLiteral("WebP");
+    return t.mid(t.indexOf(QLatin1Char('/')) + 1).toUpper();
+}
+
+// "JPEG (*.jpg *.jpeg …)", one per writable type, in supportedTypes() order.
+QStringList exportNameFilters() {
+    QStringList filters;
+    for (const QString& type : supportedTypes())
+        filters << typeTitle(type) + QStringLiteral(" (") + globsFor({type}).join(QLatin1Char(' ')) + QLatin1Char(')');
+    return filters;
+}
+
+QString typeOfNameFilter(const QString& filter) {
+    const qsizetype index = exportNameFilters().indexOf(filter);
+    return index >= 0 ? supportedTypes().at(index) : QString();
+}
+
+// The name with its extension replaced by (or, without one that names an image type, given) `extension`.
+QString withExtension(const QString& name, const QString& extension) {
+    const QString current = fileNameExtension(name);
+    if (!current.isEmpty() && codecs::imageFormatForExtension(current) != codecs::ImageFormat::Unknown)
+        return name.left(name.size() - current.size()) + extension;
+    return name + QLatin1Char('.') + extension;
+}
+
+}  // namespace
+
+std::optional<ExportTarget> presentExportPanel(const QString& suggestedName, const QString& contentType) {
+    QFileDialog panel;
+    panel.setWindowTitle(QStringLiteral("Export edited photo"));
+    panel.setAcceptMode(QFileDialog::AcceptSave);
+    panel.setFileMode(QFileDialog::AnyFile);
+    const QStringList filters = exportNameFilters();
+    panel.setNameFilters(filters);
+    qsizetype first = supportedTypes().indexOf(contentType.toLower() == QLatin1String("image/heic")
+                                                   ? QStringLiteral("image/heif") : contentType.toLower());
+    if (first < 0) first = supportedTypes().indexOf(QStringLiteral("image/png"));
+    panel.selectNameFilter(filters.at(first));
+    panel.setDefaultSuffix(preferredExtension(supportedTypes().at(first)));
+    // Choosing another type renames the file to match it.
+    QObject::connect(&panel, &QFileDialog::filterSelected, &panel, [&panel](const QString& filter) {
+        const QString type = typeOfNameFilter(filter);
+        if (type.isEmpty()) return;
+        panel.setDefaultSuffix(preferredExtension(type));
+        const QStringList files = panel.selectedFiles();
+        if (files.size() != 1) return;
+        const QString name = QFileInfo(files.first()).fileName();
+        if (!name.isEmpty()) panel.selectFile(withExtension(name, preferredExtension(type)));
+    });
+    setStartFolder(panel, AppSettings::lastExportFolderPath());
+    panel.selectFile(suggestedName);
+    const std::optional<QUrl> picked = runForOne(panel);
+    if (!picked) return std::nullopt;
+
+    ExportTarget target{*picked, typeOfNameFilter(panel.selectedNameFilter())};
+    if (target.contentType.isEmpty()) target.contentType = supportedTypes().at(first);
+    const QString name = picked->fileName();
+    const QString extension = fileNameExtension(name);
+    const codecs::ImageFormat named = codecs::imageFormatForExtension(extension);
+    if (const QString type = contentTypeOf(named); !type.isEmpty()) {
+        target.contentType = type;  // the name says what the file is; the bytes follow it
+    } else {
+        const QString path = picked->toLocalFile();
+        target.url = QUrl::fromLocalFile(path + QLatin1Char('.') + preferredExtension(target.contentType));
+    }
+    AppSettings::setLastExportFolderPath(parentFolderPath(target.url));
+    return target;
 }
 
 std::optional<QUrl> presentFolderPanel() {
@@ -162,15 +283,49 @@ std::optional<QUrl> presentProjectSavePanel(const QString& suggestedName) {
     return picked;
 }
 
+namespace {
+
+// A file panel in which a project package is one item: choosing it, or
+// opening it as a folder, picks the package instead of showing its inside.
+class ProjectOpenPanel : public QFileDialog {
+public:
+    ProjectOpenPanel() {
+        connect(this, &QFileDialog::directoryEntered, this, [this](const QString& folder) { pickIfPackage(folder); });
+    }
+    const std::optional<QUrl>& pickedPackage() const { return package_; }
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (files.size() == 1 && pickIfPackage(files.first())) return;
+        QFileDialog::accept();
+    }
+
+private:
+    bool pickIfPackage(const QString& path) {
+        if (package_ || !ProjectPackage::isProjectPackage(path)) return false;
+        package_ = QUrl::fromLocalFile(QDir::cleanPath(path));
+        done(QDialog::Accepted);
+        return true;
+    }
+
+    std::optional<QUrl> package_;
+};
+
+}  // namespace
+
 std::optional<QUrl> presentProjectOpenPanel() {
     const QString type = projectContentType();
-    QFileDialog panel;
+    ProjectOpenPanel panel;
+    // Our own panel: a desktop's native one would open packages as folders.
+    panel.setOption(QFileDialog::DontUseNativeDialog, true);
     panel.setWindowTitle(QStringLiteral("Open Quilmar Studio project"));
     panel.setAcceptMode(QFileDialog::AcceptOpen);
     panel.setFileMode(QFileDialog::ExistingFile);
     configureTypes(panel, {type, QStringLiteral("application/json")});
     setStartFolder(panel, AppSettings::ensureStudioProjectsFolder().toLocalFile());
-    return runForOne(panel);
+    const std::optional<QUrl> picked = runForOne(panel);
+    if (panel.pickedPackage()) return panel.pickedPackage();
+    return picked;
 }
 
 namespace {

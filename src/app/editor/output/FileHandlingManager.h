@@ -48,15 +48,35 @@ const QStringList& supportedTypes();
 // MIME name for a file-name extension, or "dyn.<ext>" when none is known; empty for an empty extension.
 QString typeForFilenameExtension(const QString& extension);
 
+// The type a photo is written in under this file name: the one its extension
+// names (png, jpg/jpeg, webp, heic/heif, tif/tiff, gif, bmp), JPEG for a name
+// without an extension or with one that names no image type, and none for an
+// image type the program cannot write (camera RAW and the like).
+std::optional<QString> exportTypeForFileName(const QString& fileName);
+// The usual file-name extension of a content type ("jpg" for JPEG); "png" when none is known.
+QString preferredExtension(const QString& contentType);
+
+// Where an export goes and in which type its bytes are written.
+struct ExportTarget {
+    QUrl url;
+    QString contentType;
+};
+
 // Modal panels. Each runs a QFileDialog whose title is the panel's message line.
 // Only one runs at a time: asking for another while one is open gives a cancel.
 QList<QUrl> presentOpenPanel(bool allowsMultiple);
 std::optional<QUrl> presentSavePanel(const QString& suggestedName, const QString& contentType = QStringLiteral("image/jpeg"),
                                      const std::optional<QUrl>& directoryURL = std::nullopt);
+// The export panel: every type the program writes, `contentType` chosen at
+// first. The type written is the one the chosen name's extension names; a
+// name whose extension names none gets the chosen type's extension. Starts in
+// the last export folder and remembers the chosen one.
+std::optional<ExportTarget> presentExportPanel(const QString& suggestedName, const QString& contentType);
 std::optional<QUrl> presentFolderPanel();
 std::optional<QUrl> presentProjectSavePanel(const QString& suggestedName);
-// One project: a package's "project.json" (packages are folders, entered in the
-// panel) or a legacy JSON file. Starts in the projects folder, creating it.
+// One project: a "*.zantprj" package, picked as one item (opening or choosing
+// it chooses the package rather than showing what is inside), or a legacy
+// JSON file. Starts in the projects folder, creating it.
 std::optional<QUrl> presentProjectOpenPanel();
 
 // What a panel run gives back: the chosen URLs, or nothing when cancelled.
@@ -84,7 +104,7 @@ std::optional<imaging::Image> loadCIImage(const QUrl& from);
 // square when that is infinite, null, empty or over 30000 pixels on a side) and
 // rendered through `context`. Throws ExportError.
 void exportImage(const imaging::Image& ciImage, const QUrl& to, const imaging::RenderContext& context,
-                 const QString& utType = QStringLiteral("image/jpeg"), double compressionQuality = 0.9,
+                 const QString& utType = QStringLiteral("image/jpeg"), double compressionQuality = 0.92,
                  const std::optional<QUrl>& sourceURL = std::nullopt, bool keepMetadata = false,
                  bool preserveDate = false, std::optional<double> dpi = std::nullopt);
 
@@ -95,7 +115,7 @@ std::optional<QByteArray> jpegPreviewData(const imaging::Image& ciImage, const i
 // The export behind exportImage, from an already rendered bitmap; a null bitmap
 // stands for a render that failed.
 void exportPixels(const PixelBuffer& rendered, const QUrl& to, const QString& utType = QStringLiteral("image/jpeg"),
-                  double compressionQuality = 0.9, const std::optional<QUrl>& sourceURL = std::nullopt,
+                  double compressionQuality = 0.92, const std::optional<QUrl>& sourceURL = std::nullopt,
                   bool keepMetadata = false, bool preserveDate = false, std::optional<double> dpi = std::nullopt);
 std::optional<QByteArray> jpegPreviewData(const PixelBuffer& rendered, double quality);
 

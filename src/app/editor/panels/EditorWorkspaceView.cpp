@@ -8,6 +8,7 @@
 #include "app/editor/canvas/ImageCanvasView.h"
 #include "app/core/widgets/SymbolButton.h"
 #include "app/editor/figures/FigureToolbarRow.h"
+#include "app/editor/panels/EditorRightPanel.h"
 #include "platform/observation/RefreshCoalescer.h"
 #include "platform/ui/TextStyle.h"
 
@@ -62,10 +63,8 @@ EditorWorkspaceView::EditorWorkspaceView(AppViewModel& appModel, QWidget* parent
     workRow->setContentsMargins(0, 0, 0, 0);
     workRow->setSpacing(0);
     workRow->addWidget(buildCanvasArea(), 1);
-    rightPanel_ = new QWidget(work);  // EditorRightPanel arrives with the adjustment panels
-    rightPanel_->setObjectName(QStringLiteral("EditorRightPanel"));
+    rightPanel_ = new EditorRightPanel(appModel_, work);
     rightPanel_->setFixedWidth(320);
-    fillWith(rightPanel_, KVTheme::panel());
     workRow->addWidget(rightPanel_);
     column->addWidget(work, 1);
 

@@ -54,6 +54,7 @@ struct ImageEditorViewModel::ProjectSaveSnapshot {
     ProjectPackageContents contents;
     QString path;
     WorkToken token;
+    SavedEditState edits;
 };
 
 void ImageEditorViewModel::saveProject() {
@@ -164,6 +165,7 @@ ImageEditorViewModel::snapshotForProjectSave(const QUrl& to) const {
     contents.filmMask = masks().filmMaskCIImage->optional();
     contents.colorMask = masks().colorMaskCIImage->optional();
     if (projectKept_ && projectKeptDocumentID_ == doc->id) contents.kept = *projectKept_;
+    save->edits = currentEditState();
     return save;
 }
 
@@ -172,6 +174,8 @@ void ImageEditorViewModel::finishProjectSave(const ProjectSaveSnapshot& save, bo
     // Another photo opened meanwhile must not take over the project: the
     // autosave would write that photo into it.
     if (isSameDocument(save.token)) keepProjectItems(kept, save.token.documentID);
+    // What the snapshot held is in a file now; edits made since stay unsaved.
+    if (isSameDocument(save.token)) savedEditState_ = save.edits;
     if (isPackage && isSameDocument(save.token)) {
         projectDocumentID_ = save.token.documentID;
         currentProjectURL = QUrl::fromLocalFile(save.path);
@@ -248,6 +252,7 @@ bool ImageEditorViewModel::restoreProjectPackage(const OpenedProjectPackage& pac
         // A bare "project.json" elsewhere never makes its folder a save target.
         note = QStringLiteral(" \u00B7 not a .zantprj package: Save Project will ask where to save");
     }
+    markEditsSaved();
     renderPreviewImmediately();
     projectRestoreNotes_ = skippedSuffix(package.skipped, !package.kept.isEmpty()) + note;
     statusText = QStringLiteral("Project restored \u00B7 %1 text \u00B7 %2 image \u00B7 %3 figures")
@@ -270,6 +275,7 @@ bool ImageEditorViewModel::restoreLegacyProject(const OpenedLegacyProject& proje
     text().textLayers = record.textLayers;
     layers().imageLayers = {};
     figures().figureStrokes = record.figureStrokes;
+    markEditsSaved();
     renderPreviewImmediately();
     return true;
 }

@@ -3,8 +3,11 @@
 #include "platform/imaging/Image.h"
 #include "platform/imaging/TiledImage.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
+
+struct LayerPlacement;
 
 // One step of the photo's pixel history. A commit that also resets the live
 // adjustments keeps them here, so stepping back restores both together.
@@ -13,6 +16,9 @@ struct PixelHistoryEntry {
     // The shared-tile storage behind image (empty when it has none).
     imaging::TiledImage tiles;
     std::optional<ColorAdjustments> adjustments;
+    // Layer and figure places the commit changed with the pixels (the canvas
+    // expansion); stepping over it puts them back too.
+    std::shared_ptr<const LayerPlacement> placement;
 };
 
 // The editor's two histories: pixel states and adjustment records, each an

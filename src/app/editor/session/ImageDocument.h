@@ -27,6 +27,10 @@ public:
     std::optional<QUrl> fileURL;
     // Display name: the picked file's own name.
     QString fileName;
+    // The user's own file the photo was opened from; none for blank canvases,
+    // projects, pastes and captures. Saving in place writes here, never to
+    // fileURL (a private copy, or a project package).
+    std::optional<QUrl> pickedFileURL;
     // The current committed image; follows the editor's working image.
     imaging::Image originalCIImage;
     // The image exactly as opened; never changes.

@@ -4,6 +4,7 @@
 #include "app/editor/output/FileHandlingManager.h"
 #include "app/editor/session/RAWImportManager.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "platform/codecs/ImageDecoder.h"
 #include "platform/imaging/Filters.h"
 #include "platform/imaging/RenderContext.h"
 #include "platform/imaging/TiledImage.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -62,6 +64,42 @@ DecodedPhoto decodeForEditor(const QUrl& at, const imaging::RenderContext& conte
         photo.tiles.reset();  // out of memory on the way: the open fails like an unreadable file
     }
     return photo;
+}
+
+// The first look at a photo being opened: a reduced decode (DCT-scaled JPEG,
+// a RAW file's embedded preview) large enough for a fitted view on most
+// screens, as the bitmap the canvas paints.
+constexpr int kFirstSightLongEdge = 1280;
+
+// JPEG scales while decoding; a RAW file carries a preview. Other formats
+// would decode in full twice.
+bool hasCheapFirstSight(const QString& path) {
+    static const QSet<QString> kinds{"jpg", "jpeg", "jpe", "raw", "dng", "cr2", "cr3", "nef", "arw", "orf", "rw2"};
+    constexpr qint64 kWorthFrom = 256 * 1024;  // smaller files decode in full about as fast
+    const QFileInfo info(path);
+    return kinds.contains(info.suffix().toLower()) && info.size() >= kWorthFrom;
+}
+
+struct FirstSight {
+    QImage bitmap;
+    QSize fullSize;
+};
+
+FirstSight decodeFirstSight(const QString& path, const imaging::RenderContext& context) {
+    FirstSight sight;
+    try {
+        codecs::ReducedDecodeResult r = codecs::decodeReducedFile(path, kFirstSightLongEdge);
+        if (!r.ok() || r.fullWidth <= 0 || r.fullHeight <= 0) return sight;
+        // Only a picture of the full decode's shape can stand in for it.
+        const double aspect = double(r.fullWidth) / r.fullHeight;
+        if (std::abs(double(r.pixels.width) / r.pixels.height - aspect) > 0.02 * aspect) return sight;
+        const imaging::Image image = imaging::Image::fromPixels(std::move(r.pixels));
+        if (!context.renderToARGB32(image, image.extent(), sight.bitmap)) return FirstSight{};
+        sight.fullSize = QSize(r.fullWidth, r.fullHeight);
+    } catch (const std::exception&) {
+        return FirstSight{};  // no first look; the full decode still comes
+    }
+    return sight;
 }
 
 // File-browser order: case-insensitive, runs of digits compared as numbers
@@ -118,6 +156,17 @@ bool ImageEditorViewModel::openImage(const QUrl& at, std::function<void(bool ope
     openingStatus_ = QStringLiteral("Opening ") + name + QChar(0x2026);
     statusText = openingStatus_;
     isProcessing = true;
+    // A reduced decode first, shown while the full decode runs beside it:
+    // for files that have a cheap one and are large enough to be worth it.
+    if (hasCheapFirstSight(path)) startWork([this, path, request, processor = processor]() -> WorkExecutor::Delivery {
+        auto sight = std::make_shared<const FirstSight>(decodeFirstSight(path, *processor.context()));
+        return [this, request, sight] {
+            // The open already ended (or another took over): nothing to stand in for.
+            if (request != documentRequests_ || !isOpening_ || sight->bitmap.isNull()) return;
+            firstSightPixelSize = sight->fullSize;
+            firstSightImage = sight->bitmap;
+        };
+    });
     // Filled in when the open ends before startWork() returns (a test's inline executor).
     auto outcome = std::make_shared<std::optional<bool>>();
     startWork([this, at, name, request, outcome, whenDone = std::move(whenDone), processor = processor,
@@ -133,19 +182,25 @@ bool ImageEditorViewModel::openImage(const QUrl& at, std::function<void(bool ope
                 preview->bitmap.reset();  // reported as a failed render
             }
         }
-        return [this, name, request, outcome, whenDone, photo, preview] {
+        return [this, at, name, request, outcome, whenDone, photo, preview] {
             if (request != documentRequests_) return;  // a later open, a new document or a close took over
             isOpening_ = false;
             *outcome = photo->tiles.has_value();
+            if (!photo->tiles) {
+                firstSightImage = std::nullopt;
+                firstSightPixelSize = QSize();
+            }
             if (!photo->tiles) {
                 statusText = QStringLiteral("Could not open ") + name + photo->failureDetail;
                 isProcessing = previewInFlight_;
                 if (whenDone) whenDone(false);
                 return;
             }
-            installDocument(std::make_shared<ImageDocument>(QUuid::createUuid(), photo->readURL, name, photo->image,
-                                                            ColorAdjustments::defaultValue()),
-                            *photo->tiles, true, preview.get());
+            auto opened = std::make_shared<ImageDocument>(QUuid::createUuid(), photo->readURL, name, photo->image,
+                                                          ColorAdjustments::defaultValue());
+            // The user's own file, which a save in place may write; readURL may be a private copy.
+            opened->pickedFileURL = at;
+            installDocument(opened, *photo->tiles, true, preview.get());
             statusText = QStringLiteral("Opened ") + name;
             if (whenDone) whenDone(true);
         };
@@ -157,6 +212,8 @@ void ImageEditorViewModel::dropPendingOpen() {
     ++documentRequests_;
     if (!isOpening_) return;
     isOpening_ = false;
+    firstSightImage = std::nullopt;
+    firstSightPixelSize = QSize();
     // The "Opening …" line would otherwise stay; whatever replaces the photo
     // writes its own status after this.
     if (statusText.get() == openingStatus_) statusText = statusBeforeOpening_;
@@ -167,6 +224,7 @@ void ImageEditorViewModel::applyRenamedFileURL(const QUrl& url) {
     if (const ImageDocumentRef& doc = document.get()) {
         doc->fileURL = url;
         doc->fileName = url.fileName();
+        doc->pickedFileURL = url;
         document.mutate([](ImageDocumentRef&) {});
     }
     folderBrowseDirectory = parentFolder(url);
@@ -232,6 +290,8 @@ void ImageEditorViewModel::installDocument(const ImageDocumentRef& newDocument, 
         clearHistory();
     else
         updateHistoryFlags();
+    // As installed, the photo is what its file (if any) holds.
+    markEditsSaved();
     if (firstPreview) {
         // Counts as this photo's first render; one still running for the
         // photo before is stale now and has nothing left to redo.
@@ -243,6 +303,10 @@ void ImageEditorViewModel::installDocument(const ImageDocumentRef& newDocument, 
     } else {
         renderPreviewImmediately();
     }
+    // The photo itself is here: its first look has done its part.
+    firstSightImage = std::nullopt;
+    firstSightPixelSize = QSize();
+    if (resetHistory) releaseOnWorker(std::make_shared<QImage>(std::exchange(previewSpare_, QImage())));
     releaseOnWorker(std::move(outgoing));
 }
 
@@ -282,6 +346,9 @@ void ImageEditorViewModel::clearDocument() {
     folderBrowseDirectory = std::nullopt;
     folderBrowseFileName = std::nullopt;
     clearHistory();
+    firstSightImage = std::nullopt;
+    firstSightPixelSize = QSize();
+    releaseOnWorker(std::make_shared<QImage>(std::exchange(previewSpare_, QImage())));
     releaseOnWorker(std::move(outgoing));
 }
 

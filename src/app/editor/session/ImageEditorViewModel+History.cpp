@@ -1,6 +1,7 @@
 // The pixel commit, the pixel and adjustment histories, undo, redo and revert.
 
 #include "app/core/AppSettings.h"
+#include "app/editor/layers/LayerPlacement.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/TiledImage.h"
 
@@ -19,8 +20,11 @@ void ImageEditorViewModel::replaceWorkingImage(const imaging::Image& image, bool
     // Materialise into shared-tile storage: recipe depth stays bounded, and a
     // commit confined to a region costs only the tiles it touches.
     imaging::TiledImage tiles;
+    // A region commit (a dab, a fill) is rendered once: the brush engine's
+    // context keeps no intermediates, which would otherwise pile up to the
+    // preview cache's limit over a stroke and hold every dab's recipe alive.
     if (changedRegion && !workingTiles_.isEmpty() && workingTiles_.extent() == bounded.extent())
-        tiles = workingTiles_.replacingRegion(bounded, *changedRegion, *processor.context());
+        tiles = workingTiles_.replacingRegion(bounded, *changedRegion, *brush().brushEngine.context());
     else
         tiles = imaging::TiledImage::materialize(bounded, *processor.context());
 
@@ -31,7 +35,7 @@ void ImageEditorViewModel::commitTiles(const imaging::TiledImage& tiles, bool pu
                                        const std::optional<imaging::Rect>& changedRegion) {
     const std::optional<imaging::Image> previous = workingCIImage.get().optional();
     if (pushUndo && previous) {
-        history_.pushImage(PixelHistoryEntry{*previous, workingTiles_, std::nullopt}, AppSettings::maxUndoSteps());
+        history_.pushImage(PixelHistoryEntry{*previous, workingTiles_, std::nullopt, nullptr}, AppSettings::maxUndoSteps());
     }
     setWorking(tiles.image(), tiles);
     if (pushUndo) history_.trimPixelHistoryToBytes(historyMemoryBudget_, workingTiles_);
@@ -47,7 +51,7 @@ void ImageEditorViewModel::pushImageUndoStep() {
     const std::optional<imaging::Image> source = currentSourceImage();
     if (!source) return;
     const imaging::TiledImage tiles = workingCIImage->has_value() ? workingTiles_ : imaging::TiledImage();
-    history_.pushImage(PixelHistoryEntry{*source, tiles, std::nullopt}, AppSettings::maxUndoSteps());
+    history_.pushImage(PixelHistoryEntry{*source, tiles, std::nullopt, nullptr}, AppSettings::maxUndoSteps());
     history_.trimPixelHistoryToBytes(historyMemoryBudget_, workingTiles_);
     updateHistoryFlags();
 }
@@ -88,9 +92,13 @@ void ImageEditorViewModel::stepPixelHistory(std::vector<PixelHistoryEntry>& from
         // so stepping back again restores both too.
         std::optional<ColorAdjustments> live;
         if (entry.adjustments) live = adjustments.get();
-        to.push_back(PixelHistoryEntry{*workingCIImage.get(), workingTiles_, live});
+        to.push_back(PixelHistoryEntry{*workingCIImage.get(), workingTiles_, live, nullptr});
+        if (entry.placement)
+            to.back().placement =
+                std::make_shared<const LayerPlacement>(LayerPlacement::capture(layers(), text(), figures()));
     }
     setWorking(entry.image, entry.tiles);
+    if (entry.placement) entry.placement->apply(layers(), text(), figures());
     if (entry.adjustments) restoreAdjustmentsFromHistory(*entry.adjustments);
     updateHistoryFlags();
     renderPreviewImmediately();
@@ -144,6 +152,11 @@ void ImageEditorViewModel::revertToPristine() {
 }
 
 void ImageEditorViewModel::commitToolApply(const QString& name) {
+    // Without a photo nothing was applied; the panels keep Apply enabled, so say why.
+    if (!document()) {
+        statusText = QStringLiteral("Open a photo first");
+        return;
+    }
     if (const std::optional<imaging::Image> baked = renderedCIImage()) {
         replaceWorkingImage(*baked, true);
         // The look is now in the pixels; undo restores the unbaked pixels and the look.

@@ -7,10 +7,12 @@
 #include "app/editor/adjustments/AdjustmentStages.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/Filters.h"
+#include "platform/imaging/RenderContext.h"
 #include "platform/imaging/TiledImage.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 std::optional<imaging::Image> ImageEditorViewModel::currentSourceImage() const {
     if (workingCIImage->has_value()) return *workingCIImage.get();
@@ -43,11 +45,11 @@ void ImageEditorViewModel::startPreviewRender(const imaging::Image& source, quin
     previewInFlight_ = true;
     const WorkToken token = currentWorkToken();
     startWork([this, processor = processor, source, with = adjustments.get(), mask = activeAdjustmentMaskCIImage(),
-               limit = previewLongEdgeLimit(), proxy = previewProxy_, generation, token]() mutable
-              -> WorkExecutor::Delivery {
+               limit = previewLongEdgeLimit(), proxy = previewProxy_, generation, token,
+               spare = std::exchange(previewSpare_, QImage())]() mutable -> WorkExecutor::Delivery {
         std::optional<QImage> bitmap;
         try {
-            bitmap = renderPreviewBitmap(processor, source, with, mask, limit, proxy);
+            bitmap = renderPreviewBitmap(processor, source, with, mask, limit, proxy, std::move(spare));
         } catch (const std::exception&) {
             bitmap.reset();  // reported as a failed render
         }
@@ -80,29 +82,48 @@ void ImageEditorViewModel::showRenderedPreview(const std::optional<QImage>& bitm
         statusText = QStringLiteral("Preview render failed");
         return;
     }
-    // The bitmap it replaces is let go of on a worker (tens of megabytes).
-    auto replaced = std::make_shared<OptionalBitmap>(previewImage.get());
+    // The bitmap it replaces is rendered into again by the next render, once
+    // the views have let go of it; the one kept before is let go of on a
+    // worker (tens of megabytes).
+    auto replaced = std::make_shared<QImage>(std::exchange(previewSpare_, QImage()));
+    if (const OptionalBitmap& old = previewImage.get()) previewSpare_ = *old;
     previewImage = *bitmap;
     releaseOnWorker(std::move(replaced));
 }
+
+namespace {
+// The bitmap of `image`, scaled down to `limit` on its long edge as
+// makeCGImage scales, rendered as ARGB32 premultiplied into `into`.
+std::optional<QImage> renderArgbBitmap(const ImageProcessingManager& processor, const imaging::Image& image,
+                                       double limit, QImage into) {
+    imaging::Rect r = ImageProcessingManager::safeExtent(image);
+    const double bound = std::isnan(limit) ? 256.0 : std::max(limit, 256.0);
+    const double longEdge = std::max(r.width, r.height);
+    imaging::Image target = image;
+    if (bound < longEdge) {
+        const double k = bound / longEdge;
+        target = image.transformed(imaging::AffineTransform::scale(k, k));
+        r = ImageProcessingManager::safeExtent(target);
+    }
+    if (!processor.context()->renderToARGB32(target, r, into) || into.isNull()) return std::nullopt;
+    return into;
+}
+}  // namespace
 
 std::optional<QImage> ImageEditorViewModel::renderPreviewBitmap(const ImageProcessingManager& processor,
                                                                  const imaging::Image& source,
                                                                  const ColorAdjustments& with,
                                                                  const std::optional<imaging::Image>& mask,
-                                                                 double limit, std::optional<PreviewProxy>& proxy) {
+                                                                 double limit, std::optional<PreviewProxy>& proxy,
+                                                                 QImage reuse) {
     const imaging::Rect extent = ImageProcessingManager::safeExtent(source);
     const double longEdge = std::max(extent.width, extent.height);
     const double bound = std::max(limit, 256.0);
-    auto bitmapOrNone = [](QImage bitmap) -> std::optional<QImage> {
-        if (bitmap.isNull()) return std::nullopt;
-        return bitmap;
-    };
     // A stage that reads neighbouring pixels must see the full-size image
     // before it is scaled down.
     if (bound >= longEdge || readsNeighbouringPixels(with)) {
         if (proxy && !proxy->source.isSameRecipe(source)) proxy.reset();
-        return bitmapOrNone(processor.makeCGImage(adjustedWithMask(processor, source, with, mask), limit));
+        return renderArgbBitmap(processor, adjustedWithMask(processor, source, with, mask), limit, std::move(reuse));
     }
 
     // Every remaining stage works pixel by pixel, so scaling first gives the
@@ -122,8 +143,8 @@ std::optional<QImage> ImageEditorViewModel::renderPreviewBitmap(const ImageProce
         output = imaging::crop(imaging::blendWithMask(output, proxyImage, scaledMask), proxyImage.extent());
     }
     const imaging::Rect proxyExtent = ImageProcessingManager::safeExtent(proxyImage);
-    return bitmapOrNone(
-        processor.makeCGImage(output, std::max(bound, std::max(proxyExtent.width, proxyExtent.height))));
+    return renderArgbBitmap(processor, output, std::max(bound, std::max(proxyExtent.width, proxyExtent.height)),
+                            std::move(reuse));
 }
 
 void ImageEditorViewModel::updatePreviewProxy(const imaging::Image& previous, const imaging::Image& next,

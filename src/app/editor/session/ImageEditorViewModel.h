@@ -28,6 +28,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QSet>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -77,6 +78,10 @@ public:
     Published<std::optional<QUrl>> currentProjectURL{this, std::nullopt};
     // 0 "Diagonal hatch", 1 "Checker", 2 "Solid dark".
     Published<int> canvasBackgroundPatternIndex{this, 0};
+    // While a photo opens: its reduced decode (ARGB32 premultiplied), shown
+    // until the full decode is installed, and the size that one will have.
+    Published<OptionalBitmap> firstSightImage{this};
+    Published<QSize> firstSightPixelSize{this, QSize()};
     // Folder and file name of the photo last asked for, for previous/next browsing.
     Published<std::optional<QUrl>> folderBrowseDirectory{this, std::nullopt};
     Published<std::optional<QString>> folderBrowseFileName{this, std::nullopt};
@@ -181,6 +186,15 @@ public:
     // Same document and no pixel commit, undo or redo since.
     bool isUnchanged(const WorkToken& token) const;
 
+    // ===== Unsaved edits (ImageEditorViewModel+SavedState.cpp) =====
+
+    // True when the open photo holds edits that are in no file: pixels,
+    // adjustments, masks, layers or figures changed since it was opened or
+    // last written (an export, a save in place, a project save).
+    bool hasUnsavedEdits() const;
+    // The open photo's state as it is now is in a file.
+    void markEditsSaved();
+
     // ===== Preview (ImageEditorViewModel+Preview.cpp) =====
 
     // The image every edit starts from: the working image, else the document's.
@@ -207,6 +221,10 @@ public:
 
     // ===== Background work =====
 
+    // What background work and delays run through (views that render for the
+    // editor use the same ones, so tests drive them alike).
+    WorkExecutor& workExecutor() const { return *executor_; }
+    Clock& clock() const { return preview_.clock(); }
     // Jobs started and not yet delivered (opens, renders, exports, saves).
     bool hasWorkInFlight() const { return workInFlight_ > 0; }
     // For automation runs and benchmarks only: runs the event loop until
@@ -265,8 +283,41 @@ public:
     void selectSubjectObject();
     // Fills a gradient between two pixels; clears the gradient drag pixels.
     void applyGradientFill(QPointF from, QPointF to, GradientFillStyle style);
+    // applyGradientFill with the current gradient style.
+    void applyLinearGradientFill(QPointF from, QPointF to);
     // Empties the layer selection.
     void clearLayerSelection();
+    // The studio tool a dab paints with: the active effect, else the brush kind's.
+    StudioTool optionalBrushTool() const;
+    // What the history brush paints back: the state before the last edit made
+    // before the open stroke, else the pristine photo; none without a photo.
+    std::optional<imaging::Image> historyBrushSourceImage() const;
+    // Whether a dab committing now takes the undo step: outside a stroke
+    // always, inside one only its first commit (the stroke is then marked committed).
+    bool takeStrokeUndoStep();
+    // Forgets the clone source ("Clone source cleared — click to set").
+    void resetCloneSource();
+    // The patch tool's command: a content-aware fill of the marquee selection.
+    void applyPatchSelection();
+
+    // ===== Adjustment masks (editor/brush/ImageEditorViewModel+AdjustmentMasks.cpp) =====
+
+    // One soft white dab into the film mask (film toggle on), else the colour mask.
+    void paintAdjustmentMask(QPointF at);
+    // The combined mask as a translucent red picture for the canvas; none when
+    // neither the overlay nor a toggle is on, or no mask exists.
+    OptionalBitmap adjustmentMaskOverlayImage() const;
+    // Bakes the adjustments through the masks the preview shows, then removes both.
+    void applyMaskedFilm();
+    void clearAdjustmentMasks();
+
+    // ===== Fills and strokes of the selection (editor/selection/ImageEditorViewModel+SelectionFill.cpp) =====
+
+    void deleteSelection();
+    void fillSelectionSolid();
+    void contentAwareFillSelection();
+    // Outlines the selection's rectangle or ellipse in the paint colour.
+    void strokeSelection(double width);
     // Inserts `nearNormalized` into the figure's segment nearest to it and
     // makes the figure the selected one.
     void addBendPoint(const QUuid& on, QPointF nearNormalized);
@@ -313,8 +364,45 @@ public:
 
     // The one-click perspective crop of the Perspective Crop tool.
     void applyPerspectiveCropLite();
-    // Save panel, then the rendered image written in that type ("image/png", …) and quality.
-    void exportCurrentImage(const QString& contentType = QStringLiteral("image/png"), double quality = 0.92);
+
+    // ===== Export, save in place, share and print (editor/output) =====
+    // Rendering, encoding and writing run on a worker; the status reads
+    // "Exporting <name>…" or "Saving <name>…" meanwhile. A result that arrives
+    // after another photo replaced this one changes nothing of the editor.
+
+    // How a write ended: true when the file was written.
+    using WriteDone = std::function<void(bool written)>;
+    // How a write to a named file ended: none when written, else what failed.
+    using WriteOutcome = std::function<void(std::optional<QString> failure)>;
+
+    // The export panel (every type the program writes, `contentType` first),
+    // then the composed image written in the chosen type at `quality`, with
+    // the photo's own metadata. Status "Exported <name>"; a failure is shown
+    // in a modal alert and in the status ("Export failed: <reason>").
+    void exportCurrentImage(const QString& contentType = QStringLiteral("image/png"), double quality = 0.92,
+                            WriteDone done = {});
+    // Writes the composed image to `url`; status "Exported <name>". On a
+    // failure ("No image", at once, when nothing is open) the status goes back
+    // to what it was and `done` gets the reason.
+    void exportToURL(const QUrl& url, const QString& contentType, double quality, bool keepMetadata,
+                     bool preserveDate, std::optional<double> dpi, WriteOutcome done = {});
+    // Writes the composed image over the user's file the photo was opened
+    // from, in the type its name gives, at quality 0.92 (status "Saved"); the
+    // export panel when there is no such file or its type cannot be written.
+    void saveInPlace(WriteDone done = {});
+    // Writes the preview as a PNG into the program's share folder and shows it
+    // in the file manager ("Share file ready in temp").
+    void sharePreviewImage();
+    // Prints the preview through the print dialog, fitted and centred inside
+    // 36-point margins; the dialog runs here, the job on a worker.
+    void printImageWithSystemPanel();
+    // Saves the open photo's edits where they belong before it is left: its
+    // project when it has one, else in place (asking for a file when needed).
+    // `done` gets true once nothing of the photo is left unsaved.
+    void saveEditsBeforeLeaving(WriteDone done);
+    // The file whose metadata and date an export may carry over: the
+    // document's file, else the photo last asked for in its folder.
+    std::optional<QUrl> metadataSourceURL() const;
 
     // ===== Looks, frames and quick text (ImageEditorViewModel+Looks.cpp, +Frames.cpp, +TextOverlay.cpp) =====
 
@@ -325,7 +413,8 @@ public:
     void applyFilterPreset(FilterPreset preset);
     // One adjustment step, then the default adjustments. Nothing without a photo.
     void resetAdjustments();
-    // Bakes the composed image into the pixels and resets the adjustments.
+    // Bakes the adjustments (within their masks) into the pixels and resets
+    // them; live figures stay live, not drawn into the pixels as well.
     void bakeLiveAdjustments();
     // Draws the live text (editor.text().textOverlay) onto the composed image and bakes it.
     void applyTextOverlay();
@@ -335,11 +424,58 @@ public:
     // Draws the selected frame around the composed image and bakes it.
     void applySelectedFrame();
 
+    // ===== Tone and colour dialogs (editor/adjustments/ImageEditorViewModel+ToneDialogs.cpp) =====
+    // Each filters the source once and commits it as one undo step, leaving
+    // the live adjustments to apply on top; the values arrive as the dialogs
+    // hold them and every limit is applied here. Without a photo only Curves
+    // says so ("Open a photo first"); the others return quietly.
+
+    void applyLevels(double black, double gamma, double white);
+    void applyColorBalance(double cyanRed, double magentaGreen, double yellowBlue);
+    // Output levels at 0, 0.25, 0.5, 0.75 and 1; missing ones follow the diagonal.
+    void applyToneCurve(const std::vector<double>& yValues);
+    void applyChannelMixer(double redFromR, double redFromG, double redFromB, double greenFromR, double greenFromG,
+                           double greenFromB, double blueFromR, double blueFromG, double blueFromB);
+    void applySelectiveColor(double hueCenter, double hueWidth, double satDelta, double lightDelta);
+
+    // ===== Adjustment effects (editor/adjustments/ImageEditorViewModel+AdjustmentEffects.cpp) =====
+
+    // One adjustment step, then contrast +0.12 (at most 1.5), saturation +0.35
+    // (at most 2) and the vibrance switch on. Nothing without a photo.
+    void applyMagicColor();
+    // One adjustment step, then the fixed HDR values. Nothing without a photo.
+    void applyHDRLook();
+    // The effect catalogue's entries that only set adjustments ("Auto Levels",
+    // "Vignette", "Auto Color", "Chrome"…): applies `name` and returns true
+    // when it is one of them, else returns false and changes nothing.
+    bool applyAdjustmentEffect(const QString& name);
+
     // ===== Macro recording (ImageEditorViewModel+Macros.cpp) =====
 
     // Appends a named step to effects().pendingMacroSteps, keeping the last 40.
     void recordMacroStep(const QString& step);
     static constexpr int maxPendingMacroSteps = 40;
+
+    // ===== Effect catalogue, favourites and macros (editor/effects) =====
+
+    // Applies the named one-shot effect; the name must match exactly, any
+    // other name gets the default process look ("<name> applied"). Without
+    // a photo nothing changes and the status stays.
+    void applyEditEffect(const QString& name);
+    // The same; `done` runs once the effect has finished: at once, or later
+    // for the asynchronous rows.
+    void applyEditEffect(const QString& name, const std::function<void()>& done);
+    // Keeps the centred `fraction` (0…1) of the width and height in whole
+    // pixels, moved to the origin; one undo step, adjustments reset.
+    void cropCenterPercent(double fraction);
+    // Favourites: the live adjustments stored under a name ("ravu.fav.<name>").
+    void saveFavorite(const QString& named);
+    void loadFavorite(const QString& named);
+    // Macros: named lists of effect names ("ravu.macro.<name>").
+    void saveMacro(const QString& named, const QStringList& steps);
+    // Replays each step through applyEditEffect, each after the one before
+    // has finished, then reports "Macro ran: <name> · <n> steps".
+    void runMacro(const QString& named);
 
     // ===== Crop, turns, straighten, perspective and warp, resize (editor/geometry) =====
     // Each commit is one undo step; those that reset the adjustments keep them
@@ -456,11 +592,8 @@ public:
     // The soft square retouch brushes.
     void colorReplaceBrush(QPointF at);
     void removeToolBrush(QPointF at);
+    // Paints from historyBrushSourceImage().
     void artHistoryBrush(QPointF at);
-    // The image the art-history brush paints from: the state before the edit
-    // preceding the current stroke (outside a stroke the newest undo image),
-    // else the pristine photo.
-    std::optional<imaging::Image> historyBrushSourceImage() const;
     // A dab of the tool in force when it is one of the smart retouch tools
     // (eyedropper, colour replacement, healing and remove, quick selection,
     // art history, magic eraser): true when the dab was theirs.
@@ -471,6 +604,68 @@ public:
     // Asks for a picture and lays it, 55 % of the photo's width wide, over the middle.
     void replaceCenterWithPickedImage();
     void replaceCenterWithImageFile(const QUrl& file);
+    // ===== Image layers (editor/layers/ImageEditorViewModel+Layer*.cpp) =====
+    // Layers float over the photo until merged. Only merges and the canvas
+    // expansion commit pixels (one undo step each); the rest is not history.
+
+    // The layer activeImageLayerID names, when it is still in the list.
+    std::optional<CanvasImageLayer> activeImageLayer() const;
+    // Makes `layer` the active one and writes it over the entry with its id
+    // (appended on top when none has it); none only clears the id.
+    void setActiveImageLayer(const std::optional<CanvasImageLayer>& layer);
+    // The picture as a new layer on top, centred at `at` (canvas fractions,
+    // y down, held in −1.5…2.5), `scale` of the canvas width wide, selected
+    // alone. None, with the status, without a photo or a usable picture.
+    std::optional<CanvasImageLayer> addImageLayer(const QImage& picture, QPointF at, double scale);
+    // Asks for a picture file and inserts it at the centre, 0.55 wide.
+    void addImageLayerFromFile();
+    // The same for a file already chosen.
+    void insertImageLayerFromFile(const QUrl& file);
+    // A plain click selects the layer alone; an additive one toggles it. The
+    // layer clicked last is active either way.
+    void selectLayer(const QUuid& id, bool additive);
+    // Replaces the entry with the layer's id; adds nothing.
+    void updateImageLayer(const CanvasImageLayer& layer);
+    void deleteImageLayer();
+    void duplicateImageLayer();
+    void bringImageLayerToFront();
+    void sendImageLayerToBack();
+    void bringImageLayerForward();
+    void sendImageLayerBackward();
+
+    // The selection, else the active text layer, else the active image layer.
+    QSet<QUuid> effectiveSelectedIDs() const;
+    // The selection, else the active image layer (text plays no part).
+    QSet<QUuid> imageTargetIDs() const;
+    void flipSelectedLayersHorizontal();
+    void flipSelectedLayersVertical();
+    // The selection alone; nothing when it is empty.
+    void nudgeSelectedLayers(double dx, double dy);
+    void scaleSelectedLayers(double factor);
+    void rotateSelectedLayers(double deltaDegrees);
+    // The image target set.
+    void flipActiveImageHorizontal();
+    void flipActiveImageVertical();
+    void setActiveImageLayerOpacity(double value);
+    void rotateImageLayer(double byDegrees);
+
+    // Grows the photo (black around it) until every layer lies on it and
+    // re-places the layers and figures to stay where they were on the
+    // content; one undo step that also puts their places back. False when
+    // nothing had to grow, there is no photo, or the result would be larger
+    // than 30000 pixels a side (refused with a status even when quiet).
+    bool expandCanvasToFitLayers(bool quiet);
+
+    // One image layer merged into the photo (the part off the photo is lost).
+    void burnImageLayerIntoImage(const CanvasImageLayer& layer);
+    // Every image layer, then every text layer, into the photo as one step.
+    void mergeAllLayers();
+    void mergeSelectedLayers();
+    void burnTextLayerIntoImage();
+    // `onto` with the text layer drawn in its style over the live text's other settings.
+    imaging::Image burnSingleTextLayer(const CanvasTextLayer& layer, const imaging::Image& onto) const;
+    // Makes `layer` the active text layer and writes it into the list (appended when new).
+    void updateActiveTextLayer(const CanvasTextLayer& layer);
 
 private:
     void onAdjustmentsChanged(const ColorAdjustments& oldValue, const ColorAdjustments& newValue);
@@ -489,12 +684,13 @@ private:
         double scale = 0;
         imaging::TiledImage tiles;
     };
-    // Any thread: the preview bitmap of `source`, reusing `proxy` (the scaled
-    // source) when it fits and leaving the one it used there.
+    // Any thread: the preview bitmap of `source` (ARGB32 premultiplied),
+    // reusing `proxy` (the scaled source) when it fits and leaving the one it
+    // used there, and rendering into `reuse`'s memory when nobody else holds it.
     static std::optional<QImage> renderPreviewBitmap(const ImageProcessingManager& processor,
                                                      const imaging::Image& source, const ColorAdjustments& with,
                                                      const std::optional<imaging::Image>& mask, double limit,
-                                                     std::optional<PreviewProxy>& proxy);
+                                                     std::optional<PreviewProxy>& proxy, QImage reuse = QImage());
     static imaging::Image adjustedWithMask(const ImageProcessingManager& processor, const imaging::Image& source,
                                            const ColorAdjustments& with, const std::optional<imaging::Image>& mask);
     // A worker's preview result.
@@ -507,6 +703,12 @@ private:
     void showRenderedPreview(const std::optional<QImage>& bitmap);
     // Runs `job` through the executor; its delivery runs here while this object lives.
     void startWork(WorkExecutor::Job job);
+    // One photo written to a file on a worker (editor/output). `delivered`
+    // runs here with the failure, if any, and whether the photo written is
+    // still the open one; only then does it count as saved.
+    struct PhotoWrite;
+    void startPhotoWrite(const imaging::Image& image, const PhotoWrite& write,
+                         std::function<void(std::optional<QString> failure, bool current)> delivered);
     struct ProjectSaveSnapshot;
     std::shared_ptr<const ProjectSaveSnapshot> snapshotForProjectSave(const QUrl& to) const;
     void finishProjectSave(const ProjectSaveSnapshot& save, bool isPackage, const ProjectKeptItems& kept);
@@ -517,6 +719,10 @@ private:
     std::shared_ptr<void> holdOutgoingPhoto() const;
     void releaseOnWorker(std::shared_ptr<void> held);
     bool undoLayerStroke();
+    enum class SelectionFillMode { deleteFill, solid, contentAware };
+    void fillSelection(SelectionFillMode mode);
+    void engineDab(const imaging::Image& source, QPointF point, StudioTool tool);
+    std::optional<BrushDabResult> runBrushEngine(const imaging::Image& on, QPointF at, double tipRadius);
     // One step of undo or redo: the newest entry of `from` becomes current, the current state goes onto `to`.
     void stepPixelHistory(std::vector<PixelHistoryEntry>& from, std::vector<PixelHistoryEntry>& to);
     void stepAdjustmentHistory(std::vector<ColorAdjustments>& from, std::vector<ColorAdjustments>& to);
@@ -524,6 +730,17 @@ private:
                      const std::optional<imaging::Rect>& changedRegion = std::nullopt);
     void updatePreviewProxy(const imaging::Image& previous, const imaging::Image& next, const imaging::Rect& changed);
     bool restoreProjectPackage(const OpenedProjectPackage& package);
+    // Applies `change` to every image layer of the image target set.
+    void mutateSelectedImageLayers(const std::function<void(CanvasImageLayer&)>& change);
+    // For each id: the text layer with it (kept in step with the active
+    // copy), then the image layer with it; either change may be empty.
+    void updateLayersWithIDs(const QSet<QUuid>& ids, const std::function<void(CanvasTextLayer&)>& textChange,
+                             const std::function<void(CanvasImageLayer&)>& imageChange);
+    enum class Expansion { grown, fits, refused, noPhoto };
+    Expansion expandCanvasForMerge(bool quiet);
+    // Composites the layers in list order; those whose pixels cannot be read are left out and returned.
+    imaging::Image compositeLayers(imaging::Image image, const std::vector<CanvasImageLayer>& layers,
+                                   std::vector<QUuid>& unread) const;
     bool restoreLegacyProject(const OpenedLegacyProject& project);
     // A cut-out job of editor/vision: rendered, masked and materialised on a
     // worker, installed while the photo is unchanged.
@@ -579,7 +796,25 @@ private:
     std::shared_ptr<const ProjectKeptItems> projectKept_;
     QUuid projectKeptDocumentID_;
 
+    // What the open photo looked like when it was last in a file.
+    struct SavedEditState {
+        QUuid documentID;
+        quint64 pixelGeneration = 0;
+        ColorAdjustments adjustments;
+        OptionalImage filmMask;
+        OptionalImage colorMask;
+        std::vector<CanvasImageLayer> imageLayers;
+        std::vector<CanvasTextLayer> textLayers;
+        std::vector<CanvasFigureStroke> figureStrokes;
+        friend bool operator==(const SavedEditState&, const SavedEditState&) = default;
+    };
+    SavedEditState currentEditState() const;
+    std::optional<SavedEditState> savedEditState_;
+
     mutable std::optional<PreviewProxy> previewProxy_;
+    // The preview bitmap before the current one, rendered into again when
+    // nobody holds it any more (no fresh mapping per slider step).
+    QImage previewSpare_;
     // The working image at the smaller size a handle drag previews at.
     std::optional<PreviewProxy> dragProxy_;
 };

@@ -1,5 +1,6 @@
 // Pencil, brushes, fills, erasers and the eyedropper.
 #include "app/editor/tools/ToolFamilies.h"
+#include "app/editor/tools/ToolOptionPanels.h"
 #include "app/editor/tools/ToolRegistry.h"
 
 namespace ToolFamilies {
@@ -14,20 +15,26 @@ void registerDrawingTools(ToolRegistry& r) {
     r.add({.tool = T::draw,
            .brush = B::draw,
            .presets = {P::setHardness(100)},
+           .optionsPanel = makeDrawToolPanel,
            .settingsPart = ToolSettings::brush});
     r.add({.tool = T::paint,
            .brush = B::paint,
            .helpKeywords = {"paint"},
            .help = "Paint draws color strokes on the photo. Adjust tip, size, hardness, and opacity on the right. "
                    "Use Brush\u2212 to erase paint. Show Mask (S) outlines the brush tip.",
+           .optionsPanel = makePaintToolPanel,
            .settingsPart = ToolSettings::brush});
     r.add({.tool = T::mixerBrush, .brush = B::paint, .settingsPart = ToolSettings::brush});
-    r.add({.tool = T::scatter, .brush = B::scatter, .settingsPart = ToolSettings::brush});
+    r.add({.tool = T::scatter,
+           .brush = B::scatter,
+           .optionsPanel = makeScatterToolPanel,
+           .settingsPart = ToolSettings::brush});
     r.add({.tool = T::paintBucket,
            .brush = B::paint,
            .presets = {P::raiseRadius(24)},
            .helpKeywords = {"paint bucket"},
            .help = "Paint Bucket flood-fills a contiguous region near the click with the current color and tolerance.",
+           .optionsPanel = makePaintBucketToolPanel,
            .settingsPart = ToolSettings::brush});
     r.add({.tool = T::colorReplacement,
            .brush = B::paint,

@@ -1,7 +1,7 @@
 #include "app/editor/tools/ToolsHomeView.h"
 
 #include "app/core/KVTheme.h"
-#include "app/core/widgets/EmptyModuleArea.h"
+#include "app/editor/tools/ToolsPaletteSheet.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -10,8 +10,8 @@ ToolsHomeView::ToolsHomeView(AppViewModel& appModel, QWidget* parent) : QWidget(
     setObjectName(QStringLiteral("ToolsHomeView"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
-    // The tools palette takes this place once it is part of the program.
-    col->addWidget(new EmptyModuleArea(AppModule::toolsHome, this));
+    // The palette is the whole screen here; there is no presentation for it to close.
+    col->addWidget(new ToolsPaletteSheet(app_, {}, this));
 }
 
 void ToolsHomeView::paintEvent(QPaintEvent*) {

@@ -3,6 +3,7 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 
 #include "platform/imaging/Filters.h"
+#include "platform/imaging/FiltersColorLooks.h"
 #include "platform/imaging/RenderContext.h"
 
 #include <algorithm>
@@ -136,7 +137,7 @@ void ImageEditorViewModel::colorReplaceBrush(QPointF at) {
     const RGBAColor c = brush().paintColor();
     const Image paint = Image::constantColor(Color(float(c.red), float(c.green), float(c.blue), 1)).cropped(e);
     replaceWorkingImage(blendWithMask(paint, *source, softSquare(p, r, blur, e)).cropped(e),
-                        !brush().isBrushStrokeActive(), dabRegion(p, r, blur, e));
+                        takeStrokeUndoStep(), dabRegion(p, r, blur, e));
     statusText = QStringLiteral("Color Replacement");
 }
 
@@ -150,18 +151,8 @@ void ImageEditorViewModel::removeToolBrush(QPointF at) {
     const double blur = 0.4 * r;
     const Image patch = gaussianBlur(source->clampedToExtent(), std::max(0.35 * r, 4.0)).cropped(e);
     replaceWorkingImage(blendWithMask(patch, *source, softSquare(p, r, blur, e)).cropped(e),
-                        !brush().isBrushStrokeActive(), dabRegion(p, r, blur, e));
+                        takeStrokeUndoStep(), dabRegion(p, r, blur, e));
     statusText = QStringLiteral("Remove tool");
-}
-
-std::optional<Image> ImageEditorViewModel::historyBrushSourceImage() const {
-    const auto& stack = history_.imageUndoStack;
-    // A stroke's own step (the state at its start) lies on top: the brush
-    // paints the state before the edit that came before the stroke.
-    const std::size_t skip = brush().isBrushStrokeActive() ? 1 : 0;
-    if (stack.size() > skip) return stack[stack.size() - 1 - skip].image;
-    if (const ImageDocumentRef& doc = document.get()) return doc->pristineCIImage;
-    return std::nullopt;
 }
 
 void ImageEditorViewModel::artHistoryBrush(QPointF at) {
@@ -179,16 +170,15 @@ void ImageEditorViewModel::artHistoryBrush(QPointF at) {
     if (!he.isEmpty())
         painted = painted.transformed(AffineTransform::translation(e.minX() - he.minX(), e.minY() - he.minY())).cropped(e);
     replaceWorkingImage(blendWithMask(painted, *source, softSquare(p, r, blur, e)).cropped(e),
-                        !brush().isBrushStrokeActive(), dabRegion(p, r, blur, e));
+                        takeStrokeUndoStep(), dabRegion(p, r, blur, e));
     statusText = QStringLiteral("Art History Brush");
 }
 
 // ---- Dispatch ---------------------------------------------------------------
 
 bool ImageEditorViewModel::applyRetouchToolDab(QPointF at) {
-    const std::optional<StudioTool> tool = brush().activeStudioEffect();
-    if (!tool) return false;
-    switch (*tool) {
+    const StudioTool tool = optionalBrushTool();
+    switch (tool) {
     case StudioTool::eyedropper:
     case StudioTool::colorReplacement:
     case StudioTool::healingBrush:
@@ -206,7 +196,7 @@ bool ImageEditorViewModel::applyRetouchToolDab(QPointF at) {
             return false;
     }
     if (!currentSourceImage()) return true;
-    switch (*tool) {
+    switch (tool) {
     case StudioTool::eyedropper: samplePaintColor(at); break;
     case StudioTool::colorReplacement: colorReplaceBrush(at); break;
     case StudioTool::healingBrush:

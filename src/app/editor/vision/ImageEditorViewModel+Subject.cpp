@@ -98,6 +98,6 @@ void ImageEditorViewModel::magicErase(QPointF at) {
         brush().paintBucketContiguous(), true);
     if (!flood) return;
     const imaging::Image white = imaging::Image::constantColor(imaging::Color::white()).cropped(e);
-    replaceWorkingImage(imaging::blendWithMask(white, *source, flood->mask).cropped(e), !brush().isBrushStrokeActive());
+    replaceWorkingImage(imaging::blendWithMask(white, *source, flood->mask).cropped(e), takeStrokeUndoStep());
     statusText = QStringLiteral("Magic Eraser");
 }

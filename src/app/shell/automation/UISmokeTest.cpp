@@ -3,6 +3,7 @@
 #include "app/generation/GrokImagineAPI.h"
 #include "app/core/AppSettings.h"
 #include "app/core/AppViewModel.h"
+#include "app/editor/output/PhotoPrinter.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/RenderContext.h"
 #include "platform/system/FileOps.h"
@@ -13,8 +14,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QImage>
-#include <QPainter>
-#include <QPdfWriter>
+#include <QPrinter>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -119,29 +119,27 @@ QByteArray workingFingerprint(const ImageEditorViewModel& editor) {
     return hash.result();
 }
 
-// Whether printing has something to print: the photo as every output renders
-// it, drawn onto a page (a PDF in the private temporary folder).
-bool printPathWorks(const ImageEditorViewModel& editor) {
-    const std::optional<imaging::Image> rendered = editor.renderedCIImage();
-    if (!rendered || rendered->isEmpty()) return false;
-    const PixelBuffer pixels = editor.processor.context()->render(*rendered, rendered->extent(), PixelBuffer::Format::RGBA8);
-    if (pixels.data.empty()) return false;
-    const QImage bitmap(pixels.data.data(), pixels.width, pixels.height, qsizetype(pixels.bytesPerRow()),
-                        pixels.premultiplied ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBA8888);
+// Whether the editor's print path works: its print operation, with the
+// dialog answered by "print to a PDF file" in the private temporary folder.
+bool printPathWorks(ImageEditorViewModel& editor) {
     const QString page = Folders::makeTemporaryFile(QStringLiteral("smoke-print-"), QStringLiteral(".pdf"));
     if (page.isEmpty()) return false;
-    {
-        QPdfWriter writer(page);
-        QPainter painter;
-        if (!painter.begin(&writer)) return false;
-        const QRect area = painter.viewport();
-        const QSize fitted = bitmap.size().scaled(area.size(), Qt::KeepAspectRatio);
-        painter.drawImage(QRect(area.topLeft(), fitted), bitmap);
-        painter.end();
-    }
-    const bool written = QFileInfo(page).size() > 0;
+    PhotoPrinter::setDialogRunner([&page](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(page);
+        return true;
+    });
+    const QString statusBefore = editor.statusText();
+    editor.printImageWithSystemPanel();
+    PhotoPrinter::setDialogRunner({});
+    editor.waitUntilIdle();  // the job runs on a worker
+    const bool sent = editor.statusText() == QLatin1String("Sent to printer / PDF");
+    editor.statusText = statusBefore;
+    QFile pdf(page);
+    const bool written = pdf.open(QIODevice::ReadOnly) && pdf.read(5) == "%PDF-";
+    pdf.close();
     QFile::remove(page);
-    return written;
+    return sent && written;
 }
 
 Measurements measure(AppViewModel& app, const QString& samplePath) {
@@ -210,11 +208,12 @@ Measurements measure(AppViewModel& app, const QString& samplePath) {
     app.canvasPanOffset = QSizeF(40, -30);
     m.zoom = app.zoomScale();
 
-    // An image layer to the right of the canvas, then the canvas grown to hold
-    // it. Neither operation is part of the editor yet: no layer appears and
-    // the canvas keeps its width, which the checks report.
+    // An image layer to the right of the canvas, then the canvas grown to hold it.
+    const QImage layerPicture(samplePath);
+    if (!layerPicture.isNull()) editor.addImageLayer(layerPicture, QPointF(1.35, 0.5), 0.22);
     m.outsideOK = !editor.layers().imageLayers().empty() && editor.layers().imageLayers().back().positionX > 1.0;
     const double widthBefore = editor.imagePixelSize().width();
+    editor.expandCanvasToFitLayers(true);
     const double widthAfter = editor.imagePixelSize().width();
     // With a layer outside, the canvas must have grown; staying as wide is no pass.
     m.expandOK = m.outsideOK && widthAfter > widthBefore;

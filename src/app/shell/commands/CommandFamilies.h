@@ -10,6 +10,7 @@ void registerToolsCommands(CommandRegistry& registry);
 void registerViewCommands(CommandRegistry& registry);
 void registerModuleCommands(CommandRegistry& registry);
 void registerHelpCommands(CommandRegistry& registry);
+void registerPhotoMenuCommands(CommandRegistry& registry);
 void registerSelectionCommands(CommandRegistry& registry);
 
 // A command whose operation is not built yet: running it says so in the

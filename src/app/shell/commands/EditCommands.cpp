@@ -10,6 +10,9 @@ namespace CommandFamilies {
 namespace {
 bool canUndo(const AppViewModel& app) { return app.editor->canUndo(); }
 bool canRedo(const AppViewModel& app) { return app.editor->canRedo(); }
+bool canStartRecognition(const AppViewModel& app) {
+    return app.editor->hasDocument() && !app.editor->vision().isRunningOCR();
+}
 }  // namespace
 
 void registerEditCommands(CommandRegistry& r) {
@@ -42,13 +45,20 @@ void registerEditCommands(CommandRegistry& r) {
     r.add({.id = CommandID::selectTextInPhoto,
            .title = QStringLiteral("Select Text in Photo"),
            .shortcut = QKeySequence(QStringLiteral("Ctrl+Shift+T")),
+           .enabled = &canStartRecognition,
            .run = [](AppViewModel& app) { app.editor->runSelectTextInPhoto(); }});
     r.add({.id = CommandID::editTextInPhoto,
            .title = QStringLiteral("Edit Text in Photo") + ellipsis,
+           .enabled = &canStartRecognition,
            .run = [](AppViewModel& app) { app.editor->runEditTextInPhoto(); }});
-    // Copies what was recognised; the first time it recognises instead.
+    // Copies what was recognised; the first time it recognises instead, so not while one runs.
     r.add({.id = CommandID::copyTextFromPhoto,
            .title = QStringLiteral("Copy Text From Photo"),
+           .enabled =
+               [](const AppViewModel& app) {
+                   const VisionPart& vision = app.editor->vision();
+                   return app.editor->hasDocument() && !(vision.isRunningOCR() && vision.ocrLines().empty());
+               },
            .run =
                [](AppViewModel& app) {
                    if (app.editor->vision().ocrLines->empty())

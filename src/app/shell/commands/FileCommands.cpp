@@ -21,7 +21,7 @@ void registerFileCommands(CommandRegistry& r) {
     r.add({.id = CommandID::openProject,
            .title = QStringLiteral("Open Project") + ellipsis,
            .shortcut = QKeySequence(QStringLiteral("Ctrl+Alt+O")),
-           .run = [](AppViewModel& app) { app.editor->openProject(); }});
+           .run = [](AppViewModel& app) { app.openProject(); }});
     r.add({.id = CommandID::save,
            .title = QStringLiteral("Save"),
            .shortcut = QKeySequence(QStringLiteral("Ctrl+S")),
@@ -38,7 +38,12 @@ void registerFileCommands(CommandRegistry& r) {
            .symbol = QStringLiteral("square.and.arrow.up"),
            .enabled = &hasDocument,
            .run = [](AppViewModel& app) { app.exportImage(); }});
-    r.add(notAvailableYet(CommandID::print, QStringLiteral("Print") + ellipsis, QKeySequence(QStringLiteral("Ctrl+P"))));
+    r.add({.id = CommandID::print,
+           .title = QStringLiteral("Print") + ellipsis,
+           .shortcut = QKeySequence(QStringLiteral("Ctrl+P")),
+           .symbol = QStringLiteral("printer"),
+           .enabled = &hasDocument,
+           .run = [](AppViewModel& app) { app.editor->printImageWithSystemPanel(); }});
 }
 
 }  // namespace CommandFamilies

@@ -1,4 +1,4 @@
-// Quarter turns and the mirror of the photo (the editor's own operations), and the cut-out items.
+// Quarter turns and the mirrors of the photo (the editor's own operations), and the cut-out items.
 #include "app/shell/commands/CommandFamilies.h"
 #include "app/shell/commands/CommandIDs.h"
 
@@ -29,6 +29,10 @@ void registerImageCommands(CommandRegistry& r) {
            .title = QStringLiteral("Flip Horizontal"),
            .enabled = &hasDocument,
            .run = [](AppViewModel& app) { app.editor->flipHorizontal(); }});
+    r.add({.id = CommandID::flipVertical,
+           .title = QStringLiteral("Flip Vertical"),
+           .enabled = &hasDocument,
+           .run = [](AppViewModel& app) { app.editor->flipVertical(); }});
     r.add({.id = CommandID::cutOutAI,
            .title = QStringLiteral("Cut Out AI"),
            .run = [](AppViewModel& app) { app.editor->runMagicCutOut(CutOutManager::kCascadeTolerance); }});

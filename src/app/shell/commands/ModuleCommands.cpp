@@ -19,10 +19,11 @@ void registerModuleCommands(CommandRegistry& r) {
                    if (!app.design->circuitTool().has_value()) app.design->selectCircuitTool(CircuitKind::resistor);
                    app.editor->statusText = QStringLiteral("Design \u00B7 circuit toolbox");
                }});
-    // The GIF creator cannot take frames back yet; say so rather than pretend.
-    Command back = notAvailableYet(CommandID::returnToGIF, QStringLiteral("Return to GIF"));
-    back.symbol = QStringLiteral("film.stack");
-    r.add(std::move(back));
+    r.add({.id = CommandID::returnToGIF,
+           .title = QStringLiteral("Return to GIF"),
+           .symbol = QStringLiteral("film.stack"),
+           .enabled = [](const AppViewModel& app) { return app.isEditingGIFFrame(); },
+           .run = [](AppViewModel& app) { app.returnEditedFrameToGIF(); }});
 }
 
 }  // namespace CommandFamilies

@@ -3,6 +3,7 @@
 #include "app/shell/commands/CommandIDs.h"
 
 #include "app/core/AppViewModel.h"
+#include "app/editor/session/ImageEditorViewModel.h"
 
 namespace CommandFamilies {
 
@@ -23,7 +24,13 @@ void registerToolsCommands(CommandRegistry& r) {
            .title = QStringLiteral("Grok Imagine") + ellipsis,
            .shortcut = QKeySequence(QStringLiteral("Ctrl+Shift+G")),
            .run = [](AppViewModel& app) { app.showGrokImagine = true; }});
-    r.add(notAvailableYet(CommandID::expandCanvas, QStringLiteral("Expand Canvas to Fit Layers")));
+    r.add({.id = CommandID::expandCanvas,
+           .title = QStringLiteral("Expand Canvas to Fit Layers"),
+           .run = [](AppViewModel& app) {
+               // Without a photo the operation itself stays silent; the menu says why nothing happened.
+               if (!app.editor->hasImage()) app.editor->statusText = QStringLiteral("Open a photo first");
+               else app.editor->expandCanvasToFitLayers(false);
+           }});
     r.add({.id = CommandID::toolsPalette,
            .title = QStringLiteral("More"),
            .symbol = QStringLiteral("ellipsis"),

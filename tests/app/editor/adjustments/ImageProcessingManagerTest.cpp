@@ -342,8 +342,22 @@ TEST(ImageProcessingManager, FilmLookTransformKeepsExtentAndNameRules) {
     }
     // Case matters: "cinema" is a different, hashed look.
     EXPECT_GT(maxDiff(FilmLookCatalog::apply("cinema", x), FilmLookCatalog::apply("Cinema", x), x.extent()), 1e-3);
-    // "Punch" is one transform on both of its tabs.
-    EXPECT_EQ(maxDiff(FilmLookCatalog::apply("Punch", x), FilmLookCatalog::apply("Punch", x), x.extent()), 0);
+    // "Punch" sits on two tabs (Looks and Extras): the record of either tab
+    // names it, and the pipeline's look stage draws the catalogue's one
+    // transform of that name, a real change of the photo.
+    const auto& packs = FilmLookCatalog::packs();
+    ASSERT_TRUE(packs[2].contains("Punch"));
+    ASSERT_TRUE(packs[7].contains("Punch"));
+    const ImageProcessingManager pm;
+    for (int tab : {2, 7}) {
+        SCOPED_TRACE(tab);
+        ColorAdjustments lookOnly;
+        lookOnly.filmLookKey = FilmLookCatalog::adjustments("Punch", tab).filmLookKey;
+        const Image rendered = pm.render(x, lookOnly);
+        EXPECT_LT(maxDiff(rendered, FilmLookCatalog::apply("Punch", x), x.extent()), 1e-5);
+        EXPECT_GT(meanDiff(rendered, x, x.extent()), 1e-3);
+        EXPECT_GT(meanDiff(rendered, FilmLookCatalog::apply("Drama", x), x.extent()), 1e-3);
+    }
 }
 
 TEST(ImageProcessingManager, LightOverlayStyles) {

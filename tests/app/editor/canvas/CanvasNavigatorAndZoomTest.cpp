@@ -19,9 +19,11 @@ TEST(CanvasNavigator, AccentFrameGrowsWithZoomAndFollowsThePan) {
         EXPECT_NEAR(r.center().x(), 80, 1e-9);
         EXPECT_NEAR(r.center().y(), 50, 1e-9);
     }
+    // The image moved right and up shows its left and lower part: the frame
+    // moves left and down, with the view.
     const QRectF shifted = accentFrame(nav, 1, QSizeF(100, -50));
-    EXPECT_NEAR(shifted.center().x(), 88, 1e-9);
-    EXPECT_NEAR(shifted.center().y(), 46, 1e-9);
+    EXPECT_NEAR(shifted.center().x(), 72, 1e-9);
+    EXPECT_NEAR(shifted.center().y(), 54, 1e-9);
 }
 
 TEST(CanvasNavigator, ClickSetsThePan) {

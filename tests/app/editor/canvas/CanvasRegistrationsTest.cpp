@@ -6,6 +6,7 @@
 #include "app/editor/canvas/ContextMenuRegistry.h"
 #include "app/editor/canvas/ImageCanvasView.h"
 #include "app/shell/ContentView.h"
+#include "app/shell/PhotoCanvasContextMenu.h"
 #include "app/shell/QuilmarEditorApp.h"
 #include "platform/tasks/Clock.h"
 
@@ -35,17 +36,21 @@ bool hasRow(CanvasLayerRow row) {
 TEST(CanvasRegistrations, TheProgramsStartUpRegistersLayersAndDrags) {
     using Drag = CanvasGestureRouter::Drag;
     const CanvasLayerRow rows[] = {CanvasLayerRow::adjustmentMask, CanvasLayerRow::quickMask, CanvasLayerRow::brushRing,
-                                   CanvasLayerRow::rulers,         CanvasLayerRow::crop,      CanvasLayerRow::transform};
+                                   CanvasLayerRow::rulers,         CanvasLayerRow::crop,      CanvasLayerRow::transform,
+                                   CanvasLayerRow::histogram};
     const Drag drags[] = {Drag::brush, Drag::eyedropper, Drag::contentAwareMove, Drag::objectSelect, Drag::gradientFill,
                           Drag::zoomTool};
     CanvasRegistrations::unregisterAll();
+    PhotoCanvasContextMenu::unregisterFromCanvas();
     ASSERT_FALSE(CanvasRegistrations::isRegistered());
     for (CanvasLayerRow row : rows) ASSERT_FALSE(hasRow(row)) << int(row);
     for (Drag d : drags) ASSERT_EQ(CanvasExtensions::dragFactory(d), nullptr) << int(d);
 
     ManualClock clock;
+    ASSERT_FALSE(ContextMenuRegistry::hasFillers(ContextMenuRegistry::Menu::photo));
     AppDelegate delegate(false, &clock);
     EXPECT_TRUE(CanvasRegistrations::isRegistered());
+    EXPECT_TRUE(ContextMenuRegistry::hasFillers(ContextMenuRegistry::Menu::photo)) << "the photo's menu";
     for (CanvasLayerRow row : rows) EXPECT_TRUE(hasRow(row)) << int(row);
     for (Drag d : drags) EXPECT_NE(CanvasExtensions::dragFactory(d), nullptr) << int(d);
     const size_t count = CanvasExtensions::overlays().size();
@@ -75,7 +80,9 @@ TEST(CanvasRegistrations, TheProgramsStartUpRegistersLayersAndDrags) {
     EXPECT_GT(plain, 60) << "the photo, without rulers";
     EXPECT_LT(ruled.pixelColor(3, 3).lightness(), 40) << "the rulers' corner square";
 
-    // A right click on that canvas asks the context-menu registry for the photo menu.
+    // A right click on that canvas asks the context-menu registry for the photo
+    // menu (here a counter alone: a real menu would wait for a choice).
+    PhotoCanvasContextMenu::unregisterFromCanvas();
     int asked = 0;
     const int handle = ContextMenuRegistry::add(ContextMenuRegistry::Menu::photo,
                                                 [&asked](QMenu&, AppViewModel&, std::optional<QUuid>) { ++asked; });

@@ -523,7 +523,7 @@ TEST_F(EditorTest, RevertToPristineIsOneUndoableStep) {
 
 TEST_F(EditorTest, BakingTheAdjustmentsCommitsThemAndResetsTheSliders) {
     editor->commitToolApply("Blur");
-    EXPECT_EQ(editor->statusText.get(), "Blur applied to photo") << "reported even without a photo";
+    EXPECT_EQ(editor->statusText.get(), "Open a photo first") << "nothing is applied without a photo";
 
     editor->createBlankCanvas(16, 16, false);
     ColorAdjustments invert;

@@ -5,6 +5,7 @@
 #include "platform/codecs/ImageEncoder.h"
 #include "platform/tasks/Clock.h"
 #include "platform/tasks/WorkExecutor.h"
+#include "platform/ui/ModalAlert.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -263,8 +264,13 @@ TEST_F(EditorWorkTest, ExportRendersEncodesAndWritesOnAWorker) {
     EXPECT_EQ(editor->statusText.get(), "Exported out.png");
     EXPECT_GT(QFileInfo(target).size(), 0);
 
+    // A failure is said in the status line and in an alert.
+    QStringList alerts;
+    ModalAlert::setPresenter([&](const QString& title, const QString& message) { alerts << title + ": " + message; });
     answer = QUrl::fromLocalFile(dir.filePath("no-such-folder/out.png"));
     editor->exportCurrentImage(QStringLiteral("image/png"), 0.9);
     work.finishAll();
     EXPECT_EQ(editor->statusText.get(), "Export failed: Destination failed");
+    EXPECT_EQ(alerts, QStringList{"Export failed: Destination failed"});
+    ModalAlert::setPresenter({});
 }

@@ -87,14 +87,13 @@ TEST_F(RetouchTest, SoftBrushesAndTheirUndoSteps) {
     EXPECT_EQ(pixelTopLeft(170, 100)[0], 255);
 
     editor->brush().brushRadius = 20;
-    editor->beginBrushStroke();
-    editor->pushImageUndoStep();  // the stroke's own step
     const std::size_t before = undoSteps();
+    editor->beginBrushStroke();
     editor->removeToolBrush(QPointF(100, 100));
     EXPECT_EQ(editor->statusText(), QStringLiteral("Remove tool"));
     editor->brush().activeStudioEffect = StudioTool::healingBrush;
     EXPECT_TRUE(editor->applyRetouchToolDab(QPointF(100, 60))) << "healing dabs are the remove tool's";
-    EXPECT_EQ(undoSteps(), before) << "dabs inside a stroke add none";
+    EXPECT_EQ(undoSteps(), before + 1) << "a stroke takes one step, with its first dab";
     editor->endBrushStroke();
     const auto softened = pixelTopLeft(100, 100);
     EXPECT_GT(softened[0], 20);
@@ -106,11 +105,11 @@ TEST_F(RetouchTest, ArtHistoryPaintsTheStateBeforeThePrecedingEdit) {
     // An edit (white), then a stroke: the brush paints the black from before the edit.
     editor->replaceWorkingImage(imaging::Image::constantColor(imaging::Color::white()).cropped(extent()), true);
     editor->beginBrushStroke();
-    editor->pushImageUndoStep();
     editor->brush().brushRadius = 10;
     editor->artHistoryBrush(QPointF(50, 50));
-    editor->endBrushStroke();
     EXPECT_EQ(editor->statusText(), QStringLiteral("Art History Brush"));
+    editor->artHistoryBrush(QPointF(52, 50));  // the stroke's own step is skipped
+    editor->endBrushStroke();
     EXPECT_LT(pixelTopLeft(50, 50)[1], 80);
     EXPECT_EQ(pixelTopLeft(5, 5)[1], 255);
     // Without any history the pristine photo is the source.

@@ -80,10 +80,11 @@ TEST_F(SubjectSelectionTest, MagicEraserTurnsSimilarPixelsWhite) {
     editor->brush().paintBucketContiguous = false;
     editor->magicErase(QPointF(10, 90));
     EXPECT_EQ(pixelTopLeft(160, 80)[0], 255) << "every similar pixel, connected or not";
-    // A stroke's dabs add no step of their own.
+    // A stroke takes one step, however many dabs it has.
     const std::size_t before = undoSteps();
     editor->beginBrushStroke();
     editor->magicErase(QPointF(10, 10));
+    editor->magicErase(QPointF(160, 80));
     editor->endBrushStroke();
-    EXPECT_EQ(undoSteps(), before);
+    EXPECT_EQ(undoSteps(), before + 1);
 }

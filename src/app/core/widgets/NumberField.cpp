@@ -1,0 +1,53 @@
+#include "app/core/widgets/NumberField.h"
+
+#include "platform/ui/TextStyle.h"
+
+#include <QFocusEvent>
+
+#include <cmath>
+
+NumberField::NumberField(int width, int fractionDigits, QWidget* parent) : QLineEdit(parent), digits_(fractionDigits) {
+    setFixedWidth(width);
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setFont(TextStyle::monospacedDigits(TextStyle::font(TextRole::caption)));
+    setTextMargins(0, 0, 2, 0);
+    connect(this, &QLineEdit::returnPressed, this, &NumberField::commit);
+    setText(format(value_, digits_));
+}
+
+QString NumberField::format(double value, int fractionDigits, const QLocale& locale) {
+    // A value that rounds to zero shows as "0", not "-0".
+    const double scale = std::pow(10.0, fractionDigits);
+    if (std::round(value * scale) == 0) value = 0;
+    return locale.toString(value, 'f', fractionDigits);
+}
+
+std::optional<double> NumberField::parse(const QString& text, const QLocale& locale) {
+    bool ok = false;
+    const double v = locale.toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+void NumberField::showValue(double value) {
+    value_ = value;
+    if (hasFocus() && isModified()) return;
+    const QString shown = format(value, digits_);
+    if (text() != shown) setText(shown);
+}
+
+void NumberField::focusOutEvent(QFocusEvent* e) {
+    if (isModified()) commit();
+    QLineEdit::focusOutEvent(e);
+}
+
+void NumberField::commit() {
+    setModified(false);
+    const std::optional<double> v = parse(text());
+    if (v) {
+        value_ = *v;
+        emit committed(*v);
+    }
+    // The stored value comes back through showValue; show it now either way.
+    setText(format(value_, digits_));
+}

@@ -1,0 +1,95 @@
+// Painting the film and colour masks that limit the live adjustments, their
+// canvas overlay, baking the adjustments through them and clearing them.
+
+#include "app/editor/brush/AdjustmentMaskDab.h"
+#include "app/editor/session/ImageEditorViewModel.h"
+#include "platform/imaging/Filters.h"
+
+void ImageEditorViewModel::paintAdjustmentMask(QPointF at) {
+    const std::optional<imaging::Image> source = currentSourceImage();
+    if (!source) return;
+    MasksPart& m = masks();
+    const imaging::Rect e = source->extent();
+    const QPointF center(at.x() + e.minX(), at.y() + e.minY());
+    const bool film = m.filmMaskEnabled();
+
+    // A new film mask starts from the colour mask when only that exists.
+    imaging::Image start = imaging::Image::constantColor(imaging::Color::black());
+    const MasksPart::PaintedTiles* stored = nullptr;
+    if (film && m.filmMaskCIImage->has_value()) {
+        start = *m.filmMaskCIImage.get();
+        stored = &m.filmMaskTiles;
+    } else if (m.colorMaskEnabled() && m.colorMaskCIImage->has_value()) {
+        start = *m.colorMaskCIImage.get();
+        stored = &m.colorMaskTiles;
+    }
+    // The tiles count only while the mask is still the picture they were stored as.
+    const imaging::TiledImage* startTiles = stored && stored->image.isSameRecipe(start) ? &stored->tiles : nullptr;
+    if (!(start.extent() == e)) {
+        start = imaging::crop(start, e);
+        startTiles = nullptr;
+    }
+
+    const imaging::TiledImage tiles = AdjustmentMaskDab::painted(start, startTiles, center, brush().brushRadius(),
+                                                                 brush().brushHardness(), e);
+    const MasksPart::PaintedTiles painted{tiles, tiles.image()};
+    if (film) {
+        m.filmMaskTiles = painted;
+        m.filmMaskCIImage = OptionalImage(painted.image);
+        statusText = QStringLiteral("Painting film mask");
+    } else {
+        m.colorMaskTiles = painted;
+        m.colorMaskCIImage = OptionalImage(painted.image);
+        statusText = QStringLiteral("Painting color mask");
+    }
+    m.showBrushMask = true;
+    schedulePreviewUpdate();
+}
+
+OptionalBitmap ImageEditorViewModel::adjustmentMaskOverlayImage() const {
+    const MasksPart& m = masks();
+    if (!m.showBrushMask() && !m.filmMaskEnabled() && !m.colorMaskEnabled()) return std::nullopt;
+    const std::optional<imaging::Image> mask = activeAdjustmentMaskCIImage();
+    if (!mask) return std::nullopt;
+    QImage bitmap = processor.makeCGImage(AdjustmentMaskDab::overlay(*mask), 4096);
+    if (bitmap.isNull()) return std::nullopt;
+    return bitmap;
+}
+
+void ImageEditorViewModel::applyMaskedFilm() {
+    const std::optional<imaging::Image> source = currentSourceImage();
+    if (!source) return;
+    // The masks as the preview showed them, both of them.
+    const std::optional<imaging::Image> mask = activeAdjustmentMaskCIImage();
+    if (!mask) {
+        statusText = QStringLiteral("No mask");
+        return;
+    }
+    const imaging::Rect e = source->extent();
+    const imaging::Image adjusted = processor.render(*source, adjustments.get());
+    const imaging::Image baked =
+        imaging::crop(imaging::blendWithMask(adjusted, *source, AdjustmentMaskDab::hardened(*mask, e)), e);
+    replaceWorkingImage(baked, true);
+    // Undo brings the pixels back with their adjustments.
+    resetAdjustmentsAfterCommit();
+    MasksPart& m = masks();
+    m.filmMaskCIImage = OptionalImage();
+    m.colorMaskCIImage = OptionalImage();
+    m.filmMaskTiles = {};
+    m.colorMaskTiles = {};
+    m.filmMaskEnabled = false;
+    m.colorMaskEnabled = false;
+    statusText = QStringLiteral("Masked film/color applied");
+}
+
+void ImageEditorViewModel::clearAdjustmentMasks() {
+    MasksPart& m = masks();
+    m.filmMaskCIImage = OptionalImage();
+    m.colorMaskCIImage = OptionalImage();
+    m.filmMaskTiles = {};
+    m.colorMaskTiles = {};
+    m.filmMaskEnabled = false;
+    m.colorMaskEnabled = false;
+    statusText = QStringLiteral("Masks cleared");
+    schedulePreviewUpdate();
+}

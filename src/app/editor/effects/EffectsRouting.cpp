@@ -1,0 +1,85 @@
+// Catalogue rows that hand over to another operation of the editor, or only
+// tell the user where that work is done.
+#include "app/editor/effects/EffectRow.h"
+#include "app/editor/session/ImageEditorViewModel.h"
+
+namespace {
+
+void notAvailable(ImageEditorViewModel& editor, const QString& name, const EffectDone& done) {
+    editor.statusText = name + QStringLiteral(" is not available yet");
+    done();
+}
+
+// Magic colour, the fixed adjustment settings and the presets they hand over to.
+void adjustment(ImageEditorViewModel& editor, const QString& name, const EffectDone& done) {
+    if (!editor.applyAdjustmentEffect(name)) editor.statusText = name + QStringLiteral(" is not available yet");
+    done();
+}
+
+void perspective(ImageEditorViewModel& editor, const QString&, const EffectDone& done) {
+    editor.beginTransformEdit(TransformEditKind::perspective);
+    done();
+}
+
+void warp(ImageEditorViewModel& editor, const QString&, const EffectDone& done) {
+    editor.beginTransformEdit(TransformEditKind::warp);
+    done();
+}
+
+void roundedFrame(ImageEditorViewModel& editor, const QString&, const EffectDone& done) {
+    editor.looks().selectedFrame = PhotoFrameStyle::roundedSoft;
+    editor.applySelectedFrame();
+    done();
+}
+
+void resize(ImageEditorViewModel& editor, const QString&, const EffectDone& done) {
+    editor.presentResizeDialog();
+    done();
+}
+
+void crop(ImageEditorViewModel& editor, const QString&, const EffectDone& done) {
+    editor.cropCenterPercent(0.85);
+    done();
+}
+
+void threeD(ImageEditorViewModel& editor, const QString& name, const EffectDone& done) {
+    editor.statusText = name + QStringLiteral(" \u2014 open 3D module (Taj Mahal / primitives)");
+    done();
+}
+
+void collage(ImageEditorViewModel& editor, const QString& name, const EffectDone& done) {
+    editor.statusText = name + QStringLiteral(" \u2014 open Collage module");
+    done();
+}
+
+}  // namespace
+
+const std::vector<EffectRow>& routingEffectRows() {
+    static const std::vector<EffectRow> rows = {
+        {{"Auto Color", "Magic Color"}, nullptr, true, &adjustment},
+        {{"Auto Levels"}, nullptr, true, &adjustment},
+        {{"Auto Contrast"}, nullptr, true, &adjustment},
+        {{"Dehaze"}, nullptr, true, &adjustment},
+        {{"Shadows/Highlights"}, nullptr, true, &adjustment},
+        {{"Vignette"}, nullptr, true, &adjustment},
+        {{"Remove Color Cast"}, nullptr, true, &adjustment},
+        {{"White Balance"}, nullptr, true, &adjustment},
+        {{"Hue/Saturation"}, nullptr, true, &adjustment},
+        {{"Color Balance"}, nullptr, true, &adjustment},
+        {{"Chrome", "Cellophane"}, nullptr, true, &adjustment},
+        {{"Noir"}, nullptr, true, &adjustment},
+        {{"Perspective", "Transform"}, nullptr, true, &perspective},
+        {{"Warp", "Stretch"}, nullptr, true, &warp},
+        {{"Margin/Round Corners", "Border Line"}, nullptr, true, &roundedFrame},
+        {{"Resize"}, nullptr, true, &resize},
+        {{"Crop"}, nullptr, true, &crop},
+        {{"3D Objects", "3D Planes"}, nullptr, true, &threeD},
+        {{"Geometric Collage"}, nullptr, true, &collage},
+        // Operations that have not landed yet say so.
+        {{"Scissor"}, nullptr, true, &notAvailable},
+        {{"Remove Background", "Green Screen"}, nullptr, true, &notAvailable},
+        {{"Text Mask"}, nullptr, true, &notAvailable},
+        {{"Replace Image"}, nullptr, true, &notAvailable},
+    };
+    return rows;
+}

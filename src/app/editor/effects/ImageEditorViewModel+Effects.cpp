@@ -1,0 +1,72 @@
+// The effect catalogue's dispatch and the completion every image effect shares.
+#include "app/editor/effects/EffectCatalogue.h"
+#include "app/editor/effects/ImageUpscaler.h"
+#include "app/editor/session/ImageEditorViewModel.h"
+
+#include <cmath>
+
+namespace {
+
+bool tooLarge(const imaging::Rect& extent) {
+    const imaging::Rect r = extent.integral();
+    return !r.isFinite() || r.width > EffectCatalogue::maxSide || r.height > EffectCatalogue::maxSide;
+}
+
+QString tooLargeText(const QString& name) {
+    return name + QStringLiteral(" not applied: the result would exceed 30000 pixels per side");
+}
+
+}  // namespace
+
+void ImageEditorViewModel::applyEditEffect(const QString& name) { applyEditEffect(name, [] {}); }
+
+void ImageEditorViewModel::applyEditEffect(const QString& name, const std::function<void()>& done) {
+    const std::function<void()> finish = done ? done : [] {};
+    const std::optional<imaging::Image> source = currentSourceImage();
+    if (!source) {
+        finish();
+        return;
+    }
+    const EffectRow* row = EffectCatalogue::row(name);
+    if (row && row->run) {
+        row->run(*this, name, finish);
+        return;
+    }
+    imaging::Image result;
+    try {
+        result = row ? row->image(EffectInput{*source, name, processor}) : EffectCatalogue::defaultLook(*source);
+    } catch (const ImageUpscaler::TooLarge&) {
+        statusText = tooLargeText(name);
+        finish();
+        return;
+    }
+    if (!row || row->croppedToSource) result = result.cropped(source->extent());
+    // A side beyond what the editor keeps would collapse the photo: commit
+    // nothing and keep the adjustments.
+    if (tooLarge(result.extent())) {
+        statusText = tooLargeText(name);
+        finish();
+        return;
+    }
+    replaceWorkingImage(result, true);
+    // Dropped, not baked in; undo brings them back with the pixels.
+    resetAdjustmentsAfterCommit();
+    statusText = name + QStringLiteral(" applied");
+    finish();
+}
+
+void ImageEditorViewModel::cropCenterPercent(double fraction) {
+    const std::optional<imaging::Image> source = currentSourceImage();
+    if (!source || !std::isfinite(fraction) || !(fraction > 0)) return;
+    const double f = std::min(fraction, 1.0);
+    // Whole pixels: a half pixel at an edge would leave a half-transparent row.
+    const imaging::Rect e = source->extent().integral();
+    if (!e.isFinite() || e.isEmpty()) return;
+    const double w = std::max(1.0, std::round(f * e.width)), h = std::max(1.0, std::round(f * e.height));
+    const double x = e.minX() + std::floor((e.width - w) / 2), y = e.minY() + std::floor((e.height - h) / 2);
+    const imaging::Image cut =
+        source->cropped(imaging::Rect(x, y, w, h)).transformed(imaging::AffineTransform::translation(-x, -y));
+    replaceWorkingImage(cut, true);
+    resetAdjustmentsAfterCommit();
+    statusText = QStringLiteral("Cropped to %1% center").arg(qint64(std::trunc(f * 100)));
+}

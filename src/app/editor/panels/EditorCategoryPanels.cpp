@@ -1,0 +1,57 @@
+#include "app/editor/panels/EditorCategoryPanels.h"
+
+#include "app/editor/panels/ColorCategoryPanel.h"
+#include "app/editor/panels/EditCategoryPanel.h"
+#include "app/editor/panels/FilmCategoryPanel.h"
+#include "app/editor/panels/LightCategoryPanel.h"
+
+#include <QWidget>
+
+#include <map>
+#include <mutex>
+
+namespace EditorCategoryPanels {
+
+namespace {
+
+std::map<EditorCategory, Factory>& factories() {
+    static std::map<EditorCategory, Factory> table;
+    return table;
+}
+
+// The adjustment panels of this folder, registered once before the first
+// lookup unless a category was given another factory already.
+void registerAdjustmentPanels() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        auto add = [](EditorCategory c, Factory f) { factories().try_emplace(c, std::move(f)); };
+        add(EditorCategory::edit, [](AppViewModel& m, QWidget* p) { return new EditCategoryPanel(m, p); });
+        add(EditorCategory::color, [](AppViewModel& m, QWidget* p) { return new ColorCategoryPanel(m, p); });
+        add(EditorCategory::film, [](AppViewModel& m, QWidget* p) { return new FilmCategoryPanel(m, p); });
+        add(EditorCategory::light, [](AppViewModel& m, QWidget* p) { return new LightCategoryPanel(m, p); });
+    });
+}
+
+}  // namespace
+
+void registerFactory(EditorCategory category, Factory factory) {
+    registerAdjustmentPanels();
+    factories()[category] = std::move(factory);
+}
+
+bool hasFactory(EditorCategory category) {
+    registerAdjustmentPanels();
+    return factories().count(category) > 0;
+}
+
+QWidget* make(EditorCategory category, AppViewModel& appModel, QWidget* parent) {
+    registerAdjustmentPanels();
+    const auto it = factories().find(category);
+    if (it != factories().end() && it->second)
+        if (QWidget* panel = it->second(appModel, parent)) return panel;
+    auto* empty = new QWidget(parent);
+    empty->setObjectName(QStringLiteral("emptyCategoryPanel"));
+    return empty;
+}
+
+}  // namespace EditorCategoryPanels

@@ -1,0 +1,27 @@
+#pragma once
+#include <QDialog>
+
+class EditPanelState;
+class ImageEditorViewModel;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// "Save Macro": a name (passed on exactly as typed) for the recorded steps.
+class MacroSheet : public QDialog {
+    Q_OBJECT
+public:
+    MacroSheet(EditPanelState& state, ImageEditorViewModel& editor, QWidget* parent = nullptr);
+    QLineEdit* nameField() const { return name_; }
+    QLabel* stepsLabel() const { return steps_; }
+    QPushButton* saveButton() const { return save_; }
+
+private:
+    void refresh();
+
+    EditPanelState& state_;
+    ImageEditorViewModel& editor_;
+    QLineEdit* name_ = nullptr;
+    QLabel* steps_ = nullptr;
+    QPushButton* save_ = nullptr;
+};

@@ -1,0 +1,80 @@
+#include "app/editor/panels/PanelStyle.h"
+
+#include "app/core/KVTheme.h"
+#include "platform/ui/SymbolIcons.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace PanelStyle {
+
+QLabel* label(const QString& text, TextRole role, QWidget* parent, const QColor& color, QFont::Weight weight) {
+    auto* l = new QLabel(text, parent);
+    QFont f = TextStyle::font(role);
+    if (weight != QFont::Normal) f.setWeight(weight);
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, color.isValid() ? color : KVTheme::text());
+    l->setPalette(p);
+    return l;
+}
+
+QLabel* header(const QString& text, QWidget* parent) {
+    return label(text, TextRole::caption, parent, KVTheme::accent(), QFont::Bold);
+}
+
+QPushButton* button(const QString& title, QWidget* parent, const QString& symbol) {
+    auto* b = new QPushButton(title, parent);
+    b->setAutoDefault(false);
+    if (!symbol.isEmpty()) b->setIcon(SymbolIcons::icon(symbol, KVTheme::text(), KVTheme::textDim()));
+    return b;
+}
+
+QPushButton* accentButton(const QString& title, QWidget* parent, const QString& symbol) {
+    auto* b = new QPushButton(title, parent);
+    b->setAutoDefault(false);
+    if (!symbol.isEmpty()) b->setIcon(SymbolIcons::icon(symbol, Qt::white, KVTheme::textDim()));
+    QPalette p = b->palette();
+    p.setColor(QPalette::Button, KVTheme::accent());
+    p.setColor(QPalette::ButtonText, Qt::white);
+    p.setColor(QPalette::Disabled, QPalette::Button, KVTheme::withOpacity(KVTheme::accent(), 0.35));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, KVTheme::textDim());
+    b->setPalette(p);
+    return b;
+}
+
+QString rgba(const QColor& c) {
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
+void roundedFill(QWidget* widget, const QColor& color, int radius) {
+    widget->setAttribute(Qt::WA_StyledBackground, true);
+    widget->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: %3px; }")
+                              .arg(widget->objectName(), rgba(color))
+                              .arg(radius));
+}
+
+Disclosure disclosure(const QString& title, QWidget* parent) {
+    auto* toggle = new QToolButton(parent);
+    toggle->setText(title);
+    toggle->setCheckable(true);
+    toggle->setChecked(false);
+    toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    toggle->setArrowType(Qt::RightArrow);
+    toggle->setAutoRaise(true);
+    toggle->setFont(TextStyle::font(TextRole::caption));
+    auto* content = new QWidget(parent);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(12, 4, 0, 4);
+    column->setSpacing(8);
+    content->setVisible(false);
+    QObject::connect(toggle, &QToolButton::toggled, content, [toggle, content](bool open) {
+        toggle->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+        content->setVisible(open);
+    });
+    return {toggle, content, column};
+}
+
+}  // namespace PanelStyle

@@ -1,0 +1,199 @@
+// Delete, fill, content-aware fill and stroke of the selection, and the
+// gradient fill. Fill and stroke draw at the photo's own size on a bitmap of
+// only the part they can reach, then replace that part with undo.
+
+#include "app/editor/selection/SelectionFillPainter.h"
+#include "app/editor/selection/SelectionMasks.h"
+#include "app/editor/session/ImageEditorViewModel.h"
+#include "platform/imaging/Filters.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QColor qColor(const RGBAColor& c) {
+    auto unit = [](double v) { return float(std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0); };
+    return QColor::fromRgbF(unit(c.red), unit(c.green), unit(c.blue), unit(c.alpha));
+}
+
+imaging::Color imagingColor(const RGBAColor& c) {
+    return imaging::Color(float(c.red), float(c.green), float(c.blue), float(c.alpha));
+}
+
+QPainterPath shapePath(const QRectF& r, MarqueeSelectionShape shape) {
+    QPainterPath path;
+    if (shape == MarqueeSelectionShape::elliptical)
+        path.addEllipse(r);
+    else
+        path.addRect(r);
+    return path;
+}
+
+}  // namespace
+
+void ImageEditorViewModel::deleteSelection() { fillSelection(SelectionFillMode::deleteFill); }
+
+void ImageEditorViewModel::fillSelectionSolid() { fillSelection(SelectionFillMode::solid); }
+
+void ImageEditorViewModel::contentAwareFillSelection() { fillSelection(SelectionFillMode::contentAware); }
+
+void ImageEditorViewModel::fillSelection(SelectionFillMode mode) {
+    namespace P = SelectionFillPainter;
+    const QString noSelection = QStringLiteral("No selection to fill");
+    const std::optional<imaging::Image> source = currentSourceImage();
+    const std::optional<QRectF> r = selectionPixelRectTopLeft();
+    const QSizeF size = imagePixelSize();
+    if (!source || !r || !(size.width() > 1) || !(size.height() > 1) || !(r->width() > 1) || !(r->height() > 1)) {
+        statusText = noSelection;
+        return;
+    }
+    // The content-aware fill reads patches up to 1.36 selection sizes away,
+    // and a blur and a ring around the selection.
+    QRectF reach = *r;
+    if (mode == SelectionFillMode::contentAware) {
+        const double mx = std::max(1.4 * r->width(), 1.1 * r->height()) + 16;
+        const double my = 1.4 * r->height() + 16;
+        reach = r->adjusted(-mx, -my, mx, my);
+    }
+    const imaging::RenderContext& context = *processor.context();
+    P::Canvas canvas(*source, reach, context);
+    if (!canvas.isValid()) {
+        statusText = noSelection;
+        return;
+    }
+    const QPointF origin = canvas.area().topLeft();
+    const QRectF local = r->translated(-origin);
+    const QImage original = mode == SelectionFillMode::contentAware ? canvas.bitmap().copy() : QImage();
+
+    QColor fill;
+    switch (mode) {
+    case SelectionFillMode::deleteFill: fill = Qt::white; break;
+    case SelectionFillMode::solid: fill = qColor(brush().paintColor()); break;
+    case SelectionFillMode::contentAware: fill = P::sampleBackgroundColor(local, original); break;
+    }
+    {
+        QPainter p(&canvas.bitmap());
+        if (!p.isActive()) {
+            statusText = QStringLiteral("Fill selection failed");
+            return;
+        }
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        p.setClipPath(shapePath(local, selection().selectionShape()));
+        p.fillRect(local, fill);
+        if (mode == SelectionFillMode::contentAware) {
+            for (const P::NeighbourPatch& patch : P::neighbourPatches(*r, size)) {
+                p.setOpacity(patch.opacity);
+                p.drawImage(local, original, patch.source.translated(-origin));
+            }
+            if (const std::optional<QImage> blurred = P::blurredPatch(*source, *r, context)) {
+                p.setOpacity(0.35);
+                p.drawImage(local, *blurred);
+            }
+            p.setOpacity(1);
+            QColor veil = fill;
+            veil.setAlphaF(0.18f);
+            p.fillRect(local, veil);
+        }
+    }
+
+    // Only the selection's box changed: that alone goes back to the photo.
+    const QRect box = r->toAlignedRect().intersected(canvas.area());
+    const imaging::Rect e = source->extent();
+    const imaging::Rect area = canvas.imageRect(box);
+    imaging::Image filled = imaging::crop(
+        imaging::blendWithMask(canvas.image(box), *source, SelectionMasks::rectangle(area, e)), e);
+    if (selection().selectionMaskCIImage->has_value() || selection().selectionFeather() > 0.5) {
+        if (const std::optional<imaging::Image> mask = selectionMaskCI(*source))
+            filled = imaging::crop(imaging::blendWithMask(filled, *source, *mask), e);
+    }
+    replaceWorkingImage(filled, true, area);
+    switch (mode) {
+    case SelectionFillMode::deleteFill: statusText = QStringLiteral("Deleted selection"); break;
+    case SelectionFillMode::solid: statusText = QStringLiteral("Filled selection"); break;
+    case SelectionFillMode::contentAware:
+        statusText = QStringLiteral("Content-aware fill (neighbor patch blend)");
+        break;
+    }
+}
+
+void ImageEditorViewModel::strokeSelection(double width) {
+    const QString noSelection = QStringLiteral("No selection to stroke");
+    const std::optional<imaging::Image> source = currentSourceImage();
+    const std::optional<QRectF> r = selectionPixelRectTopLeft();
+    const QSizeF size = imagePixelSize();
+    if (!source || !r || !(size.width() > 1) || !(size.height() > 1) || !(r->width() > 1) || !(r->height() > 1)) {
+        statusText = noSelection;
+        return;
+    }
+    const double lineWidth = std::isfinite(width) ? std::max(width, 1.0) : 1.0;
+    const double half = lineWidth / 2 + 2;
+    SelectionFillPainter::Canvas canvas(*source, r->adjusted(-half, -half, half, half), *processor.context());
+    if (!canvas.isValid()) {
+        statusText = noSelection;
+        return;
+    }
+    const QRectF local = r->translated(-QPointF(canvas.area().topLeft()));
+    {
+        QPainter p(&canvas.bitmap());
+        if (!p.isActive()) {
+            statusText = QStringLiteral("Stroke selection failed");
+            return;
+        }
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(qColor(brush().paintColor()), lineWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        p.drawPath(shapePath(local, selection().selectionShape()));
+    }
+    const imaging::Rect e = source->extent();
+    const imaging::Rect area = canvas.imageRect(canvas.area());
+    replaceWorkingImage(imaging::crop(imaging::blendWithMask(canvas.image(canvas.area()), *source,
+                                                             SelectionMasks::rectangle(area, e)),
+                                      e),
+                        true, area);
+    statusText = QStringLiteral("Stroke selection");
+}
+
+void ImageEditorViewModel::applyGradientFill(QPointF from, QPointF to, GradientFillStyle style) {
+    const std::optional<imaging::Image> source = currentSourceImage();
+    if (!source) return;
+    const imaging::Rect e = source->extent();
+    const imaging::Point p0{from.x() + e.minX(), from.y() + e.minY()};
+    const imaging::Point p1{to.x() + e.minX(), to.y() + e.minY()};
+    if (!std::isfinite(p0.x) || !std::isfinite(p0.y) || !std::isfinite(p1.x) || !std::isfinite(p1.y)) return;
+    const imaging::Color c0 = imagingColor(brush().paintColor());
+    const imaging::Color c1 = imagingColor(brush().paintGradient().colorB);
+    imaging::Image gradient;
+    if (style == GradientFillStyle::radial) {
+        const double radius = std::max(std::hypot(p1.x - p0.x, p1.y - p0.y), 2.0);
+        gradient = imaging::radialGradient(p0, 0, radius, c0, c1);
+    } else {
+        gradient = imaging::linearGradient(p0, p1, c0, c1);
+    }
+    gradient = imaging::crop(gradient, e);
+    if (gradient.isEmpty()) return;
+
+    imaging::Image result;
+    if (const std::optional<imaging::Image> mask = selectionMaskCI(*source)) {
+        result = imaging::crop(imaging::blendWithMask(gradient, *source, *mask), e);
+    } else {
+        const double strength = brush().brushStrength();
+        const double a = std::isnan(strength) ? 0.15 : std::clamp(strength / 100.0, 0.15, 1.0);
+        const imaging::Image faded =
+            imaging::colorMatrix(gradient, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, a});
+        result = imaging::crop(imaging::sourceOverCompositing(faded, *source), e);
+    }
+    replaceWorkingImage(result, true);
+    tools().gradientDragStartPixel = std::nullopt;
+    tools().gradientDragEndPixel = std::nullopt;
+    statusText = (style == GradientFillStyle::radial ? QStringLiteral("Radial") : QStringLiteral("Linear")) +
+                 QStringLiteral(" Gradient Fill applied");
+}
+
+void ImageEditorViewModel::applyLinearGradientFill(QPointF from, QPointF to) {
+    applyGradientFill(from, to, tools().gradientFillStyle());
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include "app/core/AppModule.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <span>
+
+class AppViewModel;
+class QDialog;
+
+// The grid from which the user picks one of the 42 editor tools, in five
+// sections, or jumps to a blank laser page in the design module. Shown as a
+// sheet over the main window and inline as the tools module's whole screen.
+class ToolsPaletteSheet : public QWidget {
+    Q_OBJECT
+public:
+    // `dismiss` closes the presentation; inline there is none to close.
+    ToolsPaletteSheet(AppViewModel& appModel, std::function<void()> dismiss, QWidget* parent = nullptr);
+
+    struct Section {
+        const char* title;
+        std::span<const StudioTool> tools;
+    };
+    // Drawing, Select, Focus, Retouch, Navigate: every tool once (11 + 8 + 4 + 16 + 3).
+    static const std::vector<Section>& sections();
+
+    // The sheet the main window presents while AppViewModel::showToolsPalette is on.
+    static QDialog* makeSheet(AppViewModel& appModel, QWidget* window);
+
+private:
+    AppViewModel& app_;
+    std::function<void()> dismiss_;
+};

@@ -1,0 +1,80 @@
+#include "app/shell/UnsavedEditsPrompt.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+#include <memory>
+
+namespace UnsavedEditsPrompt {
+
+std::unique_ptr<QMessageBox> makeDialog(const QString& photoName, QWidget* parent) {
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setObjectName(QStringLiteral("unsavedEditsPrompt"));
+    box->setIcon(QMessageBox::Warning);
+    box->setWindowTitle(AppViewModel::appDisplayName());
+    box->setText(QStringLiteral("Save the changes to \u201C%1\u201D?").arg(photoName));
+    box->setInformativeText(QStringLiteral("The edits are not in any file yet. If you don't save them, they are lost."));
+    box->setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    box->button(QMessageBox::Discard)->setText(QStringLiteral("Don't Save"));
+    box->setDefaultButton(QMessageBox::Save);
+    box->setEscapeButton(QMessageBox::Cancel);
+    box->setWindowModality(Qt::ApplicationModal);
+    return box;
+}
+
+AppViewModel::UnsavedEditsChoice ask(const QString& photoName) {
+    const auto box = makeDialog(photoName, QApplication::activeWindow());
+    switch (box->exec()) {
+    case QMessageBox::Save: return AppViewModel::UnsavedEditsChoice::save;
+    case QMessageBox::Discard: return AppViewModel::UnsavedEditsChoice::dontSave;
+    default: return AppViewModel::UnsavedEditsChoice::cancel;
+    }
+}
+
+namespace {
+
+class CloseGuard : public QObject {
+public:
+    CloseGuard(QWidget* window, AppViewModel& app) : QObject(window), app_(&app) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Close || watched != parent() || !app_) return false;
+        if (closingAfterSave_) {
+            closingAfterSave_ = false;
+            return false;
+        }
+        // Answered at once (nothing to save, "Don't Save"), or after a save a
+        // worker runs; only then is the window closed again.
+        auto answeredAtOnce = std::make_shared<bool>(false);
+        auto asking = std::make_shared<bool>(true);
+        app_->leaveCurrentPhotoThen([self = QPointer<CloseGuard>(this), answeredAtOnce, asking] {
+            if (*asking) {
+                *answeredAtOnce = true;
+                return;
+            }
+            if (!self) return;
+            auto* window = qobject_cast<QWidget*>(self->parent());
+            if (!window) return;
+            self->closingAfterSave_ = true;
+            window->close();
+        });
+        *asking = false;
+        if (*answeredAtOnce) return false;
+        event->ignore();
+        return true;
+    }
+
+private:
+    QPointer<AppViewModel> app_;
+    bool closingAfterSave_ = false;
+};
+
+}  // namespace
+
+void guardClosing(QWidget* window, AppViewModel& app) { window->installEventFilter(new CloseGuard(window, app)); }
+
+}  // namespace UnsavedEditsPrompt

@@ -1,0 +1,89 @@
+// The commands the photo's right-click menu offers beyond the menu bar's:
+// new documents, browsing, closing, sharing and the half turn of the photo.
+#include "app/shell/commands/CommandFamilies.h"
+#include "app/shell/commands/CommandIDs.h"
+
+#include "app/core/AppViewModel.h"
+#include "app/editor/session/ImageEditorViewModel.h"
+
+namespace CommandFamilies {
+
+namespace {
+
+bool hasDocument(const AppViewModel& app) { return app.editor->hasDocument(); }
+
+bool hasSelectionOnPhoto(const AppViewModel& app) { return hasDocument(app) && app.editor->hasPixelSelection(); }
+
+Command needs(Command c, bool (*enabled)(const AppViewModel&)) {
+    c.enabled = enabled;
+    return c;
+}
+
+}  // namespace
+
+void registerPhotoMenuCommands(CommandRegistry& r) {
+    const QString ellipsis(QChar(0x2026));
+    r.add({.id = CommandID::newBlankCanvas,
+           .title = QStringLiteral("New Blank Canvas") + ellipsis,
+           .shortcut = QKeySequence(QStringLiteral("Ctrl+N")),
+           .run =
+               [](AppViewModel& app) {
+                   app.leaveCurrentPhotoThen([&app] {
+                       app.editor->createBlankCanvas(1920, 1080, true);
+                       app.selectedModule = AppModule::editor;
+                   });
+               }});
+    r.add({.id = CommandID::newDesignPage,
+           .title = QStringLiteral("New Design Page") + ellipsis,
+           .run = [](AppViewModel& app) { app.newDesignPage(); }});
+    r.add(notAvailableYet(CommandID::newFromClipboard, QStringLiteral("New from Clipboard"),
+                          QKeySequence(QStringLiteral("Ctrl+Shift+V"))));
+    auto browse = [](const char* id, const char* title, const char* key, int delta) {
+        return Command{.id = id,
+                       .title = QString::fromLatin1(title),
+                       .shortcut = QKeySequence(QString::fromLatin1(key)),
+                       .run = [delta](AppViewModel& app) {
+                           app.leaveCurrentPhotoThen([&app, delta] { app.editor->navigateSiblingPhoto(delta); });
+                       }};
+    };
+    r.add(browse(CommandID::previousPhoto, "Previous Photo", "Ctrl+Left", -1));
+    r.add(browse(CommandID::nextPhoto, "Next Photo", "Ctrl+Right", 1));
+    r.add({.id = CommandID::closePhoto,
+           .title = QStringLiteral("Close"),
+           .shortcut = QKeySequence(QStringLiteral("Ctrl+W")),
+           .run =
+               [](AppViewModel& app) {
+                   app.leaveCurrentPhotoThen([&app] { app.editor->clearDocument(); });
+               }});
+    r.add({.id = CommandID::saveAs,
+           .title = QStringLiteral("Save As") + ellipsis,
+           .shortcut = QKeySequence(QStringLiteral("Ctrl+Shift+S")),
+           .run = [](AppViewModel& app) { app.editor->exportCurrentImage(QStringLiteral("image/png"), 0.92); }});
+    r.add({.id = CommandID::share,
+           .title = QStringLiteral("Share") + ellipsis,
+           .symbol = QStringLiteral("square.and.arrow.up"),
+           .run = [](AppViewModel& app) { app.editor->sharePreviewImage(); }});
+    r.add(notAvailableYet(CommandID::showInfo, QStringLiteral("Show Info"), QKeySequence(QStringLiteral("Ctrl+I"))));
+    r.add({.id = CommandID::fullScreenPreview,
+           .title = QStringLiteral("Full Screen Preview"),
+           .shortcut = QKeySequence(QStringLiteral("Ctrl+Shift+F")),
+           .run = [](AppViewModel& app) { app.canvasViewMode = CanvasViewMode::actual; }});
+    r.add(notAvailableYet(CommandID::copyToClipboard, QStringLiteral("Copy to Clipboard"),
+                          QKeySequence(QStringLiteral("Ctrl+C"))));
+    r.add(notAvailableYet(CommandID::paste, QStringLiteral("Paste"), QKeySequence(QStringLiteral("Ctrl+V"))));
+    r.add(needs(notAvailableYet(CommandID::fillSelection, QStringLiteral("Fill") + ellipsis), &hasSelectionOnPhoto));
+    r.add(needs(notAvailableYet(CommandID::strokeSelection, QStringLiteral("Stroke") + ellipsis), &hasSelectionOnPhoto));
+    r.add(needs(notAvailableYet(CommandID::contentAwareFill, QStringLiteral("Content-Aware Fill")), &hasSelectionOnPhoto));
+    r.add(needs(notAvailableYet(CommandID::freeTransform, QStringLiteral("Free Transform")), &hasDocument));
+    r.add({.id = CommandID::rotate180,
+           .title = QStringLiteral("Rotate 180\u00B0"),
+           .run =
+               [](AppViewModel& app) {
+                   // Two quarter turns, two undo steps.
+                   CommandRegistry::shared().run(CommandID::rotateRight, app);
+                   CommandRegistry::shared().run(CommandID::rotateRight, app);
+               }});
+    r.add(notAvailableYet(CommandID::resetRotation, QStringLiteral("Reset Rotation")));
+}
+
+}  // namespace CommandFamilies

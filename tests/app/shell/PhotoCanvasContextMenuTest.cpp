@@ -1,0 +1,463 @@
+#include "app/core/AppViewModel.h"
+#include "app/core/widgets/DarkAppearance.h"
+#include "app/design/DesignViewModel.h"
+#include "app/editor/canvas/CanvasHistogramPanel.h"
+#include "app/editor/canvas/ImageCanvasView.h"
+#include "app/editor/output/PhotoPrinter.h"
+#include "app/editor/output/SaveDialogView.h"
+#include "app/editor/output/FileHandlingManager.h"
+#include "app/editor/session/ImageEditorViewModel.h"
+#include "app/shell/CommandRegistry.h"
+#include "app/shell/ContentView.h"
+#include "app/shell/MainMenuCommands.h"
+#include "app/shell/PhotoCanvasContextMenu.h"
+#include "app/shell/QuilmarEditorApp.h"
+#include "app/shell/commands/CommandIDs.h"
+#include "platform/imaging/RenderContext.h"
+#include "platform/tasks/Clock.h"
+#include "TestPaths.h"
+#include "platform/codecs/CodecFixtures.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void turn() {
+    for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+}
+
+QString labelOf(const QAction* a) { return a->isSeparator() ? QStringLiteral("--") : a->text().section('\t', 0, 0); }
+
+QStringList labels(const QMenu& menu) {
+    QStringList out;
+    for (const QAction* a : menu.actions()) out << labelOf(a);
+    return out;
+}
+
+QAction* entry(QMenu& menu, const QString& label) {
+    for (QAction* a : menu.actions()) {
+        if (labelOf(a) == label) return a;
+        if (a->menu())
+            for (QAction* s : a->menu()->actions())
+                if (labelOf(s) == label) return s;
+    }
+    return nullptr;
+}
+
+QString writePhoto(const QTemporaryDir& dir, const QString& name, int w, int h) {
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) img.setPixel(x, y, qRgb(20 + 200 * x / w, 20 + 200 * y / h, 200 - 150 * x / w));
+    const QString path = dir.filePath(name);
+    EXPECT_TRUE(img.save(path));
+    return path;
+}
+
+struct Rig {
+    QTemporaryDir dir;
+    ManualClock clock;
+    AppViewModel app{AppViewModel::Options{.clock = &clock}};
+    ImageEditorViewModel& editor = *app.editor;
+    void open(int w = 4, int h = 2) { ASSERT_TRUE(editor.openImage(QUrl::fromLocalFile(writePhoto(dir, "p.png", w, h)))); }
+    void choose(const QString& label) {
+        QMenu menu;
+        PhotoCanvasContextMenu::fill(menu, app);
+        QAction* a = entry(menu, label);
+        ASSERT_TRUE(a) << label.toStdString();
+        a->trigger();
+        turn();
+    }
+    // The working image's pixels, top row first.
+    QImage pixels() { return editor.processor.makeCGImage(*editor.currentSourceImage(), 100); }
+};
+
+}  // namespace
+
+TEST(PhotoCanvasContextMenu, TwentySevenEntriesInSixGroupsThenTheRotateSubmenu) {
+    Rig rig;
+    QMenu menu;
+    PhotoCanvasContextMenu::fill(menu, rig.app);
+    const QString e(QChar(0x2026));
+    EXPECT_EQ(labels(menu),
+              (QStringList{"New Blank Canvas" + e, "New Design Page" + e, "Open" + e, "Open Project" + e,
+                           "New from Clipboard", "Previous Photo", "Next Photo", "Close", "--", "Save" + e,
+                           "Save As" + e, "Save Project" + e, "--", "Show Info", "Full Screen Preview",
+                           "Copy to Clipboard", "Paste", "Share" + e, "--", "Select Text in Photo",
+                           "Edit Text in Photo" + e, "Copy Text From Photo", "--", "Fill" + e, "Stroke" + e,
+                           "Content-Aware Fill", "Free Transform", "Select All", "Deselect", "--",
+                           QString::fromUtf8("Rotate 90° CCW"), QString::fromUtf8("Rotate 90° CW"), "Rotate"}));
+    QMenu* rotate = menu.actions().last()->menu();
+    ASSERT_NE(rotate, nullptr);
+    EXPECT_EQ(labels(*rotate), (QStringList{QString::fromUtf8("Rotate 180°"), "Flip Horizontal", "Flip Vertical", "--",
+                                            "Reset Rotation"}));
+    // The keys are shown beside the entries.
+    const std::pair<const char*, const char*> keys[] = {
+        {"Close", "Ctrl+W"}, {"Select All", "Ctrl+A"}, {"Deselect", "Ctrl+D"}, {"Next Photo", "Ctrl+Right"},
+        {"Show Info", "Ctrl+I"}, {"Full Screen Preview", "Ctrl+Shift+F"}};
+    for (const auto& [label, key] : keys)
+        EXPECT_EQ(entry(menu, label)->text().section('\t', 1),
+                  QKeySequence(QString::fromLatin1(key)).toString(QKeySequence::NativeText))
+            << label;
+}
+
+TEST(PhotoCanvasContextMenu, EnabledStatesOverPhotoRecognitionAndSelection) {
+    const QString e(QChar(0x2026));
+    for (bool photo : {false, true})
+        for (bool running : {false, true})
+            for (bool lines : {false, true})
+                for (double side : {0.0, 0.002, 0.01}) {
+                    SCOPED_TRACE(QStringLiteral("photo=%1 running=%2 lines=%3 side=%4")
+                                     .arg(photo).arg(running).arg(lines).arg(side).toStdString());
+                    Rig rig;
+                    if (photo) rig.open();
+                    rig.editor.vision().isRunningOCR = running;
+                    if (lines) rig.editor.vision().ocrLines = std::vector<OCRLineResult>{OCRLineResult{}};
+                    if (side > 0) rig.editor.selection().selectionNormalized = QRectF(0.2, 0.2, side, side);
+                    QMenu menu;
+                    PhotoCanvasContextMenu::fill(menu, rig.app);
+                    const bool selection = side > 0.002;
+                    const std::pair<QString, bool> expected[] = {
+                        {"Select Text in Photo", photo && !running},
+                        {"Edit Text in Photo" + e, photo && !running},
+                        {"Copy Text From Photo", photo && !(running && !lines)},
+                        {"Fill" + e, photo && selection},
+                        {"Stroke" + e, photo && selection},
+                        {"Content-Aware Fill", photo && selection},
+                        {"Free Transform", photo},
+                        {"Select All", photo},
+                        {"Deselect", selection},
+                    };
+                    QStringList followed;
+                    for (const auto& [label, enabled] : expected) {
+                        EXPECT_EQ(entry(menu, label)->isEnabled(), enabled) << label.toStdString();
+                        followed << label;
+                    }
+                    // Everything else is always enabled.
+                    for (QAction* a : menu.actions())
+                        if (!a->isSeparator() && !followed.contains(labelOf(a))) {
+                            EXPECT_TRUE(a->isEnabled()) << labelOf(a).toStdString();
+                        }
+                    for (QAction* a : menu.actions().last()->menu()->actions()) EXPECT_TRUE(a->isEnabled());
+                }
+}
+
+TEST(PhotoCanvasContextMenu, EntriesRunTheirCommandsAfterTheMenuCloses) {
+    Rig rig;
+    rig.choose("New Blank Canvas" + QString(QChar(0x2026)));
+    ASSERT_TRUE(rig.editor.hasDocument());
+    EXPECT_EQ(rig.editor.document()->fileName, "Blank-1920x1080.png");
+    EXPECT_EQ(rig.editor.imagePixelSize(), QSizeF(1920, 1080));
+    EXPECT_EQ(rig.app.selectedModule(), AppModule::editor);
+
+    rig.choose("Full Screen Preview");
+    EXPECT_EQ(rig.app.canvasViewMode(), CanvasViewMode::actual);
+    rig.choose("Show Info");
+    EXPECT_EQ(rig.editor.statusText(), "Show Info is not available yet");
+    rig.choose("Reset Rotation");
+    EXPECT_EQ(rig.editor.statusText(), "Reset Rotation is not available yet");
+
+    rig.choose("New Design Page" + QString(QChar(0x2026)));
+    EXPECT_EQ(rig.app.selectedModule(), AppModule::design);
+    EXPECT_EQ(rig.app.design->page().sizeMM, QSizeF(300, 200));
+    EXPECT_EQ(rig.app.design->statusText(), QString::fromUtf8("Blank page Laser bed 300×200 mm"));
+
+    rig.editor.clearDocument();
+    rig.choose("Previous Photo");
+    EXPECT_EQ(rig.editor.statusText(), "Open a photo from a folder to browse siblings");
+    rig.choose("Share" + QString(QChar(0x2026)));
+    EXPECT_EQ(rig.editor.statusText(), "Nothing to share");
+    rig.choose("Save Project" + QString(QChar(0x2026)));
+    EXPECT_EQ(rig.editor.statusText(), "Open a photo first");
+    rig.choose("Save" + QString(QChar(0x2026)));
+    EXPECT_TRUE(rig.app.showSaveDialog());
+}
+
+TEST(PhotoCanvasContextMenu, HalfTurnThenUndoLeavesAQuarterTurn) {
+    Rig rig;
+    rig.open(4, 2);
+    const QImage before = rig.pixels();
+    rig.choose(QString::fromUtf8("Rotate 180°"));
+    const QImage half = rig.pixels();
+    ASSERT_EQ(half.size(), QSize(4, 2));
+    EXPECT_EQ(half.pixel(0, 0), before.pixel(3, 1));
+    EXPECT_EQ(half.pixel(3, 1), before.pixel(0, 0));
+    rig.editor.undo();
+    const QImage quarter = rig.pixels();
+    ASSERT_EQ(quarter.size(), QSize(2, 4));
+    // Clockwise: the old bottom-left corner is now the top-left.
+    EXPECT_EQ(quarter.pixel(0, 0), before.pixel(0, 1));
+    EXPECT_EQ(quarter.pixel(1, 0), before.pixel(0, 0));
+
+    rig.choose("Flip Vertical");
+    const QImage flipped = rig.pixels();
+    EXPECT_EQ(flipped.pixel(0, 0), quarter.pixel(0, 3));
+    EXPECT_EQ(flipped.pixel(1, 3), quarter.pixel(1, 0));
+}
+
+TEST(PhotoCanvasContextMenu, ReturnToGIFHandsTheFrameBack) {
+    Rig rig;
+    CommandRegistry::shared().run(CommandID::returnToGIF, rig.app);
+    EXPECT_EQ(rig.editor.statusText(), "Not editing a GIF frame");
+    rig.app.openGIFFrameInEditor(QUrl::fromLocalFile(writePhoto(rig.dir, "frame.png", 6, 4)), 2);
+    EXPECT_TRUE(CommandRegistry::shared().find(CommandID::returnToGIF)->isEnabled(rig.app));
+    CommandRegistry::shared().run(CommandID::returnToGIF, rig.app);
+    EXPECT_TRUE(rig.app.pendingGIFFrameURL().has_value());
+    EXPECT_EQ(rig.app.pendingGIFFrameIndex(), 2);
+}
+
+// ---- the program's window
+
+namespace {
+
+struct ProgramWindow {
+    QTemporaryDir dir;
+    ManualClock clock;
+    std::unique_ptr<AppDelegate> delegate = std::make_unique<AppDelegate>(false, &clock);
+    std::unique_ptr<QMainWindow> window;
+    AppViewModel& app = delegate->appModel();
+    int asked = 0;
+    AppViewModel::UnsavedEditsChoice answer = AppViewModel::UnsavedEditsChoice::cancel;
+
+    ProgramWindow() {
+        app.setUnsavedEditsPrompt([this](const QString&) {
+            ++asked;
+            return answer;
+        });
+        window.reset(MainWindow::create(*delegate, false));
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        turn();
+    }
+    ~ProgramWindow() {
+        window.reset();
+        PhotoCanvasContextMenu::unregisterFromCanvas();
+    }
+    void openPhoto(const QString& name, int w = 600, int h = 400) {
+        app.openImage(QUrl::fromLocalFile(writePhoto(dir, name, w, h)));
+        turn();
+    }
+    void key(int key, Qt::KeyboardModifiers mods, QWidget* target = nullptr) {
+        QTest::keyClick(target ? target : window.get(), Qt::Key(key), mods);
+        turn();
+    }
+};
+
+}  // namespace
+
+TEST(ProgramWindow, EachKeyIsBoundOnceAndTextFieldsKeepTheirEditingKeys) {
+    ProgramWindow w;
+    QMap<QString, QStringList> owners;
+    for (QAction* a : w.window->findChildren<QAction*>())
+        for (const QKeySequence& k : a->shortcuts()) owners[k.toString()] << a->text();
+    for (auto it = owners.begin(); it != owners.end(); ++it)
+        EXPECT_EQ(it.value().size(), 1) << it.key().toStdString() << ": " << it.value().join(", ").toStdString();
+    for (const char* key : {"Ctrl+N", "Ctrl+W", "Ctrl+C", "Ctrl+V", "Ctrl+A", "Ctrl+D", "Ctrl+I", "Ctrl+Left",
+                            "Ctrl+Right", "Ctrl+Shift+S", "Ctrl+Shift+V", "Ctrl+Shift+F", "Ctrl+S", "Ctrl+P"})
+        EXPECT_TRUE(owners.contains(QKeySequence(QString::fromLatin1(key)).toString())) << key;
+
+    // On the window: the commands run.
+    w.openPhoto("a.png");
+    w.key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(w.app.editor->statusText(), "Select All");
+    w.key(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(w.app.canvasViewMode(), CanvasViewMode::actual);
+
+    // In a text field: the field's own editing, no command.
+    auto* field = new QLineEdit(QStringLiteral("one two three"), w.window->centralWidget());
+    field->show();
+    field->setFocus();
+    turn();
+    w.app.editor->statusText = QStringLiteral("untouched");
+    w.key(Qt::Key_A, Qt::ControlModifier, field);
+    EXPECT_EQ(field->selectedText(), "one two three");
+    w.key(Qt::Key_C, Qt::ControlModifier, field);
+    EXPECT_EQ(QApplication::clipboard()->text(), "one two three");
+    w.key(Qt::Key_End, Qt::NoModifier, field);
+    w.key(Qt::Key_Left, Qt::ControlModifier, field);
+    EXPECT_EQ(field->cursorPosition(), 8) << "Ctrl+Left moved back one word";
+    w.key(Qt::Key_V, Qt::ControlModifier, field);
+    EXPECT_EQ(field->text(), "one two one two threethree");
+    EXPECT_EQ(w.app.editor->statusText(), "untouched");
+    EXPECT_TRUE(w.app.editor->hasDocument()) << "Ctrl+W went nowhere while typing";
+
+    // Ctrl+W closes the photo from the window.
+    field->clearFocus();
+    w.window->setFocus();
+    w.key(Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(w.app.editor->hasDocument());
+}
+
+TEST(ProgramWindow, RightClickOnThePhotoShowsItsMenu) {
+    ProgramWindow w;
+    w.openPhoto("menu.png", 900, 600);
+    auto* canvas = w.window->findChild<ImageCanvasView*>();
+    ASSERT_NE(canvas, nullptr);
+    QStringList shown;
+    QTimer::singleShot(50, [&] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!popup) return;
+        popup->setPalette(DarkAppearance::palette());
+        for (QAction* a : popup->actions()) shown << labelOf(a);
+        QDir().mkpath(TestPaths::buildDir() + "/screenshots");
+        popup->grab().save(TestPaths::buildDir() + "/screenshots/photo-context-menu.png");
+        popup->close();
+    });
+    QWindow* handle = w.window->windowHandle();
+    const QPoint centre = canvas->mapTo(w.window.get(), canvas->rect().center());
+    QTest::mouseClick(handle, Qt::RightButton, {}, centre);
+    turn();
+    ASSERT_FALSE(shown.isEmpty()) << "no menu opened";
+    EXPECT_EQ(shown.first(), "New Blank Canvas" + QString(QChar(0x2026)));
+    EXPECT_EQ(shown.last(), "Rotate");
+}
+
+TEST(UnsavedEdits, LeavingAPhotoWithEditsInNoFileAsksFirst) {
+    ProgramWindow w;
+    w.openPhoto("first.png");
+    w.app.openImage(QUrl::fromLocalFile(writePhoto(w.dir, "second.png", 30, 20)));
+    EXPECT_EQ(w.asked, 0) << "no edits: nothing to ask";
+    EXPECT_EQ(w.app.editor->fileName(), "second.png");
+
+    w.app.editor->adjustments.mutate([](ColorAdjustments& a) { a.exposure = 0.4; });
+    ASSERT_TRUE(w.app.editor->hasUnsavedEdits());
+    const QUrl third = QUrl::fromLocalFile(writePhoto(w.dir, "third.png", 30, 20));
+    w.answer = AppViewModel::UnsavedEditsChoice::cancel;
+    w.app.openImage(third);
+    EXPECT_EQ(w.asked, 1);
+    EXPECT_EQ(w.app.editor->fileName(), "second.png") << "cancel keeps the photo";
+    CommandRegistry::shared().run(CommandID::closePhoto, w.app);
+    EXPECT_EQ(w.asked, 2);
+    EXPECT_TRUE(w.app.editor->hasDocument());
+    // Closing the window asks too, and cancel keeps it open.
+    w.window->close();
+    turn();
+    EXPECT_EQ(w.asked, 3);
+    EXPECT_TRUE(w.window->isVisible());
+
+    // Save writes the edits over the photo's own file, then moves on.
+    const QString second = w.dir.filePath("second.png");
+    const QByteArray before = [&] { QFile f(second); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    w.answer = AppViewModel::UnsavedEditsChoice::save;
+    w.app.openImage(third);
+    EXPECT_EQ(w.asked, 4);
+    EXPECT_EQ(w.app.editor->fileName(), "third.png");
+    QFile saved(second);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_NE(saved.readAll(), before);
+
+    // Don't Save drops them.
+    w.app.editor->adjustments.mutate([](ColorAdjustments& a) { a.exposure = -0.4; });
+    w.answer = AppViewModel::UnsavedEditsChoice::dontSave;
+    w.app.openImage(QUrl::fromLocalFile(second));
+    EXPECT_EQ(w.asked, 5);
+    EXPECT_EQ(w.app.editor->fileName(), "second.png");
+
+    // Saving by hand leaves nothing to ask about.
+    w.app.editor->adjustments.mutate([](ColorAdjustments& a) { a.exposure = 0.2; });
+    w.app.editor->saveInPlace();
+    w.app.openImage(third);
+    EXPECT_EQ(w.asked, 5);
+
+    // A project is saved as the project.
+    w.app.editor->saveProject(QUrl::fromLocalFile(w.dir.filePath("P.zantprj")));
+    w.app.editor->adjustments.mutate([](ColorAdjustments& a) { a.exposure = 0.3; });
+    w.answer = AppViewModel::UnsavedEditsChoice::save;
+    CommandRegistry::shared().run(CommandID::closePhoto, w.app);
+    EXPECT_EQ(w.asked, 6);
+    EXPECT_FALSE(w.app.editor->hasDocument());
+}
+
+TEST(UnsavedEdits, AutomationRunsNeverAsk) {
+    QTemporaryDir dir;
+    ManualClock clock;
+    AppDelegate delegate(true, &clock);
+    AppViewModel& app = delegate.appModel();
+    app.openImage(QUrl::fromLocalFile(writePhoto(dir, "a.png", 10, 10)));
+    app.editor->adjustments.mutate([](ColorAdjustments& a) { a.exposure = 0.4; });
+    app.openImage(QUrl::fromLocalFile(writePhoto(dir, "b.png", 10, 10)));
+    EXPECT_EQ(app.editor->fileName(), "b.png");
+    PhotoCanvasContextMenu::unregisterFromCanvas();
+}
+
+TEST(ProgramWindow, SavesOverTheOpenedFileAndToAFolderPrintsAndShowsTheHistogram) {
+    ProgramWindow w;
+    const QString photo = writePhoto(w.dir, "holiday.png", 900, 600);
+    w.app.openImage(QUrl::fromLocalFile(photo));
+    turn();
+    w.app.editor->adjustments.mutate([](ColorAdjustments& a) { a.exposure = 0.6; });
+    turn();
+    const QByteArray before = [&] { QFile f(photo); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+
+    // ⌘S: the save dialog, aimed at the opened file; "Save" writes over it.
+    w.key(Qt::Key_S, Qt::ControlModifier);
+    auto* dialog = w.window->findChild<SaveDialogView*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->fields().saveFileName, "holiday.png");
+    dialog->findChild<QPushButton*>("save.save")->click();
+    turn();
+    EXPECT_FALSE(w.app.showSaveDialog());
+    QFile saved(photo);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray after = saved.readAll();
+    EXPECT_NE(after, before);
+    EXPECT_TRUE(after.startsWith("\x89PNG")) << "still a PNG under its PNG name";
+    EXPECT_EQ(w.app.editor->statusText(), "Exported holiday.png");
+
+    // And a copy into a new folder.
+    w.app.saveImage();
+    turn();
+    dialog = w.window->findChild<SaveDialogView*>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QLineEdit*>("saveTo.path")->setText(w.dir.filePath("exports/2024"));
+    dialog->findChild<QPushButton*>("saveTo.save")->click();
+    turn();
+    EXPECT_TRUE(QFileInfo(w.dir.filePath("exports/2024/holiday-edited.png")).isFile());
+
+    // Print… from the menu bar, to a PDF.
+    const QString pdf = w.dir.filePath("printed.pdf");
+    PhotoPrinter::setDialogRunner([&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    MainMenuCommands::of(w.window->menuBar())->trigger("Print" + QString(QChar(0x2026)));
+    turn();
+    PhotoPrinter::setDialogRunner([](QPrinter&) { return false; });
+    EXPECT_EQ(w.app.editor->statusText(), "Sent to printer / PDF");
+    QString info;
+    fixtures::run("pdfinfo", {pdf}, &info);
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression("Title:\\s+holiday.png\\n"))) << info.toStdString();
+
+    // The histogram over the canvas.
+    w.app.showHistogram = true;
+    turn();
+    auto* canvas = w.window->findChild<ImageCanvasView*>();
+    ASSERT_NE(canvas, nullptr);
+    const QImage shot = w.window->grab().toImage();
+    QDir().mkpath(TestPaths::buildDir() + "/screenshots");
+    shot.save(TestPaths::buildDir() + "/screenshots/main-window-histogram.png");
+    const QRectF panel = CanvasHistogramPanel::frame(QSizeF(canvas->size()));
+    const QPoint corner = canvas->mapTo(w.window.get(), panel.topLeft().toPoint() + QPoint(30, 4));
+    const QColor title = shot.pixelColor(corner);
+    const QColor beside = shot.pixelColor(canvas->mapTo(w.window.get(), QPoint(int(panel.right()) + 40, int(panel.top()) + 4)));
+    EXPECT_NE(title, beside) << "the panel stands out from the canvas beside it";
+}
