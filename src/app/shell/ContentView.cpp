@@ -8,6 +8,7 @@
 #include "app/editor/output/SaveDialogView.h"
 #include "app/editor/tools/ToolsPaletteSheet.h"
 #include "app/editor/geometry/StraightenSheet.h"
+#include "app/editor/vision/OCRResultsSheet.h"
 #include "app/shell/ImageDropDelegate.h"
 #include "app/shell/PrivacyPolicyView.h"
 #include "app/shell/MainWindowSheets.h"
@@ -127,7 +128,7 @@ void ContentView::attachSheets() {
         {"symbolsPicker", &a.showSymbolsPicker, [&a](QWidget* w) { return MainWindowSheets::makeSymbolsPicker(a, w); }},
         {"saveTemplate", &a.showSaveTemplateSheet, [&a](QWidget* w) { return MainWindowSheets::makeSaveTemplate(a, w); }},
         {"loadTemplate", &a.showLoadTemplateSheet, [&a](QWidget* w) { return MainWindowSheets::makeLoadTemplate(a, w); }},
-        {"ocrResults", &e.vision().showOCREditSheet, placeholder(QStringLiteral("Recognized Text"), 360)},
+        {"ocrResults", &e.vision().showOCREditSheet, [&e](QWidget* w) { return OCRResultsSheet::forEditor(e, w); }},
         {"straighten", &e.crop().showStraightenSheet, [&e](QWidget* w) { return StraightenSheet::forEditor(e, w); }},
         {"grokImagine", &a.showGrokImagine, placeholder(QStringLiteral("Grok Imagine"), 360)},
         {"privacyPolicy", &a.showPrivacyPolicy, [](QWidget* w) { return PrivacyPolicyView::makeSheet(w); }},

@@ -49,6 +49,11 @@ Image highlightShadowAdjust(const Image& image, double highlightAmount = 1, doub
 // 1 - colour per component on perceptual values; alpha kept.
 Image colorInvert(const Image& image);
 
+// Each of red, green and blue (un-premultiplied working values) becomes 1
+// where it is above `threshold` and 0 elsewhere; alpha is kept. Turns a grey
+// map into a black-and-white mask.
+Image colorThreshold(const Image& image, double threshold);
+
 // ---- Transitions ------------------------------------------------------------
 
 // Linear mix of premultiplied pixels: time 0 = image, 1 = target. Extent = union.
@@ -147,6 +152,12 @@ struct ProjectiveCell {
 // which the result keeps; drawn in one pass. A cell that cannot be mapped is
 // left out.
 Image projectiveMosaic(const Image& image, const std::vector<ProjectiveCell>& cells);
+// The inverse of perspectiveTransform: the quadrilateral of the image with
+// these corners is pulled straight into a rectangle as wide as its longer
+// top or bottom edge and as high as its longer side, lying at the
+// quadrilateral's bottom-left bounding corner (rounded down). Corners that
+// are not finite, or three on one line, give the empty image.
+Image perspectiveCorrection(const Image& image, Point topLeft, Point topRight, Point bottomRight, Point bottomLeft);
 // Turns the image by `angle` radians (counter-clockwise) about the centre of
 // its extent and enlarges it just enough to cover that extent, which the
 // result keeps: no empty corners. 0 gives the image unchanged.

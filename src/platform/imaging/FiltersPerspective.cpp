@@ -449,6 +449,29 @@ Image projectiveMosaic(const Image& image, const std::vector<ProjectiveCell>& ce
     return Image(std::make_shared<ProjectiveNode>(image.node(), e, std::move(mapped)));
 }
 
+Image perspectiveCorrection(const Image& image, Point topLeft, Point topRight, Point bottomRight, Point bottomLeft) {
+    if (!isUsableSource(image)) return Image();
+    const Point quad[4] = {topLeft, topRight, bottomRight, bottomLeft};
+    double x0 = INFINITY, y0 = INFINITY;
+    for (const Point& p : quad) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return Image();
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+    }
+    const std::optional<Projective> square = squareToQuad(quad);
+    if (!square) return Image();
+    auto length = [](Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); };
+    const double w = std::round(std::max(length(topLeft, topRight), length(bottomLeft, bottomRight)));
+    const double h = std::round(std::max(length(topLeft, bottomLeft), length(topRight, bottomRight)));
+    if (!(w >= 1) || !(h >= 1) || !std::isfinite(w * h)) return Image();
+    // Output rectangle → unit square → quadrilateral of the source.
+    const Rect out(std::floor(x0), std::floor(y0), w, h);
+    Projective toUnit;
+    toUnit.m = {1 / w, 0, -out.x / w, 0, 1 / h, -out.y / h, 0, 0, 1};
+    const Projective toSource = toUnit.then(*square);
+    return Image(std::make_shared<ProjectiveNode>(image.node(), out,
+                                                  std::vector<Cell>{Cell{toSource, image.extent(), out}}));
+}
+
 Image straightenFilter(const Image& image, double angle) {
     const Rect e = image.extent();
     if (!image.node() || e.isEmpty() || e.isInfinite() || pixelsCovering(e).empty()) return image;

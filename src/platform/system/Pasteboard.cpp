@@ -17,4 +17,13 @@ bool writeImage(const QImage& image, const QByteArray& tiff) {
     return true;
 }
 
+bool writeText(const QString& text) {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard) return false;
+    clipboard->clear();
+    clipboard->setText(text);
+    return true;
+}
+
 }  // namespace Pasteboard

@@ -10,4 +10,7 @@ namespace Pasteboard {
 // bytes. False (clipboard untouched) without a clipboard or a picture.
 bool writeImage(const QImage& image, const QByteArray& tiff = {});
 
+// Replaces the clipboard's contents with `text` as plain text. False without a clipboard.
+bool writeText(const QString& text);
+
 }  // namespace Pasteboard

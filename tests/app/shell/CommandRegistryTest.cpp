@@ -67,11 +67,6 @@ TEST(CommandRegistry, EveryMenuEntryIsARegisteredCommandShownAsItIs) {
 // Operations not built yet say so, each in its own words, and change nothing else.
 TEST(CommandRegistry, UnbuiltOperationsSaySoInTheStatusLine) {
     const std::pair<const char*, QString> cases[] = {
-        {CommandID::selectTextInPhoto, "Select Text in Photo is not available yet"},
-        {CommandID::editTextInPhoto, "Edit Text in Photo is not available yet"},
-        {CommandID::copyTextFromPhoto, "Copy Text From Photo is not available yet"},
-        {CommandID::cutOutAI, "Cut Out AI is not available yet"},
-        {CommandID::removeBackground, "Remove Background is not available yet"},
         {CommandID::newFromClipboard, "New from Clipboard is not available yet"},
         {CommandID::showInfo, "Show Info is not available yet"},
         {CommandID::copyToClipboard, "Copy to Clipboard is not available yet"},
@@ -90,6 +85,22 @@ TEST(CommandRegistry, UnbuiltOperationsSaySoInTheStatusLine) {
     }
     AppViewModel app;
     EXPECT_FALSE(CommandRegistry::shared().run("no.such.command", app));
+}
+
+// The text and cut-out commands reach the editor's operations, which say what they need.
+TEST(CommandRegistry, TextAndCutOutCommandsRunTheirOperations) {
+    const std::pair<const char*, QString> cases[] = {
+        {CommandID::selectTextInPhoto, "Open a photo first"},
+        {CommandID::editTextInPhoto, "Open a photo first"},
+        {CommandID::copyTextFromPhoto, "Open a photo first"},  // nothing recognised yet: it recognises
+        {CommandID::cutOutAI, "Open an image first"},
+        {CommandID::removeBackground, "Open an image first"},
+    };
+    for (const auto& [id, line] : cases) {
+        AppViewModel app;
+        ASSERT_TRUE(CommandRegistry::shared().run(id, app)) << id;
+        EXPECT_EQ(app.editor->statusText(), line) << id;
+    }
 }
 
 // Every way of opening a photo ends the same: the photo in the editor, the

@@ -215,8 +215,8 @@ TEST(MainMenuCommands, EachItemReachesItsOperation) {
          }},
         {"Save Project" + E, [](Rig& r) { EXPECT_EQ(r.app.editor->statusText(), "Open a photo first"); }},
         {"Print" + E, [](Rig& r) { EXPECT_EQ(r.app.editor->statusText(), "Open a photo to print"); }},
-        // Operations the editor does not have yet say so instead of doing nothing.
-        {"Cut Out AI", [](Rig& r) { EXPECT_EQ(r.app.editor->statusText(), "Cut Out AI is not available yet"); }},
+        // Operations that need a photo say so instead of doing nothing.
+        {"Cut Out AI", [](Rig& r) { EXPECT_EQ(r.app.editor->statusText(), "Open an image first"); }},
     };
     for (const Case& c : cases) {
         Rig rig;

@@ -35,6 +35,14 @@ std::optional<imaging::Image> ImageEditorViewModel::historyBrushSourceImage() co
     return doc->pristineCIImage;
 }
 
+bool ImageEditorViewModel::takeStrokeUndoStep() {
+    BrushPart& b = brush();
+    if (!b.isBrushStrokeActive()) return true;
+    if (b.strokeCommitted) return false;
+    b.strokeCommitted = true;
+    return true;
+}
+
 void ImageEditorViewModel::beginBrushStroke() {
     BrushPart& b = brush();
     if (b.isBrushStrokeActive()) return;
@@ -65,10 +73,8 @@ void ImageEditorViewModel::applyBrush(QPointF at) {
     switch (BrushStrokeRules::targetOf(tool)) {
     case DabTarget::none: return;
     case DabTarget::ownOperation:
-        if (tool == StudioTool::eyedropper)
-            samplePaintColor(at);
-        else
-            statusText = title(tool) + QStringLiteral(" is not available yet");
+        // The smart retouch tools act through the editor's own operations.
+        if (!applyRetouchToolDab(at)) statusText = title(tool) + QStringLiteral(" is not available yet");
         return;
     case DabTarget::quickMask:
     case DabTarget::magicWand: applySelectionToolDab(at); return;
@@ -170,27 +176,6 @@ void ImageEditorViewModel::applyPatchSelection() {
     const QString& said = statusText.get();
     if (said.contains(QLatin1String("Content-aware")) || said.contains(QLatin1String("fill")))
         statusText = QStringLiteral("Patch applied to selection (source blend)");
-}
-
-void ImageEditorViewModel::samplePaintColor(QPointF at) {
-    Q_UNUSED(at);
-    if (!currentSourceImage())
-        statusText = QStringLiteral("Eyedropper — open a photo first");
-    else
-        statusText = QStringLiteral("Eyedropper is not available yet");
-}
-
-void ImageEditorViewModel::contentAwareMoveSelection(double dxNorm, double dyNorm) {
-    Q_UNUSED(dxNorm);
-    Q_UNUSED(dyNorm);
-    if (!selection().selectionNormalized()) statusText = QStringLiteral("Content-Aware Move — make a selection first");
-}
-
-void ImageEditorViewModel::selectSubjectObject() {
-    if (!currentSourceImage())
-        statusText = QStringLiteral("Object Selection — open a photo");
-    else
-        statusText = QStringLiteral("Object Selection — subject detection is not available yet");
 }
 
 void ImageEditorViewModel::clearLayerSelection() {

@@ -8,6 +8,7 @@
 #include "app/editor/geometry/GeometryOverlays.h"
 #include "app/editor/layers/LayerCanvasRegistrations.h"
 #include "app/editor/figures/FigureCanvasRegistrations.h"
+#include "app/editor/vision/OCROverlays.h"
 
 void CanvasRegistrar::overlay(CanvasLayerRow row, CanvasExtensions::OverlayFactory factory) {
     if (const int handle = CanvasExtensions::registerOverlay(row, std::move(factory))) overlays_.push_back(handle);
@@ -43,6 +44,7 @@ constexpr Registration kFamilies[] = {
     &CanvasHistogramPanel::registerOverlays,
     &CanvasSelectionTools::registerAll,
     &GeometryOverlays::registerOverlays,
+    &OCROverlays::registerOverlays,
     &LayerCanvasRegistrations::registerAll,
     &CanvasStrokePatches::registerOverlays,
     &FigureCanvasRegistrations::registerAll,

@@ -91,6 +91,7 @@ void ImageEditorViewModel::applySelectedFrame() {
         return;
     }
     replaceWorkingImage(frameText.applyFrame(style, *composed), true);
+    vision().forgetRecognizedText();
     resetAdjustmentsAfterCommit();
     looks().selectedFilter = FilterPreset::original;
     frameLivePreviewImage = std::nullopt;

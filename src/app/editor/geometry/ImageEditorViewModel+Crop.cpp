@@ -12,6 +12,7 @@ void commitCrop(ImageEditorViewModel& editor, const imaging::Image& source, cons
     const imaging::Image cut =
         source.cropped(rect).transformed(imaging::AffineTransform::translation(-rect.minX(), -rect.minY()));
     editor.replaceWorkingImage(cut, true);
+    editor.vision().forgetRecognizedText();  // the lines no longer lie over their text
 }
 
 QString integerPart(double v) { return QString::number(qint64(std::trunc(v))); }

@@ -48,6 +48,7 @@ bool ImageEditorViewModel::resizeLongEdge(double longEdge) {
         return false;
     }
     replaceWorkingImage(imaging::affineTransform(*source, scale), true);
+    vision().forgetRecognizedText();
     // The adjustments are not baked in; the undo step keeps them.
     resetAdjustmentsAfterCommit();
     statusText = QStringLiteral("Resized long edge \u2192 ") + QString::number(qint64(std::trunc(longEdge)));

@@ -84,6 +84,7 @@ void ImageEditorViewModel::applyTransformEdit() {
         return;
     }
     replaceWorkingImage(rendered->cropped(source->extent()), true);
+    vision().forgetRecognizedText();
     crop().transformSession = std::nullopt;
     dragProxy_.reset();
     resetAdjustmentsAfterCommit();

@@ -18,6 +18,7 @@ void commitTurn(ImageEditorViewModel& editor, imaging::Image (*make)(const imagi
     const std::optional<imaging::Image> source = editor.currentSourceImage();
     if (!source || source->isEmpty()) return;
     editor.replaceWorkingImage(make(*source), true);
+    editor.vision().forgetRecognizedText();
     editor.resetAdjustmentsAfterCommit();
 }
 
@@ -70,6 +71,7 @@ void ImageEditorViewModel::straighten(double byDegrees) {
     if (turned.isEmpty()) return;
     // The photo keeps its exact size; the adjustments stay.
     replaceWorkingImage(turned.cropped(source->extent()), true);
+    vision().forgetRecognizedText();
     statusText = QStringLiteral("Straightened ") + QString::number(byDegrees, 'f', 1) + QChar(0x00B0);
 }
 

@@ -29,7 +29,7 @@ void ImageEditorViewModel::renderPreviewImmediately() {
     const std::optional<imaging::Image> source = currentSourceImage();
     if (!source) {
         previewImage = std::nullopt;
-        isProcessing = false;
+        isProcessing = vision().isCutOutRunning();  // a running cut-out stays busy
         return;
     }
     isProcessing = true;
@@ -66,14 +66,14 @@ void ImageEditorViewModel::startPreviewRender(const imaging::Image& source, quin
                 previewRerunWanted_ = false;
                 if (!current) {
                     previewImage = std::nullopt;
-                    isProcessing = false;
+                    isProcessing = vision().isCutOutRunning();  // a running cut-out stays busy
                     return;
                 }
                 startPreviewRender(*current, preview_.generation());
                 return;
             }
             if (isSameDocument(token)) showRenderedPreview(bitmap);
-            isProcessing = false;
+            isProcessing = vision().isCutOutRunning();  // a running cut-out stays busy
         };
     });
 }

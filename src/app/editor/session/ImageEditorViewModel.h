@@ -292,6 +292,9 @@ public:
     // What the history brush paints back: the state before the last edit made
     // before the open stroke, else the pristine photo; none without a photo.
     std::optional<imaging::Image> historyBrushSourceImage() const;
+    // Whether a dab committing now takes the undo step: outside a stroke
+    // always, inside one only its first commit (the stroke is then marked committed).
+    bool takeStrokeUndoStep();
     // Forgets the clone source ("Clone source cleared — click to set").
     void resetCloneSource();
     // The patch tool's command: a content-aware fill of the marquee selection.
@@ -552,6 +555,55 @@ public:
     // editor is then as it was.
     bool openProject(const QUrl& at);
 
+    // ===== Text recognition, cut-out, subject and smart retouch (editor/vision) =====
+    // Recognition, cut-outs and subject detection render their bitmap and
+    // run on workers; a result is installed only while the photo is as it
+    // was when the job started (else the status says it was dropped), and a
+    // second job of a kind is refused while one runs.
+
+    // Recognises the composed photo's lines of text and opens the results sheet.
+    void runSelectTextInPhoto();
+    void runEditTextInPhoto();
+    // Puts every recognised line on the clipboard, one per line.
+    void copyAllOCRText();
+    // Covers the line's box in the photo and writes `text` in its place (full size).
+    void replaceOCRLine(const OCRLineResult& line, const QString& text);
+
+    // The magic cut-out with tolerance 42. `whenDone` runs once the job has
+    // delivered (or at once when it did not start), for macro replays.
+    void runCutOutAI(std::function<void()> whenDone = {});
+    void runMagicCutOut(int tolerance, std::function<void()> whenDone = {});
+    // The subject into the cut-out buffer; the photo stays as it is.
+    void copyCutOutToBuffer(std::function<void()> whenDone = {});
+    // Makes the colour region joined to the point transparent.
+    void runFloodCutOut(QPointF atNormalized, int tolerance, std::function<void()> whenDone = {});
+    // Keeps what the strokes cover (normalized points, radius as a fraction of the shorter side).
+    void applyCutOutPaintMask(const std::vector<std::vector<QPointF>>& normalizedStrokes, double brushRadiusNorm);
+    // Lays the cut-out buffer over the photo, centred at `at` (fractions from
+    // the bottom-left corner), `scale` of the photo's width wide.
+    void pasteCutOutOntoCurrent(QPointF at, double scale);
+    // Background to transparency or the solid fill colour, as one edit.
+    void runRemoveBackground(std::function<void()> whenDone = {});
+
+    // Turns the pixels similar to the one at `at` white (the magic eraser's dab).
+    void magicErase(QPointF at);
+    // Quick selection: adds the similar colours under a soft square brush to the selection mask.
+    void paintQuickSelection(QPointF at);
+    // The soft square retouch brushes.
+    void colorReplaceBrush(QPointF at);
+    void removeToolBrush(QPointF at);
+    // Paints from historyBrushSourceImage().
+    void artHistoryBrush(QPointF at);
+    // A dab of the tool in force when it is one of the smart retouch tools
+    // (eyedropper, colour replacement, healing and remove, quick selection,
+    // art history, magic eraser): true when the dab was theirs.
+    bool applyRetouchToolDab(QPointF at);
+
+    // The photo kept only inside the quick text's letters (the "Text Mask" effect).
+    imaging::Image applyTextMask(const imaging::Image& image) const;
+    // Asks for a picture and lays it, 55 % of the photo's width wide, over the middle.
+    void replaceCenterWithPickedImage();
+    void replaceCenterWithImageFile(const QUrl& file);
     // ===== Image layers (editor/layers/ImageEditorViewModel+Layer*.cpp) =====
     // Layers float over the photo until merged. Only merges and the canvas
     // expansion commit pixels (one undo step each); the rest is not history.
@@ -739,6 +791,10 @@ private:
     bool restoreLegacyProject(const OpenedLegacyProject& project);
     // Index of the active figure in the list, when it is listed.
     std::optional<std::size_t> activeFigureIndex() const;
+    // A cut-out job of editor/vision: rendered, masked and materialised on a
+    // worker, installed while the photo is unchanged.
+    struct CutOutJob;
+    void startCutOutJob(std::shared_ptr<const CutOutJob> job);
     // Called whenever the open photo changes: only the photo a project was
     // saved or opened with keeps that project current.
     void endProjectLinkUnlessOwnedBy(const ImageDocumentRef& newDocument);

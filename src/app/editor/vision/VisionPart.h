@@ -1,13 +1,14 @@
 #pragma once
 #include "app/editor/session/EditorPart.h"
 #include "app/core/RGBAColor.h"
+#include "app/editor/vision/CutOutManager.h"
 #include "app/editor/vision/VisionOCRManager.h"
 
 #include <QString>
 #include <optional>
 #include <vector>
 
-// The editor's part for recognised text and the cut-out.
+// The editor's part for recognised text, the cut-out and subject selection.
 class VisionPart : public EditorPart {
 public:
     Published<bool> isRunningOCR{this, false};
@@ -19,6 +20,24 @@ public:
     Published<OptionalImage> lastCutOutImage{this};
     Published<bool> removeBackgroundUseSolidFill{this, false};
     Published<RGBAColor> removeBackgroundFillColor{this, RGBAColor{0, 0.85, 0.35, 1}};
+    // A cut-out, background removal or flood runs on a worker.
+    Published<bool> isCutOutRunning{this, false};
+    // Subject selection runs on a worker.
+    Published<bool> isSelectingSubject{this, false};
+
+    // The cut-out engine and the text recogniser; tests put fakes in their place.
+    CutOutManager cutOut;
+    VisionOCRManager::Recognizer recognizer = VisionOCRManager::platformRecognizer();
+
+    // Lines recognised before the photo's geometry changed no longer lie over
+    // their text: the list, the chosen line and the sheet go.
+    void forgetRecognizedText();
+
+    // Each start of a job takes the next number and each new photo moves them
+    // on, so a job only clears the busy flag it set itself.
+    quint64 ocrJob = 0;
+    quint64 cutOutJob = 0;
+    quint64 subjectJob = 0;
 
 public:
     void resetForNewPhoto(PhotoChange change) override;

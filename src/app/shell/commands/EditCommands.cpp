@@ -42,20 +42,30 @@ void registerEditCommands(CommandRegistry& r) {
            .title = QStringLiteral("Revert"),
            .symbol = QStringLiteral("arrow.uturn.backward.circle"),
            .run = [](AppViewModel& app) { app.editor->revertToPristine(); }});
-    Command selectText = notAvailableYet(CommandID::selectTextInPhoto, QStringLiteral("Select Text in Photo"),
-                                         QKeySequence(QStringLiteral("Ctrl+Shift+T")));
-    selectText.enabled = &canStartRecognition;
-    r.add(std::move(selectText));
-    Command editText = notAvailableYet(CommandID::editTextInPhoto, QStringLiteral("Edit Text in Photo") + ellipsis);
-    editText.enabled = &canStartRecognition;
-    r.add(std::move(editText));
-    Command copyText = notAvailableYet(CommandID::copyTextFromPhoto, QStringLiteral("Copy Text From Photo"));
-    // Without lines it starts a recognition: not while one runs.
-    copyText.enabled = [](const AppViewModel& app) {
-        const VisionPart& vision = app.editor->vision();
-        return app.editor->hasDocument() && !(vision.isRunningOCR() && vision.ocrLines().empty());
-    };
-    r.add(std::move(copyText));
+    r.add({.id = CommandID::selectTextInPhoto,
+           .title = QStringLiteral("Select Text in Photo"),
+           .shortcut = QKeySequence(QStringLiteral("Ctrl+Shift+T")),
+           .enabled = &canStartRecognition,
+           .run = [](AppViewModel& app) { app.editor->runSelectTextInPhoto(); }});
+    r.add({.id = CommandID::editTextInPhoto,
+           .title = QStringLiteral("Edit Text in Photo") + ellipsis,
+           .enabled = &canStartRecognition,
+           .run = [](AppViewModel& app) { app.editor->runEditTextInPhoto(); }});
+    // Copies what was recognised; the first time it recognises instead, so not while one runs.
+    r.add({.id = CommandID::copyTextFromPhoto,
+           .title = QStringLiteral("Copy Text From Photo"),
+           .enabled =
+               [](const AppViewModel& app) {
+                   const VisionPart& vision = app.editor->vision();
+                   return app.editor->hasDocument() && !(vision.isRunningOCR() && vision.ocrLines().empty());
+               },
+           .run =
+               [](AppViewModel& app) {
+                   if (app.editor->vision().ocrLines->empty())
+                       app.editor->runSelectTextInPhoto();
+                   else
+                       app.editor->copyAllOCRText();
+               }});
     r.add({.id = CommandID::straighten,
            .title = QStringLiteral("Straighten") + ellipsis,
            .run = [](AppViewModel& app) { app.editor->presentStraightenDialog(); }});

@@ -33,8 +33,12 @@ void registerImageCommands(CommandRegistry& r) {
            .title = QStringLiteral("Flip Vertical"),
            .enabled = &hasDocument,
            .run = [](AppViewModel& app) { app.editor->flipVertical(); }});
-    r.add(notAvailableYet(CommandID::cutOutAI, QStringLiteral("Cut Out AI")));
-    r.add(notAvailableYet(CommandID::removeBackground, QStringLiteral("Remove Background")));
+    r.add({.id = CommandID::cutOutAI,
+           .title = QStringLiteral("Cut Out AI"),
+           .run = [](AppViewModel& app) { app.editor->runMagicCutOut(CutOutManager::kCascadeTolerance); }});
+    r.add({.id = CommandID::removeBackground,
+           .title = QStringLiteral("Remove Background"),
+           .run = [](AppViewModel& app) { app.editor->runRemoveBackground(); }});
 }
 
 }  // namespace CommandFamilies

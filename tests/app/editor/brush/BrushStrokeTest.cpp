@@ -159,24 +159,25 @@ TEST_F(BrushStrokeTest, MasksAndLayersTakeEveryDabAndThePhotoStaysAsItWas) {
     EXPECT_EQ(undoDepth(), 0u) << "mask strokes add no undo step";
 }
 
-TEST_F(BrushStrokeTest, ToolsWithTheirOwnOperationsOrGesturesNeverPaintThePhoto) {
+TEST_F(BrushStrokeTest, ToolsWithTheirOwnOperationsOrGesturesNeverReachTheEngine) {
     openGrey();
     using T = StudioTool;
+    // The retouch tools run their own operations: the engine is never called.
     const std::pair<T, const char*> own[] = {
-        {T::eyedropper, "Eyedropper is not available yet"},
-        {T::magicEraser, "Magic Eraser is not available yet"},
-        {T::colorReplacement, "Color Replacement is not available yet"},
-        {T::healingBrush, "Healing Brush is not available yet"},
-        {T::removeTool, "Remove Tool is not available yet"},
-        {T::artHistory, "Art History Brush is not available yet"},
-        {T::quickSelection, "Quick Selection is not available yet"},
+        {T::eyedropper, "Eyedropper \u00B7 #808080"},
+        {T::magicEraser, "Magic Eraser stroke applied \u2014 Undo available"},
+        {T::colorReplacement, "Color Replacement stroke applied \u2014 Undo available"},
+        {T::healingBrush, "Healing Brush stroke applied \u2014 Undo available"},
+        {T::removeTool, "Remove stroke applied \u2014 Undo available"},
+        {T::artHistory, "Art History Brush stroke applied \u2014 Undo available"},
+        {T::quickSelection, "Quick Selection \u00B7 brush grow"},
     };
     for (const auto& [tool, text] : own) {
         b().activeStudioEffect = tool;
-        const QString expected = tool == T::eyedropper ? QString::fromUtf8(text) : title(tool) + " is not available yet";
         stroke({{40, 40}});
-        EXPECT_EQ(editor->statusText(), expected);
+        EXPECT_EQ(editor->statusText(), QString::fromUtf8(text)) << title(tool).toStdString();
     }
+    EXPECT_EQ(undoDepth(), 5u) << "one step for each stroke that changed pixels";
     editor->statusText = QStringLiteral("before");
     for (T tool : {T::contentAwareMove, T::marquee, T::lasso, T::polygonalLasso, T::magneticLasso, T::objectSelect,
                    T::perspectiveCrop, T::handTool, T::zoomTool}) {
@@ -185,7 +186,7 @@ TEST_F(BrushStrokeTest, ToolsWithTheirOwnOperationsOrGesturesNeverPaintThePhoto)
     }
     EXPECT_EQ(editor->statusText(), QStringLiteral("before"));
     EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(undoDepth(), 0u);
+    EXPECT_EQ(undoDepth(), 5u) << "gestures add no step";
 }
 
 TEST_F(BrushStrokeTest, QuickMaskStrokesPaintTheSelectionAndKeepRedo) {

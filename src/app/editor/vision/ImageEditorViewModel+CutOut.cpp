@@ -1,0 +1,229 @@
+// The editor's cut-outs: magic cut-out, copy to the buffer, flood cut-out,
+// background removal, the painted-mask cut-out and the paste.
+#include "app/editor/session/ImageEditorViewModel.h"
+
+#include "app/editor/vision/VisionBitmaps.h"
+#include "platform/imaging/Filters.h"
+#include "platform/imaging/TiledImage.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+const QString kOpenFirst = QStringLiteral("Open an image first");
+}
+
+struct ImageEditorViewModel::CutOutJob {
+    // Detection on the photo's bitmap (long edge at most 4096); the mask it
+    // gives is applied to the full-size source, so the photo keeps its size.
+    std::function<imaging::Image(const CutOutManager&, const QImage& bitmap, const imaging::Image& source)> make;
+    QString busyStatus;      // shown while it runs (empty: left as it is)
+    QString successStatus;
+    QString droppedStatus;
+    bool commits = true;     // false: only the cut-out buffer takes the result
+    bool showsProcessing = true;
+    std::function<void()> whenDone;
+};
+
+void ImageEditorViewModel::startCutOutJob(std::shared_ptr<const CutOutJob> job) {
+    const auto finish = [job] {
+        if (job->whenDone) job->whenDone();
+    };
+    VisionPart& v = vision();
+    if (v.isCutOutRunning()) {
+        statusText = QStringLiteral("A cut-out is already running");
+        finish();
+        return;
+    }
+    const std::optional<imaging::Image> source = currentSourceImage();
+    if (!source) {
+        statusText = kOpenFirst;
+        finish();
+        return;
+    }
+    const quint64 serial = ++v.cutOutJob;
+    const WorkToken token = currentWorkToken();
+    v.isCutOutRunning = true;
+    if (job->showsProcessing) isProcessing = true;
+    if (!job->busyStatus.isEmpty()) statusText = job->busyStatus;
+
+    startWork([this, job, source = ImageProcessingManager::boundedImage(*source), processor = processor,
+               cutOut = v.cutOut, serial, token]() -> WorkExecutor::Delivery {
+        std::optional<imaging::TiledImage> tiles;
+        QString failure;
+        const QImage bitmap = processor.makeCGImage(source, 4096);
+        if (bitmap.isNull()) {
+            failure = kOpenFirst;
+        } else {
+            try {
+                const imaging::Image result = job->make(cutOut, bitmap, source);
+                tiles = imaging::TiledImage::materialize(ImageProcessingManager::boundedImage(result),
+                                                         *processor.context());
+            } catch (const std::exception& e) {
+                failure = QString::fromStdString(e.what());
+            }
+        }
+        return [this, job, tiles = std::move(tiles), failure, serial, token] {
+            VisionPart& v = vision();
+            if (serial == v.cutOutJob) {
+                v.isCutOutRunning = false;
+                isProcessing = previewInFlight_;
+            }
+            if (!isUnchanged(token)) {
+                statusText = job->droppedStatus;
+            } else if (!tiles) {
+                statusText = failure;
+            } else {
+                v.lastCutOutImage = tiles->image();
+                if (job->commits) {
+                    commitTiles(*tiles, true);
+                    resetAdjustmentsAfterCommit();
+                }
+                statusText = job->successStatus;
+            }
+            if (job->whenDone) job->whenDone();
+        };
+    });
+}
+
+void ImageEditorViewModel::runCutOutAI(std::function<void()> whenDone) {
+    runMagicCutOut(CutOutManager::kCascadeTolerance, std::move(whenDone));
+}
+
+void ImageEditorViewModel::runMagicCutOut(int tolerance, std::function<void()> whenDone) {
+    auto job = std::make_shared<CutOutJob>();
+    job->make = [tolerance](const CutOutManager& c, const QImage& bitmap, const imaging::Image& source) {
+        return CutOutManager::applyMask(c.magicEraseMask(bitmap, tolerance), source);
+    };
+    job->busyStatus = QStringLiteral("Running Magic Eraser") + QChar(0x2026);
+    job->successStatus = QStringLiteral("Cut Out ready \u2014 Paste onto Photo or Export PNG");
+    job->droppedStatus = QStringLiteral("Cut Out dropped \u2014 the photo changed meanwhile");
+    job->whenDone = std::move(whenDone);
+    startCutOutJob(job);
+}
+
+void ImageEditorViewModel::copyCutOutToBuffer(std::function<void()> whenDone) {
+    auto job = std::make_shared<CutOutJob>();
+    job->make = [](const CutOutManager& c, const QImage& bitmap, const imaging::Image& source) {
+        return CutOutManager::applyMask(c.subjectMask(bitmap), source);
+    };
+    job->successStatus = QStringLiteral("Cutout copied \u2014 open a photo and Paste Cutout");
+    job->droppedStatus = QStringLiteral("Cutout copy dropped \u2014 the photo changed meanwhile");
+    job->commits = false;
+    job->whenDone = std::move(whenDone);
+    startCutOutJob(job);
+}
+
+void ImageEditorViewModel::runFloodCutOut(QPointF atNormalized, int tolerance, std::function<void()> whenDone) {
+    auto job = std::make_shared<CutOutJob>();
+    job->make = [atNormalized, tolerance](const CutOutManager& c, const QImage& bitmap, const imaging::Image& source) {
+        return CutOutManager::applyMask(c.floodEraseMask(bitmap, atNormalized, tolerance), source);
+    };
+    job->successStatus = QStringLiteral("Flood erase applied");
+    job->droppedStatus = QStringLiteral("Flood erase dropped \u2014 the photo changed meanwhile");
+    job->showsProcessing = false;
+    job->whenDone = std::move(whenDone);
+    startCutOutJob(job);
+}
+
+void ImageEditorViewModel::runRemoveBackground(std::function<void()> whenDone) {
+    const VisionPart& v = vision();
+    // Both settings are read now; changing them meanwhile affects only the next removal.
+    const bool solid = v.removeBackgroundUseSolidFill();
+    const CutOutManager::BackgroundFill fill = solid
+                                                   ? CutOutManager::BackgroundFill::solidColor(
+                                                         v.removeBackgroundFillColor())
+                                                   : CutOutManager::BackgroundFill::transparent();
+    auto job = std::make_shared<CutOutJob>();
+    job->make = [fill](const CutOutManager& c, const QImage& bitmap, const imaging::Image& source) {
+        return CutOutManager::withBackground(CutOutManager::applyMask(c.subjectMask(bitmap), source), fill);
+    };
+    job->busyStatus = QStringLiteral("Removing background") + QChar(0x2026);
+    job->successStatus = solid ? QStringLiteral("Background replaced with solid color \u2014 Export PNG")
+                               : QStringLiteral("Background removed (transparent) \u2014 Export PNG");
+    job->droppedStatus = QStringLiteral("Background removal dropped \u2014 the photo changed meanwhile");
+    job->whenDone = std::move(whenDone);
+    startCutOutJob(job);
+}
+
+void ImageEditorViewModel::applyCutOutPaintMask(const std::vector<std::vector<QPointF>>& strokes,
+                                                double brushRadiusNorm) {
+    const std::optional<imaging::Image> source = currentSourceImage();
+    if (!source) {
+        statusText = kOpenFirst;
+        return;
+    }
+    const bool painted = std::any_of(strokes.begin(), strokes.end(), [](const auto& s) { return !s.empty(); });
+    if (!painted) {
+        statusText = QStringLiteral("Paint a mask first");
+        return;
+    }
+    const imaging::Rect e = source->extent();
+    const int W = int(std::lround(e.width)), H = int(std::lround(e.height));
+    if (W < 2 || H < 2) return;
+    QImage mask(W, H, QImage::Format_Grayscale8);
+    if (mask.isNull()) return;
+    mask.fill(Qt::black);
+    const double radiusNorm = std::isfinite(brushRadiusNorm) ? brushRadiusNorm : 0.0;
+    const double r = std::max(radiusNorm * std::min(W, H), 2.0);
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(QPen(Qt::white, 2 * r, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::white);
+        // Normalized points run from the top-left corner, as the bitmap's rows do.
+        for (const std::vector<QPointF>& stroke : strokes) {
+            if (stroke.empty()) continue;
+            if (stroke.size() == 1) {
+                const QPointF c(stroke[0].x() * W, stroke[0].y() * H);
+                p.setPen(Qt::NoPen);
+                p.drawEllipse(c, r, r);
+                p.setPen(QPen(Qt::white, 2 * r, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                continue;
+            }
+            QPainterPath path(QPointF(stroke[0].x() * W, stroke[0].y() * H));
+            for (std::size_t i = 1; i < stroke.size(); ++i) path.lineTo(stroke[i].x() * W, stroke[i].y() * H);
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(path);
+            p.setBrush(Qt::white);
+        }
+    }
+    const imaging::Image cut = vision().cutOut.applyUserMask(VisionBitmaps::maskFromGrey(mask), *source);
+    vision().lastCutOutImage = cut;
+    replaceWorkingImage(cut, true);
+    resetAdjustmentsAfterCommit();
+    statusText = QStringLiteral("Mask cut applied");
+}
+
+void ImageEditorViewModel::pasteCutOutOntoCurrent(QPointF at, double scale) {
+    const std::optional<imaging::Image> base = currentSourceImage();
+    const OptionalImage cut = vision().lastCutOutImage();
+    if (!base || !cut) {
+        statusText = QStringLiteral("Run Cut Out AI first, then paste");
+        return;
+    }
+    const imaging::Rect be = base->extent();
+    const imaging::Rect ce = cut->extent();
+    const double cutWidth = ce.width <= 1 ? 1 : ce.width;
+    const double f = scale * be.width / cutWidth;
+    if (!std::isfinite(f) || !(f > 0) || !std::isfinite(at.x()) || !std::isfinite(at.y())) {
+        statusText = QStringLiteral("Paste not applied \u2014 scale or position out of range");
+        return;
+    }
+    const imaging::Image scaled = cut->transformed(imaging::AffineTransform::scale(f, f));
+    const imaging::Rect se = scaled.extent();
+    const double cx = be.x + at.x() * be.width, cy = be.y + at.y() * be.height;
+    const imaging::Image placed = scaled.transformed(
+        imaging::AffineTransform::translation(cx - se.width / 2 - se.x, cy - se.height / 2 - se.y));
+    const imaging::Image result = placed.composited(*base);
+    const imaging::Rect re = result.extent();
+    if (!re.isFinite() || re.width > ImageProcessingManager::maxSide || re.height > ImageProcessingManager::maxSide) {
+        statusText = QStringLiteral("Paste not applied \u2014 the photo would be over 30000 pixels on a side");
+        return;
+    }
+    replaceWorkingImage(result, true);
+    statusText = QStringLiteral("Cutout pasted onto photo");
+}

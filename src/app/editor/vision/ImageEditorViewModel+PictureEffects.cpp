@@ -1,0 +1,67 @@
+// The effects that combine the photo with something else: the text mask and
+// the picture laid over the middle of the photo.
+#include "app/editor/session/ImageEditorViewModel.h"
+
+#include "app/editor/output/FileHandlingManager.h"
+#include "app/editor/session/RAWImportManager.h"
+#include "platform/imaging/Filters.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+using namespace imaging;
+
+Image ImageEditorViewModel::applyTextMask(const Image& image) const {
+    const Rect e = image.extent();
+    TextOverlaySettings letters = text().textOverlay();
+    if (letters.text.trimmed().isEmpty()) letters.text = QStringLiteral("MASK");
+    letters.fontSize = std::max(letters.fontSize, 128.0);
+    letters.color.red = letters.color.green = letters.color.blue = 1;
+    letters.opacity = 1;
+    letters.shadow = false;
+    letters.outline = false;
+    letters.dropShadow = false;
+    const Image card = Image::constantColor(Color::black()).cropped(e);
+    const Image mask = frameText.applyText(letters, card);
+    const Image clear = Image::constantColor(Color::clear()).cropped(e);
+    const Image out = blendWithMask(image, clear, mask).cropped(e);
+    return out.isEmpty() ? image : out;
+}
+
+void ImageEditorViewModel::replaceCenterWithPickedImage() {
+    if (!currentSourceImage()) return;
+    const QList<QUrl> picked = FileHandlingManager::presentOpenPanel(false);
+    if (picked.isEmpty()) {
+        statusText = QStringLiteral("Replace Image cancelled");
+        return;
+    }
+    replaceCenterWithImageFile(picked.front());
+}
+
+void ImageEditorViewModel::replaceCenterWithImageFile(const QUrl& file) {
+    const std::optional<Image> source = currentSourceImage();
+    if (!source) return;
+    const std::optional<Image> picture = RAWImportManager().loadImage(file);
+    if (!picture || picture->isEmpty()) {
+        statusText = QStringLiteral("Replace Image cancelled");
+        return;
+    }
+    const Rect e = source->extent();
+    const Rect pe = picture->extent();
+    const double s = 0.55 * e.width / std::max(pe.width, 1.0);
+    const Image scaled = picture->transformed(AffineTransform::scale(s, s));
+    const Rect se = scaled.extent();
+    const Image placed =
+        scaled.transformed(AffineTransform::translation(e.midX() - se.midX(), e.midY() - se.midY()));
+    // Not cropped: a tall picture widens the photo upwards and downwards.
+    const Image result = placed.composited(*source);
+    const Rect re = result.extent();
+    if (!re.isFinite() || std::round(re.width) > ImageProcessingManager::maxSide ||
+        std::round(re.height) > ImageProcessingManager::maxSide) {
+        statusText = QStringLiteral("Replace Image not applied \u2014 the photo would be over 30000 pixels on a side");
+        return;
+    }
+    replaceWorkingImage(result, true);
+    statusText = QStringLiteral("Replaced center with ") + QFileInfo(file.toLocalFile()).fileName();
+}

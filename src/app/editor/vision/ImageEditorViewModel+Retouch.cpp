@@ -1,0 +1,210 @@
+// The smart retouch tools: the eyedropper, the one-step perspective crop,
+// quick selection, content-aware move and the soft square brushes.
+#include "app/editor/session/ImageEditorViewModel.h"
+
+#include "platform/imaging/Filters.h"
+#include "platform/imaging/FiltersColorLooks.h"
+#include "platform/imaging/RenderContext.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace imaging;
+
+namespace {
+
+// A white square of radius r about p, softened by `blur`, over the extent.
+Image softSquare(QPointF p, double r, double blur, const Rect& e) {
+    const Image square = Image::constantColor(Color::white()).cropped(Rect(p.x() - r, p.y() - r, 2 * r, 2 * r));
+    return (blur > 0 ? gaussianBlur(square, blur) : square).cropped(e);
+}
+
+// Where a soft square dab can change pixels.
+Rect dabRegion(QPointF p, double r, double blur, const Rect& e) {
+    const double reach = r + 3 * std::max(blur, 0.0) + 2;
+    return Rect(p.x() - reach, p.y() - reach, 2 * reach, 2 * reach).intersected(e);
+}
+
+bool isUsablePoint(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
+
+}  // namespace
+
+// ---- Eyedropper -------------------------------------------------------------
+
+void ImageEditorViewModel::samplePaintColor(QPointF at) {
+    const std::optional<Image> source = currentSourceImage();
+    if (!source) {
+        statusText = QStringLiteral("Eyedropper \u2014 open a photo first");
+        return;
+    }
+    const Rect e = source->extent();
+    // Whole pixels toward zero: the centre of a 101-pixel photo is pixel 50.
+    const double x = (std::isfinite(at.x()) ? std::trunc(at.x()) : 0) + e.minX();
+    const double y = (std::isfinite(at.y()) ? std::trunc(at.y()) : 0) + e.minY();
+    const Rect pixel(x, y, 1, 1);
+    std::array<std::uint8_t, 4> rgba{0, 0, 0, 0};
+    if (pixel.intersected(e).width >= 1) rgba = processor.context()->readPixel8(*source, Point{x + 0.5, y + 0.5});
+    brush().paintColor = RGBAColor{rgba[0] / 255.0, rgba[1] / 255.0, rgba[2] / 255.0, 1.0};
+    statusText = QString::asprintf("Eyedropper \u00B7 #%02X%02X%02X", rgba[0], rgba[1], rgba[2]);
+}
+
+// ---- Perspective crop -------------------------------------------------------
+
+void ImageEditorViewModel::applyPerspectiveCropLite() {
+    if (!currentSourceImage()) return;
+    beginInteractiveCrop();
+    crop().cropNormalized = QRectF(0.12, 0.12, 0.76, 0.76);
+    applyInteractiveCrop();
+    const std::optional<Image> cropped = currentSourceImage();
+    if (!cropped) return;
+    const Rect e = cropped->extent();
+    const double m = 0.04 * std::min(e.width, e.height);
+    const Image corrected =
+        perspectiveCorrection(*cropped, Point{e.minX() + m, e.maxY() - 0.3 * m}, Point{e.maxX() - m, e.maxY()},
+                              Point{e.maxX() - 0.4 * m, e.minY() + m}, Point{e.minX(), e.minY() + 0.5 * m})
+            .cropped(e);
+    if (corrected.isEmpty()) {
+        statusText = QStringLiteral("Crop applied \u2014 perspective correction failed");
+        return;
+    }
+    replaceWorkingImage(corrected, true);
+    statusText = QStringLiteral("Perspective Crop applied");
+}
+
+// ---- Quick selection --------------------------------------------------------
+
+void ImageEditorViewModel::paintQuickSelection(QPointF at) {
+    const std::optional<Image> source = currentSourceImage();
+    if (!source || !isUsablePoint(at)) return;
+    const Rect e = source->extent();
+    const QPointF p(at.x() + e.minX(), at.y() + e.minY());
+    SelectionPart& s = selection();
+    const float tolerance = float(std::max(s.magicWandTolerance() * 0.55, 12.0));
+    const std::optional<FloodMask> flood = brush().brushEngine.buildFloodMask(*source, p, tolerance, true, true);
+    if (!flood) {
+        statusText = QStringLiteral("Quick Selection \u2014 no region");
+        return;
+    }
+    const double r = std::max(brush().brushRadius(), 8.0);
+    const Image stroke = minimumCompositing(flood->mask, softSquare(p, r, 0.35 * r, e)).cropped(e);
+    const OptionalImage stored = s.selectionMaskCIImage();
+    Image mask = stored ? maximumCompositing(stroke, *stored).cropped(e) : stroke;
+    if (s.selectionFeather() > 0.5) mask = gaussianBlur(mask.clampedToExtent(), s.selectionFeather()).cropped(e);
+    s.selectionMaskCIImage = mask;
+    s.selectionNormalized = std::nullopt;
+    syncSelectionBoundsFromMask();
+    statusText = QStringLiteral("Quick Selection \u00B7 brush grow");
+}
+
+// ---- Content-aware move -----------------------------------------------------
+
+void ImageEditorViewModel::contentAwareMoveSelection(double dxNorm, double dyNorm) {
+    const std::optional<Image> source = currentSourceImage();
+    if (!source || !hasPixelSelection()) {
+        statusText = QStringLiteral("Content-Aware Move \u2014 make a selection first");
+        return;
+    }
+    std::optional<Image> mask = selectionMaskCI(*source);
+    if (!mask) mask = selection().selectionMaskCIImage().optional();
+    if (!mask) {
+        statusText = QStringLiteral("Content-Aware Move \u2014 no selection mask");
+        return;
+    }
+    const Rect e = source->extent();
+    const double dx = std::isfinite(dxNorm) ? dxNorm * e.width : 0, dy = std::isfinite(dyNorm) ? -dyNorm * e.height : 0;
+    const AffineTransform shift = AffineTransform::translation(dx, dy);
+    // Piece and hole both follow the mask's grey level, so opaque masks
+    // (lasso, quick mask, subject) move only what they select.
+    const Image clear = Image::constantColor(Color::clear()).cropped(e);
+    const Image piece = blendWithMask(*source, clear, *mask).cropped(e).transformed(shift);
+    const Image hole = Image::constantColor(Color(0.55f, 0.55f, 0.58f, 1)).cropped(e);
+    const Image base = blendWithMask(hole, *source, *mask).cropped(e);
+    replaceWorkingImage(piece.composited(base).cropped(e), true);
+    selection().selectionMaskCIImage = mask->transformed(shift).cropped(e);
+    selection().selectionNormalized = std::nullopt;
+    statusText = QStringLiteral("Content-Aware Move applied");
+}
+
+// ---- Soft square brushes ----------------------------------------------------
+
+void ImageEditorViewModel::colorReplaceBrush(QPointF at) {
+    const std::optional<Image> source = currentSourceImage();
+    if (!source || !isUsablePoint(at)) return;
+    const Rect e = source->extent();
+    const QPointF p(at.x() + e.minX(), at.y() + e.minY());
+    const double r = std::max(brush().brushRadius(), 12.0);
+    const double blur = std::max(r * (1 - brush().brushHardness() / 100) * 0.35 + 0.5, 1.0);
+    const RGBAColor c = brush().paintColor();
+    const Image paint = Image::constantColor(Color(float(c.red), float(c.green), float(c.blue), 1)).cropped(e);
+    replaceWorkingImage(blendWithMask(paint, *source, softSquare(p, r, blur, e)).cropped(e),
+                        takeStrokeUndoStep(), dabRegion(p, r, blur, e));
+    statusText = QStringLiteral("Color Replacement");
+}
+
+void ImageEditorViewModel::removeToolBrush(QPointF at) {
+    const std::optional<Image> source = currentSourceImage();
+    if (!source || !isUsablePoint(at)) return;
+    const Rect e = source->extent();
+    const QPointF p(at.x() + e.minX(), at.y() + e.minY());
+    const double r = brush().brushRadius();
+    if (!std::isfinite(r)) return;
+    const double blur = 0.4 * r;
+    const Image patch = gaussianBlur(source->clampedToExtent(), std::max(0.35 * r, 4.0)).cropped(e);
+    replaceWorkingImage(blendWithMask(patch, *source, softSquare(p, r, blur, e)).cropped(e),
+                        takeStrokeUndoStep(), dabRegion(p, r, blur, e));
+    statusText = QStringLiteral("Remove tool");
+}
+
+void ImageEditorViewModel::artHistoryBrush(QPointF at) {
+    const std::optional<Image> source = currentSourceImage();
+    if (!source || !isUsablePoint(at)) return;
+    const std::optional<Image> history = historyBrushSourceImage();
+    if (!history) return;
+    const Rect e = source->extent();
+    const QPointF p(at.x() + e.minX(), at.y() + e.minY());
+    const double r = brush().brushRadius();
+    if (!std::isfinite(r)) return;
+    const double blur = std::max(r * (1 - brush().brushHardness() / 100) * 0.45 + 1, 1.0);
+    Image painted = photoEffectProcess(gaussianBlur(history->clampedToExtent(), std::max(0.08 * r, 1.0))).cropped(e);
+    const Rect he = painted.extent();
+    if (!he.isEmpty())
+        painted = painted.transformed(AffineTransform::translation(e.minX() - he.minX(), e.minY() - he.minY())).cropped(e);
+    replaceWorkingImage(blendWithMask(painted, *source, softSquare(p, r, blur, e)).cropped(e),
+                        takeStrokeUndoStep(), dabRegion(p, r, blur, e));
+    statusText = QStringLiteral("Art History Brush");
+}
+
+// ---- Dispatch ---------------------------------------------------------------
+
+bool ImageEditorViewModel::applyRetouchToolDab(QPointF at) {
+    const StudioTool tool = optionalBrushTool();
+    switch (tool) {
+    case StudioTool::eyedropper:
+    case StudioTool::colorReplacement:
+    case StudioTool::healingBrush:
+    case StudioTool::removeTool:
+    case StudioTool::quickSelection:
+    case StudioTool::artHistory:
+    case StudioTool::magicEraser: break;
+    default: return false;
+    }
+    // The adjustment masks and the active image layer take every dab first.
+    if (masks().filmMaskEnabled() || masks().colorMaskEnabled()) return false;
+    if (const auto& layerID = layers().activeImageLayerID.get()) {
+        const auto& list = layers().imageLayers.get();
+        if (std::any_of(list.begin(), list.end(), [&](const CanvasImageLayer& l) { return l.id == *layerID; }))
+            return false;
+    }
+    if (!currentSourceImage()) return true;
+    switch (tool) {
+    case StudioTool::eyedropper: samplePaintColor(at); break;
+    case StudioTool::colorReplacement: colorReplaceBrush(at); break;
+    case StudioTool::healingBrush:
+    case StudioTool::removeTool: removeToolBrush(at); break;
+    case StudioTool::quickSelection: paintQuickSelection(at); break;
+    case StudioTool::artHistory: artHistoryBrush(at); break;
+    case StudioTool::magicEraser: magicErase(at); break;
+    default: break;
+    }
+    return true;
+}

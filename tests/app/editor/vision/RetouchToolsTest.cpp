@@ -1,0 +1,132 @@
+// The eyedropper, perspective crop, quick selection, content-aware move and the soft brushes.
+#include "VisionTestSupport.h"
+
+using namespace VisionTestSupport;
+
+namespace {
+class RetouchTest : public VisionEditorTest {};
+}  // namespace
+
+TEST_F(RetouchTest, EyedropperSamplesOnePixel) {
+    editor->samplePaintColor(QPointF(1, 1));
+    EXPECT_EQ(editor->statusText(), QStringLiteral("Eyedropper \u2014 open a photo first"));
+    // A red pixel at column 50, a green one at 51, on a 101-pixel-wide photo.
+    openPhoto(101, 20, [](QPainter& p) {
+        p.fillRect(QRect(50, 0, 1, 20), Qt::red);
+        p.fillRect(QRect(51, 0, 1, 20), Qt::green);
+    });
+    struct Case {
+        const char* name;
+        QPointF at;
+        RGBAColor colour;
+        const char* status;
+    } cases[] = {
+        {"the centre of 101 pixels truncates to 50", QPointF(101 * 0.5, 10 * 0.5), {1, 0, 0, 1}, "Eyedropper \u00B7 #FF0000"},
+        {"51.9 is still 51", QPointF(51.9, 3), {0, 1, 0, 1}, "Eyedropper \u00B7 #00FF00"},
+        {"outside the photo reads as black", QPointF(500, 3), {0, 0, 0, 1}, "Eyedropper \u00B7 #000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor->samplePaintColor(c.at);
+        EXPECT_EQ(editor->brush().paintColor(), c.colour);
+        EXPECT_EQ(editor->statusText(), QString::fromUtf8(c.status));
+    }
+}
+
+TEST_F(RetouchTest, PerspectiveCropTrimsThenCorrects) {
+    openPhoto(1000, 1000);
+    editor->applyPerspectiveCropLite();
+    EXPECT_EQ(editor->statusText(), QStringLiteral("Perspective Crop applied"));
+    EXPECT_EQ(undoSteps(), 2u) << "the crop and the correction";
+    const imaging::Rect e = extent();
+    EXPECT_LE(e.width, 760);
+    EXPECT_GT(e.width, 700);
+    EXPECT_EQ(pixelTopLeft(int(e.width / 2), int(e.height / 2))[3], 255);
+    // Without a photo nothing happens.
+    editor->clearDocument();
+    editor->statusText = QString();
+    editor->applyPerspectiveCropLite();
+    EXPECT_TRUE(editor->statusText().isEmpty());
+}
+
+TEST_F(RetouchTest, ContentAwareMoveUsesTheMasksGreyLevel) {
+    openPhoto(200, 100, [](QPainter& p) { p.fillRect(QRect(20, 20, 20, 20), Qt::red); });
+    editor->contentAwareMoveSelection(0.1, 0);
+    EXPECT_EQ(editor->statusText(), QStringLiteral("Content-Aware Move \u2014 make a selection first"));
+    // An opaque mask (black with a white square), as the lasso and quick mask make.
+    QImage m(200, 100, QImage::Format_Grayscale8);
+    m.fill(0);
+    QPainter(&m).fillRect(QRect(20, 20, 20, 20), Qt::white);
+    editor->selection().selectionMaskCIImage = VisionBitmaps::maskFromGrey(m);
+    editor->syncSelectionBoundsFromMask();
+    ASSERT_TRUE(editor->hasPixelSelection());
+    editor->contentAwareMoveSelection(0.1, 0.2);  // 20 right, 20 down on screen
+    EXPECT_EQ(editor->statusText(), QStringLiteral("Content-Aware Move applied"));
+    const auto moved = pixelTopLeft(50, 50), hole = pixelTopLeft(25, 25), untouched = pixelTopLeft(150, 80);
+    EXPECT_EQ(moved[0], 255);
+    EXPECT_LT(moved[1], 10);
+    EXPECT_NEAR(hole[0], 140, 3) << "the vacated square turns grey-blue";
+    EXPECT_NEAR(hole[2], 148, 3);
+    EXPECT_EQ(untouched[0], 255) << "only the selected square moved";
+    EXPECT_EQ(untouched[1], 255);
+    editor->contentAwareMoveSelection(0.1, 0);
+    EXPECT_EQ(editor->statusText(), QStringLiteral("Content-Aware Move \u2014 make a selection first"))
+        << "a move leaves no rectangle";
+}
+
+TEST_F(RetouchTest, SoftBrushesAndTheirUndoSteps) {
+    openPhoto(200, 200, [](QPainter& p) { p.fillRect(QRect(0, 0, 100, 200), Qt::black); });
+    editor->brush().paintColor = RGBAColor{0, 0, 1, 1};
+    editor->brush().brushRadius = 5;  // colour replacement uses at least 12
+    editor->colorReplaceBrush(QPointF(150, 100));
+    EXPECT_EQ(editor->statusText(), QStringLiteral("Color Replacement"));
+    EXPECT_EQ(undoSteps(), 1u) << "a dab outside a stroke takes its own step";
+    EXPECT_GT(pixelTopLeft(150, 100)[2], 250);
+    EXPECT_LT(pixelTopLeft(150, 100)[0], 5);
+    EXPECT_GT(pixelTopLeft(159, 100)[2], 200) << "radius 12, not 5";
+    EXPECT_EQ(pixelTopLeft(170, 100)[0], 255);
+
+    editor->brush().brushRadius = 20;
+    const std::size_t before = undoSteps();
+    editor->beginBrushStroke();
+    editor->removeToolBrush(QPointF(100, 100));
+    EXPECT_EQ(editor->statusText(), QStringLiteral("Remove tool"));
+    editor->brush().activeStudioEffect = StudioTool::healingBrush;
+    EXPECT_TRUE(editor->applyRetouchToolDab(QPointF(100, 60))) << "healing dabs are the remove tool's";
+    EXPECT_EQ(undoSteps(), before + 1) << "a stroke takes one step, with its first dab";
+    editor->endBrushStroke();
+    const auto softened = pixelTopLeft(100, 100);
+    EXPECT_GT(softened[0], 20);
+    EXPECT_LT(softened[0], 235) << "the edge between black and white is blurred";
+}
+
+TEST_F(RetouchTest, ArtHistoryPaintsTheStateBeforeThePrecedingEdit) {
+    openPhoto(100, 100, [](QPainter& p) { p.fillRect(QRect(0, 0, 100, 100), Qt::black); });
+    // An edit (white), then a stroke: the brush paints the black from before the edit.
+    editor->replaceWorkingImage(imaging::Image::constantColor(imaging::Color::white()).cropped(extent()), true);
+    editor->beginBrushStroke();
+    editor->brush().brushRadius = 10;
+    editor->artHistoryBrush(QPointF(50, 50));
+    EXPECT_EQ(editor->statusText(), QStringLiteral("Art History Brush"));
+    editor->artHistoryBrush(QPointF(52, 50));  // the stroke's own step is skipped
+    editor->endBrushStroke();
+    EXPECT_LT(pixelTopLeft(50, 50)[1], 80);
+    EXPECT_EQ(pixelTopLeft(5, 5)[1], 255);
+    // Without any history the pristine photo is the source.
+    openPhoto(50, 50);
+    ASSERT_TRUE(editor->historyBrushSourceImage().has_value());
+    EXPECT_TRUE(editor->historyBrushSourceImage()->isSameRecipe(editor->document.get()->pristineCIImage));
+}
+
+TEST_F(RetouchTest, QuickSelectionGrowsTheMask) {
+    openPhoto(200, 100, [](QPainter& p) { p.fillRect(QRect(0, 0, 100, 100), Qt::blue); });
+    editor->brush().brushRadius = 4;  // at least 8
+    editor->paintQuickSelection(QPointF(50, 50));
+    EXPECT_EQ(editor->statusText(), QStringLiteral("Quick Selection \u00B7 brush grow"));
+    ASSERT_TRUE(editor->selection().selectionNormalized().has_value());
+    const QRectF r = *editor->selection().selectionNormalized();
+    EXPECT_GT(r.width(), 0.04);
+    EXPECT_LT(r.width(), 0.2) << "limited to the soft square";
+    editor->paintQuickSelection(QPointF(500, 50));
+    EXPECT_EQ(editor->statusText(), QStringLiteral("Quick Selection \u2014 no region"));
+}
