@@ -338,10 +338,7 @@ void ImageLayerOverlay::cancelInteraction(const CanvasContext& ctx) { endGesture
 
 void ImageLayerOverlay::endGesture(const CanvasContext& ctx) {
     if (ImageEditorViewModel* e = editorOf(ctx); e && ctx.shared) {
-        LayerCanvasGestures gestures(*e, ctx.shared->get<LayerGestureState>());
-        gestures.endHandleDrag();
-        gestures.endKnobDrag();
-        gestures.endMove();
+        LayerCanvasGestures(*e, ctx.shared->get<LayerGestureState>()).endAll();
     }
     press_.reset();
 }

@@ -240,3 +240,9 @@ void LayerCanvasGestures::endKnobDrag() {
 }
 
 void LayerCanvasGestures::endMove() { state_.groupDragOrigins.clear(); }
+
+void LayerCanvasGestures::endAll() {
+    endHandleDrag();
+    endKnobDrag();
+    endMove();
+}

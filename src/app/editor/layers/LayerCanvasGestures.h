@@ -50,6 +50,8 @@ public:
     void endHandleDrag();
     void endKnobDrag();
     void endMove();
+    // Ends whichever gesture is under way.
+    void endAll();
 
 private:
     ImageEditorViewModel& editor_;

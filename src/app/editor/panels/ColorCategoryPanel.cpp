@@ -5,7 +5,6 @@
 #include "app/editor/panels/AdjustmentSliderRow.h"
 #include "app/editor/panels/ColorAdjustmentsInspector.h"
 #include "app/editor/panels/PanelStyle.h"
-#include "app/editor/panels/PendingEditorOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/Filters.h"
 #include "platform/observation/RefreshCoalescer.h"
@@ -104,10 +103,10 @@ ColorCategoryPanel::ColorCategoryPanel(AppViewModel& appModel, QWidget* parent)
     mask.column->addWidget(addSwitch(QStringLiteral("Show brush mask while painting"), mask.content));
     applyMasked_ = PanelStyle::button(QStringLiteral("Apply Masked Color"), mask.content);
     connect(applyMasked_, &QPushButton::clicked, this,
-            [this] { PendingEditorOperations::applyMaskedFilm(editor_, QStringLiteral("Apply Masked Color")); });
+            [this] { editor_.applyMaskedFilm(); });
     mask.column->addWidget(applyMasked_, 0, Qt::AlignLeft);
     clearMask_ = PanelStyle::button(QStringLiteral("Clear Mask"), mask.content);
-    connect(clearMask_, &QPushButton::clicked, this, [this] { PendingEditorOperations::clearAdjustmentMasks(editor_); });
+    connect(clearMask_, &QPushButton::clicked, this, [this] { editor_.clearAdjustmentMasks(); });
     mask.column->addWidget(clearMask_, 0, Qt::AlignLeft);
     QLabel* note = PanelStyle::label(
         QStringLiteral("COLOR mask: Tools brush paints a grayscale mask; adjustments apply where mask is bright."),

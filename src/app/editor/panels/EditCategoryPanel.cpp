@@ -150,7 +150,7 @@ QString EditCategoryPanel::nextFavoriteName(const QStringList& favoriteNames) {
 }
 
 void EditCategoryPanel::saveCurrentAsFavorite() {
-    PendingEditorOperations::saveFavorite(editor_, nextFavoriteName(editor_.effects().favoriteNames.get()));
+    editor_.saveFavorite(nextFavoriteName(editor_.effects().favoriteNames.get()));
 }
 
 QWidget* EditCategoryPanel::buildMenusRow() {
@@ -187,7 +187,7 @@ QWidget* EditCategoryPanel::buildMenusRow() {
         const QStringList names = editor_.effects().favoriteNames.get();
         if (names.isEmpty()) favMenu->addAction(QStringLiteral("No favorites yet"))->setEnabled(false);
         for (const QString& name : names)
-            favMenu->addAction(name, this, [this, name] { PendingEditorOperations::loadFavorite(editor_, name); });
+            favMenu->addAction(name, this, [this, name] { editor_.loadFavorite(name); });
     });
     QMenu* macroMenu = macros_->menu();
     connect(macroMenu, &QMenu::aboutToShow, this, [this, macroMenu] {
@@ -201,7 +201,7 @@ QWidget* EditCategoryPanel::buildMenusRow() {
         if (names.isEmpty()) macroMenu->addAction(QStringLiteral("No macros yet"))->setEnabled(false);
         for (const QString& name : names)
             macroMenu->addAction(QStringLiteral("Run ") + name, this,
-                                 [this, name] { PendingEditorOperations::runMacro(editor_, name); });
+                                 [this, name] { editor_.runMacro(name); });
     });
     return row;
 }
@@ -283,7 +283,7 @@ void EditCategoryPanel::tapToolTile(const QString& title) {
         PendingEditorOperations::runRemoveBackground(e, title);
     } else {
         // "Upscale 2x", "Enhance to 4K", "Enhance to 8K", "Miniature".
-        PendingEditorOperations::applyEditEffect(e, title);
+        e.applyEditEffect(title);
         e.recordMacroStep(title);
     }
 }
@@ -363,11 +363,11 @@ QWidget* EditCategoryPanel::buildQuickTonesRow() {
         connect(quickTones_[i + 1], &QAbstractButton::clicked, this,
                 [this, p = presets[i]] { editor_.applyFilterPreset(p); });
     connect(quickTones_[0], &QAbstractButton::clicked, this, [this] {
-        PendingEditorOperations::applyEditEffect(editor_, QStringLiteral("Black & White"));
+        editor_.applyEditEffect(QStringLiteral("Black & White"));
         editor_.recordMacroStep(QStringLiteral("Black & White"));
     });
     connect(quickTones_[5], &QAbstractButton::clicked, this, [this] {
-        PendingEditorOperations::applyEditEffect(editor_, QStringLiteral("Blur"));
+        editor_.applyEditEffect(QStringLiteral("Blur"));
         editor_.recordMacroStep(QStringLiteral("Blur"));
     });
     layout->addStretch(1);
@@ -437,7 +437,7 @@ void EditCategoryPanel::tapEffectTile(const QString& name) {
         appModel_.selectedModule = AppModule::collage;
         return;
     case TileAction::effect:
-        PendingEditorOperations::applyEditEffect(editor_, name);
+        editor_.applyEditEffect(name);
         editor_.recordMacroStep(name);
         return;
     }

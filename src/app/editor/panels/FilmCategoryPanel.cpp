@@ -8,7 +8,6 @@
 #include "app/editor/panels/PanelDoubleSlider.h"
 #include "app/editor/panels/PanelStyle.h"
 #include "app/editor/panels/PanelThumbFactory.h"
-#include "app/editor/panels/PendingEditorOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/Filters.h"
 #include "platform/observation/RefreshCoalescer.h"
@@ -98,10 +97,10 @@ FilmCategoryPanel::FilmCategoryPanel(AppViewModel& appModel, QWidget* parent)
     mask.column->addWidget(showBrushMask_);
     applyMasked_ = PanelStyle::button(QStringLiteral("Apply Masked Film"), mask.content);
     connect(applyMasked_, &QPushButton::clicked, this,
-            [this] { PendingEditorOperations::applyMaskedFilm(editor_, QStringLiteral("Apply Masked Film")); });
+            [this] { editor_.applyMaskedFilm(); });
     mask.column->addWidget(applyMasked_, 0, Qt::AlignLeft);
     clearMask_ = PanelStyle::button(QStringLiteral("Clear Mask"), mask.content);
-    connect(clearMask_, &QPushButton::clicked, this, [this] { PendingEditorOperations::clearAdjustmentMasks(editor_); });
+    connect(clearMask_, &QPushButton::clicked, this, [this] { editor_.clearAdjustmentMasks(); });
     mask.column->addWidget(clearMask_, 0, Qt::AlignLeft);
     QLabel* note = PanelStyle::label(
         QStringLiteral("FILM mask: Tools brush paints a grayscale mask; film look applies where mask is bright."),
@@ -114,21 +113,11 @@ FilmCategoryPanel::FilmCategoryPanel(AppViewModel& appModel, QWidget* parent)
 
     auto* buttons = new QGridLayout;
     buttons->setVerticalSpacing(6);
-    QFont f = TextStyle::font(TextRole::caption);
-    f.setWeight(QFont::DemiBold);
-    QPushButton* compareButton = PanelStyle::button(QStringLiteral("Compare"), this);
-    QPushButton* defaultsButton = PanelStyle::button(QStringLiteral("Defaults"), this);
-    QPushButton* cancelButton = PanelStyle::button(QStringLiteral("Cancel"), this);
-    apply_ = PanelStyle::accentButton(QStringLiteral("Apply"), this, QStringLiteral("checkmark"));
-    compareButton->setObjectName(QStringLiteral("film.compare"));
-    defaultsButton->setObjectName(QStringLiteral("film.defaults"));
-    cancelButton->setObjectName(QStringLiteral("film.cancel"));
-    apply_->setObjectName(QStringLiteral("film.apply"));
-    // The style's 80-pixel minimum would push four buttons past the panel's width.
-    for (QPushButton* b : {compareButton, defaultsButton, cancelButton, apply_}) {
-        b->setFont(f);
-        b->setMinimumWidth(10);
-    }
+    const PanelStyle::LookActions actions = PanelStyle::lookActions(QStringLiteral("film"), this);
+    QPushButton* compareButton = actions.compare;
+    QPushButton* defaultsButton = actions.defaults;
+    QPushButton* cancelButton = actions.cancel;
+    apply_ = actions.apply;
     buttons->addWidget(compareButton, 0, 0);
     buttons->addWidget(defaultsButton, 0, 1);
     buttons->addWidget(cancelButton, 1, 0);

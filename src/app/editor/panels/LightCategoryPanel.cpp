@@ -121,21 +121,11 @@ LightCategoryPanel::LightCategoryPanel(AppViewModel& appModel, QWidget* parent)
 
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
-    QFont f = TextStyle::font(TextRole::caption);
-    f.setWeight(QFont::DemiBold);
-    QPushButton* compareButton = PanelStyle::button(QStringLiteral("Compare"), this);
-    QPushButton* defaultsButton = PanelStyle::button(QStringLiteral("Defaults"), this);
-    QPushButton* cancelButton = PanelStyle::button(QStringLiteral("Cancel"), this);
-    apply_ = PanelStyle::accentButton(QStringLiteral("Apply"), this, QStringLiteral("checkmark"));
-    compareButton->setObjectName(QStringLiteral("light.compare"));
-    defaultsButton->setObjectName(QStringLiteral("light.defaults"));
-    cancelButton->setObjectName(QStringLiteral("light.cancel"));
-    apply_->setObjectName(QStringLiteral("light.apply"));
-    // The style's 80-pixel minimum would push four buttons past the panel's width.
-    for (QPushButton* b : {compareButton, defaultsButton, cancelButton, apply_}) {
-        b->setFont(f);
-        b->setMinimumWidth(10);
-    }
+    const PanelStyle::LookActions actions = PanelStyle::lookActions(QStringLiteral("light"), this);
+    QPushButton* compareButton = actions.compare;
+    QPushButton* defaultsButton = actions.defaults;
+    QPushButton* cancelButton = actions.cancel;
+    apply_ = actions.apply;
     row->addWidget(compareButton);
     row->addWidget(defaultsButton);
     row->addWidget(cancelButton);

@@ -4,7 +4,6 @@
 #include "app/core/widgets/DarkAppearance.h"
 #include "app/editor/panels/EditPanelState.h"
 #include "app/editor/panels/PanelStyle.h"
-#include "app/editor/panels/PendingEditorOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 
 #include <QHBoxLayout>
@@ -39,7 +38,7 @@ MacroSheet::MacroSheet(EditPanelState& state, ImageEditorViewModel& editor, QWid
     column->addLayout(row);
     connect(cancel, &QPushButton::clicked, this, [this] { state_.showMacroSheet = false; });
     connect(save_, &QPushButton::clicked, this, [this] {
-        PendingEditorOperations::saveMacro(editor_, state_.macroName.get(), editor_.effects().pendingMacroSteps.get());
+        editor_.saveMacro(state_.macroName.get(), editor_.effects().pendingMacroSteps.get());
         state_.showMacroSheet = false;
     });
     connect(&editor_.effects(), &ObservableObject::changed, this, &MacroSheet::refresh);

@@ -77,4 +77,22 @@ Disclosure disclosure(const QString& title, QWidget* parent) {
     return {toggle, content, column};
 }
 
+LookActions lookActions(const QString& objectPrefix, QWidget* parent) {
+    const LookActions a{button(QStringLiteral("Compare"), parent), button(QStringLiteral("Defaults"), parent),
+                        button(QStringLiteral("Cancel"), parent),
+                        accentButton(QStringLiteral("Apply"), parent, QStringLiteral("checkmark"))};
+    a.compare->setObjectName(objectPrefix + QStringLiteral(".compare"));
+    a.defaults->setObjectName(objectPrefix + QStringLiteral(".defaults"));
+    a.cancel->setObjectName(objectPrefix + QStringLiteral(".cancel"));
+    a.apply->setObjectName(objectPrefix + QStringLiteral(".apply"));
+    QFont f = TextStyle::font(TextRole::caption);
+    f.setWeight(QFont::DemiBold);
+    // The style's 80-pixel minimum would push four buttons past the panel's width.
+    for (QPushButton* b : {a.compare, a.defaults, a.cancel, a.apply}) {
+        b->setFont(f);
+        b->setMinimumWidth(10);
+    }
+    return a;
+}
+
 }  // namespace PanelStyle

@@ -36,4 +36,14 @@ struct Disclosure {
 };
 Disclosure disclosure(const QString& title, QWidget* parent);
 
+// The look panels' Compare / Defaults / Cancel / Apply set, named
+// "<prefix>.compare" and so on, small enough for four to share the panel's width.
+struct LookActions {
+    QPushButton* compare;
+    QPushButton* defaults;
+    QPushButton* cancel;
+    QPushButton* apply;
+};
+LookActions lookActions(const QString& objectPrefix, QWidget* parent);
+
 }  // namespace PanelStyle

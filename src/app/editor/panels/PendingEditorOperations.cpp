@@ -6,22 +6,6 @@ namespace PendingEditorOperations {
 
 QString notAvailableYet(const QString& title) { return title + QStringLiteral(" is not available yet"); }
 
-void applyEditEffect(ImageEditorViewModel& editor, const QString& name) { editor.applyEditEffect(name); }
-
-void saveFavorite(ImageEditorViewModel& editor, const QString& name) { editor.saveFavorite(name); }
-
-void loadFavorite(ImageEditorViewModel& editor, const QString& name) { editor.loadFavorite(name); }
-
-void runMacro(ImageEditorViewModel& editor, const QString& name) { editor.runMacro(name); }
-
-void saveMacro(ImageEditorViewModel& editor, const QString& name, const QStringList& steps) {
-    editor.saveMacro(name, steps);
-}
-
-void applyMaskedFilm(ImageEditorViewModel& editor, const QString&) { editor.applyMaskedFilm(); }
-
-void clearAdjustmentMasks(ImageEditorViewModel& editor) { editor.clearAdjustmentMasks(); }
-
 void runRemoveBackground(ImageEditorViewModel& editor, const QString& buttonTitle) {
     editor.statusText = notAvailableYet(buttonTitle);
 }

@@ -205,10 +205,7 @@ void TextLayerOverlay::cancelInteraction(const CanvasContext& ctx) { endGesture(
 
 void TextLayerOverlay::endGesture(const CanvasContext& ctx) {
     if (ImageEditorViewModel* e = editorOf(ctx); e && ctx.shared) {
-        LayerCanvasGestures gestures(*e, ctx.shared->get<LayerGestureState>());
-        gestures.endHandleDrag();
-        gestures.endKnobDrag();
-        gestures.endMove();
+        LayerCanvasGestures(*e, ctx.shared->get<LayerGestureState>()).endAll();
     }
     press_.reset();
 }

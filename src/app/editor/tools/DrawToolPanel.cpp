@@ -8,7 +8,6 @@
 #include "app/core/widgets/PanelFrame.h"
 #include "app/core/widgets/PopUpPicker.h"
 #include "app/core/widgets/PanelText.h"
-#include "app/core/widgets/PresetCircles.h"
 #include "app/core/widgets/SelectableTile.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/tools/PaintPickerSheets.h"
@@ -143,9 +142,7 @@ QWidget* makeDrawToolPanel(AppViewModel& app, QWidget* parent) {
     QHBoxLayout* modes = f->addRow(8);
     modes->addWidget(ToolPanelKit::brushPlusMinus(e, body));
     modes->addStretch(1);
-    f->add(ToolPanelKit::stepperSlider(QStringLiteral("Brush Size"), Binding<double>::to(b.brushRadius, &b), 1, 200, body));
-    f->add(new PresetCircles(PresetCircles::Kind::sizes, PresetCircles::sizePresets(), Binding<double>::to(b.brushRadius, &b),
-                             body));
+    ToolPanelKit::addBrushSize(f, e);
 
     auto* gridBox = new QWidget(body);
     gridBox->setObjectName(QStringLiteral("textureGrid"));

@@ -5,7 +5,6 @@
 #include "app/core/widgets/PanelFrame.h"
 #include "app/core/widgets/PopUpPicker.h"
 #include "app/core/widgets/PanelText.h"
-#include "app/core/widgets/PresetCircles.h"
 #include "app/core/widgets/SquareIconButton.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/tools/PaintPickerSheets.h"
@@ -43,9 +42,7 @@ QWidget* makePaintBucketToolPanel(AppViewModel& app, QWidget* parent) {
         body));
     modes->addStretch(1);
 
-    f->add(ToolPanelKit::stepperSlider(QStringLiteral("Brush Size"), Binding<double>::to(b.brushRadius, &b), 1, 200, body));
-    f->add(new PresetCircles(PresetCircles::Kind::sizes, PresetCircles::sizePresets(), Binding<double>::to(b.brushRadius, &b),
-                             body));
+    ToolPanelKit::addBrushSize(f, e);
     f->add(ToolPanelKit::stepperSlider(QStringLiteral("Tolerance"), Binding<double>::to(b.paintBucketTolerance, &b), 0,
                                        100, body));
     f->add(ToolPanelKit::checkbox(QStringLiteral("Contiguous"), Binding<bool>::to(b.paintBucketContiguous, &b), body));

@@ -43,9 +43,7 @@ QWidget* makePaintToolPanel(AppViewModel& app, QWidget* parent) {
     mirror->addWidget(ToolPanelKit::checkbox(QStringLiteral("Symmetry Y"), Binding<bool>::to(b.symmetryPaintY, &b), body));
     mirror->addStretch(1);
 
-    f->add(ToolPanelKit::stepperSlider(QStringLiteral("Brush Size"), Binding<double>::to(b.brushRadius, &b), 1, 200, body, 52));
-    f->add(new PresetCircles(PresetCircles::Kind::sizes, PresetCircles::sizePresets(), Binding<double>::to(b.brushRadius, &b),
-                             body));
+    ToolPanelKit::addBrushSize(f, e, 52);
     f->add(ToolPanelKit::stepperSlider(QStringLiteral("Hardness"), Binding<double>::to(b.brushHardness, &b), 0, 100, body, 52));
     f->add(new PresetCircles(PresetCircles::Kind::hardness, PresetCircles::hardnessPresets(),
                              Binding<double>::to(b.brushHardness, &b), body));

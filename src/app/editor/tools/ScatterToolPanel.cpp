@@ -7,7 +7,6 @@
 #include "app/core/widgets/CaptionCheckBox.h"
 #include "app/core/widgets/PanelFrame.h"
 #include "app/core/widgets/PopUpPicker.h"
-#include "app/core/widgets/PresetCircles.h"
 #include "app/core/widgets/SelectableTile.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/tools/ToolOptionPanels.h"
@@ -99,9 +98,7 @@ QWidget* makeScatterToolPanel(AppViewModel& app, QWidget* parent) {
     QHBoxLayout* modes = f->addRow(8);
     modes->addWidget(ToolPanelKit::brushPlusMinus(e, body));
     modes->addStretch(1);
-    f->add(ToolPanelKit::stepperSlider(QStringLiteral("Brush Size"), Binding<double>::to(b.brushRadius, &b), 1, 200, body));
-    f->add(new PresetCircles(PresetCircles::Kind::sizes, PresetCircles::sizePresets(), Binding<double>::to(b.brushRadius, &b),
-                             body));
+    ToolPanelKit::addBrushSize(f, e);
 
     auto* gridBox = new QWidget(body);
     gridBox->setObjectName(QStringLiteral("stampGrid"));

@@ -6,6 +6,7 @@
 #include "app/core/widgets/PanelFrame.h"
 #include "app/core/widgets/PanelHeaderBar.h"
 #include "app/core/widgets/PopUpPicker.h"
+#include "app/core/widgets/PresetCircles.h"
 #include "app/core/widgets/SelectableTile.h"
 #include "app/core/widgets/SquareIconButton.h"
 #include "app/core/widgets/SymbolButton.h"
@@ -55,6 +56,14 @@ NumberRow* stepperSlider(const QString& label, Binding<double> value, double lo,
     spec.hi = hi;
     spec.fieldWidth = fieldWidth;
     return new NumberRow(spec, std::move(value), parent);
+}
+
+void addBrushSize(PanelFrame* frame, ImageEditorViewModel& editor, int fieldWidth) {
+    BrushPart& b = editor.brush();
+    QWidget* body = frame->bodyWidget();
+    frame->add(stepperSlider(QStringLiteral("Brush Size"), Binding<double>::to(b.brushRadius, &b), 1, 200, body, fieldWidth));
+    frame->add(new PresetCircles(PresetCircles::Kind::sizes, PresetCircles::sizePresets(),
+                                 Binding<double>::to(b.brushRadius, &b), body));
 }
 
 Binding<double> opacityPercent(ImageEditorViewModel& editor) {

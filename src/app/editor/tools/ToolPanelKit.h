@@ -36,6 +36,8 @@ PanelFrame* frame(AppViewModel& app, const QString& title, QWidget* parent);
 // A number row with stepper and slider on `value` (field 48 wide unless given).
 NumberRow* stepperSlider(const QString& label, Binding<double> value, double lo, double hi, QWidget* parent,
                          int fieldWidth = 48);
+// "Brush Size" on brushRadius (1…200) with the size preset circles under it.
+void addBrushSize(PanelFrame* frame, ImageEditorViewModel& editor, int fieldWidth = 48);
 // paintOpacity shown × 100, written ÷ 100.
 Binding<double> opacityPercent(ImageEditorViewModel& editor);
 
