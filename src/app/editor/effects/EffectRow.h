@@ -15,6 +15,7 @@ struct EffectInput {
     const imaging::Image& source;
     const QString& name;
     const ImageProcessingManager& processor;
+    const ImageEditorViewModel& editor;  // for the few effects that read its settings (the quick text)
 };
 
 // Runs once an effect has finished (later than the call for the asynchronous rows).

@@ -5,10 +5,19 @@
 
 namespace {
 
-void notAvailable(ImageEditorViewModel& editor, const QString& name, const EffectDone& done) {
-    editor.statusText = name + QStringLiteral(" is not available yet");
+// The cut-outs report and commit themselves; `done` follows their delivery.
+void scissor(ImageEditorViewModel& editor, const QString&, const EffectDone& done) { editor.runMagicCutOut(42, done); }
+
+void removeBackground(ImageEditorViewModel& editor, const QString&, const EffectDone& done) {
+    editor.runRemoveBackground(done);
+}
+
+void replaceImage(ImageEditorViewModel& editor, const QString&, const EffectDone& done) {
+    editor.replaceCenterWithPickedImage();
     done();
 }
+
+imaging::Image textMask(const EffectInput& in) { return in.editor.applyTextMask(in.source); }
 
 // Magic colour, the fixed adjustment settings and the presets they hand over to.
 void adjustment(ImageEditorViewModel& editor, const QString& name, const EffectDone& done) {
@@ -75,11 +84,10 @@ const std::vector<EffectRow>& routingEffectRows() {
         {{"Crop"}, nullptr, true, &crop},
         {{"3D Objects", "3D Planes"}, nullptr, true, &threeD},
         {{"Geometric Collage"}, nullptr, true, &collage},
-        // Operations that have not landed yet say so.
-        {{"Scissor"}, nullptr, true, &notAvailable},
-        {{"Remove Background", "Green Screen"}, nullptr, true, &notAvailable},
-        {{"Text Mask"}, nullptr, true, &notAvailable},
-        {{"Replace Image"}, nullptr, true, &notAvailable},
+        {{"Scissor"}, nullptr, true, &scissor},
+        {{"Remove Background", "Green Screen"}, nullptr, true, &removeBackground},
+        {{"Text Mask"}, &textMask, true, nullptr},
+        {{"Replace Image"}, nullptr, true, &replaceImage},
     };
     return rows;
 }

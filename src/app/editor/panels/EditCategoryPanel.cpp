@@ -10,9 +10,9 @@
 #include "app/editor/panels/EditPanelTiles.h"
 #include "app/editor/panels/MacroSheet.h"
 #include "app/editor/panels/PanelStyle.h"
-#include "app/editor/panels/PendingEditorOperations.h"
 #include "app/editor/panels/ToneCurveDialogs.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/vision/VisionPart.h"
 #include "platform/observation/RefreshCoalescer.h"
 #include "platform/ui/SheetHost.h"
 #include "platform/ui/SymbolIcons.h"
@@ -276,11 +276,11 @@ void EditCategoryPanel::tapToolTile(const QString& title) {
     } else if (title == QLatin1String("HDR")) {
         e.applyHDRLook();
     } else if (title == QLatin1String("Remove Background")) {
-        if (!PendingEditorOperations::isRemovingBackground(e)) PendingEditorOperations::runRemoveBackground(e, title);
+        if (!e.vision().isCutOutRunning()) e.runRemoveBackground();
     } else if (title == QLatin1String("Green Screen")) {
-        if (PendingEditorOperations::isRemovingBackground(e)) return;
+        if (e.vision().isCutOutRunning()) return;
         e.vision().removeBackgroundUseSolidFill = true;
-        PendingEditorOperations::runRemoveBackground(e, title);
+        e.runRemoveBackground();
     } else {
         // "Upscale 2x", "Enhance to 4K", "Enhance to 8K", "Miniature".
         e.applyEditEffect(title);
@@ -428,7 +428,7 @@ void EditCategoryPanel::tapEffectTile(const QString& name) {
     case TileAction::studio3DObjects:
         appModel_.selectedModule = AppModule::studio3D;
         // The 3D studio's demonstration model is built with the 3D studio.
-        editor_.statusText = PendingEditorOperations::notAvailableYet(name);
+        editor_.statusText = name + QStringLiteral(" is not available yet");
         return;
     case TileAction::studio3DPlanes:
         appModel_.selectedModule = AppModule::studio3D;
@@ -521,7 +521,7 @@ QToolButton* EditCategoryPanel::sectionToggle(const QString& title) const {
 
 void EditCategoryPanel::refresh() {
     if (editor_.crop().isCropping.get() != toolGridCropping_) rebuildToolTiles();
-    const bool removing = PendingEditorOperations::isRemovingBackground(editor_);
+    const bool removing = editor_.vision().isCutOutRunning();
     for (const char* t : {"Remove Background", "Green Screen"})
         if (SymbolButton* b = toolTile(QString::fromLatin1(t))) b->setEnabled(!removing);
     {

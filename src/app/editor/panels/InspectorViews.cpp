@@ -5,8 +5,8 @@
 #include "app/editor/panels/ColorAdjustmentsInspector.h"
 #include "app/editor/panels/EditorCategoryPanels.h"
 #include "app/editor/panels/PanelStyle.h"
-#include "app/editor/panels/PendingEditorOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/vision/VisionPart.h"
 #include "platform/observation/RefreshCoalescer.h"
 
 #include <QLabel>
@@ -48,11 +48,11 @@ CutOutInspector::CutOutInspector(AppViewModel& appModel, QWidget* parent) : QWid
     column->addWidget(run_);
     ImageEditorViewModel& editor = *appModel.editor;
     connect(run_, &QPushButton::clicked, this, [&editor] {
-        if (!PendingEditorOperations::isCuttingOut(editor)) PendingEditorOperations::runMagicCutOut(editor, 42);
+        if (!editor.vision().isCutOutRunning()) editor.runMagicCutOut(42);
     });
     // One run at a time: the button waits while a cut-out is in flight.
-    auto refresh = [this, &editor] { run_->setEnabled(!PendingEditorOperations::isCuttingOut(editor)); };
-    new RefreshCoalescer(&editor, refresh, this);
+    auto refresh = [this, &editor] { run_->setEnabled(!editor.vision().isCutOutRunning()); };
+    (new RefreshCoalescer(&editor, refresh, this))->observe(&editor.vision());
     refresh();
 }
 

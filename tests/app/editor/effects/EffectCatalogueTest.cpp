@@ -1,9 +1,15 @@
 #include "app/editor/effects/EffectCatalogue.h"
 #include "app/editor/geometry/ResizeDialog.h"
+#include "app/editor/output/FileHandlingManager.h"
+#include "app/editor/text/TextPart.h"
+#include "app/editor/vision/VisionPart.h"
 
 #include "EffectsTestSupport.h"
 
+#include <QCoreApplication>
+#include <QPainter>
 #include <QSet>
+#include <QTemporaryDir>
 
 using namespace EffectsTestSupport;
 
@@ -13,7 +19,7 @@ namespace {
 enum class Outcome {
     image,         // one undo step, adjustments reset, "<name> applied"
     keepsPixels,   // an image effect whose result equals the photo
-    notYet,        // "<name> is not available yet", nothing else
+    cutOut,        // the asynchronous cut-out: its own status and one step once it delivers
     adjustment,    // fields of the adjustments written, the status the bare name, no step
     statusOnly,    // only the given status
     preset,        // a look with its adjustment step (presets, magic colour), no pixel step
@@ -30,13 +36,16 @@ struct Row {
 };
 
 std::vector<Row> dispatchTable() {
-    const QSet<QString> notYet = {"Scissor", "Remove Background", "Green Screen", "Text Mask", "Replace Image"};
     const QSet<QString> adjustmentOnly = {"Auto Levels", "Auto Contrast", "Dehaze", "Shadows/Highlights", "Vignette",
                                           "Remove Color Cast", "White Balance", "Hue/Saturation", "Color Balance"};
     std::vector<Row> rows;
     for (const QString& name : EffectCatalogue::names()) {
-        if (notYet.contains(name))
-            rows.push_back({name, Outcome::notYet, name + " is not available yet"});
+        if (name == "Scissor")
+            rows.push_back({name, Outcome::cutOut, "Cut Out ready \u2014 Paste onto Photo or Export PNG"});
+        else if (name == "Remove Background" || name == "Green Screen")
+            rows.push_back({name, Outcome::cutOut, "Background removed (transparent) \u2014 Export PNG"});
+        else if (name == "Replace Image")
+            rows.push_back({name, Outcome::statusOnly, "Replace Image cancelled"});  // the panel is dismissed
         else if (adjustmentOnly.contains(name))
             rows.push_back({name, Outcome::adjustment, name});
         else if (name == "Auto Color" || name == "Magic Color")
@@ -73,7 +82,34 @@ std::vector<Row> dispatchTable() {
     return rows;
 }
 
-class EffectDispatch : public EffectsTest {};
+// A cut-out engine that finds the middle half of any picture as its subject.
+CutOutManager::MaskSources subjectInTheMiddle() {
+    auto none = [](const QImage&) -> std::optional<QImage> { return std::nullopt; };
+    auto middle = [](const QImage& b) -> std::optional<QImage> {
+        QImage m(b.width(), b.height(), QImage::Format_Grayscale8);
+        m.fill(0);
+        QPainter(&m).fillRect(QRect(b.width() / 4, b.height() / 4, b.width() / 2, b.height() / 2), Qt::white);
+        return m;
+    };
+    return {middle, none, none, none};
+}
+
+class EffectDispatch : public EffectsTest {
+public:
+    void SetUp() override {
+        EffectsTest::SetUp();
+        editor->vision().cutOut = CutOutManager(subjectInTheMiddle());
+        FileHandlingManager::setPanelRunner([this](QFileDialog&) -> std::optional<QList<QUrl>> {
+            if (pickedFile.isEmpty()) return std::nullopt;
+            return QList<QUrl>{QUrl::fromLocalFile(pickedFile)};
+        });
+    }
+    void TearDown() override {
+        FileHandlingManager::setPanelRunner({});
+        EffectsTest::TearDown();
+    }
+    QString pickedFile;
+};
 
 TEST_F(EffectDispatch, HundredNamesEachWithExactlyOneCase) {
     const QStringList& names = EffectCatalogue::names();
@@ -102,7 +138,11 @@ TEST_F(EffectDispatch, EveryNameAndNearMissDoesWhatItsRowSays) {
         const imaging::Image before = working();
         const std::size_t steps = undoSteps();
         const std::size_t adjustmentSteps = editor->history().adjustmentUndoStack.size();
-        editor->applyEditEffect(row.name);
+        bool done = false;
+        editor->applyEditEffect(row.name, [&done] { done = true; });
+        editor->waitUntilIdle();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(done);
         switch (row.outcome) {
         case Outcome::image:
         case Outcome::keepsPixels:
@@ -112,7 +152,11 @@ TEST_F(EffectDispatch, EveryNameAndNearMissDoesWhatItsRowSays) {
             EXPECT_EQ(adjustmentSteps, editor->history().adjustmentUndoStack.size());
             EXPECT_EQ(samePixels(working(), before), row.outcome == Outcome::keepsPixels);
             break;
-        case Outcome::notYet:
+        case Outcome::cutOut:
+            EXPECT_EQ(editor->statusText.get(), row.status);
+            EXPECT_EQ(undoSteps(), steps + 1);
+            EXPECT_FALSE(samePixels(working(), before));
+            break;
         case Outcome::statusOnly:
         case Outcome::transform:
         case Outcome::resize:
@@ -186,6 +230,58 @@ TEST_F(EffectDispatch, GradientOpacityIsGradientFillOnce) {
     EXPECT_EQ(editor->statusText.get(), QStringLiteral("Gradient Fill applied"));
     EXPECT_EQ(undoSteps(), 1u);
     EXPECT_TRUE(samePixels(fill, opacity));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EffectDispatch, ReplaceImageLaysThePickedPictureOverTheMiddle) {
+    QTemporaryDir dir;
+    QImage red(20, 10, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    pickedFile = dir.filePath(QStringLiteral("pick.png"));
+    ASSERT_TRUE(red.save(pickedFile));
+    openPhoto(100, 60);
+    editor->adjustments = warm();
+    const auto corner = pixel(2, 2);
+    editor->applyEditEffect(QStringLiteral("Replace Image"));
+    EXPECT_EQ(editor->statusText.get(), QStringLiteral("Replaced center with pick.png"));
+    EXPECT_EQ(undoSteps(), 1u);
+    EXPECT_EQ(editor->adjustments.get(), warm()) << "the picture keeps the sliders";
+    // 55 wide, so 27.5 high, around the middle.
+    const auto middle = pixel(50, 30);
+    EXPECT_GT(middle[0], 0.9f);
+    EXPECT_LT(middle[1], 0.1f);
+    EXPECT_EQ(pixel(2, 2), corner);
+    pickedFile = dir.filePath(QStringLiteral("missing.png"));
+    editor->applyEditEffect(QStringLiteral("Replace Image"));
+    EXPECT_EQ(editor->statusText.get(), QStringLiteral("Replace Image cancelled"));
+    EXPECT_EQ(undoSteps(), 1u);
+}
+
+TEST_F(EffectDispatch, TextMaskKeepsThePhotoOnlyInsideTheLetters) {
+    openPhoto(600, 300);
+    editor->text().textOverlay.mutate([](TextOverlaySettings& t) { t.text = QStringLiteral("  \n"); });
+    const imaging::Image before = working();
+    editor->applyEditEffect(QStringLiteral("Text Mask"));
+    EXPECT_EQ(editor->statusText.get(), QStringLiteral("Text Mask applied"));
+    EXPECT_EQ(editor->text().textOverlay->text, QStringLiteral("  \n")) << "the editor's own text is not changed";
+    const PixelBuffer after = render(working());
+    const PixelBuffer photo = render(before);
+    int inside = 0, outside = 0;
+    for (int i = 0; i < after.width * after.height; ++i) {
+        const float* a = reinterpret_cast<const float*>(after.data.data()) + std::size_t(i) * 4;
+        const float* p = reinterpret_cast<const float*>(photo.data.data()) + std::size_t(i) * 4;
+        if (a[3] < 0.01f) ++outside;
+        if (a[3] > 0.99f) {
+            ++inside;
+            EXPECT_NEAR(a[0], p[0], 0.01f);
+        }
+    }
+    // "MASK" in big letters: some of the photo stays, most of it goes.
+    EXPECT_GT(inside, 600 * 300 / 50);
+    EXPECT_GT(outside, 600 * 300 / 3);
 }
 
 }  // namespace

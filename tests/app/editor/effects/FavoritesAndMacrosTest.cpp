@@ -1,4 +1,9 @@
+#include "app/editor/vision/VisionPart.h"
+
 #include "EffectsTestSupport.h"
+
+#include <QCoreApplication>
+#include <QPainter>
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -163,10 +168,21 @@ TEST_F(FavoritesAndMacros, MacroReplaysItsStepsInOrderThroughTheCatalogue) {
     EXPECT_EQ(undoSteps(), 3u);
     EXPECT_EQ(editor->statusText.get(), QStringLiteral("Macro ran: three \u00b7 3 steps"));
     EXPECT_TRUE(editor->effects().pendingMacroSteps->isEmpty());  // replaying records nothing
-    // A step that is not available yet does not stop the run.
+    // The asynchronous cut-out is waited for; an unknown name takes the default look.
+    auto none = [](const QImage&) -> std::optional<QImage> { return std::nullopt; };
+    auto middle = [](const QImage& b) -> std::optional<QImage> {
+        QImage m(b.width(), b.height(), QImage::Format_Grayscale8);
+        m.fill(0);
+        QPainter(&m).fillRect(QRect(b.width() / 4, b.height() / 4, b.width() / 2, b.height() / 2), Qt::white);
+        return m;
+    };
+    editor->vision().cutOut = CutOutManager({middle, none, none, none});
     editor->saveMacro("gaps", {"Scissor", "Sepia", "nonsense name"});
     editor->runMacro("gaps");
-    EXPECT_EQ(undoSteps(), 5u);
+    editor->waitUntilIdle();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(undoSteps(), 6u);
+    EXPECT_EQ(pixel(1, 1)[3], 0.0f) << "the cut-out's transparency survives the later steps";
     EXPECT_EQ(editor->statusText.get(), QStringLiteral("Macro ran: gaps \u00b7 3 steps"));
 }
 

@@ -169,7 +169,7 @@ TEST_F(EditPanel, TurnsAreOneStepThatBringsBackTheAdjustments) {
     EXPECT_FALSE(editor().currentSourceImage().has_value());
 }
 
-TEST_F(EditPanel, CropTilesAppearWhileCroppingAndRemovalIsNotBuiltYet) {
+TEST_F(EditPanel, CropTilesAppearWhileCroppingAndGreenScreenReplacesTheBackground) {
     openFlat();
     EXPECT_EQ(panel->toolTile(QStringLiteral("Apply Crop")), nullptr);
     panel->tapToolTile(QStringLiteral("Crop"));
@@ -178,9 +178,22 @@ TEST_F(EditPanel, CropTilesAppearWhileCroppingAndRemovalIsNotBuiltYet) {
     panel->toolTile(QStringLiteral("Cancel Crop"))->click();
     EXPECT_FALSE(editor().crop().isCropping.get());
     EXPECT_EQ(editor().statusText.get(), QStringLiteral("Crop cancelled"));
+    editor().vision().cutOut = CutOutManager(subjectInTheMiddle());
     panel->tapToolTile(QStringLiteral("Green Screen"));
     EXPECT_TRUE(editor().vision().removeBackgroundUseSolidFill.get());
-    EXPECT_EQ(editor().statusText.get(), QStringLiteral("Green Screen is not available yet"));
+    editor().waitUntilIdle();
+    turn();
+    EXPECT_EQ(editor().statusText.get(), QStringLiteral("Background replaced with solid color \u2014 Export PNG"));
+    EXPECT_EQ(pixelSteps(), 1u);
+    EXPECT_TRUE(panel->toolTile(QStringLiteral("Green Screen"))->isEnabled());
+    // One removal at a time: both tiles wait while one runs.
+    editor().vision().isCutOutRunning = true;
+    turn();
+    EXPECT_FALSE(panel->toolTile(QStringLiteral("Remove Background"))->isEnabled());
+    EXPECT_FALSE(panel->toolTile(QStringLiteral("Green Screen"))->isEnabled());
+    panel->tapToolTile(QStringLiteral("Remove Background"));
+    EXPECT_EQ(editor().statusText.get(), QStringLiteral("Background replaced with solid color \u2014 Export PNG"));
+    editor().vision().isCutOutRunning = false;
     panel->saveCurrentAsFavorite();
     EXPECT_EQ(editor().statusText.get(), QStringLiteral("Favorite saved: Fav 1"));
 }

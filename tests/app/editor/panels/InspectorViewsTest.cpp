@@ -73,12 +73,21 @@ TEST_F(Inspector, ViewerShowsNameAndWholePixelSize) {
     EXPECT_EQ(viewer.sizeLabel()->text(), QString::fromUtf8("4032 × 3024"));
 }
 
-TEST_F(Inspector, CutOutSaysItIsNotBuiltYet) {
+TEST_F(Inspector, CutOutRunsOnceAtATime) {
     openFlat();
+    editor().vision().cutOut = CutOutManager(subjectInTheMiddle());
     CutOutInspector cutOut(*app);
     EXPECT_TRUE(cutOut.runButton()->isEnabled());
     cutOut.runButton()->click();
-    EXPECT_EQ(editor().statusText.get(), QStringLiteral("Run Cut Out AI is not available yet"));
+    editor().waitUntilIdle();
+    turn();
+    EXPECT_EQ(editor().statusText.get(), QStringLiteral("Cut Out ready \u2014 Paste onto Photo or Export PNG"));
+    EXPECT_TRUE(editor().vision().lastCutOutImage().has_value());
+    EXPECT_TRUE(cutOut.runButton()->isEnabled());
+    editor().vision().isCutOutRunning = true;
+    turn();
+    EXPECT_FALSE(cutOut.runButton()->isEnabled());
+    editor().vision().isCutOutRunning = false;
 }
 
 TEST_F(Inspector, AllFourViewsDrawSomething) {

@@ -5,6 +5,7 @@
 #include "app/core/AppSettings.h"
 #include "app/core/AppViewModel.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/vision/VisionPart.h"
 #include "platform/imaging/Filters.h"
 #include "platform/system/UserDefaults.h"
 #include "platform/tasks/Clock.h"
@@ -14,11 +15,24 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QPainter>
 #include <QStyle>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
+
+// A cut-out engine that finds the middle half of any picture as its subject.
+inline CutOutManager::MaskSources subjectInTheMiddle() {
+    auto none = [](const QImage&) -> std::optional<QImage> { return std::nullopt; };
+    auto middle = [](const QImage& b) -> std::optional<QImage> {
+        QImage m(b.width(), b.height(), QImage::Format_Grayscale8);
+        m.fill(0);
+        QPainter(&m).fillRect(QRect(b.width() / 4, b.height() / 4, b.width() / 2, b.height() / 2), Qt::white);
+        return m;
+    };
+    return {middle, none, none, none};
+}
 
 class PanelTest : public ::testing::Test {
 protected:
