@@ -1,5 +1,7 @@
 #include "app/core/AppViewModel.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/geometry/CropPart.h"
+#include "app/editor/selection/SelectionPart.h"
 #include "app/shell/CommandRegistry.h"
 #include "app/shell/ContentView.h"
 #include "app/shell/ImageDropDelegate.h"
@@ -64,27 +66,40 @@ TEST(CommandRegistry, EveryMenuEntryIsARegisteredCommandShownAsItIs) {
     }
 }
 
-// Operations not built yet say so, each in its own words, and change nothing else.
-TEST(CommandRegistry, UnbuiltOperationsSaySoInTheStatusLine) {
-    const std::pair<const char*, QString> cases[] = {
-        {CommandID::newFromClipboard, "New from Clipboard is not available yet"},
-        {CommandID::showInfo, "Show Info is not available yet"},
-        {CommandID::copyToClipboard, "Copy to Clipboard is not available yet"},
-        {CommandID::paste, "Paste is not available yet"},
-        {CommandID::fillSelection, "Fill is not available yet"},
-        {CommandID::strokeSelection, "Stroke is not available yet"},
-        {CommandID::contentAwareFill, "Content-Aware Fill is not available yet"},
-        {CommandID::freeTransform, "Free Transform is not available yet"},
-        {CommandID::resetRotation, "Reset Rotation is not available yet"},
-    };
-    for (const auto& [id, line] : cases) {
-        AppViewModel app;
-        ASSERT_TRUE(CommandRegistry::shared().run(id, app)) << id;
-        EXPECT_EQ(app.editor->statusText(), line);
-        EXPECT_FALSE(app.editor->canUndo());
+// The photo menu's clipboard, information, selection and rotation entries
+// reach the editor's operations, which report in the status line.
+TEST(CommandRegistry, PhotoMenuEntriesRunTheirOperations) {
+    {
+        AppViewModel app;  // no photo: each says what it needs
+        const std::pair<const char*, QString> bare[] = {
+            {CommandID::copyToClipboard, "Nothing to copy"},
+            {CommandID::resetRotation, "Rotation reset to identity"},
+        };
+        for (const auto& [id, line] : bare) {
+            ASSERT_TRUE(CommandRegistry::shared().run(id, app)) << id;
+            EXPECT_EQ(app.editor->statusText(), line) << id;
+        }
+        EXPECT_FALSE(CommandRegistry::shared().find(CommandID::fillSelection)->isEnabled(app));
+        EXPECT_FALSE(CommandRegistry::shared().find(CommandID::freeTransform)->isEnabled(app));
     }
     AppViewModel app;
-    EXPECT_FALSE(CommandRegistry::shared().run("no.such.command", app));
+    app.editor->createBlankCanvas(80, 60, true);
+    app.editor->selectAllPixels();
+    app.editor->selection().selectionNormalized = QRectF(0.25, 0.25, 0.5, 0.5);
+    const std::pair<const char*, std::size_t> pixelEdits[] = {
+        {CommandID::fillSelection, 1}, {CommandID::strokeSelection, 2}, {CommandID::contentAwareFill, 3}};
+    for (const auto& [id, steps] : pixelEdits) {
+        EXPECT_TRUE(CommandRegistry::shared().find(id)->isEnabled(app)) << id;
+        ASSERT_TRUE(CommandRegistry::shared().run(id, app)) << id;
+        EXPECT_EQ(app.editor->history().imageUndoStack.size(), steps) << id << ": " << app.editor->statusText().toStdString();
+    }
+    CommandRegistry::shared().run(CommandID::showInfo, app);
+    EXPECT_TRUE(app.editor->statusText().contains(QStringLiteral("80\u00d760"))) << app.editor->statusText().toStdString();
+    CommandRegistry::shared().run(CommandID::copyToClipboard, app);
+    EXPECT_EQ(app.editor->statusText(), QStringLiteral("Copied to clipboard"));
+    CommandRegistry::shared().run(CommandID::freeTransform, app);
+    EXPECT_TRUE(app.editor->crop().transformSession().has_value());
+    app.editor->cancelTransformEdit();
 }
 
 // The text and cut-out commands reach the editor's operations, which say what they need.

@@ -6,6 +6,7 @@
 #include "app/editor/output/PhotoPrinter.h"
 #include "app/editor/output/SaveDialogView.h"
 #include "app/editor/output/FileHandlingManager.h"
+#include "app/editor/layers/PhotoInfoOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/shell/CommandRegistry.h"
 #include "app/shell/ContentView.h"
@@ -170,9 +171,10 @@ TEST(PhotoCanvasContextMenu, EntriesRunTheirCommandsAfterTheMenuCloses) {
     rig.choose("Full Screen Preview");
     EXPECT_EQ(rig.app.canvasViewMode(), CanvasViewMode::actual);
     rig.choose("Show Info");
-    EXPECT_EQ(rig.editor.statusText(), "Show Info is not available yet");
+    EXPECT_EQ(rig.editor.statusText(), QString::fromUtf8("Blank-1920x1080.png · 1920×1080 · ") +
+                                           estimatedColorSpaceName(rig.editor));
     rig.choose("Reset Rotation");
-    EXPECT_EQ(rig.editor.statusText(), "Reset Rotation is not available yet");
+    EXPECT_EQ(rig.editor.statusText(), "Rotation reset to identity");
 
     rig.choose("New Design Page" + QString(QChar(0x2026)));
     EXPECT_EQ(rig.app.selectedModule(), AppModule::design);

@@ -13,7 +13,4 @@ void registerHelpCommands(CommandRegistry& registry);
 void registerPhotoMenuCommands(CommandRegistry& registry);
 void registerSelectionCommands(CommandRegistry& registry);
 
-// A command whose operation is not built yet: running it says so in the
-// status line ("<title> is not available yet").
-Command notAvailableYet(const char* id, const QString& title, const QKeySequence& shortcut = {});
 }  // namespace CommandFamilies

@@ -1,9 +1,11 @@
 // The commands the photo's right-click menu offers beyond the menu bar's:
-// new documents, browsing, closing, sharing and the half turn of the photo.
+// new documents, browsing, closing, the clipboard, information, selection
+// fills, sharing and the turns of the photo.
 #include "app/shell/commands/CommandFamilies.h"
 #include "app/shell/commands/CommandIDs.h"
 
 #include "app/core/AppViewModel.h"
+#include "app/editor/layers/PhotoInfoOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 
 namespace CommandFamilies {
@@ -17,6 +19,13 @@ bool hasSelectionOnPhoto(const AppViewModel& app) { return hasDocument(app) && a
 Command needs(Command c, bool (*enabled)(const AppViewModel&)) {
     c.enabled = enabled;
     return c;
+}
+
+Command onEditor(const char* id, const QString& title, void (*operation)(ImageEditorViewModel&),
+                 const QKeySequence& shortcut = {}) {
+    return {.id = id, .title = title, .shortcut = shortcut, .run = [operation](AppViewModel& app) {
+                operation(*app.editor);
+            }};
 }
 
 }  // namespace
@@ -36,8 +45,8 @@ void registerPhotoMenuCommands(CommandRegistry& r) {
     r.add({.id = CommandID::newDesignPage,
            .title = QStringLiteral("New Design Page") + ellipsis,
            .run = [](AppViewModel& app) { app.newDesignPage(); }});
-    r.add(notAvailableYet(CommandID::newFromClipboard, QStringLiteral("New from Clipboard"),
-                          QKeySequence(QStringLiteral("Ctrl+Shift+V"))));
+    r.add(onEditor(CommandID::newFromClipboard, QStringLiteral("New from Clipboard"), &pasteImageFromClipboard,
+                   QKeySequence(QStringLiteral("Ctrl+Shift+V"))));
     auto browse = [](const char* id, const char* title, const char* key, int delta) {
         return Command{.id = id,
                        .title = QString::fromLatin1(title),
@@ -63,18 +72,28 @@ void registerPhotoMenuCommands(CommandRegistry& r) {
            .title = QStringLiteral("Share") + ellipsis,
            .symbol = QStringLiteral("square.and.arrow.up"),
            .run = [](AppViewModel& app) { app.editor->sharePreviewImage(); }});
-    r.add(notAvailableYet(CommandID::showInfo, QStringLiteral("Show Info"), QKeySequence(QStringLiteral("Ctrl+I"))));
+    r.add(onEditor(CommandID::showInfo, QStringLiteral("Show Info"), &showImageInfo,
+                   QKeySequence(QStringLiteral("Ctrl+I"))));
     r.add({.id = CommandID::fullScreenPreview,
            .title = QStringLiteral("Full Screen Preview"),
            .shortcut = QKeySequence(QStringLiteral("Ctrl+Shift+F")),
            .run = [](AppViewModel& app) { app.canvasViewMode = CanvasViewMode::actual; }});
-    r.add(notAvailableYet(CommandID::copyToClipboard, QStringLiteral("Copy to Clipboard"),
-                          QKeySequence(QStringLiteral("Ctrl+C"))));
-    r.add(notAvailableYet(CommandID::paste, QStringLiteral("Paste"), QKeySequence(QStringLiteral("Ctrl+V"))));
-    r.add(needs(notAvailableYet(CommandID::fillSelection, QStringLiteral("Fill") + ellipsis), &hasSelectionOnPhoto));
-    r.add(needs(notAvailableYet(CommandID::strokeSelection, QStringLiteral("Stroke") + ellipsis), &hasSelectionOnPhoto));
-    r.add(needs(notAvailableYet(CommandID::contentAwareFill, QStringLiteral("Content-Aware Fill")), &hasSelectionOnPhoto));
-    r.add(needs(notAvailableYet(CommandID::freeTransform, QStringLiteral("Free Transform")), &hasDocument));
+    r.add(onEditor(CommandID::copyToClipboard, QStringLiteral("Copy to Clipboard"), &copyImageToClipboard,
+                   QKeySequence(QStringLiteral("Ctrl+C"))));
+    r.add(onEditor(CommandID::paste, QStringLiteral("Paste"), &pasteImageFromClipboard,
+                   QKeySequence(QStringLiteral("Ctrl+V"))));
+    r.add(needs(onEditor(CommandID::fillSelection, QStringLiteral("Fill") + ellipsis,
+                         [](ImageEditorViewModel& e) { e.fillSelectionSolid(); }),
+                &hasSelectionOnPhoto));
+    r.add(needs(onEditor(CommandID::strokeSelection, QStringLiteral("Stroke") + ellipsis,
+                         [](ImageEditorViewModel& e) { e.strokeSelection(3); }),
+                &hasSelectionOnPhoto));
+    r.add(needs(onEditor(CommandID::contentAwareFill, QStringLiteral("Content-Aware Fill"),
+                         [](ImageEditorViewModel& e) { e.contentAwareFillSelection(); }),
+                &hasSelectionOnPhoto));
+    r.add(needs(onEditor(CommandID::freeTransform, QStringLiteral("Free Transform"),
+                         [](ImageEditorViewModel& e) { e.beginTransformEdit(TransformEditKind::perspective); }),
+                &hasDocument));
     r.add({.id = CommandID::rotate180,
            .title = QStringLiteral("Rotate 180\u00B0"),
            .run =
@@ -83,7 +102,8 @@ void registerPhotoMenuCommands(CommandRegistry& r) {
                    CommandRegistry::shared().run(CommandID::rotateRight, app);
                    CommandRegistry::shared().run(CommandID::rotateRight, app);
                }});
-    r.add(notAvailableYet(CommandID::resetRotation, QStringLiteral("Reset Rotation")));
+    r.add(onEditor(CommandID::resetRotation, QStringLiteral("Reset Rotation"),
+                   [](ImageEditorViewModel& e) { e.resetPhotoRotation(); }));
 }
 
 }  // namespace CommandFamilies

@@ -1,13 +1,16 @@
 // Every name of the catalogue on one photo, one labelled tile each, saved for a look.
 #include "app/editor/effects/EffectCatalogue.h"
 #include "app/editor/geometry/ResizeDialog.h"
+#include "app/editor/output/FileHandlingManager.h"
 
 #include "EffectsTestSupport.h"
 #include "TestPaths.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTemporaryDir>
 
 #include <cstring>
 
@@ -51,6 +54,16 @@ imaging::Image landscape(int w, int h) {
 
 TEST(EffectContactSheet, EveryNameOnOnePhoto) {
     ResizeDialog::setRunner([](ResizeDialog&) { return int(QDialog::Rejected); });
+    // "Replace Image" is handed a small picture of its own.
+    QTemporaryDir dir;
+    QImage badge(60, 40, QImage::Format_RGB32);
+    badge.fill(QColor(240, 200, 40));
+    QPainter(&badge).fillRect(QRect(10, 10, 40, 20), QColor(30, 60, 160));
+    const QString badgeFile = dir.filePath(QStringLiteral("badge.png"));
+    ASSERT_TRUE(badge.save(badgeFile));
+    FileHandlingManager::setPanelRunner([badgeFile](QFileDialog&) -> std::optional<QList<QUrl>> {
+        return QList<QUrl>{QUrl::fromLocalFile(badgeFile)};
+    });
     ManualClock clock;
     ImageEditorViewModel editor(clock);
     constexpr int kW = 240, kH = 160, kCols = 10, kLabel = 30;
@@ -70,6 +83,8 @@ TEST(EffectContactSheet, EveryNameOnOnePhoto) {
         editor.clearHistory();
         editor.statusText = QString();
         editor.applyEditEffect(names[i]);
+        editor.waitUntilIdle();  // the cut-outs deliver later
+        QCoreApplication::processEvents();
         const QString status = editor.statusText.get();
         editor.cancelTransformEdit();
         const std::optional<imaging::Image> shown = editor.renderedCIImage();
@@ -91,6 +106,7 @@ TEST(EffectContactSheet, EveryNameOnOnePhoto) {
     }
     p.end();
     ResizeDialog::setRunner({});
+    FileHandlingManager::setPanelRunner({});
     const QString path = TestPaths::buildDir() + "/effects-contact-sheet.png";
     ASSERT_TRUE(sheet.save(path));
     // Every image effect but the channel mixer's identity changed the picture.
