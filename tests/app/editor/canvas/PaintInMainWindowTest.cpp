@@ -160,6 +160,8 @@ TEST_F(MainWindowPaint, TheCanvasShowsDabsBeforeThePreviewIsRenderedAgain) {
     ImageCanvasView* canvas = brushCanvas();
     ASSERT_NE(canvas, nullptr);
     editor().brush().brushRadius = 30;
+    // Renders the opening started may still be arriving on a loaded machine.
+    for (int i = 0; i < 3; ++i) settle();
     const QImage previewBefore = *editor().previewImage();
     const std::vector<QPointF> points = wave(0.2, 0.6, 0.4);
     const CanvasGeometry g = canvas->geometry();
