@@ -5,6 +5,7 @@
 #include "app/editor/tools/OptionPanelParts.h"
 #include "app/editor/tools/SelectionOptionRows.h"
 #include "app/editor/tools/ToolOptionPanels.h"
+#include "app/editor/vision/VisionPart.h"
 
 #include <QLabel>
 #include <QHBoxLayout>
@@ -69,6 +70,8 @@ QWidget* makeObjectSelectToolPanel(AppViewModel& app, QWidget* parent) {
             QStringLiteral("Detect Subject"), true,
             [&e] { QTimer::singleShot(0, &e, [&e] { e.selectSubjectObject(); }); }, col);
         detect->setObjectName(QStringLiteral("detectSubject"));
+        // One detection at a time: the button waits while one runs.
+        OptionPanelParts::follow(detect, {&e.vision()}, [detect, &e] { detect->setEnabled(!e.vision().isSelectingSubject()); });
         l->addWidget(detect, 0, Qt::AlignLeft);
         l->addLayout(commandRow(e,
                                 {Command{"fill", "Fill", &ImageEditorViewModel::fillSelectionSolid},
