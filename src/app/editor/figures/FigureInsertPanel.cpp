@@ -56,10 +56,12 @@ FigureInsertPanel::FigureInsertPanel(AppViewModel& app, QWidget* parent) : QWidg
     lineWidth_ = new DoubleSlider(1, 24, this);
     lineWidth_->setObjectName(QStringLiteral("figure.lineWidth"));
     lineWidthLabel_ = sliderRow(column, this, lineWidth_);
+    lineWidthLabel_->setObjectName(QStringLiteral("figure.lineWidthLabel"));
     connect(lineWidth_, &DoubleSlider::doubleValueChanged, this, [&f](double v) { f.figureStrokeWidth = v; });
     outline_ = new DoubleSlider(0, 8, this);
     outline_->setObjectName(QStringLiteral("figure.outline"));
     outlineLabel_ = sliderRow(column, this, outline_);
+    outlineLabel_->setObjectName(QStringLiteral("figure.outlineLabel"));
     connect(outline_, &DoubleSlider::doubleValueChanged, this, [&f](double v) { f.figureOutlineWidth = v; });
 
     ImageEditorViewModel& e = editor_;
