@@ -35,7 +35,7 @@ protected:
 TEST_F(FigureInsertPanelTest, StartsFromTheEditorsDefaults) {
     FigureInsertPanel panel(*app);
     panel.resize(300, 600);
-    shoot(panel, QStringLiteral("figure-start"));
+    const QImage start = shoot(panel, QStringLiteral("figure-start"));
     EXPECT_EQ(text(panel, "figure.lineWidthLabel"), "Line Width 4");
     EXPECT_EQ(text(panel, "figure.outlineLabel"), "Outline 1");
     EXPECT_FALSE(panel.dashed()->isChecked());
@@ -46,6 +46,15 @@ TEST_F(FigureInsertPanelTest, StartsFromTheEditorsDefaults) {
     EXPECT_FALSE(panel.merge()->isEnabled());
     EXPECT_FALSE(panel.remove()->isEnabled());
     EXPECT_EQ(panel.addBend()->toolTip(), "Insert a mid bend on the longest segment of the active stroke");
+
+    // A disabled Merge looks disabled: dimmer than once a figure exists.
+    openFlat(400, 300);
+    figures().figureTool = FigureDrawTool::line;
+    editor().placeFigure({0.1, 0.1}, {0.5, 0.5});
+    turn();
+    const QImage withFigure = shoot(panel, QStringLiteral("figure-one"));
+    const QPoint mergeAt = panel.merge()->mapTo(&panel, QPoint(4, panel.merge()->height() / 2));
+    EXPECT_LT(start.pixelColor(mergeAt).lightness() + 30, withFigure.pixelColor(mergeAt).lightness());
 }
 
 TEST_F(FigureInsertPanelTest, LabelsTruncateTheWidthAndRoundTheOutline) {

@@ -392,3 +392,23 @@ TEST(LayersLitePanel, ScreenshotTintsTheSelectedRows) {
     EXPECT_EQ(lineColor(t), selected) << "the active text layer shows selected as well";
     EXPECT_EQ(drawnTitles(panel).size(), 5);
 }
+
+TEST(LayersLitePanel, TypingIntoTheActiveTextLayerRetitlesItsRowInPlace) {
+    LayersRig rig;
+    LayersLitePanel panel(rig.app);
+    rig.addImage();
+    const QUuid t = rig.addText(QStringLiteral("Hello"));
+    ToolPanelRig::settle();
+    QPointer<QWidget> row = panel.rowWidget(t);
+    QPointer<DoubleSlider> slider = inRow<DoubleSlider>(panel, t, "layersLiteOpacity");
+    ASSERT_FALSE(slider.isNull());
+    for (const char* typed : {"Hello w", "Hello wo", "Hello world, and a long tail"}) {
+        rig.editor.text().textOverlay.mutate([&](TextOverlaySettings& s) { s.text = QString::fromLatin1(typed); });
+        rig.editor.syncLiveTextFromOverlay();
+        ToolPanelRig::settle();
+        EXPECT_EQ(inRow<QPushButton>(panel, t, "layersLiteTitle")->text(), LayersLiteRows::textTitle(typed));
+        EXPECT_EQ(panel.rowWidget(t), row.data()) << "a keystroke does not rebuild the list";
+        EXPECT_FALSE(slider.isNull());
+    }
+    EXPECT_EQ(inRow<QPushButton>(panel, t, "layersLiteTitle")->text(), "Hello world, and a");
+}
