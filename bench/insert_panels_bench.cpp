@@ -2,7 +2,10 @@
 // the 24-megapixel photo open: each category's panel is built, shown and
 // drawn once per iteration. One line per category is printed against its
 // 100 ms budget, for the first open (thumbnail caches cold) and the fastest.
+// The layer list under the tool panels follows a change of the picked layer
+// among 40 layers within one 60 Hz frame.
 #include "app/core/AppViewModel.h"
+#include "app/editor/layers/LayersLitePanel.h"
 #include "app/editor/panels/EditorCategoryPanels.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/tasks/Clock.h"
@@ -73,6 +76,38 @@ void BM_CategoryPanelOpens(benchmark::State& state, EditorCategory category) {
     state.counters["first_ms"] = t.first;
 }
 
+// 20 image and 20 text layers; each step picks another one, which rebuilds the rows.
+double g_pickMs = -1;
+
+void BM_LayerListFollowsAPick(benchmark::State& state) {
+    AppViewModel& a = app();
+    QImage picture(64, 64, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    std::vector<QUuid> ids;
+    for (int i = 0; i < 20; ++i) {
+        ids.push_back(a.editor->addImageLayer(picture, {0.05 * i, 0.5}, 0.1)->id);
+        a.editor->text().textOverlay.mutate([&](TextOverlaySettings& s) { s.text = QStringLiteral("Layer %1").arg(i); });
+        a.editor->placeLiveTextLayer();
+        ids.push_back(a.editor->text().textLayers->back().id);
+    }
+    LayersLitePanel list(a);
+    list.resize(320, 1600);
+    list.show();
+    settle();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        a.editor->selectLayer(ids[i++ % ids.size()], false);
+        settle();
+        list.repaint();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (g_pickMs < 0 || ms < g_pickMs) g_pickMs = ms;
+    }
+    a.editor->layers().imageLayers = {};
+    a.editor->text().textLayers = {};
+    a.editor->text().activeTextLayer = std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,6 +119,10 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->Iterations(10);
+    benchmark::RegisterBenchmark("BM_LayerListFollowsAPick", BM_LayerListFollowsAPick)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(80);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -93,5 +132,8 @@ int main(int argc, char** argv) {
         std::printf("category %s panel opens: first %.2f ms, fastest %.2f ms (budget 100 ms)\n", it->first.c_str(),
                     it->second.first, it->second.fastest);
     }
+    if (g_pickMs >= 0)
+        std::printf("layer list follows a pick among 40 layers: fastest %.2f ms (budget %.1f ms)\n", g_pickMs,
+                    1000.0 / 60);
     return 0;
 }

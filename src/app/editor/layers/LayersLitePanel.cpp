@@ -90,18 +90,30 @@ void LayersLitePanel::refresh() {
     std::vector<LayersLiteRow> rows = LayersLiteRows::rows(editor_);
     emptyNote_->setVisible(editor_.layers().imageLayers->empty() && editor_.text().textLayers->empty());
     if (rows == shown_ && rows_) return;
-    // The same rows in the same states: change their values in place, so a
-    // slider being dragged keeps its grip.
-    const bool sameShape = rows_ && rows.size() == shown_.size() &&
-                           std::equal(rows.begin(), rows.end(), shown_.begin(), [](const auto& a, const auto& b) {
-                               return a.kind == b.kind && a.id == b.id && a.selected == b.selected;
-                           });
-    if (sameShape) {
-        for (std::size_t i = 0; i < rows.size(); ++i) showRow(rows[i], views_[i]);
-        shown_ = std::move(rows);
+    // The same layers in the same order: values change in place, so a slider
+    // being dragged keeps its grip; only a row whose selection changed is
+    // made anew (it gains or loses its opacity line).
+    const bool sameLayers = rows_ && rows.size() == shown_.size() &&
+                            std::equal(rows.begin(), rows.end(), shown_.begin(), [](const auto& a, const auto& b) {
+                                return a.kind == b.kind && a.id == b.id;
+                            });
+    if (!sameLayers) {
+        rebuild(rows);
         return;
     }
-    rebuild(rows);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].selected != shown_[i].selected) {
+            QWidget* old = views_[i].widget;
+            QWidget* made = rows[i].kind == Kind::figure ? makeFigureRow(rows[i], rows_, views_[i])
+                                                         : makeLayerRow(rows[i], rows_, views_[i]);
+            delete rows_->layout()->replaceWidget(old, made);
+            // It may be the row whose button was just clicked: let that click finish first.
+            old->hide();
+            old->deleteLater();
+        }
+        showRow(rows[i], views_[i]);
+    }
+    shown_ = std::move(rows);
 }
 
 void LayersLitePanel::rebuild(const std::vector<LayersLiteRow>& rows) {

@@ -237,8 +237,11 @@ TEST(LayersLitePanel, RowsShowSelectedForTheActiveLayerAndForSelectionMembers) {
         EXPECT_EQ(inRow<QPushButton>(panel, r.id, "layersLiteTitle")->font().bold(), r.selected);
     }
     // Picking an image row keeps the active text layer, so its row stays selected.
+    const QPointer<QWidget> textRow = panel.rowWidget(t);
     inRow<QPushButton>(panel, b, "layersLiteTitle")->click();
     ToolPanelRig::settle();
+    EXPECT_EQ(panel.rowWidget(t), textRow.data()) << "a row whose state did not change stays as it was";
+    EXPECT_EQ(drawnTitles(panel).size(), 4);
     EXPECT_EQ(rig.editor.layers().activeImageLayerID.get(), b);
     EXPECT_EQ(rig.editor.layers().selectedLayerIDs.get(), QSet<QUuid>{b});
     EXPECT_NE(inRow<DoubleSlider>(panel, b, "layersLiteOpacity"), nullptr);
@@ -373,7 +376,8 @@ TEST(LayersLitePanel, ScreenshotTintsTheSelectedRows) {
     const QUuid t = rig.addText(QStringLiteral("A caption that is rather long"));
     rig.addFigure(FigureDrawTool::arrow, 0.2);
     rig.addFigure(FigureDrawTool::roundFill, 0.6);
-    rig.editor.selectLayer(b, false);
+    ToolPanelRig::settle();
+    rig.editor.selectLayer(b, false);  // two rows change state in place
     ToolPanelRig::settle();
     panel.setAutoFillBackground(true);
     QPalette p = panel.palette();
@@ -391,6 +395,12 @@ TEST(LayersLitePanel, ScreenshotTintsTheSelectedRows) {
     EXPECT_GT(selected.blue(), plainRow.blue() + 20) << "the accent tint on the selected row";
     EXPECT_EQ(lineColor(t), selected) << "the active text layer shows selected as well";
     EXPECT_EQ(drawnTitles(panel).size(), 5);
+    int lastTop = -1;
+    for (const LayersLiteRow& r : panel.shownRows()) {
+        const int top = panel.rowWidget(r.id)->mapTo(&panel, QPoint(0, 0)).y();
+        EXPECT_GT(top, lastTop) << "rows stand in list order";
+        lastTop = top;
+    }
 }
 
 TEST(LayersLitePanel, TypingIntoTheActiveTextLayerRetitlesItsRowInPlace) {
