@@ -86,7 +86,8 @@ void BM_LayerListFollowsAPick(benchmark::State& state) {
     std::vector<QUuid> ids;
     for (int i = 0; i < 20; ++i) {
         ids.push_back(a.editor->addImageLayer(picture, {0.05 * i, 0.5}, 0.1)->id);
-        a.editor->text().textOverlay.mutate([&](TextOverlaySettings& s) { s.text = QStringLiteral("Layer %1").arg(i); });
+        a.editor->text().textOverlay.mutate(
+            [&](TextOverlaySettings& s) { s.text = QStringLiteral("Layer %1").arg(i); });
         a.editor->placeLiveTextLayer();
         ids.push_back(a.editor->text().textLayers->back().id);
     }

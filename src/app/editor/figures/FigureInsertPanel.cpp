@@ -74,8 +74,8 @@ FigureInsertPanel::FigureInsertPanel(AppViewModel& app, QWidget* parent) : QWidg
     active_ = PanelStyle::label(QString(), TextRole::caption, this, KVTheme::text(), QFont::DemiBold);
     active_->setObjectName(QStringLiteral("figure.active"));
     column->addWidget(active_);
-    column->addWidget(PanelText::hint(QStringLiteral("Drag to preview \u00B7 bend dots \u00B7 double-click line to add bends"),
-                                      this));
+    column->addWidget(PanelText::hint(
+        QStringLiteral("Drag to preview \u00B7 bend dots \u00B7 double-click line to add bends"), this));
 
     addBend_ = PanelStyle::button(QStringLiteral("Add bend"), this,
                                   QStringLiteral("point.topleft.down.to.point.bottomright.curvepath"));
@@ -113,7 +113,8 @@ void FigureInsertPanel::writeDash(ImageEditorViewModel& editor, bool dashed) {
     const std::optional<QUuid> active = f.activeFigureStrokeID();
     if (!active) return;
     const auto& list = f.figureStrokes.get();
-    const auto it = std::find_if(list.begin(), list.end(), [&](const CanvasFigureStroke& s) { return s.id == *active; });
+    const auto it =
+        std::find_if(list.begin(), list.end(), [&](const CanvasFigureStroke& s) { return s.id == *active; });
     if (it == list.end()) return;
     CanvasFigureStroke changed = *it;
     changed.strokeDash = dashed;

@@ -65,7 +65,8 @@ LayersLitePanel::LayersLitePanel(AppViewModel& app, QWidget* parent) : QWidget(p
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(10, 10, 10, 10);
     column_->setSpacing(8);
-    column_->addWidget(PanelStyle::label(QStringLiteral("Layers"), TextRole::caption, this, KVTheme::textDim(), QFont::Bold));
+    column_->addWidget(
+        PanelStyle::label(QStringLiteral("Layers"), TextRole::caption, this, KVTheme::textDim(), QFont::Bold));
     emptyNote_ = PanelStyle::label(QStringLiteral("No layers \u2014 Insert stickers or text"), TextRole::caption2, this,
                                    KVTheme::textDim());
     emptyNote_->setObjectName(QStringLiteral("layersLiteEmpty"));
@@ -154,7 +155,8 @@ void LayersLitePanel::rebuild(const std::vector<LayersLiteRow>& rows) {
 QWidget* LayersLitePanel::makeLayerRow(const LayersLiteRow& row, QWidget* parent, RowView& view) {
     ImageEditorViewModel& e = editor_;
     auto* w = new QWidget(parent);
-    w->setObjectName(row.kind == Kind::image ? QStringLiteral("layersLiteImageRow") : QStringLiteral("layersLiteTextRow"));
+    w->setObjectName(row.kind == Kind::image ? QStringLiteral("layersLiteImageRow")
+                                             : QStringLiteral("layersLiteTextRow"));
     auto* stack = new QVBoxLayout(w);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(4);

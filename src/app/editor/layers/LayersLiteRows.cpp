@@ -130,7 +130,9 @@ Binding<bool> isVisible(ImageEditorViewModel& editor, LayersLiteRow::Kind kind, 
                                  const CanvasTextLayer* l = findByID(e->text().textLayers.get(), id);
                                  return l ? l->isVisible : true;
                              },
-                             [e, id](const bool& v) { writeText(*e, id, [v](CanvasTextLayer& l) { l.isVisible = v; }); },
+                             [e, id](const bool& v) {
+                                 writeText(*e, id, [v](CanvasTextLayer& l) { l.isVisible = v; });
+                             },
                              sourceOf(editor, kind)};
     return Binding<bool>{[e, id] {
                              const CanvasImageLayer* l = findByID(e->layers().imageLayers.get(), id);
