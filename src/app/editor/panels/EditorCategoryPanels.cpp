@@ -1,5 +1,6 @@
 #include "app/editor/panels/EditorCategoryPanels.h"
 
+#include "app/editor/figures/FigureInsertPanel.h"
 #include "app/editor/panels/ColorCategoryPanel.h"
 #include "app/editor/panels/EditCategoryPanel.h"
 #include "app/editor/panels/FilmCategoryPanel.h"
@@ -34,6 +35,7 @@ void registerAdjustmentPanels() {
         add(EditorCategory::light, [](AppViewModel& m, QWidget* p) { return new LightCategoryPanel(m, p); });
         add(EditorCategory::tools,
             [](AppViewModel& m, QWidget* p) { return makeToolsCategoryPanel(*m.editor, m, p); });
+        add(EditorCategory::figure, [](AppViewModel& m, QWidget* p) { return new FigureInsertPanel(m, p); });
     });
 }
 

@@ -39,7 +39,13 @@ QPushButton* accentButton(const QString& title, QWidget* parent, const QString& 
     QPalette p = b->palette();
     p.setColor(QPalette::Button, KVTheme::accent());
     p.setColor(QPalette::ButtonText, Qt::white);
-    p.setColor(QPalette::Disabled, QPalette::Button, KVTheme::withOpacity(KVTheme::accent(), 0.35));
+    // Opaque: Fusion rebuilds the button colour from hue, saturation and value and drops any alpha.
+    const QColor& a = KVTheme::accent();
+    const QColor& under = KVTheme::panel();
+    p.setColor(QPalette::Disabled, QPalette::Button,
+               QColor::fromRgbF(float(0.35 * a.redF() + 0.65 * under.redF()),
+                                float(0.35 * a.greenF() + 0.65 * under.greenF()),
+                                float(0.35 * a.blueF() + 0.65 * under.blueF())));
     p.setColor(QPalette::Disabled, QPalette::ButtonText, KVTheme::textDim());
     b->setPalette(p);
     return b;

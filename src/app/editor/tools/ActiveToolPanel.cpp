@@ -3,6 +3,7 @@
 #include "app/core/AppViewModel.h"
 #include "app/core/widgets/PanelFrame.h"
 #include "app/core/widgets/PanelText.h"
+#include "app/editor/layers/LayersLitePanel.h"
 #include "app/editor/tools/ToolOptionPanels.h"
 #include "app/editor/tools/ToolRegistry.h"
 #include "platform/observation/RefreshCoalescer.h"
@@ -16,11 +17,12 @@ ActiveToolPanel::ActiveToolPanel(AppViewModel& app, QWidget* parent) : QWidget(p
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
     column_->addWidget(PanelText::divider(this));
-    // The compact layer list arrives with the layer panels; until then the slot stays empty.
     layerSlot_ = new QWidget(this);
     layerSlot_->setObjectName(QStringLiteral("layerListSlot"));
     auto* slotColumn = new QVBoxLayout(layerSlot_);
     slotColumn->setContentsMargins(0, 0, 0, 0);
+    // Built once: it stays while the option panel above it is replaced.
+    slotColumn->addWidget(new LayersLitePanel(app, layerSlot_));
     column_->addWidget(layerSlot_);
     column_->addStretch(1);
     rebuild();

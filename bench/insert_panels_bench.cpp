@@ -1,0 +1,140 @@
+// The editor's right-hand category panels under the offscreen platform, with
+// the 24-megapixel photo open: each category's panel is built, shown and
+// drawn once per iteration. One line per category is printed against its
+// 100 ms budget, for the first open (thumbnail caches cold) and the fastest.
+// The layer list under the tool panels follows a change of the picked layer
+// among 40 layers within one 60 Hz frame.
+#include "app/core/AppViewModel.h"
+#include "app/editor/layers/LayersLitePanel.h"
+#include "app/editor/panels/EditorCategoryPanels.h"
+#include "app/editor/session/ImageEditorViewModel.h"
+#include "platform/tasks/Clock.h"
+
+#include "BenchPhoto.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+void settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+struct Timing {
+    double first = -1;
+    double fastest = -1;
+};
+std::map<std::string, Timing> g_open;  // per category, for the summary
+
+AppViewModel& app() {
+    static AppViewModel* shared = [] {
+        auto* a = new AppViewModel;
+        a->editor->openImage(QUrl::fromLocalFile(benchphoto::path()));
+        a->editor->waitUntilIdle();
+        return a;
+    }();
+    return *shared;
+}
+
+void BM_CategoryPanelOpens(benchmark::State& state, EditorCategory category) {
+    AppViewModel& a = app();
+    if (!a.editor->hasDocument()) {
+        state.SkipWithError("open failed");
+        return;
+    }
+    a.editorCategory = category;
+    QWidget host;
+    host.resize(320, 900);
+    host.show();
+    settle();
+    Timing& t = g_open[rawValue(category).toStdString()];
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        std::unique_ptr<QWidget> panel(EditorCategoryPanels::make(category, a, &host));
+        panel->resize(320, 900);
+        panel->show();
+        settle();
+        panel->repaint();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (t.first < 0) t.first = ms;
+        if (t.fastest < 0 || ms < t.fastest) t.fastest = ms;
+        state.PauseTiming();
+        panel.reset();
+        settle();
+        state.ResumeTiming();
+    }
+    state.counters["first_ms"] = t.first;
+}
+
+// 20 image and 20 text layers; each step picks another one, which rebuilds the rows.
+double g_pickMs = -1;
+
+void BM_LayerListFollowsAPick(benchmark::State& state) {
+    AppViewModel& a = app();
+    QImage picture(64, 64, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    std::vector<QUuid> ids;
+    for (int i = 0; i < 20; ++i) {
+        ids.push_back(a.editor->addImageLayer(picture, {0.05 * i, 0.5}, 0.1)->id);
+        a.editor->text().textOverlay.mutate(
+            [&](TextOverlaySettings& s) { s.text = QStringLiteral("Layer %1").arg(i); });
+        a.editor->placeLiveTextLayer();
+        ids.push_back(a.editor->text().textLayers->back().id);
+    }
+    LayersLitePanel list(a);
+    list.resize(320, 1600);
+    list.show();
+    settle();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        a.editor->selectLayer(ids[i++ % ids.size()], false);
+        settle();
+        list.repaint();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (g_pickMs < 0 || ms < g_pickMs) g_pickMs = ms;
+    }
+    a.editor->layers().imageLayers = {};
+    a.editor->text().textLayers = {};
+    a.editor->text().activeTextLayer = std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qtApp(argc, argv);
+    for (EditorCategory c : allCases<EditorCategory>())
+        benchmark::RegisterBenchmark(("BM_CategoryPanelOpens/" + rawValue(c).toStdString()).c_str(),
+                                     BM_CategoryPanelOpens, c)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(10);
+    benchmark::RegisterBenchmark("BM_LayerListFollowsAPick", BM_LayerListFollowsAPick)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(80);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (EditorCategory c : allCases<EditorCategory>()) {
+        const auto it = g_open.find(rawValue(c).toStdString());
+        if (it == g_open.end()) continue;
+        std::printf("category %s panel opens: first %.2f ms, fastest %.2f ms (budget 100 ms)\n", it->first.c_str(),
+                    it->second.first, it->second.fastest);
+    }
+    if (g_pickMs >= 0)
+        std::printf("layer list follows a pick among 40 layers: fastest %.2f ms (budget %.1f ms)\n", g_pickMs,
+                    1000.0 / 60);
+    return 0;
+}
