@@ -1,5 +1,7 @@
 #include "app/editor/panels/EditorCategoryPanels.h"
 
+#include "app/editor/effects/FilterInsertPanel.h"
+#include "app/editor/frames/FrameCategoryPanel.h"
 #include "app/editor/panels/ColorCategoryPanel.h"
 #include "app/editor/panels/EditCategoryPanel.h"
 #include "app/editor/panels/FilmCategoryPanel.h"
@@ -34,6 +36,8 @@ void registerAdjustmentPanels() {
         add(EditorCategory::light, [](AppViewModel& m, QWidget* p) { return new LightCategoryPanel(m, p); });
         add(EditorCategory::tools,
             [](AppViewModel& m, QWidget* p) { return makeToolsCategoryPanel(*m.editor, m, p); });
+        add(EditorCategory::frame, [](AppViewModel& m, QWidget* p) { return new FrameCategoryPanel(m, p); });
+        add(EditorCategory::filter, [](AppViewModel& m, QWidget* p) { return new FilterInsertPanel(m, p); });
     });
 }
 
