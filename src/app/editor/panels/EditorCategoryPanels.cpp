@@ -1,6 +1,8 @@
 #include "app/editor/panels/EditorCategoryPanels.h"
 
 #include "app/editor/figures/FigureInsertPanel.h"
+#include "app/editor/effects/FilterInsertPanel.h"
+#include "app/editor/frames/FrameCategoryPanel.h"
 #include "app/editor/panels/ColorCategoryPanel.h"
 #include "app/editor/panels/EditCategoryPanel.h"
 #include "app/editor/panels/FilmCategoryPanel.h"
@@ -36,6 +38,8 @@ void registerAdjustmentPanels() {
         add(EditorCategory::tools,
             [](AppViewModel& m, QWidget* p) { return makeToolsCategoryPanel(*m.editor, m, p); });
         add(EditorCategory::figure, [](AppViewModel& m, QWidget* p) { return new FigureInsertPanel(m, p); });
+        add(EditorCategory::frame, [](AppViewModel& m, QWidget* p) { return new FrameCategoryPanel(m, p); });
+        add(EditorCategory::filter, [](AppViewModel& m, QWidget* p) { return new FilterInsertPanel(m, p); });
     });
 }
 

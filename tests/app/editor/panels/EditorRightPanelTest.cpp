@@ -129,7 +129,8 @@ TEST_F(RightPanel, EveryCategoryGetsAFreshPanelAndTheFooter) {
     EXPECT_FALSE(film->draftSnapshot().has_value());
 
     // Categories whose panels come later show the empty area, with the footer.
-    for (EditorCategory c : {EditorCategory::frame, EditorCategory::sticker, EditorCategory::filter}) {
+    for (EditorCategory c : allCases<EditorCategory>()) {
+        if (EditorCategoryPanels::hasFactory(c)) continue;
         SCOPED_TRACE(rawValue(c).toStdString());
         app->editorCategory = c;
         refresh();
