@@ -9,17 +9,6 @@
 // by the first dab that changes pixels, so strokes that paint only masks or
 // selections leave the history (and its redo) alone.
 
-namespace {
-
-bool hasActiveImageLayer(const LayersPart& layers) {
-    const auto& id = layers.activeImageLayerID.get();
-    if (!id) return false;
-    const auto& list = layers.imageLayers.get();
-    return std::any_of(list.begin(), list.end(), [&](const CanvasImageLayer& l) { return l.id == *id; });
-}
-
-}  // namespace
-
 StudioTool ImageEditorViewModel::optionalBrushTool() const {
     if (const auto& tool = brush().activeStudioEffect.get()) return *tool;
     return BrushStrokeRules::toolOf(brush().selectedBrush());
@@ -46,12 +35,20 @@ bool ImageEditorViewModel::takeStrokeUndoStep() {
 void ImageEditorViewModel::beginBrushStroke() {
     BrushPart& b = brush();
     if (b.isBrushStrokeActive()) return;
-    if (!currentSourceImage()) return;
+    const std::optional<CanvasImageLayer> layer = activeImageLayer();
+    if (!layer && !currentSourceImage()) return;
     b.paintBucketConsumed = false;
     b.brushStrokeLastPoint = std::nullopt;
     if (!b.cloneAligned()) b.cloneStrokeOffset = std::nullopt;
     b.strokeCommitted = false;
     b.unshownDabBoxes.clear();
+    // A layer stroke keeps the layer's pixels for undo (shared tiles: free
+    // until painted); a photo stroke takes its step with its first dab.
+    if (layer)
+        layers().layerBrushUndo = LayerBrushSnapshot{layer->id, layer->pixels};
+    else
+        layers().layerBrushUndo = std::nullopt;
+    updateHistoryFlags();
     b.isBrushStrokeActive = true;
 }
 
@@ -61,9 +58,9 @@ void ImageEditorViewModel::applyBrush(QPointF at) {
         paintAdjustmentMask(at);
         return;
     }
-    if (hasActiveImageLayer(layers())) {
+    if (activeImageLayer()) {
         // Layers take every dab, never the photo beneath them.
-        statusText = QStringLiteral("Painting on image layers is not available yet");
+        applyBrushToActiveImageLayer(at);
         return;
     }
     const std::optional<imaging::Image> source = currentSourceImage();
@@ -150,11 +147,13 @@ std::optional<BrushDabResult> ImageEditorViewModel::runBrushEngine(const imaging
 void ImageEditorViewModel::endBrushStroke() {
     BrushPart& b = brush();
     const bool committed = b.isBrushStrokeActive() && b.strokeCommitted;
+    const bool layerStroke = committed && layers().layerBrushUndo->has_value();
     b.isBrushStrokeActive = false;
     b.brushStrokeLastPoint = std::nullopt;
     b.strokeCommitted = false;
     if (!hasImage()) return;
-    if (committed || hasPendingPreviewUpdate()) renderPreviewImmediately();
+    // The canvas draws layers itself: a layer stroke needs no preview render.
+    if ((committed && !layerStroke) || hasPendingPreviewUpdate()) renderPreviewImmediately();
     if (!committed) return;  // the last dab's own status stays
     const QString name = b.activeStudioEffect() ? title(*b.activeStudioEffect()) : title(b.selectedBrush());
     statusText = name + QStringLiteral(" stroke applied \u2014 Undo available");
@@ -211,4 +210,33 @@ void ImageEditorViewModel::addBendPoint(const QUuid& on, QPointF p) {
     });
     figures().activeFigureStrokeID = on;
     statusText = QStringLiteral("Bend point added (%1 points) — drag to shape").arg(count);
+}
+
+bool ImageEditorViewModel::applyBrushToActiveImageLayer(QPointF at) {
+    const std::optional<CanvasImageLayer> found = activeImageLayer();
+    const std::optional<imaging::Image> photo = currentSourceImage();
+    if (!found || !photo || found->pixels.isEmpty()) return false;
+    const CanvasImageLayer& layer = *found;
+    BrushPart& b = brush();
+    const imaging::Rect canvas = photo->extent();
+    const imaging::Image picture = layer.pixels.image();
+    const imaging::Rect extent = picture.extent();
+    const imaging::Point p = layer.canvasPointToLayerCI(imaging::Point{at.x(), at.y()}, canvas.width, canvas.height, extent);
+    const QPointF onLayer(p.x, p.y);
+    const double radius = b.brushRadius() * layer.brushRadiusScale(canvas.width, extent);
+    const std::optional<BrushDabResult> r = runBrushEngine(picture, onLayer, radius);
+    if (!r) return false;
+    b.brushStrokeLastPoint = onLayer;
+    statusText = title(optionalBrushTool()) + QStringLiteral(" \u00B7 layer");
+    if (r->changedRect.isEmpty()) return true;
+    // A dab outside a stroke is its own undo step.
+    if (!b.isBrushStrokeActive()) {
+        layers().layerBrushUndo = LayerBrushSnapshot{layer.id, layer.pixels};
+        updateHistoryFlags();
+    }
+    const imaging::TiledImage painted =
+        layer.pixels.replacingRegion(r->image, r->changedRect.integral(), *processor.context());
+    layers().commitImageLayerPixels(painted, layer.id);
+    if (b.isBrushStrokeActive()) b.strokeCommitted = true;
+    return true;
 }

@@ -769,6 +769,9 @@ private:
     enum class SelectionFillMode { deleteFill, solid, contentAware };
     void fillSelection(SelectionFillMode mode);
     void engineDab(const imaging::Image& source, QPointF point, StudioTool tool);
+    // One dab on the active image layer (the canvas point mapped into the
+    // layer's picture, the radius scaled to it); true when a dab was applied.
+    bool applyBrushToActiveImageLayer(QPointF at);
     std::optional<BrushDabResult> runBrushEngine(const imaging::Image& on, QPointF at, double tipRadius);
     // One step of undo or redo: the newest entry of `from` becomes current, the current state goes onto `to`.
     void stepPixelHistory(std::vector<PixelHistoryEntry>& from, std::vector<PixelHistoryEntry>& to);

@@ -136,7 +136,7 @@ TEST_F(BrushStrokeTest, WithoutAStudioToolTheBrushKindChoosesTheTool) {
 
 // ---- routing ----------------------------------------------------------------------
 
-TEST_F(BrushStrokeTest, MasksAndLayersTakeEveryDabAndThePhotoStaysAsItWas) {
+TEST_F(BrushStrokeTest, MasksTakeEveryDabAndThePhotoStaysAsItWas) {
     openGrey();
     const Image before = *editor->currentSourceImage();
     for (StudioTool tool : {StudioTool::paint, StudioTool::magicWand, StudioTool::eyedropper, StudioTool::marquee}) {
@@ -145,18 +145,53 @@ TEST_F(BrushStrokeTest, MasksAndLayersTakeEveryDabAndThePhotoStaysAsItWas) {
         stroke({{30, 30}});
         EXPECT_EQ(editor->statusText(), QStringLiteral("Painting film mask"));
         editor->masks().filmMaskEnabled = false;
-
-        CanvasImageLayer layer;
-        layer.id = QUuid::createUuid();
-        editor->layers().imageLayers = std::vector<CanvasImageLayer>{layer};
-        editor->layers().activeImageLayerID = layer.id;
-        stroke({{30, 30}});
-        EXPECT_EQ(editor->statusText(), QStringLiteral("Painting on image layers is not available yet"));
-        editor->layers().activeImageLayerID = std::nullopt;
     }
     EXPECT_TRUE(calls.empty());
     EXPECT_TRUE(editor->currentSourceImage()->isSameRecipe(before));
     EXPECT_EQ(undoDepth(), 0u) << "mask strokes add no undo step";
+}
+
+TEST_F(BrushStrokeTest, AnActiveImageLayerTakesTheStrokeAndOneUndoTakesItBack) {
+    openGrey(200, 100);
+    const Image photoBefore = *editor->currentSourceImage();
+    // An 80-pixel blue picture shown 40 pixels wide in the middle of the photo.
+    CanvasImageLayer layer;
+    layer.pixels = imaging::TiledImage::materialize(
+        imaging::crop(Image::constantColor(imaging::Color(0, 0, 1, 1)), Rect(0, 0, 80, 80)), *editor->processor.context());
+    layer.positionX = layer.positionY = 0.5;
+    layer.scaleX = layer.scaleY = 0.2;
+    editor->layers().imageLayers = std::vector<CanvasImageLayer>{layer};
+    editor->layers().activeImageLayerID = layer.id;
+    auto layerRed = [this](double x, double y) {
+        const Image picture = editor->layers().imageLayers->front().pixels.image();
+        return editor->processor.context()->readPixel(picture, {x + 0.5, y + 0.5})[0];
+    };
+    b().activeStudioEffect = StudioTool::paint;
+    b().brushRadius = 10;
+    stroke({{100, 50}, {105, 50}});
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].image.extent(), Rect(0, 0, 80, 80)) << "the dab paints the layer's own picture";
+    EXPECT_NEAR(calls[0].at.x(), 40, 0.01);
+    EXPECT_NEAR(calls[0].at.y(), 40, 0.01);
+    EXPECT_NEAR(calls[1].at.x(), 50, 0.01) << "5 canvas pixels are 10 of the picture";
+    EXPECT_NEAR(calls[0].radius, 20, 0.01);
+    EXPECT_EQ(layerRed(40, 40), 1.0f);
+    EXPECT_EQ(editor->layers().imageLayers->front().contentVersion, 2);
+    EXPECT_TRUE(editor->currentSourceImage()->isSameRecipe(photoBefore)) << "the photo is not touched";
+    EXPECT_EQ(undoDepth(), 0u);
+    EXPECT_TRUE(editor->canUndo());
+    EXPECT_EQ(editor->statusText(), QStringLiteral("Paint stroke applied \u2014 Undo available"));
+
+    editor->undo();
+    EXPECT_EQ(editor->statusText(), QStringLiteral("History step \u2014 layer paint undone"));
+    EXPECT_EQ(layerRed(40, 40), 0.0f);
+    EXPECT_FALSE(editor->canUndo());
+
+    // A photo stroke afterwards drops the layer snapshot and paints the photo.
+    editor->layers().activeImageLayerID = std::nullopt;
+    stroke({{20, 20}});
+    EXPECT_FALSE(editor->layers().layerBrushUndo->has_value());
+    EXPECT_EQ(undoDepth(), 1u);
 }
 
 TEST_F(BrushStrokeTest, ToolsWithTheirOwnOperationsOrGesturesNeverReachTheEngine) {
