@@ -5,6 +5,7 @@
 #include "app/editor/panels/FilmCategoryPanel.h"
 #include "app/editor/panels/LightCategoryPanel.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/text/InsertCategoryPanel.h"
 #include "app/editor/tools/ActiveToolPanel.h"
 #include "app/core/AppViewModel.h"
 
@@ -34,6 +35,7 @@ void registerAdjustmentPanels() {
         add(EditorCategory::light, [](AppViewModel& m, QWidget* p) { return new LightCategoryPanel(m, p); });
         add(EditorCategory::tools,
             [](AppViewModel& m, QWidget* p) { return makeToolsCategoryPanel(*m.editor, m, p); });
+        add(EditorCategory::text, [](AppViewModel& m, QWidget* p) { return new InsertCategoryPanel(m, p); });
     });
 }
 
