@@ -195,6 +195,11 @@ void InsertCategoryPanel::buildRows() {
         t->setCheckable(true);
         t->setFont(bold);
         t->setFixedSize(28, 24);
+        // A toggle that is on must read as on at a glance.
+        t->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 4px; }"
+                                        "QPushButton:checked { background: %2; }")
+                             .arg(PanelStyle::rgba(QColor::fromRgbF(1, 1, 1, 0.08f)),
+                                  PanelStyle::rgba(KVTheme::withOpacity(KVTheme::accent(), 0.75))));
         Binding<bool> flag = B::field(text, flags[i]);
         connect(t, &QPushButton::toggled, this, [flag](bool on) { flag.set(on); });
         styleToggles_[i] = t;

@@ -422,6 +422,13 @@ TEST_F(TextPanelTest, ScreenshotShowsTheRowsInTheirColours) {
     const QPoint place = p.placeButton()->mapTo(&p, p.placeButton()->rect().center() + QPoint(-60, 0));
     const QColor c = shot.pixelColor(place * shot.devicePixelRatio());
     EXPECT_GT(c.blue(), c.red() + 60) << c.name().toStdString();
+    // "B" is on by default and shows it; "I" is off.
+    const auto tint = [&](int i) {
+        const QWidget* t = p.styleToggle(i);
+        return shot.pixelColor(t->mapTo(&p, QPoint(3, 3)));
+    };
+    EXPECT_GT(tint(0).blue(), tint(0).red() + 60);
+    EXPECT_LT(tint(1).blue(), tint(1).red() + 20);
     // The spectrum swatch holds several hues.
     const QRect sw(p.swatch(2)->mapTo(&p, QPoint(0, 0)), p.swatch(2)->size());
     QSet<int> hues;
