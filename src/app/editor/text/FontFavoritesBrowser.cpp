@@ -160,6 +160,9 @@ FontFavoritesBrowser::FontFavoritesBrowser(QStringList fonts, Binding<QStringLis
     connect(okButton, &QPushButton::clicked, this, &FontFavoritesBrowser::ok);
 
     fontModel_->setStringList(fonts_);
+    // Opens on the family in use.
+    if (const qsizetype row = fonts_.indexOf(selected_.get()); row >= 0)
+        fontList_->scrollTo(fontModel_->index(int(row), 0), QAbstractItemView::PositionAtCenter);
     if (selected_.source) new RefreshCoalescer(selected_.source, [this] { refresh(); }, this);
     refresh();
 }

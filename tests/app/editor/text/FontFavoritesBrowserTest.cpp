@@ -152,17 +152,17 @@ TEST_F(FontBrowserTest, TappedFavouriteAppliesAtOnceAndCancelKeepsIt) {
 }
 
 TEST_F(FontBrowserTest, ScreenshotListsFamiliesWithTheChosenOneHighlighted) {
-    edit([](TextOverlaySettings& s) { s.fontName = QStringLiteral("DejaVu Serif"); });
+    // Far down the list, so the browser has to open scrolled to it.
     fonts = FontFavorites::installedFamilies();
+    for (int i = 0; i < 60; ++i) fonts.append(QStringLiteral("Zz Family %1").arg(i, 2, 10, QLatin1Char('0')));
+    const QString inUse = QStringLiteral("Zz Family 50");
+    edit([&](TextOverlaySettings& s) { s.fontName = inUse; });
     auto b = make(FontFavorites::defaults(), UserDefaults::standard());
     const QImage shot = shoot(*b, QStringLiteral("font-browser"));
     ASSERT_EQ(shot.size(), QSize(380, 600));
-    const int row = int(fonts.indexOf(QStringLiteral("DejaVu Serif")));
-    ASSERT_GE(row, 0);
-    b->fontList()->scrollTo(b->fontList()->model()->index(row, 0));
-    const QImage again = shoot(*b, QStringLiteral("font-browser"));
-    const QRect r = b->fontList()->visualRect(b->fontList()->model()->index(row, 0));
+    const QRect r = b->fontList()->visualRect(b->fontList()->model()->index(int(fonts.indexOf(inUse)), 0));
+    ASSERT_TRUE(b->fontList()->viewport()->rect().contains(r.center()));
     const QPoint at = b->fontList()->viewport()->mapTo(b.get(), QPoint(r.right() - 10, r.center().y()));
-    const QColor c = again.pixelColor(at);
+    const QColor c = shot.pixelColor(at);
     EXPECT_GT(c.blue(), c.red() + 30) << c.name().toStdString();
 }
