@@ -172,6 +172,7 @@ void InsertCategoryPanel::buildRows() {
     size.lo = 12;
     size.hi = 400;
     size.fieldWidth = 64;
+    size.fractionDigits = -1;  // as typed: 96.5 stays 96.5
     size.slider = false;
     sizeRow_ = new NumberRow(size, B::field(text, &TextOverlaySettings::fontSize), body);
     sizeRow_->setObjectName(QStringLiteral("numberRow.Size"));

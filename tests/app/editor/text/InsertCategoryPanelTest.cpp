@@ -393,6 +393,9 @@ TEST_F(TextPanelTest, EachControlDrivesItsField) {
     EXPECT_EQ(p.textField()->toPlainText(), QStringLiteral("From a template"));
     EXPECT_EQ(p.fontButton()->family(), QStringLiteral("DejaVu Serif"));
     EXPECT_EQ(p.sizeRow()->field()->text(), QStringLiteral("33"));
+    edit([](TextOverlaySettings& x) { x.fontSize = 96.5; });
+    turn();
+    EXPECT_EQ(p.sizeRow()->field()->text(), QLocale().toString(96.5, 'f', QLocale::FloatingPointShortest));
     EXPECT_TRUE(p.styleToggle(0)->isChecked());
     EXPECT_TRUE(p.styleToggle(1)->isChecked());
     EXPECT_FALSE(p.styleToggle(2)->isChecked());
