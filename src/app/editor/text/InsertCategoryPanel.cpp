@@ -149,7 +149,6 @@ void InsertCategoryPanel::buildRows() {
     dateToken_->setObjectName(QStringLiteral("dateToken"));
     dateToken_->setFont(TextStyle::font(TextRole::caption2));
     dateToken_->setFixedWidth(34);
-    dateToken_->setToolTip(QStringLiteral("Insert the photo's date"));
     connect(dateToken_, &QPushButton::clicked, this, [&e] { insertExifField(e, ExifInsertField::date); });
     auto* help = new SymbolButton(QStringLiteral("info.circle"), QString(), SymbolButton::iconOnly(16, 2, KVTheme::text()),
                                   body);

@@ -97,7 +97,6 @@ void FontRowButton::setFamily(const QString& family) {
     if (family == family_ && !face_.family().isEmpty()) return;
     family_ = family;
     face_ = TextFontResolver::shared().resolve(family, QFont::Normal).font(14);
-    setToolTip(family);
     update();
 }
 
