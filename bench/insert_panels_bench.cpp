@@ -3,17 +3,24 @@
 // drawn once per iteration. One line per category is printed against its
 // 100 ms budget, for the first open (thumbnail caches cold) and the fastest.
 // The layer list under the tool panels follows a change of the picked layer
-// among 40 layers within one 60 Hz frame.
+// among 40 layers within one 60 Hz frame; a keystroke reaches the active text
+// layer, and the font list scrolls a step, within one frame too.
 #include "app/core/AppViewModel.h"
 #include "app/editor/layers/LayersLitePanel.h"
 #include "app/editor/panels/EditorCategoryPanels.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/text/FontFavoritesBrowser.h"
+#include "app/editor/text/InsertCategoryPanel.h"
 #include "platform/tasks/Clock.h"
 
 #include "BenchPhoto.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
@@ -29,6 +36,23 @@ void settle() {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+std::map<std::string, double> g_ms;      // fastest time per operation, for the summary
+std::map<std::string, double> g_budget;  // its budget
+
+void note(const std::string& name, double budgetMs, benchmark::State& state, double totalMs, long long count) {
+    if (count == 0) return;
+    const double per = totalMs / double(count);
+    auto it = g_ms.find(name);
+    if (it == g_ms.end() || per < it->second) g_ms[name] = per;
+    g_budget[name] = budgetMs;
+    state.counters["ms_each"] = per;
+}
+
+double since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 
 struct Timing {
     double first = -1;
@@ -109,6 +133,89 @@ void BM_LayerListFollowsAPick(benchmark::State& state) {
     a.editor->text().activeTextLayer = std::nullopt;
 }
 
+// --- text tool
+
+void BM_TextKeystrokeReachesTheActiveLayer(benchmark::State& state) {
+    AppViewModel app;
+    ImageEditorViewModel& editor = *app.editor;
+    editor.createBlankCanvas(1600, 1000, true);
+    editor.waitUntilIdle();
+    InsertCategoryPanel panel(app);
+    panel.resize(300, 1100);
+    panel.show();
+    settle();
+    editor.placeLiveTextLayer();
+    settle();
+    QPlainTextEdit* field = panel.textField();
+    field->setFocus();
+    long long keys = 0;
+    double ms = 0;
+    bool reached = false;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool erase = keys % 20 == 19;
+        QKeyEvent press(QEvent::KeyPress, erase ? Qt::Key_Backspace : Qt::Key_A, Qt::NoModifier,
+                        erase ? QString() : QStringLiteral("a"));
+        QCoreApplication::sendEvent(field, &press);
+        const qsizetype length = editor.text().activeTextLayer.get()->text.size();
+        settle();
+        panel.repaint();
+        ms += since(start);
+        ++keys;
+        reached = reached || length > 4;
+        if (keys % 20 == 0) {
+            state.PauseTiming();
+            field->setPlainText(QStringLiteral("Text"));
+            settle();
+            state.ResumeTiming();
+        }
+    }
+    if (panel.textField() != field) state.SkipWithError("a keystroke rebuilt the panel");
+    if (!reached) state.SkipWithError("the keystrokes never reached the text layer");
+    note("text keystroke to layer", 1000.0 / 60, state, ms, keys);
+}
+
+void BM_FontBrowserOpens(benchmark::State& state) {
+    AppViewModel app;
+    InsertCategoryPanel panel(app);
+    long long opens = 0;
+    double ms = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        panel.setShowFontBrowser(true);
+        panel.fontBrowser()->repaint();
+        ms += since(start);
+        ++opens;
+        state.PauseTiming();
+        panel.setShowFontBrowser(false);
+        settle();
+        state.ResumeTiming();
+    }
+    note("font browser opens", 100, state, ms, opens);
+}
+
+// The installed-families list scrolls a step and repaints, each row in its face.
+void BM_FontListScrollStep(benchmark::State& state) {
+    AppViewModel app;
+    InsertCategoryPanel panel(app);
+    panel.setShowFontBrowser(true);
+    auto* browser = qobject_cast<FontFavoritesBrowser*>(panel.fontBrowser());
+    QListView* list = browser->fontList();
+    settle();
+    QScrollBar* bar = list->verticalScrollBar();
+    long long steps = 0;
+    double ms = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const int next = bar->value() + bar->singleStep() * 3;
+        bar->setValue(next > bar->maximum() ? 0 : next);
+        list->viewport()->repaint();
+        ms += since(start);
+        ++steps;
+    }
+    note("font list scroll step", 1000.0 / 60, state, ms, steps);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -124,6 +231,13 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Iterations(80);
+    benchmark::RegisterBenchmark("BM_TextKeystrokeReachesTheActiveLayer", BM_TextKeystrokeReachesTheActiveLayer)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(200);
+    benchmark::RegisterBenchmark("BM_FontBrowserOpens", BM_FontBrowserOpens)->Unit(benchmark::kMillisecond)->Iterations(20);
+    benchmark::RegisterBenchmark("BM_FontListScrollStep", BM_FontListScrollStep)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(300);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -136,5 +250,6 @@ int main(int argc, char** argv) {
     if (g_pickMs >= 0)
         std::printf("layer list follows a pick among 40 layers: fastest %.2f ms (budget %.1f ms)\n", g_pickMs,
                     1000.0 / 60);
+    for (const auto& [name, ms] : g_ms) std::printf("%s: %.2f ms (budget %.1f ms)\n", name.c_str(), ms, g_budget.at(name));
     return 0;
 }

@@ -16,6 +16,7 @@ NumberField::NumberField(int width, int fractionDigits, QWidget* parent) : QLine
 }
 
 QString NumberField::format(double value, int fractionDigits, const QLocale& locale) {
+    if (fractionDigits < 0) return locale.toString(value == 0 ? 0.0 : value, 'f', QLocale::FloatingPointShortest);
     // A value that rounds to zero shows as "0", not "-0".
     const double scale = std::pow(10.0, fractionDigits);
     if (std::round(value * scale) == 0) value = 0;

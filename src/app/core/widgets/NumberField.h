@@ -7,6 +7,7 @@
 // A number typed in the user's locale. The text commits on Return or when
 // focus leaves; only finite numbers are taken, as typed (no clamping here:
 // whoever uses the value clamps it). A refused text shows the value again.
+// A negative number of fraction digits shows as many as the value needs.
 class NumberField : public QLineEdit {
     Q_OBJECT
 public:

@@ -8,6 +8,7 @@
 #include "app/editor/panels/FilmCategoryPanel.h"
 #include "app/editor/panels/LightCategoryPanel.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/text/InsertCategoryPanel.h"
 #include "app/editor/tools/ActiveToolPanel.h"
 #include "app/core/AppViewModel.h"
 
@@ -40,6 +41,7 @@ void registerAdjustmentPanels() {
         add(EditorCategory::figure, [](AppViewModel& m, QWidget* p) { return new FigureInsertPanel(m, p); });
         add(EditorCategory::frame, [](AppViewModel& m, QWidget* p) { return new FrameCategoryPanel(m, p); });
         add(EditorCategory::filter, [](AppViewModel& m, QWidget* p) { return new FilterInsertPanel(m, p); });
+        add(EditorCategory::text, [](AppViewModel& m, QWidget* p) { return new InsertCategoryPanel(m, p); });
     });
 }
 

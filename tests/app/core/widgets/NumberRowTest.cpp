@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QTest>
+#include <tuple>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -66,6 +67,11 @@ TEST(NumberField, ShowsWholeNumbersWithoutAMinusZero) {
     EXPECT_EQ(NumberField::format(-0.3, 0, en), "0");
     EXPECT_EQ(NumberField::format(-180, 0, en), "-180");
     EXPECT_EQ(NumberField::format(12.25, 1, en), "12.3");
+    // As many digits as the value needs.
+    const QLocale de(QLocale::German, QLocale::Germany);
+    const std::tuple<double, const QLocale*, const char*> shortest[] = {
+        {96.5, &en, "96.5"}, {1000, &en, "1,000"}, {-0.0, &en, "0"}, {0.125, &de, "0,125"}, {48, &de, "48"}};
+    for (const auto& [v, locale, shown] : shortest) EXPECT_EQ(NumberField::format(v, -1, *locale), shown) << v;
 }
 
 // The field stores what is typed; the stepper and the slider keep to the range.
