@@ -1,5 +1,8 @@
 #include "app/editor/panels/EditorCategoryPanels.h"
 
+#include "app/editor/layers/ImageInsertPanel.h"
+#include "app/editor/layers/MagnifierInsertPanel.h"
+#include "app/editor/layers/StickerInsertPanel.h"
 #include "app/editor/panels/ColorCategoryPanel.h"
 #include "app/editor/panels/EditCategoryPanel.h"
 #include "app/editor/panels/FilmCategoryPanel.h"
@@ -34,6 +37,9 @@ void registerAdjustmentPanels() {
         add(EditorCategory::light, [](AppViewModel& m, QWidget* p) { return new LightCategoryPanel(m, p); });
         add(EditorCategory::tools,
             [](AppViewModel& m, QWidget* p) { return makeToolsCategoryPanel(*m.editor, m, p); });
+        add(EditorCategory::sticker, [](AppViewModel& m, QWidget* p) { return new StickerInsertPanel(m, p); });
+        add(EditorCategory::image, [](AppViewModel& m, QWidget* p) { return new ImageInsertPanel(m, p); });
+        add(EditorCategory::magnifier, [](AppViewModel& m, QWidget* p) { return new MagnifierInsertPanel(m, p); });
     });
 }
 

@@ -1,3 +1,4 @@
+#include "app/editor/layers/MagnifierInsertPanel.h"
 #include "app/editor/panels/EditorCategoryPanels.h"
 #include "app/editor/panels/EditorRightPanel.h"
 #include "app/editor/panels/FilmCategoryPanel.h"
@@ -129,7 +130,7 @@ TEST_F(RightPanel, EveryCategoryGetsAFreshPanelAndTheFooter) {
     EXPECT_FALSE(film->draftSnapshot().has_value());
 
     // Categories whose panels come later show the empty area, with the footer.
-    for (EditorCategory c : {EditorCategory::frame, EditorCategory::sticker, EditorCategory::filter}) {
+    for (EditorCategory c : {EditorCategory::frame, EditorCategory::filter}) {
         SCOPED_TRACE(rawValue(c).toStdString());
         app->editorCategory = c;
         refresh();
@@ -157,5 +158,7 @@ TEST_F(RightPanel, ARegisteredFactoryFillsItsCategory) {
     app->editorCategory = EditorCategory::magnifier;
     refresh();
     EXPECT_EQ(made, 2) << "a fresh panel for each visit";
-    EditorCategoryPanels::registerFactory(EditorCategory::magnifier, nullptr);
+    // The category's own panel again, for the tests that follow.
+    EditorCategoryPanels::registerFactory(EditorCategory::magnifier,
+                                          [](AppViewModel& m, QWidget* p) { return new MagnifierInsertPanel(m, p); });
 }
