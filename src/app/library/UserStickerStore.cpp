@@ -109,7 +109,10 @@ std::optional<UserSticker> UserStickerStore::importFile(const QUrl& from) {
     if (png.empty()) return std::nullopt;
 
     QDir().mkpath(directory_);
+    // A leading dot would make the new file hidden, and hidden files are
+    // never listed: the sticker would be written but never seen.
     QString base = QFileInfo(source).completeBaseName();
+    while (base.startsWith(QLatin1Char('.'))) base.remove(0, 1);
     if (base.isEmpty()) base = QStringLiteral("sticker");
     const QDir folder(directory_);
 

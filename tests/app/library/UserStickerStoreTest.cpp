@@ -92,6 +92,9 @@ TEST_F(StickerStore, ImportsAreWrittenAsPNGUnderTheFirstFreeName) {
         {{"logo.png"}, "logo.png", codecs::ImageFormat::PNG, "logo-2.png"},
         {{}, ".png", codecs::ImageFormat::PNG, "sticker.png"},
         {{"sticker.png"}, ".png", codecs::ImageFormat::PNG, "sticker-2.png"},
+        // Never a hidden name, which the listing would skip.
+        {{}, ".hidden.png", codecs::ImageFormat::PNG, "hidden.png"},
+        {{}, "..png", codecs::ImageFormat::PNG, "sticker.png"},
         {{}, "Summer Trip.v2.webp", codecs::ImageFormat::WebP, "Summer Trip.v2.png"},
     };
     for (const auto& c : cases) {

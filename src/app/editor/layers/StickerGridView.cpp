@@ -154,9 +154,16 @@ void StickerGridView::resizeEvent(QResizeEvent* event) {
     updateGrid();
 }
 
+bool StickerGridView::viewportEvent(QEvent* event) {
+    // The viewport also changes size on its own (the frame, the scroll bar).
+    if (event->type() == QEvent::Resize) updateGrid();
+    return QListView::viewportEvent(event);
+}
+
 void StickerGridView::updateGrid() {
-    // Four flexible columns, each at least 10 wide.
-    const int column = std::max(10, viewport()->width() / columns);
+    // Four flexible columns, each at least 10 wide; a pixel to spare per
+    // column, as the view wraps a row that would touch its right edge.
+    const int column = std::max(10, (viewport()->width() - columns) / columns);
     const QSize grid(column, cellHeight + rowSpacing);
     if (gridSize() != grid) setGridSize(grid);
 }

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -209,6 +210,26 @@ TEST_F(StickerPanel, TheStripPlacesSetsMainAndDeletes) {
     EXPECT_FALSE(defaults->contains(QString::fromLatin1(UserStickerStore::mainIDKey)));
     ASSERT_EQ(panel->stripButtons().size(), 1);
     EXPECT_EQ(panel->stripButtons()[0]->toolTip(), QStringLiteral("a"));
+}
+
+TEST_F(StickerPanel, AddPNGImportsThePickedFilesIntoTheStrip) {
+    const QString picked = dir.filePath(QStringLiteral("balloon.png"));
+    QImage balloon(30, 40, QImage::Format_ARGB32);
+    balloon.fill(Qt::magenta);
+    ASSERT_TRUE(balloon.save(picked));
+    UserStickerStore::setPanelRunner(
+        [picked](QFileDialog&) -> std::optional<QList<QUrl>> { return QList<QUrl>{QUrl::fromLocalFile(picked)}; });
+    make();
+    panel->show();
+    turn();
+    panel->addPNGButton()->click();
+    UserStickerStore::setPanelRunner({});
+    turn();
+    ASSERT_EQ(panel->stripButtons().size(), 1);
+    EXPECT_EQ(panel->stripButtons()[0]->toolTip(), QStringLiteral("balloon"));
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("balloon.png"))));
+    EXPECT_TRUE(panel->placeMainButton()->isVisible()) << "the only sticker is the main one";
+    EXPECT_TRUE(editor().statusText.get().isEmpty()) << "the panel reports nothing itself";
 }
 
 TEST_F(StickerPanel, TheStripFollowsTheStoreAndShowingThePanelRereadsTheFolder) {
