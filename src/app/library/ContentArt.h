@@ -1,5 +1,5 @@
 #pragma once
-// The pieces of the content pictures that decide what an item looks like:
+// What decides how a content picture looks:
 // its colour, the sticker badge it gets and the size of its number.
 
 #include <QColor>

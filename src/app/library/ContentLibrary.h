@@ -140,11 +140,14 @@ private:
     UserDefaults& defaults_;
     // Decoded pictures and thumbnails by path and side (0: the picture
     // itself), valid while the file keeps its modification time and length.
+    // Full-size pictures are few (the last ones asked for); thumbnails are small.
     struct Cached {
         qint64 modified = 0;
         qint64 bytes = 0;
-        bool filled = false;
         QImage image;
     };
+    const Cached* cached(const QString& path, int side, qint64 modified, qint64 bytes) const;
+    void keep(const QString& path, int side, Cached entry) const;
     mutable std::map<std::pair<QString, int>, Cached> pictures_;
+    mutable std::vector<QString> recentPictures_;
 };

@@ -181,45 +181,87 @@ void UserStickerStore::deleteSticker(const UserSticker& sticker) {
     reload();
 }
 
-QImage UserStickerStore::image(const UserSticker& sticker) const {
-    if (!sticker.fileURL.isLocalFile()) return {};
+namespace {
+
+// Full-size pictures kept at once: the main sticker and the last few placed.
+constexpr std::size_t kRecentPictures = 4;
+
+struct FileStamp {
+    QString path;
+    qint64 modified = 0;
+    qint64 bytes = 0;
+};
+
+std::optional<FileStamp> stampOf(const UserSticker& sticker) {
+    if (!sticker.fileURL.isLocalFile()) return std::nullopt;
     const QString path = sticker.fileURL.toLocalFile();
     const QFileInfo info(path);
-    if (!info.isFile()) return {};
-    const qint64 modified = info.lastModified().toMSecsSinceEpoch();
-    Cached& slot = pictures_[{path, 0}];
-    if (slot.filled && slot.modified == modified && slot.bytes == info.size()) return slot.image;
-    // A changed file drops every thumbnail made from its old picture.
-    for (auto it = pictures_.lower_bound({path, 1}); it != pictures_.end() && it->first.first == path;)
-        it = pictures_.erase(it);
+    if (!info.isFile()) return std::nullopt;
+    return FileStamp{path, info.lastModified().toMSecsSinceEpoch(), info.size()};
+}
+
+QImage decodePicture(const QString& path) {
     const codecs::DecodeResult decoded = codecs::decodeImageFile(path);
-    slot = {modified, info.size(), true, decoded.ok() ? toQImage(decoded.pixels) : QImage()};
-    return slot.image;
+    return decoded.ok() ? toQImage(decoded.pixels) : QImage();
+}
+
+}  // namespace
+
+const UserStickerStore::Cached* UserStickerStore::cached(const QString& path, int side, qint64 modified,
+                                                         qint64 bytes) const {
+    const auto it = pictures_.find({path, side});
+    if (it == pictures_.end()) return nullptr;
+    if (it->second.modified == modified && it->second.bytes == bytes) return &it->second;
+    pictures_.erase(it);  // the file changed since
+    return nullptr;
+}
+
+void UserStickerStore::keep(const QString& path, int side, Cached entry) const {
+    pictures_[{path, side}] = std::move(entry);
+    if (side != 0) return;
+    recentPictures_.erase(std::remove(recentPictures_.begin(), recentPictures_.end(), path), recentPictures_.end());
+    recentPictures_.push_back(path);
+    if (recentPictures_.size() > kRecentPictures) {
+        pictures_.erase({recentPictures_.front(), 0});
+        recentPictures_.erase(recentPictures_.begin());
+    }
+}
+
+QImage UserStickerStore::image(const UserSticker& sticker) const {
+    const std::optional<FileStamp> stamp = stampOf(sticker);
+    if (!stamp) return {};
+    if (const Cached* hit = cached(stamp->path, 0, stamp->modified, stamp->bytes)) return hit->image;
+    Cached entry{stamp->modified, stamp->bytes, decodePicture(stamp->path)};
+    const QImage picture = entry.image;
+    keep(stamp->path, 0, std::move(entry));
+    return picture;
 }
 
 QImage UserStickerStore::thumbnail(const UserSticker& sticker, double size) const {
     const int side = sideInPixels(size);
     QImage thumb(side, side, QImage::Format_ARGB32_Premultiplied);
     thumb.fill(Qt::transparent);
-    const QImage picture = image(sticker);
-    if (picture.isNull()) return thumb;
-    const QString path = sticker.fileURL.toLocalFile();
-    const Cached& source = pictures_[{path, 0}];
-    Cached& slot = pictures_[{path, side}];
-    if (slot.filled && slot.modified == source.modified && slot.bytes == source.bytes) return slot.image;
+    const std::optional<FileStamp> stamp = stampOf(sticker);
+    if (!stamp) return thumb;
+    if (const Cached* hit = cached(stamp->path, side, stamp->modified, stamp->bytes)) return hit->image;
 
-    const double w = picture.width(), h = picture.height();
-    const double scale = std::min(side / std::max(w, 1.0), side / std::max(h, 1.0));
-    const QRectF target((side - w * scale) / 2, (side - h * scale) / 2, w * scale, h * scale);
-    QPainter p(&thumb);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.setRenderHint(QPainter::Antialiasing);
-    // Scaled down in one smooth pass first: drawing a large picture straight
-    // into a few dozen pixels would alias.
-    p.drawImage(target, picture.scaled(std::max(1, int(std::lround(target.width()))),
-                                       std::max(1, int(std::lround(target.height()))), Qt::IgnoreAspectRatio,
-                                       Qt::SmoothTransformation));
-    p.end();
-    slot = {source.modified, source.bytes, true, thumb};
+    // The full picture only when it is kept already: a thumbnail alone does
+    // not hold on to a large file's pixels.
+    const Cached* full = cached(stamp->path, 0, stamp->modified, stamp->bytes);
+    const QImage picture = full ? full->image : decodePicture(stamp->path);
+    if (!picture.isNull()) {
+        const double w = picture.width(), h = picture.height();
+        const double scale = std::min(side / std::max(w, 1.0), side / std::max(h, 1.0));
+        const QRectF target((side - w * scale) / 2, (side - h * scale) / 2, w * scale, h * scale);
+        QPainter p(&thumb);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setRenderHint(QPainter::Antialiasing);
+        // Scaled down in one smooth pass first: drawing a large picture straight
+        // into a few dozen pixels would alias.
+        p.drawImage(target, picture.scaled(std::max(1, int(std::lround(target.width()))),
+                                           std::max(1, int(std::lround(target.height()))), Qt::IgnoreAspectRatio,
+                                           Qt::SmoothTransformation));
+    }
+    keep(stamp->path, side, {stamp->modified, stamp->bytes, thumb});
     return thumb;
 }

@@ -272,3 +272,16 @@ TEST_F(StickerStore, PicturesAreReadAgainOnlyWhenTheFileChanges) {
     EXPECT_EQ(store().image(cat).size(), QSize(20, 12));
     EXPECT_EQ(store().thumbnail(cat, 52).pixelColor(26, 26), QColor(0, 0, 255));
 }
+
+TEST_F(StickerStore, OnlyTheLastFewFullPicturesAreKept) {
+    for (int i = 0; i < 6; ++i) putSticker(QStringLiteral("s%1.png").arg(i), 300, 300);
+    store().reload();
+    std::vector<qint64> keys;
+    for (int i = 0; i < 6; ++i) keys.push_back(store().image(sticker(QStringLiteral("s%1.png").arg(i))).cacheKey());
+    EXPECT_EQ(store().image(sticker(QStringLiteral("s5.png"))).cacheKey(), keys[5]) << "a recent one is kept";
+    EXPECT_NE(store().image(sticker(QStringLiteral("s0.png"))).cacheKey(), keys[0]) << "an old one was let go";
+    // Thumbnails stay, however many.
+    const QImage thumb = store().thumbnail(sticker(QStringLiteral("s1.png")), 52);
+    for (int i = 0; i < 6; ++i) store().image(sticker(QStringLiteral("s%1.png").arg(i)));
+    EXPECT_EQ(store().thumbnail(sticker(QStringLiteral("s1.png")), 52).cacheKey(), thumb.cacheKey());
+}
