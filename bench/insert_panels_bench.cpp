@@ -7,10 +7,14 @@
 // layer, and the font list scrolls a step, within one frame too.
 #include "app/core/AppViewModel.h"
 #include "app/editor/layers/LayersLitePanel.h"
+#include "app/editor/layers/StickerGridView.h"
+#include "app/editor/layers/StickerInsertPanel.h"
 #include "app/editor/panels/EditorCategoryPanels.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/text/FontFavoritesBrowser.h"
 #include "app/editor/text/InsertCategoryPanel.h"
+#include "platform/imaging/Filters.h"
+#include "platform/system/UserDefaults.h"
 #include "platform/tasks/Clock.h"
 
 #include "BenchPhoto.h"
@@ -21,6 +25,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
@@ -216,6 +221,102 @@ void BM_FontListScrollStep(benchmark::State& state) {
     note("font list scroll step", 1000.0 / 60, state, ms, steps);
 }
 
+// --- stickers
+
+// A sticker store of the benchmark's own, so the user's folder is never touched.
+struct OwnStore {
+    QTemporaryDir dir;
+    UserDefaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
+    UserStickerStore store{dir.filePath(QStringLiteral("UserStickers")), defaults};
+};
+
+void openPhoto(ImageEditorViewModel& editor, int width, int height) {
+    const imaging::Image image =
+        imaging::constantColor(imaging::Color(0.4f, 0.5f, 0.6f, 1)).cropped(imaging::Rect(0, 0, width, height));
+    editor.replaceDocument(std::make_shared<ImageDocument>(image), true);
+    editor.waitUntilIdle();
+}
+
+void BM_StickerPanelOpens(benchmark::State& state) {
+    OwnStore own;
+    AppViewModel app;
+    openPhoto(*app.editor, 4000, 3000);
+    double ms = 0;
+    long long opens = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto panel = std::make_unique<StickerInsertPanel>(app, nullptr, &own.store);
+        panel->setPackID(QStringLiteral("seal-stickers"));
+        panel->resize(320, 900);
+        panel->show();
+        settle();
+        panel->repaint();
+        ms += since(start);
+        ++opens;
+        panel.reset();
+        settle();
+    }
+    note("sticker panel open", 100, state, ms, opens);
+}
+
+// Every sticker pack once, each the first time it is drawn in this run.
+void BM_StickerPackFirstShown(benchmark::State& state) {
+    OwnStore own;
+    AppViewModel app;
+    StickerInsertPanel panel(app, nullptr, &own.store);
+    panel.resize(320, 900);
+    panel.show();
+    settle();
+    const std::vector<ContentPack> packs = StickerInsertPanel::stickerPacks();
+    std::size_t next = 1;  // the first pack is the one the panel opened with
+    double ms = 0;
+    long long shown = 0;
+    const qint64 drawnBefore = StickerGridView::previewsDrawn();
+    for (auto _ : state) {
+        // The seal pack was drawn by the opening figure, and past the last
+        // pack the cache answers: those rounds are not counted.
+        const bool cold = next < packs.size() && packs[next].id != QStringLiteral("seal-stickers");
+        const auto start = std::chrono::steady_clock::now();
+        panel.setPackID(packs[next++ % packs.size()].id);
+        panel.repaint();
+        if (cold) {
+            ms += since(start);
+            ++shown;
+        }
+    }
+    state.counters["previews_drawn"] = double(StickerGridView::previewsDrawn() - drawnBefore);
+    note("sticker pack first shown", 100, state, ms, shown);
+}
+
+void BM_StickerTapPlacesLayer(benchmark::State& state) {
+    OwnStore own;
+    AppViewModel app;
+    ImageEditorViewModel& editor = *app.editor;
+    openPhoto(editor, 4000, 3000);
+    StickerInsertPanel panel(app, nullptr, &own.store);
+    panel.setPackID(QStringLiteral("seal-stickers"));
+    panel.resize(320, 900);
+    panel.show();
+    settle();
+    int item = 0;
+    double ms = 0;
+    long long taps = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        panel.placeItem(item++ % StickerInsertPanel::gridLimit);
+        settle();
+        ms += since(start);
+        ++taps;
+        if (editor.layers().imageLayers->size() >= 20) {
+            state.PauseTiming();
+            editor.layers().imageLayers = {};
+            settle();
+            state.ResumeTiming();
+        }
+    }
+    note("sticker tap to layer", 100, state, ms, taps);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -238,6 +339,14 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BM_FontListScrollStep", BM_FontListScrollStep)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(300);
+    benchmark::RegisterBenchmark("BM_StickerPanelOpens", BM_StickerPanelOpens)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_StickerPackFirstShown", BM_StickerPackFirstShown)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(9);
+    benchmark::RegisterBenchmark("BM_StickerTapPlacesLayer", BM_StickerTapPlacesLayer)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -52,3 +52,18 @@ qint64 totalItems() {
 }
 
 }  // namespace ContentLibraryCatalog
+
+namespace ContentAssetFactory {
+
+std::vector<ContentItem> items(const ContentPack& pack) {
+    std::vector<ContentItem> out;
+    if (pack.itemCount <= 0) return out;
+    out.reserve(std::size_t(pack.itemCount));
+    const QString prefix = pack.id + QLatin1Char('-');
+    const QString titlePrefix = pack.title + QLatin1Char(' ');
+    for (qint64 i = 0; i < pack.itemCount; ++i)
+        out.push_back({prefix + QString::number(i), pack.id, i, titlePrefix + QString::number(i + 1)});
+    return out;
+}
+
+}  // namespace ContentAssetFactory

@@ -3,6 +3,9 @@
 #include "app/editor/figures/FigureInsertPanel.h"
 #include "app/editor/effects/FilterInsertPanel.h"
 #include "app/editor/frames/FrameCategoryPanel.h"
+#include "app/editor/layers/ImageInsertPanel.h"
+#include "app/editor/layers/MagnifierInsertPanel.h"
+#include "app/editor/layers/StickerInsertPanel.h"
 #include "app/editor/panels/ColorCategoryPanel.h"
 #include "app/editor/panels/EditCategoryPanel.h"
 #include "app/editor/panels/FilmCategoryPanel.h"
@@ -42,6 +45,9 @@ void registerAdjustmentPanels() {
         add(EditorCategory::frame, [](AppViewModel& m, QWidget* p) { return new FrameCategoryPanel(m, p); });
         add(EditorCategory::filter, [](AppViewModel& m, QWidget* p) { return new FilterInsertPanel(m, p); });
         add(EditorCategory::text, [](AppViewModel& m, QWidget* p) { return new InsertCategoryPanel(m, p); });
+        add(EditorCategory::sticker, [](AppViewModel& m, QWidget* p) { return new StickerInsertPanel(m, p); });
+        add(EditorCategory::image, [](AppViewModel& m, QWidget* p) { return new ImageInsertPanel(m, p); });
+        add(EditorCategory::magnifier, [](AppViewModel& m, QWidget* p) { return new MagnifierInsertPanel(m, p); });
     });
 }
 

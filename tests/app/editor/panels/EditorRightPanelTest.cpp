@@ -1,3 +1,4 @@
+#include "app/editor/layers/MagnifierInsertPanel.h"
 #include "app/editor/panels/EditorCategoryPanels.h"
 #include "app/editor/panels/EditorRightPanel.h"
 #include "app/editor/panels/FilmCategoryPanel.h"
@@ -158,5 +159,7 @@ TEST_F(RightPanel, ARegisteredFactoryFillsItsCategory) {
     app->editorCategory = EditorCategory::magnifier;
     refresh();
     EXPECT_EQ(made, 2) << "a fresh panel for each visit";
-    EditorCategoryPanels::registerFactory(EditorCategory::magnifier, nullptr);
+    // The category's own panel again, for the tests that follow.
+    EditorCategoryPanels::registerFactory(EditorCategory::magnifier,
+                                          [](AppViewModel& m, QWidget* p) { return new MagnifierInsertPanel(m, p); });
 }

@@ -1,0 +1,41 @@
+#include "app/editor/layers/ImageInsertPanel.h"
+
+#include "app/core/AppViewModel.h"
+#include "app/core/KVTheme.h"
+#include "app/editor/panels/PanelStyle.h"
+#include "app/editor/session/ImageEditorViewModel.h"
+#include "platform/observation/RefreshCoalescer.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ImageInsertPanel::ImageInsertPanel(AppViewModel& appModel, QWidget* parent)
+    : QWidget(parent), editor_(*appModel.editor) {
+    setObjectName(QStringLiteral("ImageInsertPanel"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(12);
+
+    column->addWidget(PanelStyle::header(QStringLiteral("IMAGE"), this));
+    QLabel* hint = PanelStyle::label(QStringLiteral("Place another photo onto the canvas (centered)."), TextRole::caption2,
+                                     this, KVTheme::textDim());
+    hint->setWordWrap(true);
+    column->addWidget(hint);
+
+    insert_ = PanelStyle::accentButton(QStringLiteral("Insert Image\u2026"), this, QStringLiteral("photo.badge.plus"));
+    insert_->setObjectName(QStringLiteral("image.insert"));
+    column->addWidget(insert_);
+    connect(insert_, &QPushButton::clicked, this, [this] { editor_.addImageLayerFromFile(); });
+
+    blank_ = PanelStyle::button(QStringLiteral("New Blank Canvas"), this);
+    blank_->setObjectName(QStringLiteral("image.blankCanvas"));
+    column->addWidget(blank_, 0, Qt::AlignLeft);
+    connect(blank_, &QPushButton::clicked, this, [this] { editor_.createBlankCanvas(1920, 1080, true); });
+    column->addStretch(1);
+
+    new RefreshCoalescer(&editor_, [this] { refresh(); }, this);
+    refresh();
+}
+
+void ImageInsertPanel::refresh() { insert_->setEnabled(editor_.hasDocument()); }
