@@ -27,6 +27,8 @@ SymbolButton::Style barStyle(const QColor& color) {
             .padH = 2,
             .padV = 2,
             .color = color,
+            .background = QColor(),
+            .underline = QColor(),
             .cornerRadius = 5};
 }
 
@@ -68,6 +70,7 @@ BottomActionBar::BottomActionBar(AppViewModel& appModel, QWidget* parent) : QWid
                                  .horizontal = true,
                                  .color = Qt::white,
                                  .background = KVTheme::accent(),
+                                 .underline = QColor(),
                                  .cornerRadius = 6};
     const Command* back = CommandRegistry::shared().find(CommandID::returnToGIF);
     returnToGIF_ = new SymbolButton(back->symbol, back->buttonTitle(), rs, row_);

@@ -127,8 +127,9 @@ TEST_F(RenameTest, RenamesThePickedFileInPlace) {
     EXPECT_FALSE(app.showRenameSheet.get());
     EXPECT_EQ(app.editor->document.get()->fileName, QStringLiteral("sunset.jpg"));
     EXPECT_EQ(app.renameDraft.get(), QStringLiteral("  sunset \n")) << "the draft is not cleared";
-    if (importCopy.toLocalFile() != path("beach.jpg"))
+    if (importCopy.toLocalFile() != path("beach.jpg")) {
         EXPECT_TRUE(QFile::exists(importCopy.toLocalFile())) << "the private copy is not what gets renamed";
+    }
 }
 
 TEST_F(RenameTest, FileWithoutExtensionGetsPng) {

@@ -70,7 +70,9 @@ TEST_F(GIFRoundTrip, EditedFrameIsWrittenAndPublished) {
 
     // A standard PNG reader agrees, where one is installed.
     const QString pngcheck = QStandardPaths::findExecutable(QStringLiteral("pngcheck"));
-    if (!pngcheck.isEmpty()) EXPECT_EQ(QProcess::execute(pngcheck, {QStringLiteral("-q"), file.filePath()}), 0);
+    if (!pngcheck.isEmpty()) {
+        EXPECT_EQ(QProcess::execute(pngcheck, {QStringLiteral("-q"), file.filePath()}), 0);
+    }
 }
 
 TEST_F(GIFRoundTrip, EachRoundTripHasItsOwnTokenAndFile) {

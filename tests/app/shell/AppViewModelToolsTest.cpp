@@ -118,7 +118,9 @@ TEST(ToolSelection, EveryToolPreparesTheEditorAsItsRowSays) {
             const QString status = c.status ? QString::fromUtf8(c.status) : title(c.tool) + kReady;
             EXPECT_EQ(e.statusText.get(), status);
             // Quick mask stays on only for its own tool (and only with a photo to mask).
-            if (c.tool != T::quickMask) EXPECT_FALSE(e.selection().isQuickMaskMode.get());
+            if (c.tool != T::quickMask) {
+                EXPECT_FALSE(e.selection().isQuickMaskMode.get());
+            }
             EXPECT_EQ(e.brush().brushSubtractMode.get(), c.tool != T::sponge);
         }
     }

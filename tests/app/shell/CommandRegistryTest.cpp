@@ -36,7 +36,9 @@ TEST(CommandRegistry, IdsAndShortcutsAreUniqueAndEveryCommandRuns) {
         EXPECT_EQ(++ids[c.id], 1) << "the id is taken";
         EXPECT_TRUE(bool(c.run));
         EXPECT_FALSE(c.title.isEmpty());
-        if (!c.symbol.isEmpty()) EXPECT_TRUE(SymbolIcons::resolves(c.symbol)) << c.symbol.toStdString();
+        if (!c.symbol.isEmpty()) {
+            EXPECT_TRUE(SymbolIcons::resolves(c.symbol)) << c.symbol.toStdString();
+        }
         if (c.shortcut.isEmpty()) continue;
         const QString key = c.shortcut.toString(QKeySequence::PortableText);
         const auto [it, fresh] = shortcuts.emplace(key, c.title);

@@ -21,6 +21,7 @@ SymbolButton::Style toolStyle(bool selected) {
             .padV = 0,
             .color = selected ? KVTheme::accent() : QColor(Qt::white),
             .background = selected ? KVTheme::withOpacity(KVTheme::accent(), 0.18) : QColor(),
+            .underline = QColor(),
             .cornerRadius = 4};
 }
 

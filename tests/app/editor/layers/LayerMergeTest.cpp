@@ -114,7 +114,9 @@ TEST(LayerCompositing, EveryBlendModeBlendsWhereTheLayerLies) {
             at(rig.e(), PaintBlendModes::blend(mode, imaging::constantColor(top).cropped(Rect(0, 0, 20, 20)), base), 10, 10);
         EXPECT_EQ(at(rig.e(), merged, 10, 10), expected);
         EXPECT_EQ(at(rig.e(), merged, 1, 1), beside);
-        if (mode != PaintBlendMode::normal) EXPECT_NE(expected, normal) << "the mode changes the result";
+        if (mode != PaintBlendMode::normal) {
+            EXPECT_NE(expected, normal) << "the mode changes the result";
+        }
     }
     // Two modes checked by their arithmetic: multiply darkens every channel, screen lightens it.
     CanvasImageLayer l = layerAt(0.5, 0.5, 0.5, 0.5, 8, 8);

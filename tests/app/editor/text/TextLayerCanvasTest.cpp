@@ -248,7 +248,9 @@ TEST_F(TextCanvas, LayerMenuTargetsAndEntries) {
     // Text first for the clipboard.
     choose("Copy to Clipboard");
     EXPECT_EQ(editor.statusText(), "Text copied");
-    if (QClipboard* board = QGuiApplication::clipboard()) EXPECT_EQ(board->text(), "Hello");
+    if (QClipboard* board = QGuiApplication::clipboard()) {
+        EXPECT_EQ(board->text(), "Hello");
+    }
     // Record first for the boundary: the image layer's (on) decides and flips.
     EXPECT_EQ(LayerContextMenu::boundaryTitle(app), "Hide Boundary");
     choose("Hide Boundary");
