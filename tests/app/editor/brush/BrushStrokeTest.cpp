@@ -180,7 +180,7 @@ TEST_F(BrushStrokeTest, AnActiveImageLayerTakesTheStrokeAndOneUndoTakesItBack) {
     EXPECT_TRUE(editor->currentSourceImage()->isSameRecipe(photoBefore)) << "the photo is not touched";
     EXPECT_EQ(undoDepth(), 0u);
     EXPECT_TRUE(editor->canUndo());
-    EXPECT_EQ(editor->statusText(), QStringLiteral("Paint stroke applied \u2014 Undo available"));
+    EXPECT_EQ(editor->statusText(), QStringLiteral("Brush stroke applied \u2014 Undo available"));
 
     editor->undo();
     EXPECT_EQ(editor->statusText(), QStringLiteral("History step \u2014 layer paint undone"));
