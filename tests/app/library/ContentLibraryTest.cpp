@@ -31,7 +31,9 @@ TEST(ContentCatalog, KindsComeOnlyFromTheirExactRawText) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ContentPack::kindFromRaw(QString::fromLatin1(c.raw)), c.kind) << c.raw;
-        if (c.kind) EXPECT_EQ(ContentPack::rawValue(*c.kind), QString::fromLatin1(c.raw));
+        if (c.kind) {
+            EXPECT_EQ(ContentPack::rawValue(*c.kind), QString::fromLatin1(c.raw));
+        }
     }
 }
 

@@ -13,6 +13,13 @@ void applyPanelLook(QWidget* w) {
     w->setAutoFillBackground(true);
 }
 
+void applyPageLook(QWidget* w) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, KVTheme::bg());
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
 PanelFrame::PanelFrame(QWidget* header, QWidget* parent) : QWidget(parent), header_(header) {
     applyPanelLook(this);
     auto* col = column_ = new QVBoxLayout(this);

@@ -31,3 +31,5 @@ private:
 
 // Gives a top-level panel or sheet the dark look of the editor panels.
 void applyPanelLook(QWidget* w);
+// The darker ground of a page beside the canvas.
+void applyPageLook(QWidget* w);

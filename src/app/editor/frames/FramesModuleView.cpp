@@ -9,6 +9,9 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/observation/RefreshCoalescer.h"
 
+#include "app/core/widgets/PanelFrame.h"
+#include "app/core/widgets/PanelText.h"
+
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -64,24 +67,13 @@ private:
     int columns_ = 0;
 };
 
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;")
-                            .arg(PanelStyle::rgba(KVTheme::withOpacity(Qt::white, 0.12))));
-    return line;
-}
 
 }  // namespace
 
 FramesModuleView::FramesModuleView(AppViewModel& appModel, QWidget* parent)
     : QWidget(parent), editor_(*appModel.editor) {
     setObjectName(QStringLiteral("FramesModuleView"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, KVTheme::bg());
-    setPalette(pal);
+    applyPageLook(this);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -99,7 +91,7 @@ FramesModuleView::FramesModuleView(AppViewModel& appModel, QWidget* parent)
     connect(apply_, &QPushButton::clicked, this, [this] { editor_.applySelectedFrame(); });
     header->addWidget(apply_);
     column->addLayout(header);
-    column->addWidget(divider(this));
+    column->addWidget(PanelText::divider(this));
 
     splitter_ = new QSplitter(Qt::Horizontal, this);
     splitter_->setChildrenCollapsible(false);

@@ -8,6 +8,9 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/observation/RefreshCoalescer.h"
 
+#include "app/core/widgets/PanelFrame.h"
+#include "app/core/widgets/PanelText.h"
+
 #include <QAbstractButton>
 #include <QFontMetrics>
 #include <QFrame>
@@ -82,14 +85,6 @@ private:
     bool marked_ = false;
 };
 
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;")
-                            .arg(PanelStyle::rgba(KVTheme::withOpacity(Qt::white, 0.12))));
-    return line;
-}
 
 }  // namespace
 
@@ -113,10 +108,7 @@ QColor FiltersModuleView::presetColor(FilterPreset preset) {
 FiltersModuleView::FiltersModuleView(AppViewModel& appModel, QWidget* parent)
     : QWidget(parent), editor_(*appModel.editor) {
     setObjectName(QStringLiteral("FiltersModuleView"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, KVTheme::bg());
-    setPalette(pal);
+    applyPageLook(this);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -131,7 +123,7 @@ FiltersModuleView::FiltersModuleView(AppViewModel& appModel, QWidget* parent)
     selectedTitle_->setObjectName(QStringLiteral("filters.selected"));
     header->addWidget(selectedTitle_);
     column->addLayout(header);
-    column->addWidget(divider(this));
+    column->addWidget(PanelText::divider(this));
 
     strip_ = new QScrollArea(this);
     strip_->setObjectName(QStringLiteral("filters.strip"));

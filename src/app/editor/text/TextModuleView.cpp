@@ -3,6 +3,7 @@
 #include "app/core/AppViewModel.h"
 #include "app/core/KVTheme.h"
 #include "app/core/widgets/DoubleSlider.h"
+#include "app/core/widgets/PanelFrame.h"
 #include "app/core/widgets/PanelText.h"
 #include "app/editor/canvas/CanvasBackground.h"
 #include "app/editor/canvas/ImageCanvasView.h"
@@ -31,10 +32,7 @@ namespace B = TextPanelBindings;
 
 TextModuleView::TextModuleView(AppViewModel& appModel, QWidget* parent) : QWidget(parent), app_(appModel) {
     setObjectName(QStringLiteral("TextModuleView"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, KVTheme::bg());
-    setPalette(pal);
+    applyPageLook(this);
 
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);

@@ -144,27 +144,20 @@ QWidget* makeDrawToolPanel(AppViewModel& app, QWidget* parent) {
     modes->addStretch(1);
     ToolPanelKit::addBrushSize(f, e);
 
-    auto* gridBox = new QWidget(body);
-    gridBox->setObjectName(QStringLiteral("textureGrid"));
-    auto* grid = new QGridLayout(gridBox);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setVerticalSpacing(6);
-    SelectableTile::Look look;
-    look.size = QSize(36, 36);
-    look.corner = 5;
-    look.background = QColor::fromRgbF(1, 1, 1, 0.06f);
-    for (DrawTipTexture texture : allCases<DrawTipTexture>()) {
-        const int i = rawValue(texture);
-        auto* cell = new SelectableTile(look, gridBox);
-        cell->setObjectName(QStringLiteral("texture.%1").arg(i));
-        cell->setFigure([texture](QPainter& p, const QRectF& frame) { DrawTips::drawThumb(p, frame, texture); });
-        QObject::connect(cell, &QAbstractButton::clicked, cell, [&b, texture] { b.drawTipTexture = texture; });
-        auto select = [cell, &b, texture] { cell->setSelected(b.drawTipTexture() == texture); };
-        new RefreshCoalescer(&b, select, cell);
-        select();
-        grid->addWidget(cell, i / 5, i % 5, Qt::AlignCenter);
-    }
-    f->add(gridBox);
+    f->add(ToolPanelKit::choiceGrid(body, QStringLiteral("textureGrid"), QStringLiteral("texture"),
+                                    IntEnumCount<DrawTipTexture>::value, [&b](int i, SelectableTile* cell) {
+                                        const DrawTipTexture texture = static_cast<DrawTipTexture>(i);
+                                        cell->setFigure([texture](QPainter& p, const QRectF& frame) {
+                                            DrawTips::drawThumb(p, frame, texture);
+                                        });
+                                        QObject::connect(cell, &QAbstractButton::clicked, cell,
+                                                         [&b, texture] { b.drawTipTexture = texture; });
+                                        auto select = [cell, &b, texture] {
+                                            cell->setSelected(b.drawTipTexture() == texture);
+                                        };
+                                        new RefreshCoalescer(&b, select, cell);
+                                        select();
+                                    }));
     f->add(new SampleStroke(b, body));
 
     f->add(ToolPanelKit::stepperSlider(QStringLiteral("Strength"), Binding<double>::to(b.drawStrength, &b), 1, 100, body));
@@ -176,14 +169,7 @@ QWidget* makeDrawToolPanel(AppViewModel& app, QWidget* parent) {
     color->addWidget(ToolPanelKit::paintColorWell(e, 44, body));
     color->addStretch(1);
 
-    auto* more = new QPushButton(QStringLiteral("More\u2026"), body);
-    more->setObjectName(QStringLiteral("more"));
-    more->setIcon(SymbolIcons::icon(QStringLiteral("plus.square"), Qt::white));
-    more->setFont(TextStyle::font(TextRole::caption));
-    QObject::connect(more, &QPushButton::clicked, more, [&b] { b.showPaintTipPicker = true; });
-    QHBoxLayout* moreRow = f->addRow();
-    moreRow->addWidget(more);
-    moreRow->addStretch(1);
+    ToolPanelKit::addMoreButton(f, [&b] { b.showPaintTipPicker = true; });
 
     f->add(ToolPanelKit::footer(app, QStringLiteral("Draw"), PanelFooter::Layout::compareAfterRedo, false, body));
     PaintPickerSheets::attach(f, app, PaintPickerSheets::tip);

@@ -100,32 +100,22 @@ QWidget* makeScatterToolPanel(AppViewModel& app, QWidget* parent) {
     modes->addStretch(1);
     ToolPanelKit::addBrushSize(f, e);
 
-    auto* gridBox = new QWidget(body);
-    gridBox->setObjectName(QStringLiteral("stampGrid"));
-    auto* grid = new QGridLayout(gridBox);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setVerticalSpacing(6);
-    SelectableTile::Look look;
-    look.size = QSize(36, 36);
-    look.corner = 5;
-    look.background = QColor::fromRgbF(1, 1, 1, 0.06f);
-    for (ScatterStampShape shape : allCases<ScatterStampShape>()) {
-        const int i = rawValue(shape);
-        auto* cell = new SelectableTile(look, gridBox);
-        cell->setObjectName(QStringLiteral("stamp.%1").arg(i));
-        const QString symbol = ScatterStamps::symbol(shape);
-        cell->setFigure([symbol](QPainter& p, const QRectF& frame) {
-            SymbolIcons::paint(p, QRectF(frame.center().x() - kIconSide / 2, frame.center().y() - kIconSide / 2, kIconSide,
-                                         kIconSide),
-                               symbol, Qt::white);
-        });
-        QObject::connect(cell, &QAbstractButton::clicked, cell, [&b, shape] { b.scatterStamp = shape; });
-        auto select = [cell, &b, shape] { cell->setSelected(b.scatterStamp() == shape); };
-        new RefreshCoalescer(&b, select, cell);
-        select();
-        grid->addWidget(cell, i / 5, i % 5, Qt::AlignCenter);
-    }
-    f->add(gridBox);
+    f->add(ToolPanelKit::choiceGrid(
+        body, QStringLiteral("stampGrid"), QStringLiteral("stamp"), IntEnumCount<ScatterStampShape>::value,
+        [&b](int i, SelectableTile* cell) {
+            const ScatterStampShape shape = static_cast<ScatterStampShape>(i);
+            const QString symbol = ScatterStamps::symbol(shape);
+            cell->setFigure([symbol](QPainter& p, const QRectF& frame) {
+                SymbolIcons::paint(p,
+                                   QRectF(frame.center().x() - kIconSide / 2, frame.center().y() - kIconSide / 2,
+                                          kIconSide, kIconSide),
+                                   symbol, Qt::white);
+            });
+            QObject::connect(cell, &QAbstractButton::clicked, cell, [&b, shape] { b.scatterStamp = shape; });
+            auto select = [cell, &b, shape] { cell->setSelected(b.scatterStamp() == shape); };
+            new RefreshCoalescer(&b, select, cell);
+            select();
+        }));
     f->add(new StampPreview(b, body));
 
     f->add(ToolPanelKit::stepperSlider(QStringLiteral("Strength"), Binding<double>::to(b.scatterStrength, &b), 1, 100, body));
@@ -137,17 +127,10 @@ QWidget* makeScatterToolPanel(AppViewModel& app, QWidget* parent) {
                      1);
     range->addWidget(ToolPanelKit::paintColorWell(e, 40, body), 0, Qt::AlignBottom);
 
-    auto* more = new QPushButton(QStringLiteral("More\u2026"), body);
-    more->setObjectName(QStringLiteral("more"));
-    more->setIcon(SymbolIcons::icon(QStringLiteral("plus.square"), Qt::white));
-    more->setFont(TextStyle::font(TextRole::caption));
-    QObject::connect(more, &QPushButton::clicked, more, [&app] {
+    ToolPanelKit::addMoreButton(f, [&app] {
         app.selectedModule = AppModule::library;
         app.editor->statusText = QStringLiteral("Library \u2014 stickers & scatter packs");
     });
-    QHBoxLayout* moreRow = f->addRow();
-    moreRow->addWidget(more);
-    moreRow->addStretch(1);
 
     f->add(ToolPanelKit::footer(app, QStringLiteral("Scatter"), PanelFooter::Layout::compareAfterRedo, false, body));
     return f;

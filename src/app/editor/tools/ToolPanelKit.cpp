@@ -13,7 +13,10 @@
 #include "app/editor/brush/PaintSwatchFactory.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/observation/RefreshCoalescer.h"
+#include "platform/ui/SymbolIcons.h"
+#include "platform/ui/TextStyle.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -64,6 +67,38 @@ void addBrushSize(PanelFrame* frame, ImageEditorViewModel& editor, int fieldWidt
     frame->add(stepperSlider(QStringLiteral("Brush Size"), Binding<double>::to(b.brushRadius, &b), 1, 200, body, fieldWidth));
     frame->add(new PresetCircles(PresetCircles::Kind::sizes, PresetCircles::sizePresets(),
                                  Binding<double>::to(b.brushRadius, &b), body));
+}
+
+QWidget* choiceGrid(QWidget* parent, const QString& name, const QString& prefix, int count,
+                    const std::function<void(int index, SelectableTile* tile)>& setUp) {
+    auto* box = new QWidget(parent);
+    box->setObjectName(name);
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setVerticalSpacing(6);
+    SelectableTile::Look look;
+    look.size = QSize(36, 36);
+    look.corner = 5;
+    look.background = QColor::fromRgbF(1, 1, 1, 0.06f);
+    for (int i = 0; i < count; ++i) {
+        auto* tile = new SelectableTile(look, box);
+        tile->setObjectName(prefix + QStringLiteral(".%1").arg(i));
+        setUp(i, tile);
+        grid->addWidget(tile, i / 5, i % 5, Qt::AlignCenter);
+    }
+    return box;
+}
+
+void addMoreButton(PanelFrame* frame, std::function<void()> onClick) {
+    QWidget* body = frame->bodyWidget();
+    auto* more = new QPushButton(QStringLiteral("More\u2026"), body);
+    more->setObjectName(QStringLiteral("more"));
+    more->setIcon(SymbolIcons::icon(QStringLiteral("plus.square"), Qt::white));
+    more->setFont(TextStyle::font(TextRole::caption));
+    QObject::connect(more, &QPushButton::clicked, more, std::move(onClick));
+    QHBoxLayout* row = frame->addRow();
+    row->addWidget(more);
+    row->addStretch(1);
 }
 
 Binding<double> opacityPercent(ImageEditorViewModel& editor) {

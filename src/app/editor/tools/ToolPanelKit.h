@@ -18,6 +18,7 @@ class ImageEditorViewModel;
 class PanelFrame;
 class PanelHeaderBar;
 class PopUpPicker;
+class SelectableTile;
 class QWidget;
 class SquareIconButton;
 
@@ -40,6 +41,13 @@ NumberRow* stepperSlider(const QString& label, Binding<double> value, double lo,
 void addBrushSize(PanelFrame* frame, ImageEditorViewModel& editor, int fieldWidth = 48);
 // paintOpacity shown × 100, written ÷ 100.
 Binding<double> opacityPercent(ImageEditorViewModel& editor);
+
+// A five-column grid of 36-pixel tiles named "<prefix>.<index>", one per
+// choice; `setUp` gives each tile its figure, its click and its selection.
+QWidget* choiceGrid(QWidget* parent, const QString& name, const QString& prefix, int count,
+                    const std::function<void(int index, SelectableTile* tile)>& setUp);
+// "More…" with its symbol, on a row of its own.
+void addMoreButton(PanelFrame* frame, std::function<void()> onClick);
 
 // The add and subtract buttons over brushSubtractMode.
 QWidget* brushPlusMinus(ImageEditorViewModel& editor, QWidget* parent);
