@@ -267,6 +267,35 @@ TEST(EffectFilterWarp, KaleidoscopeKeepsItsWedgeAndMirrorsIt) {
     EXPECT_NEAR(mirrored[1], at(in, 150, 110)[1], 2e-3);
 }
 
+// Every pixel shows the point the folding formula gives: the angle from the
+// centre taken modulo the wedge and mirrored in every other half wedge.
+// Counts up to 1024 fold by matrices, larger ones by the angle itself.
+TEST(EffectFilterWarp, KaleidoscopeFollowsTheFoldingFormula) {
+    constexpr int kW = 120, kH = 90;
+    const Image in = ramps(kW, kH);
+    const Point c{47.3, 41.6};
+    for (const int count : {1, 2, 5, 6, 1500})
+        for (const double angle : {0.0, 0.7, -2.0}) {
+            const Image k = kaleidoscope(in, count, c, angle);
+            const PixelBuffer out = plain().render(k, Rect(0, 0, kW, kH), PixelBuffer::Format::RGBA32F);
+            const double wedge = 2 * std::numbers::pi / count;
+            double worst = 0;
+            for (int y = 0; y < kH; y += 3)
+                for (int x = 0; x < kW; x += 3) {
+                    const double dx = x + 0.5 - c.x, dy = y + 0.5 - c.y, rho = std::hypot(dx, dy);
+                    double t = std::fmod(std::atan2(dy, dx) - angle, wedge);
+                    if (t < 0) t += wedge;
+                    if (t > wedge / 2) t = wedge - t;
+                    // The ramps tell where a pixel came from (held on the picture).
+                    const double sx = std::clamp(c.x + rho * std::cos(t + angle), 0.5, kW - 0.5);
+                    const double sy = std::clamp(c.y + rho * std::sin(t + angle), 0.5, kH - 0.5);
+                    const float* p = reinterpret_cast<const float*>(out.data.data()) + (std::size_t(kH - 1 - y) * kW + x) * 4;
+                    worst = std::max({worst, std::fabs(p[0] * kW - sx), std::fabs(p[1] * kH - sy)});
+                }
+            EXPECT_LT(worst, 2e-3) << "count " << count << " angle " << angle;
+        }
+}
+
 TEST(EffectFilterWarp, TriangleTileMirrorsTheCentreTriangle) {
     const Image in = ramps(300, 300);
     const Image t = triangleTile(in, {100, 100}, 0, 60);

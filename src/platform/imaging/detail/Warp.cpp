@@ -36,17 +36,31 @@ WarpNode::WarpNode(NodePtr in, std::shared_ptr<const WarpMap> map)
     : Node(in->extent()), in_(std::move(in)), map_(std::move(map)), inputPixels_(pixelsCovering(in_->extent())) {}
 
 void WarpNode::evalRegion(const EvalContext& ctx, const IRect& r, float* out, std::ptrdiff_t stride) const {
-    evaluate(in_.get(), ctx, r, out, stride);
     const IRect inside = r.intersected(map_->movedPixels());
+    // A region the map covers whole reads the input in place only where
+    // the map leaves a pixel as it is (usually nowhere).
+    if (inside == r) {
+        warpPart(ctx, r, out, stride, true);
+        return;
+    }
+    evaluate(in_.get(), ctx, r, out, stride);
     if (inside.empty()) return;
-    warpPart(ctx, inside, out + std::ptrdiff_t(inside.y - r.y) * stride + std::ptrdiff_t(inside.x - r.x) * 4, stride);
+    warpPart(ctx, inside, out + std::ptrdiff_t(inside.y - r.y) * stride + std::ptrdiff_t(inside.x - r.x) * 4, stride,
+             false);
 }
 
-void WarpNode::warpPart(const EvalContext& ctx, const IRect& r, float* out, std::ptrdiff_t stride) const {
+void WarpNode::warpPart(const EvalContext& ctx, const IRect& r, float* out, std::ptrdiff_t stride,
+                        bool fillUnmoved) const {
     const std::size_t n = std::size_t(r.w) * r.h;
     std::vector<float> u(n), v(n);
     std::vector<unsigned char> moved(n, 1);
     map_->map(ctx, r, u.data(), v.data(), moved.data());
+    if (fillUnmoved) {
+        bool all = true;
+        for (std::size_t k = 0; k < n && all; ++k) all = moved[k] && std::isfinite(u[k]) && std::isfinite(v[k]);
+        if (!all) evaluate(in_.get(), ctx, r, out, stride);
+        fillUnmoved = all;  // still to do only where every pixel is sampled
+    }
     // Pixel-index coordinates (centres at whole numbers), held on the input
     // so its border is repeated rather than faded.
     const float x0 = float(inputPixels_.x), y0 = float(inputPixels_.y);
@@ -65,19 +79,22 @@ void WarpNode::warpPart(const EvalContext& ctx, const IRect& r, float* out, std:
         minV = std::min(minV, v[k]);
         maxV = std::max(maxV, v[k]);
     }
-    if (!(minU <= maxU)) return;
+    if (!(minU <= maxU)) return;  // nothing moved: the input is in place
     const int ix = int(std::floor(minU)), iy = int(std::floor(minV));
     const IRect need = IRect{ix, iy, int(std::floor(maxU)) + 2 - ix, int(std::floor(maxV)) + 2 - iy}.intersected(inputPixels_);
-    if (need.empty()) return;
+    if (need.empty()) {
+        if (fillUnmoved) evaluate(in_.get(), ctx, r, out, stride);
+        return;
+    }
     if (double(need.w) * need.h > kMaxReadArea && (r.w > 16 || r.h > 16)) {
         if (r.w >= r.h) {
             const int h = r.w / 2;
-            warpPart(ctx, IRect{r.x, r.y, h, r.h}, out, stride);
-            warpPart(ctx, IRect{r.x + h, r.y, r.w - h, r.h}, out + std::ptrdiff_t(h) * 4, stride);
+            warpPart(ctx, IRect{r.x, r.y, h, r.h}, out, stride, fillUnmoved);
+            warpPart(ctx, IRect{r.x + h, r.y, r.w - h, r.h}, out + std::ptrdiff_t(h) * 4, stride, fillUnmoved);
         } else {
             const int h = r.h / 2;
-            warpPart(ctx, IRect{r.x, r.y, r.w, h}, out, stride);
-            warpPart(ctx, IRect{r.x, r.y + h, r.w, r.h - h}, out + std::ptrdiff_t(h) * stride, stride);
+            warpPart(ctx, IRect{r.x, r.y, r.w, h}, out, stride, fillUnmoved);
+            warpPart(ctx, IRect{r.x, r.y + h, r.w, r.h - h}, out + std::ptrdiff_t(h) * stride, stride, fillUnmoved);
         }
         return;
     }
