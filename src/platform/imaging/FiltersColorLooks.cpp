@@ -1,6 +1,7 @@
 #include "platform/imaging/FiltersColorLooks.h"
 
 #include "platform/imaging/detail/Pointwise.h"
+#include "platform/imaging/detail/PerceptualRows.h"
 
 #include <algorithm>
 #include <array>
@@ -23,14 +24,11 @@ class LookNode final : public PointwiseNode {
 public:
     LookNode(NodePtr in, Look look) : PointwiseNode(std::move(in)), look_(look) {}
     void applyRow(float* p, int n, int, int, const EvalContext& ctx) const override {
-        for (int i = 0; i < n; ++i, p += 4) {
-            if (p[3] <= 0) continue;
-            unpremultiply(p);
-            toPerceptual(p, ctx.colorManaged);
-            look_(p, ctx.colorManaged);
-            fromPerceptual(p, ctx.colorManaged);
-            premultiply(p);
-        }
+        toPerceptualRow(p, n, ctx.colorManaged);
+        float* q = p;
+        for (int i = 0; i < n; ++i, q += 4)
+            if (q[3] > 0) look_(q, ctx.colorManaged);
+        fromPerceptualRow(p, n, ctx.colorManaged);
     }
 
 private:
