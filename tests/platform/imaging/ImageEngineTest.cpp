@@ -388,6 +388,34 @@ TEST(ImagingFilters, DirectionsFollowDocumentedMeanings) {
     EXPECT_NEAR(at(affineTile(two, AffineTransform::identity()), -0.5, 7.5)[0], 1.0f, 1e-6);
 }
 
+// A tile shifted by whole pixels shows its own pixels wrapped around, in
+// renders that start anywhere and span several repeats; a tile placed off
+// the origin wraps from its own corner.
+TEST(ImagingFilters, TileShiftedByWholePixelsWrapsItsPixels) {
+    constexpr int kW = 5, kH = 3;
+    const Image tile = Image::fromPixels(bitmapF(kW, kH, [](int x, int yTop) {
+        return std::array<float, 4>{float(x) / kW, float(kH - 1 - yTop) / kH, 0.25f, 1};
+    }));
+    const RenderContext plain(RenderOptions{false, false, 0});
+    auto wrap = [](int v, int n) { return ((v % n) + n) % n; };
+    for (const Point origin : {Point{0, 0}, Point{-7, 4}})
+        for (const Point shift : {Point{0, 0}, Point{2, -1}, Point{-13, 8}, Point{1000003, -999999}}) {
+            const Image placed = tile.transformed(AffineTransform::translation(origin.x, origin.y));
+            const Image shifted = affineTile(placed, AffineTransform::translation(shift.x, shift.y));
+            const Rect area(-11, -6, 23, 13);
+            const PixelBuffer out = plain.render(shifted, area, PixelBuffer::Format::RGBA32F);
+            const float* px = reinterpret_cast<const float*>(out.data.data());
+            int wrong = 0;
+            for (int y = -6; y < 7; ++y)
+                for (int x = -11; x < 12; ++x) {
+                    const int sx = wrap(x - int(shift.x) - int(origin.x), kW), sy = wrap(y - int(shift.y) - int(origin.y), kH);
+                    const float* p = px + (std::size_t(6 - y) * 23 + std::size_t(x + 11)) * 4;
+                    wrong += p[0] != float(sx) / kW || p[1] != float(sy) / kH || p[3] != 1;
+                }
+            EXPECT_EQ(wrong, 0) << "origin " << origin.x << "," << origin.y << " shift " << shift.x << "," << shift.y;
+        }
+}
+
 TEST(ImagingFilters, WideBlursMatchAnExactGaussian) {
     // A bright line and a square across the 256-pixel render tile seam: the
     // reduced-resolution path for wide radii must stay close to a
