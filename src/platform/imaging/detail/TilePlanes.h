@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace imaging::tiling {
@@ -18,12 +19,33 @@ using detail::IRect;
 
 constexpr int T = TiledImage::kTileSize;
 
+// Storage every writer fills completely: resize() leaves the values
+// unset instead of clearing hundreds of megabytes a commit overwrites anyway.
+template <class V>
+struct UnsetAllocator : std::allocator<V> {
+    template <class U>
+    struct rebind {
+        using other = UnsetAllocator<U>;
+    };
+    UnsetAllocator() = default;
+    template <class U>
+    UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... a) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
+
 // One tile: half floats, or the 8-bit bytes it was given. Rows bottom-up
 // (row j holds y = rect.y + j). Either way it reads as half-float values.
 struct TileData {
     IRect rect;
-    std::vector<std::uint16_t> half;  // premultiplied working values
-    std::vector<std::uint8_t> bytes;  // RGBA8, decoded as the flags say
+    std::vector<std::uint16_t, UnsetAllocator<std::uint16_t>> half;  // premultiplied working values
+    std::vector<std::uint8_t, UnsetAllocator<std::uint8_t>> bytes;   // RGBA8, decoded as the flags say
     bool linearise = false;
     bool premultiplied = false;
 

@@ -52,7 +52,8 @@ void WarpNode::evalRegion(const EvalContext& ctx, const IRect& r, float* out, st
 void WarpNode::warpPart(const EvalContext& ctx, const IRect& r, float* out, std::ptrdiff_t stride,
                         bool fillUnmoved) const {
     const std::size_t n = std::size_t(r.w) * r.h;
-    std::vector<float> u(n), v(n);
+    // Every map writes each point it moves; the rest are never read.
+    FloatBuffer u(n), v(n);
     std::vector<unsigned char> moved(n, 1);
     map_->map(ctx, r, u.data(), v.data(), moved.data());
     if (fillUnmoved) {
