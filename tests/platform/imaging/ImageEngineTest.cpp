@@ -1,15 +1,18 @@
 #include "ImagingTestUtil.h"
 #include "platform/imaging/TiledImage.h"
 #include "platform/imaging/detail/ThreadPool.h"
+#include "platform/imaging/detail/Transfer.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace imaging;
 using namespace imaging::testutil;
@@ -447,6 +450,31 @@ TEST(ImagingFilters, WideBlursMatchAnExactGaussian) {
                 worst = std::max(worst, std::fabs(ref - pxF(out, x, h - 1 - y)[0]));
             }
         EXPECT_LT(worst, 0.012);
+    }
+}
+
+// Tiles that keep a bitmap's bytes read as the bitmap's own working values
+// rounded to half floats, whether a row is opaque (read from a table) or
+// holds translucent pixels (decoded), in managed and plain renders.
+TEST(ImagingTiledStorage, ByteTilesReadAsTheBitmapRoundedToHalfFloats) {
+    const int w = 300, h = 20;
+    const Image photo = Image::fromPixels(bitmap8(w, h, [](int x, int y) {
+        const std::uint8_t a = y % 4 == 1 && x % 7 == 3 ? std::uint8_t(x % 256) : 255;
+        return std::array<std::uint8_t, 4>{std::uint8_t(x), std::uint8_t(y * 13), std::uint8_t(x ^ (y * 5)), a};
+    }));
+    for (const bool managed : {true, false}) {
+        const RenderContext c(RenderOptions{false, managed, 0});
+        const TiledImage tiles = TiledImage::materialize(photo, c);
+        const PixelBuffer direct = c.render(photo, photo.extent(), PixelBuffer::Format::RGBA32F);
+        const PixelBuffer stored = c.render(tiles.image(), photo.extent(), PixelBuffer::Format::RGBA32F);
+        ASSERT_EQ(direct.data.size(), stored.data.size());
+        const std::size_t n = direct.data.size() / sizeof(float);
+        std::vector<float> expected(n);
+        std::vector<std::uint16_t> halfs(n);
+        std::memcpy(expected.data(), direct.data.data(), n * sizeof(float));
+        imaging::detail::floatsToHalfs(expected.data(), halfs.data(), n);
+        imaging::detail::halfsToFloats(halfs.data(), expected.data(), n);
+        EXPECT_EQ(std::memcmp(expected.data(), stored.data.data(), n * sizeof(float)), 0) << "managed " << managed;
     }
 }
 

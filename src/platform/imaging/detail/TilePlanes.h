@@ -40,6 +40,15 @@ struct UnsetAllocator : std::allocator<V> {
     }
 };
 
+// What an opaque pixel of a byte tile reads as (decoded, then rounded
+// through half floats): [0...255] per colour code, [256] the alpha.
+const float* opaqueCodeValues(bool linearise);
+inline bool opaqueRun(const std::uint8_t* rgba, int n) {
+    std::uint8_t all = 255;
+    for (int i = 0; i < n; ++i) all &= rgba[i * 4 + 3];
+    return all == 255;
+}
+
 // One tile: half floats, or the 8-bit bytes it was given. Rows bottom-up
 // (row j holds y = rect.y + j). Either way it reads as half-float values.
 struct TileData {
@@ -57,7 +66,19 @@ struct TileData {
             detail::halfsToFloats(half.data() + at, dst, std::size_t(n) * 4);
             return;
         }
-        detail::decodeRow8(bytes.data() + at, dst, n, linearise, premultiplied);
+        const std::uint8_t* src = bytes.data() + at;
+        if (opaqueRun(src, n)) {
+            // A photo's usual case: every value straight from one table.
+            const float* v = opaqueCodeValues(linearise);
+            for (int i = 0; i < n; ++i, src += 4, dst += 4) {
+                dst[0] = v[src[0]];
+                dst[1] = v[src[1]];
+                dst[2] = v[src[2]];
+                dst[3] = v[256];
+            }
+            return;
+        }
+        detail::decodeRow8(src, dst, n, linearise, premultiplied);
         // Rounded to half floats as a written tile would hold them, so that
         // re-storing pixels read from here (a turn, a commit) loses nothing.
         std::uint16_t h[T * 4];
