@@ -91,7 +91,12 @@ Image colorPosterize(const Image& image, double levels) {
     if (!std::isfinite(levels) || levels < 2) return image;
     const float n = float(std::min(levels, 65536.0));
     return look(image, [n](float* c, bool) {
-        for (int i = 0; i < 3; ++i) c[i] = std::min(std::floor(std::clamp(c[i], 0.0f, 1.0f) * n), n - 1) / (n - 1);
+        for (int i = 0; i < 3; ++i) {
+            const float s = std::clamp(c[i], 0.0f, 1.0f) * n;
+            // Truncation is the floor here (0...n), without a library call; NaN stays NaN.
+            const float step = s == s ? float(int(s)) : s;
+            c[i] = std::min(step, n - 1) / (n - 1);
+        }
     });
 }
 

@@ -106,6 +106,28 @@ TEST(EffectFilterTone, PosterizeSteps) {
     EXPECT_NEAR(six[2], 0.0f, 1e-6);
 }
 
+// Every 8-bit level, and values outside 0...1, land on the step the
+// formula floor(clamp(v) × n), at most n − 1, gives.
+TEST(EffectFilterTone, PosterizeMatchesTheFormulaOnEveryLevel) {
+    constexpr int kW = 260;
+    const Image levels = Image::fromPixels(bitmapF(kW, 1, [](int x, int) {
+        const float v = x < 256 ? x / 255.0f : x == 256 ? -0.2f : x == 257 ? 1.7f : x == 258 ? 0.999999f : 0.5f;
+        return std::array<float, 4>{v, v, v, 1};
+    }));
+    for (const double n : {2.0, 6.0, 7.0, 255.0}) {
+        const PixelBuffer out = plain().render(colorPosterize(levels, n), Rect(0, 0, kW, 1), PixelBuffer::Format::RGBA32F);
+        const float* p = reinterpret_cast<const float*>(out.data.data());
+        int wrong = 0;
+        for (int x = 0; x < kW; ++x) {
+            const float v = x < 256 ? x / 255.0f : x == 256 ? -0.2f : x == 257 ? 1.7f : x == 258 ? 0.999999f : 0.5f;
+            const float fn = float(n);
+            const float expected = std::min(std::floor(std::clamp(v, 0.0f, 1.0f) * fn), fn - 1) / (fn - 1);
+            wrong += p[x * 4] != expected;
+        }
+        EXPECT_EQ(wrong, 0) << n << " levels";
+    }
+}
+
 TEST(EffectFilterTone, FalseColorRunsFromColor0ToColor1) {
     const Color c0 = Color::linear(0.1f, 0.2f, 0.6f), c1 = Color::linear(1.0f, 0.7f, 0.2f);
     const auto dark = at(falseColor(solidF(2, 2, {0, 0, 0, 1}), c0, c1), 0, 0);
