@@ -1,5 +1,7 @@
 #include "platform/imaging/detail/Warp.h"
 
+#include "platform/imaging/detail/Simd.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -17,13 +19,11 @@ void sampleEdge(const Tile& t, float u, float v, float* dst) {
     const int xa = std::clamp(int(fu), t.rect.x, xMax), ya = std::clamp(int(fv), t.rect.y, yMax);
     const int xb = std::min(xa + 1, xMax), yb = std::min(ya + 1, yMax);
     const float ax = u - fu, ay = v - fv;
-    auto at = [&](int x, int y) { return t.px.data() + (std::size_t(y - t.rect.y) * t.rect.w + (x - t.rect.x)) * 4; };
-    const float *p00 = at(xa, ya), *p10 = at(xb, ya), *p01 = at(xa, yb), *p11 = at(xb, yb);
-    for (int c = 0; c < 4; ++c) {
-        const float top = p00[c] + (p10[c] - p00[c]) * ax;
-        const float bottom = p01[c] + (p11[c] - p01[c]) * ax;
-        dst[c] = top + (bottom - top) * ay;
-    }
+    auto at = [&](int x, int y) { return V::load(t.px.data() + (std::size_t(y - t.rect.y) * t.rect.w + (x - t.rect.x)) * 4); };
+    const V p00 = at(xa, ya), p10 = at(xb, ya), p01 = at(xa, yb), p11 = at(xb, yb);
+    const V vx = V::splat(ax), vy = V::splat(ay);
+    const V top = p00 + (p10 - p00) * vx, bottom = p01 + (p11 - p01) * vx;
+    (top + (bottom - top) * vy).store(dst);
 }
 
 // Above this many input pixels for one region the region is split, so a map
