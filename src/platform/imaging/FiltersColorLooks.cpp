@@ -1,6 +1,7 @@
 #include "platform/imaging/FiltersColorLooks.h"
 
 #include "platform/imaging/detail/Pointwise.h"
+#include "platform/imaging/detail/PerceptualRows.h"
 
 #include <algorithm>
 #include <array>
@@ -23,14 +24,11 @@ class LookNode final : public PointwiseNode {
 public:
     LookNode(NodePtr in, Look look) : PointwiseNode(std::move(in)), look_(look) {}
     void applyRow(float* p, int n, int, int, const EvalContext& ctx) const override {
-        for (int i = 0; i < n; ++i, p += 4) {
-            if (p[3] <= 0) continue;
-            unpremultiply(p);
-            toPerceptual(p, ctx.colorManaged);
-            look_(p, ctx.colorManaged);
-            fromPerceptual(p, ctx.colorManaged);
-            premultiply(p);
-        }
+        toPerceptualRow(p, n, ctx.colorManaged);
+        float* q = p;
+        for (int i = 0; i < n; ++i, q += 4)
+            if (q[3] > 0) look_(q, ctx.colorManaged);
+        fromPerceptualRow(p, n, ctx.colorManaged);
     }
 
 private:
@@ -93,7 +91,12 @@ Image colorPosterize(const Image& image, double levels) {
     if (!std::isfinite(levels) || levels < 2) return image;
     const float n = float(std::min(levels, 65536.0));
     return look(image, [n](float* c, bool) {
-        for (int i = 0; i < 3; ++i) c[i] = std::min(std::floor(std::clamp(c[i], 0.0f, 1.0f) * n), n - 1) / (n - 1);
+        for (int i = 0; i < 3; ++i) {
+            const float s = std::clamp(c[i], 0.0f, 1.0f) * n;
+            // Truncation is the floor here (0...n), without a library call; NaN stays NaN.
+            const float step = s == s ? float(int(s)) : s;
+            c[i] = std::min(step, n - 1) / (n - 1);
+        }
     });
 }
 

@@ -5,6 +5,7 @@
 #include "platform/imaging/detail/Warp.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -152,8 +153,67 @@ private:
 class KaleidoscopeMap final : public WholeMap {
 public:
     KaleidoscopeMap(const Image& image, int count, Point c, double angle)
-        : WholeMap(image), c_(c), angle_(angle), wedge_(2 * std::numbers::pi / count) {}
+        : WholeMap(image), c_(c), angle_(angle), wedge_(2 * std::numbers::pi / count) {
+        if (count > kMaxFoldedCount) return;
+        // Half wedges h = 0...2·count - 1 counter-clockwise from the angle: an
+        // even one is turned back onto the first, an odd one mirrored onto it
+        // as well. Each gets its matrix; a point finds its half wedge by the
+        // pseudo-angle of its direction, which keeps the order of true angles.
+        const double half = wedge_ / 2, ca = std::cos(angle), sa = std::sin(angle);
+        for (int h = 0; h < 2 * count; ++h) {
+            const double b = h * half;
+            bounds_.push_back(pseudoAngle(std::cos(b), std::sin(b)));
+            // Rotate by -(angle + k·wedge), mirror across the half line when h
+            // is odd, rotate back by the angle.
+            const double turn = -(angle + (h / 2) * wedge_), ct = std::cos(turn), st = std::sin(turn);
+            double m[4] = {ct, -st, st, ct};
+            if (h % 2) {
+                const double c2 = std::cos(wedge_), s2 = std::sin(wedge_);
+                m[0] = c2 * ct + s2 * st, m[1] = -c2 * st + s2 * ct;
+                m[2] = s2 * ct - c2 * st, m[3] = -s2 * st - c2 * ct;
+            }
+            fold_.push_back({ca * m[0] - sa * m[2], ca * m[1] - sa * m[3], sa * m[0] + ca * m[2], sa * m[1] + ca * m[3]});
+        }
+        toFrame_ = {ca, sa};
+    }
     void map(const EvalContext&, const IRect& r, float* sx, float* sy, unsigned char*) const override {
+        if (fold_.empty()) {
+            mapByAngles(r, sx, sy);
+            return;
+        }
+        for (int j = 0; j < r.h; ++j) {
+            const double dy = r.y + j + 0.5 - c_.y;
+            for (int i = 0; i < r.w; ++i) {
+                const std::size_t k = std::size_t(j) * r.w + i;
+                const double dx = r.x + i + 0.5 - c_.x;
+                // The direction in the frame that starts at the angle.
+                const double fx = toFrame_[0] * dx + toFrame_[1] * dy, fy = toFrame_[0] * dy - toFrame_[1] * dx;
+                const double p = pseudoAngle(fx, fy);
+                const std::size_t h =
+                    std::size_t(std::upper_bound(bounds_.begin() + 1, bounds_.end(), p) - bounds_.begin()) - 1;
+                const Fold& m = fold_[h];
+                sx[k] = float(c_.x + m.xx * dx + m.xy * dy);
+                sy[k] = float(c_.y + m.yx * dx + m.yy * dy);
+            }
+        }
+    }
+
+private:
+    // Beyond this many wedges the folds' tables would outweigh the trigonometry.
+    static constexpr int kMaxFoldedCount = 1024;
+    struct Fold {
+        double xx, xy, yx, yy;
+    };
+
+    // Monotonic in the angle of (x, y) over [0, 2π): 0...4 around the diamond.
+    static double pseudoAngle(double x, double y) {
+        const double s = std::fabs(x) + std::fabs(y);
+        if (!(s > 0)) return 0;
+        if (y >= 0) return x >= 0 ? y / s : 1 - x / s;
+        return x < 0 ? 2 - y / s : 3 + x / s;
+    }
+
+    void mapByAngles(const IRect& r, float* sx, float* sy) const {
         const double half = wedge_ / 2;
         for (int j = 0; j < r.h; ++j) {
             const double dy = r.y + j + 0.5 - c_.y;
@@ -171,9 +231,11 @@ public:
         }
     }
 
-private:
     Point c_;
     double angle_, wedge_;
+    std::vector<double> bounds_;
+    std::vector<Fold> fold_;
+    std::array<double, 2> toFrame_{1, 0};
 };
 
 // Equilateral triangles of side `width`: every triangle of the tiling shows

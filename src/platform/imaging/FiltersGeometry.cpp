@@ -3,6 +3,7 @@
 #include "platform/imaging/detail/Sampling.h"
 #include "platform/imaging/detail/Simd.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -20,8 +21,17 @@ inline int wrap(int v, int n) {
 class AffineTileNode final : public Node {
 public:
     AffineTileNode(NodePtr in, const AffineTransform& t)
-        : Node(Rect::infinite()), in_(std::move(in)), p_(pixelsCovering(in_->extent())), inv_(t.inverted()) {}
+        : Node(Rect::infinite()), in_(std::move(in)), p_(pixelsCovering(in_->extent())), inv_(t.inverted()) {
+        // A shift by whole pixels reads the input's own pixels: no tile to
+        // keep and nothing to interpolate.
+        wholeShift_ = inv_.a == 1 && inv_.b == 0 && inv_.c == 0 && inv_.d == 1 && std::fabs(inv_.tx) < kMaxShift &&
+                      std::fabs(inv_.ty) < kMaxShift && inv_.tx == std::floor(inv_.tx) && inv_.ty == std::floor(inv_.ty);
+    }
     void evalRegion(const EvalContext& ctx, const IRect& r, float* out, std::ptrdiff_t stride) const override {
+        if (wholeShift_) {
+            evalShifted(ctx, r, out, stride);
+            return;
+        }
         const Tile& src = tileFor(ctx);
         auto at = [&](int x, int y) { return src.px.data() + (std::size_t(wrap(y, p_.h)) * p_.w + wrap(x, p_.w)) * 4; };
         for (int j = 0; j < r.h; ++j) {
@@ -43,6 +53,26 @@ public:
     }
 
 private:
+    static constexpr double kMaxShift = 1 << 29;
+
+    // Output pixel x shows input pixel p.x + wrap(x + tx - p.x): runs of
+    // output pixels that read contiguous input are evaluated in place.
+    void evalShifted(const EvalContext& ctx, const IRect& r, float* out, std::ptrdiff_t stride) const {
+        const int dx = int(inv_.tx), dy = int(inv_.ty);
+        for (int j = 0; j < r.h;) {
+            const int sy = wrap(r.y + j + dy - p_.y, p_.h);
+            const int rows = std::min(r.h - j, p_.h - sy);
+            for (int i = 0; i < r.w;) {
+                const int sx = wrap(r.x + i + dx - p_.x, p_.w);
+                const int cols = std::min(r.w - i, p_.w - sx);
+                evaluate(in_.get(), ctx, IRect{p_.x + sx, p_.y + sy, cols, rows}, out + j * stride + std::ptrdiff_t(i) * 4,
+                         stride);
+                i += cols;
+            }
+            j += rows;
+        }
+    }
+
     // The tile is evaluated once per node (per colour management), not per
     // output tile.
     const Tile& tileFor(const EvalContext& ctx) const {
@@ -62,6 +92,7 @@ private:
     AffineTransform inv_;
     mutable std::once_flag once_[2];
     mutable std::unique_ptr<Tile> tile_[2];
+    bool wholeShift_ = false;
 };
 
 // Lanczos-3 weights for a run of output coordinates: output i reads the

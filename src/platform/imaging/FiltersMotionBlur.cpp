@@ -1,6 +1,7 @@
 #include "platform/imaging/FiltersMotionBlur.h"
 
 #include "platform/imaging/detail/CvArea.h"
+#include "platform/imaging/detail/Simd.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -74,39 +75,61 @@ public:
         // One tap per pixel of the longest streak in the region, at most 64.
         const double far = std::max(std::hypot(std::max(std::fabs(x0), std::fabs(x1)), std::max(std::fabs(y0), std::fabs(y1))), 1.0);
         const int taps = std::clamp(int(std::ceil(far * k_)), 1, 64);
-        const float inv = 1.0f / float(taps);
-        for (int j = 0; j < r.h; ++j) {
-            const double dy = r.y + j + 0.5 - c_.y;
-            float* d = out + j * stride;
-            for (int i = 0; i < r.w; ++i, d += 4) {
-                const double dx = r.x + i + 0.5 - c_.x;
-                float acc[4] = {0, 0, 0, 0};
-                for (int t = 0; t < taps; ++t) {
-                    const double f = 1 - k_ * (t + 0.5) / taps;
-                    sample(src, float(c_.x + dx * f - 0.5), float(c_.y + dy * f - 0.5), acc);
+        // The streak's points as fractions of the way to the centre, shared
+        // by every pixel of the region.
+        double along[64];
+        for (int t = 0; t < taps; ++t) along[t] = 1 - k_ * (t + 0.5) / taps;
+        // A few rows at a time, tap by tap: one tap of neighbouring pixels reads
+        // neighbouring input, so the long streaks stay in cache, and a tap's
+        // columns serve every row. Each pixel still adds its taps in order.
+        constexpr int kRows = 16;
+        std::vector<V> acc(std::size_t(r.w) * kRows);
+        std::vector<Tap> cols(std::size_t(r.w));
+        const V inv = V::splat(1.0f / float(taps));
+        for (int j0 = 0; j0 < r.h; j0 += kRows) {
+            const int rows = std::min(kRows, r.h - j0);
+            std::fill(acc.begin(), acc.end(), V::splat(0.0f));
+            for (int t = 0; t < taps; ++t) {
+                const double f = along[t];
+                for (int i = 0; i < r.w; ++i)
+                    cols[std::size_t(i)] = tap(float(c_.x + (r.x + i + 0.5 - c_.x) * f - 0.5), src.rect.x, src.rect.w);
+                for (int j = 0; j < rows; ++j) {
+                    const Tap ty = tap(float(c_.y + (r.y + j0 + j + 0.5 - c_.y) * f - 0.5), src.rect.y, src.rect.h);
+                    const float* r0 = src.px.data() + std::size_t(ty.a) / 4 * src.rect.w * 4;
+                    const float* r1 = src.px.data() + std::size_t(ty.b) / 4 * src.rect.w * 4;
+                    const V ay = V::splat(ty.w);
+                    V* a = acc.data() + std::size_t(j) * r.w;
+                    for (int i = 0; i < r.w; ++i) {
+                        const Tap& tx = cols[std::size_t(i)];
+                        const V ax = V::splat(tx.w);
+                        const V p00 = V::load(r0 + tx.a), p10 = V::load(r0 + tx.b);
+                        const V p01 = V::load(r1 + tx.a), p11 = V::load(r1 + tx.b);
+                        const V lo = p00 + (p10 - p00) * ax, hi = p01 + (p11 - p01) * ax;
+                        a[i] = a[i] + (lo + (hi - lo) * ay);
+                    }
                 }
-                for (int c = 0; c < 4; ++c) d[c] = acc[c] * inv;
+            }
+            for (int j = 0; j < rows; ++j) {
+                float* d = out + (j0 + j) * stride;
+                const V* a = acc.data() + std::size_t(j) * r.w;
+                for (int i = 0; i < r.w; ++i) (a[i] * inv).store(d + std::size_t(i) * 4);
             }
         }
     }
 
 private:
-    // Adds the bilinear sample at pixel-index (u, v), the tile's edge pixels repeated.
-    static void sample(const Tile& t, float u, float v, float* acc) {
-        const int xMax = t.rect.maxX() - 1, yMax = t.rect.maxY() - 1;
-        u = std::clamp(u, float(t.rect.x), float(xMax));
-        v = std::clamp(v, float(t.rect.y), float(yMax));
-        const int xa = int(u), ya = int(v);
-        const int xb = std::min(xa + 1, xMax), yb = std::min(ya + 1, yMax);
-        const float ax = u - float(xa), ay = v - float(ya);
-        const float* p00 = t.row(ya) + std::size_t(xa - t.rect.x) * 4;
-        const float* p10 = t.row(ya) + std::size_t(xb - t.rect.x) * 4;
-        const float* p01 = t.row(yb) + std::size_t(xa - t.rect.x) * 4;
-        const float* p11 = t.row(yb) + std::size_t(xb - t.rect.x) * 4;
-        for (int c = 0; c < 4; ++c) {
-            const float lo = p00[c] + (p10[c] - p00[c]) * ax, hi = p01[c] + (p11[c] - p01[c]) * ax;
-            acc[c] += lo + (hi - lo) * ay;
-        }
+    // One axis of a bilinear sample at pixel index u on a buffer whose pixels
+    // run from `first` for `size`, its edge pixels repeated: the float offsets
+    // (4 per pixel) of the two pixels and the weight of the second.
+    struct Tap {
+        int a, b;
+        float w;
+    };
+    static Tap tap(float u, int first, int size) {
+        const int last = first + size - 1;
+        u = std::clamp(u, float(first), float(last));
+        const int i = int(u);
+        return {(i - first) * 4, (std::min(i + 1, last) - first) * 4, u - float(i)};
     }
 
     NodePtr in_;

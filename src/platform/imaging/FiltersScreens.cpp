@@ -1,6 +1,7 @@
 #include "platform/imaging/FiltersScreens.h"
 
 #include "platform/imaging/detail/Pointwise.h"
+#include "platform/imaging/detail/PerceptualRows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,12 +19,12 @@ public:
     ScreenNode(NodePtr in, Point c, bool rings, double angle, double width, double sharpness)
         : PointwiseNode(std::move(in)), c_(c), rings_(rings), nx_(-std::sin(angle)), ny_(std::cos(angle)),
           k_(2 * std::numbers::pi / width), soft_(float(std::clamp(1 - sharpness, 1e-4, 1.0))) {}
-    void applyRow(float* p, int n, int x, int y, const EvalContext& ctx) const override {
+    void applyRow(float* px, int n, int x, int y, const EvalContext& ctx) const override {
         const double dy = y + 0.5 - c_.y;
+        toPerceptualRow(px, n, ctx.colorManaged);
+        float* p = px;
         for (int i = 0; i < n; ++i, p += 4) {
-            if (p[3] <= 0) continue;
-            unpremultiply(p);
-            toPerceptual(p, ctx.colorManaged);
+            if (!(p[3] > 0)) continue;
             const double dx = x + i + 0.5 - c_.x;
             const double d = rings_ ? std::sqrt(dx * dx + dy * dy) : dx * nx_ + dy * ny_;
             // The pattern keeps half the softness from either end, so white
@@ -31,9 +32,8 @@ public:
             const float s = soft_ / 2 + (1 - soft_) * float(0.5 + 0.5 * std::cos(d * k_));
             const float l = luminance(p[0], p[1], p[2]);
             p[0] = p[1] = p[2] = std::clamp(0.5f + (l - s) / soft_, 0.0f, 1.0f);
-            fromPerceptual(p, ctx.colorManaged);
-            premultiply(p);
         }
+        fromPerceptualRow(px, n, ctx.colorManaged);
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "platform/imaging/Filters.h"
 #include "platform/imaging/FiltersColorLooks.h"
 #include "platform/imaging/detail/Node.h"
+#include "platform/imaging/detail/PerceptualRows.h"
 #include "platform/imaging/detail/Pointwise.h"
 
 #include <algorithm>
@@ -35,19 +36,18 @@ public:
 class SepiaNode final : public PointwiseNode {
 public:
     SepiaNode(NodePtr in, float intensity) : PointwiseNode(std::move(in)), k_(intensity) {}
-    void applyRow(float* p, int n, int, int, const EvalContext& ctx) const override {
+    void applyRow(float* px, int n, int, int, const EvalContext& ctx) const override {
+        toPerceptualRow(px, n, ctx.colorManaged);
+        float* p = px;
         for (int i = 0; i < n; ++i, p += 4) {
-            if (p[3] <= 0) continue;
-            unpremultiply(p);
-            toPerceptual(p, ctx.colorManaged);
+            if (!(p[3] > 0)) continue;
             const float r = p[0], g = p[1], b = p[2];
             const float s[3] = {std::clamp(0.393f * r + 0.769f * g + 0.189f * b, 0.0f, 1.0f),
                                 std::clamp(0.349f * r + 0.686f * g + 0.168f * b, 0.0f, 1.0f),
                                 std::clamp(0.272f * r + 0.534f * g + 0.131f * b, 0.0f, 1.0f)};
             for (int c = 0; c < 3; ++c) p[c] += (s[c] - p[c]) * k_;
-            fromPerceptual(p, ctx.colorManaged);
-            premultiply(p);
         }
+        fromPerceptualRow(px, n, ctx.colorManaged);
     }
 
 private:

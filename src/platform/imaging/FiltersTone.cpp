@@ -1,4 +1,5 @@
 #include "platform/imaging/FiltersTone.h"
+#include "platform/imaging/detail/PerceptualRows.h"
 #include "platform/imaging/detail/Pointwise.h"
 #include "platform/imaging/detail/ScalarKernels.h"
 
@@ -92,13 +93,16 @@ public:
         for (int i = 0; i <= kSteps; ++i) table_[i] = float(curve(double(i) / kSteps));
         table_[kSteps + 1] = table_[kSteps];
     }
-    void applyRow(float* p, int n, int, int, const EvalContext& ctx) const override {
+    void applyRow(float* px, int n, int, int, const EvalContext& ctx) const override {
+        toPerceptualRow(px, n, ctx.colorManaged);
+        float* p = px;
         for (int i = 0; i < n; ++i, p += 4)
-            scalar::onColour(p, ctx.colorManaged, [this](float& r, float& g, float& b) {
-                r = lookup(r);
-                g = lookup(g);
-                b = lookup(b);
-            });
+            if (p[3] > 0) {
+                p[0] = lookup(p[0]);
+                p[1] = lookup(p[1]);
+                p[2] = lookup(p[2]);
+            }
+        fromPerceptualRow(px, n, ctx.colorManaged);
     }
 
 private:

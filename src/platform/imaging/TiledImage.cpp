@@ -3,6 +3,7 @@
 #include "platform/imaging/RenderContext.h"
 #include "platform/imaging/detail/TilePlanes.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -67,6 +68,29 @@ bool bytesRoundTrip(bool managed) {
     return true;
 }
 }  // namespace
+
+const float* opaqueCodeValues(bool linearise) {
+    static const auto tables = [] {
+        std::array<std::array<float, 257>, 2> t{};
+        std::uint8_t in[256 * 4];
+        for (int v = 0; v < 256; ++v) {
+            in[v * 4] = in[v * 4 + 1] = in[v * 4 + 2] = std::uint8_t(v);
+            in[v * 4 + 3] = 255;
+        }
+        float px[256 * 4];
+        std::uint16_t h[256 * 4];
+        for (const bool lin : {false, true}) {
+            detail::decodeRow8(in, px, 256, lin, false);
+            detail::floatsToHalfs(px, h, std::size(h));
+            detail::halfsToFloats(h, px, std::size(h));
+            std::array<float, 257>& out = t[lin ? 1 : 0];
+            for (int v = 0; v < 256; ++v) out[std::size_t(v)] = px[v * 4];
+            out[256] = px[3];
+        }
+        return t;
+    }();
+    return tables[linearise ? 1 : 0].data();
+}
 
 bool TileData::copyRow8(int y, int x0, int n, std::uint8_t* dst, bool managed, bool bgra) const {
     static const bool exact[2] = {bytesRoundTrip(false), bytesRoundTrip(true)};

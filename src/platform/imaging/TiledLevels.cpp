@@ -25,7 +25,11 @@ void reduceInto(const Plane& src, Plane& dst, const IRect& region, bool managed,
         if (part == tr || !dst.tiles[idx]) {
             nt = std::make_shared<TileData>();
             nt->rect = tr;
-            nt->bytes.assign(std::size_t(tr.w) * tr.h * 4, 0);
+            // A tile the region covers is written whole below.
+            if (part == tr)
+                nt->bytes.resize(std::size_t(tr.w) * tr.h * 4);
+            else
+                nt->bytes.assign(std::size_t(tr.w) * tr.h * 4, 0);
             nt->linearise = managed;
             nt->premultiplied = true;
         } else {

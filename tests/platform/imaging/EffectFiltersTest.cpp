@@ -106,6 +106,28 @@ TEST(EffectFilterTone, PosterizeSteps) {
     EXPECT_NEAR(six[2], 0.0f, 1e-6);
 }
 
+// Every 8-bit level, and values outside 0...1, land on the step the
+// formula floor(clamp(v) × n), at most n − 1, gives.
+TEST(EffectFilterTone, PosterizeMatchesTheFormulaOnEveryLevel) {
+    constexpr int kW = 260;
+    const Image levels = Image::fromPixels(bitmapF(kW, 1, [](int x, int) {
+        const float v = x < 256 ? x / 255.0f : x == 256 ? -0.2f : x == 257 ? 1.7f : x == 258 ? 0.999999f : 0.5f;
+        return std::array<float, 4>{v, v, v, 1};
+    }));
+    for (const double n : {2.0, 6.0, 7.0, 255.0}) {
+        const PixelBuffer out = plain().render(colorPosterize(levels, n), Rect(0, 0, kW, 1), PixelBuffer::Format::RGBA32F);
+        const float* p = reinterpret_cast<const float*>(out.data.data());
+        int wrong = 0;
+        for (int x = 0; x < kW; ++x) {
+            const float v = x < 256 ? x / 255.0f : x == 256 ? -0.2f : x == 257 ? 1.7f : x == 258 ? 0.999999f : 0.5f;
+            const float fn = float(n);
+            const float expected = std::min(std::floor(std::clamp(v, 0.0f, 1.0f) * fn), fn - 1) / (fn - 1);
+            wrong += p[x * 4] != expected;
+        }
+        EXPECT_EQ(wrong, 0) << n << " levels";
+    }
+}
+
 TEST(EffectFilterTone, FalseColorRunsFromColor0ToColor1) {
     const Color c0 = Color::linear(0.1f, 0.2f, 0.6f), c1 = Color::linear(1.0f, 0.7f, 0.2f);
     const auto dark = at(falseColor(solidF(2, 2, {0, 0, 0, 1}), c0, c1), 0, 0);
@@ -265,6 +287,35 @@ TEST(EffectFilterWarp, KaleidoscopeKeepsItsWedgeAndMirrorsIt) {
     const auto mirrored = at(k, 150, 89);
     EXPECT_NEAR(mirrored[0], source[0], 2e-3);
     EXPECT_NEAR(mirrored[1], at(in, 150, 110)[1], 2e-3);
+}
+
+// Every pixel shows the point the folding formula gives: the angle from the
+// centre taken modulo the wedge and mirrored in every other half wedge.
+// Counts up to 1024 fold by matrices, larger ones by the angle itself.
+TEST(EffectFilterWarp, KaleidoscopeFollowsTheFoldingFormula) {
+    constexpr int kW = 120, kH = 90;
+    const Image in = ramps(kW, kH);
+    const Point c{47.3, 41.6};
+    for (const int count : {1, 2, 5, 6, 1500})
+        for (const double angle : {0.0, 0.7, -2.0}) {
+            const Image k = kaleidoscope(in, count, c, angle);
+            const PixelBuffer out = plain().render(k, Rect(0, 0, kW, kH), PixelBuffer::Format::RGBA32F);
+            const double wedge = 2 * std::numbers::pi / count;
+            double worst = 0;
+            for (int y = 0; y < kH; y += 3)
+                for (int x = 0; x < kW; x += 3) {
+                    const double dx = x + 0.5 - c.x, dy = y + 0.5 - c.y, rho = std::hypot(dx, dy);
+                    double t = std::fmod(std::atan2(dy, dx) - angle, wedge);
+                    if (t < 0) t += wedge;
+                    if (t > wedge / 2) t = wedge - t;
+                    // The ramps tell where a pixel came from (held on the picture).
+                    const double sx = std::clamp(c.x + rho * std::cos(t + angle), 0.5, kW - 0.5);
+                    const double sy = std::clamp(c.y + rho * std::sin(t + angle), 0.5, kH - 0.5);
+                    const float* p = reinterpret_cast<const float*>(out.data.data()) + (std::size_t(kH - 1 - y) * kW + x) * 4;
+                    worst = std::max({worst, std::fabs(p[0] * kW - sx), std::fabs(p[1] * kH - sy)});
+                }
+            EXPECT_LT(worst, 2e-3) << "count " << count << " angle " << angle;
+        }
 }
 
 TEST(EffectFilterWarp, TriangleTileMirrorsTheCentreTriangle) {

@@ -1,15 +1,18 @@
 #include "ImagingTestUtil.h"
 #include "platform/imaging/TiledImage.h"
 #include "platform/imaging/detail/ThreadPool.h"
+#include "platform/imaging/detail/Transfer.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace imaging;
 using namespace imaging::testutil;
@@ -388,6 +391,34 @@ TEST(ImagingFilters, DirectionsFollowDocumentedMeanings) {
     EXPECT_NEAR(at(affineTile(two, AffineTransform::identity()), -0.5, 7.5)[0], 1.0f, 1e-6);
 }
 
+// A tile shifted by whole pixels shows its own pixels wrapped around, in
+// renders that start anywhere and span several repeats; a tile placed off
+// the origin wraps from its own corner.
+TEST(ImagingFilters, TileShiftedByWholePixelsWrapsItsPixels) {
+    constexpr int kW = 5, kH = 3;
+    const Image tile = Image::fromPixels(bitmapF(kW, kH, [](int x, int yTop) {
+        return std::array<float, 4>{float(x) / kW, float(kH - 1 - yTop) / kH, 0.25f, 1};
+    }));
+    const RenderContext plain(RenderOptions{false, false, 0});
+    auto wrap = [](int v, int n) { return ((v % n) + n) % n; };
+    for (const Point origin : {Point{0, 0}, Point{-7, 4}})
+        for (const Point shift : {Point{0, 0}, Point{2, -1}, Point{-13, 8}, Point{1000003, -999999}}) {
+            const Image placed = tile.transformed(AffineTransform::translation(origin.x, origin.y));
+            const Image shifted = affineTile(placed, AffineTransform::translation(shift.x, shift.y));
+            const Rect area(-11, -6, 23, 13);
+            const PixelBuffer out = plain.render(shifted, area, PixelBuffer::Format::RGBA32F);
+            const float* px = reinterpret_cast<const float*>(out.data.data());
+            int wrong = 0;
+            for (int y = -6; y < 7; ++y)
+                for (int x = -11; x < 12; ++x) {
+                    const int sx = wrap(x - int(shift.x) - int(origin.x), kW), sy = wrap(y - int(shift.y) - int(origin.y), kH);
+                    const float* p = px + (std::size_t(6 - y) * 23 + std::size_t(x + 11)) * 4;
+                    wrong += p[0] != float(sx) / kW || p[1] != float(sy) / kH || p[3] != 1;
+                }
+            EXPECT_EQ(wrong, 0) << "origin " << origin.x << "," << origin.y << " shift " << shift.x << "," << shift.y;
+        }
+}
+
 TEST(ImagingFilters, WideBlursMatchAnExactGaussian) {
     // A bright line and a square across the 256-pixel render tile seam: the
     // reduced-resolution path for wide radii must stay close to a
@@ -419,6 +450,31 @@ TEST(ImagingFilters, WideBlursMatchAnExactGaussian) {
                 worst = std::max(worst, std::fabs(ref - pxF(out, x, h - 1 - y)[0]));
             }
         EXPECT_LT(worst, 0.012);
+    }
+}
+
+// Tiles that keep a bitmap's bytes read as the bitmap's own working values
+// rounded to half floats, whether a row is opaque (read from a table) or
+// holds translucent pixels (decoded), in managed and plain renders.
+TEST(ImagingTiledStorage, ByteTilesReadAsTheBitmapRoundedToHalfFloats) {
+    const int w = 300, h = 20;
+    const Image photo = Image::fromPixels(bitmap8(w, h, [](int x, int y) {
+        const std::uint8_t a = y % 4 == 1 && x % 7 == 3 ? std::uint8_t(x % 256) : 255;
+        return std::array<std::uint8_t, 4>{std::uint8_t(x), std::uint8_t(y * 13), std::uint8_t(x ^ (y * 5)), a};
+    }));
+    for (const bool managed : {true, false}) {
+        const RenderContext c(RenderOptions{false, managed, 0});
+        const TiledImage tiles = TiledImage::materialize(photo, c);
+        const PixelBuffer direct = c.render(photo, photo.extent(), PixelBuffer::Format::RGBA32F);
+        const PixelBuffer stored = c.render(tiles.image(), photo.extent(), PixelBuffer::Format::RGBA32F);
+        ASSERT_EQ(direct.data.size(), stored.data.size());
+        const std::size_t n = direct.data.size() / sizeof(float);
+        std::vector<float> expected(n);
+        std::vector<std::uint16_t> halfs(n);
+        std::memcpy(expected.data(), direct.data.data(), n * sizeof(float));
+        imaging::detail::floatsToHalfs(expected.data(), halfs.data(), n);
+        imaging::detail::halfsToFloats(halfs.data(), expected.data(), n);
+        EXPECT_EQ(std::memcmp(expected.data(), stored.data.data(), n * sizeof(float)), 0) << "managed " << managed;
     }
 }
 

@@ -13,6 +13,7 @@ struct V {
     static V splat(float f) { return {_mm_set1_ps(f)}; }
     void store(float* p) const { _mm_storeu_ps(p, v); }
     friend V operator+(V a, V b) { return {_mm_add_ps(a.v, b.v)}; }
+    friend V operator-(V a, V b) { return {_mm_sub_ps(a.v, b.v)}; }
     friend V operator*(V a, V b) { return {_mm_mul_ps(a.v, b.v)}; }
 };
 #else
@@ -24,6 +25,7 @@ struct V {
         for (int i = 0; i < 4; ++i) p[i] = v[i];
     }
     friend V operator+(V a, V b) { return {{a.v[0] + b.v[0], a.v[1] + b.v[1], a.v[2] + b.v[2], a.v[3] + b.v[3]}}; }
+    friend V operator-(V a, V b) { return {{a.v[0] - b.v[0], a.v[1] - b.v[1], a.v[2] - b.v[2], a.v[3] - b.v[3]}}; }
     friend V operator*(V a, V b) { return {{a.v[0] * b.v[0], a.v[1] * b.v[1], a.v[2] * b.v[2], a.v[3] * b.v[3]}}; }
 };
 #endif

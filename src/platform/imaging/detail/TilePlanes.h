@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace imaging::tiling {
@@ -18,12 +19,42 @@ using detail::IRect;
 
 constexpr int T = TiledImage::kTileSize;
 
+// Storage every writer fills completely: resize() leaves the values
+// unset instead of clearing hundreds of megabytes a commit overwrites anyway.
+template <class V>
+struct UnsetAllocator : std::allocator<V> {
+    template <class U>
+    struct rebind {
+        using other = UnsetAllocator<U>;
+    };
+    UnsetAllocator() = default;
+    template <class U>
+    UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... a) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
+
+// What an opaque pixel of a byte tile reads as (decoded, then rounded
+// through half floats): [0...255] per colour code, [256] the alpha.
+const float* opaqueCodeValues(bool linearise);
+inline bool opaqueRun(const std::uint8_t* rgba, int n) {
+    std::uint8_t all = 255;
+    for (int i = 0; i < n; ++i) all &= rgba[i * 4 + 3];
+    return all == 255;
+}
+
 // One tile: half floats, or the 8-bit bytes it was given. Rows bottom-up
 // (row j holds y = rect.y + j). Either way it reads as half-float values.
 struct TileData {
     IRect rect;
-    std::vector<std::uint16_t> half;  // premultiplied working values
-    std::vector<std::uint8_t> bytes;  // RGBA8, decoded as the flags say
+    std::vector<std::uint16_t, UnsetAllocator<std::uint16_t>> half;  // premultiplied working values
+    std::vector<std::uint8_t, UnsetAllocator<std::uint8_t>> bytes;   // RGBA8, decoded as the flags say
     bool linearise = false;
     bool premultiplied = false;
 
@@ -35,7 +66,19 @@ struct TileData {
             detail::halfsToFloats(half.data() + at, dst, std::size_t(n) * 4);
             return;
         }
-        detail::decodeRow8(bytes.data() + at, dst, n, linearise, premultiplied);
+        const std::uint8_t* src = bytes.data() + at;
+        if (opaqueRun(src, n)) {
+            // A photo's usual case: every value straight from one table.
+            const float* v = opaqueCodeValues(linearise);
+            for (int i = 0; i < n; ++i, src += 4, dst += 4) {
+                dst[0] = v[src[0]];
+                dst[1] = v[src[1]];
+                dst[2] = v[src[2]];
+                dst[3] = v[256];
+            }
+            return;
+        }
+        detail::decodeRow8(src, dst, n, linearise, premultiplied);
         // Rounded to half floats as a written tile would hold them, so that
         // re-storing pixels read from here (a turn, a commit) loses nothing.
         std::uint16_t h[T * 4];

@@ -26,7 +26,9 @@ public:
     void evalRegion(const EvalContext& ctx, const IRect& r, float* out, std::ptrdiff_t stride) const override;
 
 private:
-    void warpPart(const EvalContext& ctx, const IRect& r, float* out, std::ptrdiff_t stride) const;
+    // fillUnmoved: `out` holds nothing yet, so pixels the map leaves (or cannot
+    // place) take the input's own.
+    void warpPart(const EvalContext& ctx, const IRect& r, float* out, std::ptrdiff_t stride, bool fillUnmoved) const;
 
     NodePtr in_;
     std::shared_ptr<const WarpMap> map_;
