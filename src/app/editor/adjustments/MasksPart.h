@@ -2,6 +2,8 @@
 #include "app/editor/session/EditorPart.h"
 #include "platform/imaging/TiledImage.h"
 
+#include <optional>
+
 
 // The editor's part for the masks that limit the live adjustments to painted areas.
 class MasksPart : public EditorPart {
@@ -19,6 +21,11 @@ public:
     };
     PaintedTiles filmMaskTiles;
     PaintedTiles colorMaskTiles;
+
+    enum class Kind { film, color };
+    // Switches painting onto the film or the colour mask (the other one off),
+    // shows the mask, and starts an empty (black) one over `extent` when none exists.
+    void startPainting(Kind kind, const std::optional<imaging::Rect>& extent);
 
 public:
     void resetForNewPhoto(PhotoChange change) override;

@@ -188,12 +188,8 @@ void ColorCategoryPanel::setPaintColorMask(bool on) {
         masks.colorMaskEnabled = false;
         return;
     }
-    masks.colorMaskEnabled = true;
-    masks.filmMaskEnabled = false;
-    masks.showBrushMask = true;
-    if (!masks.colorMaskCIImage.get())
-        if (const std::optional<imaging::Image> source = editor_.currentSourceImage())
-            masks.colorMaskCIImage = imaging::constantColor(imaging::Color(0, 0, 0, 1)).cropped(source->extent());
+    const std::optional<imaging::Image> source = editor_.currentSourceImage();
+    masks.startPainting(MasksPart::Kind::color, source ? std::optional(source->extent()) : std::nullopt);
     editor_.statusText = QStringLiteral("COLOR mask: paint with Tools brush");
 }
 

@@ -172,12 +172,8 @@ void FilmCategoryPanel::setPaintFilmMask(bool on) {
         masks.filmMaskEnabled = false;
         return;
     }
-    masks.filmMaskEnabled = true;
-    masks.colorMaskEnabled = false;
-    masks.showBrushMask = true;
-    if (!masks.filmMaskCIImage.get())
-        if (const std::optional<imaging::Image> source = editor_.currentSourceImage())
-            masks.filmMaskCIImage = imaging::constantColor(imaging::Color(0, 0, 0, 1)).cropped(source->extent());
+    const std::optional<imaging::Image> source = editor_.currentSourceImage();
+    masks.startPainting(MasksPart::Kind::film, source ? std::optional(source->extent()) : std::nullopt);
     editor_.statusText = QStringLiteral("FILM mask: paint with Tools brush");
 }
 
