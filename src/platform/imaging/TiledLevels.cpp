@@ -90,6 +90,25 @@ using namespace tiling;
 
 namespace {
 
+// Plane::readRow without the rounding of 8-bit pixels to half floats: a
+// resampled screen view is never stored again, so the rounding only costs.
+void readRowForSampling(const Plane& plane, int y, int x0, int n, float* dst) {
+    const int ty = (y - plane.bounds.y) / T;
+    while (n > 0) {
+        const TileData& t = *plane.tiles[plane.index((x0 - plane.bounds.x) / T, ty)];
+        const int take = std::min(n, t.rect.maxX() - x0);
+        if (t.half.empty()) {
+            const std::size_t at = (std::size_t(y - t.rect.y) * t.rect.w + (x0 - t.rect.x)) * 4;
+            decodeRow8(t.bytes.data() + at, dst, take, t.linearise, t.premultiplied);
+        } else {
+            t.readRow(y, x0, take, dst);
+        }
+        x0 += take;
+        n -= take;
+        dst += std::size_t(take) * 4;
+    }
+}
+
 // A level-sized picture resampled to a whole-pixel size: output pixel
 // centres map linearly onto the level, bilinear between level pixels, edges
 // repeated.
@@ -111,7 +130,7 @@ public:
         const IRect need{cols.front().i0, rows.front().i0, cols.back().i1 - cols.front().i0 + 1,
                          rows.back().i1 - rows.front().i0 + 1};
         Tile src(need);
-        for (int y = need.y; y < need.maxY(); ++y) plane.readRow(y, need.x, need.w, src.row(y));
+        for (int y = need.y; y < need.maxY(); ++y) readRowForSampling(plane, y, need.x, need.w, src.row(y));
         for (int j = 0; j < r.h; ++j) {
             const Tap& ty = rows[std::size_t(j)];
             const float* r0 = src.row(ty.i0);

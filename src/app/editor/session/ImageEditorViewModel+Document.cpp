@@ -48,17 +48,16 @@ DecodedPhoto decodeForEditor(const QUrl& at, const imaging::RenderContext& conte
     DecodedPhoto photo;
     try {
         photo.readURL = FileHandlingManager::prepareAccessibleCopy(at).value_or(at);
-        // The decoding of RAWImportManager::loadImage, kept as a bitmap result so a
-        // refusal for size can be told apart from an unreadable file.
-        codecs::DecodeResult decoded = RAWImportManager::decodeFile(photo.readURL.toLocalFile());
+        // The decoding of RAWImportManager::loadImage, kept as a result so a
+        // refusal for size can be told apart from an unreadable file. The
+        // committed image lives in shared-tile storage from the start, so
+        // later commits only add the tiles they touch.
+        codecs::TiledDecodeResult decoded = RAWImportManager::decodeFileTiled(photo.readURL.toLocalFile(), context);
         if (!decoded.ok()) {
-            photo.failureDetail = RAWImportManager::openFailureDetail(decoded);
+            photo.failureDetail = RAWImportManager::openFailureDetail(decoded.failure, decoded.message);
             return photo;
         }
-        const imaging::Image loaded = imaging::Image::fromPixels(std::move(decoded.pixels));
-        // The committed image lives in shared-tile storage from the start, so
-        // later commits only add the tiles they touch; the decoded buffer goes.
-        photo.tiles = imaging::TiledImage::materialize(ImageProcessingManager::boundedImage(loaded), context);
+        photo.tiles = std::move(decoded.tiles);
         photo.image = photo.tiles->image();
     } catch (const std::exception&) {
         photo.tiles.reset();  // out of memory on the way: the open fails like an unreadable file

@@ -2,10 +2,13 @@
 
 #include "app/editor/output/FileHandlingManager.h"
 #include "platform/imaging/Image.h"
+#include "platform/imaging/TiledImage.h"
 #include "platform/system/SafeFileRead.h"
 
 #include <QFileInfo>
 #include <QMimeDatabase>
+
+#include <new>
 
 const QSet<QString>& RAWImportManager::rawExtensions() {
     static const QSet<QString> extensions = {"dng", "cr2", "cr3", "nef", "arw", "orf", "rw2", "raf", "pef", "srw", "raw"};
@@ -26,8 +29,10 @@ const QStringList& RAWImportManager::rawTypes() {
 
 QStringList RAWImportManager::allSupportedImportTypes() { return FileHandlingManager::supportedTypes() + rawTypes(); }
 
-codecs::DecodeResult RAWImportManager::decodeFile(const QString& path) {
-    const SafeFileRead::Result read = SafeFileRead::readFile(path, codecs::kMaxImageFileBytes);
+namespace {
+// The file's bytes, or why it was refused unread.
+std::optional<codecs::DecodeResult> readFile(const QString& path, QByteArray& bytes) {
+    SafeFileRead::Result read = SafeFileRead::readFile(path, codecs::kMaxImageFileBytes);
     if (!read.ok()) {
         codecs::DecodeResult r;
         const bool refused = read.problem == SafeFileRead::Problem::notAFile || read.problem == SafeFileRead::Problem::tooLarge;
@@ -35,7 +40,15 @@ codecs::DecodeResult RAWImportManager::decodeFile(const QString& path) {
         r.message = read.reason;
         return r;
     }
-    const QByteArray& bytes = read.bytes;
+    bytes = std::move(read.bytes);
+    return std::nullopt;
+}
+
+bool hasRawExtension(const QString& path) {
+    return RAWImportManager::rawExtensions().contains(QFileInfo(path).suffix().toLower());
+}
+
+codecs::DecodeResult decodeBytes(const QString& path, const QByteArray& bytes) {
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
     const std::size_t size = std::size_t(bytes.size());
 
@@ -44,7 +57,7 @@ codecs::DecodeResult RAWImportManager::decodeFile(const QString& path) {
         // A refusal for size says more than the fallbacks' "not an image".
         if (!firstFailure || r.failure == codecs::DecodeFailure::TooLarge) firstFailure = std::move(r);
     };
-    if (rawExtensions().contains(QFileInfo(path).suffix().toLower())) {
+    if (hasRawExtension(path)) {
         codecs::DecodeResult developed = codecs::decodeRawImage(data, size);
         if (developed.ok()) return developed;
         remember(std::move(developed));
@@ -57,13 +70,53 @@ codecs::DecodeResult RAWImportManager::decodeFile(const QString& path) {
     if (firstFailure && firstFailure->failure == codecs::DecodeFailure::TooLarge) return *firstFailure;
     return ordinary;
 }
+}  // namespace
+
+codecs::DecodeResult RAWImportManager::decodeFile(const QString& path) {
+    QByteArray bytes;
+    if (std::optional<codecs::DecodeResult> refused = readFile(path, bytes)) return std::move(*refused);
+    return decodeBytes(path, bytes);
+}
+
+codecs::TiledDecodeResult RAWImportManager::decodeFileTiled(const QString& path, const imaging::RenderContext& context) {
+    QByteArray bytes;
+    codecs::TiledDecodeResult r;
+    if (std::optional<codecs::DecodeResult> refused = readFile(path, bytes)) {
+        r.failure = refused->failure;
+        r.message = refused->message;
+        return r;
+    }
+    // Files that are not RAW-named decode exactly as decodeImage() does, so
+    // the decoder may tile them as it goes.
+    if (!hasRawExtension(path))
+        return codecs::decodeImageTiled(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                        std::size_t(bytes.size()), context);
+    codecs::DecodeResult d = decodeBytes(path, bytes);
+    bytes = QByteArray();
+    r.format = d.format;
+    r.orientation = d.orientation;
+    r.failure = d.failure;
+    r.message = d.message;
+    if (!d.ok()) return r;
+    try {
+        r.tiles = imaging::TiledImage::materialize(imaging::Image::fromPixels(std::move(d.pixels)), context);
+    } catch (const std::bad_alloc&) {
+        r.failure = codecs::DecodeFailure::TooLarge;
+        r.message = QStringLiteral("not enough memory to decode the image");
+    }
+    return r;
+}
 
 QString RAWImportManager::openFailureDetail(const codecs::DecodeResult& failed) {
-    switch (failed.failure) {
+    return openFailureDetail(failed.failure, failed.message);
+}
+
+QString RAWImportManager::openFailureDetail(codecs::DecodeFailure failure, const QString& message) {
+    switch (failure) {
     case codecs::DecodeFailure::TooLarge:
         return QStringLiteral(" \u2014 image is larger than %1 pixels on a side").arg(codecs::kMaxImageSide);
     case codecs::DecodeFailure::Refused:
-        return QStringLiteral(" \u2014 ") + failed.message;
+        return QStringLiteral(" \u2014 ") + message;
     default:
         return {};
     }

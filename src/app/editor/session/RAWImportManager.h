@@ -3,6 +3,7 @@
 // flat, everything else is decoded as an ordinary image turned upright.
 
 #include "platform/codecs/ImageDecoder.h"
+#include "platform/codecs/tiles/TiledDecode.h"
 
 #include <QSet>
 #include <QString>
@@ -13,6 +14,7 @@
 
 namespace imaging {
 class Image;
+class RenderContext;
 }
 
 class RAWImportManager {
@@ -38,8 +40,13 @@ public:
     // The file is read as SafeFileRead does: a pipe, device or folder, or a
     // file over codecs::kMaxImageFileBytes, is refused unread (DecodeFailure::Refused).
     static codecs::DecodeResult decodeFile(const QString& path);
+    // The same decode straight into the editor's tile storage: a JPEG in
+    // strips, so its whole bitmap never exists beside the tiles; other
+    // files decode as decodeFile() does and are tiled.
+    static codecs::TiledDecodeResult decodeFileTiled(const QString& path, const imaging::RenderContext& context);
 
     // What follows "Could not open <name>" for a failed decode: the size
     // refusal or why the file was refused, else nothing.
     static QString openFailureDetail(const codecs::DecodeResult& failed);
+    static QString openFailureDetail(codecs::DecodeFailure failure, const QString& message);
 };

@@ -6,6 +6,8 @@
 #include "platform/codecs/ImageDecoder.h"
 #include "platform/codecs/ImageMetadata.h"
 #include "platform/imaging/Image.h"
+#include "platform/imaging/RenderContext.h"
+#include "platform/imaging/TiledImage.h"
 #include "platform/system/Folders.h"
 #include "support/OutsideFiles.h"
 
@@ -313,4 +315,36 @@ TEST(RawImport, RawExtensionsAreDevelopedAndOthersDecodedUpright) {
     ASSERT_TRUE(fixtures::writeFile(junk, {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}));
     EXPECT_FALSE(RAWImportManager::decodeFile(junk).ok());
     EXPECT_EQ(RAWImportManager::decodeFile(dir.filePath("absent.png")).failure, codecs::DecodeFailure::Unreadable);
+}
+
+// The editor opens through the tiled decode: it must give the bitmap decode's
+// pixels and failures for every kind of file.
+TEST(RawImport, TiledDecodeGivesTheBitmapDecodesPixelsAndFailures) {
+    QTemporaryDir dir;
+    const std::vector<std::pair<QString, Bytes>> files{
+        {"photo.dng", fixtures::dng(64, 48, 20000)},
+        {"actually-jpeg.nef", fixtures::jpegWithOrientation(fixtures::quadrants(40, 20), 6)},
+        {"photo.jpeg", fixtures::jpegWithOrientation(fixtures::quadrants(40, 20), 6)},
+        {"mirrored.jpg", fixtures::jpegWithOrientation(fixtures::quadrants(33, 17), 2)},
+        {"junk.raw", {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}},
+        {"junk.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10}},
+    };
+    const imaging::RenderContext context;
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = dir.filePath(name);
+        ASSERT_TRUE(fixtures::writeFile(path, bytes));
+        const codecs::DecodeResult whole = RAWImportManager::decodeFile(path);
+        const codecs::TiledDecodeResult tiled = RAWImportManager::decodeFileTiled(path, context);
+        ASSERT_EQ(tiled.ok(), whole.ok());
+        EXPECT_EQ(tiled.failure, whole.failure);
+        if (!whole.ok()) continue;
+        EXPECT_EQ(tiled.format, whole.format);
+        const imaging::Image a = imaging::Image::fromPixels(whole.pixels), b = tiled.tiles.image();
+        ASSERT_EQ(a.extent(), b.extent());
+        EXPECT_EQ(context.render(a, a.extent()).data, context.render(b, b.extent()).data);
+    }
+    const QString absent = dir.filePath("absent.png");
+    EXPECT_EQ(RAWImportManager::decodeFileTiled(absent, context).failure, codecs::DecodeFailure::Unreadable);
+    EXPECT_EQ(RAWImportManager::decodeFileTiled(dir.path(), context).failure, codecs::DecodeFailure::Refused);
 }
