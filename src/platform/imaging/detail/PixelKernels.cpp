@@ -1,4 +1,5 @@
 #include "platform/imaging/detail/PixelKernels.h"
+#include "platform/imaging/detail/PerceptualRows.h"
 
 #include "platform/imaging/detail/ScalarKernels.h"
 
@@ -23,6 +24,24 @@ std::atomic<bool> gVectors{cpuHasAvx2()};
 #else
 std::atomic<bool> gVectors{false};
 #endif
+
+// Premultiplied linear values to straight perceptual ones and back, in place.
+void perceptualToScalar(float* p, int n, bool managed) {
+    for (int i = 0; i < n; ++i, p += 4) {
+        const float a = p[3];
+        if (!(a > 0.0f)) continue;
+        const float ia = 1.0f / a;
+        for (int c = 0; c < 3; ++c) p[c] = managed ? linearToSrgbFast(p[c] * ia) : p[c] * ia;
+    }
+}
+
+void perceptualFromScalar(float* p, int n, bool managed) {
+    for (int i = 0; i < n; ++i, p += 4) {
+        const float a = p[3];
+        if (!(a > 0.0f)) continue;
+        for (int c = 0; c < 3; ++c) p[c] = (managed ? srgbToLinearFast(p[c]) : p[c]) * a;
+    }
+}
 
 }  // namespace
 
@@ -328,6 +347,42 @@ AVX2 void decodeRow8Avx2(const std::uint8_t* s, float* d, int n, bool linearise,
     for (; i < n; ++i, s += 4, d += 4) scalar::decode8(s, d, linearise, premul);
 }
 
+// Two pixels per vector. `still`: the lanes to leave as they are, the alpha
+// lanes and every lane of a pixel whose alpha is not above zero.
+AVX2 inline __m256 stillLanes(__m256 a) {
+    const __m256 alphaLanes = _mm256_castsi256_ps(_mm256_setr_epi32(0, 0, 0, -1, 0, 0, 0, -1));
+    return _mm256_or_ps(alphaLanes, _mm256_cmp_ps(a, _mm256_setzero_ps(), _CMP_NGT_UQ));
+}
+
+AVX2 void perceptualToAvx2(float* p, int n, bool managed) {
+    static const float* const table = linearToSrgbCurve();
+    int i = 0;
+    for (; i + 2 <= n; i += 2, p += 8) {
+        const __m256 v = _mm256_loadu_ps(p);
+        const __m256 a = _mm256_permute_ps(v, 0xFF);
+        const __m256 still = stillLanes(a);
+        // Still lanes compute on zeros, so they never take the slow path.
+        __m256 c = _mm256_andnot_ps(still, _mm256_mul_ps(v, _mm256_div_ps(_mm256_set1_ps(1.0f), a)));
+        if (managed) c = curve8(c, table, linearToSrgbExact);
+        _mm256_storeu_ps(p, _mm256_blendv_ps(c, v, still));
+    }
+    perceptualToScalar(p, n - i, managed);
+}
+
+AVX2 void perceptualFromAvx2(float* p, int n, bool managed) {
+    static const float* const table = srgbToLinearCurve();
+    int i = 0;
+    for (; i + 2 <= n; i += 2, p += 8) {
+        const __m256 v = _mm256_loadu_ps(p);
+        const __m256 a = _mm256_permute_ps(v, 0xFF);
+        const __m256 still = stillLanes(a);
+        __m256 c = _mm256_andnot_ps(still, v);
+        if (managed) c = curve8(c, table, srgbToLinearExact);
+        _mm256_storeu_ps(p, _mm256_blendv_ps(_mm256_mul_ps(c, a), v, still));
+    }
+    perceptualFromScalar(p, n - i, managed);
+}
+
 }  // namespace
 #if defined(__clang__)
 #pragma clang attribute pop
@@ -394,6 +449,20 @@ void decodeRow8(const std::uint8_t* src, float* dst, int n, bool linearise, bool
     if (vectorKernelsActive()) return decodeRow8Avx2(src, dst, n, linearise, premultiplied);
 #endif
     for (int i = 0; i < n; ++i, src += 4, dst += 4) scalar::decode8(src, dst, linearise, premultiplied);
+}
+
+void toPerceptualRow(float* px, int n, bool managed) {
+#ifdef QUILMAR_AVX2_KERNELS
+    if (vectorKernelsActive()) return perceptualToAvx2(px, n, managed);
+#endif
+    perceptualToScalar(px, n, managed);
+}
+
+void fromPerceptualRow(float* px, int n, bool managed) {
+#ifdef QUILMAR_AVX2_KERNELS
+    if (vectorKernelsActive()) return perceptualFromAvx2(px, n, managed);
+#endif
+    perceptualFromScalar(px, n, managed);
 }
 
 }  // namespace imaging::detail
