@@ -101,18 +101,11 @@ ColorCategoryPanel::ColorCategoryPanel(AppViewModel& appModel, QWidget* parent)
     mask_->setObjectName(QStringLiteral("color.mask"));
     mask.column->addWidget(addSwitch(QStringLiteral("Paint COLOR mask"), mask.content));
     mask.column->addWidget(addSwitch(QStringLiteral("Show brush mask while painting"), mask.content));
-    applyMasked_ = PanelStyle::button(QStringLiteral("Apply Masked Color"), mask.content);
-    connect(applyMasked_, &QPushButton::clicked, this,
-            [this] { editor_.applyMaskedFilm(); });
-    mask.column->addWidget(applyMasked_, 0, Qt::AlignLeft);
-    clearMask_ = PanelStyle::button(QStringLiteral("Clear Mask"), mask.content);
-    connect(clearMask_, &QPushButton::clicked, this, [this] { editor_.clearAdjustmentMasks(); });
-    mask.column->addWidget(clearMask_, 0, Qt::AlignLeft);
-    QLabel* note = PanelStyle::label(
-        QStringLiteral("COLOR mask: Tools brush paints a grayscale mask; adjustments apply where mask is bright."),
-        TextRole::caption2, mask.content, KVTheme::textDim());
-    note->setWordWrap(true);
-    mask.column->addWidget(note);
+    const PanelStyle::MaskActions maskActions = PanelStyle::addMaskActions(
+        mask.column, mask.content, editor_, QStringLiteral("Apply Masked Color"),
+        QStringLiteral("COLOR mask: Tools brush paints a grayscale mask; adjustments apply where mask is bright."));
+    applyMasked_ = maskActions.apply;
+    clearMask_ = maskActions.clear;
     column->addWidget(mask.toggle);
     column->addWidget(mask.content);
 

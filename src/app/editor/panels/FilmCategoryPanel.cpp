@@ -95,18 +95,11 @@ FilmCategoryPanel::FilmCategoryPanel(AppViewModel& appModel, QWidget* parent)
     showBrushMask_ = new QCheckBox(QStringLiteral("Show brush mask while painting"), mask.content);
     connect(showBrushMask_, &QCheckBox::toggled, this, [this](bool on) { editor_.masks().showBrushMask = on; });
     mask.column->addWidget(showBrushMask_);
-    applyMasked_ = PanelStyle::button(QStringLiteral("Apply Masked Film"), mask.content);
-    connect(applyMasked_, &QPushButton::clicked, this,
-            [this] { editor_.applyMaskedFilm(); });
-    mask.column->addWidget(applyMasked_, 0, Qt::AlignLeft);
-    clearMask_ = PanelStyle::button(QStringLiteral("Clear Mask"), mask.content);
-    connect(clearMask_, &QPushButton::clicked, this, [this] { editor_.clearAdjustmentMasks(); });
-    mask.column->addWidget(clearMask_, 0, Qt::AlignLeft);
-    QLabel* note = PanelStyle::label(
-        QStringLiteral("FILM mask: Tools brush paints a grayscale mask; film look applies where mask is bright."),
-        TextRole::caption2, mask.content, KVTheme::textDim());
-    note->setWordWrap(true);
-    mask.column->addWidget(note);
+    const PanelStyle::MaskActions maskActions = PanelStyle::addMaskActions(
+        mask.column, mask.content, editor_, QStringLiteral("Apply Masked Film"),
+        QStringLiteral("FILM mask: Tools brush paints a grayscale mask; film look applies where mask is bright."));
+    applyMasked_ = maskActions.apply;
+    clearMask_ = maskActions.clear;
     for (QCheckBox* box : {paintMask_, showBrushMask_}) box->setFont(TextStyle::font(TextRole::caption));
     column->addWidget(mask.toggle);
     column->addWidget(mask.content);

@@ -1,6 +1,7 @@
 #include "app/editor/panels/PanelStyle.h"
 
 #include "app/core/KVTheme.h"
+#include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/ui/SymbolIcons.h"
 
 #include <QLabel>
@@ -98,6 +99,19 @@ LookActions lookActions(const QString& objectPrefix, QWidget* parent) {
         b->setFont(f);
         b->setMinimumWidth(10);
     }
+    return a;
+}
+
+MaskActions addMaskActions(QVBoxLayout* column, QWidget* content, ImageEditorViewModel& editor,
+                           const QString& applyTitle, const QString& note) {
+    MaskActions a{button(applyTitle, content), button(QStringLiteral("Clear Mask"), content)};
+    QObject::connect(a.apply, &QPushButton::clicked, a.apply, [&editor] { editor.applyMaskedFilm(); });
+    QObject::connect(a.clear, &QPushButton::clicked, a.clear, [&editor] { editor.clearAdjustmentMasks(); });
+    column->addWidget(a.apply, 0, Qt::AlignLeft);
+    column->addWidget(a.clear, 0, Qt::AlignLeft);
+    QLabel* line = label(note, TextRole::caption2, content, KVTheme::textDim());
+    line->setWordWrap(true);
+    column->addWidget(line);
     return a;
 }
 

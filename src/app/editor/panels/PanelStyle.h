@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QString>
 
+class ImageEditorViewModel;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -45,5 +46,13 @@ struct LookActions {
     QPushButton* apply;
 };
 LookActions lookActions(const QString& objectPrefix, QWidget* parent);
+
+// "Apply Masked …" and "Clear Mask" under a mask section, then its note.
+struct MaskActions {
+    QPushButton* apply;
+    QPushButton* clear;
+};
+MaskActions addMaskActions(QVBoxLayout* column, QWidget* content, ImageEditorViewModel& editor,
+                           const QString& applyTitle, const QString& note);
 
 }  // namespace PanelStyle
