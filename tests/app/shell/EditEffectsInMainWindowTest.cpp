@@ -34,7 +34,17 @@ using namespace CanvasTestSupport;
 
 namespace {
 
+// Stored macros from earlier tests are gone before the editor reads the names.
+struct NoStoredMacros {
+    NoStoredMacros() {
+        UserDefaults& defaults = UserDefaults::standard();
+        for (const QString& key : defaults.keys())
+            if (key.startsWith(QLatin1String("ravu.macro"))) defaults.remove(key);
+    }
+};
+
 struct EditEffectsWindow : ::testing::Test {
+    NoStoredMacros noStoredMacros;
     ManualClock clock;
     AppDelegate delegate{false, &clock};
     std::unique_ptr<QMainWindow> window{MainWindow::create(delegate, false)};
@@ -43,9 +53,6 @@ struct EditEffectsWindow : ::testing::Test {
     ImageEditorViewModel& editor = *app.editor;
 
     void SetUp() override {
-        UserDefaults& defaults = UserDefaults::standard();
-        for (const QString& key : defaults.keys())
-            if (key.startsWith(QLatin1String("ravu.macro"))) defaults.remove(key);
         window->setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         window->setPalette(DarkAppearance::palette());
         QCursor::setPos(5000, 5000);

@@ -8,14 +8,13 @@
 #include <vector>
 
 class ImageEditorViewModel;
-class ImageProcessingManager;
 
-// What an image effect reads: the photo it starts from and the name it was called with.
+// What an image effect reads: the photo it starts from, the name it was
+// called with, and the editor (its processor, the quick text's settings).
 struct EffectInput {
     const imaging::Image& source;
     const QString& name;
-    const ImageProcessingManager& processor;
-    const ImageEditorViewModel& editor;  // for the few effects that read its settings (the quick text)
+    const ImageEditorViewModel& editor;
 };
 
 // Runs once an effect has finished (later than the call for the asynchronous rows).

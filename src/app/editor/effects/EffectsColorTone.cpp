@@ -21,7 +21,7 @@ Image overlay(const EffectInput& in, const Color& colour) {
 Image filmGrain(const EffectInput& in) {
     ColorAdjustments grain;
     grain.filmGrain = 0.55;
-    return in.processor.render(in.source, grain);
+    return in.editor.processor.render(in.source, grain);
 }
 
 Image patternFill(const EffectInput& in) {

@@ -34,7 +34,7 @@ void ImageEditorViewModel::applyEditEffect(const QString& name, const std::funct
     }
     imaging::Image result;
     try {
-        result = row ? row->image(EffectInput{*source, name, processor, *this}) : EffectCatalogue::defaultLook(*source);
+        result = row ? row->image(EffectInput{*source, name, *this}) : EffectCatalogue::defaultLook(*source);
     } catch (const ImageUpscaler::TooLarge&) {
         statusText = tooLargeText(name);
         finish();

@@ -5,9 +5,9 @@
 #include "app/editor/vision/VisionPart.h"
 
 #include "EffectsTestSupport.h"
+#include "support/SubjectInTheMiddle.h"
 
 #include <QCoreApplication>
-#include <QPainter>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -82,23 +82,11 @@ std::vector<Row> dispatchTable() {
     return rows;
 }
 
-// A cut-out engine that finds the middle half of any picture as its subject.
-CutOutManager::MaskSources subjectInTheMiddle() {
-    auto none = [](const QImage&) -> std::optional<QImage> { return std::nullopt; };
-    auto middle = [](const QImage& b) -> std::optional<QImage> {
-        QImage m(b.width(), b.height(), QImage::Format_Grayscale8);
-        m.fill(0);
-        QPainter(&m).fillRect(QRect(b.width() / 4, b.height() / 4, b.width() / 2, b.height() / 2), Qt::white);
-        return m;
-    };
-    return {middle, none, none, none};
-}
-
 class EffectDispatch : public EffectsTest {
 public:
     void SetUp() override {
         EffectsTest::SetUp();
-        editor->vision().cutOut = CutOutManager(subjectInTheMiddle());
+        editor->vision().cutOut = CutOutManager(testsupport::subjectInTheMiddle());
         FileHandlingManager::setPanelRunner([this](QFileDialog&) -> std::optional<QList<QUrl>> {
             if (pickedFile.isEmpty()) return std::nullopt;
             return QList<QUrl>{QUrl::fromLocalFile(pickedFile)};

@@ -1,9 +1,9 @@
 #include "app/editor/vision/VisionPart.h"
 
 #include "EffectsTestSupport.h"
+#include "support/SubjectInTheMiddle.h"
 
 #include <QCoreApplication>
-#include <QPainter>
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -169,14 +169,7 @@ TEST_F(FavoritesAndMacros, MacroReplaysItsStepsInOrderThroughTheCatalogue) {
     EXPECT_EQ(editor->statusText.get(), QStringLiteral("Macro ran: three \u00b7 3 steps"));
     EXPECT_TRUE(editor->effects().pendingMacroSteps->isEmpty());  // replaying records nothing
     // The asynchronous cut-out is waited for; an unknown name takes the default look.
-    auto none = [](const QImage&) -> std::optional<QImage> { return std::nullopt; };
-    auto middle = [](const QImage& b) -> std::optional<QImage> {
-        QImage m(b.width(), b.height(), QImage::Format_Grayscale8);
-        m.fill(0);
-        QPainter(&m).fillRect(QRect(b.width() / 4, b.height() / 4, b.width() / 2, b.height() / 2), Qt::white);
-        return m;
-    };
-    editor->vision().cutOut = CutOutManager({middle, none, none, none});
+    editor->vision().cutOut = CutOutManager(testsupport::subjectInTheMiddle());
     editor->saveMacro("gaps", {"Scissor", "Sepia", "nonsense name"});
     editor->runMacro("gaps");
     editor->waitUntilIdle();

@@ -10,29 +10,19 @@
 #include "platform/system/UserDefaults.h"
 #include "platform/tasks/Clock.h"
 #include "TestPaths.h"
+#include "support/SubjectInTheMiddle.h"
 
 #include "app/core/widgets/DarkAppearance.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QPainter>
 #include <QStyle>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
 
-// A cut-out engine that finds the middle half of any picture as its subject.
-inline CutOutManager::MaskSources subjectInTheMiddle() {
-    auto none = [](const QImage&) -> std::optional<QImage> { return std::nullopt; };
-    auto middle = [](const QImage& b) -> std::optional<QImage> {
-        QImage m(b.width(), b.height(), QImage::Format_Grayscale8);
-        m.fill(0);
-        QPainter(&m).fillRect(QRect(b.width() / 4, b.height() / 4, b.width() / 2, b.height() / 2), Qt::white);
-        return m;
-    };
-    return {middle, none, none, none};
-}
+using testsupport::subjectInTheMiddle;
 
 class PanelTest : public ::testing::Test {
 protected:
