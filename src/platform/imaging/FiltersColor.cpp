@@ -12,12 +12,12 @@ namespace {
 
 bool passThrough(const Image& image) { return !image.node() || image.extent().isEmpty(); }
 
-class ColorControlsNode final : public PointwiseNode {
+class ColorControlsNode final : public PerceptualNode {
 public:
     ColorControlsNode(NodePtr in, float sat, float bright, float contrast)
-        : PointwiseNode(std::move(in)), sat_(sat), contrast_(contrast), off_(0.5f - 0.5f * contrast + bright * contrast) {}
-    void applyRow(float* p, int n, int, int, const EvalContext& ctx) const override {
-        colorControlsRow(p, n, sat_, contrast_, off_, ctx.colorManaged);
+        : PerceptualNode(std::move(in)), sat_(sat), contrast_(contrast), off_(0.5f - 0.5f * contrast + bright * contrast) {}
+    void applyPerceptualRow(float* p, int n, int, int, const EvalContext&) const override {
+        colorControlsStraightRow(p, n, sat_, contrast_, off_);
     }
 
 private:
@@ -52,23 +52,21 @@ private:
     std::array<float, 9> m_;
 };
 
-class VibranceNode final : public PointwiseNode {
+class VibranceNode final : public PerceptualNode {
 public:
-    VibranceNode(NodePtr in, float amount) : PointwiseNode(std::move(in)), amount_(amount) {}
-    void applyRow(float* p, int n, int, int, const EvalContext& ctx) const override {
-        vibranceRow(p, n, amount_, ctx.colorManaged);
+    VibranceNode(NodePtr in, float amount) : PerceptualNode(std::move(in)), amount_(amount) {}
+    void applyPerceptualRow(float* p, int n, int, int, const EvalContext&) const override {
+        vibranceStraightRow(p, n, amount_);
     }
 
 private:
     float amount_;
 };
 
-class InvertNode final : public PointwiseNode {
+class InvertNode final : public PerceptualNode {
 public:
-    explicit InvertNode(NodePtr in) : PointwiseNode(std::move(in)) {}
-    void applyRow(float* p, int n, int, int, const EvalContext& ctx) const override {
-        invertRow(p, n, ctx.colorManaged);
-    }
+    explicit InvertNode(NodePtr in) : PerceptualNode(std::move(in)) {}
+    void applyPerceptualRow(float* p, int n, int, int, const EvalContext&) const override { invertStraightRow(p, n); }
 };
 
 // ---- Temperature and tint ----------------------------------------------------

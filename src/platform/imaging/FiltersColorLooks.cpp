@@ -20,15 +20,13 @@ bool passThrough(const Image& image) { return !image.node() || image.extent().is
 // A per-pixel look over perceptual un-premultiplied colour; `Look` maps
 // c[0..2] in place, told whether the render is colour-managed.
 template <class Look>
-class LookNode final : public PointwiseNode {
+class LookNode final : public PerceptualNode {
 public:
-    LookNode(NodePtr in, Look look) : PointwiseNode(std::move(in)), look_(look) {}
-    void applyRow(float* p, int n, int, int, const EvalContext& ctx) const override {
-        toPerceptualRow(p, n, ctx.colorManaged);
+    LookNode(NodePtr in, Look look) : PerceptualNode(std::move(in)), look_(look) {}
+    void applyPerceptualRow(float* p, int n, int, int, const EvalContext& ctx) const override {
         float* q = p;
         for (int i = 0; i < n; ++i, q += 4)
             if (q[3] > 0) look_(q, ctx.colorManaged);
-        fromPerceptualRow(p, n, ctx.colorManaged);
     }
 
 private:

@@ -13,15 +13,14 @@ using namespace detail;
 
 namespace {
 
-class ScreenNode final : public PointwiseNode {
+class ScreenNode final : public PerceptualNode {
 public:
     // rings: distance from the centre; else distance across lines along (nx, ny).
     ScreenNode(NodePtr in, Point c, bool rings, double angle, double width, double sharpness)
-        : PointwiseNode(std::move(in)), c_(c), rings_(rings), nx_(-std::sin(angle)), ny_(std::cos(angle)),
+        : PerceptualNode(std::move(in)), c_(c), rings_(rings), nx_(-std::sin(angle)), ny_(std::cos(angle)),
           k_(2 * std::numbers::pi / width), soft_(float(std::clamp(1 - sharpness, 1e-4, 1.0))) {}
-    void applyRow(float* px, int n, int x, int y, const EvalContext& ctx) const override {
+    void applyPerceptualRow(float* px, int n, int x, int y, const EvalContext& ctx) const override {
         const double dy = y + 0.5 - c_.y;
-        toPerceptualRow(px, n, ctx.colorManaged);
         float* p = px;
         for (int i = 0; i < n; ++i, p += 4) {
             if (!(p[3] > 0)) continue;
@@ -33,7 +32,6 @@ public:
             const float l = luminance(p[0], p[1], p[2]);
             p[0] = p[1] = p[2] = std::clamp(0.5f + (l - s) / soft_, 0.0f, 1.0f);
         }
-        fromPerceptualRow(px, n, ctx.colorManaged);
     }
 
 private:

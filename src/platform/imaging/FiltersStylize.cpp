@@ -33,11 +33,10 @@ public:
     }
 };
 
-class SepiaNode final : public PointwiseNode {
+class SepiaNode final : public PerceptualNode {
 public:
-    SepiaNode(NodePtr in, float intensity) : PointwiseNode(std::move(in)), k_(intensity) {}
-    void applyRow(float* px, int n, int, int, const EvalContext& ctx) const override {
-        toPerceptualRow(px, n, ctx.colorManaged);
+    SepiaNode(NodePtr in, float intensity) : PerceptualNode(std::move(in)), k_(intensity) {}
+    void applyPerceptualRow(float* px, int n, int, int, const EvalContext& ctx) const override {
         float* p = px;
         for (int i = 0; i < n; ++i, p += 4) {
             if (!(p[3] > 0)) continue;
@@ -47,7 +46,6 @@ public:
                                 std::clamp(0.272f * r + 0.534f * g + 0.131f * b, 0.0f, 1.0f)};
             for (int c = 0; c < 3; ++c) p[c] += (s[c] - p[c]) * k_;
         }
-        fromPerceptualRow(px, n, ctx.colorManaged);
     }
 
 private:

@@ -84,17 +84,16 @@ private:
 
 // The curve sampled finely enough that linear steps between samples stay far
 // below one 16-bit code; knots land exactly on samples when their x does.
-class ToneCurveNode final : public PointwiseNode {
+class ToneCurveNode final : public PerceptualNode {
 public:
     static constexpr int kSteps = 4096;
 
-    ToneCurveNode(NodePtr in, const MonotoneCurve& curve) : PointwiseNode(std::move(in)) {
+    ToneCurveNode(NodePtr in, const MonotoneCurve& curve) : PerceptualNode(std::move(in)) {
         table_.resize(kSteps + 2);
         for (int i = 0; i <= kSteps; ++i) table_[i] = float(curve(double(i) / kSteps));
         table_[kSteps + 1] = table_[kSteps];
     }
-    void applyRow(float* px, int n, int, int, const EvalContext& ctx) const override {
-        toPerceptualRow(px, n, ctx.colorManaged);
+    void applyPerceptualRow(float* px, int n, int, int, const EvalContext& ctx) const override {
         float* p = px;
         for (int i = 0; i < n; ++i, p += 4)
             if (p[3] > 0) {
@@ -102,7 +101,6 @@ public:
                 p[1] = lookup(p[1]);
                 p[2] = lookup(p[2]);
             }
-        fromPerceptualRow(px, n, ctx.colorManaged);
     }
 
 private:

@@ -156,9 +156,20 @@ struct RenderContext::Writer {
                     }
                     if (copied) return;
                 }
+                auto rowAt = [&](int y) {
+                    return dst + std::size_t(bitmapRow(y, r.y, r.h)) * bpr + std::size_t(t.x - r.x) * bpp;
+                };
+                // Rows a colour stage leaves un-premultiplied and perceptual are
+                // already the codes: no curve back and forth.
+                RowSink straight;
+                if (bytes)
+                    straight = [&](const float* s, int y) {
+                        encodeStraightRow8(s, rowAt(y), t.w, layout == Layout::Argb32 || premultiplied,
+                                           layout == Layout::Argb32 ? ByteOrder::BGRA : ByteOrder::RGBA);
+                    };
                 // Each row is encoded as soon as it is finished, while it is still in cache.
                 evaluateRows(node, ctx, t, [&](const float* s, int y) {
-                    std::uint8_t* d = dst + std::size_t(bitmapRow(y, r.y, r.h)) * bpr + std::size_t(t.x - r.x) * bpp;
+                    std::uint8_t* d = rowAt(y);
                     switch (layout) {
                     case Layout::Rgba8: encodeRow8(s, d, t.w, managed, premultiplied); break;
                     case Layout::Argb32: encodeRow8(s, d, t.w, managed, true, ByteOrder::BGRA); break;
@@ -167,7 +178,7 @@ struct RenderContext::Writer {
                         break;
                     case Layout::RgbaF: writeRowF(s, reinterpret_cast<float*>(d), t.w, premultiplied); break;
                     }
-                });
+                }, straight);
             });
         } catch (const std::bad_alloc&) {
             return false;  // too large for this machine: no bitmap rather than a crash

@@ -1,5 +1,7 @@
 #include "platform/imaging/detail/Node.h"
 
+#include "platform/imaging/detail/PerceptualRows.h"
+
 #include <algorithm>
 #include <cmath>
 #include <list>
@@ -46,30 +48,72 @@ void zeroRect(float* out, std::ptrdiff_t stride, int w, int h) {
 }
 
 namespace {
+// A run of per-pixel filters down to the first input that is not one; ops[0]
+// is the last filter applied.
+struct Run {
+    const Node* ops[64];
+    int count = 0;
+    const Node* base = nullptr;
+};
+
+Run runOf(const Node* n) {
+    Run run;
+    run.base = n;
+    while (run.base->pointwiseInput() && run.count < 64) {
+        run.ops[run.count++] = run.base;
+        run.base = run.base->pointwiseInput();
+    }
+    return run;
+}
+
+// Fills one row of the run's input: straight perceptual when the first
+// filter wants it and the source keeps it. True when it is straight.
+bool readRunRow(const Run& run, const EvalContext& ctx, const IRect& row, float* px) {
+    if (run.ops[run.count - 1]->perceptualStage() && run.base->perceptualRow(row.y, row.x, row.w, px, ctx)) return true;
+    evaluate(run.base, ctx, row, px, std::ptrdiff_t(row.w) * 4);
+    return false;
+}
+
+// Applies the run to one row, converting between premultiplied working
+// values and straight perceptual colour only where the kind of filter
+// changes. `straight` tells what the row holds before and after; it ends
+// premultiplied unless `endStraight`.
+bool applyRun(const Run& run, float* px, int n, int x, int y, const EvalContext& ctx, bool straight,
+              bool endStraight) {
+    for (int k = run.count - 1; k >= 0; --k) {
+        const Node* op = run.ops[k];
+        if (op->perceptualStage()) {
+            if (!straight) toPerceptualRow(px, n, ctx.colorManaged);
+            straight = true;
+            op->applyPerceptualRow(px, n, x, y, ctx);
+        } else {
+            if (straight) fromPerceptualRow(px, n, ctx.colorManaged);
+            straight = false;
+            op->applyRow(px, n, x, y, ctx);
+        }
+    }
+    if (straight && !endStraight) {
+        fromPerceptualRow(px, n, ctx.colorManaged);
+        straight = false;
+    }
+    return straight;
+}
+
 void evaluateInside(const Node* n, const EvalContext& ctx, const IRect& r, float* out, std::ptrdiff_t stride) {
     if (n->pointwiseInput()) {
         // A run of per-pixel filters: evaluate the first non-pointwise input
         // once, then apply the whole run row by row while the row is hot.
-        const Node* ops[64];
-        int count = 0;
-        const Node* base = n;
-        while (base->pointwiseInput() && count < 64) {
-            ops[count++] = base;
-            base = base->pointwiseInput();
-        }
-        if (base->rowSource()) {
+        const Run run = runOf(n);
+        if (run.base->rowSource()) {
             for (int j = 0; j < r.h; ++j) {
                 float* row = out + j * stride;
-                evaluate(base, ctx, IRect{r.x, r.y + j, r.w, 1}, row, stride);
-                for (int k = count - 1; k >= 0; --k) ops[k]->applyRow(row, r.w, r.x, r.y + j, ctx);
+                const bool straight = readRunRow(run, ctx, IRect{r.x, r.y + j, r.w, 1}, row);
+                applyRun(run, row, r.w, r.x, r.y + j, ctx, straight, false);
             }
             return;
         }
-        evaluate(base, ctx, r, out, stride);
-        for (int j = 0; j < r.h; ++j) {
-            float* row = out + j * stride;
-            for (int k = count - 1; k >= 0; --k) ops[k]->applyRow(row, r.w, r.x, r.y + j, ctx);
-        }
+        evaluate(run.base, ctx, r, out, stride);
+        for (int j = 0; j < r.h; ++j) applyRun(run, out + j * stride, r.w, r.x, r.y + j, ctx, false, false);
         return;
     }
     if (ctx.cache && n->cacheable()) {
@@ -102,14 +146,36 @@ void evaluate(const Node* n, const EvalContext& ctx, const IRect& r, float* out,
                    stride);
 }
 
-void evaluateRows(const Node* n, const EvalContext& ctx, const IRect& r, const RowSink& sink) {
+void evaluateRows(const Node* n, const EvalContext& ctx, const IRect& r, const RowSink& sink,
+                  const RowSink& straightSink) {
     if (r.empty()) return;
+    const std::ptrdiff_t stride = std::ptrdiff_t(r.w) * 4;
+    // A run ending in a perceptual filter hands its rows over straight: the
+    // encode reads them as they are instead of converting them back.
+    if (straightSink && n && n->pointwiseInput() && pixelsCovering(n->extent()).intersected(r) == r) {
+        const Run run = runOf(n);
+        if (run.ops[0]->perceptualStage()) {
+            auto hand = [&](float* row, int y, bool straight) {
+                if (applyRun(run, row, r.w, r.x, y, ctx, straight, true)) straightSink(row, y);
+                else sink(row, y);
+            };
+            if (run.base->rowSource()) {
+                FloatBuffer row{std::size_t(stride)};
+                for (int j = 0; j < r.h; ++j)
+                    hand(row.data(), r.y + j, readRunRow(run, ctx, IRect{r.x, r.y + j, r.w, 1}, row.data()));
+            } else {
+                Tile t(r);
+                evaluate(run.base, ctx, t);
+                for (int j = 0; j < r.h; ++j) hand(t.row(r.y + j), r.y + j, false);
+            }
+            return;
+        }
+    }
     const bool rowwise = n && (n->rowSource() || (n->pointwiseInput() && [&] {
                                   const Node* base = n;
                                   while (base->pointwiseInput()) base = base->pointwiseInput();
                                   return base->rowSource();
                               }()));
-    const std::ptrdiff_t stride = std::ptrdiff_t(r.w) * 4;
     if (rowwise) {
         FloatBuffer row{std::size_t(stride)};
         for (int j = 0; j < r.h; ++j) {

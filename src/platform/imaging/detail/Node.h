@@ -76,6 +76,18 @@ public:
     // px: n premultiplied RGBA pixels starting at pixel (x, y).
     virtual void applyRow(float* px, int n, int x, int y, const EvalContext& ctx) const {}
 
+    // Per-pixel filters that work on un-premultiplied perceptual colour
+    // (plain values when unmanaged): a run of them converts once at its
+    // start and once at its end instead of around each filter. px holds
+    // such colour; pixels whose alpha is not above zero must keep their values.
+    virtual bool perceptualStage() const { return false; }
+    virtual void applyPerceptualRow(float* px, int n, int x, int y, const EvalContext& ctx) const {}
+
+    // Sources that keep un-premultiplied perceptual colour: writes pixels
+    // x0...x0 + n - 1 of row y as toPerceptualRow would leave them; false
+    // when it cannot (dst is then filled the usual way).
+    virtual bool perceptualRow(int y, int x0, int n, float* dst, const EvalContext& ctx) const { return false; }
+
     // Everything else: fill `out` (rows bottom-up, `stride` floats apart) with
     // the pixels of r. r lies inside pixelsCovering(extent()).
     virtual void evalRegion(const EvalContext& ctx, const IRect& r, float* out, std::ptrdiff_t stride) const {}
@@ -116,7 +128,10 @@ void zeroRect(float* out, std::ptrdiff_t stride, int w, int h);
 // first), each row finished before the next is started where the recipe
 // allows, so what the sink does (an 8-bit encode) joins the same pass.
 using RowSink = std::function<void(const float* row, int y)>;
-void evaluateRows(const Node* n, const EvalContext& ctx, const IRect& r, const RowSink& sink);
+// `straightSink`, when given, takes the rows a run of perceptual filters
+// leaves un-premultiplied and perceptual, so its encode skips converting back.
+void evaluateRows(const Node* n, const EvalContext& ctx, const IRect& r, const RowSink& sink,
+                  const RowSink& straightSink = {});
 
 // Shared cache of intermediate results (keyed by node identity and rect).
 struct Cache;

@@ -173,45 +173,89 @@ AVX2 inline void onColour8(float* p, bool managed, Op op) {
     store8(p, x);
 }
 
+// scalar::onStraight for eight pixels.
+template <class Op>
+AVX2 inline void onStraight8(float* p, Op op) {
+    Px8 x = load8(p);
+    const __m256 keep = _mm256_cmp_ps(x.a, _mm256_setzero_ps(), _CMP_NGT_UQ);
+    const int keepMask = _mm256_movemask_ps(keep);
+    if (keepMask == 0xFF) return;
+    const Px8 in = x;
+    op(x);
+    if (keepMask) {
+        x.r = _mm256_blendv_ps(x.r, in.r, keep);
+        x.g = _mm256_blendv_ps(x.g, in.g, keep);
+        x.b = _mm256_blendv_ps(x.b, in.b, keep);
+    }
+    store8(p, x);
+}
+
+AVX2 inline void colorControls8(Px8& x, __m256 vs, __m256 vc, __m256 vo) {
+    const __m256 l = luminance8(x.r, x.g, x.b);
+    x.r = add(mul(add(l, mul(sub(x.r, l), vs)), vc), vo);
+    x.g = add(mul(add(l, mul(sub(x.g, l), vs)), vc), vo);
+    x.b = add(mul(add(l, mul(sub(x.b, l), vs)), vc), vo);
+}
+
+AVX2 inline void vibrance8(Px8& x, __m256 va) {
+    const __m256 one = splat(1.0f);
+    const __m256 mx = _mm256_max_ps(_mm256_max_ps(x.r, x.g), x.b);
+    const __m256 mn = _mm256_min_ps(_mm256_min_ps(x.r, x.g), x.b);
+    const __m256 rest = sub(one, vclamp01(sub(mx, mn)));
+    const __m256 k = add(one, mul(mul(va, rest), rest));
+    const __m256 l = luminance8(x.r, x.g, x.b);
+    x.r = add(l, mul(sub(x.r, l), k));
+    x.g = add(l, mul(sub(x.g, l), k));
+    x.b = add(l, mul(sub(x.b, l), k));
+}
+
+AVX2 inline void invert8(Px8& x) {
+    const __m256 one = splat(1.0f);
+    x.r = sub(one, x.r);
+    x.g = sub(one, x.g);
+    x.b = sub(one, x.b);
+}
+
 AVX2 void colorControlsAvx2(float* p, int n, float sat, float contrast, float off, bool managed) {
     const __m256 vs = splat(sat), vc = splat(contrast), vo = splat(off);
     int i = 0;
     for (; i + 8 <= n; i += 8, p += 32)
-        onColour8(p, managed, [&](Px8& x) {
-            const __m256 l = luminance8(x.r, x.g, x.b);
-            x.r = add(mul(add(l, mul(sub(x.r, l), vs)), vc), vo);
-            x.g = add(mul(add(l, mul(sub(x.g, l), vs)), vc), vo);
-            x.b = add(mul(add(l, mul(sub(x.b, l), vs)), vc), vo);
-        });
+        onColour8(p, managed, [&](Px8& x) { colorControls8(x, vs, vc, vo); });
     for (; i < n; ++i, p += 4) scalar::colorControls(p, sat, contrast, off, managed);
 }
 
-AVX2 void vibranceAvx2(float* p, int n, float amount, bool managed) {
-    const __m256 va = splat(amount), one = splat(1.0f);
+AVX2 void colorControlsStraightAvx2(float* p, int n, float sat, float contrast, float off) {
+    const __m256 vs = splat(sat), vc = splat(contrast), vo = splat(off);
     int i = 0;
-    for (; i + 8 <= n; i += 8, p += 32)
-        onColour8(p, managed, [&](Px8& x) {
-            const __m256 mx = _mm256_max_ps(_mm256_max_ps(x.r, x.g), x.b);
-            const __m256 mn = _mm256_min_ps(_mm256_min_ps(x.r, x.g), x.b);
-            const __m256 rest = sub(one, vclamp01(sub(mx, mn)));
-            const __m256 k = add(one, mul(mul(va, rest), rest));
-            const __m256 l = luminance8(x.r, x.g, x.b);
-            x.r = add(l, mul(sub(x.r, l), k));
-            x.g = add(l, mul(sub(x.g, l), k));
-            x.b = add(l, mul(sub(x.b, l), k));
-        });
+    for (; i + 8 <= n; i += 8, p += 32) onStraight8(p, [&](Px8& x) { colorControls8(x, vs, vc, vo); });
+    for (; i < n; ++i, p += 4)
+        scalar::onStraight(p, [&](float& r, float& g, float& b) { scalar::colorControlsOf(r, g, b, sat, contrast, off); });
+}
+
+AVX2 void vibranceStraightAvx2(float* p, int n, float amount) {
+    const __m256 va = splat(amount);
+    int i = 0;
+    for (; i + 8 <= n; i += 8, p += 32) onStraight8(p, [&](Px8& x) { vibrance8(x, va); });
+    for (; i < n; ++i, p += 4)
+        scalar::onStraight(p, [&](float& r, float& g, float& b) { scalar::vibranceOf(r, g, b, amount); });
+}
+
+AVX2 void invertStraightAvx2(float* p, int n) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8, p += 32) onStraight8(p, [](Px8& x) { invert8(x); });
+    for (; i < n; ++i, p += 4) scalar::onStraight(p, [](float& r, float& g, float& b) { scalar::invertOf(r, g, b); });
+}
+
+AVX2 void vibranceAvx2(float* p, int n, float amount, bool managed) {
+    const __m256 va = splat(amount);
+    int i = 0;
+    for (; i + 8 <= n; i += 8, p += 32) onColour8(p, managed, [&](Px8& x) { vibrance8(x, va); });
     for (; i < n; ++i, p += 4) scalar::vibrance(p, amount, managed);
 }
 
 AVX2 void invertAvx2(float* p, int n, bool managed) {
-    const __m256 one = splat(1.0f);
     int i = 0;
-    for (; i + 8 <= n; i += 8, p += 32)
-        onColour8(p, managed, [&](Px8& x) {
-            x.r = sub(one, x.r);
-            x.g = sub(one, x.g);
-            x.b = sub(one, x.b);
-        });
+    for (; i + 8 <= n; i += 8, p += 32) onColour8(p, managed, [](Px8& x) { invert8(x); });
     for (; i < n; ++i, p += 4) scalar::invert(p, managed);
 }
 
@@ -323,6 +367,35 @@ AVX2 void encodeRow8Avx2(const float* s, std::uint8_t* d, int n, bool managed, b
     }
 }
 
+AVX2 void encodeStraightRow8Avx2(const float* s, std::uint8_t* d, int n, bool premul, bool bgra) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8, s += 32, d += 32) {
+        const Px8 x = load8(s);
+        const __m256 one = splat(1.0f);
+        const __m256 visible = _mm256_cmp_ps(x.a, _mm256_setzero_ps(), _CMP_GT_OQ);
+        const __m256 a = _mm256_min_ps(x.a, one);
+        const bool opaque = _mm256_movemask_ps(_mm256_cmp_ps(a, one, _CMP_EQ_OQ)) == 0xFF;
+        __m256i cr = unitCodes(x.r), cg = unitCodes(x.g), cb = unitCodes(x.b);
+        if (premul && !opaque) {
+            cr = _mm256_cvttps_epi32(add(mul(_mm256_cvtepi32_ps(cr), a), splat(0.5f)));
+            cg = _mm256_cvttps_epi32(add(mul(_mm256_cvtepi32_ps(cg), a), splat(0.5f)));
+            cb = _mm256_cvttps_epi32(add(mul(_mm256_cvtepi32_ps(cb), a), splat(0.5f)));
+        }
+        __m256i ca = _mm256_cvttps_epi32(add(mul(a, splat(255.0f)), splat(0.5f)));
+        const __m256i shown = _mm256_castps_si256(visible);
+        cr = _mm256_and_si256(cr, shown);
+        cg = _mm256_and_si256(cg, shown);
+        cb = _mm256_and_si256(cb, shown);
+        ca = _mm256_and_si256(ca, shown);
+        if (bgra) pack8(d, cb, cg, cr, ca);
+        else pack8(d, cr, cg, cb, ca);
+    }
+    for (; i < n; ++i, s += 4, d += 4) {
+        scalar::encodeStraight8(s, d, premul);
+        if (bgra) std::swap(d[0], d[2]);
+    }
+}
+
 AVX2 void decodeRow8Avx2(const std::uint8_t* s, float* d, int n, bool linearise, bool premul) {
     const float* lin = srgb8ToLinearTable();
     const __m256 k = splat(1.0f / 255.0f);
@@ -398,6 +471,32 @@ void colorControlsRow(float* px, int n, float saturation, float contrast, float 
     for (int i = 0; i < n; ++i, px += 4) scalar::colorControls(px, saturation, contrast, offset, managed);
 }
 
+void colorControlsStraightRow(float* px, int n, float saturation, float contrast, float offset) {
+#ifdef QUILMAR_AVX2_KERNELS
+    if (vectorKernelsActive()) return colorControlsStraightAvx2(px, n, saturation, contrast, offset);
+#endif
+    for (int i = 0; i < n; ++i, px += 4)
+        scalar::onStraight(px, [&](float& r, float& g, float& b) {
+            scalar::colorControlsOf(r, g, b, saturation, contrast, offset);
+        });
+}
+
+void vibranceStraightRow(float* px, int n, float amount) {
+#ifdef QUILMAR_AVX2_KERNELS
+    if (vectorKernelsActive()) return vibranceStraightAvx2(px, n, amount);
+#endif
+    for (int i = 0; i < n; ++i, px += 4)
+        scalar::onStraight(px, [&](float& r, float& g, float& b) { scalar::vibranceOf(r, g, b, amount); });
+}
+
+void invertStraightRow(float* px, int n) {
+#ifdef QUILMAR_AVX2_KERNELS
+    if (vectorKernelsActive()) return invertStraightAvx2(px, n);
+#endif
+    for (int i = 0; i < n; ++i, px += 4)
+        scalar::onStraight(px, [](float& r, float& g, float& b) { scalar::invertOf(r, g, b); });
+}
+
 void vibranceRow(float* px, int n, float amount, bool managed) {
 #ifdef QUILMAR_AVX2_KERNELS
     if (vectorKernelsActive()) return vibranceAvx2(px, n, amount, managed);
@@ -440,6 +539,17 @@ void encodeRow8(const float* src, std::uint8_t* dst, int n, bool managed, bool p
 #endif
     for (int i = 0; i < n; ++i, src += 4, dst += 4) {
         scalar::encode8(src, dst, managed, premultiplied);
+        if (bgra) std::swap(dst[0], dst[2]);
+    }
+}
+
+void encodeStraightRow8(const float* src, std::uint8_t* dst, int n, bool premultiplied, ByteOrder order) {
+    const bool bgra = order == ByteOrder::BGRA;
+#ifdef QUILMAR_AVX2_KERNELS
+    if (vectorKernelsActive()) return encodeStraightRow8Avx2(src, dst, n, premultiplied, bgra);
+#endif
+    for (int i = 0; i < n; ++i, src += 4, dst += 4) {
+        scalar::encodeStraight8(src, dst, premultiplied);
         if (bgra) std::swap(dst[0], dst[2]);
     }
 }

@@ -15,6 +15,12 @@ void colorControlsRow(float* px, int n, float saturation, float contrast, float 
 void vibranceRow(float* px, int n, float amount, bool managed);
 void invertRow(float* px, int n, bool managed);
 void exposureRow(float* px, int n, float gain);
+// The same three on colour already un-premultiplied and perceptual (what
+// toPerceptualRow gives), so a run of them converts once; pixels whose
+// alpha is not above zero keep their values.
+void colorControlsStraightRow(float* px, int n, float saturation, float contrast, float offset);
+void vibranceStraightRow(float* px, int n, float amount);
+void invertStraightRow(float* px, int n);
 // 3x3 on linear RGB (row-major); commutes with premultiplication.
 void matrix3Row(float* px, int n, const float* m9);
 // Rows r, g, b, a then the bias, on un-premultiplied RGBA; alpha clamped.
@@ -25,6 +31,10 @@ enum class ByteOrder { RGBA, BGRA };
 // Working values to 8-bit: sRGB-encoded when managed, plain otherwise.
 void encodeRow8(const float* src, std::uint8_t* dst, int n, bool managed, bool premultiplied,
                 ByteOrder order = ByteOrder::RGBA);
+// Un-premultiplied perceptual values to 8-bit: the values are the codes
+// (sRGB-encoded when managed), so no curve is looked up.
+void encodeStraightRow8(const float* src, std::uint8_t* dst, int n, bool premultiplied,
+                        ByteOrder order = ByteOrder::RGBA);
 // 8-bit RGBA to working values: linearised when `linearise` (sRGB-encoded
 // bytes in a managed render); `premultiplied` tells how the bytes are stored.
 void decodeRow8(const std::uint8_t* src, float* dst, int n, bool linearise, bool premultiplied);

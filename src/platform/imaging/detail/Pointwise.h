@@ -14,6 +14,15 @@ protected:
     NodePtr in_;
 };
 
+// Base of per-pixel filters on un-premultiplied perceptual colour (plain
+// values when unmanaged): applyPerceptualRow does the work, and a run of
+// them converts once at its ends.
+class PerceptualNode : public PointwiseNode {
+public:
+    using PointwiseNode::PointwiseNode;
+    bool perceptualStage() const final { return true; }
+};
+
 // Un-premultiplied colour in the perceptual (sRGB-encoded) domain when the
 // render is colour-managed, the plain values otherwise.
 inline void toPerceptual(float* c, bool managed) {

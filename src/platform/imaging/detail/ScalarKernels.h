@@ -34,33 +34,43 @@ inline void onColour(float* p, bool managed, Op op) {
     p[2] = b * a;
 }
 
+// The changes themselves, on un-premultiplied colour.
+inline void colorControlsOf(float& r, float& g, float& b, float sat, float contrast, float off) {
+    const float l = luminance(r, g, b);
+    r = (l + (r - l) * sat) * contrast + off;
+    g = (l + (g - l) * sat) * contrast + off;
+    b = (l + (b - l) * sat) * contrast + off;
+}
+inline void vibranceOf(float& r, float& g, float& b, float amount) {
+    const float mx = max2(max2(r, g), b), mn = min2(min2(r, g), b);
+    const float sat = clamp01(mx - mn);
+    const float k = 1.0f + amount * (1.0f - sat) * (1.0f - sat);
+    const float l = luminance(r, g, b);
+    r = l + (r - l) * k;
+    g = l + (g - l) * k;
+    b = l + (b - l) * k;
+}
+inline void invertOf(float& r, float& g, float& b) {
+    r = 1.0f - r;
+    g = 1.0f - g;
+    b = 1.0f - b;
+}
+
 inline void colorControls(float* p, float sat, float contrast, float off, bool managed) {
-    onColour(p, managed, [&](float& r, float& g, float& b) {
-        const float l = luminance(r, g, b);
-        r = (l + (r - l) * sat) * contrast + off;
-        g = (l + (g - l) * sat) * contrast + off;
-        b = (l + (b - l) * sat) * contrast + off;
-    });
+    onColour(p, managed, [&](float& r, float& g, float& b) { colorControlsOf(r, g, b, sat, contrast, off); });
 }
-
 inline void vibrance(float* p, float amount, bool managed) {
-    onColour(p, managed, [&](float& r, float& g, float& b) {
-        const float mx = max2(max2(r, g), b), mn = min2(min2(r, g), b);
-        const float sat = clamp01(mx - mn);
-        const float k = 1.0f + amount * (1.0f - sat) * (1.0f - sat);
-        const float l = luminance(r, g, b);
-        r = l + (r - l) * k;
-        g = l + (g - l) * k;
-        b = l + (b - l) * k;
-    });
+    onColour(p, managed, [&](float& r, float& g, float& b) { vibranceOf(r, g, b, amount); });
+}
+inline void invert(float* p, bool managed) {
+    onColour(p, managed, [](float& r, float& g, float& b) { invertOf(r, g, b); });
 }
 
-inline void invert(float* p, bool managed) {
-    onColour(p, managed, [](float& r, float& g, float& b) {
-        r = 1.0f - r;
-        g = 1.0f - g;
-        b = 1.0f - b;
-    });
+// The same on pixels already un-premultiplied and perceptual; transparent
+// (and NaN-alpha) pixels keep their values, as onColour keeps them.
+template <class Op>
+inline void onStraight(float* p, Op op) {
+    if (p[3] > 0.0f) op(p[0], p[1], p[2]);
 }
 
 inline void exposure(float* p, float gain) {
@@ -107,6 +117,22 @@ inline void encode8(const float* s, std::uint8_t* d, bool managed, bool premul) 
         } else {
             d[c] = unit8(premul ? s[c] : s[c] / a);
         }
+    }
+    d[3] = std::uint8_t(int(a * 255.0f + 0.5f));
+}
+
+// One un-premultiplied perceptual pixel to 8 bits (RGBA order): the codes
+// are the values themselves, so no curve is looked up.
+inline void encodeStraight8(const float* s, std::uint8_t* d, bool premul) {
+    const float a0 = s[3];
+    if (!(a0 > 0.0f)) {
+        d[0] = d[1] = d[2] = d[3] = 0;
+        return;
+    }
+    const float a = min2(a0, 1.0f);
+    for (int c = 0; c < 3; ++c) {
+        const std::uint8_t e = unit8(s[c]);
+        d[c] = premul ? std::uint8_t(int(float(e) * a + 0.5f)) : e;
     }
     d[3] = std::uint8_t(int(a * 255.0f + 0.5f));
 }
