@@ -140,7 +140,7 @@ void sliderToPainted(benchmark::State& state, CanvasViewMode mode) {
 void BM_SliderToPaintedFit_Ours(benchmark::State& st) { sliderToPainted(st, CanvasViewMode::fit); }
 void BM_SliderToPaintedActual_Ours(benchmark::State& st) { sliderToPainted(st, CanvasViewMode::actual); }
 
-// The frame's render alone, on the calling thread's bands (no event loop).
+// The frame's render alone, over a drag on one view (no event loop).
 void BM_FitFrameRenderOnly_Ours(benchmark::State& state) {
     Screen s;
     if (!s.open()) {
@@ -151,10 +151,12 @@ void BM_FitFrameRenderOnly_Ours(benchmark::State& state) {
     s.settle();
     const CanvasScreenView view = s.canvas->screenFrames().frame()->view;
     QImage target;
+    ScreenRender::ViewBase base;  // as the canvas keeps it over a drag
     int step = 0;
     for (auto _ : state) {
         const imaging::Image v = ScreenRender::adjustedView(s.app.editor->processor, s.app.editor->workingTiles(),
-                                                            sliderStep(step++), std::nullopt, view.scale);
+                                                            sliderStep(step++), std::nullopt, view.scale, &base,
+                                                            view.region);
         if (!ScreenRender::renderRegion(s.app.editor->processor, v, view.region, target)) {
             state.SkipWithError("render failed");
             break;

@@ -56,11 +56,15 @@ EvalContext ContextAccess::evalContext(const RenderContext& c) {
     return e;
 }
 int ContextAccess::threads(const RenderContext& c) { return c.options_.threads; }
+ThreadPool& ContextAccess::pool(const RenderContext& c) {
+    return c.options_.interactive ? ThreadPool::interactive() : ThreadPool::shared();
+}
 
-void detail::forEachTile(const IRect& r, int tileSize, int threads, const std::function<void(const IRect&)>& fn) {
+void detail::forEachTile(const IRect& r, int tileSize, int threads, const std::function<void(const IRect&)>& fn,
+                         ThreadPool* pool) {
     if (r.empty()) return;
     const int cols = (r.w + tileSize - 1) / tileSize, rows = (r.h + tileSize - 1) / tileSize;
-    ThreadPool::shared().parallelFor(
+    (pool ? *pool : ThreadPool::shared()).parallelFor(
         cols * rows,
         [&](int k) {
             const int tx = k % cols, ty = k / cols;
@@ -164,7 +168,7 @@ struct RenderContext::Writer {
                 RowSink straight;
                 if (bytes)
                     straight = [&](const float* s, int y) {
-                        encodeStraightRow8(s, rowAt(y), t.w, layout == Layout::Argb32 || premultiplied,
+                        encodeStraightRow8(s, rowAt(y), t.w, managed, layout == Layout::Argb32 || premultiplied,
                                            layout == Layout::Argb32 ? ByteOrder::BGRA : ByteOrder::RGBA);
                     };
                 // Each row is encoded as soon as it is finished, while it is still in cache.
@@ -179,7 +183,7 @@ struct RenderContext::Writer {
                     case Layout::RgbaF: writeRowF(s, reinterpret_cast<float*>(d), t.w, premultiplied); break;
                     }
                 }, straight);
-            });
+            }, &ContextAccess::pool(c));
         } catch (const std::bad_alloc&) {
             return false;  // too large for this machine: no bitmap rather than a crash
         }

@@ -22,6 +22,9 @@ struct RenderOptions {
     bool colorManaged = true;
     // Worker threads for one render; 0 = all cores.
     int threads = 0;
+    // Renders on a small pool of their own that never waits behind a render
+    // on the shared one (frames for the screen, while the preview renders).
+    bool interactive = false;
 };
 
 // Renders recipes into bitmaps. Rendering is synchronous for the caller and

@@ -69,6 +69,14 @@ std::vector<KernelCase> kernelCases() {
                              [=](float* p, int n) { vibranceRow(p, n, amount, managed); }});
         cases.push_back({"invert" + m, [=](float* p, int n) { invertRow(p, n, managed); }});
     }
+    // The same changes on colour already un-premultiplied and perceptual.
+    for (auto [sat, contrast, off] : {std::array<float, 3>{1.15f, 1.1f, -0.03f}, {0.0f, 1.4f, -0.2f}})
+        cases.push_back({"straight controls " + std::to_string(sat),
+                         [=](float* p, int n) { colorControlsStraightRow(p, n, sat, contrast, off); }});
+    for (float amount : {0.4f, -0.8f})
+        cases.push_back({"straight vibrance " + std::to_string(amount),
+                         [=](float* p, int n) { vibranceStraightRow(p, n, amount); }});
+    cases.push_back({"straight invert", [](float* p, int n) { invertStraightRow(p, n); }});
     cases.push_back({"exposure", [](float* p, int n) { exposureRow(p, n, 1.7411f); }});
     cases.push_back({"matrix3", [](float* p, int n) { matrix3Row(p, n, m9); }});
     cases.push_back({"colour matrix", [](float* p, int n) { colorMatrixRow(p, n, m20); }});
@@ -106,6 +114,20 @@ TEST(PixelKernels, VectorAndScalarFormsGiveTheSameBits) {
                     {
                         ScalarOnly scalar;
                         encodeRow8(in.data(), sca.data(), n, managed, premul, order);
+                    }
+                    EXPECT_EQ(vec, sca);
+                }
+        // And the encode of straight perceptual values.
+        for (bool managed : {true, false})
+            for (bool premul : {true, false})
+                for (ByteOrder order : {ByteOrder::RGBA, ByteOrder::BGRA}) {
+                    SCOPED_TRACE("straight encode " + std::to_string(managed) + std::to_string(premul) +
+                                 std::to_string(int(order)) + ", " + std::to_string(n));
+                    std::vector<std::uint8_t> vec(std::size_t(n) * 4), sca(vec.size());
+                    encodeStraightRow8(in.data(), vec.data(), n, managed, premul, order);
+                    {
+                        ScalarOnly scalar;
+                        encodeStraightRow8(in.data(), sca.data(), n, managed, premul, order);
                     }
                     EXPECT_EQ(vec, sca);
                 }

@@ -20,7 +20,8 @@ bool CanvasScreenFrames::Request::sameAs(const Request& o) const {
            sameImage(filmMask, o.filmMask) && sameImage(colorMask, o.colorMask) && view == o.view;
 }
 
-CanvasScreenFrames::CanvasScreenFrames(QObject* parent) : QObject(parent) {}
+CanvasScreenFrames::CanvasScreenFrames(QObject* parent)
+    : QObject(parent), base_(std::make_shared<ScreenRender::ViewBase>()) {}
 
 CanvasScreenFrames::~CanvasScreenFrames() {
     if (pacing_ && clock_) clock_->cancel(*pacing_);
@@ -44,6 +45,7 @@ void CanvasScreenFrames::request(const Request& r) {
 }
 
 void CanvasScreenFrames::clear() {
+    base_->forget();
     frame_.reset();
     waiting_.reset();
     lastAsked_.reset();
@@ -74,14 +76,15 @@ void CanvasScreenFrames::start(const Request& r) {
     ++started_;
     if (clock_) lastStartMs_ = clock_->nowMs();
     const quint64 sequence = ++sequence_;
-    executor_->run(this, [this, processor = *processor_, r, sequence,
+    executor_->run(this, [this, processor = *processor_, r, sequence, base = base_,
                           target = std::exchange(spare_, QImage())]() mutable -> WorkExecutor::Delivery {
         bool ok = false;
         try {
             std::optional<imaging::Image> mask = r.filmMask;
             if (r.filmMask && r.colorMask) mask = imaging::maximumCompositing(*r.filmMask, *r.colorMask);
             else if (r.colorMask) mask = r.colorMask;
-            const imaging::Image view = ScreenRender::adjustedView(processor, r.tiles, r.adjustments, mask, r.view.scale);
+            const imaging::Image view = ScreenRender::adjustedView(processor, r.tiles, r.adjustments, mask, r.view.scale,
+                                                                          base.get(), r.view.region);
             ok = ScreenRender::renderRegion(processor, view, r.view.region, target);
         } catch (const std::exception&) {
             ok = false;  // no frame this time; the preview stands in

@@ -9,9 +9,13 @@
 #include <QObject>
 #include <QUuid>
 
+#include <memory>
 #include <optional>
 
 class Clock;
+namespace ScreenRender {
+class ViewBase;
+}
 class WorkExecutor;
 
 // The canvas's own render of the photo, apart from the debounced preview:
@@ -82,6 +86,7 @@ private:
     std::optional<Request> waiting_;
     std::optional<Frame> frame_;
     QImage spare_;
+    std::shared_ptr<ScreenRender::ViewBase> base_;  // the pixels a drag over one view re-renders from
     bool inFlight_ = false;
     std::optional<quint64> pacing_;  // the clock call that starts the waiting request
     std::optional<qint64> lastStartMs_;

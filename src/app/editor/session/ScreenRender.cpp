@@ -3,16 +3,14 @@
 #include "app/editor/adjustments/AdjustmentStages.h"
 #include "app/editor/adjustments/ImageProcessingManager.h"
 #include "platform/imaging/Filters.h"
+#include "platform/imaging/PerceptualCopy.h"
 #include "platform/imaging/RenderContext.h"
 
 #include <QImage>
-#include <QThread>
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <future>
-#include <vector>
 
 namespace ScreenRender {
 
@@ -21,20 +19,54 @@ imaging::Image levelView(const imaging::TiledImage& tiles, double scale) {
     return scale < 1 ? tiles.imageAtScale(scale) : tiles.image();
 }
 
-// Screen frames render on their own threads, one band each, with a context
-// that never fans out into the engine's pool: the pool takes one render at a
-// time, and a frame must not wait behind a full-size preview render.
+// Screen frames render on a small pool of their own: the engine's shared pool
+// takes one render at a time, and a frame must not wait behind a full-size
+// preview render.
 const imaging::RenderContext& screenContext() {
-    static const imaging::RenderContext context(imaging::RenderOptions{false, true, 1});
+    static const imaging::RenderContext context(
+        imaging::RenderOptions{.cacheIntermediates = false, .colorManaged = true, .threads = 0, .interactive = true});
     return context;
 }
 
-int bandCount(int rows) {
-    // Bands of at least 64 rows; no more than the CPUs this process may use, at most 4.
-    const int cpus = std::max(1, QThread::idealThreadCount());
-    return std::clamp(rows / 64, 1, std::min(cpus, 4));
+// `region` (top-down, in view pixels from the top-left corner of the view's
+// grid) clipped to the grid, as a y-up rect of the view; empty when nothing
+// of it is on the grid.
+std::optional<imaging::Rect> viewRect(const imaging::Rect& e, const QRect& region, QRect* clipped = nullptr) {
+    if (e.isEmpty() || e.isInfinite()) return std::nullopt;
+    const QRect grid(0, 0, int(std::lround(e.width)), int(std::lround(e.height)));
+    const QRect r = region.intersected(grid);
+    if (r.isEmpty()) return std::nullopt;
+    if (clipped) *clipped = r;
+    return imaging::Rect(e.x + r.x(), e.y + (grid.height() - r.y() - r.height()), r.width(), r.height());
 }
 }  // namespace
+
+imaging::Image ViewBase::image(const imaging::TiledImage& tiles, double scale, const QRect& region) {
+    std::lock_guard lock(mutex_);
+    const bool same = tiles == tiles_ && scale == scale_ && region == region_;
+    if (same && kept_.node()) return kept_;
+    const imaging::Image view = levelView(tiles, scale);
+    if (!same) {
+        // A new view: remembered, kept only if the next frame asks for it again.
+        tiles_ = tiles;
+        scale_ = scale;
+        region_ = region;
+        kept_ = imaging::Image();
+        return view;
+    }
+    const std::optional<imaging::Rect> rect = viewRect(view.extent(), region);
+    if (!rect) return view;
+    kept_ = imaging::keepPerceptual(view, *rect, screenContext());
+    return kept_.node() ? kept_ : view;
+}
+
+void ViewBase::forget() {
+    std::lock_guard lock(mutex_);
+    tiles_ = imaging::TiledImage();
+    scale_ = 0;
+    region_ = QRect();
+    kept_ = imaging::Image();
+}
 
 QSize gridSize(const imaging::TiledImage& tiles, double scale) {
     if (tiles.isEmpty() || !(scale > 0)) return {};
@@ -47,10 +79,17 @@ bool applies(const ColorAdjustments& with, double scale) {
 }
 
 imaging::Image adjustedView(const ImageProcessingManager& processor, const imaging::TiledImage& tiles,
-                            const ColorAdjustments& with, const std::optional<imaging::Image>& mask, double scale) {
+                            const ColorAdjustments& with, const std::optional<imaging::Image>& mask, double scale,
+                            ViewBase* base, const QRect& region) {
     if (tiles.isEmpty() || !(scale > 0)) return {};
-    const imaging::Image view = levelView(tiles, scale);
+    imaging::Image view = levelView(tiles, scale);
     imaging::Image output = processor.render(view, with);
+    // The kept pixels serve stages that read each pixel alone; with no stage
+    // at all the tiles' own bytes are shown as they are.
+    if (base && !readsNeighbouringPixels(with) && !output.isSameRecipe(view)) {
+        view = base->image(tiles, scale, region);
+        output = processor.render(view, with);
+    }
     if (!mask) return output;
     const imaging::Image scaledMask =
         scale < 1 ? imaging::affineTransform(*mask, imaging::AffineTransform::scale(scale, scale)) : *mask;
@@ -59,36 +98,18 @@ imaging::Image adjustedView(const ImageProcessingManager& processor, const imagi
 
 bool renderRegion(const ImageProcessingManager& /*processor*/, const imaging::Image& view, const QRect& region,
                   QImage& target) {
-    const imaging::Rect e = view.extent();
-    if (e.isEmpty() || e.isInfinite()) return false;
-    const QRect grid(0, 0, int(std::lround(e.width)), int(std::lround(e.height)));
-    const QRect r = region.intersected(grid);
-    if (r.isEmpty()) return false;
-    // The view is y-up from its extent's origin; the region is top-down.
-    const imaging::Rect rect(e.x + r.x(), e.y + (grid.height() - r.y() - r.height()), r.width(), r.height());
+    QRect r;
+    const std::optional<imaging::Rect> rect = viewRect(view.extent(), region, &r);
+    if (!rect) return false;
     try {
         const bool reuse = target.size() == r.size() && target.format() == QImage::Format_ARGB32_Premultiplied &&
                            target.isDetached();
         if (!reuse) target = QImage(r.size(), QImage::Format_ARGB32_Premultiplied);
         if (target.isNull()) return false;
-        std::uint8_t* bits = target.bits();
-        const std::size_t bpl = std::size_t(target.bytesPerLine());
-        const int bands = bandCount(r.height());
-        // Band k covers rows [k * h / n, (k + 1) * h / n) from the top; the
-        // view is y-up, so its rect counts from the bottom.
-        auto renderBand = [&](int k) {
-            const int top = k * r.height() / bands, bottom = (k + 1) * r.height() / bands;
-            const imaging::Rect band(rect.x, rect.y + (r.height() - bottom), rect.width, bottom - top);
-            return screenContext().renderIntoARGB32(view, band, bits + std::size_t(top) * bpl, r.width(),
-                                                    bottom - top, bpl);
-        };
-        std::vector<std::future<bool>> others;
-        for (int k = 1; k < bands; ++k) others.push_back(std::async(std::launch::async, renderBand, k));
-        bool ok = renderBand(0);
-        for (auto& f : others) ok = f.get() && ok;
-        return ok;
+        return screenContext().renderIntoARGB32(view, *rect, target.bits(), r.width(), r.height(),
+                                                std::size_t(target.bytesPerLine()));
     } catch (const std::exception&) {
-        return false;  // out of memory or no thread: no frame, the preview stands in
+        return false;  // out of memory: no frame, the preview stands in
     }
 }
 

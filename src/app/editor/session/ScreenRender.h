@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QSize>
 
+#include <mutex>
 #include <optional>
 
 class ImageProcessingManager;
@@ -27,10 +28,32 @@ QSize gridSize(const imaging::TiledImage& tiles, double scale);
 // preview stands in.
 bool applies(const ColorAdjustments& with, double scale);
 
+// The photo's pixels a run of frames over one view starts from, kept while
+// the tiles, the scale and the region on screen stay the same: a slider drag
+// then renders only the stages. Kept from the second frame of a view on, so
+// a pan or zoom never waits for it. Any thread.
+class ViewBase {
+public:
+    // The photo at `scale` (see adjustedView), with `region` kept when the
+    // same view was asked for just before.
+    imaging::Image image(const imaging::TiledImage& tiles, double scale, const QRect& region);
+    // Lets go of the pixels and the tiles they came from.
+    void forget();
+
+private:
+    std::mutex mutex_;
+    imaging::TiledImage tiles_;
+    double scale_ = 0;
+    QRect region_;
+    imaging::Image kept_;
+};
+
 // The adjusted photo at `scale` (within the adjustment mask when there is
-// one); its extent is the grid of gridSize().
+// one); its extent is the grid of gridSize(). With `base`, the pixels of
+// `region` come from it where the stages allow.
 imaging::Image adjustedView(const ImageProcessingManager& processor, const imaging::TiledImage& tiles,
-                            const ColorAdjustments& with, const std::optional<imaging::Image>& mask, double scale);
+                            const ColorAdjustments& with, const std::optional<imaging::Image>& mask, double scale,
+                            ViewBase* base = nullptr, const QRect& region = {});
 
 // Renders `region` of `view` (top-down, in view pixels from its top-left
 // corner, clipped to the view) into `target` as ARGB32 premultiplied,

@@ -151,11 +151,15 @@ namespace imaging {
 class RenderContext;
 }
 namespace imaging::detail {
-// The evaluation settings and worker limit a render context stands for.
+class ThreadPool;
+// The evaluation settings, worker limit and pool a render context stands for.
 struct ContextAccess {
     static EvalContext evalContext(const RenderContext& c);
     static int threads(const RenderContext& c);
+    static ThreadPool& pool(const RenderContext& c);
 };
-// Runs fn over every tile of r (kTile square) on the engine's pool.
-void forEachTile(const IRect& r, int tileSize, int threads, const std::function<void(const IRect&)>& fn);
+// Runs fn over every tile of r (kTile square) on `pool` (the engine's shared
+// pool when null).
+void forEachTile(const IRect& r, int tileSize, int threads, const std::function<void(const IRect&)>& fn,
+                 ThreadPool* pool = nullptr);
 }  // namespace imaging::detail

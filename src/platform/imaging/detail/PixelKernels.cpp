@@ -367,7 +367,7 @@ AVX2 void encodeRow8Avx2(const float* s, std::uint8_t* d, int n, bool managed, b
     }
 }
 
-AVX2 void encodeStraightRow8Avx2(const float* s, std::uint8_t* d, int n, bool premul, bool bgra) {
+AVX2 void encodeStraightRow8Avx2(const float* s, std::uint8_t* d, int n, bool managed, bool premul, bool bgra) {
     int i = 0;
     for (; i + 8 <= n; i += 8, s += 32, d += 32) {
         const Px8 x = load8(s);
@@ -375,8 +375,11 @@ AVX2 void encodeStraightRow8Avx2(const float* s, std::uint8_t* d, int n, bool pr
         const __m256 visible = _mm256_cmp_ps(x.a, _mm256_setzero_ps(), _CMP_GT_OQ);
         const __m256 a = _mm256_min_ps(x.a, one);
         const bool opaque = _mm256_movemask_ps(_mm256_cmp_ps(a, one, _CMP_EQ_OQ)) == 0xFF;
-        __m256i cr = unitCodes(x.r), cg = unitCodes(x.g), cb = unitCodes(x.b);
-        if (premul && !opaque) {
+        const bool plainPremul = !managed && premul;
+        __m256i cr = unitCodes(plainPremul ? mul(x.r, x.a) : x.r);
+        __m256i cg = unitCodes(plainPremul ? mul(x.g, x.a) : x.g);
+        __m256i cb = unitCodes(plainPremul ? mul(x.b, x.a) : x.b);
+        if (managed && premul && !opaque) {
             cr = _mm256_cvttps_epi32(add(mul(_mm256_cvtepi32_ps(cr), a), splat(0.5f)));
             cg = _mm256_cvttps_epi32(add(mul(_mm256_cvtepi32_ps(cg), a), splat(0.5f)));
             cb = _mm256_cvttps_epi32(add(mul(_mm256_cvtepi32_ps(cb), a), splat(0.5f)));
@@ -391,7 +394,7 @@ AVX2 void encodeStraightRow8Avx2(const float* s, std::uint8_t* d, int n, bool pr
         else pack8(d, cr, cg, cb, ca);
     }
     for (; i < n; ++i, s += 4, d += 4) {
-        scalar::encodeStraight8(s, d, premul);
+        scalar::encodeStraight8(s, d, managed, premul);
         if (bgra) std::swap(d[0], d[2]);
     }
 }
@@ -543,13 +546,14 @@ void encodeRow8(const float* src, std::uint8_t* dst, int n, bool managed, bool p
     }
 }
 
-void encodeStraightRow8(const float* src, std::uint8_t* dst, int n, bool premultiplied, ByteOrder order) {
+void encodeStraightRow8(const float* src, std::uint8_t* dst, int n, bool managed, bool premultiplied,
+                        ByteOrder order) {
     const bool bgra = order == ByteOrder::BGRA;
 #ifdef QUILMAR_AVX2_KERNELS
-    if (vectorKernelsActive()) return encodeStraightRow8Avx2(src, dst, n, premultiplied, bgra);
+    if (vectorKernelsActive()) return encodeStraightRow8Avx2(src, dst, n, managed, premultiplied, bgra);
 #endif
     for (int i = 0; i < n; ++i, src += 4, dst += 4) {
-        scalar::encodeStraight8(src, dst, premultiplied);
+        scalar::encodeStraight8(src, dst, managed, premultiplied);
         if (bgra) std::swap(dst[0], dst[2]);
     }
 }

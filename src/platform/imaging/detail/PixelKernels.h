@@ -32,8 +32,9 @@ enum class ByteOrder { RGBA, BGRA };
 void encodeRow8(const float* src, std::uint8_t* dst, int n, bool managed, bool premultiplied,
                 ByteOrder order = ByteOrder::RGBA);
 // Un-premultiplied perceptual values to 8-bit: the values are the codes
-// (sRGB-encoded when managed), so no curve is looked up.
-void encodeStraightRow8(const float* src, std::uint8_t* dst, int n, bool premultiplied,
+// (sRGB-encoded when managed), so no curve is looked up. Premultiplied
+// output is what encodeRow8 gives for the same pixels.
+void encodeStraightRow8(const float* src, std::uint8_t* dst, int n, bool managed, bool premultiplied,
                         ByteOrder order = ByteOrder::RGBA);
 // 8-bit RGBA to working values: linearised when `linearise` (sRGB-encoded
 // bytes in a managed render); `premultiplied` tells how the bytes are stored.

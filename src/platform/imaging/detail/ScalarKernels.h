@@ -122,8 +122,10 @@ inline void encode8(const float* s, std::uint8_t* d, bool managed, bool premul) 
 }
 
 // One un-premultiplied perceptual pixel to 8 bits (RGBA order): the codes
-// are the values themselves, so no curve is looked up.
-inline void encodeStraight8(const float* s, std::uint8_t* d, bool premul) {
+// are the values themselves, so no curve is looked up. Premultiplied as
+// encode8 does it: the code times alpha when managed, the value times alpha
+// when plain.
+inline void encodeStraight8(const float* s, std::uint8_t* d, bool managed, bool premul) {
     const float a0 = s[3];
     if (!(a0 > 0.0f)) {
         d[0] = d[1] = d[2] = d[3] = 0;
@@ -131,8 +133,12 @@ inline void encodeStraight8(const float* s, std::uint8_t* d, bool premul) {
     }
     const float a = min2(a0, 1.0f);
     for (int c = 0; c < 3; ++c) {
-        const std::uint8_t e = unit8(s[c]);
-        d[c] = premul ? std::uint8_t(int(float(e) * a + 0.5f)) : e;
+        if (managed || !premul) {
+            const std::uint8_t e = unit8(s[c]);
+            d[c] = premul ? std::uint8_t(int(float(e) * a + 0.5f)) : e;
+        } else {
+            d[c] = unit8(s[c] * a0);
+        }
     }
     d[3] = std::uint8_t(int(a * 255.0f + 0.5f));
 }

@@ -72,9 +72,8 @@ struct ThreadPool::Impl {
     }
 };
 
-ThreadPool::ThreadPool() : impl_(new Impl) {
-    const int n = usableCpus() - 1;
-    for (int i = 0; i < n; ++i) impl_->workers.emplace_back([this, i] { impl_->workerLoop(i); });
+ThreadPool::ThreadPool(int workers) : impl_(new Impl) {
+    for (int i = 0; i < workers; ++i) impl_->workers.emplace_back([this, i] { impl_->workerLoop(i); });
 }
 
 ThreadPool::~ThreadPool() {
@@ -88,7 +87,12 @@ ThreadPool::~ThreadPool() {
 }
 
 ThreadPool& ThreadPool::shared() {
-    static ThreadPool pool;
+    static ThreadPool pool(usableCpus() - 1);
+    return pool;
+}
+
+ThreadPool& ThreadPool::interactive() {
+    static ThreadPool pool(std::min(usableCpus(), 4) - 1);
     return pool;
 }
 

@@ -11,6 +11,10 @@ namespace imaging::detail {
 class ThreadPool {
 public:
     static ThreadPool& shared();
+    // A small pool of its own (at most four threads with the caller) for
+    // work that must not wait behind a render on the shared pool: frames
+    // for the screen.
+    static ThreadPool& interactive();
     int threadCount() const;
     void parallelFor(int count, const std::function<void(int)>& fn, int maxThreads = 0);
 
@@ -19,7 +23,7 @@ public:
     ~ThreadPool();
 
 private:
-    ThreadPool();
+    explicit ThreadPool(int workers);
     struct Impl;
     Impl* impl_;
 };

@@ -173,6 +173,20 @@ TEST_F(ScreenFixture, VisibleRegionRenderEqualsTheReducedFullRender) {
         EXPECT_LE(maxDifference(f.pixels, reducedFullRender(f.view)), 1) << v.name;
         canvas->grab();
         EXPECT_TRUE(canvas->paintedScreenFrame()) << v.name;
+        // The drag goes on over this view: its pixels are kept from the
+        // second frame on, and the frames still equal the full render.
+        for (int step : {35, 36, 37}) {
+            app.editor->adjustments = sliderValues(step);
+            for (int i = 0; i < 2; ++i) {
+                settle();
+                clock.advance(CanvasScreenFrames::kFrameIntervalMs);
+            }
+        }
+        const CanvasScreenFrames::Frame& later = *canvas->screenFrames().frame();
+        EXPECT_EQ(later.adjustments, sliderValues(37)) << v.name;
+        EXPECT_EQ(later.view, wanted) << v.name;
+        EXPECT_LE(maxDifference(later.pixels, reducedFullRender(later.view)), 1) << v.name << ", kept pixels";
+        app.editor->adjustments = sliderValues(20);
     }
 }
 
@@ -250,8 +264,12 @@ TEST(CanvasScreenFrames, FiftyStepDragEndsOnTheLastValue) {
     const CanvasScreenFrames::Frame& f = *canvas.screenFrames().frame();
     EXPECT_EQ(f.adjustments, sliderValues(50));
     EXPECT_LT(canvas.screenFrames().rendersStarted(), 50u) << "requests made while one ran were merged";
-    const imaging::Image view =
-        ScreenRender::adjustedView(editor.processor, editor.workingTiles(), sliderValues(50), std::nullopt, f.view.scale);
+    // The drag's frames come from the view's kept pixels, as a second ask of one view gives them.
+    ScreenRender::ViewBase base;
+    imaging::Image view;
+    for (int ask = 0; ask < 2; ++ask)
+        view = ScreenRender::adjustedView(editor.processor, editor.workingTiles(), sliderValues(50), std::nullopt,
+                                          f.view.scale, &base, f.view.region);
     QImage expected;
     ASSERT_TRUE(ScreenRender::renderRegion(editor.processor, view, f.view.region, expected));
     EXPECT_EQ(maxDifference(f.pixels, expected), 0);
