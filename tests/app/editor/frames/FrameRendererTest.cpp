@@ -50,7 +50,9 @@ TEST(FrameRenderer, CanvasSizesAndPhotoPlacement) {
         EXPECT_TRUE(near(pixel(framed, r.photoAt.x + r.w - 1, midY), kRed));
         EXPECT_TRUE(near(pixel(framed, midX, r.photoAt.y), kRed));
         EXPECT_TRUE(near(pixel(framed, midX, r.photoAt.y + r.h - 1), kRed));
-        if (r.photoAt.x > 0) EXPECT_FALSE(near(pixel(framed, r.photoAt.x - 1, midY), kRed, 30));
+        if (r.photoAt.x > 0) {
+            EXPECT_FALSE(near(pixel(framed, r.photoAt.x - 1, midY), kRed, 30));
+        }
         EXPECT_FALSE(near(pixel(framed, midX, r.photoAt.y - 1), kRed, 30));
         EXPECT_FALSE(near(pixel(framed, midX, r.photoAt.y + r.h), kRed, 30));
     }
@@ -68,8 +70,12 @@ TEST(FrameRenderer, NoneIsTheInputAndEveryOtherFrameGrowsTheRightSides) {
         const bool onlyTaller = m.left == 0 && m.right == 0;
         EXPECT_EQ(e.width > 300, !onlyTaller) << rawValue(style).toStdString();
         EXPECT_EQ(e.height > 200, !onlyWider) << rawValue(style).toStdString();
-        if (onlyWider) EXPECT_EQ(e.height, 200);
-        if (onlyTaller) EXPECT_EQ(e.width, 300);
+        if (onlyWider) {
+            EXPECT_EQ(e.height, 200);
+        }
+        if (onlyTaller) {
+            EXPECT_EQ(e.width, 300);
+        }
     }
     for (S style : {S::letterboxThinV, S::letterboxMidV, S::letterboxThickV})
         EXPECT_EQ(renderer.applyFrame(style, photo).extent().height, 200);

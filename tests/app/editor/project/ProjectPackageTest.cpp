@@ -440,8 +440,12 @@ TEST_F(PackageTest, HostilePackagesOpenWithAStatusAndReadNothingOutside) {
         EXPECT_TRUE(skipped.contains(QString::fromUtf8(c.skippedText))) << skipped.toStdString();
         EXPECT_FALSE(showsSecret(opened.workingImage));
         for (const CanvasImageLayer& l : opened.imageLayers) EXPECT_FALSE(showsSecret(l.pixels.image()));
-        if (opened.filmMask) EXPECT_FALSE(showsSecret(*opened.filmMask));
-        if (opened.colorMask) EXPECT_FALSE(showsSecret(*opened.colorMask));
+        if (opened.filmMask) {
+            EXPECT_FALSE(showsSecret(*opened.filmMask));
+        }
+        if (opened.colorMask) {
+            EXPECT_FALSE(showsSecret(*opened.colorMask));
+        }
     }
 }
 
