@@ -112,6 +112,16 @@ bool TileData::copyRow8(int y, int x0, int n, std::uint8_t* dst, bool managed, b
     return true;
 }
 
+std::shared_ptr<TileData> eightBitTile(const Tile& rendered, bool managed) {
+    auto d = std::make_shared<TileData>();
+    d->rect = rendered.rect;
+    d->linearise = managed;
+    d->premultiplied = false;  // straight colours keep translucent pixels' precision
+    d->bytes.resize(std::size_t(rendered.rect.w) * rendered.rect.h * 4);
+    encodeRow8(rendered.px.data(), d->bytes.data(), rendered.rect.w * rendered.rect.h, managed, false);
+    return d;
+}
+
 const RenderContext& defaultContext() {
     static const RenderContext ctx(RenderOptions{false, true, 0});
     return ctx;
@@ -128,7 +138,7 @@ void forEachTileOf(const Plane& plane, const IRect& r, int threads, const std::f
 
 }  // namespace tiling
 
-TiledImage TiledImage::materialize(const Image& image, const RenderContext& context) {
+TiledImage TiledImage::materialize(const Image& image, const RenderContext& context, Keep keep) {
     TiledImage out;
     const Rect e = image.extent().integral();
     if (!image.node() || e.isEmpty() || !e.isFinite()) return out;
@@ -136,8 +146,19 @@ TiledImage TiledImage::materialize(const Image& image, const RenderContext& cont
     const EvalContext ctx = ContextAccess::evalContext(context);
     const int threads = ContextAccess::threads(context);
     s->managed = ctx.colorManaged;
+    s->eightBit = keep == Keep::eightBitCopy;
     s->levels.push_back(Plane::over(enclosingPixels(e)));
     Plane& full = s->levels[0];
+    if (s->eightBit) {
+        const Node* node = image.node().get();
+        forEachTileOf(full, full.bounds, threads, [&](int tx, int ty) {
+            Tile buf(full.tileRect(tx, ty));
+            evaluate(node, ctx, buf);
+            full.tiles[full.index(tx, ty)] = eightBitTile(buf, ctx.colorManaged);
+        });
+        out.storage_ = std::move(s);
+        return out;
+    }
     if (const PixelBuffer* b = plainBitmap8(image)) {
         // An 8-bit bitmap: its bytes are the tiles, decoded when read exactly
         // as the bitmap itself would be.
@@ -196,6 +217,10 @@ TiledImage TiledImage::replacingRegion(const Image& source, const Rect& region, 
         if (!(part == tr))
             for (int y = tr.y; y < tr.maxY(); ++y) old.tiles[idx]->readRow(y, tr.x, tr.w, buf.row(y));
         evaluate(node, ctx, part, buf.row(part.y) + std::size_t(part.x - tr.x) * 4, buf.stride());
+        if (s->eightBit) {
+            full.tiles[idx] = eightBitTile(buf, ctx.colorManaged);
+            return;
+        }
         auto nt = std::make_shared<TileData>();
         nt->rect = tr;
         nt->half.resize(buf.px.size());

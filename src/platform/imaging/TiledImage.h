@@ -30,9 +30,16 @@ public:
 
     TiledImage() = default;
 
+    // How rendered tiles are kept. `workingValues`: as described above, with
+    // reduced levels. `eightBitCopy`: 8-bit tiles (sRGB-encoded in a managed
+    // render, colours not premultiplied) and no reduced levels, a quarter of
+    // the memory; for a scaled copy that is only read whole and ends in an
+    // 8-bit picture anyway. replacingRegion keeps a version's kind.
+    enum class Keep { workingValues, eightBitCopy };
+
     // Renders `image` over its integral extent (which must be finite;
     // otherwise the result is empty) into tiles.
-    static TiledImage materialize(const Image& image, const RenderContext& context);
+    static TiledImage materialize(const Image& image, const RenderContext& context, Keep keep = Keep::workingValues);
     static TiledImage materialize(const Image& image);
 
     // A new version whose pixels inside `region` (made integral, clipped to

@@ -178,6 +178,36 @@ TEST(ScreenRender, UntouchedTilesStayEightBitAndACommitPromotesOnlyWhatItWrites)
     EXPECT_EQ(ctx().render(edited.image(), rest).data, ctx().render(base.image(), rest).data);
 }
 
+// A preview-sized copy is kept in 8 bits without levels: a quarter of the
+// working values' memory, within one code of them in an 8-bit render, and a
+// region commit keeps it so.
+TEST(ScreenRender, AnEightBitCopyHoldsAQuarterAndRendersWithinOneCode) {
+    const Image scaled = Image::fromPixels(busy(300, 140)).transformed(AffineTransform::scale(0.61, 0.61));
+    const Rect region(20, 10, 60, 40);
+    auto maxDifference = [](const PixelBuffer& a, const PixelBuffer& b) {
+        int d = a.data.size() == b.data.size() ? 0 : 256;
+        for (std::size_t i = 0; d < 256 && i < a.data.size(); ++i) d = std::max(d, std::abs(a.data[i] - b.data[i]));
+        return d;
+    };
+    for (const bool managed : {true, false}) {
+        SCOPED_TRACE(managed);
+        const RenderContext c(RenderOptions{false, managed, 0});
+        const TiledImage working = TiledImage::materialize(scaled, c);
+        const TiledImage copy = TiledImage::materialize(scaled, c, TiledImage::Keep::eightBitCopy);
+        ASSERT_EQ(copy.extent(), working.extent());
+        EXPECT_EQ(copy.levelCount(), 1);
+        EXPECT_EQ(copy.byteSize() * 2, working.byteSize());
+        const Rect e = working.extent();
+        EXPECT_LE(maxDifference(c.render(copy.image(), e), c.render(working.image(), e)), 1);
+
+        const TiledImage editedCopy = copy.replacingRegion(exposureAdjust(copy.image(), 0.7), region, c);
+        const TiledImage editedWorking = working.replacingRegion(exposureAdjust(working.image(), 0.7), region, c);
+        EXPECT_EQ(editedCopy.byteSize(), copy.byteSize());
+        EXPECT_LE(maxDifference(c.render(editedCopy.image(), e), c.render(editedWorking.image(), e)), 1);
+        EXPECT_NE(c.render(editedCopy.image(), region).data, c.render(copy.image(), region).data);
+    }
+}
+
 TEST(ScreenRender, ThePoolHasOneThreadPerUsableCpu) {
     cpu_set_t set;
     CPU_ZERO(&set);

@@ -162,10 +162,15 @@ namespace imaging {
 struct TiledImage::Storage {
     std::vector<tiling::Plane> levels;  // [0] full size
     bool managed = true;                // how the reduced levels' bytes are encoded
+    bool eightBit = false;              // TiledImage::Keep::eightBitCopy: byte tiles, no levels
     const tiling::Plane& full() const { return levels[0]; }
 };
 
 namespace tiling {
+
+// A rendered tile as 8-bit bytes (sRGB-encoded when managed, straight
+// colours), for storage that keeps eight bits.
+std::shared_ptr<TileData> eightBitTile(const detail::Tile& rendered, bool managed);
 
 // The context of the overloads that take none.
 const RenderContext& defaultContext();
