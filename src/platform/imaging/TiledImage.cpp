@@ -92,9 +92,42 @@ const float* opaqueCodeValues(bool linearise) {
     return tables[linearise ? 1 : 0].data();
 }
 
+void dropOpaqueAlpha(TileData& t) {
+    if (!t.half.empty() || t.opaque || t.bytes.empty()) return;
+    const std::size_t n = t.bytes.size() / 4;
+    if (!opaqueRun(t.bytes.data(), int(n))) return;
+    decltype(t.bytes) rgb(n * 3);
+    for (std::size_t i = 0; i < n; ++i) std::memcpy(&rgb[i * 3], &t.bytes[i * 4], 3);
+    t.bytes = std::move(rgb);
+    t.opaque = true;
+}
+
+void restoreAlpha(TileData& t) {
+    if (!t.opaque) return;
+    const std::size_t n = t.bytes.size() / 3;
+    decltype(t.bytes) rgba(n * 4);
+    for (std::size_t i = 0; i < n; ++i) {
+        std::memcpy(&rgba[i * 4], &t.bytes[i * 3], 3);
+        rgba[i * 4 + 3] = 255;
+    }
+    t.bytes = std::move(rgba);
+    t.opaque = false;
+}
+
 bool TileData::copyRow8(int y, int x0, int n, std::uint8_t* dst, bool managed, bool bgra) const {
     static const bool exact[2] = {bytesRoundTrip(false), bytesRoundTrip(true)};
     if (!half.empty() || bytes.empty() || linearise != managed || !exact[managed ? 1 : 0]) return false;
+    if (opaque) {
+        const std::uint8_t* src = bytes.data() + pixelIndex(x0, y) * 3;
+        const int r = bgra ? 2 : 0, b = bgra ? 0 : 2;
+        for (int i = 0; i < n; ++i, src += 3, dst += 4) {
+            dst[r] = src[0];
+            dst[1] = src[1];
+            dst[b] = src[2];
+            dst[3] = 255;
+        }
+        return true;
+    }
     const std::uint8_t* src = bytes.data() + (std::size_t(y - rect.y) * rect.w + (x0 - rect.x)) * 4;
     for (int i = 0; i < n; ++i)
         if (src[i * 4 + 3] != 255) return false;
@@ -119,6 +152,7 @@ std::shared_ptr<TileData> eightBitTile(const Tile& rendered, bool managed) {
     d->premultiplied = false;  // straight colours keep translucent pixels' precision
     d->bytes.resize(std::size_t(rendered.rect.w) * rendered.rect.h * 4);
     encodeRow8(rendered.px.data(), d->bytes.data(), rendered.rect.w * rendered.rect.h, managed, false);
+    dropOpaqueAlpha(*d);
     return d;
 }
 
@@ -174,6 +208,7 @@ TiledImage TiledImage::materialize(const Image& image, const RenderContext& cont
                             b->data.data() + std::size_t(bitmapRow(y, 0, b->height)) * b->bytesPerRow() +
                                 std::size_t(d->rect.x) * 4,
                             std::size_t(d->rect.w) * 4);
+            dropOpaqueAlpha(*d);
             full.tiles[full.index(tx, ty)] = std::move(d);
         });
     } else {
