@@ -16,7 +16,7 @@
 
 #include "BenchPhoto.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFile>
 
 #include <benchmark/benchmark.h>
@@ -160,7 +160,7 @@ BENCHMARK(BM_ContrastSliderToPreview_Vips)->Unit(benchmark::kMillisecond)->MinTi
 BENCHMARK(BM_FortySmallCommits_Ours)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2);
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv);  // the editor lays out frame text with fonts
     if (VIPS_INIT(argv[0])) return 1;
     vips_cache_set_max(0);
     std::printf("preview long edge limit at the default quality: %.1f px\n",

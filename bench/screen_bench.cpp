@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -335,9 +336,10 @@ int rssOurs() {
     for (int i = 0; i < 10; ++i) {
         s.app.editor->adjustments = sliderStep(i * 5);
         s.settle();
-        QElapsedTimer t;
-        t.start();
-        s.until([&] { return t.elapsed() > 60; });  // past the debounce
+        // Past the debounce; a timer wakes the loop, which may have nothing else to do.
+        bool past = false;
+        QTimer::singleShot(60, [&] { past = true; });
+        s.until([&] { return past; });
         s.settle();
     }
     std::printf("%ld\n", peakResidentKB());

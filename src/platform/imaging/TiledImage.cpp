@@ -92,9 +92,42 @@ const float* opaqueCodeValues(bool linearise) {
     return tables[linearise ? 1 : 0].data();
 }
 
+void dropOpaqueAlpha(TileData& t) {
+    if (!t.half.empty() || t.opaque || t.bytes.empty()) return;
+    const std::size_t n = t.bytes.size() / 4;
+    if (!opaqueRun(t.bytes.data(), int(n))) return;
+    decltype(t.bytes) rgb(n * 3);
+    for (std::size_t i = 0; i < n; ++i) std::memcpy(&rgb[i * 3], &t.bytes[i * 4], 3);
+    t.bytes = std::move(rgb);
+    t.opaque = true;
+}
+
+void restoreAlpha(TileData& t) {
+    if (!t.opaque) return;
+    const std::size_t n = t.bytes.size() / 3;
+    decltype(t.bytes) rgba(n * 4);
+    for (std::size_t i = 0; i < n; ++i) {
+        std::memcpy(&rgba[i * 4], &t.bytes[i * 3], 3);
+        rgba[i * 4 + 3] = 255;
+    }
+    t.bytes = std::move(rgba);
+    t.opaque = false;
+}
+
 bool TileData::copyRow8(int y, int x0, int n, std::uint8_t* dst, bool managed, bool bgra) const {
     static const bool exact[2] = {bytesRoundTrip(false), bytesRoundTrip(true)};
     if (!half.empty() || bytes.empty() || linearise != managed || !exact[managed ? 1 : 0]) return false;
+    if (opaque) {
+        const std::uint8_t* src = bytes.data() + pixelIndex(x0, y) * 3;
+        const int r = bgra ? 2 : 0, b = bgra ? 0 : 2;
+        for (int i = 0; i < n; ++i, src += 3, dst += 4) {
+            dst[r] = src[0];
+            dst[1] = src[1];
+            dst[b] = src[2];
+            dst[3] = 255;
+        }
+        return true;
+    }
     const std::uint8_t* src = bytes.data() + (std::size_t(y - rect.y) * rect.w + (x0 - rect.x)) * 4;
     for (int i = 0; i < n; ++i)
         if (src[i * 4 + 3] != 255) return false;
@@ -110,6 +143,17 @@ bool TileData::copyRow8(int y, int x0, int n, std::uint8_t* dst, bool managed, b
         std::memcpy(dst + i * 4, &p, 4);
     }
     return true;
+}
+
+std::shared_ptr<TileData> eightBitTile(const Tile& rendered, bool managed) {
+    auto d = std::make_shared<TileData>();
+    d->rect = rendered.rect;
+    d->linearise = managed;
+    d->premultiplied = false;  // straight colours keep translucent pixels' precision
+    d->bytes.resize(std::size_t(rendered.rect.w) * rendered.rect.h * 4);
+    encodeRow8(rendered.px.data(), d->bytes.data(), rendered.rect.w * rendered.rect.h, managed, false);
+    dropOpaqueAlpha(*d);
+    return d;
 }
 
 const RenderContext& defaultContext() {
@@ -128,7 +172,7 @@ void forEachTileOf(const Plane& plane, const IRect& r, int threads, const std::f
 
 }  // namespace tiling
 
-TiledImage TiledImage::materialize(const Image& image, const RenderContext& context) {
+TiledImage TiledImage::materialize(const Image& image, const RenderContext& context, Keep keep) {
     TiledImage out;
     const Rect e = image.extent().integral();
     if (!image.node() || e.isEmpty() || !e.isFinite()) return out;
@@ -136,8 +180,19 @@ TiledImage TiledImage::materialize(const Image& image, const RenderContext& cont
     const EvalContext ctx = ContextAccess::evalContext(context);
     const int threads = ContextAccess::threads(context);
     s->managed = ctx.colorManaged;
+    s->eightBit = keep == Keep::eightBitCopy;
     s->levels.push_back(Plane::over(enclosingPixels(e)));
     Plane& full = s->levels[0];
+    if (s->eightBit) {
+        const Node* node = image.node().get();
+        forEachTileOf(full, full.bounds, threads, [&](int tx, int ty) {
+            Tile buf(full.tileRect(tx, ty));
+            evaluate(node, ctx, buf);
+            full.tiles[full.index(tx, ty)] = eightBitTile(buf, ctx.colorManaged);
+        });
+        out.storage_ = std::move(s);
+        return out;
+    }
     if (const PixelBuffer* b = plainBitmap8(image)) {
         // An 8-bit bitmap: its bytes are the tiles, decoded when read exactly
         // as the bitmap itself would be.
@@ -153,6 +208,7 @@ TiledImage TiledImage::materialize(const Image& image, const RenderContext& cont
                             b->data.data() + std::size_t(bitmapRow(y, 0, b->height)) * b->bytesPerRow() +
                                 std::size_t(d->rect.x) * 4,
                             std::size_t(d->rect.w) * 4);
+            dropOpaqueAlpha(*d);
             full.tiles[full.index(tx, ty)] = std::move(d);
         });
     } else {
@@ -196,6 +252,10 @@ TiledImage TiledImage::replacingRegion(const Image& source, const Rect& region, 
         if (!(part == tr))
             for (int y = tr.y; y < tr.maxY(); ++y) old.tiles[idx]->readRow(y, tr.x, tr.w, buf.row(y));
         evaluate(node, ctx, part, buf.row(part.y) + std::size_t(part.x - tr.x) * 4, buf.stride());
+        if (s->eightBit) {
+            full.tiles[idx] = eightBitTile(buf, ctx.colorManaged);
+            return;
+        }
         auto nt = std::make_shared<TileData>();
         nt->rect = tr;
         nt->half.resize(buf.px.size());

@@ -13,8 +13,8 @@ class RenderContext;
 // Materialised pixels in square tiles. A tile written by a render holds
 // half-float premultiplied working values (more than 8 bits per channel, so
 // repeated commits do not band); a tile that only holds an 8-bit bitmap's
-// pixels keeps its bytes (half the memory, the same values) until a commit
-// writes it. Tiles are immutable and shared: a copy, or a version made by
+// pixels keeps its bytes (half the memory, the same values; the colours
+// alone where every pixel is opaque) until a commit writes it. Tiles are immutable and shared: a copy, or a version made by
 // `replacingRegion`, shares every tile it did not touch, so a history of
 // small edits costs about the tiles they touched. Cheap to copy.
 // Reduced levels (each a 2x2 box average of the one above, 8-bit sRGB) are
@@ -30,9 +30,16 @@ public:
 
     TiledImage() = default;
 
+    // How rendered tiles are kept. `workingValues`: as described above, with
+    // reduced levels. `eightBitCopy`: 8-bit tiles (sRGB-encoded in a managed
+    // render, colours not premultiplied) and no reduced levels, a quarter of
+    // the memory; for a scaled copy that is only read whole and ends in an
+    // 8-bit picture anyway. replacingRegion keeps a version's kind.
+    enum class Keep { workingValues, eightBitCopy };
+
     // Renders `image` over its integral extent (which must be finite;
     // otherwise the result is empty) into tiles.
-    static TiledImage materialize(const Image& image, const RenderContext& context);
+    static TiledImage materialize(const Image& image, const RenderContext& context, Keep keep = Keep::workingValues);
     static TiledImage materialize(const Image& image);
 
     // A new version whose pixels inside `region` (made integral, clipped to

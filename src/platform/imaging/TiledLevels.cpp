@@ -34,6 +34,7 @@ void reduceInto(const Plane& src, Plane& dst, const IRect& region, bool managed,
             nt->premultiplied = true;
         } else {
             nt = std::make_shared<TileData>(*dst.tiles[idx]);
+            restoreAlpha(*nt);  // written as RGBA below, then packed again when it stays opaque
         }
         // Source columns 2x...2x + 1, the last repeated when the side is odd.
         const int sx0 = 2 * (part.x - dst.bounds.x) + src.bounds.x;
@@ -58,6 +59,7 @@ void reduceInto(const Plane& src, Plane& dst, const IRect& region, bool managed,
             std::uint8_t* d = nt->bytes.data() + (std::size_t(y - tr.y) * tr.w + (part.x - tr.x)) * 4;
             encodeRow8(out.data(), d, part.w, managed, true);
         }
+        dropOpaqueAlpha(*nt);
         dst.tiles[idx] = std::move(nt);
     });
 }
@@ -97,7 +99,15 @@ void readRowForSampling(const Plane& plane, int y, int x0, int n, float* dst) {
     while (n > 0) {
         const TileData& t = *plane.tiles[plane.index((x0 - plane.bounds.x) / T, ty)];
         const int take = std::min(n, t.rect.maxX() - x0);
-        if (t.half.empty()) {
+        if (t.half.empty() && t.opaque) {
+            std::uint8_t rgba[T * 4];
+            const std::uint8_t* src = t.bytes.data() + t.pixelIndex(x0, y) * 3;
+            for (int i = 0; i < take; ++i) {
+                std::memcpy(rgba + i * 4, src + i * 3, 3);
+                rgba[i * 4 + 3] = 255;
+            }
+            decodeRow8(rgba, dst, take, t.linearise, t.premultiplied);
+        } else if (t.half.empty()) {
             const std::size_t at = (std::size_t(y - t.rect.y) * t.rect.w + (x0 - t.rect.x)) * 4;
             decodeRow8(t.bytes.data() + at, dst, take, t.linearise, t.premultiplied);
         } else {

@@ -29,10 +29,25 @@ struct TiledImage::RowWriter::State {
         default: x = sx; y = sy; break;
         }
     }
-    std::uint8_t* at(int x, int yTopDown) {
-        const int y = outH - 1 - yTopDown;  // y up
-        TileData& t = *tiles[plane.index(x / T, y / T)];
-        return t.bytes.data() + (std::size_t(y - t.rect.y) * t.rect.w + (x - t.rect.x)) * 4;
+    TileData& tileAt(int x, int yTopDown) { return *tiles[plane.index(x / T, (outH - 1 - yTopDown) / T)]; }
+    // The RGBA bytes of upright pixel (x, y), its tile given RGBA bytes first.
+    std::uint8_t* rgbaAt(int x, int yTopDown) {
+        TileData& t = tileAt(x, yTopDown);
+        restoreAlpha(t);
+        return t.bytes.data() + t.pixelIndex(x, outH - 1 - yTopDown) * 4;
+    }
+    // Writes n pixels of RGBA `src` from upright (x, y) on, inside one tile
+    // row; `solid`: all of them opaque.
+    void put(int x, int yTopDown, const std::uint8_t* src, int n, bool solid) {
+        TileData& t = tileAt(x, yTopDown);
+        if (!solid) restoreAlpha(t);
+        const std::size_t at = t.pixelIndex(x, outH - 1 - yTopDown);
+        if (!t.opaque) {
+            std::memcpy(t.bytes.data() + at * 4, src, std::size_t(n) * 4);
+            return;
+        }
+        std::uint8_t* d = t.bytes.data() + at * 3;
+        for (int i = 0; i < n; ++i) std::memcpy(d + i * 3, src + i * 4, 3);
     }
 };
 
@@ -55,7 +70,9 @@ TiledImage::RowWriter::RowWriter(int width, int height, PixelBuffer::Encoding en
             auto d = std::make_shared<TileData>();
             d->rect = s.plane.tileRect(tx, ty);
             d->premultiplied = premultiplied;
-            d->bytes.assign(std::size_t(d->rect.w) * d->rect.h * 4, 0);
+            // Colours only until a translucent pixel arrives (a JPEG never sends one).
+            d->opaque = true;
+            d->bytes.assign(std::size_t(d->rect.w) * d->rect.h * 3, 0);
             s.tiles[s.plane.index(tx, ty)] = std::move(d);
         }
 }
@@ -71,18 +88,16 @@ void TiledImage::RowWriter::addRows(const std::uint8_t* rows, int count, std::si
     for (int k = 0; k < count; ++k, ++s.added) {
         const std::uint8_t* src = rows + std::size_t(k) * bytesPerRow;
         const int sy = s.added;
+        const bool solid = opaqueRun(src, s.width);
         if (s.orientation == 1) {
             // Upright: whole runs per tile.
-            for (int x0 = 0; x0 < s.width; x0 += T) {
-                const int n = std::min(T, s.width - x0);
-                std::memcpy(s.at(x0, sy), src + std::size_t(x0) * 4, std::size_t(n) * 4);
-            }
+            for (int x0 = 0; x0 < s.width; x0 += T) s.put(x0, sy, src + std::size_t(x0) * 4, std::min(T, s.width - x0), solid);
             continue;
         }
         for (int sx = 0; sx < s.width; ++sx) {
             int x, y;
             s.place(sx, sy, x, y);
-            std::memcpy(s.at(x, y), src + std::size_t(sx) * 4, 4);
+            s.put(x, y, src + std::size_t(sx) * 4, 1, solid);
         }
     }
 }
@@ -95,6 +110,13 @@ TiledImage TiledImage::RowWriter::finish(const RenderContext& context) {
     const EvalContext ctx = ContextAccess::evalContext(context);
     auto s = std::make_shared<Storage>();
     s->managed = ctx.colorManaged;
+    // Rows never added stay transparent.
+    for (int sy = st->added; sy < st->height; ++sy)
+        for (int sx = 0; sx < st->width; ++sx) {
+            int x, y;
+            st->place(sx, sy, x, y);
+            std::memset(st->rgbaAt(x, y), 0, 4);
+        }
     const bool linearise = ctx.colorManaged && st->encoding == PixelBuffer::Encoding::SRGB;
     Plane full = st->plane;
     for (std::size_t i = 0; i < st->tiles.size(); ++i) {

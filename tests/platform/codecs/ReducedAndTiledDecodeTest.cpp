@@ -52,8 +52,8 @@ TEST(TiledDecode, JpegStripsIntoTilesEqualTheWholeDecodeInEveryOrientation) {
         ASSERT_EQ(tiled.tiles.extent(), fromWhole.extent());
         EXPECT_EQ(context().render(tiled.tiles.image(), fromWhole.extent()).data,
                   context().render(fromWhole, fromWhole.extent()).data);
-        // The tiles keep the file's bytes: four per pixel, nothing beside.
-        EXPECT_EQ(tiled.tiles.byteSize(), std::size_t(301) * 170 * 4);
+        // The tiles keep the file's colours: three bytes per (opaque) pixel, nothing beside.
+        EXPECT_EQ(tiled.tiles.byteSize(), std::size_t(301) * 170 * 3);
     }
     // Without turning, the stored layout.
     DecodeOptions asStored;

@@ -11,6 +11,7 @@
 
 #include <QImage>
 #include <cmath>
+#include <cstring>
 #include <sched.h>
 
 using namespace imaging;
@@ -163,19 +164,88 @@ TEST(ScreenRender, UntouchedTilesStayEightBitAndACommitPromotesOnlyWhatItWrites)
         return std::array<std::uint8_t, 4>{std::uint8_t(x * 5 + y), std::uint8_t(y * 3), std::uint8_t(x ^ y), 255};
     });
     const TiledImage base = TiledImage::materialize(Image::fromPixels(photo));
-    EXPECT_EQ(base.byteSize(), std::size_t(4 * T) * 2 * T * 4);
+    // Opaque: the colours alone, three bytes a pixel.
+    EXPECT_EQ(base.byteSize(), std::size_t(4 * T) * 2 * T * 3);
     // Reading the bytes gives the bitmap's own (8-bit) pixels.
     EXPECT_EQ(ctx().render(base.image(), base.extent()).data, ctx().render(Image::fromPixels(photo), base.extent()).data);
     const Rect inOneTile(10, 10, 20, 20);
     const TiledImage edited = base.replacingRegion(exposureAdjust(base.image(), 1), inOneTile);
     EXPECT_EQ(edited.sharedTileCount(base), base.tileCount() - 1);
-    // One tile now holds half floats: twice its 8-bit size.
-    EXPECT_EQ(edited.byteSize(), base.byteSize() + std::size_t(T) * T * 4);
+    // One tile now holds half floats: eight bytes a pixel instead of three.
+    EXPECT_EQ(edited.byteSize(), base.byteSize() + std::size_t(T) * T * 5);
     EXPECT_EQ(edited.byteSizeNotSharedWith(base), std::size_t(T) * T * 8);
-    EXPECT_EQ(base.byteSizeNotSharedWith(edited), std::size_t(T) * T * 4);
+    EXPECT_EQ(base.byteSizeNotSharedWith(edited), std::size_t(T) * T * 3);
     // Its other pixels came over unchanged.
     const Rect rest(40, 40, T - 40, T - 40);
     EXPECT_EQ(ctx().render(edited.image(), rest).data, ctx().render(base.image(), rest).data);
+}
+
+// A preview-sized copy is kept in 8 bits without levels: a quarter of the
+// working values' memory, within one code of them in an 8-bit render, and a
+// region commit keeps it so.
+TEST(ScreenRender, AnEightBitCopyHoldsAQuarterAndRendersWithinOneCode) {
+    const Image scaled = Image::fromPixels(busy(300, 140)).transformed(AffineTransform::scale(0.61, 0.61));
+    const Rect region(20, 10, 60, 40);
+    auto maxDifference = [](const PixelBuffer& a, const PixelBuffer& b) {
+        int d = a.data.size() == b.data.size() ? 0 : 256;
+        for (std::size_t i = 0; d < 256 && i < a.data.size(); ++i) d = std::max(d, std::abs(a.data[i] - b.data[i]));
+        return d;
+    };
+    for (const bool managed : {true, false}) {
+        SCOPED_TRACE(managed);
+        const RenderContext c(RenderOptions{false, managed, 0});
+        const TiledImage working = TiledImage::materialize(scaled, c);
+        const TiledImage copy = TiledImage::materialize(scaled, c, TiledImage::Keep::eightBitCopy);
+        ASSERT_EQ(copy.extent(), working.extent());
+        EXPECT_EQ(copy.levelCount(), 1);
+        EXPECT_LE(copy.byteSize() * 2, working.byteSize());
+        const Rect e = working.extent();
+        EXPECT_LE(maxDifference(c.render(copy.image(), e), c.render(working.image(), e)), 1);
+
+        const TiledImage editedCopy = copy.replacingRegion(exposureAdjust(copy.image(), 0.7), region, c);
+        const TiledImage editedWorking = working.replacingRegion(exposureAdjust(working.image(), 0.7), region, c);
+        EXPECT_EQ(editedCopy.byteSize(), copy.byteSize());
+        EXPECT_LE(maxDifference(c.render(editedCopy.image(), e), c.render(editedWorking.image(), e)), 1);
+        EXPECT_NE(c.render(editedCopy.image(), region).data, c.render(copy.image(), region).data);
+    }
+}
+
+// A decoder's rows go into tiles as colours only while they are opaque; a
+// translucent pixel arriving later, and the rows a cut-short file never
+// sent (transparent), give their tiles RGBA bytes again. Either way the
+// tiles read as the bitmap they were given.
+TEST(ScreenRender, RowWriterKeepsColoursOnlyWhileRowsAreOpaque) {
+    constexpr int W = 300, H = 140, Sent = 120;
+    PixelBuffer rows = bitmap8(W, H, [](int x, int y) {
+        return std::array<std::uint8_t, 4>{std::uint8_t(x * 5 + y), std::uint8_t(y * 3), std::uint8_t(x ^ y), 255};
+    });
+    rows.data[(std::size_t(100) * W + 200) * 4 + 3] = 90;  // one translucent pixel, row 100
+    struct Case {
+        int orientation;
+        int w, h;
+    };
+    for (const Case c : {Case{1, W, H}, Case{6, H, W}}) {
+        SCOPED_TRACE(c.orientation);
+        // The upright picture with the rows never sent cleared.
+        PixelBuffer expected = PixelBuffer::allocate(c.w, c.h, PixelBuffer::Format::RGBA8);
+        for (int sy = 0; sy < Sent; ++sy)
+            for (int sx = 0; sx < W; ++sx) {
+                const int x = c.orientation == 6 ? H - 1 - sy : sx, y = c.orientation == 6 ? sx : sy;
+                std::memcpy(&expected.data[(std::size_t(y) * c.w + x) * 4], &rows.data[(std::size_t(sy) * W + sx) * 4], 4);
+            }
+        TiledImage::RowWriter writer(W, H, PixelBuffer::Encoding::SRGB, false, c.orientation);
+        writer.addRows(rows.data.data(), Sent, rows.bytesPerRow());
+        const TiledImage tiles = writer.finish(ctx());
+        const Rect e(0, 0, c.w, c.h);
+        ASSERT_EQ(tiles.extent(), e);
+        EXPECT_EQ(ctx().render(tiles.image(), e).data, ctx().render(Image::fromPixels(expected), e).data);
+        EXPECT_LT(tiles.byteSize(), std::size_t(W) * H * 4);
+        if (c.orientation == 1) {
+            // The bottom tile row (rows 12...139 from the top) holds the
+            // translucent pixel and the missing rows; the top one is opaque.
+            EXPECT_EQ(tiles.byteSize(), std::size_t(W) * 128 * 4 + std::size_t(W) * 12 * 3);
+        }
+    }
 }
 
 TEST(ScreenRender, ThePoolHasOneThreadPerUsableCpu) {

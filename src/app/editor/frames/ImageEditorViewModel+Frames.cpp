@@ -53,8 +53,9 @@ void ImageEditorViewModel::refreshFrameLivePreview() {
         std::optional<LooksPart::FramePreviewSource>& cached = looks().framePreviewSource;
         if (!cached || !cached->source.isSameRecipe(*source) || cached->scale != scale) {
             const imaging::Image scaled = source->transformed(imaging::AffineTransform::scale(scale, scale));
-            cached = LooksPart::FramePreviewSource{*source, scale,
-                                                   imaging::TiledImage::materialize(scaled, *processor.context())};
+            cached = LooksPart::FramePreviewSource{
+                *source, scale,
+                imaging::TiledImage::materialize(scaled, *processor.context(), imaging::TiledImage::Keep::eightBitCopy)};
         }
         const imaging::Image proxy = cached->tiles.image();
         imaging::Image adjusted = processor.render(proxy, with);

@@ -49,7 +49,9 @@ void ImageEditorViewModel::refreshTransformPreview(double previewLongEdge) {
     auto scaledCopy = [&](std::optional<PreviewProxy>& slot, double scale) {
         if (!slot || !slot->source.isSameRecipe(*source) || slot->scale != scale) {
             const imaging::Image scaled = source->transformed(imaging::AffineTransform::scale(scale, scale));
-            slot = PreviewProxy{*source, scale, imaging::TiledImage::materialize(scaled, *processor.context())};
+            slot = PreviewProxy{*source, scale,
+                                imaging::TiledImage::materialize(scaled, *processor.context(),
+                                                                 imaging::TiledImage::Keep::eightBitCopy)};
         }
         return slot->tiles.image();
     };

@@ -134,7 +134,9 @@ std::optional<QImage> ImageEditorViewModel::renderPreviewBitmap(const ImageProce
     if (!proxy || !proxy->source.isSameRecipe(source) || proxy->scale != scale) {
         // Scaled exactly as the bitmap render scales a full-size result.
         const imaging::Image scaled = source.transformed(imaging::AffineTransform::scale(scale, scale));
-        proxy = PreviewProxy{source, scale, imaging::TiledImage::materialize(scaled, *processor.context())};
+        proxy = PreviewProxy{source, scale,
+                             imaging::TiledImage::materialize(scaled, *processor.context(),
+                                                              imaging::TiledImage::Keep::eightBitCopy)};
     }
     const imaging::Image proxyImage = proxy->tiles.image();
     const imaging::AffineTransform toProxy = imaging::AffineTransform::scale(scale, scale);

@@ -725,7 +725,7 @@ private:
     void installDocument(const ImageDocumentRef& newDocument, const imaging::TiledImage& tiles, bool resetHistory,
                          const RenderedPreview* firstPreview = nullptr);
     // The working image scaled to the preview size, reused while only the
-    // adjustments change.
+    // adjustments change; kept in 8 bits, as the preview bitmap it ends in.
     struct PreviewProxy {
         imaging::Image source;
         double scale = 0;

@@ -54,16 +54,31 @@ inline bool opaqueRun(const std::uint8_t* rgba, int n) {
 struct TileData {
     IRect rect;
     std::vector<std::uint16_t, UnsetAllocator<std::uint16_t>> half;  // premultiplied working values
-    std::vector<std::uint8_t, UnsetAllocator<std::uint8_t>> bytes;   // RGBA8, decoded as the flags say
+    std::vector<std::uint8_t, UnsetAllocator<std::uint8_t>> bytes;   // RGBA8 (RGB8 when opaque), decoded as the flags say
     bool linearise = false;
     bool premultiplied = false;
+    // Every pixel opaque, so the bytes keep the colours only: a photo's
+    // tiles and levels take three quarters of the memory.
+    bool opaque = false;
 
     std::size_t byteSize() const { return half.size() * sizeof(std::uint16_t) + bytes.size(); }
+    std::size_t pixelIndex(int x, int y) const { return std::size_t(y - rect.y) * rect.w + (x - rect.x); }
     // Working values of pixels x0...x0 + n - 1 of row y (inside the tile).
     void readRow(int y, int x0, int n, float* dst) const {
-        const std::size_t at = (std::size_t(y - rect.y) * rect.w + (x0 - rect.x)) * 4;
+        const std::size_t at = pixelIndex(x0, y) * 4;
         if (!half.empty()) {
             detail::halfsToFloats(half.data() + at, dst, std::size_t(n) * 4);
+            return;
+        }
+        if (opaque) {
+            const float* v = opaqueCodeValues(linearise);
+            const std::uint8_t* src = bytes.data() + pixelIndex(x0, y) * 3;
+            for (int i = 0; i < n; ++i, src += 3, dst += 4) {
+                dst[0] = v[src[0]];
+                dst[1] = v[src[1]];
+                dst[2] = v[src[2]];
+                dst[3] = v[256];
+            }
             return;
         }
         const std::uint8_t* src = bytes.data() + at;
@@ -90,6 +105,13 @@ struct TileData {
     // decode and encode are exact inverses.
     bool copyRow8(int y, int x0, int n, std::uint8_t* dst, bool managed, bool bgra) const;
 };
+
+// RGBA bytes whose alpha is 255 throughout become colours only (opaque);
+// other tiles are left as they are.
+void dropOpaqueAlpha(TileData& t);
+// Opaque colours back to RGBA bytes (alpha 255), for a writer that adds
+// translucent pixels.
+void restoreAlpha(TileData& t);
 
 using TilePtr = std::shared_ptr<const TileData>;
 
@@ -162,10 +184,15 @@ namespace imaging {
 struct TiledImage::Storage {
     std::vector<tiling::Plane> levels;  // [0] full size
     bool managed = true;                // how the reduced levels' bytes are encoded
+    bool eightBit = false;              // TiledImage::Keep::eightBitCopy: byte tiles, no levels
     const tiling::Plane& full() const { return levels[0]; }
 };
 
 namespace tiling {
+
+// A rendered tile as 8-bit bytes (sRGB-encoded when managed, straight
+// colours), for storage that keeps eight bits.
+std::shared_ptr<TileData> eightBitTile(const detail::Tile& rendered, bool managed);
 
 // The context of the overloads that take none.
 const RenderContext& defaultContext();
