@@ -186,6 +186,8 @@ TEST_F(ScreenFixture, VisibleRegionRenderEqualsTheReducedFullRender) {
         EXPECT_EQ(later.adjustments, sliderValues(37)) << v.name;
         EXPECT_EQ(later.view, wanted) << v.name;
         EXPECT_LE(maxDifference(later.pixels, reducedFullRender(later.view)), 1) << v.name << ", kept pixels";
+        if (v.mode == CanvasViewMode::fit && v.zoom == 1.0 && v.pan.isNull())
+            later.pixels.save(shotPath(QStringLiteral("canvas-kept-frame-fit.png")));
         app.editor->adjustments = sliderValues(20);
     }
 }
