@@ -321,6 +321,25 @@ AVX2 inline __m256i unitCodes(__m256 v) {
     return _mm256_cvttps_epi32(add(mul(vclamp01(v), splat(255.0f)), splat(0.5f)));
 }
 
+// Codes times alpha, rounded as the scalar encode rounds them.
+AVX2 inline __m256i codesTimes(__m256i c, __m256 a) {
+    return _mm256_cvttps_epi32(add(mul(_mm256_cvtepi32_ps(c), a), splat(0.5f)));
+}
+
+// The colour codes with the alpha code beside them, every code of an
+// invisible pixel zero, stored in pixel order.
+AVX2 inline void storeCodes8(std::uint8_t* d, __m256i cr, __m256i cg, __m256i cb, __m256 a, __m256 visible,
+                             bool bgra) {
+    __m256i ca = _mm256_cvttps_epi32(add(mul(a, splat(255.0f)), splat(0.5f)));
+    const __m256i shown = _mm256_castps_si256(visible);
+    cr = _mm256_and_si256(cr, shown);
+    cg = _mm256_and_si256(cg, shown);
+    cb = _mm256_and_si256(cb, shown);
+    ca = _mm256_and_si256(ca, shown);
+    if (bgra) pack8(d, cb, cg, cr, ca);
+    else pack8(d, cr, cg, cb, ca);
+}
+
 AVX2 void encodeRow8Avx2(const float* s, std::uint8_t* d, int n, bool managed, bool premul, bool bgra) {
     const std::uint8_t* table = linearToSrgb8Table();
     int i = 0;
@@ -343,23 +362,16 @@ AVX2 void encodeRow8Avx2(const float* s, std::uint8_t* d, int n, bool managed, b
             cg = srgb8Codes(g, table);
             cb = srgb8Codes(b, table);
             if (premul && !opaque) {
-                cr = _mm256_cvttps_epi32(add(mul(_mm256_cvtepi32_ps(cr), a), splat(0.5f)));
-                cg = _mm256_cvttps_epi32(add(mul(_mm256_cvtepi32_ps(cg), a), splat(0.5f)));
-                cb = _mm256_cvttps_epi32(add(mul(_mm256_cvtepi32_ps(cb), a), splat(0.5f)));
+                cr = codesTimes(cr, a);
+                cg = codesTimes(cg, a);
+                cb = codesTimes(cb, a);
             }
         } else {
             cr = unitCodes(r);
             cg = unitCodes(g);
             cb = unitCodes(b);
         }
-        __m256i ca = _mm256_cvttps_epi32(add(mul(a, splat(255.0f)), splat(0.5f)));
-        const __m256i shown = _mm256_castps_si256(visible);
-        cr = _mm256_and_si256(cr, shown);
-        cg = _mm256_and_si256(cg, shown);
-        cb = _mm256_and_si256(cb, shown);
-        ca = _mm256_and_si256(ca, shown);
-        if (bgra) pack8(d, cb, cg, cr, ca);
-        else pack8(d, cr, cg, cb, ca);
+        storeCodes8(d, cr, cg, cb, a, visible, bgra);
     }
     for (; i < n; ++i, s += 4, d += 4) {
         scalar::encode8(s, d, managed, premul);
@@ -380,18 +392,11 @@ AVX2 void encodeStraightRow8Avx2(const float* s, std::uint8_t* d, int n, bool ma
         __m256i cg = unitCodes(plainPremul ? mul(x.g, x.a) : x.g);
         __m256i cb = unitCodes(plainPremul ? mul(x.b, x.a) : x.b);
         if (managed && premul && !opaque) {
-            cr = _mm256_cvttps_epi32(add(mul(_mm256_cvtepi32_ps(cr), a), splat(0.5f)));
-            cg = _mm256_cvttps_epi32(add(mul(_mm256_cvtepi32_ps(cg), a), splat(0.5f)));
-            cb = _mm256_cvttps_epi32(add(mul(_mm256_cvtepi32_ps(cb), a), splat(0.5f)));
+            cr = codesTimes(cr, a);
+            cg = codesTimes(cg, a);
+            cb = codesTimes(cb, a);
         }
-        __m256i ca = _mm256_cvttps_epi32(add(mul(a, splat(255.0f)), splat(0.5f)));
-        const __m256i shown = _mm256_castps_si256(visible);
-        cr = _mm256_and_si256(cr, shown);
-        cg = _mm256_and_si256(cg, shown);
-        cb = _mm256_and_si256(cb, shown);
-        ca = _mm256_and_si256(ca, shown);
-        if (bgra) pack8(d, cb, cg, cr, ca);
-        else pack8(d, cr, cg, cb, ca);
+        storeCodes8(d, cr, cg, cb, a, visible, bgra);
     }
     for (; i < n; ++i, s += 4, d += 4) {
         scalar::encodeStraight8(s, d, managed, premul);
