@@ -254,10 +254,15 @@ TEST(TextRenderer, LongTextWrapsAndAlignmentPlacesTheLines) {
         lastLine[alignment] = layout.glyphs.intersected(bottom).boundingRect();
         EXPECT_GT(lastLine[alignment].width(), 0);
         EXPECT_LT(lastLine[alignment].width(), layout.width - 20);  // the last line is short
-        if (alignment == 0) EXPECT_LT(lastLine[alignment].left(), 5);
-        if (alignment == 2) EXPECT_GT(lastLine[alignment].right(), layout.width - 5);
-        if (alignment == 1)
+        if (alignment == 0) {
+            EXPECT_LT(lastLine[alignment].left(), 5);
+        }
+        if (alignment == 2) {
+            EXPECT_GT(lastLine[alignment].right(), layout.width - 5);
+        }
+        if (alignment == 1) {
             EXPECT_NEAR(lastLine[alignment].center().x(), layout.width / 2, 5);
+        }
         if (alignment == 3) {
             // Lines before the last are stretched to the full width.
             QPainterPath second;
