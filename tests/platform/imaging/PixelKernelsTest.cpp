@@ -58,25 +58,15 @@ std::vector<KernelCase> kernelCases() {
     static const float m20[20] = {0.9f, 0.1f, 0.0f, 0.0f, 0.05f, 0.8f, 0.1f, 0.0f, 0.0f, 0.2f,
                                   0.7f, 0.0f, 0.0f, 0.0f, 0.0f, 0.6f, 0.02f, -0.01f, 0.03f, 0.1f};
     std::vector<KernelCase> cases;
-    for (bool managed : {true, false}) {
-        const std::string m = managed ? " managed" : " plain";
-        for (auto [sat, contrast, off] : {std::array<float, 3>{1.15f, 1.1f, -0.03f}, {0.0f, 1.4f, -0.2f},
-                                          {2.0f, 0.5f, 0.25f}})
-            cases.push_back({"controls " + std::to_string(sat) + m,
-                             [=](float* p, int n) { colorControlsRow(p, n, sat, contrast, off, managed); }});
-        for (float amount : {0.4f, -0.8f, 1.0f})
-            cases.push_back({"vibrance " + std::to_string(amount) + m,
-                             [=](float* p, int n) { vibranceRow(p, n, amount, managed); }});
-        cases.push_back({"invert" + m, [=](float* p, int n) { invertRow(p, n, managed); }});
-    }
-    // The same changes on colour already un-premultiplied and perceptual.
-    for (auto [sat, contrast, off] : {std::array<float, 3>{1.15f, 1.1f, -0.03f}, {0.0f, 1.4f, -0.2f}})
-        cases.push_back({"straight controls " + std::to_string(sat),
+    // Colour changes on colour already un-premultiplied and perceptual.
+    for (auto [sat, contrast, off] : {std::array<float, 3>{1.15f, 1.1f, -0.03f}, {0.0f, 1.4f, -0.2f},
+                                      {2.0f, 0.5f, 0.25f}})
+        cases.push_back({"controls " + std::to_string(sat),
                          [=](float* p, int n) { colorControlsStraightRow(p, n, sat, contrast, off); }});
-    for (float amount : {0.4f, -0.8f})
-        cases.push_back({"straight vibrance " + std::to_string(amount),
+    for (float amount : {0.4f, -0.8f, 1.0f})
+        cases.push_back({"vibrance " + std::to_string(amount),
                          [=](float* p, int n) { vibranceStraightRow(p, n, amount); }});
-    cases.push_back({"straight invert", [](float* p, int n) { invertStraightRow(p, n); }});
+    cases.push_back({"invert", [](float* p, int n) { invertStraightRow(p, n); }});
     cases.push_back({"exposure", [](float* p, int n) { exposureRow(p, n, 1.7411f); }});
     cases.push_back({"matrix3", [](float* p, int n) { matrix3Row(p, n, m9); }});
     cases.push_back({"colour matrix", [](float* p, int n) { colorMatrixRow(p, n, m20); }});

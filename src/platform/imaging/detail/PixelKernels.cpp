@@ -131,48 +131,6 @@ AVX2 inline __m256 curve8(__m256 v, const float* table, float (*exact)(float)) {
     return r;
 }
 
-AVX2 inline void toPerceptual8(Px8& x) {
-    static const float* const table = linearToSrgbCurve();
-    x.r = curve8(x.r, table, linearToSrgbExact);
-    x.g = curve8(x.g, table, linearToSrgbExact);
-    x.b = curve8(x.b, table, linearToSrgbExact);
-}
-AVX2 inline void fromPerceptual8(Px8& x) {
-    static const float* const table = srgbToLinearCurve();
-    x.r = curve8(x.r, table, srgbToLinearExact);
-    x.g = curve8(x.g, table, srgbToLinearExact);
-    x.b = curve8(x.b, table, srgbToLinearExact);
-}
-
-// scalar::onColour for eight pixels: lanes whose alpha is not above zero keep
-// their values.
-template <class Op>
-AVX2 inline void onColour8(float* p, bool managed, Op op) {
-    Px8 x = load8(p);
-    const __m256 keep = _mm256_cmp_ps(x.a, _mm256_setzero_ps(), _CMP_NGT_UQ);
-    const int keepMask = _mm256_movemask_ps(keep);
-    if (keepMask == 0xFF) return;
-    const Px8 in = x;
-    // Kept lanes compute on zeros, so they cannot send the curves to their
-    // slow path.
-    const __m256 ia = _mm256_andnot_ps(keep, _mm256_div_ps(splat(1.0f), x.a));
-    x.r = mul(x.r, ia);
-    x.g = mul(x.g, ia);
-    x.b = mul(x.b, ia);
-    if (managed) toPerceptual8(x);
-    op(x);
-    if (managed) fromPerceptual8(x);
-    x.r = mul(x.r, x.a);
-    x.g = mul(x.g, x.a);
-    x.b = mul(x.b, x.a);
-    if (keepMask) {
-        x.r = _mm256_blendv_ps(x.r, in.r, keep);
-        x.g = _mm256_blendv_ps(x.g, in.g, keep);
-        x.b = _mm256_blendv_ps(x.b, in.b, keep);
-    }
-    store8(p, x);
-}
-
 // scalar::onStraight for eight pixels.
 template <class Op>
 AVX2 inline void onStraight8(float* p, Op op) {
@@ -216,14 +174,6 @@ AVX2 inline void invert8(Px8& x) {
     x.b = sub(one, x.b);
 }
 
-AVX2 void colorControlsAvx2(float* p, int n, float sat, float contrast, float off, bool managed) {
-    const __m256 vs = splat(sat), vc = splat(contrast), vo = splat(off);
-    int i = 0;
-    for (; i + 8 <= n; i += 8, p += 32)
-        onColour8(p, managed, [&](Px8& x) { colorControls8(x, vs, vc, vo); });
-    for (; i < n; ++i, p += 4) scalar::colorControls(p, sat, contrast, off, managed);
-}
-
 AVX2 void colorControlsStraightAvx2(float* p, int n, float sat, float contrast, float off) {
     const __m256 vs = splat(sat), vc = splat(contrast), vo = splat(off);
     int i = 0;
@@ -244,19 +194,6 @@ AVX2 void invertStraightAvx2(float* p, int n) {
     int i = 0;
     for (; i + 8 <= n; i += 8, p += 32) onStraight8(p, [](Px8& x) { invert8(x); });
     for (; i < n; ++i, p += 4) scalar::onStraight(p, [](float& r, float& g, float& b) { scalar::invertOf(r, g, b); });
-}
-
-AVX2 void vibranceAvx2(float* p, int n, float amount, bool managed) {
-    const __m256 va = splat(amount);
-    int i = 0;
-    for (; i + 8 <= n; i += 8, p += 32) onColour8(p, managed, [&](Px8& x) { vibrance8(x, va); });
-    for (; i < n; ++i, p += 4) scalar::vibrance(p, amount, managed);
-}
-
-AVX2 void invertAvx2(float* p, int n, bool managed) {
-    int i = 0;
-    for (; i + 8 <= n; i += 8, p += 32) onColour8(p, managed, [](Px8& x) { invert8(x); });
-    for (; i < n; ++i, p += 4) scalar::invert(p, managed);
 }
 
 AVX2 void exposureAvx2(float* p, int n, float gain) {
@@ -472,13 +409,6 @@ AVX2 void perceptualFromAvx2(float* p, int n, bool managed) {
 #endif
 #endif
 
-void colorControlsRow(float* px, int n, float saturation, float contrast, float offset, bool managed) {
-#ifdef QUILMAR_AVX2_KERNELS
-    if (vectorKernelsActive()) return colorControlsAvx2(px, n, saturation, contrast, offset, managed);
-#endif
-    for (int i = 0; i < n; ++i, px += 4) scalar::colorControls(px, saturation, contrast, offset, managed);
-}
-
 void colorControlsStraightRow(float* px, int n, float saturation, float contrast, float offset) {
 #ifdef QUILMAR_AVX2_KERNELS
     if (vectorKernelsActive()) return colorControlsStraightAvx2(px, n, saturation, contrast, offset);
@@ -503,20 +433,6 @@ void invertStraightRow(float* px, int n) {
 #endif
     for (int i = 0; i < n; ++i, px += 4)
         scalar::onStraight(px, [](float& r, float& g, float& b) { scalar::invertOf(r, g, b); });
-}
-
-void vibranceRow(float* px, int n, float amount, bool managed) {
-#ifdef QUILMAR_AVX2_KERNELS
-    if (vectorKernelsActive()) return vibranceAvx2(px, n, amount, managed);
-#endif
-    for (int i = 0; i < n; ++i, px += 4) scalar::vibrance(px, amount, managed);
-}
-
-void invertRow(float* px, int n, bool managed) {
-#ifdef QUILMAR_AVX2_KERNELS
-    if (vectorKernelsActive()) return invertAvx2(px, n, managed);
-#endif
-    for (int i = 0; i < n; ++i, px += 4) scalar::invert(px, managed);
 }
 
 void exposureRow(float* px, int n, float gain) {

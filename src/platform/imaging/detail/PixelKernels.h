@@ -9,15 +9,11 @@
 
 namespace imaging::detail {
 
-// Colour controls on un-premultiplied colour, perceptual values when managed:
-// c = (l + (c - l) * saturation) * contrast + offset, l the luminance.
-void colorControlsRow(float* px, int n, float saturation, float contrast, float offset, bool managed);
-void vibranceRow(float* px, int n, float amount, bool managed);
-void invertRow(float* px, int n, bool managed);
 void exposureRow(float* px, int n, float gain);
-// The same three on colour already un-premultiplied and perceptual (what
-// toPerceptualRow gives), so a run of them converts once; pixels whose
-// alpha is not above zero keep their values.
+// Colour controls, vibrance and invert on colour already un-premultiplied
+// and perceptual (what toPerceptualRow gives), so a run of them converts
+// once; pixels whose alpha is not above zero keep their values. Controls:
+// c = (l + (c - l) * saturation) * contrast + offset, l the luminance.
 void colorControlsStraightRow(float* px, int n, float saturation, float contrast, float offset);
 void vibranceStraightRow(float* px, int n, float amount);
 void invertStraightRow(float* px, int n);

@@ -56,18 +56,8 @@ inline void invertOf(float& r, float& g, float& b) {
     b = 1.0f - b;
 }
 
-inline void colorControls(float* p, float sat, float contrast, float off, bool managed) {
-    onColour(p, managed, [&](float& r, float& g, float& b) { colorControlsOf(r, g, b, sat, contrast, off); });
-}
-inline void vibrance(float* p, float amount, bool managed) {
-    onColour(p, managed, [&](float& r, float& g, float& b) { vibranceOf(r, g, b, amount); });
-}
-inline void invert(float* p, bool managed) {
-    onColour(p, managed, [](float& r, float& g, float& b) { invertOf(r, g, b); });
-}
-
-// The same on pixels already un-premultiplied and perceptual; transparent
-// (and NaN-alpha) pixels keep their values, as onColour keeps them.
+// Applies a change to a pixel already un-premultiplied and perceptual;
+// transparent (and NaN-alpha) pixels keep their values, as onColour keeps them.
 template <class Op>
 inline void onStraight(float* p, Op op) {
     if (p[3] > 0.0f) op(p[0], p[1], p[2]);
