@@ -85,13 +85,15 @@ void onePass(benchmark::State& st, double longEdge) {
 void BM_OnePass_Full_Ours(benchmark::State& st) { onePass(st, 1e9); }
 void BM_OnePass_Preview_Ours(benchmark::State& st) { onePass(st, kPreview); }
 
-// A slider step on the preview: the 3636 x 2424 proxy (committed tiles)
-// through contrast and saturation, rendered to the 8-bit preview bitmap.
+// A slider step on the preview as the editor renders it: the full-size
+// photo's tiles scaled to 3636 x 2424 and coloured (contrast, saturation) in
+// one pass, into the 8-bit preview bitmap. libvips gets the easier job: the
+// same colour work on a bitmap already at the preview's size.
 constexpr int kPW = 3636, kPH = 2424;
-const TiledImage& previewProxy() {
-    static const TiledImage t =
-        TiledImage::materialize(Image::fromPixels(testsupport::makeSyntheticPhoto(kPW, kPH)), *manager().context());
-    return t;
+const TiledImage& photoTiles();
+Image previewSizedPhoto() {
+    const double k = double(kPW) / kW;
+    return photoTiles().image().transformed(AffineTransform::scale(k, k));
 }
 ColorAdjustments sliderStep(int step) {
     ColorAdjustments a;
@@ -100,22 +102,22 @@ ColorAdjustments sliderStep(int step) {
     return a;
 }
 void BM_SliderStep_Ours(benchmark::State& st) {
-    const Image proxy = previewProxy().image();
+    const Image scaled = previewSizedPhoto();
     int step = 0;
     for (auto _ : st) {
-        const QImage bmp = manager().makeCGImage(manager().render(proxy, sliderStep(step++)), 1e9);
+        const QImage bmp = manager().makeCGImage(manager().render(scaled, sliderStep(step++)), 1e9);
         benchmark::DoNotOptimize(bmp.constBits());
     }
 }
 
 // The same step rendered straight into the bitmap the canvas paints, reused.
 void BM_SliderStepArgb_Ours(benchmark::State& st) {
-    const Image proxy = previewProxy().image();
+    const Image scaled = previewSizedPhoto();
     QImage bitmap;
     int step = 0;
     for (auto _ : st) {
-        const Image recipe = manager().render(proxy, sliderStep(step++));
-        benchmark::DoNotOptimize(manager().context()->renderToARGB32(recipe, proxy.extent(), bitmap));
+        const Image recipe = manager().render(scaled, sliderStep(step++));
+        benchmark::DoNotOptimize(manager().context()->renderToARGB32(recipe, scaled.extent().integral(), bitmap));
     }
 }
 
@@ -265,7 +267,7 @@ int main(int argc, char** argv) {
         std::printf("ratio %-36s ours %8.1f ms / %s %8.1f ms = %.2f\n", label, ia->second, against, ib->second,
                     ia->second / ib->second);
     };
-    std::printf("\n%dx%d preview proxy, one slider step (contrast, saturation)\n", kPW, kPH);
+    std::printf("\n%dx%d preview from the %dx%d photo, one slider step (contrast, saturation)\n", kPW, kPH, kW, kH);
     ratio("slider step -> preview bitmap", "BM_SliderStep_Ours", "BM_SliderStep_Vips", "libvips");
     ratio("slider step -> ARGB32, reused", "BM_SliderStepArgb_Ours", "BM_SliderStep_Vips", "libvips");
     if (auto f = collector.ms.find("BM_FitFrame_Ours"); f != collector.ms.end())

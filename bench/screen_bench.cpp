@@ -15,6 +15,7 @@
 #include "app/editor/canvas/ImageCanvasView.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/session/ScreenRender.h"
+#include "platform/system/ProcessAllocator.h"
 
 #include "BenchPhoto.h"
 #include "BenchSupport.h"
@@ -372,6 +373,8 @@ int main(int argc, char** argv) {
     // Child runs for the memory figures: the photo's path is handed over.
     const std::string mode = argc >= 2 ? argv[1] : "";
     if (mode == "--rss-ours" || mode == "--rss-vips") {
+        // Ours runs as the program starts; libvips keeps its own defaults.
+        if (mode == "--rss-ours") configureProcessAllocator();
         qputenv("QUILMAR_BENCH_PHOTO", argc >= 3 ? QByteArray(argv[2]) : QByteArray());
         QApplication app(argc, argv);
         if (VIPS_INIT(argv[0])) return 1;

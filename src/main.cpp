@@ -1,4 +1,5 @@
 #include "app/shell/QuilmarEditorApp.h"
+#include "platform/system/ProcessAllocator.h"
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -18,6 +19,7 @@ bool hasLaunchFlag(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    configureProcessAllocator();
     // The launch flags run unattended, so they may run without a display; a
     // normal start needs one. An explicit QT_QPA_PLATFORM is left alone.
     const bool display = qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||

@@ -114,6 +114,11 @@ private:
 };
 
 class AffineNode final : public Node {
+    // The input of one part in floats stays near a megabyte: each worker's
+    // scratch of a large downscale (the preview from the full-size photo)
+    // stays small, and so does what the allocator keeps of it.
+    static constexpr double kMaxInputPixelsPerPart = 65536;
+
 public:
     AffineNode(NodePtr in, const AffineTransform& t)
         : Node(t.apply(in->extent())), in_(std::move(in)), t_(t), inv_(t.inverted()) {}
@@ -150,7 +155,8 @@ public:
                         sampleBilinear(src, float(q.x - 0.5), float(q.y - 0.5), d);
                     }
                 }
-            });
+            },
+            kMaxInputPixelsPerPart);
     }
 
 private:

@@ -14,7 +14,7 @@ CanvasBackground::CanvasBackground(AppViewModel* appModel, QWidget* parent) : QW
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     if (appModel_ && appModel_->editor) {
         new RefreshCoalescer(appModel_->editor.get(), [this] {
-            if (int(CanvasBackdropPainter::lookFor(patternIndex())) != cachedLook_) update();
+            if (int(CanvasBackdropPainter::lookFor(patternIndex())) != paintedLook_) update();
         }, this);
     }
 }
@@ -37,16 +37,26 @@ int CanvasBackground::patternIndex() const {
 
 void CanvasBackground::paintEvent(QPaintEvent* e) {
     const auto look = CanvasBackdropPainter::lookFor(patternIndex());
-    const qreal dpr = devicePixelRatioF();
-    const QSize px = (QSizeF(size()) * dpr).toSize();
-    if (cache_.size() != px || cachedLook_ != int(look) || cache_.devicePixelRatio() != dpr) {
-        cache_ = QPixmap(px);
-        cache_.setDevicePixelRatio(dpr);
-        cache_.fill(Qt::black);
-        QPainter cp(&cache_);
-        CanvasBackdropPainter::paint(cp, QSizeF(size()), look);
-        cachedLook_ = int(look);
-    }
     QPainter p(this);
-    p.drawPixmap(QRectF(e->rect()), cache_, QRectF(QPointF(e->rect().topLeft()) * dpr, QSizeF(e->rect().size()) * dpr));
+    if (look == CanvasBackdropPainter::Look::solidDark) {
+        CanvasBackdropPainter::paint(p, QSizeF(size()), look);
+        paintedLook_ = int(look);
+        return;
+    }
+    // Whole periods of both patterns (10-point hatch, 24-point checker), so
+    // the tiles meet seamlessly.
+    constexpr int kPeriod = 120;
+    const qreal dpr = devicePixelRatioF();
+    if (paintedLook_ != int(look) || tile_.isNull() || tile_.devicePixelRatio() != dpr) {
+        tile_ = QPixmap((QSizeF(kPeriod, kPeriod) * dpr).toSize());
+        tile_.setDevicePixelRatio(dpr);
+        tile_.fill(Qt::black);
+        QPainter tp(&tile_);
+        CanvasBackdropPainter::paint(tp, QSizeF(kPeriod, kPeriod), look);
+        paintedLook_ = int(look);
+    }
+    // The hatch drawn over the whole area starts its lines at -height.
+    const int phase = look == CanvasBackdropPainter::Look::hatch ? ((-height()) % 10 + 10) % 10 : 0;
+    const QRect r = e->rect();
+    p.drawTiledPixmap(r, tile_, QPoint(((r.x() - phase) % kPeriod + kPeriod) % kPeriod, r.y() % kPeriod));
 }

@@ -23,7 +23,9 @@ protected:
 
 private:
     QPointer<AppViewModel> appModel_;
-    // The drawing is redone only when the size, look or pixel ratio changes.
-    QPixmap cache_;
-    int cachedLook_ = -1;
+    // One period of the pattern, laid over the backdrop as tiles: a pixmap of
+    // the whole backdrop would hold megabytes for a repeating picture. Redone
+    // only when the look or pixel ratio changes.
+    QPixmap tile_;
+    int paintedLook_ = -1;
 };

@@ -39,8 +39,8 @@ void ImageEditorViewModel::refreshTransformPreview(double previewLongEdge) {
     if (!session || !source) return;
     // Transform the working image at the preview's size rather than the full
     // photo: the picture is the same and a handle move stays quick. The
-    // scaled copy is the one the normal preview keeps, made here if needed;
-    // a drag renders from a smaller copy of its own.
+    // scaled copy lasts as long as the session; a drag renders from a
+    // smaller copy of its own.
     const imaging::Rect full = ImageProcessingManager::safeExtent(*source);
     const double longEdge = std::max(full.width, full.height);
     const double standard = std::max(previewLongEdgeLimit(), 256.0);
@@ -56,7 +56,7 @@ void ImageEditorViewModel::refreshTransformPreview(double previewLongEdge) {
         return slot->tiles.image();
     };
     imaging::Image base = *source;
-    if (bound < longEdge) base = scaledCopy(reduced ? dragProxy_ : previewProxy_, bound / longEdge);
+    if (bound < longEdge) base = scaledCopy(reduced ? dragProxy_ : transformProxy_, bound / longEdge);
     // Framed like the photo, so the bitmap keeps its size and the handles
     // stay on the points they moved.
     const std::optional<imaging::Image> rendered = TransformRenderer::renderFramed(*session, base);
@@ -89,6 +89,7 @@ void ImageEditorViewModel::applyTransformEdit() {
     vision().forgetRecognizedText();
     crop().transformSession = std::nullopt;
     dragProxy_.reset();
+    transformProxy_.reset();
     resetAdjustmentsAfterCommit();
     statusText = title(session->kind) + QStringLiteral(" applied");
 }
@@ -96,6 +97,7 @@ void ImageEditorViewModel::applyTransformEdit() {
 void ImageEditorViewModel::cancelTransformEdit() {
     crop().transformSession = std::nullopt;
     dragProxy_.reset();
+    transformProxy_.reset();
     renderPreviewImmediately();
     statusText = QStringLiteral("Transform cancelled");
 }

@@ -176,7 +176,7 @@ bool ImageEditorViewModel::openImage(const QUrl& at, std::function<void(bool ope
         if (photo->tiles) {
             try {
                 preview->bitmap = renderPreviewBitmap(processor, photo->image, ColorAdjustments::defaultValue(),
-                                                      std::nullopt, limit, preview->proxy);
+                                                      std::nullopt, limit);
             } catch (const std::exception&) {
                 preview->bitmap.reset();  // reported as a failed render
             }
@@ -255,9 +255,9 @@ std::shared_ptr<void> ImageEditorViewModel::holdOutgoingPhoto() const {
     held->workingTiles = workingTiles_;
     held->pristineTiles = pristineTiles_;
     held->history = history_;
-    if (previewProxy_) {
-        held->proxySource = previewProxy_->source;
-        held->proxyTiles = previewProxy_->tiles;
+    if (transformProxy_) {
+        held->proxySource = transformProxy_->source;
+        held->proxyTiles = transformProxy_->tiles;
     }
     held->preview = previewImage.get();
     return held;
@@ -278,7 +278,7 @@ void ImageEditorViewModel::installDocument(const ImageDocumentRef& newDocument, 
     dropPendingOpen();
     endProjectLinkUnlessOwnedBy(newDocument);
     ++documentGeneration_;
-    if (resetHistory) previewProxy_.reset();  // scaled from the outgoing photo; held for the worker above
+    if (resetHistory) transformProxy_.reset();  // scaled from the outgoing photo; held for the worker above
     pristineTiles_ = newDocument->pristineCIImage.isSameRecipe(newDocument->originalCIImage) ? tiles
                                                                                             : imaging::TiledImage();
     document.mutate([&](ImageDocumentRef& d) { d = newDocument; });
@@ -296,7 +296,6 @@ void ImageEditorViewModel::installDocument(const ImageDocumentRef& newDocument, 
         // photo before is stale now and has nothing left to redo.
         preview_.beginRender();
         previewRerunWanted_ = false;
-        if (firstPreview->proxy) previewProxy_ = firstPreview->proxy;
         showRenderedPreview(firstPreview->bitmap);
         isProcessing = false;
     } else {
@@ -339,7 +338,7 @@ void ImageEditorViewModel::clearDocument() {
     setWorking(std::nullopt, imaging::TiledImage());
     pristineTiles_ = imaging::TiledImage();
     previewImage = std::nullopt;
-    previewProxy_.reset();
+    transformProxy_.reset();
     adjustments = ColorAdjustments::defaultValue();
     resetPerPhotoState(EditorPart::PhotoChange::closed);
     folderBrowseDirectory = std::nullopt;

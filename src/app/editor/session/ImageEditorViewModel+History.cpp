@@ -39,7 +39,6 @@ void ImageEditorViewModel::commitTiles(const imaging::TiledImage& tiles, bool pu
     }
     setWorking(tiles.image(), tiles);
     if (pushUndo) history_.trimPixelHistoryToBytes(historyMemoryBudget_, workingTiles_);
-    if (previous && changedRegion) updatePreviewProxy(*previous, *workingCIImage.get(), *changedRegion);
     updateHistoryFlags();
     if (brush().isBrushStrokeActive.get())
         schedulePreviewUpdate();

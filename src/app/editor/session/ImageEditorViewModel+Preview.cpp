@@ -46,24 +46,21 @@ void ImageEditorViewModel::startPreviewRender(const imaging::Image& source, quin
     previewInFlight_ = true;
     const WorkToken token = currentWorkToken();
     startWork([this, processor = processor, source, with = adjustments.get(), mask = activeAdjustmentMaskCIImage(),
-               limit = previewLongEdgeLimit(), proxy = previewProxy_, generation, token,
+               limit = previewLongEdgeLimit(), generation, token,
                spare = std::exchange(previewSpare_, QImage())]() mutable -> WorkExecutor::Delivery {
         std::optional<QImage> bitmap;
         try {
-            bitmap = renderPreviewBitmap(processor, source, with, mask, limit, proxy, std::move(spare));
+            bitmap = renderPreviewBitmap(processor, source, with, mask, limit, std::move(spare));
         } catch (const std::exception&) {
             bitmap.reset();  // reported as a failed render
         }
-        return [this, generation, token, bitmap = std::move(bitmap), proxy = std::move(proxy)] {
+        return [this, generation, token, bitmap = std::move(bitmap)] {
             previewInFlight_ = false;
-            // The scaled source is worth keeping whenever it still matches, even
-            // from a render whose picture is stale.
-            const std::optional<imaging::Image> current = currentSourceImage();
-            if (proxy && current && proxy->source.isSameRecipe(*current)) previewProxy_ = proxy;
             if (!preview_.isCurrent(generation)) {
                 // a newer render owns the preview and the busy flag
                 if (!previewRerunWanted_) return;
                 previewRerunWanted_ = false;
+                const std::optional<imaging::Image> current = currentSourceImage();
                 if (!current) {
                     previewImage = std::nullopt;
                     isProcessing = vision().isCutOutRunning();  // a running cut-out stays busy
@@ -115,56 +112,27 @@ std::optional<QImage> ImageEditorViewModel::renderPreviewBitmap(const ImageProce
                                                                  const imaging::Image& source,
                                                                  const ColorAdjustments& with,
                                                                  const std::optional<imaging::Image>& mask,
-                                                                 double limit, std::optional<PreviewProxy>& proxy,
-                                                                 QImage reuse) {
+                                                                 double limit, QImage reuse) {
     const imaging::Rect extent = ImageProcessingManager::safeExtent(source);
     const double longEdge = std::max(extent.width, extent.height);
     const double bound = std::max(limit, 256.0);
     // A stage that reads neighbouring pixels must see the full-size image
     // before it is scaled down.
-    if (bound >= longEdge || readsNeighbouringPixels(with)) {
-        if (proxy && !proxy->source.isSameRecipe(source)) proxy.reset();
+    if (bound >= longEdge || readsNeighbouringPixels(with))
         return renderArgbBitmap(processor, adjustedWithMask(processor, source, with, mask), limit, std::move(reuse));
-    }
 
     // Every remaining stage works pixel by pixel, so scaling first gives the
-    // same picture: keep the scaled working image and reuse it while only the
-    // adjustments change (a slider drag re-renders the small image only).
-    const double scale = bound / longEdge;
-    if (!proxy || !proxy->source.isSameRecipe(source) || proxy->scale != scale) {
-        // Scaled exactly as the bitmap render scales a full-size result.
-        const imaging::Image scaled = source.transformed(imaging::AffineTransform::scale(scale, scale));
-        proxy = PreviewProxy{source, scale,
-                             imaging::TiledImage::materialize(scaled, *processor.context(),
-                                                              imaging::TiledImage::Keep::eightBitCopy)};
-    }
-    const imaging::Image proxyImage = proxy->tiles.image();
-    const imaging::AffineTransform toProxy = imaging::AffineTransform::scale(scale, scale);
-    imaging::Image output = processor.render(proxyImage, with);
-    if (mask) {
-        const imaging::Image scaledMask = imaging::affineTransform(*mask, toProxy);
-        output = imaging::crop(imaging::blendWithMask(output, proxyImage, scaledMask), proxyImage.extent());
-    }
-    const imaging::Rect proxyExtent = ImageProcessingManager::safeExtent(proxyImage);
-    return renderArgbBitmap(processor, output, std::max(bound, std::max(proxyExtent.width, proxyExtent.height)),
+    // same picture: one pass samples the full-size tiles and colours only
+    // the preview's pixels, and no scaled copy is kept between steps.
+    const imaging::AffineTransform toPreview = imaging::AffineTransform::scale(bound / longEdge, bound / longEdge);
+    const imaging::Image scaled = source.transformed(toPreview);
+    imaging::Image output = processor.render(scaled, with);
+    if (mask)
+        output = imaging::crop(imaging::blendWithMask(output, scaled, imaging::affineTransform(*mask, toPreview)),
+                               scaled.extent());
+    const imaging::Rect scaledExtent = ImageProcessingManager::safeExtent(scaled);
+    return renderArgbBitmap(processor, output, std::max(bound, std::max(scaledExtent.width, scaledExtent.height)),
                             std::move(reuse));
-}
-
-void ImageEditorViewModel::updatePreviewProxy(const imaging::Image& previous, const imaging::Image& next,
-                                              const imaging::Rect& changed) {
-    if (!previewProxy_ || !previewProxy_->source.isSameRecipe(previous)) return;
-    if (!(next.extent() == previous.extent())) {
-        previewProxy_.reset();
-        return;
-    }
-    // A commit confined to a region changes only the proxy pixels whose
-    // bilinear samples reach into it: re-render those, share the rest.
-    const double scale = previewProxy_->scale;
-    const imaging::AffineTransform toProxy = imaging::AffineTransform::scale(scale, scale);
-    const imaging::Rect region = toProxy.apply(changed).insetBy(-2, -2).integral();
-    previewProxy_->tiles =
-        previewProxy_->tiles.replacingRegion(next.transformed(toProxy), region, *processor.context());
-    previewProxy_->source = next;
 }
 
 std::optional<imaging::Image> ImageEditorViewModel::renderedCIImage() const {

@@ -724,26 +724,24 @@ private:
     // no masks, already rendered (by the open's worker); else it renders now.
     void installDocument(const ImageDocumentRef& newDocument, const imaging::TiledImage& tiles, bool resetHistory,
                          const RenderedPreview* firstPreview = nullptr);
-    // The working image scaled to the preview size, reused while only the
-    // adjustments change; kept in 8 bits, as the preview bitmap it ends in.
+    // The working image scaled to a preview size, kept in 8 bits while a
+    // transform session moves its handles over it.
     struct PreviewProxy {
         imaging::Image source;
         double scale = 0;
         imaging::TiledImage tiles;
     };
     // Any thread: the preview bitmap of `source` (ARGB32 premultiplied),
-    // reusing `proxy` (the scaled source) when it fits and leaving the one it
-    // used there, and rendering into `reuse`'s memory when nobody else holds it.
+    // rendered into `reuse`'s memory when nobody else holds it.
     static std::optional<QImage> renderPreviewBitmap(const ImageProcessingManager& processor,
                                                      const imaging::Image& source, const ColorAdjustments& with,
                                                      const std::optional<imaging::Image>& mask, double limit,
-                                                     std::optional<PreviewProxy>& proxy, QImage reuse = QImage());
+                                                     QImage reuse = QImage());
     static imaging::Image adjustedWithMask(const ImageProcessingManager& processor, const imaging::Image& source,
                                            const ColorAdjustments& with, const std::optional<imaging::Image>& mask);
     // A worker's preview result.
     struct RenderedPreview {
         std::optional<QImage> bitmap;
-        std::optional<PreviewProxy> proxy;
     };
     void startPreviewRender(const imaging::Image& source, quint64 generation);
     // Shows a render's bitmap, or says that the render failed.
@@ -778,7 +776,6 @@ private:
     void stepAdjustmentHistory(std::vector<ColorAdjustments>& from, std::vector<ColorAdjustments>& to);
     void commitTiles(const imaging::TiledImage& tiles, bool pushUndo,
                      const std::optional<imaging::Rect>& changedRegion = std::nullopt);
-    void updatePreviewProxy(const imaging::Image& previous, const imaging::Image& next, const imaging::Rect& changed);
     bool restoreProjectPackage(const OpenedProjectPackage& package);
     // Applies `change` to every image layer of the image target set.
     void mutateSelectedImageLayers(const std::function<void(CanvasImageLayer&)>& change);
@@ -863,7 +860,8 @@ private:
     SavedEditState currentEditState() const;
     std::optional<SavedEditState> savedEditState_;
 
-    mutable std::optional<PreviewProxy> previewProxy_;
+    // The working image at the preview's size, while a transform session lasts.
+    std::optional<PreviewProxy> transformProxy_;
     // The preview bitmap before the current one, rendered into again when
     // nobody holds it any more (no fresh mapping per slider step).
     QImage previewSpare_;

@@ -2,6 +2,7 @@
 
 #include "app/core/AppViewModel.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/canvas/CanvasBackdropPainter.h"
 #include "app/editor/canvas/CanvasBackground.h"
 #include "app/editor/canvas/CanvasChromeBar.h"
 #include "app/core/widgets/SymbolButton.h"
@@ -9,6 +10,9 @@
 #include "platform/ui/SymbolIcons.h"
 
 #include <QCoreApplication>
+#include <cstdlib>
+#include <algorithm>
+#include <QPainter>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -129,6 +133,40 @@ TEST_F(ChromeFixture, PatternButtonCyclesTheBackdrop) {
     // Solid: one colour everywhere.
     EXPECT_EQ(looks[1].pixelColor(3, 3), looks[1].pixelColor(200, 100));
     EXPECT_NE(looks[0].pixelColor(5, 5), looks[2].pixelColor(5, 5));
+}
+
+// The backdrop is laid as tiles of one pattern period: wherever a repaint
+// starts, it must show what drawing the pattern over the whole area shows.
+TEST_F(ChromeFixture, BackdropTilesMatchThePatternDrawnWhole) {
+    CanvasBackground backdrop(&app);
+    backdrop.resize(509, 373);  // not whole periods
+    backdrop.show();
+    QCoreApplication::processEvents();
+    for (const int index : {0, 1}) {
+        SCOPED_TRACE(index);
+        app.editor->canvasBackgroundPatternIndex = index;
+        QImage whole(backdrop.size(), QImage::Format_RGB32);
+        whole.fill(Qt::black);
+        {
+            QPainter p(&whole);
+            CanvasBackdropPainter::paint(p, QSizeF(backdrop.size()), CanvasBackdropPainter::lookFor(index));
+        }
+        QImage shown(backdrop.size(), QImage::Format_RGB32);
+        shown.fill(Qt::red);
+        // A full repaint, then a repaint of a region that starts mid-period.
+        backdrop.render(&shown);
+        const QRect part(133, 71, 250, 190);
+        backdrop.render(&shown, part.topLeft(), QRegion(part));
+        int worst = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x) {
+                const QColor a = whole.pixelColor(x, y), b = shown.pixelColor(x, y);
+                const int d = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                  std::abs(a.blue() - b.blue())});
+                worst = std::max(worst, d);
+            }
+        EXPECT_LE(worst, 1);
+    }
 }
 
 TEST_F(ChromeFixture, EveryCanvasSymbolHasAnIcon) {

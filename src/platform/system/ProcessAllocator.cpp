@@ -1,0 +1,12 @@
+#include "platform/system/ProcessAllocator.h"
+
+#include <cstdlib>  // tells a glibc build by __GLIBC__
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+void configureProcessAllocator() {
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 1);
+#endif
+}
