@@ -4,9 +4,12 @@
 #include "platform/imaging/detail/Node.h"
 #include "platform/imaging/detail/PixelKernels.h"
 #include "platform/imaging/detail/Sampling.h"
+#include "platform/imaging/detail/Simd.h"
 #include "platform/imaging/detail/Transfer.h"
 
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace imaging {
 
@@ -146,6 +149,10 @@ public:
                 }
                 Tile src(n);
                 evaluate(in_.get(), ctx, src);
+                if (inv_.b == 0 && inv_.c == 0) {
+                    sampleAxisAligned(src, part, dst, stride);
+                    return;
+                }
                 for (int j = 0; j < part.h; ++j) {
                     float* d = dst + j * stride;
                     const double py = part.y + j + 0.5;
@@ -160,6 +167,50 @@ public:
     }
 
 private:
+    // sampleBilinear for a scale and shift, with each column's and row's
+    // taps worked out once: the same weights and sums, so the same bits.
+    void sampleAxisAligned(const Tile& src, const IRect& part, float* dst, std::ptrdiff_t stride) const {
+        struct Tap {
+            int i0;
+            float w0, w1;  // weights of i0 and i0 + 1
+        };
+        auto taps = [](int count, auto coordinate) {
+            std::vector<Tap> t(std::size_t(std::max(count, 0)));
+            for (int k = 0; k < count; ++k) {
+                const float u = float(coordinate(k) - 0.5);
+                const float f = std::floor(u);
+                t[std::size_t(k)] = {int(f), 1 - (u - f), u - f};
+            }
+            return t;
+        };
+        // With b = c = 0 a coordinate does not depend on the other one.
+        const double py0 = part.y + 0.5, px0 = part.x + 0.5;
+        const std::vector<Tap> cols = taps(part.w, [&](int i) { return inv_.apply(Point{part.x + i + 0.5, py0}).x; });
+        const std::vector<Tap> rows = taps(part.h, [&](int j) { return inv_.apply(Point{px0, part.y + j + 0.5}).y; });
+        const IRect& sr = src.rect;
+        for (int j = 0; j < part.h; ++j) {
+            const Tap& ty = rows[std::size_t(j)];
+            const int y0 = ty.i0 - sr.y;
+            const float* r0 = y0 >= 0 && y0 < sr.h ? src.px.data() + std::size_t(y0) * sr.w * 4 : nullptr;
+            const float* r1 = y0 + 1 >= 0 && y0 + 1 < sr.h ? src.px.data() + std::size_t(y0 + 1) * sr.w * 4 : nullptr;
+            float* d = dst + std::ptrdiff_t(j) * stride;
+            for (int i = 0; i < part.w; ++i, d += 4) {
+                const Tap& tx = cols[std::size_t(i)];
+                const int x0 = tx.i0 - sr.x;
+                const bool c0 = x0 >= 0 && x0 < sr.w, c1 = x0 + 1 >= 0 && x0 + 1 < sr.w;
+                V acc = V::splat(0);
+                auto add = [&](const float* row, bool inside, int x, float w) {
+                    if (row && inside && w != 0) acc = acc + V::load(row + std::size_t(x) * 4) * V::splat(w);
+                };
+                add(r0, c0, x0, tx.w0 * ty.w0);
+                add(r0, c1, x0 + 1, tx.w1 * ty.w0);
+                add(r1, c0, x0, tx.w0 * ty.w1);
+                add(r1, c1, x0 + 1, tx.w1 * ty.w1);
+                acc.store(d);
+            }
+        }
+    }
+
     NodePtr in_;
     AffineTransform t_, inv_;
 };

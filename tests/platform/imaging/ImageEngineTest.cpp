@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -72,6 +74,60 @@ TEST(ImagingExtent, TableOfRecipes) {
     }
     EXPECT_TRUE(Rect(10, 10, 0, 5).isEmpty());
     EXPECT_FALSE(Rect(10, 10, 0, 5).isNull());
+}
+
+// A scaled or shifted image is, pixel for pixel, the bilinear sample of its
+// source at the pixel centre mapped back (transparent beyond the source, and
+// for pixels whose centres fall outside the moved extent):
+// downscales large enough to be read in parts, upscales, a mirror, a
+// fractional shift, and the edges around each.
+TEST(ImagingGeometry, ScaledAndShiftedPixelsAreBilinearSamplesOfTheSource) {
+    struct Case {
+        const char* name;
+        int w, h;
+        AffineTransform t;
+    };
+    const Case cases[] = {
+        {"preview-like downscale", 97, 61, AffineTransform::scale(0.61, 0.61)},
+        {"downscale read in parts", 700, 500, AffineTransform::scale(0.3, 0.27)},
+        {"upscale", 23, 17, AffineTransform::scale(2.3, 1.7)},
+        {"mirror", 40, 30, AffineTransform::scale(-0.7, 0.8).concatenating(AffineTransform::translation(50.3, 2))},
+        {"fractional shift", 31, 19, AffineTransform::translation(0.37, -0.25)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto sourceAt = [&](int x, int yTopDown) {
+            const float a = (x + yTopDown) % 5 == 0 ? 0.5f : 1.0f;
+            return std::array<float, 4>{a * float(x % 7) / 7, a * float(yTopDown % 11) / 11, a * 0.3f, a};
+        };
+        const Image source = Image::fromPixels(bitmapF(c.w, c.h, sourceAt));
+        const Image moved = source.transformed(c.t);
+        const Rect area = moved.extent().integral().insetBy(-2, -2);
+        const PixelBuffer got = ctx().readArea(moved, area);
+        const AffineTransform inv = c.t.inverted();
+        const Rect extent = moved.extent();
+        auto at = [&](int x, int y) {  // y up, transparent outside
+            if (x < 0 || y < 0 || x >= c.w || y >= c.h) return std::array<float, 4>{0, 0, 0, 0};
+            return sourceAt(x, c.h - 1 - y);
+        };
+        float worst = 0;
+        for (int j = 0; j < got.height; ++j)
+            for (int i = 0; i < got.width; ++i) {
+                const double X = area.x + i + 0.5, Y = area.maxY() - 1 - j + 0.5;
+                const bool shown = X > extent.x && X < extent.maxX() && Y > extent.y && Y < extent.maxY();
+                const Point q = inv.apply(Point{X, Y});
+                const float u = float(q.x - 0.5), v = float(q.y - 0.5);
+                const int x0 = int(std::floor(u)), y0 = int(std::floor(v));
+                const float ax = u - std::floor(u), ay = v - std::floor(v);
+                for (int k = 0; k < 4; ++k) {
+                    const float want = !shown ? 0.0f
+                                              : at(x0, y0)[k] * ((1 - ax) * (1 - ay)) + at(x0 + 1, y0)[k] * (ax * (1 - ay)) +
+                                                    at(x0, y0 + 1)[k] * ((1 - ax) * ay) + at(x0 + 1, y0 + 1)[k] * (ax * ay);
+                    worst = std::max(worst, std::fabs(want - pxF(got, i, j)[k]));
+                }
+            }
+        EXPECT_LT(worst, 1e-6f);
+    }
 }
 
 TEST(ImagingRect, IntegralFloorsOriginAndCeilsFarEdge) {
