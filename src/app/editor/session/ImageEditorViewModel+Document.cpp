@@ -84,6 +84,22 @@ struct FirstSight {
     QSize fullSize;
 };
 
+// An opaque 8-bit bitmap as the canvas's ARGB32 in its own memory, its bytes
+// swapped in place: the same picture a render would make (opaque codes
+// copy through), without a second bitmap or a pass through floats. A
+// translucent one is left as it is, and the image is null.
+QImage opaqueAsArgb32(PixelBuffer& pixels) {
+    if (pixels.format != PixelBuffer::Format::RGBA8 || pixels.isNull()) return {};
+    std::uint8_t* d = pixels.data.data();
+    const std::size_t n = std::size_t(pixels.width) * std::size_t(pixels.height);
+    for (std::size_t i = 0; i < n; ++i)
+        if (d[i * 4 + 3] != 255) return {};
+    for (std::size_t i = 0; i < n; ++i) std::swap(d[i * 4], d[i * 4 + 2]);  // RGBA bytes to BGRA words
+    auto* held = new PixelBuffer(std::move(pixels));
+    return QImage(held->data.data(), held->width, held->height, qsizetype(held->bytesPerRow()),
+                  QImage::Format_ARGB32_Premultiplied, [](void* p) { delete static_cast<PixelBuffer*>(p); }, held);
+}
+
 FirstSight decodeFirstSight(const QString& path, const imaging::RenderContext& context) {
     FirstSight sight;
     try {
@@ -92,9 +108,13 @@ FirstSight decodeFirstSight(const QString& path, const imaging::RenderContext& c
         // Only a picture of the full decode's shape can stand in for it.
         const double aspect = double(r.fullWidth) / r.fullHeight;
         if (std::abs(double(r.pixels.width) / r.pixels.height - aspect) > 0.02 * aspect) return sight;
+        sight.fullSize = QSize(r.fullWidth, r.fullHeight);
+        const bool opaqueCodes = r.pixels.format == PixelBuffer::Format::RGBA8 &&
+                                 r.pixels.encoding == PixelBuffer::Encoding::SRGB && !r.pixels.premultiplied;
+        if (opaqueCodes) sight.bitmap = opaqueAsArgb32(r.pixels);
+        if (!sight.bitmap.isNull()) return sight;
         const imaging::Image image = imaging::Image::fromPixels(std::move(r.pixels));
         if (!context.renderToARGB32(image, image.extent(), sight.bitmap)) return FirstSight{};
-        sight.fullSize = QSize(r.fullWidth, r.fullHeight);
     } catch (const std::exception&) {
         return FirstSight{};  // no first look; the full decode still comes
     }

@@ -13,6 +13,7 @@
 #include "app/editor/canvas/ImageCanvasView.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/session/ScreenRender.h"
+#include "platform/codecs/ImageDecoder.h"
 #include "platform/codecs/ImageEncoder.h"
 #include "platform/imaging/RenderContext.h"
 #include "platform/imaging/TiledImage.h"
@@ -359,6 +360,14 @@ TEST(CanvasFirstSight, ReducedDecodeShowsFirstAndTheSwapKeepsItsPlace) {
     ASSERT_TRUE(editor.firstSightImage().has_value());
     EXPECT_EQ(editor.firstSightImage()->width(), 1400) << "decoded at half size";
     EXPECT_EQ(editor.firstSightPixelSize(), QSize(2800, 1400));
+    // The reduced decode's own codes, red and blue where they belong.
+    const codecs::ReducedDecodeResult reduced = codecs::decodeReducedFile(path, 1280);
+    ASSERT_TRUE(reduced.ok());
+    ASSERT_EQ(reduced.pixels.width, 1400);
+    for (const QPoint p : {QPoint(10, 10), QPoint(700, 350), QPoint(1399, 699)}) {
+        const std::uint8_t* px = reduced.pixels.data.data() + (std::size_t(p.y()) * 1400 + std::size_t(p.x())) * 4;
+        EXPECT_EQ(editor.firstSightImage()->pixel(p), qRgb(px[0], px[1], px[2])) << p.x() << "," << p.y();
+    }
     EXPECT_FALSE(editor.hasImage());
     const QRectF first = canvas.geometry().displayRect();
     EXPECT_EQ(first, QRectF(0, 75, 700, 350));
