@@ -15,23 +15,23 @@ using namespace tiling;
 
 namespace {
 
-// A lazy reader of one level's tiles (keeps the storage alive).
+// A lazy reader of one level (keeps the storage alive).
 class PlaneNode final : public Node {
 public:
     PlaneNode(std::shared_ptr<const TiledImage::Storage> s, int level)
-        : Node(rectOf(s->levels[std::size_t(level)].bounds)), s_(std::move(s)), plane_(&s_->levels[std::size_t(level)]) {}
+        : Node(rectOf(s->levels[std::size_t(level)].bounds)), s_(std::move(s)), level_(level) {}
     static Rect rectOf(const IRect& b) { return Rect(b.x, b.y, b.w, b.h); }
     bool rowSource() const override { return true; }
     void evalRegion(const EvalContext&, const IRect& r, float* out, std::ptrdiff_t stride) const override {
-        for (int y = r.y; y < r.maxY(); ++y) plane_->readRow(y, r.x, r.w, out + std::ptrdiff_t(y - r.y) * stride);
+        for (int y = r.y; y < r.maxY(); ++y) s_->readRow(level_, y, r.x, r.w, out + std::ptrdiff_t(y - r.y) * stride);
     }
     bool copyRow8(int y, int x0, int n, std::uint8_t* dst, bool managed, bool bgra) const override {
-        return plane_->copyRow8(y, x0, n, dst, managed, bgra);
+        return s_->levels[std::size_t(level_)].copyRow8(y, x0, n, dst, managed, bgra);
     }
 
 private:
     std::shared_ptr<const TiledImage::Storage> s_;
-    const Plane* plane_;
+    int level_;
 };
 
 // The 8-bit bitmap behind `image` when it is nothing else, and so can be
@@ -313,6 +313,15 @@ std::size_t TiledImage::byteSizeNotSharedWith(const TiledImage& other) const {
         if (a[i] != b[i]) n += a[i]->byteSize();
     return n;
 }
+
+std::size_t TiledImage::levelByteSize() const {
+    if (!storage_) return 0;
+    std::size_t n = 0;
+    for (std::size_t l = 1; l < storage_->levels.size(); ++l)
+        for (const auto& t : storage_->levels[l].tiles) n += t->byteSize();
+    return n;
+}
+
 int TiledImage::levelCount() const { return storage_ ? int(storage_->levels.size()) : 0; }
 
 Image TiledImage::levelImage(int level) const {

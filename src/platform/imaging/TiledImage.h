@@ -19,7 +19,9 @@ class RenderContext;
 // small edits costs about the tiles they touched. Cheap to copy.
 // Reduced levels (each a 2x2 box average of the one above, 8-bit sRGB) are
 // built with the tiles and kept true by `replacingRegion`, so a reduced view
-// costs the pixels it shows, not the photo's.
+// costs the pixels it shows, not the photo's. Level 1 alone holds nothing:
+// its pixels are averaged from the full-size tiles (as floats) when read,
+// which saves three quarters of the levels' memory.
 // Running out of memory while rendering tiles throws std::bad_alloc and
 // leaves the version it started from untouched.
 class TiledImage {
@@ -60,8 +62,10 @@ public:
     // How many tiles this version shares (by identity) with another.
     std::size_t sharedTileCount(const TiledImage& other) const;
     // Bytes held by the full-size tiles of this version (the reduced levels
-    // add at most a third of the 8-bit size).
+    // add at most a twelfth of the 8-bit size).
     std::size_t byteSize() const;
+    // Bytes held by the reduced levels of this version.
+    std::size_t levelByteSize() const;
     // Bytes of the full-size tiles of this version that `other` does not
     // share (tiles differ in size once commits have promoted some).
     std::size_t byteSizeNotSharedWith(const TiledImage& other) const;

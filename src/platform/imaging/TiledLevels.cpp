@@ -1,5 +1,6 @@
-// The reduced levels of a TiledImage: 2x2 box averages kept as 8-bit sRGB,
-// rebuilt where a commit wrote, and resampled to whole-pixel display sizes.
+// The reduced levels of a TiledImage: 2x2 box averages kept as 8-bit sRGB
+// (level 1 made when read instead), rebuilt where a commit wrote, and
+// resampled to whole-pixel display sizes.
 #include "platform/imaging/detail/Simd.h"
 #include "platform/imaging/detail/TilePlanes.h"
 
@@ -12,10 +13,40 @@ using namespace detail;
 namespace tiling {
 namespace {
 
-// Level pixels of `dst` over r (its own grid) as 2x2 box averages of `src`,
-// written into copies of the tiles they fall in (tiles wholly inside r are
-// made anew).
-void reduceInto(const Plane& src, Plane& dst, const IRect& region, bool managed, int threads) {
+// Pixel i of `out` as the 2x2 box average of pixels 2i, 2i + 1 of two rows.
+// Every level averages in this one order, so a derived level reads exactly
+// as a stored one would before its 8-bit encode.
+void boxAverage(const float* row0, const float* row1, int n, float* out) {
+    const V quarter = V::splat(0.25f);
+    for (int i = 0; i < n; ++i) {
+        const float* a = row0 + std::size_t(i) * 8;
+        const float* b = row1 + std::size_t(i) * 8;
+        (((V::load(a) + V::load(a + 4)) + (V::load(b) + V::load(b + 4))) * quarter).store(out + std::size_t(i) * 4);
+    }
+}
+
+// Rows sy0 and sy1 of level `level`, from column sx0 on: `want` pixels,
+// of which the level has `have` (the last repeated when the side is odd).
+void readPair(const TiledImage::Storage& s, int level, int sy0, int sy1, int sx0, int have, int want, float* row0,
+              float* row1) {
+    s.readRow(level, sy0, sx0, have, row0);
+    s.readRow(level, sy1, sx0, have, row1);
+    if (have < want) {
+        std::memcpy(row0 + std::size_t(have) * 4, row0 + std::size_t(have - 1) * 4, 16);
+        std::memcpy(row1 + std::size_t(have) * 4, row1 + std::size_t(have - 1) * 4, 16);
+    }
+}
+
+// Source rows and columns of level pixels: 2y, 2y + 1 (the last repeated
+// when the side is odd) in the grid of the level above.
+int sourceRow(const Plane& src, const Plane& dst, int y) { return 2 * (y - dst.bounds.y) + src.bounds.y; }
+int sourceColumn(const Plane& src, const Plane& dst, int x) { return 2 * (x - dst.bounds.x) + src.bounds.x; }
+
+// Level pixels of `dst` over r (its own grid) as 2x2 box averages of level
+// `from` of `s`, written into copies of the tiles they fall in (tiles wholly
+// inside r are made anew).
+void reduceInto(const TiledImage::Storage& s, int from, Plane& dst, const IRect& region, bool managed, int threads) {
+    const Plane& src = s.levels[std::size_t(from)];
     const IRect r = region.intersected(dst.bounds);
     forEachTileOf(dst, r, threads, [&](int tx, int ty) {
         const std::size_t idx = dst.index(tx, ty);
@@ -36,32 +67,36 @@ void reduceInto(const Plane& src, Plane& dst, const IRect& region, bool managed,
             nt = std::make_shared<TileData>(*dst.tiles[idx]);
             restoreAlpha(*nt);  // written as RGBA below, then packed again when it stays opaque
         }
-        // Source columns 2x...2x + 1, the last repeated when the side is odd.
-        const int sx0 = 2 * (part.x - dst.bounds.x) + src.bounds.x;
+        const int sx0 = sourceColumn(src, dst, part.x);
         const int sw = std::min(2 * part.w, src.bounds.maxX() - sx0);
         std::vector<float> row0(std::size_t(2 * part.w) * 4), row1(row0.size()), out(std::size_t(part.w) * 4);
         for (int y = part.y; y < part.maxY(); ++y) {
-            const int sy0 = 2 * (y - dst.bounds.y) + src.bounds.y;
-            const int sy1 = std::min(sy0 + 1, src.bounds.maxY() - 1);
-            src.readRow(sy0, sx0, sw, row0.data());
-            src.readRow(sy1, sx0, sw, row1.data());
-            if (sw < 2 * part.w) {
-                std::memcpy(&row0[std::size_t(sw) * 4], &row0[std::size_t(sw - 1) * 4], 16);
-                std::memcpy(&row1[std::size_t(sw) * 4], &row1[std::size_t(sw - 1) * 4], 16);
-            }
-            const V quarter = V::splat(0.25f);
-            for (int i = 0; i < part.w; ++i) {
-                const float* a = &row0[std::size_t(i) * 8];
-                const float* b = &row1[std::size_t(i) * 8];
-                ((V::load(a) + V::load(a + 4)) + (V::load(b) + V::load(b + 4))).store(&out[std::size_t(i) * 4]);
-                (V::load(&out[std::size_t(i) * 4]) * quarter).store(&out[std::size_t(i) * 4]);
-            }
+            const int sy0 = sourceRow(src, dst, y);
+            readPair(s, from, sy0, std::min(sy0 + 1, src.bounds.maxY() - 1), sx0, sw, 2 * part.w, row0.data(),
+                     row1.data());
+            boxAverage(row0.data(), row1.data(), part.w, out.data());
             std::uint8_t* d = nt->bytes.data() + (std::size_t(y - tr.y) * tr.w + (part.x - tr.x)) * 4;
             encodeRow8(out.data(), d, part.w, managed, true);
         }
         dropOpaqueAlpha(*nt);
         dst.tiles[idx] = std::move(nt);
     });
+}
+
+// Pixels x0...x0 + n - 1 of row y of derived level `level`, a run of tile
+// width at a time so the rows of the level above stay on the stack.
+void averageRow(const TiledImage::Storage& s, int level, int y, int x0, int n, float* dst) {
+    const Plane& p = s.levels[std::size_t(level)];
+    const Plane& src = s.levels[std::size_t(level) - 1];
+    const int sy0 = sourceRow(src, p, y), sy1 = std::min(sy0 + 1, src.bounds.maxY() - 1);
+    float row0[2 * T * 4], row1[2 * T * 4];
+    for (int done = 0; done < n;) {
+        const int m = std::min(T, n - done);
+        const int sx0 = sourceColumn(src, p, x0 + done);
+        readPair(s, level - 1, sy0, sy1, sx0, std::min(2 * m, src.bounds.maxX() - sx0), 2 * m, row0, row1);
+        boxAverage(row0, row1, m, dst + std::size_t(done) * 4);
+        done += m;
+    }
 }
 
 // Level n + 1's size for level n's.
@@ -72,8 +107,11 @@ IRect reducedBounds(const IRect& b) { return IRect{0, 0, (b.w + 1) / 2, (b.h + 1
 void buildLevels(TiledImage::Storage& s, int threads) {
     s.levels.resize(1);
     while (std::max(s.levels.back().bounds.w, s.levels.back().bounds.h) > TiledImage::kSmallestLevelEdge) {
-        Plane next = Plane::over(reducedBounds(s.levels.back().bounds));
-        reduceInto(s.levels.back(), next, next.bounds, s.managed, threads);
+        // Level 1 would hold three quarters of the levels' bytes and is only
+        // shown between a quarter and half size: it is made when read.
+        const bool derived = s.levels.size() == 1;
+        Plane next = Plane::over(reducedBounds(s.levels.back().bounds), derived);
+        if (!derived) reduceInto(s, int(s.levels.size()) - 1, next, next.bounds, s.managed, threads);
         s.levels.push_back(std::move(next));
     }
 }
@@ -83,10 +121,16 @@ void updateLevels(TiledImage::Storage& s, const IRect& changed, int threads) {
     for (std::size_t n = 1; n < s.levels.size(); ++n) {
         const int x0 = r.x / 2, y0 = r.y / 2;
         r = IRect{x0, y0, (r.maxX() + 1) / 2 - x0, (r.maxY() + 1) / 2 - y0};
-        reduceInto(s.levels[n - 1], s.levels[n], r, s.managed, threads);
+        if (!s.levels[n].derived) reduceInto(s, int(n) - 1, s.levels[n], r, s.managed, threads);
     }
 }
 }  // namespace tiling
+
+void TiledImage::Storage::readRow(int level, int y, int x0, int n, float* dst) const {
+    const tiling::Plane& p = levels[std::size_t(level)];
+    if (p.derived) tiling::averageRow(*this, level, y, x0, n, dst);
+    else p.readRow(y, x0, n, dst);
+}
 
 using namespace tiling;
 
@@ -140,7 +184,10 @@ public:
         const IRect need{cols.front().i0, rows.front().i0, cols.back().i1 - cols.front().i0 + 1,
                          rows.back().i1 - rows.front().i0 + 1};
         Tile src(need);
-        for (int y = need.y; y < need.maxY(); ++y) readRowForSampling(plane, y, need.x, need.w, src.row(y));
+        for (int y = need.y; y < need.maxY(); ++y) {
+            if (plane.derived) s_->readRow(level_, y, need.x, need.w, src.row(y));
+            else readRowForSampling(plane, y, need.x, need.w, src.row(y));
+        }
         for (int j = 0; j < r.h; ++j) {
             const Tap& ty = rows[std::size_t(j)];
             const float* r0 = src.row(ty.i0);

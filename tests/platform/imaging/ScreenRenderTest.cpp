@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <sched.h>
@@ -30,6 +31,34 @@ PixelBuffer busy(int w, int h) {
         return std::array<std::uint8_t, 4>{std::uint8_t(x * 5 + y), std::uint8_t(y * 3), std::uint8_t((x * y) >> 3),
                                            std::uint8_t(x < 6 ? 40 * x : 255)};
     });
+}
+
+// RGBA32F pixel (x, y), rows counted from the bottom as levels pair them.
+float* pxUp(PixelBuffer& b, int x, int yUp) { return const_cast<float*>(pxF(b, x, b.height - 1 - yUp)); }
+const float* pxUp(const PixelBuffer& b, int x, int yUp) { return pxF(b, x, b.height - 1 - yUp); }
+
+// The 2x2 box average of RGBA32F pixels, pairing rows from the bottom; an odd
+// last column or row repeats the edge.
+PixelBuffer halfAverage(const PixelBuffer& full) {
+    PixelBuffer half = PixelBuffer::allocate((full.width + 1) / 2, (full.height + 1) / 2, PixelBuffer::Format::RGBA32F);
+    for (int y = 0; y < half.height; ++y)
+        for (int x = 0; x < half.width; ++x) {
+            const int x0 = 2 * x, x1 = std::min(x0 + 1, full.width - 1);
+            const int y0 = 2 * y, y1 = std::min(y0 + 1, full.height - 1);
+            for (int c = 0; c < 4; ++c)
+                pxUp(half, x, y)[c] = ((pxUp(full, x0, y0)[c] + pxUp(full, x1, y0)[c]) +
+                                       (pxUp(full, x0, y1)[c] + pxUp(full, x1, y1)[c])) *
+                                      0.25f;
+        }
+    return half;
+}
+
+float maxFloatDifference(const PixelBuffer& a, const PixelBuffer& b) {
+    const auto* fa = reinterpret_cast<const float*>(a.data.data());
+    const auto* fb = reinterpret_cast<const float*>(b.data.data());
+    float worst = 0;
+    for (std::size_t i = 0; i < a.data.size() / sizeof(float); ++i) worst = std::max(worst, std::fabs(fa[i] - fb[i]));
+    return worst;
 }
 
 int minAlpha(const PixelBuffer& b) {
@@ -99,24 +128,16 @@ TEST(ScreenRender, LevelsAreBoxAveragesAndScalesDrawFromTheNearestLevelAbove) {
     EXPECT_EQ(tiles.levelImage(4).extent(), Rect(0, 0, 33, 19));
     EXPECT_TRUE(tiles.levelImage(5).isEmpty());
 
-    // Level 1 against a 2x2 average of the full image's working values (the
-    // odd last column repeats the edge).
+    // Level 1 is the 2x2 average of the full image's working values, as
+    // floats (the odd last column and row repeat the edge); level 2, kept
+    // in 8-bit sRGB, is within a code of the average of level 1.
     const PixelBuffer full = ctx().readArea(tiles.image(), tiles.extent());
-    const PixelBuffer level = ctx().readArea(tiles.levelImage(1), tiles.levelImage(1).extent());
-    double worst = 0;
-    for (int j = 0; j < level.height; ++j)
-        for (int i = 0; i < level.width; ++i) {
-            // Bitmap rows are top-down; level rows pair up from the bottom.
-            const int yb0 = 2 * (level.height - 1 - j), yb1 = std::min(yb0 + 1, full.height - 1);
-            const int x0 = 2 * i, x1 = std::min(x0 + 1, full.width - 1);
-            for (int c = 0; c < 4; ++c) {
-                const float avg = (pxF(full, x0, full.height - 1 - yb0)[c] + pxF(full, x1, full.height - 1 - yb0)[c] +
-                                   pxF(full, x0, full.height - 1 - yb1)[c] + pxF(full, x1, full.height - 1 - yb1)[c]) /
-                                  4;
-                worst = std::max(worst, double(std::fabs(avg - pxF(level, i, j)[c])));
-            }
-        }
-    EXPECT_LT(worst, 0.01) << "8-bit sRGB levels are within a code of the average";
+    const PixelBuffer half = halfAverage(full);
+    EXPECT_EQ(ctx().readArea(tiles.levelImage(1), tiles.levelImage(1).extent()).data, half.data);
+    const PixelBuffer quarter = halfAverage(half);
+    const PixelBuffer level2 = ctx().readArea(tiles.levelImage(2), tiles.levelImage(2).extent());
+    ASSERT_EQ(level2.data.size(), quarter.data.size());
+    EXPECT_LT(maxFloatDifference(level2, quarter), 0.01) << "8-bit sRGB levels are within a code of the average";
 
     struct Case {
         double scale;
@@ -156,6 +177,73 @@ TEST(ScreenRender, LevelsStayTrueAfterARegionCommitAndTheOldVersionKeepsItsOwn) 
         EXPECT_EQ(ctx().render(base.levelImage(n), e).data, before[std::size_t(n)].data);
     }
     EXPECT_TRUE(someLevelChanged);
+}
+
+// Level 1 keeps no tiles: only the levels below it hold bytes, before and
+// after a commit.
+TEST(ScreenRender, OnlyLevelsBelowHalfSizeHoldBytes) {
+    constexpr int T = TiledImage::kTileSize;
+    const PixelBuffer photo = bitmap8(4 * T + 9, 2 * T + 3, [](int x, int y) {
+        return std::array<std::uint8_t, 4>{std::uint8_t(x * 5 + y), std::uint8_t(y * 3), std::uint8_t(x ^ y), 255};
+    });
+    const TiledImage base = TiledImage::materialize(Image::fromPixels(photo));
+    ASSERT_EQ(base.levelCount(), 5);
+    // Opaque: the colours alone, three bytes a pixel, levels 2...4 only.
+    std::size_t below = 0;
+    for (int n = 2; n < base.levelCount(); ++n) {
+        const Rect e = base.levelImage(n).extent();
+        below += std::size_t(e.width) * std::size_t(e.height) * 3;
+    }
+    EXPECT_EQ(base.levelByteSize(), below);
+    const TiledImage edited = base.replacingRegion(exposureAdjust(base.image(), 1), Rect(T - 10, 20, 40, 30));
+    EXPECT_EQ(edited.levelByteSize(), below);
+    EXPECT_EQ(TiledImage().levelByteSize(), 0u);
+}
+
+// A view between a quarter and half size draws from level 1, made when read:
+// bilinear between the exact half averages, edges of odd sides included (also
+// where level 1 is the last level).
+TEST(ScreenRender, ViewsDownToAQuarterSampleTheExactHalfAverage) {
+    struct Case {
+        int w, h;
+        double scale;
+    };
+    for (const Case c : {Case{517, 301, 0.37}, Case{517, 301, 0.5}, Case{517, 301, 0.26}, Case{101, 63, 0.3}}) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " at " << c.scale);
+        const TiledImage tiles = TiledImage::materialize(Image::fromPixels(busy(c.w, c.h)));
+        ASSERT_EQ(tiles.levelForScale(c.scale), 1);
+        const PixelBuffer half = halfAverage(ctx().readArea(tiles.image(), tiles.extent()));
+        const Image view = tiles.imageAtScale(c.scale);
+        const Rect e = view.extent();
+        ASSERT_EQ(e, Rect(0, 0, std::lround(c.w * c.scale), std::lround(c.h * c.scale)));
+        const PixelBuffer got = ctx().readArea(view, e);
+        // Output pixel centres map linearly onto level 1, edges repeated.
+        struct Tap {
+            int i0, i1;
+            double t;
+        };
+        auto tap = [](int i, double f, int size) {
+            const double u = std::clamp((i + 0.5) * f - 0.5, 0.0, double(size - 1));
+            const int i0 = int(u);
+            return Tap{i0, std::min(i0 + 1, size - 1), u - i0};
+        };
+        const double fx = c.w * 0.5 / e.width, fy = c.h * 0.5 / e.height;
+        double worst = 0, worstAtEdge = 0;
+        for (int y = 0; y < got.height; ++y)
+            for (int x = 0; x < got.width; ++x) {
+                const Tap tx = tap(x, fx, half.width), ty = tap(y, fy, half.height);
+                for (int ch = 0; ch < 4; ++ch) {
+                    auto at = [&](int i, int j) { return double(pxUp(half, i, j)[ch]); };
+                    const double top = at(tx.i0, ty.i0) * (1 - tx.t) + at(tx.i1, ty.i0) * tx.t;
+                    const double bottom = at(tx.i0, ty.i1) * (1 - tx.t) + at(tx.i1, ty.i1) * tx.t;
+                    const double d = std::fabs(top * (1 - ty.t) + bottom * ty.t - pxUp(got, x, y)[ch]);
+                    worst = std::max(worst, d);
+                    if (x == got.width - 1 || y == got.height - 1) worstAtEdge = std::max(worstAtEdge, d);
+                }
+            }
+        EXPECT_LE(worst, 1.0 / 255);
+        EXPECT_LE(worstAtEdge, 1.0 / 255) << "the odd last column and row repeat the edge";
+    }
 }
 
 TEST(ScreenRender, UntouchedTilesStayEightBitAndACommitPromotesOnlyWhatItWrites) {
@@ -257,7 +345,8 @@ TEST(ScreenRender, ThePoolHasOneThreadPerUsableCpu) {
 
 // Opaque 8-bit tiles are copied into 8-bit renders rather than decoded and
 // encoded again: the bytes must be those the full evaluation writes, for
-// translucent pixels, promoted tiles and pixels off the image too.
+// translucent pixels, promoted tiles, a level made when read and pixels off
+// the image too.
 TEST(ScreenRender, EightBitRendersOfTilesAreTheEncodedValues) {
     constexpr int T = TiledImage::kTileSize;
     const TiledImage base = TiledImage::materialize(Image::fromPixels(busy(3 * T + 17, 2 * T + 5)));
@@ -265,15 +354,15 @@ TEST(ScreenRender, EightBitRendersOfTilesAreTheEncodedValues) {
     const Rect area(-2, -3, 3 * T + 21, 2 * T + 6);
     for (const bool managed : {true, false}) {
         const RenderContext c(RenderOptions{false, managed, 0});
-        for (const TiledImage* tiles : {&base, &edited}) {
-            const PixelBuffer f = c.render(tiles->image(), area, PixelBuffer::Format::RGBA32F, true);
+        for (const Image& image : {base.image(), edited.image(), edited.levelImage(1)}) {
+            const PixelBuffer f = c.render(image, area, PixelBuffer::Format::RGBA32F, true);
             ASSERT_FALSE(f.isNull());
             for (const bool premultiplied : {true, false}) {
                 std::vector<std::uint8_t> want(std::size_t(f.width) * f.height * 4);
                 for (int y = 0; y < f.height; ++y)
                     detail::encodeRow8(reinterpret_cast<const float*>(f.data.data() + std::size_t(y) * f.bytesPerRow()),
                                        want.data() + std::size_t(y) * f.width * 4, f.width, managed, premultiplied);
-                EXPECT_EQ(c.render(tiles->image(), area, PixelBuffer::Format::RGBA8, premultiplied).data, want)
+                EXPECT_EQ(c.render(image, area, PixelBuffer::Format::RGBA8, premultiplied).data, want)
                     << "managed " << managed << ", premultiplied " << premultiplied;
                 if (!premultiplied) continue;
                 std::vector<std::uint8_t> bgra(want.size());
@@ -282,7 +371,7 @@ TEST(ScreenRender, EightBitRendersOfTilesAreTheEncodedValues) {
                                        bgra.data() + std::size_t(y) * f.width * 4, f.width, managed, true,
                                        detail::ByteOrder::BGRA);
                 QImage target;
-                ASSERT_TRUE(c.renderToARGB32(tiles->image(), area, target));
+                ASSERT_TRUE(c.renderToARGB32(image, area, target));
                 for (int y = 0; y < f.height; ++y)
                     ASSERT_EQ(std::memcmp(target.constScanLine(y), bgra.data() + std::size_t(y) * f.width * 4,
                                           std::size_t(f.width) * 4),

@@ -119,14 +119,18 @@ using TilePtr = std::shared_ptr<const TileData>;
 struct Plane {
     IRect bounds;
     int cols = 0, rows = 0;
+    // Holds no tiles: its pixels are made from the level above when read
+    // (TiledImage::Storage::readRow), never through the plane itself.
+    bool derived = false;
     std::vector<TilePtr> tiles;
 
-    static Plane over(const IRect& b) {
+    static Plane over(const IRect& b, bool derived = false) {
         Plane p;
         p.bounds = b;
         p.cols = (b.w + T - 1) / T;
         p.rows = (b.h + T - 1) / T;
-        p.tiles.resize(std::size_t(p.cols) * p.rows);
+        p.derived = derived;
+        if (!derived) p.tiles.resize(std::size_t(p.cols) * p.rows);
         return p;
     }
     IRect tileRect(int tx, int ty) const {
@@ -149,6 +153,7 @@ struct Plane {
     // TileData::copyRow8 across tiles, transparent off the plane; false
     // when any part may not be copied.
     bool copyRow8(int y, int x0, int n, std::uint8_t* dst, bool managed, bool bgra) const {
+        if (derived) return false;
         const int from = std::clamp(x0, bounds.x, bounds.maxX()), to = std::clamp(x0 + n, bounds.x, bounds.maxX());
         if (y < bounds.y || y >= bounds.maxY() || from >= to) {
             std::memset(dst, 0, std::size_t(n) * 4);
@@ -186,6 +191,11 @@ struct TiledImage::Storage {
     bool managed = true;                // how the reduced levels' bytes are encoded
     bool eightBit = false;              // TiledImage::Keep::eightBitCopy: byte tiles, no levels
     const tiling::Plane& full() const { return levels[0]; }
+    // Working values of pixels x0...x0 + n - 1 of row y of a level (inside
+    // it); a derived level's are the 2x2 box averages of the level above,
+    // kept as floats. Goes through the storage, not the plane, because a
+    // copy of the storage must not read its original's planes.
+    void readRow(int level, int y, int x0, int n, float* dst) const;
 };
 
 namespace tiling {
@@ -198,10 +208,10 @@ std::shared_ptr<TileData> eightBitTile(const detail::Tile& rendered, bool manage
 const RenderContext& defaultContext();
 // Whole-tile work items over the tiles of `plane` meeting r.
 void forEachTileOf(const Plane& plane, const IRect& r, int threads, const std::function<void(int tx, int ty)>& fn);
-// Builds every reduced level from level 0.
+// Builds every reduced level from level 0; level 1 is derived.
 void buildLevels(TiledImage::Storage& s, int threads);
-// After level 0 changed over `changed` (level-0 pixels), the level pixels
-// that average any of them.
+// After level 0 changed over `changed` (level-0 pixels), the stored level
+// pixels that average any of them.
 void updateLevels(TiledImage::Storage& s, const IRect& changed, int threads);
 
 }  // namespace tiling
