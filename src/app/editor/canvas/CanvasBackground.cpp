@@ -43,20 +43,28 @@ void CanvasBackground::paintEvent(QPaintEvent* e) {
         paintedLook_ = int(look);
         return;
     }
-    // Whole periods of both patterns (10-point hatch, 24-point checker), so
-    // the tiles meet seamlessly.
-    constexpr int kPeriod = 120;
+    // A band of the backdrop's width and whole periods of both patterns high
+    // (10-point hatch, 24-point checker) repeats down the area, each band a
+    // plain copy. The hatch over the whole area starts its lines at -height:
+    // shifted by that phase, every band lines up with it.
+    constexpr int kBand = 120;
     const qreal dpr = devicePixelRatioF();
-    if (paintedLook_ != int(look) || tile_.isNull() || tile_.devicePixelRatio() != dpr) {
-        tile_ = QPixmap((QSizeF(kPeriod, kPeriod) * dpr).toSize());
-        tile_.setDevicePixelRatio(dpr);
-        tile_.fill(Qt::black);
-        QPainter tp(&tile_);
-        CanvasBackdropPainter::paint(tp, QSizeF(kPeriod, kPeriod), look);
-        paintedLook_ = int(look);
-    }
-    // The hatch drawn over the whole area starts its lines at -height.
     const int phase = look == CanvasBackdropPainter::Look::hatch ? ((-height()) % 10 + 10) % 10 : 0;
+    const QSize bandSize(width(), kBand);
+    if (paintedLook_ != int(look) || bandPhase_ != phase || band_.isNull() || band_.devicePixelRatio() != dpr ||
+        band_.deviceIndependentSize().toSize() != bandSize) {
+        band_ = QPixmap((QSizeF(bandSize) * dpr).toSize());
+        band_.setDevicePixelRatio(dpr);
+        band_.fill(Qt::black);
+        QPainter bp(&band_);
+        if (look == CanvasBackdropPainter::Look::hatch) bp.translate(phase - 10, 0);
+        CanvasBackdropPainter::paint(bp, QSizeF(width() + 20, kBand), look);
+        paintedLook_ = int(look);
+        bandPhase_ = phase;
+    }
     const QRect r = e->rect();
-    p.drawTiledPixmap(r, tile_, QPoint(((r.x() - phase) % kPeriod + kPeriod) % kPeriod, r.y() % kPeriod));
+    for (int top = r.top() - r.top() % kBand; top <= r.bottom(); top += kBand) {
+        const QRect part = r.intersected(QRect(0, top, width(), kBand));
+        p.drawPixmap(part, band_, QRectF(QPointF(part.x(), part.y() - top) * dpr, QSizeF(part.size()) * dpr));
+    }
 }

@@ -23,9 +23,11 @@ protected:
 
 private:
     QPointer<AppViewModel> appModel_;
-    // One period of the pattern, laid over the backdrop as tiles: a pixmap of
-    // the whole backdrop would hold megabytes for a repeating picture. Redone
-    // only when the look or pixel ratio changes.
-    QPixmap tile_;
+    // One band of the pattern, the backdrop's width and a few periods high,
+    // repeated down the area: a pixmap of the whole backdrop would hold
+    // megabytes for a repeating picture. Redone when the look, width, pixel
+    // ratio or the hatch's phase changes.
+    QPixmap band_;
+    int bandPhase_ = -1;
     int paintedLook_ = -1;
 };

@@ -135,9 +135,9 @@ TEST_F(ChromeFixture, PatternButtonCyclesTheBackdrop) {
     EXPECT_NE(looks[0].pixelColor(5, 5), looks[2].pixelColor(5, 5));
 }
 
-// The backdrop is laid as tiles of one pattern period: wherever a repaint
+// The backdrop is laid as repeated bands of its pattern: wherever a repaint
 // starts, it must show what drawing the pattern over the whole area shows.
-TEST_F(ChromeFixture, BackdropTilesMatchThePatternDrawnWhole) {
+TEST_F(ChromeFixture, BackdropBandsMatchThePatternDrawnWhole) {
     CanvasBackground backdrop(&app);
     backdrop.resize(509, 373);  // not whole periods
     backdrop.show();
