@@ -254,6 +254,9 @@ void ImageEditorViewModel::applyRenamedFileURL(const QUrl& url) {
 void ImageEditorViewModel::resetPerPhotoState(EditorPart::PhotoChange change) {
     for (EditorPart* part : parts()) part->resetForNewPhoto(change);
     frameLivePreviewImage = std::nullopt;
+    // Scaled for the transform session, which ended with the photo.
+    transformProxy_.reset();
+    dragProxy_.reset();
 }
 
 void ImageEditorViewModel::replaceDocument(const ImageDocumentRef& newDocument, bool resetHistory) {
