@@ -87,8 +87,9 @@ void BM_OnePass_Preview_Ours(benchmark::State& st) { onePass(st, kPreview); }
 
 // A slider step on the preview as the editor renders it: the full-size
 // photo's tiles scaled to 3636 x 2424 and coloured (contrast, saturation) in
-// one pass, into the 8-bit preview bitmap. libvips gets the easier job: the
-// same colour work on a bitmap already at the preview's size.
+// one pass, here into a new bitmap each step (a fresh 35 MB mapping). libvips
+// gets the easier job: the same colour work on a bitmap already at the
+// preview's size.
 constexpr int kPW = 3636, kPH = 2424;
 const TiledImage& photoTiles();
 Image previewSizedPhoto() {
@@ -110,7 +111,8 @@ void BM_SliderStep_Ours(benchmark::State& st) {
     }
 }
 
-// The same step rendered straight into the bitmap the canvas paints, reused.
+// The same step as the editor's previewImage render: straight into the
+// bitmap the canvas paints, reusing the one from two steps before.
 void BM_SliderStepArgb_Ours(benchmark::State& st) {
     const Image scaled = previewSizedPhoto();
     QImage bitmap;
@@ -268,8 +270,8 @@ int main(int argc, char** argv) {
                     ia->second / ib->second);
     };
     std::printf("\n%dx%d preview from the %dx%d photo, one slider step (contrast, saturation)\n", kPW, kPH, kW, kH);
-    ratio("slider step -> preview bitmap", "BM_SliderStep_Ours", "BM_SliderStep_Vips", "libvips");
-    ratio("slider step -> ARGB32, reused", "BM_SliderStepArgb_Ours", "BM_SliderStep_Vips", "libvips");
+    ratio("slider step -> a new bitmap", "BM_SliderStep_Ours", "BM_SliderStep_Vips", "libvips");
+    ratio("slider step -> previewImage (reused)", "BM_SliderStepArgb_Ours", "BM_SliderStep_Vips", "libvips");
     if (auto f = collector.ms.find("BM_FitFrame_Ours"); f != collector.ms.end())
         std::printf("fitted 1380x860 frame from the levels, one slider step: %.2f ms\n", f->second);
     std::printf("\n24-megapixel photo (%dx%d), typical record with Velvia at 50 %%\n", kW, kH);
