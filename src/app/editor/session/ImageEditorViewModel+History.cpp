@@ -28,11 +28,10 @@ void ImageEditorViewModel::replaceWorkingImage(const imaging::Image& image, bool
     else
         tiles = imaging::TiledImage::materialize(bounded, *processor.context());
 
-    commitTiles(tiles, pushUndo, changedRegion);
+    commitTiles(tiles, pushUndo);
 }
 
-void ImageEditorViewModel::commitTiles(const imaging::TiledImage& tiles, bool pushUndo,
-                                       const std::optional<imaging::Rect>& changedRegion) {
+void ImageEditorViewModel::commitTiles(const imaging::TiledImage& tiles, bool pushUndo) {
     const std::optional<imaging::Image> previous = workingCIImage.get().optional();
     if (pushUndo && previous) {
         history_.pushImage(PixelHistoryEntry{*previous, workingTiles_, std::nullopt, nullptr}, AppSettings::maxUndoSteps());

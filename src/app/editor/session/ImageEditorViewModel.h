@@ -774,8 +774,7 @@ private:
     // One step of undo or redo: the newest entry of `from` becomes current, the current state goes onto `to`.
     void stepPixelHistory(std::vector<PixelHistoryEntry>& from, std::vector<PixelHistoryEntry>& to);
     void stepAdjustmentHistory(std::vector<ColorAdjustments>& from, std::vector<ColorAdjustments>& to);
-    void commitTiles(const imaging::TiledImage& tiles, bool pushUndo,
-                     const std::optional<imaging::Rect>& changedRegion = std::nullopt);
+    void commitTiles(const imaging::TiledImage& tiles, bool pushUndo);
     bool restoreProjectPackage(const OpenedProjectPackage& package);
     // Applies `change` to every image layer of the image target set.
     void mutateSelectedImageLayers(const std::function<void(CanvasImageLayer&)>& change);
