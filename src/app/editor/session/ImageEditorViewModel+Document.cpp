@@ -109,9 +109,8 @@ FirstSight decodeFirstSight(const QString& path, const imaging::RenderContext& c
         const double aspect = double(r.fullWidth) / r.fullHeight;
         if (std::abs(double(r.pixels.width) / r.pixels.height - aspect) > 0.02 * aspect) return sight;
         sight.fullSize = QSize(r.fullWidth, r.fullHeight);
-        const bool opaqueCodes = r.pixels.format == PixelBuffer::Format::RGBA8 &&
-                                 r.pixels.encoding == PixelBuffer::Encoding::SRGB && !r.pixels.premultiplied;
-        if (opaqueCodes) sight.bitmap = opaqueAsArgb32(r.pixels);
+        if (r.pixels.encoding == PixelBuffer::Encoding::SRGB && !r.pixels.premultiplied)
+            sight.bitmap = opaqueAsArgb32(r.pixels);
         if (!sight.bitmap.isNull()) return sight;
         const imaging::Image image = imaging::Image::fromPixels(std::move(r.pixels));
         if (!context.renderToARGB32(image, image.extent(), sight.bitmap)) return FirstSight{};
@@ -301,7 +300,6 @@ void ImageEditorViewModel::installDocument(const ImageDocumentRef& newDocument, 
     dropPendingOpen();
     endProjectLinkUnlessOwnedBy(newDocument);
     ++documentGeneration_;
-    if (resetHistory) transformProxy_.reset();  // scaled from the outgoing photo; held for the worker above
     pristineTiles_ = newDocument->pristineCIImage.isSameRecipe(newDocument->originalCIImage) ? tiles
                                                                                             : imaging::TiledImage();
     document.mutate([&](ImageDocumentRef& d) { d = newDocument; });
@@ -361,7 +359,6 @@ void ImageEditorViewModel::clearDocument() {
     setWorking(std::nullopt, imaging::TiledImage());
     pristineTiles_ = imaging::TiledImage();
     previewImage = std::nullopt;
-    transformProxy_.reset();
     adjustments = ColorAdjustments::defaultValue();
     resetPerPhotoState(EditorPart::PhotoChange::closed);
     folderBrowseDirectory = std::nullopt;

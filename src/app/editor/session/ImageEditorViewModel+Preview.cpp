@@ -9,7 +9,6 @@
 #include "app/editor/figures/FigureRendering.h"
 #include "platform/imaging/Filters.h"
 #include "platform/imaging/RenderContext.h"
-#include "platform/imaging/TiledImage.h"
 
 #include <algorithm>
 #include <cmath>
