@@ -1,7 +1,8 @@
 // Paint events per second of the editor canvas while panning across a
 // 24-megapixel photo, under the offscreen platform, next to a naive widget
 // that hands the whole picture to the painter on every paint.
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/canvas/CanvasBackground.h"
 #include "app/editor/canvas/ImageCanvasView.h"
@@ -52,14 +53,14 @@ QSizeF panAt(long long frame, double zoom) {
 void runCanvas(benchmark::State& state, double zoom, bool rulers) {
     AppViewModel app;
     app.editor->previewImage = OptionalBitmap(photo());
-    app.showCanvasRulers = rulers;
+    app.editorScreen().showCanvasRulers = rulers;
     CanvasBackground backdrop(&app);
     auto* canvas = new ImageCanvasView(&app, true, false);
     backdrop.hold(canvas);
     backdrop.resize(kCanvasW, kCanvasH);
     backdrop.show();
     QCoreApplication::processEvents();
-    app.zoomScale = zoom;
+    app.editorScreen().zoomScale = zoom;
     PaintCounter counter;
     canvas->installEventFilter(&counter);
     canvas->repaint();  // the first paint makes any smaller copy it needs
@@ -67,7 +68,7 @@ void runCanvas(benchmark::State& state, double zoom, bool rulers) {
 
     long long frame = 0;
     for (auto _ : state) {
-        app.canvasPanOffset = panAt(frame++, zoom);
+        app.editorScreen().canvasPanOffset = panAt(frame++, zoom);
         canvas->repaint();
     }
     if (counter.paints != frame) state.SkipWithError("a repaint did not reach the canvas");

@@ -5,7 +5,7 @@
 // The canvas: one off-screen paint of a 1380 × 860 canvas with 10 text
 // layers (gradient, halo, turn) and the 20 figures, and one text-layer drag
 // step (the group move plus that paint): budget one 60 Hz frame each.
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
 #include "app/editor/canvas/ImageCanvasView.h"
 #include "app/editor/figures/FigureRendering.h"
 #include "app/editor/layers/LayerCanvasGestures.h"

@@ -9,7 +9,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
 #include "app/editor/geometry/TransformRenderer.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/Filters.h"

@@ -5,7 +5,8 @@
 // The layer list under the tool panels follows a change of the picked layer
 // among 40 layers within one 60 Hz frame; a keystroke reaches the active text
 // layer, and the font list scrolls a step, within one frame too.
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/layers/LayersLitePanel.h"
 #include "app/editor/layers/StickerGridView.h"
 #include "app/editor/layers/StickerInsertPanel.h"
@@ -81,7 +82,7 @@ void BM_CategoryPanelOpens(benchmark::State& state, EditorCategory category) {
         state.SkipWithError("open failed");
         return;
     }
-    a.editorCategory = category;
+    a.editorScreen().editorCategory = category;
     QWidget host;
     host.resize(320, 900);
     host.show();

@@ -7,7 +7,7 @@
 // libvips (glib) first: Qt's `signals` keyword clashes with glib's headers.
 #include <vips/vips8>
 
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
 #include "app/editor/canvas/ImageCanvasView.h"
 #include "app/editor/layers/LayerCanvasGestures.h"
 #include "app/editor/layers/LayerCompositor.h"

@@ -9,7 +9,8 @@
 // libvips (glib) first: Qt's `signals` keyword macro breaks glib's headers.
 #include <vips/vips8>
 
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/canvas/CanvasBackground.h"
 #include "app/editor/canvas/CanvasScreenFrames.h"
 #include "app/editor/canvas/ImageCanvasView.h"
@@ -91,7 +92,7 @@ struct Screen {
             ended = true;
         });
         until([&] { return ended; });
-        app.resetZoom();
+        app.editorScreen().resetZoom();
         return ok;
     }
     // Waits for the next screen frame, then for the paint that shows it.
@@ -125,7 +126,7 @@ void sliderToPainted(benchmark::State& state, CanvasViewMode mode) {
         state.SkipWithError("open failed");
         return;
     }
-    s.app.canvasViewMode = mode;
+    s.app.editorScreen().canvasViewMode = mode;
     s.settle();
     int step = 0;
     for (auto _ : state) {
@@ -174,7 +175,7 @@ void BM_PanAtActual_Ours(benchmark::State& state) {
         state.SkipWithError("open failed");
         return;
     }
-    s.app.canvasViewMode = CanvasViewMode::actual;
+    s.app.editorScreen().canvasViewMode = CanvasViewMode::actual;
     s.settle();
     int step = 0;
     for (auto _ : state) {
@@ -182,8 +183,8 @@ void BM_PanAtActual_Ours(benchmark::State& state) {
         const long long paints = s.counter.paints;
         // Back and forth across the middle of the photo, 200 pixels a step.
         const double x = (step++ % 8 < 4 ? 1 : -1) * 200.0;
-        const QSizeF pan = s.app.canvasPanOffset();
-        s.app.canvasPanOffset = QSizeF(pan.width() + x, pan.height());
+        const QSizeF pan = s.app.editorScreen().canvasPanOffset();
+        s.app.editorScreen().canvasPanOffset = QSizeF(pan.width() + x, pan.height());
         s.paintedFrame(frames, paints);
     }
     state.counters["to_frame_ms"] = s.toFrameMs / double(state.iterations());

@@ -2,7 +2,8 @@
 // shows the new panel, a picker opens, a slider drag moves the value. Each
 // figure is printed against its budget: one 60 Hz frame for a switch and a
 // drag step, 100 ms for a picker.
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/widgets/DoubleSlider.h"
 #include "app/core/widgets/NumberRow.h"
 #include "app/editor/session/ImageEditorViewModel.h"
@@ -50,7 +51,7 @@ void BM_ToolSwitchBuildsAndShowsThePanel(benchmark::State& state) {
     double ms = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        app.selectTool(tools[i++ % tools.size()]);
+        app.editorScreen().selectTool(tools[i++ % tools.size()]);
         settle();
         router.repaint();
         ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -115,7 +116,7 @@ void BM_SelectionChangeUpdatesThePanel(benchmark::State& state) {
     ActiveToolPanel router(app);
     router.resize(320, 900);
     router.show();
-    app.selectTool(StudioTool::marquee);
+    app.editorScreen().selectTool(StudioTool::marquee);
     settle();
     QWidget* panel = router.optionPanel();
     SelectionPart& sel = app.editor->selection();
@@ -140,7 +141,7 @@ void BM_SelectionChangeUpdatesThePanel(benchmark::State& state) {
 void BM_DetectSubjectClickReturns(benchmark::State& state) {
     AppViewModel app;
     ActiveToolPanel router(app);
-    app.selectTool(StudioTool::objectSelect);
+    app.editorScreen().selectTool(StudioTool::objectSelect);
     settle();
     auto* detect = router.optionPanel()->findChild<QPushButton*>(QStringLiteral("detectSubject"));
     long long clicks = 0;

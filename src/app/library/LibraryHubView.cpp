@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-LibraryHubView::LibraryHubView(AppViewModel& appModel, QWidget* parent) : QWidget(parent), app_(appModel) {
+LibraryHubView::LibraryHubView(ShellRequests& shell, QWidget* parent) : QWidget(parent), shell_(shell) {
     setObjectName(QStringLiteral("LibraryHubView"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);

@@ -1,7 +1,7 @@
 #pragma once
 #include <QWidget>
 
-class AppViewModel;
+class ShellRequests;
 class SegmentedControl;
 
 // The library module: a segmented control with the single segment
@@ -9,7 +9,7 @@ class SegmentedControl;
 class LibraryHubView : public QWidget {
     Q_OBJECT
 public:
-    explicit LibraryHubView(AppViewModel& appModel, QWidget* parent = nullptr);
+    explicit LibraryHubView(ShellRequests& shell, QWidget* parent = nullptr);
 
     int tab() const { return tab_; }
     SegmentedControl* segments() const { return segments_; }
@@ -18,7 +18,7 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    AppViewModel& app_;
+    ShellRequests& shell_;
     int tab_ = 0;
     SegmentedControl* segments_ = nullptr;
 };

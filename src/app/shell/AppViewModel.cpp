@@ -1,4 +1,10 @@
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+
+#include "app/core/registry/AppRegistries.h"
+#include "app/editor/EditorFeatures.h"
+#include "app/editor/session/EditorScreen.h"
+#include "app/library/LibraryModule.h"
+#include "app/shell/commands/ShellCommands.h"
 
 #include "app/editor/output/FileHandlingManager.h"
 #include "app/generation/GrokImagineAPI.h"
@@ -31,9 +37,11 @@ AppViewModel::AppViewModel(Options options)
       grok(GrokImagineAPI::shared()),
       clock_(options.clock ? *options.clock : Clock::system()),
       projectWriter_(std::move(options.projectWriter)),
-      openPanel_(std::move(options.openPanel)) {
+      openPanel_(std::move(options.openPanel)),
+      registries_(std::make_unique<AppRegistries>()) {
     if (!openPanel_) openPanel_ = &presentStandardOpenPanel;
-    showCanvasRulers = AppSettings::showRulersDefault();
+    editorScreen_ = std::make_unique<EditorScreen>(*editor, *this, *registries_);
+    registerModules();
     editor->brush().brushHardness = AppSettings::defaultBrushHardness();
     AppSettings::ensureStudioProjectsFolder();
     startAutoSaveLoop();
@@ -48,10 +56,12 @@ QString AppViewModel::statusText() const {
     return editor->statusText();
 }
 
-void AppViewModel::resetZoom() {
-    zoomScale = 1.0;
-    canvasPanOffset = QSizeF(0, 0);
-    canvasViewMode = CanvasViewMode::fit;
+// Every module and the shell itself register here, once per root state; the
+// editor's sheets come first, so they win over the shell's when both are raised.
+void AppViewModel::registerModules() {
+    registerEditorFeatures(*registries_, *editorScreen_);
+    registerLibraryModule(*registries_, *this);
+    ShellCommands::registerAll(*registries_, *this);
 }
 
 void AppViewModel::undo() {
@@ -74,13 +84,9 @@ void AppViewModel::openImage(const QUrl& at) {
         editor->openImage(at, [this](bool opened) {
             if (!opened) return;
             selectedModule = AppModule::editor;
-            resetZoom();
+            editorScreen_->resetZoom();
         });
     });
-}
-
-void AppViewModel::saveImage() {
-    showSaveDialog = true;
 }
 
 void AppViewModel::newDesignPage() {

@@ -1,4 +1,6 @@
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+
+#include "app/editor/session/EditorScreen.h"
 
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/system/FileOps.h"
@@ -19,7 +21,7 @@ void AppViewModel::openGIFFrameInEditor(const QUrl& url, qint64 index) {
     editor->openImage(url, [this, index](bool opened) {
         if (opened) {
             selectedModule = AppModule::editor;
-            editorCategory = EditorCategory::edit;
+            editorScreen_->editorCategory = EditorCategory::edit;
             editor->statusText = QStringLiteral("Editing GIF frame %1 \u2014 use Paint/EDIT/INSERT, then Return to GIF")
                                      .arg(index + 1);
             return;

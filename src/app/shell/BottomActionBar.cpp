@@ -1,10 +1,11 @@
 #include "app/shell/BottomActionBar.h"
 
 #include "app/core/KVTheme.h"
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
-#include "app/shell/CommandRegistry.h"
-#include "app/shell/commands/CommandIDs.h"
+#include "app/core/registry/AppRegistries.h"
+#include "app/core/registry/CommandIDs.h"
 #include "app/core/widgets/StatusLineLabel.h"
 #include "app/core/widgets/SymbolButton.h"
 #include "platform/observation/RefreshCoalescer.h"
@@ -72,19 +73,19 @@ BottomActionBar::BottomActionBar(AppViewModel& appModel, QWidget* parent) : QWid
                                  .background = KVTheme::accent(),
                                  .underline = QColor(),
                                  .cornerRadius = 6};
-    const Command* back = CommandRegistry::shared().find(CommandID::returnToGIF);
+    const Command* back = app_.registries().commands.find(CommandID::returnToGIF);
     returnToGIF_ = new SymbolButton(back->symbol, back->buttonTitle(), rs, row_);
     returnToGIF_->setObjectName(QStringLiteral("bar.") + back->buttonTitle());
     returnToGIF_->setToolTip(QStringLiteral("Save this frame back into the GIF Creator timeline"));
     connect(returnToGIF_, &QAbstractButton::clicked, this,
-            [this] { CommandRegistry::shared().run(CommandID::returnToGIF, app_); });
+            [this] { app_.registries().commands.run(CommandID::returnToGIF); });
     row->addWidget(returnToGIF_, 0, Qt::AlignVCenter);
 
-    rulers_ = addBarButton(QStringLiteral("Rulers"), CommandRegistry::shared().find(CommandID::toggleRulers)->symbol);
+    rulers_ = addBarButton(QStringLiteral("Rulers"), app_.registries().commands.find(CommandID::toggleRulers)->symbol);
     rulers_->setToolTip(QStringLiteral("Toggle top + left pixel rulers"));
     connect(rulers_, &QAbstractButton::clicked, this, [this] {
-        CommandRegistry::shared().run(CommandID::toggleRulers, app_);
-        rulersOn_ = app_.showCanvasRulers();
+        app_.registries().commands.run(CommandID::toggleRulers);
+        rulersOn_ = app_.editorScreen().showCanvasRulers();
         applyMirrors();
     });
     row->addWidget(rulers_);
@@ -111,6 +112,7 @@ BottomActionBar::BottomActionBar(AppViewModel& appModel, QWidget* parent) : QWid
 
     coalescer_ = new RefreshCoalescer(app_.editor.get(), [this] { checkObserved(); }, this);
     connect(&app_, &ObservableObject::changed, coalescer_, &RefreshCoalescer::request);
+    connect(&app_.editorScreen(), &ObservableObject::changed, coalescer_, &RefreshCoalescer::request);
 
     last_ = observe();
     refreshChrome();
@@ -123,10 +125,10 @@ SymbolButton* BottomActionBar::addBarButton(const QString& title, const QString&
 }
 
 SymbolButton* BottomActionBar::addCommandButton(const char* id, const QString& symbol) {
-    const Command* command = CommandRegistry::shared().find(id);
+    const Command* command = app_.registries().commands.find(id);
     Q_ASSERT(command);
     auto* b = addBarButton(command->buttonTitle(), symbol.isEmpty() ? command->symbol : symbol);
-    connect(b, &QAbstractButton::clicked, this, [this, id] { CommandRegistry::shared().run(id, app_); });
+    connect(b, &QAbstractButton::clicked, this, [this, id] { app_.registries().commands.run(id); });
     return b;
 }
 
@@ -137,7 +139,7 @@ SymbolButton* BottomActionBar::button(const QString& title) const {
 BottomActionBar::Observed BottomActionBar::observe() const {
     const ImageEditorViewModel& e = *app_.editor;
     return Observed{e.statusText(), e.canUndo(), e.canRedo(), app_.gifEditReturnIndex().has_value(),
-                    app_.showCanvasRulers(), e.hasDocument()};
+                    app_.editorScreen().showCanvasRulers(), e.hasDocument()};
 }
 
 void BottomActionBar::checkObserved() {
@@ -153,7 +155,7 @@ void BottomActionBar::refreshChrome() {
     canUndo_ = e.canUndo();
     canRedo_ = e.canRedo();
     statusLine_ = e.statusText().isEmpty() ? QStringLiteral("Ready") : e.statusText();
-    rulersOn_ = app_.showCanvasRulers();
+    rulersOn_ = app_.editorScreen().showCanvasRulers();
     gifReturn_ = app_.gifEditReturnIndex().has_value();
     if (!e.hasDocument()) {
         pixelLabel_.clear();

@@ -1,18 +1,13 @@
 #include "app/shell/ContentView.h"
 
 #include "app/core/KVTheme.h"
-#include "app/core/AppViewModel.h"
-#include "app/editor/session/ImageEditorViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/core/registry/AppRegistries.h"
+#include "app/core/widgets/EmptyModuleArea.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/shell/BottomActionBar.h"
-#include "app/editor/canvas/CanvasChromeBar.h"
-#include "app/editor/output/SaveDialogView.h"
-#include "app/editor/tools/ToolsPaletteSheet.h"
-#include "app/editor/geometry/StraightenSheet.h"
-#include "app/editor/vision/OCRResultsSheet.h"
 #include "app/shell/ImageDropDelegate.h"
 #include "app/shell/PrivacyPolicyView.h"
-#include "app/shell/MainWindowSheets.h"
-#include "app/shell/ModuleViewRegistry.h"
 #include "app/shell/TopModuleBar.h"
 #include "platform/ui/SheetHost.h"
 
@@ -84,8 +79,14 @@ ContentView::ContentView(AppViewModel& appModel, QWidget* parent)
     col->addWidget(moduleArea_, 1);
 
     // Zoom controls and the navigator sit over the bottom bar while the editor shows.
-    chromeBar_ = new CanvasChromeBar(&app_, this);
-    col->addWidget(chromeBar_);
+    for (AppModule module : allCases<AppModule>()) {
+        const ModuleRegistry::Entry* entry = app_.registries().modules.find(module);
+        if (!entry || !entry->chrome) continue;
+        QWidget* chrome = entry->chrome(this);
+        chrome->setVisible(false);
+        col->addWidget(chrome);
+        chromes_.push_back({module, chrome});
+    }
     actionBar_ = new BottomActionBar(app_, this);
     col->addWidget(actionBar_);
 
@@ -98,45 +99,16 @@ ContentView::ContentView(AppViewModel& appModel, QWidget* parent)
 
     sheets_ = new SheetHost(this);
     sheets_->watch(&app_);
-    sheets_->watch(app_.editor.get());
-    for (EditorPart* part : app_.editor->parts()) sheets_->watch(part);
-    attachSheets();
+    for (ObservableObject* source : app_.registries().modules.sheetSources()) sheets_->watch(source);
+    for (const SheetHost::Sheet& sheet : app_.registries().modules.sheets()) sheets_->addSheet(sheet);
 }
 
 ContentView::~ContentView() = default;
 
-void ContentView::attachSheets() {
-    AppViewModel& a = app_;
-    ImageEditorViewModel& e = *app_.editor;
-    auto flag = [](Published<bool>& f) {
-        return std::make_pair(std::function<bool()>([&f] { return f.get(); }),
-                              std::function<void(bool)>([&f](bool v) { f = v; }));
-    };
-    auto placeholder = [](const QString& title, int width) {
-        return [title, width](QWidget* w) { return MainWindowSheets::makePlaceholder(title, width, w); };
-    };
-    struct Row {
-        const char* name;
-        Published<bool>* flag;
-        std::function<QDialog*(QWidget*)> make;
-    };
-    const Row rows[] = {
-        {"saveDialog", &a.showSaveDialog, [&a](QWidget* w) { return new SaveDialogView(a, w); }},
-        {"toolsPalette", &a.showToolsPalette, [&a](QWidget* w) { return ToolsPaletteSheet::makeSheet(a, w); }},
-        {"toolHelp", &a.showToolHelp, [&a](QWidget* w) { return MainWindowSheets::makeToolHelp(a, w); }},
-        {"rename", &a.showRenameSheet, [&a](QWidget* w) { return MainWindowSheets::makeRename(a, w); }},
-        {"symbolsPicker", &a.showSymbolsPicker, [&a](QWidget* w) { return MainWindowSheets::makeSymbolsPicker(a, w); }},
-        {"saveTemplate", &a.showSaveTemplateSheet, [&a](QWidget* w) { return MainWindowSheets::makeSaveTemplate(a, w); }},
-        {"loadTemplate", &a.showLoadTemplateSheet, [&a](QWidget* w) { return MainWindowSheets::makeLoadTemplate(a, w); }},
-        {"ocrResults", &e.vision().showOCREditSheet, [&e](QWidget* w) { return OCRResultsSheet::forEditor(e, w); }},
-        {"straighten", &e.crop().showStraightenSheet, [&e](QWidget* w) { return StraightenSheet::forEditor(e, w); }},
-        {"grokImagine", &a.showGrokImagine, placeholder(QStringLiteral("Grok Imagine"), 360)},
-        {"privacyPolicy", &a.showPrivacyPolicy, [](QWidget* w) { return PrivacyPolicyView::makeSheet(w); }},
-    };
-    for (const Row& r : rows) {
-        auto [get, set] = flag(*r.flag);
-        sheets_->addSheet({QString::fromLatin1(r.name), get, set, r.make});
-    }
+QWidget* ContentView::chrome(AppModule module) const {
+    for (const auto& [owner, widget] : chromes_)
+        if (owner == module) return widget;
+    return nullptr;
 }
 
 void ContentView::onAppChanged() {
@@ -144,7 +116,7 @@ void ContentView::onAppChanged() {
     if (now == shownModule_) return;
     showModule(now);
     // Entering the tools module also opens the tools palette over it.
-    if (now == AppModule::toolsHome) app_.showToolsPalette = true;
+    if (now == AppModule::toolsHome) app_.editorScreen().showToolsPalette = true;
 }
 
 void ContentView::showModule(AppModule module) {
@@ -154,8 +126,9 @@ void ContentView::showModule(AppModule module) {
         moduleView_->deleteLater();
         moduleView_ = nullptr;
     }
-    if (chromeBar_) chromeBar_->setVisible(module == AppModule::editor);
-    moduleView_ = ModuleViewRegistry::makeView(module, app_, moduleArea_);
+    for (const auto& [owner, chrome] : chromes_) chrome->setVisible(owner == module);
+    moduleView_ = app_.registries().modules.makeView(module, moduleArea_);
+    if (!moduleView_) moduleView_ = new EmptyModuleArea(module, moduleArea_);
     moduleArea_->layout()->addWidget(moduleView_);
     moduleView_->show();
     dropFrame_->raise();

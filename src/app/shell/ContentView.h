@@ -4,10 +4,11 @@
 #include <QWidget>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class AppViewModel;
 class BottomActionBar;
-class CanvasChromeBar;
 class ImageDropDelegate;
 class SheetHost;
 class TopModuleBar;
@@ -30,7 +31,8 @@ public:
     QWidget* moduleView() const { return moduleView_; }
     TopModuleBar* moduleBar() const { return moduleBar_; }
     BottomActionBar* actionBar() const { return actionBar_; }
-    CanvasChromeBar* chromeBar() const { return chromeBar_; }
+    // What the module lays over the window's bottom edge (null: nothing).
+    QWidget* chrome(AppModule module) const;
     SheetHost* sheetHost() const { return sheets_; }
     ImageDropDelegate& dropDelegate() const { return *drop_; }
     bool isDropTargeted() const { return isDropTargeted_; }
@@ -47,14 +49,13 @@ private:
     void onAppChanged();
     void showModule(AppModule module);
     void setDropTargeted(bool on);
-    void attachSheets();
 
     AppViewModel& app_;
     AppModule shownModule_;
     TopModuleBar* moduleBar_ = nullptr;
     QWidget* moduleArea_ = nullptr;
     QWidget* moduleView_ = nullptr;
-    CanvasChromeBar* chromeBar_ = nullptr;
+    std::vector<std::pair<AppModule, QWidget*>> chromes_;
     BottomActionBar* actionBar_ = nullptr;
     QWidget* dropFrame_ = nullptr;
     SheetHost* sheets_ = nullptr;

@@ -1,7 +1,7 @@
 #include "app/shell/ImageDropDelegate.h"
 
 #include "app/editor/output/FileHandlingManager.h"
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
 
 #include <QGuiApplication>
 #include <QMimeData>

@@ -1,7 +1,8 @@
 #include "app/shell/MainMenuCommands.h"
 
-#include "app/shell/CommandRegistry.h"
-#include "app/shell/commands/CommandIDs.h"
+#include "app/core/registry/AppRegistries.h"
+#include "app/shell/AppViewModel.h"
+#include "app/core/registry/CommandIDs.h"
 #include "app/shell/commands/WebPageLink.h"
 
 #include <QAction>
@@ -53,22 +54,8 @@ QString MainMenuCommands::webPageAddress() { return WebPageLink::address(); }
 
 void MainMenuCommands::setURLOpener(std::function<bool(const QUrl&)> opener) { WebPageLink::setOpener(std::move(opener)); }
 
-const std::vector<MainMenuCommands::Menu>& MainMenuCommands::layout() {
-    namespace C = CommandID;
-    static const std::vector<Menu> menus = {
-        {"File", {{C::openImage}, {C::openProject}, {C::save}, {C::saveProject}, {C::exportImage}, {nullptr}, {C::print}}},
-        {"Edit",
-         {{C::undo}, {C::redo}, {nullptr}, {C::selectTextInPhoto}, {C::editTextInPhoto}, {C::copyTextFromPhoto},
-          {nullptr}, {C::straighten}}},
-        {"Image", {{C::rotateLeft}, {C::rotateRight}, {C::flipHorizontal}, {nullptr}, {C::cutOutAI}, {C::removeBackground}}},
-        {"Tools", {{C::screenCapture}, {C::colorPicker}, {C::rename}, {nullptr}, {C::grokImagine}, {C::expandCanvas}}},
-        {"View",
-         {{C::viewFit}, {C::viewFill}, {C::viewActual}, {nullptr}, {C::toggleRulers}, {C::toggleInspector}, {nullptr},
-          {C::toggleBrushMask}}},
-        {"Help", {{C::privacyPolicy}, {C::webPage, true}}},
-    };
-    return menus;
-}
+std::vector<MenuRegistry::Menu> MainMenuCommands::layout(const AppViewModel& app) { return app.registries().menus.menuBar(); }
+
 
 MainMenuCommands* MainMenuCommands::of(const QMenuBar* bar) {
     return bar ? bar->property(kCommandsProperty).value<MainMenuCommands*>() : nullptr;
@@ -84,8 +71,8 @@ void MainMenuCommands::trigger(const QString& label) const {
     if (QAction* a = action(label)) a->trigger();
 }
 
-QAction* MainMenuCommands::addItem(QMenu* menu, const Item& item) {
-    const Command* command = CommandRegistry::shared().find(item.command);
+QAction* MainMenuCommands::addItem(QMenu* menu, const CommandRegistry& registry, const MenuEntry& item) {
+    const Command* command = registry.find(item.command);
     if (!command) {
         qWarning("MainMenuCommands: no command %s", item.command);
         return nullptr;
@@ -96,14 +83,14 @@ QAction* MainMenuCommands::addItem(QMenu* menu, const Item& item) {
     const char* id = command->id;
     if (item.runsInAction) {
         connect(action, &QAction::triggered, this, [this, id] {
-            if (AppViewModel* app = model_ ? model_() : nullptr) CommandRegistry::shared().run(id, *app);
+            if (AppViewModel* app = model_ ? model_() : nullptr) app->registries().commands.run(id);
         });
     } else {
         // Runs shortly after the action returns, on the main thread, with the
         // root state object of that moment.
         connect(action, &QAction::triggered, this, [this, id] {
             QTimer::singleShot(0, this, [this, id] {
-                if (AppViewModel* app = model_ ? model_() : nullptr) CommandRegistry::shared().run(id, *app);
+                if (AppViewModel* app = model_ ? model_() : nullptr) app->registries().commands.run(id);
             });
         });
     }
@@ -116,17 +103,21 @@ MainMenuCommands::MainMenuCommands(QMenuBar* bar, ModelAccess model, PlatformIte
     installTextFieldKeyGuard();
     bar->setProperty(kCommandsProperty, QVariant::fromValue(this));
 
-    for (const Menu& spec : layout()) {
-        QMenu* m = bar->addMenu(QString::fromLatin1(spec.title));
-        menus_ << m;
-        for (const Item& item : spec.items) {
-            if (item.command) addItem(m, item);
-            else m->addSeparator();
+    // Built once, from what the modules registered with the root state of this moment.
+    if (AppViewModel* app = model_ ? model_() : nullptr) {
+        for (const MenuRegistry::Menu& spec : layout(*app)) {
+            QMenu* m = bar->addMenu(spec.title);
+            menus_ << m;
+            for (const MenuEntry& item : spec.entries) {
+                if (item.command) addItem(m, app->registries().commands, item);
+                else m->addSeparator();
+            }
         }
     }
 
     // The platform's standard items, which the system adds to the application menu elsewhere.
-    QMenu* file = menus_.first();
+    QMenu* file = menus_.isEmpty() ? bar->addMenu(QStringLiteral("File")) : menus_.first();
+    if (menus_.isEmpty()) menus_ << file;
     if (platform.showSettings || platform.quit) file->addSeparator();
     if (platform.showSettings) {
         QAction* a = file->addAction(QStringLiteral("Settings") + QChar(0x2026), this, platform.showSettings);

@@ -4,10 +4,13 @@
 #include <QObject>
 #include <QString>
 
+#include "app/core/registry/MenuRegistry.h"
+
 #include <functional>
 #include <vector>
 
 class AppViewModel;
+class CommandRegistry;
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -48,19 +51,12 @@ public:
     // Opens a web page in the default browser; tests replace it.
     static void setURLOpener(std::function<bool(const class QUrl&)> opener);
 
-    // The menus and their items by command id, in order; a null id is a separator.
-    struct Item {
-        const char* command;
-        bool runsInAction = false;  // runs inside the action: it needs nothing of the root state
-    };
-    struct Menu {
-        const char* title;
-        std::vector<Item> items;
-    };
-    static const std::vector<Menu>& layout();
+    // The menus and their items by command id, in order, as the modules
+    // registered them; an entry without a command is a separator.
+    static std::vector<MenuRegistry::Menu> layout(const AppViewModel& app);
 
 private:
-    QAction* addItem(QMenu* menu, const Item& item);
+    QAction* addItem(QMenu* menu, const CommandRegistry& registry, const MenuEntry& item);
 
     ModelAccess model_;
     QList<QMenu*> menus_;

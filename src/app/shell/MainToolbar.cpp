@@ -1,10 +1,11 @@
 #include "app/shell/MainToolbar.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/KVTheme.h"
 #include "app/editor/session/ImageEditorViewModel.h"
-#include "app/shell/CommandRegistry.h"
-#include "app/shell/commands/CommandIDs.h"
+#include "app/core/registry/AppRegistries.h"
+#include "app/core/registry/CommandIDs.h"
 #include "platform/observation/RefreshCoalescer.h"
 #include "platform/ui/SymbolIcons.h"
 
@@ -25,13 +26,13 @@ const std::pair<CanvasViewMode, const char*> kModeCommands[] = {
 }  // namespace
 
 QAction* MainToolbar::commandButton(const char* id, const QString& label) {
-    const Command* command = CommandRegistry::shared().find(id);
+    const Command* command = appModel_.registries().commands.find(id);
     Q_ASSERT(command);
     const QString title = label.isEmpty() ? command->buttonTitle() : label;
     auto* a = addAction(SymbolIcons::icon(command->symbol, KVTheme::text(), KVTheme::textDim()), title);
     a->setObjectName(title);
     a->setToolTip(title);
-    connect(a, &QAction::triggered, this, [this, id] { CommandRegistry::shared().run(id, appModel_); });
+    connect(a, &QAction::triggered, this, [this, id] { appModel_.registries().commands.run(id); });
     commandActions_.emplace_back(a, command);
     return a;
 }
@@ -66,7 +67,7 @@ MainToolbar::MainToolbar(AppViewModel& appModel, QWidget* parent)
     modes_->setExclusive(true);
     for (const auto& [mode, id] : kModeCommands) {
         auto* b = new QToolButton(picker_);
-        b->setText(CommandRegistry::shared().find(id)->title);
+        b->setText(appModel_.registries().commands.find(id)->title);
         b->setCheckable(true);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         modes_->addButton(b, int(mode));
@@ -74,7 +75,7 @@ MainToolbar::MainToolbar(AppViewModel& appModel, QWidget* parent)
     }
     connect(modes_, &QButtonGroup::idClicked, this, [this](int mode) {
         for (const auto& [m, id] : kModeCommands)
-            if (int(m) == mode) CommandRegistry::shared().run(id, appModel_);
+            if (int(m) == mode) appModel_.registries().commands.run(id);
     });
     addWidget(picker_);
     addSeparator();
@@ -87,13 +88,14 @@ MainToolbar::MainToolbar(AppViewModel& appModel, QWidget* parent)
 
     new RefreshCoalescer(&appModel_, [this] { refresh(); }, this);
     new RefreshCoalescer(appModel_.editor.get(), [this] { refresh(); }, this);
+    new RefreshCoalescer(&appModel_.editorScreen(), [this] { refresh(); }, this);
     refresh();
 }
 
 QAbstractButton* MainToolbar::viewModeButton(int index) const { return modes_->button(index); }
 
 void MainToolbar::refresh() {
-    for (const auto& [action, command] : commandActions_) action->setEnabled(command->isEnabled(appModel_));
-    picker_->setEnabled(CommandRegistry::shared().find(CommandID::viewFit)->isEnabled(appModel_));
-    if (QAbstractButton* b = modes_->button(int(appModel_.canvasViewMode.get()))) b->setChecked(true);
+    for (const auto& [action, command] : commandActions_) action->setEnabled(command->isEnabled());
+    picker_->setEnabled(appModel_.registries().commands.find(CommandID::viewFit)->isEnabled());
+    if (QAbstractButton* b = modes_->button(int(appModel_.editorScreen().canvasViewMode.get()))) b->setChecked(true);
 }

@@ -3,7 +3,8 @@
 #include "app/editor/output/FileHandlingManager.h"
 #include "app/core/AppSettings.h"
 #include "app/library/ContentLibrary.h"
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/shell/WhatsNewView.h"
 #include "app/core/widgets/FlagSheet.h"
@@ -249,7 +250,7 @@ SettingsView::SettingsView(AppViewModel& appModel, QWidget* parent) : QWidget(pa
     connect(autoSave_, &QCheckBox::toggled, this, [](bool on) { AppSettings::setAutoSaveProjects(on); });
     connect(rulers_, &QCheckBox::toggled, this, [this](bool on) {
         AppSettings::setShowRulersDefault(on);
-        app_.showCanvasRulers = on;
+        app_.editorScreen().showCanvasRulers = on;
     });
     connect(language_, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0) AppSettings::setLanguageDisplay(language_->itemData(i).toString());

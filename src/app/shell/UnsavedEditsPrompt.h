@@ -1,5 +1,5 @@
 #pragma once
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
 
 #include <memory>
 

@@ -1,6 +1,7 @@
 #include "app/shell/WindowShortcuts.h"
 
-#include "app/shell/CommandRegistry.h"
+#include "app/core/registry/AppRegistries.h"
+#include "app/shell/AppViewModel.h"
 
 #include <QAction>
 #include <QSet>
@@ -19,9 +20,12 @@ QList<QAction*> bind(QWidget* window, ModelAccess model) {
         for (const QKeySequence& k : a->shortcuts()) taken.insert(k);
 
     QList<QAction*> added;
-    for (const Command& command : CommandRegistry::shared().commands()) {
+    AppViewModel* bound = model ? model() : nullptr;
+    if (!bound) return added;
+    const CommandRegistry& registry = bound->registries().commands;
+    for (const Command& command : registry.commands()) {
         if (command.shortcut.isEmpty() || taken.contains(command.shortcut)) continue;
-        if (CommandRegistry::shared().find(command.id) != &command) continue;  // a duplicate id is never chosen
+        if (registry.find(command.id) != &command) continue;  // a duplicate id is never chosen
         taken.insert(command.shortcut);
         auto* action = new QAction(command.title, window);
         action->setObjectName(QStringLiteral("shortcut.") + QString::fromLatin1(command.id));
@@ -30,7 +34,7 @@ QList<QAction*> bind(QWidget* window, ModelAccess model) {
         const char* id = command.id;
         QObject::connect(action, &QAction::triggered, window, [window, model, id] {
             QTimer::singleShot(0, window, [model, id] {
-                if (AppViewModel* app = model ? model() : nullptr) CommandRegistry::shared().run(id, *app);
+                if (AppViewModel* app = model ? model() : nullptr) app->registries().commands.run(id);
             });
         });
         window->addAction(action);

@@ -1,5 +1,6 @@
 #include "app/editor/text/TextTemplateStore.h"
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "support/FakeScreenServices.h"
 
@@ -27,15 +28,15 @@ TEST(ScreenCommands, CaptureReplacesTheWorkingImageWithoutADocument) {
     app.selectedModule = AppModule::design;
     screen->nextCapture = {ScreenServices::Capture::Status::captured, solid(40, 30, Qt::red)};
 
-    app.captureScreenToEditor();
+    app.editorScreen().captureScreenToEditor();
     EXPECT_EQ(screen->captureCalls, 1);
     EXPECT_EQ(app.selectedModule.get(), AppModule::editor);
     EXPECT_EQ(app.editor->statusText.get(), QStringLiteral("Screen capture opened \u00B7 40\u00D730"));
     EXPECT_EQ(app.editor->imagePixelSize(), QSizeF(40, 30));
     EXPECT_FALSE(app.editor->hasDocument());
-    app.beginRenameCurrentFile();
+    app.editorScreen().beginRenameCurrentFile();
     EXPECT_EQ(app.editor->statusText.get(), QStringLiteral("Save or open a file on disk to rename"));
-    EXPECT_FALSE(app.showRenameSheet.get());
+    EXPECT_FALSE(app.editorScreen().showRenameSheet.get());
 }
 
 TEST(ScreenCommands, CaptureFailuresChangeNothing) {
@@ -45,7 +46,7 @@ TEST(ScreenCommands, CaptureFailuresChangeNothing) {
     for (auto [status, text] : {std::pair{ScreenServices::Capture::Status::noScreen, "No screen available"},
                                 std::pair{ScreenServices::Capture::Status::failed, "Screen capture failed"}}) {
         screen->nextCapture = {status, {}};
-        app.captureScreenToEditor();
+        app.editorScreen().captureScreenToEditor();
         EXPECT_EQ(app.editor->statusText.get(), QString::fromUtf8(text));
         EXPECT_EQ(app.selectedModule.get(), AppModule::design);
         EXPECT_TRUE(app.editor->imagePixelSize().isEmpty());
@@ -64,14 +65,14 @@ TEST(ScreenCommands, SampledColourGoesToTheClipboardAsHex) {
     for (const Case& c : {Case{1, 1, 1, "#FFFFFF"}, Case{1, 0.5, 0, "#FF8000"}, Case{0.2, 0.4, 0.6, "#336699"},
                           Case{1.25, -0.1, 0.5, "#FF0080"}}) {
         screen->nextPick = FakeScreenServices::picked(c.r, c.g, c.b);
-        app.sampleColorToPasteboard();
+        app.editorScreen().sampleColorToPasteboard();
         EXPECT_EQ(clipboard->text(), QString::fromUtf8(c.hex));
         EXPECT_EQ(app.editor->statusText.get(), QStringLiteral("Color ") + c.hex + QStringLiteral(" copied"));
     }
 
     clipboard->setText(QStringLiteral("keep me"));
     screen->nextPick = {};  // cancelled
-    app.sampleColorToPasteboard();
+    app.editorScreen().sampleColorToPasteboard();
     EXPECT_EQ(clipboard->text(), QStringLiteral("keep me"));
     EXPECT_EQ(app.editor->statusText.get(), QStringLiteral("Color pick cancelled"));
 }
@@ -81,7 +82,7 @@ TEST(ScreenCommands, PickAnsweredAfterTheRootObjectIsGoneDoesNothing) {
     screen->deferPick = true;
     {
         AppViewModel app;
-        app.sampleColorToPasteboard();
+        app.editorScreen().sampleColorToPasteboard();
     }
     ASSERT_TRUE(screen->pendingPick);
     screen->pendingPick(FakeScreenServices::picked(0, 0, 0));  // must not touch the destroyed object
@@ -90,9 +91,9 @@ TEST(ScreenCommands, PickAnsweredAfterTheRootObjectIsGoneDoesNothing) {
 TEST(ScreenCommands, OffscreenPlatformReportsNoScreen) {
     ScreenServices::installShared(nullptr);  // the platform's own: offscreen has no screen
     AppViewModel app;
-    app.captureScreenToEditor();
+    app.editorScreen().captureScreenToEditor();
     EXPECT_EQ(app.editor->statusText.get(), QStringLiteral("No screen available"));
-    app.sampleColorToPasteboard();
+    app.editorScreen().sampleColorToPasteboard();
     EXPECT_EQ(app.editor->statusText.get(), QStringLiteral("No screen available"));
 }
 
@@ -114,19 +115,19 @@ protected:
 
 TEST_F(RenameTest, RenamesThePickedFileInPlace) {
     open("beach.jpg");  // PNG bytes under a .jpg name decode all the same
-    app.beginRenameCurrentFile();
-    EXPECT_TRUE(app.showRenameSheet.get());
-    EXPECT_EQ(app.renameDraft.get(), QStringLiteral("beach"));
+    app.editorScreen().beginRenameCurrentFile();
+    EXPECT_TRUE(app.editorScreen().showRenameSheet.get());
+    EXPECT_EQ(app.editorScreen().renameDraft.get(), QStringLiteral("beach"));
     const QUrl importCopy = *app.editor->document.get()->fileURL;
 
-    app.renameDraft = QStringLiteral("  sunset \n");
-    app.commitRenameCurrentFile();
+    app.editorScreen().renameDraft = QStringLiteral("  sunset \n");
+    app.editorScreen().commitRenameCurrentFile();
     EXPECT_TRUE(QFile::exists(path("sunset.jpg")));
     EXPECT_FALSE(QFile::exists(path("beach.jpg")));
     EXPECT_EQ(status(), QStringLiteral("Renamed to sunset.jpg"));
-    EXPECT_FALSE(app.showRenameSheet.get());
+    EXPECT_FALSE(app.editorScreen().showRenameSheet.get());
     EXPECT_EQ(app.editor->document.get()->fileName, QStringLiteral("sunset.jpg"));
-    EXPECT_EQ(app.renameDraft.get(), QStringLiteral("  sunset \n")) << "the draft is not cleared";
+    EXPECT_EQ(app.editorScreen().renameDraft.get(), QStringLiteral("  sunset \n")) << "the draft is not cleared";
     if (importCopy.toLocalFile() != path("beach.jpg")) {
         EXPECT_TRUE(QFile::exists(importCopy.toLocalFile())) << "the private copy is not what gets renamed";
     }
@@ -134,10 +135,10 @@ TEST_F(RenameTest, RenamesThePickedFileInPlace) {
 
 TEST_F(RenameTest, FileWithoutExtensionGetsPng) {
     open("scan");
-    app.beginRenameCurrentFile();
-    EXPECT_EQ(app.renameDraft.get(), QStringLiteral("scan"));
-    app.renameDraft = QStringLiteral("page");
-    app.commitRenameCurrentFile();
+    app.editorScreen().beginRenameCurrentFile();
+    EXPECT_EQ(app.editorScreen().renameDraft.get(), QStringLiteral("scan"));
+    app.editorScreen().renameDraft = QStringLiteral("page");
+    app.editorScreen().commitRenameCurrentFile();
     EXPECT_TRUE(QFile::exists(path("page.png")));
     EXPECT_EQ(status(), QStringLiteral("Renamed to page.png"));
 }
@@ -146,8 +147,8 @@ TEST_F(RenameTest, RefusedNamesLeaveEverythingAndKeepTheSheetOpen) {
     open("holiday.v2.jpg");
     writePhoto("taken.jpg");
     QDir(dir.path()).mkdir(QStringLiteral("sub"));
-    app.beginRenameCurrentFile();
-    EXPECT_EQ(app.renameDraft.get(), QStringLiteral("holiday.v2"));
+    app.editorScreen().beginRenameCurrentFile();
+    EXPECT_EQ(app.editorScreen().renameDraft.get(), QStringLiteral("holiday.v2"));
     struct Case {
         QString draft;
         const char* status;
@@ -165,10 +166,10 @@ TEST_F(RenameTest, RefusedNamesLeaveEverythingAndKeepTheSheetOpen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.draft.toStdString());
-        app.renameDraft = c.draft;
-        app.commitRenameCurrentFile();
+        app.editorScreen().renameDraft = c.draft;
+        app.editorScreen().commitRenameCurrentFile();
         EXPECT_EQ(status(), QString::fromUtf8(c.status));
-        EXPECT_TRUE(app.showRenameSheet.get());
+        EXPECT_TRUE(app.editorScreen().showRenameSheet.get());
         EXPECT_TRUE(QFile::exists(path("holiday.v2.jpg")));
         EXPECT_EQ(app.editor->document.get()->fileName, QStringLiteral("holiday.v2.jpg"));
     }
@@ -178,26 +179,26 @@ TEST_F(RenameTest, RefusedNamesLeaveEverythingAndKeepTheSheetOpen) {
 
 TEST_F(RenameTest, AFailedMoveShowsItsReasonAndKeepsTheOldFile) {
     open("gone.jpg");
-    app.beginRenameCurrentFile();
+    app.editorScreen().beginRenameCurrentFile();
     ASSERT_TRUE(QFile::remove(path("gone.jpg")));  // removed behind the editor's back
     const QUrl before = *app.editor->document.get()->fileURL;
-    app.renameDraft = QStringLiteral("new");
-    app.commitRenameCurrentFile();
+    app.editorScreen().renameDraft = QStringLiteral("new");
+    app.editorScreen().commitRenameCurrentFile();
     EXPECT_FALSE(status().isEmpty());
     EXPECT_FALSE(status().startsWith(QStringLiteral("Renamed")));
-    EXPECT_TRUE(app.showRenameSheet.get());
+    EXPECT_TRUE(app.editorScreen().showRenameSheet.get());
     EXPECT_EQ(*app.editor->document.get()->fileURL, before);
     EXPECT_FALSE(QFile::exists(path("new.jpg")));
 }
 
 TEST_F(RenameTest, WithoutAFileTheSheetClosesSilently) {
-    app.showRenameSheet = true;
+    app.editorScreen().showRenameSheet = true;
     app.editor->statusText = QStringLiteral("before");
-    app.commitRenameCurrentFile();
-    EXPECT_FALSE(app.showRenameSheet.get());
+    app.editorScreen().commitRenameCurrentFile();
+    EXPECT_FALSE(app.editorScreen().showRenameSheet.get());
     EXPECT_EQ(status(), QStringLiteral("before"));
     app.editor->createBlankCanvas(10, 10, true);
-    app.beginRenameCurrentFile();
+    app.editorScreen().beginRenameCurrentFile();
     EXPECT_EQ(status(), QStringLiteral("Save or open a file on disk to rename"));
 }
 
@@ -205,10 +206,10 @@ TEST_F(RenameTest, CaptureOverAnOpenedPhotoStillRenamesItsFile) {
     ScopedFakeScreen screen;
     open("photo.png");
     screen->nextCapture = {ScreenServices::Capture::Status::captured, solid(12, 9, Qt::green)};
-    app.captureScreenToEditor();
-    app.beginRenameCurrentFile();
-    app.renameDraft = QStringLiteral("renamed");
-    app.commitRenameCurrentFile();
+    app.editorScreen().captureScreenToEditor();
+    app.editorScreen().beginRenameCurrentFile();
+    app.editorScreen().renameDraft = QStringLiteral("renamed");
+    app.editorScreen().commitRenameCurrentFile();
     EXPECT_TRUE(QFile::exists(path("renamed.png")));
     EXPECT_EQ(status(), QStringLiteral("Renamed to renamed.png"));
 }
@@ -224,54 +225,54 @@ protected:
 };
 
 TEST_F(TemplateCommands, SaveListAndLoadByTheTypedName) {
-    app.showSaveTemplateSheet = true;
+    app.editorScreen().showSaveTemplateSheet = true;
     app.editor->text().textOverlay.mutate([](TextOverlaySettings& t) {
         t.text = QStringLiteral("Sale!");
         t.fontSize = 42;
     });
-    app.templateNameDraft = QStringLiteral(" a/b ");
-    app.saveTextTemplate();
+    app.editorScreen().templateNameDraft = QStringLiteral(" a/b ");
+    app.editorScreen().saveTextTemplate();
     EXPECT_TRUE(QFile::exists(QDir(TextTemplateStore::directory()).filePath(QStringLiteral("a-b.json"))));
-    EXPECT_EQ(app.templateNames.get(), QStringList{QStringLiteral("a-b")});
-    EXPECT_FALSE(app.showSaveTemplateSheet.get());
+    EXPECT_EQ(app.editorScreen().templateNames.get(), QStringList{QStringLiteral("a-b")});
+    EXPECT_FALSE(app.editorScreen().showSaveTemplateSheet.get());
     EXPECT_EQ(status(), QStringLiteral("Text template saved: a/b"));
 
     app.editor->text().textOverlay = TextOverlaySettings();
-    app.showLoadTemplateSheet = true;
-    app.loadTextTemplate(QStringLiteral("a/b"));
+    app.editorScreen().showLoadTemplateSheet = true;
+    app.editorScreen().loadTextTemplate(QStringLiteral("a/b"));
     EXPECT_EQ(app.editor->text().textOverlay.get().text, QStringLiteral("Sale!"));
     EXPECT_EQ(app.editor->text().textOverlay.get().fontSize, 42);
-    EXPECT_FALSE(app.showLoadTemplateSheet.get());
+    EXPECT_FALSE(app.editorScreen().showLoadTemplateSheet.get());
     EXPECT_EQ(status(), QStringLiteral("Loaded template: a/b"));
 
-    app.templateNames = {};
-    app.refreshTemplateList();
-    EXPECT_EQ(app.templateNames.get(), QStringList{QStringLiteral("a-b")});
+    app.editorScreen().templateNames = {};
+    app.editorScreen().refreshTemplateList();
+    EXPECT_EQ(app.editorScreen().templateNames.get(), QStringList{QStringLiteral("a-b")});
 }
 
 TEST_F(TemplateCommands, FailuresKeepTheSheetsOpen) {
-    app.showSaveTemplateSheet = true;
-    app.templateNameDraft = QStringLiteral(" \n ");
-    app.saveTextTemplate();
+    app.editorScreen().showSaveTemplateSheet = true;
+    app.editorScreen().templateNameDraft = QStringLiteral(" \n ");
+    app.editorScreen().saveTextTemplate();
     EXPECT_EQ(status(), QStringLiteral("Enter a template name"));
-    EXPECT_TRUE(app.showSaveTemplateSheet.get());
+    EXPECT_TRUE(app.editorScreen().showSaveTemplateSheet.get());
 
-    app.templateNameDraft = QStringLiteral("x") + QChar(0);
-    app.saveTextTemplate();
+    app.editorScreen().templateNameDraft = QStringLiteral("x") + QChar(0);
+    app.editorScreen().saveTextTemplate();
     EXPECT_FALSE(status().isEmpty());
-    EXPECT_TRUE(app.showSaveTemplateSheet.get());
-    EXPECT_TRUE(app.templateNames.get().isEmpty());
+    EXPECT_TRUE(app.editorScreen().showSaveTemplateSheet.get());
+    EXPECT_TRUE(app.editorScreen().templateNames.get().isEmpty());
 
-    app.templateNameDraft = QStringLiteral("Gone");
-    app.saveTextTemplate();
+    app.editorScreen().templateNameDraft = QStringLiteral("Gone");
+    app.editorScreen().saveTextTemplate();
     ASSERT_TRUE(QFile::remove(QDir(TextTemplateStore::directory()).filePath(QStringLiteral("Gone.json"))));
-    app.showLoadTemplateSheet = true;
+    app.editorScreen().showLoadTemplateSheet = true;
     TextOverlaySettings style;
     style.text = QStringLiteral("unchanged");
     app.editor->text().textOverlay = style;
-    app.loadTextTemplate(QStringLiteral("Gone"));
+    app.editorScreen().loadTextTemplate(QStringLiteral("Gone"));
     EXPECT_TRUE(status().contains(QStringLiteral("no such file"))) << status().toStdString();
-    EXPECT_TRUE(app.showLoadTemplateSheet.get());
+    EXPECT_TRUE(app.editorScreen().showLoadTemplateSheet.get());
     EXPECT_EQ(app.editor->text().textOverlay.get(), style);
 }
 

@@ -1,4 +1,5 @@
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/system/Folders.h"
 
@@ -30,11 +31,11 @@ protected:
 
 TEST_F(GIFRoundTrip, EditedFrameIsWrittenAndPublished) {
     app.selectedModule = AppModule::gifCreator;
-    app.editorCategory = EditorCategory::tools;
+    app.editorScreen().editorCategory = EditorCategory::tools;
     app.openGIFFrameInEditor(frame("f0.png", 36, 24), 0);
     EXPECT_TRUE(app.isEditingGIFFrame());
     EXPECT_EQ(app.selectedModule.get(), AppModule::editor);
-    EXPECT_EQ(app.editorCategory.get(), EditorCategory::edit);
+    EXPECT_EQ(app.editorScreen().editorCategory.get(), EditorCategory::edit);
     EXPECT_EQ(status(), QStringLiteral("Editing GIF frame 1 \u2014 use Paint/EDIT/INSERT, then Return to GIF"));
     const QUuid token = *app.gifEditReturnToken.get();
 

@@ -1,5 +1,6 @@
 #include "app/core/AppModule.h"
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 
 #include <QCoreApplication>
@@ -96,19 +97,19 @@ TEST(ToolSelection, EveryToolPreparesTheEditorAsItsRowSays) {
             AppViewModel app;
             ImageEditorViewModel& e = *app.editor;
             app.selectedModule = AppModule::design;
-            app.editorCategory = EditorCategory::color;
-            app.showToolsPalette = true;
+            app.editorScreen().editorCategory = EditorCategory::color;
+            app.editorScreen().showToolsPalette = true;
             setBrush(e, low ? kLow : kHigh);
             e.brush().selectedBrush = EditorBrushTool::scatter == c.brush ? EditorBrushTool::draw : EditorBrushTool::scatter;
             e.selection().isQuickMaskMode = true;
             e.brush().brushSubtractMode = true;
 
-            app.selectTool(c.tool);
+            app.editorScreen().selectTool(c.tool);
 
-            EXPECT_EQ(app.activeStudioTool.get(), c.tool);
+            EXPECT_EQ(app.editorScreen().activeStudioTool.get(), c.tool);
             EXPECT_EQ(app.selectedModule.get(), AppModule::editor);
-            EXPECT_EQ(app.editorCategory.get(), EditorCategory::tools);
-            EXPECT_FALSE(app.showToolsPalette.get());
+            EXPECT_EQ(app.editorScreen().editorCategory.get(), EditorCategory::tools);
+            EXPECT_FALSE(app.editorScreen().showToolsPalette.get());
             EXPECT_EQ(e.brush().selectedBrush.get(), c.brush);
             EXPECT_EQ(e.brush().activeStudioEffect.get(), c.tool);
             const Brush want = low ? c.fromLow : c.fromHigh;
@@ -128,37 +129,37 @@ TEST(ToolSelection, EveryToolPreparesTheEditorAsItsRowSays) {
 
 TEST(ToolSelection, PaintReadyLineBeginsWithBrushAndObjectSelectionReportsLater) {
     AppViewModel app;
-    app.selectTool(StudioTool::paint);
+    app.editorScreen().selectTool(StudioTool::paint);
     EXPECT_TRUE(app.editor->statusText.get().startsWith(QStringLiteral("Brush ready \u2014")));
-    app.selectTool(StudioTool::objectSelect);
+    app.editorScreen().selectTool(StudioTool::objectSelect);
     EXPECT_EQ(app.editor->statusText.get(), QStringLiteral("Object Selection \u2014 detecting subject\u2026"));
     QCoreApplication::processEvents();  // the detection runs after selectTool has returned
     EXPECT_EQ(app.editor->statusText.get(), QStringLiteral("Object Selection \u2014 open a photo"));
-    EXPECT_EQ(app.activeStudioTool.get(), StudioTool::objectSelect);
+    EXPECT_EQ(app.editorScreen().activeStudioTool.get(), StudioTool::objectSelect);
 }
 
 TEST(ToolSelection, ModeSwitchesAndSelectionDependentLines) {
     AppViewModel app;
     ImageEditorViewModel& e = *app.editor;
     e.brush().cloneSourcePoint = QPointF(3, 4);
-    app.selectTool(StudioTool::cloneStamp);
+    app.editorScreen().selectTool(StudioTool::cloneStamp);
     EXPECT_FALSE(e.brush().cloneSourcePoint.get().has_value());
 
-    app.selectTool(StudioTool::dodge);
+    app.editorScreen().selectTool(StudioTool::dodge);
     EXPECT_EQ(e.brush().adjustColorMode.get(), AdjustColorBrushMode::dodge);
-    app.selectTool(StudioTool::burn);
+    app.editorScreen().selectTool(StudioTool::burn);
     EXPECT_EQ(e.brush().adjustColorMode.get(), AdjustColorBrushMode::burn);
-    app.selectTool(StudioTool::paint);
+    app.editorScreen().selectTool(StudioTool::paint);
     EXPECT_EQ(e.brush().adjustColorMode.get(), AdjustColorBrushMode::burn);  // only dodge and burn set it
 
     e.selection().selectionNormalized = QRectF(0.1, 0.1, 0.001, 0.5);  // too thin to count
-    app.selectTool(StudioTool::patch);
+    app.editorScreen().selectTool(StudioTool::patch);
     EXPECT_EQ(e.statusText.get(),
               QStringLiteral("Patch \u2014 drag to sample a source region into the tip (or marquee first)"));
     e.selection().selectionNormalized = QRectF(0.1, 0.1, 0.3, 0.3);
-    app.selectTool(StudioTool::patch);
+    app.editorScreen().selectTool(StudioTool::patch);
     EXPECT_EQ(e.statusText.get(), QStringLiteral("Patch \u2014 Apply Patch Selection, or drag to sample/blend"));
-    app.selectTool(StudioTool::contentAwareMove);
+    app.editorScreen().selectTool(StudioTool::contentAwareMove);
     EXPECT_EQ(e.statusText.get(), QStringLiteral("Content-Aware Move \u2014 drag selection to relocate"));
 }
 
@@ -166,13 +167,13 @@ TEST(ToolSelection, QuickMaskStaysOnUntilAnotherToolIsChosen) {
     AppViewModel app;
     ImageEditorViewModel& e = *app.editor;
     e.createBlankCanvas(64, 48, true);
-    app.selectTool(StudioTool::quickMask);
+    app.editorScreen().selectTool(StudioTool::quickMask);
     EXPECT_TRUE(e.selection().isQuickMaskMode.get());
     EXPECT_TRUE(e.selection().selectionMaskCIImage.get().has_value());
     EXPECT_EQ(e.statusText.get(), QStringLiteral("Quick Mask \u2014 paint white to select \u00B7 Brush\u2212 erases mask"));
-    app.selectTool(StudioTool::quickMask);
+    app.editorScreen().selectTool(StudioTool::quickMask);
     EXPECT_TRUE(e.selection().isQuickMaskMode.get());
-    app.selectTool(StudioTool::lasso);
+    app.editorScreen().selectTool(StudioTool::lasso);
     EXPECT_FALSE(e.selection().isQuickMaskMode.get());
     EXPECT_TRUE(e.selection().selectionMaskCIImage.get().has_value()) << "leaving the mode keeps the mask";
     EXPECT_TRUE(e.statusText.get().startsWith(QStringLiteral("Lasso \u2014")));
@@ -180,52 +181,52 @@ TEST(ToolSelection, QuickMaskStaysOnUntilAnotherToolIsChosen) {
 
 TEST(ToolPanel, PinnedPanelSurvivesCloseAndCategoryChanges) {
     AppViewModel app;
-    app.selectTool(StudioTool::blur);
+    app.editorScreen().selectTool(StudioTool::blur);
 
-    app.togglePinnedToolPanel();
-    EXPECT_TRUE(app.pinnedToolPanel.get());
+    app.editorScreen().togglePinnedToolPanel();
+    EXPECT_TRUE(app.editorScreen().pinnedToolPanel.get());
     EXPECT_EQ(app.editor->statusText.get(),
               QStringLiteral("Tool panel pinned \u2014 stays open when switching categories or tapping close"));
-    app.closeActiveStudioToolIfAllowed();
-    EXPECT_EQ(app.activeStudioTool.get(), StudioTool::blur);
+    app.editorScreen().closeActiveStudioToolIfAllowed();
+    EXPECT_EQ(app.editorScreen().activeStudioTool.get(), StudioTool::blur);
     EXPECT_EQ(app.editor->statusText.get(), QStringLiteral("Tool panel pinned \u2014 unpin to close"));
-    app.clearStudioToolOnCategoryChange(EditorCategory::color);
-    EXPECT_EQ(app.activeStudioTool.get(), StudioTool::blur);
-    app.selectTool(StudioTool::smudge);
-    EXPECT_TRUE(app.pinnedToolPanel.get()) << "tool changes keep the pin";
+    app.editorScreen().clearStudioToolOnCategoryChange(EditorCategory::color);
+    EXPECT_EQ(app.editorScreen().activeStudioTool.get(), StudioTool::blur);
+    app.editorScreen().selectTool(StudioTool::smudge);
+    EXPECT_TRUE(app.editorScreen().pinnedToolPanel.get()) << "tool changes keep the pin";
 
-    app.togglePinnedToolPanel();
-    EXPECT_FALSE(app.pinnedToolPanel.get());
+    app.editorScreen().togglePinnedToolPanel();
+    EXPECT_FALSE(app.editorScreen().pinnedToolPanel.get());
     EXPECT_EQ(app.editor->statusText.get(),
               QStringLiteral("Tool panel unpinned \u2014 close and category switch can dismiss the tool"));
     const QString before = app.editor->statusText.get();
-    app.clearStudioToolOnCategoryChange(EditorCategory::tools);
-    EXPECT_EQ(app.activeStudioTool.get(), StudioTool::smudge);
-    app.clearStudioToolOnCategoryChange(EditorCategory::text);
-    EXPECT_FALSE(app.activeStudioTool.get().has_value());
+    app.editorScreen().clearStudioToolOnCategoryChange(EditorCategory::tools);
+    EXPECT_EQ(app.editorScreen().activeStudioTool.get(), StudioTool::smudge);
+    app.editorScreen().clearStudioToolOnCategoryChange(EditorCategory::text);
+    EXPECT_FALSE(app.editorScreen().activeStudioTool.get().has_value());
     EXPECT_EQ(app.editor->statusText.get(), before) << "category changes write no status";
 
-    app.selectTool(StudioTool::blur);
-    app.closeActiveStudioToolIfAllowed();
-    EXPECT_FALSE(app.activeStudioTool.get().has_value());
+    app.editorScreen().selectTool(StudioTool::blur);
+    app.editorScreen().closeActiveStudioToolIfAllowed();
+    EXPECT_FALSE(app.editorScreen().activeStudioTool.get().has_value());
 }
 
 TEST(ToolPanel, TogglingThePinTwiceNotifiesTwice) {
     AppViewModel app;
-    QSignalSpy spy(&app, &ObservableObject::changed);
-    app.togglePinnedToolPanel();
-    app.togglePinnedToolPanel();
+    QSignalSpy spy(&app.editorScreen(), &ObservableObject::changed);
+    app.editorScreen().togglePinnedToolPanel();
+    app.editorScreen().togglePinnedToolPanel();
     EXPECT_EQ(spy.count(), 2);
 }
 
 TEST(ToolPanel, HelpSheetTakesTitleAndCatalogueText) {
     AppViewModel app;
-    app.presentToolHelp(QStringLiteral("Clone Stamp"));
-    EXPECT_TRUE(app.showToolHelp.get());
-    EXPECT_EQ(app.toolHelpTitle.get(), QStringLiteral("Clone Stamp"));
-    EXPECT_TRUE(app.toolHelpBody.get().startsWith(QStringLiteral("Clone Stamp copies")));
-    app.presentToolHelp(QStringLiteral("Gizmo"));
-    EXPECT_TRUE(app.toolHelpBody.get().startsWith(QStringLiteral("Gizmo: use the controls in this panel")));
+    app.editorScreen().presentToolHelp(QStringLiteral("Clone Stamp"));
+    EXPECT_TRUE(app.editorScreen().showToolHelp.get());
+    EXPECT_EQ(app.editorScreen().toolHelpTitle.get(), QStringLiteral("Clone Stamp"));
+    EXPECT_TRUE(app.editorScreen().toolHelpBody.get().startsWith(QStringLiteral("Clone Stamp copies")));
+    app.editorScreen().presentToolHelp(QStringLiteral("Gizmo"));
+    EXPECT_TRUE(app.editorScreen().toolHelpBody.get().startsWith(QStringLiteral("Gizmo: use the controls in this panel")));
 }
 
 }  // namespace

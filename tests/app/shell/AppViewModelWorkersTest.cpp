@@ -1,7 +1,8 @@
 // The root object's opens and autosave while the editor's work finishes only
 // when the test says so.
 #include "app/core/AppSettings.h"
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/widgets/DarkAppearance.h"
 #include "app/core/widgets/StatusLineLabel.h"
 #include "app/editor/session/ImageEditorViewModel.h"
@@ -62,14 +63,14 @@ protected:
 
 TEST_F(AppWorkersTest, OpenSwitchesToTheEditorOnlyOnceThePhotoHasOpened) {
     app->selectedModule = AppModule::design;
-    app->zoomScale = 3.0;
+    app->editorScreen().zoomScale = 3.0;
 
     panelAnswer = writeImage("a.png", 20, 20);
     app->openImage();
     EXPECT_EQ(app->selectedModule.get(), AppModule::design) << "still decoding";
     work.finishAll();
     EXPECT_EQ(app->selectedModule.get(), AppModule::editor);
-    EXPECT_EQ(app->zoomScale.get(), 1.0);
+    EXPECT_EQ(app->editorScreen().zoomScale.get(), 1.0);
 
     // A file that turns out unreadable on the worker leaves the module alone.
     app->selectedModule = AppModule::design;

@@ -1,12 +1,13 @@
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/geometry/CropPart.h"
 #include "app/editor/selection/SelectionPart.h"
-#include "app/shell/CommandRegistry.h"
+#include "app/core/registry/AppRegistries.h"
 #include "app/shell/ContentView.h"
 #include "app/shell/ImageDropDelegate.h"
 #include "app/shell/MainMenuCommands.h"
-#include "app/shell/commands/CommandIDs.h"
+#include "app/core/registry/CommandIDs.h"
 #include "platform/tasks/Clock.h"
 #include "platform/ui/SymbolIcons.h"
 
@@ -31,7 +32,8 @@ const QString E = QString(QChar(0x2026));
 TEST(CommandRegistry, IdsAndShortcutsAreUniqueAndEveryCommandRuns) {
     std::map<std::string, int> ids;
     std::map<QString, QString> shortcuts;
-    for (const Command& c : CommandRegistry::shared().commands()) {
+    AppViewModel app;
+    for (const Command& c : app.registries().commands.commands()) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(++ids[c.id], 1) << "the id is taken";
         EXPECT_TRUE(bool(c.run));
@@ -49,16 +51,16 @@ TEST(CommandRegistry, IdsAndShortcutsAreUniqueAndEveryCommandRuns) {
 
 TEST(CommandRegistry, EveryMenuEntryIsARegisteredCommandShownAsItIs) {
     std::vector<const Command*> entries;
-    for (const MainMenuCommands::Menu& menu : MainMenuCommands::layout()) {
-        for (const MainMenuCommands::Item& item : menu.items) {
+    AppViewModel app;
+    for (const MenuRegistry::Menu& menu : MainMenuCommands::layout(app)) {
+        for (const MenuEntry& item : menu.entries) {
             if (!item.command) continue;
-            const Command* c = CommandRegistry::shared().find(item.command);
+            const Command* c = app.registries().commands.find(item.command);
             ASSERT_NE(c, nullptr) << item.command;
             entries.push_back(c);
         }
     }
     QMainWindow window;
-    AppViewModel app;
     MainMenuCommands menus(window.menuBar(), [&app] { return &app; });
     ASSERT_EQ(menus.actions().size(), qsizetype(entries.size()));
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -78,11 +80,11 @@ TEST(CommandRegistry, PhotoMenuEntriesRunTheirOperations) {
             {CommandID::resetRotation, "Rotation reset to identity"},
         };
         for (const auto& [id, line] : bare) {
-            ASSERT_TRUE(CommandRegistry::shared().run(id, app)) << id;
+            ASSERT_TRUE(app.registries().commands.run(id)) << id;
             EXPECT_EQ(app.editor->statusText(), line) << id;
         }
-        EXPECT_FALSE(CommandRegistry::shared().find(CommandID::fillSelection)->isEnabled(app));
-        EXPECT_FALSE(CommandRegistry::shared().find(CommandID::freeTransform)->isEnabled(app));
+        EXPECT_FALSE(app.registries().commands.find(CommandID::fillSelection)->isEnabled());
+        EXPECT_FALSE(app.registries().commands.find(CommandID::freeTransform)->isEnabled());
     }
     AppViewModel app;
     app.editor->createBlankCanvas(80, 60, true);
@@ -91,15 +93,15 @@ TEST(CommandRegistry, PhotoMenuEntriesRunTheirOperations) {
     const std::pair<const char*, std::size_t> pixelEdits[] = {
         {CommandID::fillSelection, 1}, {CommandID::strokeSelection, 2}, {CommandID::contentAwareFill, 3}};
     for (const auto& [id, steps] : pixelEdits) {
-        EXPECT_TRUE(CommandRegistry::shared().find(id)->isEnabled(app)) << id;
-        ASSERT_TRUE(CommandRegistry::shared().run(id, app)) << id;
+        EXPECT_TRUE(app.registries().commands.find(id)->isEnabled()) << id;
+        ASSERT_TRUE(app.registries().commands.run(id)) << id;
         EXPECT_EQ(app.editor->history().imageUndoStack.size(), steps) << id << ": " << app.editor->statusText().toStdString();
     }
-    CommandRegistry::shared().run(CommandID::showInfo, app);
+    app.registries().commands.run(CommandID::showInfo);
     EXPECT_TRUE(app.editor->statusText().contains(QStringLiteral("80\u00d760"))) << app.editor->statusText().toStdString();
-    CommandRegistry::shared().run(CommandID::copyToClipboard, app);
+    app.registries().commands.run(CommandID::copyToClipboard);
     EXPECT_EQ(app.editor->statusText(), QStringLiteral("Copied to clipboard"));
-    CommandRegistry::shared().run(CommandID::freeTransform, app);
+    app.registries().commands.run(CommandID::freeTransform);
     EXPECT_TRUE(app.editor->crop().transformSession().has_value());
     app.editor->cancelTransformEdit();
 }
@@ -115,7 +117,7 @@ TEST(CommandRegistry, TextAndCutOutCommandsRunTheirOperations) {
     };
     for (const auto& [id, line] : cases) {
         AppViewModel app;
-        ASSERT_TRUE(CommandRegistry::shared().run(id, app)) << id;
+        ASSERT_TRUE(app.registries().commands.run(id)) << id;
         EXPECT_EQ(app.editor->statusText(), line) << id;
     }
 }
@@ -135,7 +137,7 @@ TEST(OpeningAPhoto, PanelCommandLineAndDropShareOneSequence) {
         std::function<void(AppViewModel&, ContentView&)> open;
     };
     const Case cases[] = {
-        {"open command", [](AppViewModel& app, ContentView&) { CommandRegistry::shared().run(CommandID::openImage, app); }},
+        {"open command", [](AppViewModel& app, ContentView&) { app.registries().commands.run(CommandID::openImage); }},
         {"command line", [&url](AppViewModel&, ContentView& view) { view.openURL(url); }},
         {"drop",
          [&url](AppViewModel&, ContentView& view) {
@@ -151,15 +153,15 @@ TEST(OpeningAPhoto, PanelCommandLineAndDropShareOneSequence) {
         AppViewModel app{AppViewModel::Options{.clock = &clock, .openPanel = [url] { return std::optional<QUrl>(url); }}};
         ContentView view(app);
         app.selectedModule = AppModule::design;
-        app.zoomScale = 3.0;
-        app.canvasPanOffset = QSizeF(20, 10);
-        app.canvasViewMode = CanvasViewMode::fill;
+        app.editorScreen().zoomScale = 3.0;
+        app.editorScreen().canvasPanOffset = QSizeF(20, 10);
+        app.editorScreen().canvasViewMode = CanvasViewMode::fill;
         c.open(app, view);
         EXPECT_EQ(app.editor->fileName(), "sample.png");
         EXPECT_EQ(app.selectedModule(), AppModule::editor);
-        EXPECT_EQ(app.zoomScale(), 1.0);
-        EXPECT_EQ(app.canvasPanOffset(), QSizeF(0, 0));
-        EXPECT_EQ(app.canvasViewMode(), CanvasViewMode::fit);
+        EXPECT_EQ(app.editorScreen().zoomScale(), 1.0);
+        EXPECT_EQ(app.editorScreen().canvasPanOffset(), QSizeF(0, 0));
+        EXPECT_EQ(app.editorScreen().canvasViewMode(), CanvasViewMode::fit);
     }
 }
 
@@ -173,11 +175,11 @@ TEST(OpeningAPhoto, AFileThatCannotBeReadLeavesTheViewAlone) {
     ManualClock clock;
     AppViewModel app{AppViewModel::Options{.clock = &clock}};
     app.selectedModule = AppModule::design;
-    app.zoomScale = 3.0;
+    app.editorScreen().zoomScale = 3.0;
     app.openImage(QUrl::fromLocalFile(path));
     EXPECT_FALSE(app.editor->hasImage());
     EXPECT_EQ(app.selectedModule(), AppModule::design);
-    EXPECT_EQ(app.zoomScale(), 3.0);
+    EXPECT_EQ(app.editorScreen().zoomScale(), 3.0);
     EXPECT_FALSE(app.editor->statusText().isEmpty()) << "the editor says why";
 }
 

@@ -1,6 +1,7 @@
 #include "app/core/AppSettings.h"
 #include "app/core/KVTheme.h"
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/design/DesignViewModel.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/shell/BottomActionBar.h"
@@ -11,8 +12,8 @@
 #include "app/core/widgets/EmptyModuleArea.h"
 #include "app/shell/ImageDropDelegate.h"
 #include "app/library/LibraryHubView.h"
-#include "app/shell/MainWindowSheets.h"
-#include "app/shell/ModuleViewRegistry.h"
+#include "app/editor/panels/EditorSheets.h"
+#include "app/core/registry/AppRegistries.h"
 #include "app/editor/tools/ToolsHomeView.h"
 #include "app/shell/TopModuleBar.h"
 #include "platform/system/UserDefaults.h"
@@ -82,7 +83,7 @@ TEST(ContentView, EveryModuleButtonShowsItsModuleAndOnlyToolsOpensThePalette) {
     Window w;
     for (AppModule m : allCases<AppModule>()) {
         SCOPED_TRACE(rawValue(m).toStdString());
-        w.app.showToolsPalette = false;
+        w.app.editorScreen().showToolsPalette = false;
         turn();
         w.view.moduleBar()->buttonFor(m)->click();
         turn();
@@ -92,32 +93,32 @@ TEST(ContentView, EveryModuleButtonShowsItsModuleAndOnlyToolsOpensThePalette) {
         ASSERT_TRUE(v);
         if (m == AppModule::toolsHome) {
             EXPECT_TRUE(qobject_cast<ToolsHomeView*>(v));
-            EXPECT_TRUE(w.app.showToolsPalette());
+            EXPECT_TRUE(w.app.editorScreen().showToolsPalette());
             EXPECT_EQ(w.view.sheetHost()->sheet(w.view.sheetHost()->presentedIndex()).name, "toolsPalette");
         } else if (m == AppModule::editor) {
             EXPECT_TRUE(qobject_cast<EditorWorkspaceView*>(v));
-            EXPECT_FALSE(w.app.showToolsPalette());
+            EXPECT_FALSE(w.app.editorScreen().showToolsPalette());
         } else if (m == AppModule::library) {
             auto* hub = qobject_cast<LibraryHubView*>(v);
             ASSERT_TRUE(hub);
             EXPECT_EQ(hub->tab(), 0);
             EXPECT_EQ(hub->segments()->segments(), QStringList{"Stickers"});
-            EXPECT_FALSE(w.app.showToolsPalette());
+            EXPECT_FALSE(w.app.editorScreen().showToolsPalette());
         } else {
             auto* empty = qobject_cast<EmptyModuleArea*>(v);
             ASSERT_TRUE(empty);
             EXPECT_EQ(empty->module(), m);
-            EXPECT_FALSE(w.app.showToolsPalette());
+            EXPECT_FALSE(w.app.editorScreen().showToolsPalette());
         }
     }
     // Choosing the tools module again while it is shown opens nothing.
     w.app.selectedModule = AppModule::toolsHome;
     turn();
-    w.app.showToolsPalette = false;
+    w.app.editorScreen().showToolsPalette = false;
     turn();
     w.view.moduleBar()->buttonFor(AppModule::toolsHome)->click();
     turn();
-    EXPECT_FALSE(w.app.showToolsPalette());
+    EXPECT_FALSE(w.app.editorScreen().showToolsPalette());
     // The gear selects the library, like the Library button.
     w.view.moduleBar()->gearButton()->click();
     turn();
@@ -126,14 +127,14 @@ TEST(ContentView, EveryModuleButtonShowsItsModuleAndOnlyToolsOpensThePalette) {
 
 TEST(ContentView, ARegisteredViewReplacesTheEmptyArea) {
     Window w;
-    ModuleViewRegistry::registerView(AppModule::batch, [](AppViewModel&, QWidget* parent) {
+    w.app.registries().modules.registerView(AppModule::batch, [](QWidget* parent) {
         auto* v = new QWidget(parent);
         v->setObjectName("batchView");
         return v;
     });
     w.app.selectedModule = AppModule::batch;
     EXPECT_EQ(w.view.moduleView()->objectName(), "batchView");
-    ModuleViewRegistry::unregisterView(AppModule::batch);
+    w.app.registries().modules.unregisterView(AppModule::batch);
     w.app.selectedModule = AppModule::viewer;
     w.app.selectedModule = AppModule::batch;
     EXPECT_TRUE(qobject_cast<EmptyModuleArea*>(w.view.moduleView()));
@@ -142,18 +143,18 @@ TEST(ContentView, ARegisteredViewReplacesTheEmptyArea) {
 TEST(BottomActionBar, ButtonsWriteTheirStatusTexts) {
     Window w;
     w.click("Original");
-    EXPECT_TRUE(w.app.compareOriginal());
+    EXPECT_TRUE(w.app.editorScreen().compareOriginal());
     EXPECT_EQ(w.bar().statusLine(), "Showing ORIGINAL (hold Compare to toggle)");
     w.click("Original");
-    EXPECT_TRUE(w.app.compareOriginal()) << "pressing Original again keeps the original shown";
+    EXPECT_TRUE(w.app.editorScreen().compareOriginal()) << "pressing Original again keeps the original shown";
     w.click("Compare");
-    EXPECT_FALSE(w.app.compareOriginal());
+    EXPECT_FALSE(w.app.editorScreen().compareOriginal());
     EXPECT_EQ(w.bar().statusLine(), "Compare: EDITED");
     w.click("Compare");
     EXPECT_EQ(w.bar().statusLine(), "Compare: ORIGINAL");
 
     w.click("Rulers");
-    EXPECT_TRUE(w.app.showCanvasRulers());
+    EXPECT_TRUE(w.app.editorScreen().showCanvasRulers());
     EXPECT_TRUE(w.bar().rulersOn());
     EXPECT_EQ(w.bar().button("Rulers")->style().color, KVTheme::accent());
     EXPECT_EQ(w.bar().statusLine(), "Rulers on (image pixels)");
@@ -161,7 +162,7 @@ TEST(BottomActionBar, ButtonsWriteTheirStatusTexts) {
     EXPECT_EQ(w.bar().statusLine(), "Rulers off");
     EXPECT_FALSE(w.bar().rulersOn());
     // Switched from elsewhere (menu, settings): the button follows.
-    w.app.showCanvasRulers = true;
+    w.app.editorScreen().showCanvasRulers = true;
     turn();
     EXPECT_TRUE(w.bar().rulersOn());
 
@@ -175,17 +176,17 @@ TEST(BottomActionBar, ButtonsWriteTheirStatusTexts) {
     EXPECT_EQ(w.app.design->circuitTool(), CircuitKind::led);
 
     w.click("More");
-    EXPECT_TRUE(w.app.showToolsPalette());
-    w.app.showToolsPalette = false;
+    EXPECT_TRUE(w.app.editorScreen().showToolsPalette());
+    w.app.editorScreen().showToolsPalette = false;
     w.click("Save");
-    EXPECT_TRUE(w.app.showSaveDialog());
+    EXPECT_TRUE(w.app.editorScreen().showSaveDialog());
 }
 
 TEST(BottomActionBar, MirrorsRefreshOnlyWhenAnObservedValueChanges) {
     Window w;
     const int before = w.bar().refreshCount();
     w.app.editor->statusText = QString();
-    w.app.zoomScale = 3.0;
+    w.app.editorScreen().zoomScale = 3.0;
     w.app.editor->crop().straightenDraftDegrees = 12.0;
     turn();
     EXPECT_EQ(w.bar().refreshCount(), before) << "none of the six observed values moved";
@@ -212,7 +213,7 @@ TEST(BottomActionBar, MirrorsRefreshOnlyWhenAnObservedValueChanges) {
 TEST(BottomActionBar, OpenGoesThroughThePanelAndACancelChangesNothing) {
     Window w;
     w.app.selectedModule = AppModule::batch;
-    w.app.zoomScale = 2.0;
+    w.app.editorScreen().zoomScale = 2.0;
     w.click("Open");
     EXPECT_EQ(w.panelShown, 1);
     EXPECT_EQ(w.app.selectedModule(), AppModule::batch);
@@ -222,7 +223,7 @@ TEST(BottomActionBar, OpenGoesThroughThePanelAndACancelChangesNothing) {
     w.nextPick = QUrl::fromLocalFile(QDir::homePath() + "/broken.jpg");
     w.click("Open");
     EXPECT_EQ(w.app.selectedModule(), AppModule::batch);
-    EXPECT_EQ(w.app.zoomScale(), 2.0);
+    EXPECT_EQ(w.app.editorScreen().zoomScale(), 2.0);
     EXPECT_EQ(w.bar().statusLine(), "Could not open broken.jpg");
 }
 
@@ -234,10 +235,10 @@ TEST(ContentView, SheetsFollowTheirFlagsAndAnyCloseLowersThem) {
         Published<bool>* flag;
     };
     const Case cases[] = {
-        {"saveDialog", &w.app.showSaveDialog},          {"toolsPalette", &w.app.showToolsPalette},
-        {"toolHelp", &w.app.showToolHelp},              {"rename", &w.app.showRenameSheet},
-        {"symbolsPicker", &w.app.showSymbolsPicker},    {"saveTemplate", &w.app.showSaveTemplateSheet},
-        {"loadTemplate", &w.app.showLoadTemplateSheet}, {"ocrResults", &w.app.editor->vision().showOCREditSheet},
+        {"saveDialog", &w.app.editorScreen().showSaveDialog},          {"toolsPalette", &w.app.editorScreen().showToolsPalette},
+        {"toolHelp", &w.app.editorScreen().showToolHelp},              {"rename", &w.app.editorScreen().showRenameSheet},
+        {"symbolsPicker", &w.app.editorScreen().showSymbolsPicker},    {"saveTemplate", &w.app.editorScreen().showSaveTemplateSheet},
+        {"loadTemplate", &w.app.editorScreen().showLoadTemplateSheet}, {"ocrResults", &w.app.editor->vision().showOCREditSheet},
         {"straighten", &w.app.editor->crop().showStraightenSheet}, {"grokImagine", &w.app.showGrokImagine},
         {"privacyPolicy", &w.app.showPrivacyPolicy},
     };
@@ -258,9 +259,9 @@ TEST(ContentView, SheetsFollowTheirFlagsAndAnyCloseLowersThem) {
 
 TEST(ContentView, ToolHelpAndSymbolsPickerSheetsAct) {
     Window w;
-    w.app.toolHelpTitle = QStringLiteral("Clone Stamp");
-    w.app.toolHelpBody = QStringLiteral("Alt-click to set the source.");
-    w.app.showToolHelp = true;
+    w.app.editorScreen().toolHelpTitle = QStringLiteral("Clone Stamp");
+    w.app.editorScreen().toolHelpBody = QStringLiteral("Alt-click to set the source.");
+    w.app.editorScreen().showToolHelp = true;
     turn();
     QDialog* help = w.view.sheetHost()->presentedDialog();
     ASSERT_TRUE(help);
@@ -271,20 +272,20 @@ TEST(ContentView, ToolHelpAndSymbolsPickerSheetsAct) {
     for (auto* b : help->findChildren<QPushButton*>())
         if (b->text() == "OK") b->click();
     turn();
-    EXPECT_FALSE(w.app.showToolHelp());
+    EXPECT_FALSE(w.app.editorScreen().showToolHelp());
 
-    w.app.showSymbolsPicker = true;
+    w.app.editorScreen().showSymbolsPicker = true;
     turn();
     QDialog* picker = w.view.sheetHost()->presentedDialog();
     ASSERT_TRUE(picker);
-    EXPECT_EQ(MainWindowSheets::pickerSymbols().size(), 40);
+    EXPECT_EQ(EditorSheets::pickerSymbols().size(), 40);
     const QString heart = QString(QChar(0x2665));
     auto* b = picker->findChild<QPushButton*>(QStringLiteral("symbol.") + heart);
     ASSERT_TRUE(b);
     b->click();
     turn();
     EXPECT_EQ(w.app.editor->text().textOverlay().text, QStringLiteral("Text") + heart);
-    EXPECT_FALSE(w.app.showSymbolsPicker());
+    EXPECT_FALSE(w.app.editorScreen().showSymbolsPicker());
     EXPECT_EQ(w.app.editor->statusText(), QStringLiteral("Inserted ") + heart);
     EXPECT_EQ(w.view.sheetHost()->presentedIndex(), -1);
 }

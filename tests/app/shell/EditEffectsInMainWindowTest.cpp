@@ -3,7 +3,7 @@
 // saved as a macro, replay onto the original photo.
 #include "../editor/canvas/CanvasTestSupport.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
 #include "app/core/widgets/DarkAppearance.h"
 #include "app/editor/effects/EffectsPart.h"
 #include "app/editor/panels/EditCategoryPanel.h"

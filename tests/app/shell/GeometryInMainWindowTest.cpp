@@ -4,7 +4,7 @@
 // grid on the window's canvas. Also run under Xvfb with the xcb platform.
 #include "../editor/canvas/CanvasTestSupport.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
 #include "app/core/KVTheme.h"
 #include "app/core/widgets/DarkAppearance.h"
 #include "app/editor/canvas/ImageCanvasView.h"

@@ -2,7 +2,8 @@
 #include "app/generation/GrokImagineAPI.h"
 #include "app/core/AppSettings.h"
 #include "app/shell/QuilmarEditorApp.h"
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/core/widgets/DarkAppearance.h"
 #include "app/shell/MainMenuCommands.h"
@@ -193,14 +194,14 @@ TEST(MainMenuCommands, EachItemReachesItsOperation) {
              EXPECT_TRUE(r.app.editor->hasImage());
              EXPECT_EQ(r.app.editor->fileName(), "sample.png");
          }},
-        {"Save", [](Rig& r) { EXPECT_TRUE(r.app.showSaveDialog()); }},
+        {"Save", [](Rig& r) { EXPECT_TRUE(r.app.editorScreen().showSaveDialog()); }},
         {"Grok Imagine" + E, [](Rig& r) { EXPECT_TRUE(r.app.showGrokImagine()); }},
         {"Privacy Policy" + E, [](Rig& r) { EXPECT_TRUE(r.app.showPrivacyPolicy()); }},
-        {"Fill", [](Rig& r) { EXPECT_EQ(r.app.canvasViewMode(), CanvasViewMode::fill); }},
-        {"1:1", [](Rig& r) { EXPECT_EQ(r.app.canvasViewMode(), CanvasViewMode::actual); }},
+        {"Fill", [](Rig& r) { EXPECT_EQ(r.app.editorScreen().canvasViewMode(), CanvasViewMode::fill); }},
+        {"1:1", [](Rig& r) { EXPECT_EQ(r.app.editorScreen().canvasViewMode(), CanvasViewMode::actual); }},
         {"Toggle Rulers",
          [](Rig& r) {
-             EXPECT_TRUE(r.app.showCanvasRulers());
+             EXPECT_TRUE(r.app.editorScreen().showCanvasRulers());
              EXPECT_EQ(r.app.editor->statusText(), "Rulers on (image pixels)");
          }},
         {"Toggle Inspector",
@@ -231,20 +232,20 @@ TEST(MainMenuCommands, TogglesReportTheirNewStateAndViewModesLeaveTheZoom) {
     Rig rig;
     rig.choose("Toggle Rulers");
     rig.choose("Toggle Rulers");
-    EXPECT_FALSE(rig.app.showCanvasRulers());
+    EXPECT_FALSE(rig.app.editorScreen().showCanvasRulers());
     EXPECT_EQ(rig.app.editor->statusText(), "Rulers off");
     rig.choose("Toggle Brush Mask");
     rig.choose("Toggle Brush Mask");
     EXPECT_EQ(rig.app.editor->statusText(), "Brush mask hidden (S)");
 
-    rig.app.zoomScale = 3.0;
+    rig.app.editorScreen().zoomScale = 3.0;
     rig.choose("1:1");
     QSignalSpy changed(&rig.app, &ObservableObject::changed);
     rig.choose("1:1");
     EXPECT_EQ(changed.count(), 0) << "the same mode again notifies nobody";
     rig.choose("Fit");
-    EXPECT_EQ(rig.app.canvasViewMode(), CanvasViewMode::fit);
-    EXPECT_EQ(rig.app.zoomScale(), 3.0);
+    EXPECT_EQ(rig.app.editorScreen().canvasViewMode(), CanvasViewMode::fit);
+    EXPECT_EQ(rig.app.editorScreen().zoomScale(), 3.0);
 }
 
 TEST(MainMenuCommands, UndoAndRedoActOnTheEditorWhateverModuleIsShown) {
@@ -372,7 +373,7 @@ TEST(MainMenuCommands, BareSTogglesTheBrushMaskButNeverWhileTypingInATextField) 
     line->setFocus();
     QTest::keyClick(line, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(rig.app.showCanvasRulers());
+    EXPECT_TRUE(rig.app.editorScreen().showCanvasRulers());
 }
 
 TEST(MainMenuCommands, Screenshot) {
@@ -419,8 +420,8 @@ TEST(MainMenuCommands, FileAndToolsItemsReachTheRootCommands) {
     EXPECT_EQ(rig.app.editor->statusText(), "Save or open a file on disk to rename");
     rig.openSample();
     rig.choose("Rename" + E);
-    EXPECT_TRUE(rig.app.showRenameSheet());
-    EXPECT_EQ(rig.app.renameDraft(), "sample");
+    EXPECT_TRUE(rig.app.editorScreen().showRenameSheet());
+    EXPECT_EQ(rig.app.editorScreen().renameDraft(), "sample");
 
     // Export asks for a PNG file, whatever the export settings say.
     AppSettings::setDefaultExportFormat("jpeg");

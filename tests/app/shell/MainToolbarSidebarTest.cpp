@@ -1,8 +1,9 @@
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
-#include "app/shell/CommandRegistry.h"
+#include "app/core/registry/AppRegistries.h"
 #include "app/shell/MainToolbar.h"
-#include "app/shell/commands/CommandIDs.h"
+#include "app/core/registry/CommandIDs.h"
 #include "app/shell/SidebarView.h"
 #include "app/core/widgets/DarkAppearance.h"
 #include "platform/ui/SymbolIcons.h"
@@ -50,7 +51,7 @@ TEST(MainToolbar, ControlsDriveTheRootState) {
     MainToolbar bar(app);
     bar.saveAction()->setEnabled(true);
     bar.saveAction()->trigger();
-    EXPECT_TRUE(app.showSaveDialog.get());
+    EXPECT_TRUE(app.editorScreen().showSaveDialog.get());
 
     const bool before = app.isInspectorVisible.get();
     app.selectedModule = AppModule::design;
@@ -64,8 +65,8 @@ TEST(MainToolbar, ControlsDriveTheRootState) {
     EXPECT_EQ(bar.viewModeButton(0)->text(), QStringLiteral("Fit"));
     EXPECT_EQ(bar.viewModeButton(2)->text(), QStringLiteral("1:1"));
     bar.viewModeButton(2)->click();
-    EXPECT_EQ(app.canvasViewMode.get(), CanvasViewMode::actual);
-    app.canvasViewMode = CanvasViewMode::fill;
+    EXPECT_EQ(app.editorScreen().canvasViewMode.get(), CanvasViewMode::actual);
+    app.editorScreen().canvasViewMode = CanvasViewMode::fill;
     turn();
     EXPECT_TRUE(bar.viewModeButton(1)->isChecked()) << "the picker follows changes made elsewhere";
 }
@@ -75,10 +76,10 @@ TEST(MainToolbar, FourLeftTurnsRestoreThePictureWithFourUndoSteps) {
     ImageEditorViewModel& e = *app.editor;
     e.createBlankCanvas(30, 20, true);
     e.adjustments.mutate([](ColorAdjustments& a) { a.exposure = 0.8; });
-    CommandRegistry::shared().run(CommandID::rotateLeft, app);
+    app.registries().commands.run(CommandID::rotateLeft);
     EXPECT_EQ(e.imagePixelSize(), QSizeF(20, 30));
     EXPECT_EQ(e.adjustments.get(), ColorAdjustments()) << "adjustments are dropped, not applied to the turn";
-    for (int i = 0; i < 3; ++i) CommandRegistry::shared().run(CommandID::rotateLeft, app);
+    for (int i = 0; i < 3; ++i) app.registries().commands.run(CommandID::rotateLeft);
     EXPECT_EQ(e.imagePixelSize(), QSizeF(30, 20));
     EXPECT_EQ(e.currentSourceImage()->extent().x, 0);
     EXPECT_EQ(e.currentSourceImage()->extent().y, 0);

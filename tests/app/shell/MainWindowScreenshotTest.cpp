@@ -1,7 +1,8 @@
 #include "app/core/AppSettings.h"
 #include "app/core/KVTheme.h"
 #include "app/shell/QuilmarEditorApp.h"
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/shell/ContentView.h"
 #include "app/editor/panels/EditorWorkspaceView.h"
 #include "app/core/widgets/DarkAppearance.h"
@@ -156,16 +157,16 @@ TEST(MainWindowScreenshot, LibraryHubDropFrameAndASheet) {
     EXPECT_LT(accentOnLeftEdge, drop.height() * 3 / 4) << "dashed, not solid";
     content->dropDelegate().dropExited();
 
-    app.toolHelpTitle = QStringLiteral("Clone Stamp");
-    app.toolHelpBody = QStringLiteral("Alt-click on the photo to pick the source, then paint over the spot to cover it.");
-    app.showToolHelp = true;
+    app.editorScreen().toolHelpTitle = QStringLiteral("Clone Stamp");
+    app.editorScreen().toolHelpBody = QStringLiteral("Alt-click on the photo to pick the source, then paint over the spot to cover it.");
+    app.editorScreen().showToolHelp = true;
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     QDialog* sheet = content->sheetHost()->presentedDialog();
     ASSERT_TRUE(sheet);
     applyLook(sheet);
     saveShot(sheet->grab().toImage(), "sheet-tool-help.png");
-    app.showToolHelp = false;
-    app.showSymbolsPicker = true;
+    app.editorScreen().showToolHelp = false;
+    app.editorScreen().showSymbolsPicker = true;
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     sheet = content->sheetHost()->presentedDialog();
     ASSERT_TRUE(sheet);

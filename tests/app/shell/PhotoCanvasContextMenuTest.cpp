@@ -1,4 +1,5 @@
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/widgets/DarkAppearance.h"
 #include "app/design/DesignViewModel.h"
 #include "app/editor/canvas/CanvasHistogramPanel.h"
@@ -8,12 +9,12 @@
 #include "app/editor/output/FileHandlingManager.h"
 #include "app/editor/layers/PhotoInfoOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
-#include "app/shell/CommandRegistry.h"
+#include "app/core/registry/AppRegistries.h"
 #include "app/shell/ContentView.h"
 #include "app/shell/MainMenuCommands.h"
-#include "app/shell/PhotoCanvasContextMenu.h"
+#include "app/editor/canvas/PhotoCanvasContextMenu.h"
 #include "app/shell/QuilmarEditorApp.h"
-#include "app/shell/commands/CommandIDs.h"
+#include "app/core/registry/CommandIDs.h"
 #include "platform/imaging/RenderContext.h"
 #include "platform/tasks/Clock.h"
 #include "TestPaths.h"
@@ -80,7 +81,7 @@ struct Rig {
     void open(int w = 4, int h = 2) { ASSERT_TRUE(editor.openImage(QUrl::fromLocalFile(writePhoto(dir, "p.png", w, h)))); }
     void choose(const QString& label) {
         QMenu menu;
-        PhotoCanvasContextMenu::fill(menu, app);
+        PhotoCanvasContextMenu::fill(menu, app.editorScreen());
         QAction* a = entry(menu, label);
         ASSERT_TRUE(a) << label.toStdString();
         a->trigger();
@@ -95,7 +96,7 @@ struct Rig {
 TEST(PhotoCanvasContextMenu, TwentySevenEntriesInSixGroupsThenTheRotateSubmenu) {
     Rig rig;
     QMenu menu;
-    PhotoCanvasContextMenu::fill(menu, rig.app);
+    PhotoCanvasContextMenu::fill(menu, rig.app.editorScreen());
     const QString e(QChar(0x2026));
     EXPECT_EQ(labels(menu),
               (QStringList{"New Blank Canvas" + e, "New Design Page" + e, "Open" + e, "Open Project" + e,
@@ -133,7 +134,7 @@ TEST(PhotoCanvasContextMenu, EnabledStatesOverPhotoRecognitionAndSelection) {
                     if (lines) rig.editor.vision().ocrLines = std::vector<OCRLineResult>{OCRLineResult{}};
                     if (side > 0) rig.editor.selection().selectionNormalized = QRectF(0.2, 0.2, side, side);
                     QMenu menu;
-                    PhotoCanvasContextMenu::fill(menu, rig.app);
+                    PhotoCanvasContextMenu::fill(menu, rig.app.editorScreen());
                     const bool selection = side > 0.002;
                     const std::pair<QString, bool> expected[] = {
                         {"Select Text in Photo", photo && !running},
@@ -169,7 +170,7 @@ TEST(PhotoCanvasContextMenu, EntriesRunTheirCommandsAfterTheMenuCloses) {
     EXPECT_EQ(rig.app.selectedModule(), AppModule::editor);
 
     rig.choose("Full Screen Preview");
-    EXPECT_EQ(rig.app.canvasViewMode(), CanvasViewMode::actual);
+    EXPECT_EQ(rig.app.editorScreen().canvasViewMode(), CanvasViewMode::actual);
     rig.choose("Show Info");
     EXPECT_EQ(rig.editor.statusText(), QString::fromUtf8("Blank-1920x1080.png · 1920×1080 · ") +
                                            estimatedColorSpaceName(rig.editor));
@@ -189,7 +190,7 @@ TEST(PhotoCanvasContextMenu, EntriesRunTheirCommandsAfterTheMenuCloses) {
     rig.choose("Save Project" + QString(QChar(0x2026)));
     EXPECT_EQ(rig.editor.statusText(), "Open a photo first");
     rig.choose("Save" + QString(QChar(0x2026)));
-    EXPECT_TRUE(rig.app.showSaveDialog());
+    EXPECT_TRUE(rig.app.editorScreen().showSaveDialog());
 }
 
 TEST(PhotoCanvasContextMenu, HalfTurnThenUndoLeavesAQuarterTurn) {
@@ -216,11 +217,11 @@ TEST(PhotoCanvasContextMenu, HalfTurnThenUndoLeavesAQuarterTurn) {
 
 TEST(PhotoCanvasContextMenu, ReturnToGIFHandsTheFrameBack) {
     Rig rig;
-    CommandRegistry::shared().run(CommandID::returnToGIF, rig.app);
+    rig.app.registries().commands.run(CommandID::returnToGIF);
     EXPECT_EQ(rig.editor.statusText(), "Not editing a GIF frame");
     rig.app.openGIFFrameInEditor(QUrl::fromLocalFile(writePhoto(rig.dir, "frame.png", 6, 4)), 2);
-    EXPECT_TRUE(CommandRegistry::shared().find(CommandID::returnToGIF)->isEnabled(rig.app));
-    CommandRegistry::shared().run(CommandID::returnToGIF, rig.app);
+    EXPECT_TRUE(rig.app.registries().commands.find(CommandID::returnToGIF)->isEnabled());
+    rig.app.registries().commands.run(CommandID::returnToGIF);
     EXPECT_TRUE(rig.app.pendingGIFFrameURL().has_value());
     EXPECT_EQ(rig.app.pendingGIFFrameIndex(), 2);
 }
@@ -280,7 +281,7 @@ TEST(ProgramWindow, EachKeyIsBoundOnceAndTextFieldsKeepTheirEditingKeys) {
     w.key(Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(w.app.editor->statusText(), "Select All");
     w.key(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(w.app.canvasViewMode(), CanvasViewMode::actual);
+    EXPECT_EQ(w.app.editorScreen().canvasViewMode(), CanvasViewMode::actual);
 
     // In a text field: the field's own editing, no command.
     auto* field = new QLineEdit(QStringLiteral("one two three"), w.window->centralWidget());
@@ -345,7 +346,7 @@ TEST(UnsavedEdits, LeavingAPhotoWithEditsInNoFileAsksFirst) {
     w.app.openImage(third);
     EXPECT_EQ(w.asked, 1);
     EXPECT_EQ(w.app.editor->fileName(), "second.png") << "cancel keeps the photo";
-    CommandRegistry::shared().run(CommandID::closePhoto, w.app);
+    w.app.registries().commands.run(CommandID::closePhoto);
     EXPECT_EQ(w.asked, 2);
     EXPECT_TRUE(w.app.editor->hasDocument());
     // Closing the window asks too, and cancel keeps it open.
@@ -382,7 +383,7 @@ TEST(UnsavedEdits, LeavingAPhotoWithEditsInNoFileAsksFirst) {
     w.app.editor->saveProject(QUrl::fromLocalFile(w.dir.filePath("P.zantprj")));
     w.app.editor->adjustments.mutate([](ColorAdjustments& a) { a.exposure = 0.3; });
     w.answer = AppViewModel::UnsavedEditsChoice::save;
-    CommandRegistry::shared().run(CommandID::closePhoto, w.app);
+    w.app.registries().commands.run(CommandID::closePhoto);
     EXPECT_EQ(w.asked, 6);
     EXPECT_FALSE(w.app.editor->hasDocument());
 }
@@ -415,7 +416,7 @@ TEST(ProgramWindow, SavesOverTheOpenedFileAndToAFolderPrintsAndShowsTheHistogram
     EXPECT_EQ(dialog->fields().saveFileName, "holiday.png");
     dialog->findChild<QPushButton*>("save.save")->click();
     turn();
-    EXPECT_FALSE(w.app.showSaveDialog());
+    EXPECT_FALSE(w.app.editorScreen().showSaveDialog());
     QFile saved(photo);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const QByteArray after = saved.readAll();
@@ -424,7 +425,7 @@ TEST(ProgramWindow, SavesOverTheOpenedFileAndToAFolderPrintsAndShowsTheHistogram
     EXPECT_EQ(w.app.editor->statusText(), "Exported holiday.png");
 
     // And a copy into a new folder.
-    w.app.saveImage();
+    w.app.editorScreen().saveImage();
     turn();
     dialog = w.window->findChild<SaveDialogView*>();
     ASSERT_NE(dialog, nullptr);
@@ -450,7 +451,7 @@ TEST(ProgramWindow, SavesOverTheOpenedFileAndToAFolderPrintsAndShowsTheHistogram
     EXPECT_TRUE(info.contains(QRegularExpression("Title:\\s+holiday.png\\n"))) << info.toStdString();
 
     // The histogram over the canvas.
-    w.app.showHistogram = true;
+    w.app.editorScreen().showHistogram = true;
     turn();
     auto* canvas = w.window->findChild<ImageCanvasView*>();
     ASSERT_NE(canvas, nullptr);

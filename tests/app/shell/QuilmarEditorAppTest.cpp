@@ -1,5 +1,5 @@
 #include "app/shell/QuilmarEditorApp.h"
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
 #include "platform/tasks/Clock.h"
 
 #include <QSignalSpy>

@@ -1,6 +1,7 @@
 #include "app/editor/output/FileHandlingManager.h"
 #include "app/core/AppSettings.h"
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/core/widgets/DarkAppearance.h"
 #include "app/shell/SettingsView.h"
@@ -215,10 +216,10 @@ TEST(SettingsView, RulersAndHardnessReachTheRunningProgram) {
     Rig rig;
     SettingsView view(rig.app);
     view.rulersToggle()->click();
-    EXPECT_TRUE(rig.app.showCanvasRulers());
+    EXPECT_TRUE(rig.app.editorScreen().showCanvasRulers());
     EXPECT_TRUE(AppSettings::showRulersDefault());
     view.rulersToggle()->click();
-    EXPECT_FALSE(rig.app.showCanvasRulers());
+    EXPECT_FALSE(rig.app.editorScreen().showCanvasRulers());
 
     view.hardnessSlider()->setValue(17);
     EXPECT_EQ(rig.app.editor->brush().brushHardness(), 17.0);

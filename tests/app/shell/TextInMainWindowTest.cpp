@@ -3,7 +3,8 @@
 // placed and burned into the photo.
 #include "../editor/canvas/CanvasTestSupport.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/widgets/DarkAppearance.h"
 #include "app/core/widgets/SymbolButton.h"
 #include "app/editor/canvas/ImageCanvasView.h"
@@ -78,7 +79,7 @@ TEST_F(TextWindow, TextPlacedWithAnEffectAndAFavouriteFontThenBurnedIn) {
     ASSERT_NE(workspace, nullptr);
     workspace->categoryButton(EditorCategory::text)->click();
     settle();
-    EXPECT_EQ(app.editorCategory(), EditorCategory::text);
+    EXPECT_EQ(app.editorScreen().editorCategory(), EditorCategory::text);
     auto* panel = window->findChild<InsertCategoryPanel*>();
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->isVisible());

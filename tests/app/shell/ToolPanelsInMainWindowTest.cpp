@@ -3,7 +3,8 @@
 // detection, the perspective crop and a content-aware move dragged on the canvas.
 #include "../editor/canvas/CanvasTestSupport.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/widgets/DarkAppearance.h"
 #include "app/editor/brush/BrushPart.h"
 #include "app/editor/canvas/ImageCanvasView.h"
@@ -58,7 +59,7 @@ struct ToolPanelsWindow : ::testing::Test {
         for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
     }
     void use(StudioTool tool) {
-        app.selectTool(tool);
+        app.editorScreen().selectTool(tool);
         settle();
     }
     QPushButton* panelButton(const char* name) { return window->findChild<QPushButton*>(QLatin1String(name)); }

@@ -3,7 +3,8 @@
 // Also run under Xvfb with the xcb platform.
 #include "../editor/canvas/CanvasTestSupport.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/widgets/DarkAppearance.h"
 #include "app/editor/canvas/ImageCanvasView.h"
 #include "app/editor/session/ImageEditorViewModel.h"
@@ -162,7 +163,7 @@ TEST_F(VisionWindow, CutOutRemoveBackgroundSubjectAndEyedropper) {
     EXPECT_LT(wall.red(), 60);
     editor.undo();
 
-    app.selectTool(StudioTool::objectSelect);
+    app.editorScreen().selectTool(StudioTool::objectSelect);
     editor.waitUntilIdle();
     for (int i = 0; i < 20 && !editor.statusText().contains(QStringLiteral("selected")) &&
                     !editor.statusText().contains(QStringLiteral("fallback"));
@@ -176,7 +177,7 @@ TEST_F(VisionWindow, CutOutRemoveBackgroundSubjectAndEyedropper) {
     EXPECT_NEAR(sel.center().x(), 1050.0 / 1500, 0.1) << "around the figure, not the text";
     shot(QStringLiteral("main-window-subject-selection.png"));
 
-    app.selectTool(StudioTool::eyedropper);
+    app.editorScreen().selectTool(StudioTool::eyedropper);
     settle();
     const QPointF on = canvasPoint(1050, 700);
     press(canvas(), on);

@@ -1,6 +1,6 @@
 #include "app/editor/canvas/CanvasBackground.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/canvas/CanvasBackdropPainter.h"
 #include "platform/observation/RefreshCoalescer.h"
@@ -9,11 +9,11 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-CanvasBackground::CanvasBackground(AppViewModel* appModel, QWidget* parent) : QWidget(parent), appModel_(appModel) {
+CanvasBackground::CanvasBackground(EditorScreen* appModel, QWidget* parent) : QWidget(parent), appModel_(appModel) {
     setAttribute(Qt::WA_OpaquePaintEvent, true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     if (appModel_ && appModel_->editor) {
-        new RefreshCoalescer(appModel_->editor.get(), [this] {
+        new RefreshCoalescer(appModel_->editor, [this] {
             if (int(CanvasBackdropPainter::lookFor(patternIndex())) != paintedLook_) update();
         }, this);
     }

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 class RefreshCoalescer;
 
 // The backdrop behind the canvas: diagonal hatch, checker or solid dark, by
@@ -12,7 +12,7 @@ class RefreshCoalescer;
 class CanvasBackground : public QWidget {
     Q_OBJECT
 public:
-    explicit CanvasBackground(AppViewModel* appModel, QWidget* parent = nullptr);
+    explicit CanvasBackground(EditorScreen* appModel, QWidget* parent = nullptr);
 
     // Makes `content` a child that fills the backdrop.
     void hold(QWidget* content);
@@ -22,7 +22,7 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
-    QPointer<AppViewModel> appModel_;
+    QPointer<EditorScreen> appModel_;
     // One band of the pattern, the backdrop's width and a few periods high,
     // repeated down the area: a pixmap of the whole backdrop would hold
     // megabytes for a repeating picture. Redone when the look, width, pixel

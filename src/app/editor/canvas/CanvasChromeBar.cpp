@@ -1,7 +1,7 @@
 #include "app/editor/canvas/CanvasChromeBar.h"
 
 #include "app/core/KVTheme.h"
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/canvas/CanvasNavigatorGeometry.h"
 #include "app/editor/canvas/CanvasViewport.h"
@@ -48,7 +48,7 @@ QLabel* decoration(const QPixmap& symbol, QWidget* parent) {
 int caption2Size() { return TextStyle::spec(TextRole::caption2).pixelSize; }
 
 // The photo's pixel size: the open photo's, else the one being opened.
-QSizeF photoPixels(const AppViewModel* app) {
+QSizeF photoPixels(const EditorScreen* app) {
     if (!app || !app->editor) return {0, 0};
     const QSizeF s = app->editor->imagePixelSize();
     if (s.width() > 0 && s.height() > 0) return s;
@@ -72,7 +72,7 @@ QPushButton* miniButton(const QString& title, QWidget* parent) {
 
 // ---------------------------------------------------------------- navigator
 
-CanvasMiniNavigator::CanvasMiniNavigator(AppViewModel* appModel, QWidget* parent)
+CanvasMiniNavigator::CanvasMiniNavigator(EditorScreen* appModel, QWidget* parent)
     : QWidget(parent), appModel_(appModel) {
     setFixedSize(160, 100);
     setCursor(Qt::CrossCursor);
@@ -147,7 +147,7 @@ double CanvasChromeBar::zoomForSlider(int value) {
     return CanvasZoom::applyFactor(value / 1000.0, 1.0);
 }
 
-CanvasChromeBar::CanvasChromeBar(AppViewModel* appModel, QWidget* parent) : QWidget(parent), appModel_(appModel) {
+CanvasChromeBar::CanvasChromeBar(EditorScreen* appModel, QWidget* parent) : QWidget(parent), appModel_(appModel) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 8, 12, 8);
@@ -220,7 +220,7 @@ CanvasChromeBar::CanvasChromeBar(AppViewModel* appModel, QWidget* parent) : QWid
 
     if (appModel_) {
         new RefreshCoalescer(appModel_, [this] { refresh(); }, this);
-        if (appModel_->editor) new RefreshCoalescer(appModel_->editor.get(), [this] { refresh(); }, this);
+        if (appModel_->editor) new RefreshCoalescer(appModel_->editor, [this] { refresh(); }, this);
         new RefreshCoalescer(CanvasViewport::of(appModel_), [this] { refresh(); }, this);
     }
     refresh();

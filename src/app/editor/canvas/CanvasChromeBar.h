@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 class QLabel;
 class QSlider;
 class SymbolButton;
@@ -14,7 +14,7 @@ class SymbolButton;
 class CanvasMiniNavigator : public QWidget {
     Q_OBJECT
 public:
-    explicit CanvasMiniNavigator(AppViewModel* appModel, QWidget* parent = nullptr);
+    explicit CanvasMiniNavigator(EditorScreen* appModel, QWidget* parent = nullptr);
     QSize sizeHint() const override { return {160, 100}; }
     // The accent frame: the part of the photo on the canvas, over the thumbnail.
     QRectF frameRect() const;
@@ -24,7 +24,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
-    QPointer<AppViewModel> appModel_;
+    QPointer<EditorScreen> appModel_;
     // Scaled once per preview, not per paint.
     qint64 thumbKey_ = 0;
     QSize thumbFor_;
@@ -36,7 +36,7 @@ private:
 class CanvasChromeBar : public QWidget {
     Q_OBJECT
 public:
-    explicit CanvasChromeBar(AppViewModel* appModel, QWidget* parent = nullptr);
+    explicit CanvasChromeBar(EditorScreen* appModel, QWidget* parent = nullptr);
 
     bool showNavigator() const { return showNavigator_; }
     CanvasMiniNavigator* navigator() const { return navigator_; }
@@ -53,7 +53,7 @@ protected:
 private:
     void refresh();
 
-    QPointer<AppViewModel> appModel_;
+    QPointer<EditorScreen> appModel_;
     bool showNavigator_ = true;
     QWidget* navigatorFrame_ = nullptr;
     CanvasMiniNavigator* navigator_ = nullptr;

@@ -1,7 +1,8 @@
+#include "app/core/ShellRequests.h"
 #include "app/editor/canvas/CanvasEmptyState.h"
 
 #include "app/core/KVTheme.h"
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/canvas/ContextMenuRegistry.h"
 #include "platform/ui/SymbolIcons.h"
 #include "platform/ui/TextStyle.h"
@@ -22,7 +23,7 @@ QString CanvasEmptyState::headline() { return QStringLiteral("Drop a photo or ri
 QString CanvasEmptyState::hint() { return QStringLiteral("TOOLS tab → drag to paint · INSERT → Place Text Layer"); }
 QString CanvasEmptyState::buttonTitle() { return QStringLiteral("Open Image…"); }
 
-CanvasEmptyState::CanvasEmptyState(AppViewModel* appModel, QWidget* parent) : QWidget(parent), appModel_(appModel) {
+CanvasEmptyState::CanvasEmptyState(EditorScreen* appModel, QWidget* parent) : QWidget(parent), appModel_(appModel) {
     auto* column = new QVBoxLayout(this);
     column->setSpacing(16);
     column->addStretch(1);
@@ -54,7 +55,7 @@ CanvasEmptyState::CanvasEmptyState(AppViewModel* appModel, QWidget* parent) : QW
                        "QPushButton:pressed { background: %3; }")
             .arg(css(accent), css(accent.lighter(112)), css(accent.darker(115))));
     connect(openButton_, &QPushButton::clicked, this, [this] {
-        if (appModel_) appModel_->openImage();
+        if (appModel_) appModel_->shell.openImage();
     });
     column->addWidget(openButton_, 0, Qt::AlignHCenter);
     column->addStretch(1);

@@ -2,14 +2,14 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 class QPushButton;
 
 // What the canvas shows with no photo: an invitation to open one.
 class CanvasEmptyState : public QWidget {
     Q_OBJECT
 public:
-    explicit CanvasEmptyState(AppViewModel* appModel, QWidget* parent = nullptr);
+    explicit CanvasEmptyState(EditorScreen* appModel, QWidget* parent = nullptr);
 
     static QString headline();
     static QString hint();
@@ -21,6 +21,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
-    QPointer<AppViewModel> appModel_;
+    QPointer<EditorScreen> appModel_;
     QPushButton* openButton_ = nullptr;
 };

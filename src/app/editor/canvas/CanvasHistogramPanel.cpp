@@ -1,6 +1,6 @@
 #include "app/editor/canvas/CanvasHistogramPanel.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/canvas/CanvasRegistrations.h"
 #include "app/editor/canvas/ImageCanvasView.h"
 #include "app/editor/canvas/RGBHistogramView.h"

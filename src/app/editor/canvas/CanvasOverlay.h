@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QPointF>
 
-class AppViewModel;
+class EditorScreen;
 class CanvasEditorBridge;
 class CanvasSharedState;
 class ImageCanvasView;
@@ -37,7 +37,7 @@ enum class CanvasLayerRow {
 
 // What every overlay is handed each time it draws or takes input.
 struct CanvasContext {
-    AppViewModel* appModel = nullptr;
+    EditorScreen* appModel = nullptr;
     CanvasEditorBridge* editor = nullptr;  // the editor, as the canvas reaches it
     ImageCanvasView* canvas = nullptr;
     CanvasSharedState* shared = nullptr;  // the canvas's state its drags and overlays share

@@ -1,5 +1,7 @@
 #include "app/editor/canvas/CanvasRegistrations.h"
 
+#include "app/editor/canvas/PhotoCanvasContextMenu.h"
+
 #include "app/editor/canvas/CanvasHistogramPanel.h"
 #include "app/editor/canvas/CanvasSelectionTools.h"
 #include "app/editor/canvas/CanvasStandardOverlays.h"
@@ -67,11 +69,13 @@ void registerAll() {
     if (s.registered) return;
     s.registered = true;
     for (Registration family : kFamilies) family(s.registrar);
+    PhotoCanvasContextMenu::registerWithCanvas();
 }
 
 void unregisterAll() {
     State& s = state();
     s.registrar.removeAll();
+    PhotoCanvasContextMenu::unregisterFromCanvas();
     s.registered = false;
 }
 

@@ -1,6 +1,6 @@
 #include "app/editor/canvas/CanvasStandardOverlays.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/canvas/CanvasEditorBridge.h"
 #include "app/editor/canvas/CanvasRegistrations.h"
 #include "app/editor/canvas/CanvasRulers.h"

@@ -1,6 +1,6 @@
 #include "app/editor/canvas/CanvasToolDrags.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/canvas/CanvasBrushStroke.h"
 #include "app/editor/canvas/CanvasEditorBridge.h"
 #include "app/editor/canvas/CanvasRegistrations.h"
@@ -126,7 +126,7 @@ private:
 class ZoomToolDrag final : public CanvasDragHandler {
 public:
     void ended(const CanvasDragEvent& e, const CanvasContext& ctx) override {
-        AppViewModel* app = ctx.appModel;
+        EditorScreen* app = ctx.appModel;
         if (!app) return;
         const bool alt = e.modifiers.testFlag(Qt::AltModifier);
         app->zoomScale = CanvasZoom::zoomToolResult(app->zoomScale(), e.translation, alt);

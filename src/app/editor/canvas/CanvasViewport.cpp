@@ -1,18 +1,18 @@
 #include "app/editor/canvas/CanvasViewport.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/canvas/CanvasGeometry.h"
 #include "app/editor/canvas/CanvasScreenView.h"
 
 #include <algorithm>
 
-CanvasViewport* CanvasViewport::of(AppViewModel* app) {
+CanvasViewport* CanvasViewport::of(EditorScreen* app) {
     if (!app) return nullptr;
     if (auto* v = app->findChild<CanvasViewport*>(QString(), Qt::FindDirectChildrenOnly)) return v;
     return new CanvasViewport(app);
 }
 
-std::optional<QRectF> CanvasViewport::displayRect(const AppViewModel& app, QSizeF photo) const {
+std::optional<QRectF> CanvasViewport::displayRect(const EditorScreen& app, QSizeF photo) const {
     const QSizeF container = containerSize();
     const double dpr = devicePixelRatio() > 0 ? devicePixelRatio() : 1.0;
     if (container.isEmpty() || !(photo.width() > 0) || !(photo.height() > 0)) return std::nullopt;
@@ -26,12 +26,12 @@ std::optional<QRectF> CanvasViewport::displayRect(const AppViewModel& app, QSize
     return CanvasGeometry(in).displayRect();
 }
 
-double CanvasViewport::photoScale(const AppViewModel& app, QSizeF photo) const {
+double CanvasViewport::photoScale(const EditorScreen& app, QSizeF photo) const {
     const std::optional<QRectF> d = displayRect(app, photo);
     return d ? CanvasScreenView::photoScale(*d, photo, devicePixelRatio() > 0 ? devicePixelRatio() : 1.0) : 0.0;
 }
 
-std::optional<QRectF> CanvasViewport::visiblePart(const AppViewModel& app, QSizeF photo) const {
+std::optional<QRectF> CanvasViewport::visiblePart(const EditorScreen& app, QSizeF photo) const {
     const std::optional<QRectF> d = displayRect(app, photo);
     if (!d || d->isEmpty()) return std::nullopt;
     const QRectF shown = d->intersected(QRectF(QPointF(0, 0), containerSize()));

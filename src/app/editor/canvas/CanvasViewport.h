@@ -7,28 +7,28 @@
 
 #include <optional>
 
-class AppViewModel;
+class EditorScreen;
 
 // The size of the canvas on screen, for the views beside it that speak of
 // what it shows (the zoom percentage, the navigator's frame). The canvas on
-// screen writes it; one per AppViewModel, found through it.
+// screen writes it; one per EditorScreen, found through it.
 class CanvasViewport : public ObservableObject {
     Q_OBJECT
 public:
     // The viewport of `app`, made on first use (null for a null app).
-    static CanvasViewport* of(AppViewModel* app);
+    static CanvasViewport* of(EditorScreen* app);
 
     Published<QSizeF> containerSize{this, QSizeF()};
     Published<double> devicePixelRatio{this, 1.0};
 
     // Where a photo of `photoPixels` lies on the canvas for the app's zoom,
     // pan and view mode (no pinch under way); none before a canvas reported.
-    std::optional<QRectF> displayRect(const AppViewModel& app, QSizeF photoPixels) const;
+    std::optional<QRectF> displayRect(const EditorScreen& app, QSizeF photoPixels) const;
     // Device pixels per photo pixel at that rectangle (0 when unknown).
-    double photoScale(const AppViewModel& app, QSizeF photoPixels) const;
+    double photoScale(const EditorScreen& app, QSizeF photoPixels) const;
     // The part of the photo on the canvas, as fractions of its width and
     // height (top-left origin), clipped to the photo; none when unknown.
-    std::optional<QRectF> visiblePart(const AppViewModel& app, QSizeF photoPixels) const;
+    std::optional<QRectF> visiblePart(const EditorScreen& app, QSizeF photoPixels) const;
 
 private:
     explicit CanvasViewport(QObject* parent) : ObservableObject(parent) {}

@@ -32,7 +32,7 @@ void remove(int handle) {
                list.end());
 }
 
-void fill(Menu which, QMenu& menu, AppViewModel& app, std::optional<QUuid> figure) {
+void fill(Menu which, QMenu& menu, EditorScreen& app, std::optional<QUuid> figure) {
     // A filler may register or remove others; run over a copy.
     const std::vector<Entry> list = entries();
     for (const Entry& e : list)

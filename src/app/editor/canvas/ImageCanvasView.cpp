@@ -1,7 +1,7 @@
 #include "app/editor/canvas/ImageCanvasView.h"
 
 #include "app/core/KVTheme.h"
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/canvas/CanvasEditorBridge.h"
 #include "app/editor/canvas/CanvasEmptyState.h"
@@ -37,7 +37,7 @@ constexpr double kWheelPanPerNotch = 48.0;
 
 }  // namespace
 
-ImageCanvasView::ImageCanvasView(AppViewModel* appModel, bool interactiveBrush, bool interactiveFigure, QWidget* parent)
+ImageCanvasView::ImageCanvasView(EditorScreen* appModel, bool interactiveBrush, bool interactiveFigure, QWidget* parent)
     : QWidget(parent), appModel_(appModel), interactiveBrush_(interactiveBrush), interactiveFigure_(interactiveFigure) {
     setAttribute(Qt::WA_AcceptTouchEvents, false);
     setMouseTracking(false);
@@ -85,7 +85,7 @@ ImageCanvasView::~ImageCanvasView() {
 }
 
 ImageEditorViewModel* ImageCanvasView::editor() const {
-    return appModel_ ? appModel_->editor.get() : nullptr;
+    return appModel_ ? appModel_->editor : nullptr;
 }
 
 // ---------------------------------------------------------------- state
@@ -153,7 +153,7 @@ QSizeF ImageCanvasView::displaySize(QSizeF container, const QImage& image) const
 }
 
 namespace {
-CanvasGeometry::Inputs inputsFor(const AppViewModel* app, const CanvasEditorBridge* ed, QSizeF imageSize,
+CanvasGeometry::Inputs inputsFor(const EditorScreen* app, const CanvasEditorBridge* ed, QSizeF imageSize,
                                  QSizeF container, double magnification) {
     CanvasGeometry::Inputs in;
     in.container = container;

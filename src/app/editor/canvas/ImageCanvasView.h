@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 class CanvasEditorBridge;
 class CanvasEmptyState;
 class CanvasScreenFrames;
@@ -25,15 +25,15 @@ class RefreshCoalescer;
 // Shows the photo being edited at the shared zoom, pan and view mode, with
 // everything laid over it, and turns pointer input on it into editor
 // operations. It keeps no document state: zoom, pan and view mode live in
-// AppViewModel, images and tool settings in the editor.
+// EditorScreen, images and tool settings in the editor.
 class ImageCanvasView : public QWidget {
     Q_OBJECT
 public:
-    explicit ImageCanvasView(AppViewModel* appModel, bool interactiveBrush = false, bool interactiveFigure = false,
+    explicit ImageCanvasView(EditorScreen* appModel, bool interactiveBrush = false, bool interactiveFigure = false,
                              QWidget* parent = nullptr);
     ~ImageCanvasView() override;
 
-    AppViewModel* appModel() const { return appModel_; }
+    EditorScreen* appModel() const { return appModel_; }
     ImageEditorViewModel* editor() const;
     // How the canvas reaches the editor; tests put a recorder in its place.
     CanvasEditorBridge* editorBridge() const { return bridge_.get(); }
@@ -132,7 +132,7 @@ private:
     void paintOverlays(QPainter& p, const CanvasContext& ctx, bool zRaised);
     std::vector<CanvasOverlay*> overlaysTopFirst(const CanvasContext& ctx) const;
 
-    QPointer<AppViewModel> appModel_;
+    QPointer<EditorScreen> appModel_;
     std::unique_ptr<CanvasEditorBridge> bridge_;
     const bool interactiveBrush_;
     const bool interactiveFigure_;

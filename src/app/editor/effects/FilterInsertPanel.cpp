@@ -1,6 +1,6 @@
 #include "app/editor/effects/FilterInsertPanel.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/KVTheme.h"
 #include "app/editor/panels/PanelStyle.h"
 #include "app/editor/session/ImageEditorViewModel.h"
@@ -21,7 +21,7 @@ const QStringList& FilterInsertPanel::filters() {
     return names;
 }
 
-FilterInsertPanel::FilterInsertPanel(AppViewModel& appModel, QWidget* parent)
+FilterInsertPanel::FilterInsertPanel(EditorScreen& appModel, QWidget* parent)
     : QWidget(parent), editor_(*appModel.editor) {
     setObjectName(QStringLiteral("FilterInsertPanel"));
     auto* column = new QVBoxLayout(this);

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-class AppViewModel;
+class EditorScreen;
 class ImageEditorViewModel;
 class QPushButton;
 
@@ -13,7 +13,7 @@ class QPushButton;
 class FilterInsertPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit FilterInsertPanel(AppViewModel& appModel, QWidget* parent = nullptr);
+    explicit FilterInsertPanel(EditorScreen& appModel, QWidget* parent = nullptr);
 
     // In display order; each is also the effect's name.
     static const QStringList& filters();

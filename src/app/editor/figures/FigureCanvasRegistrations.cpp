@@ -1,6 +1,6 @@
 #include "app/editor/figures/FigureCanvasRegistrations.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/canvas/CanvasRegistrations.h"
 #include "app/editor/figures/FigureDrag.h"
 #include "app/editor/figures/FigureOverlay.h"
@@ -12,8 +12,8 @@
 
 namespace FigureCanvasRegistrations {
 
-void fillFigureMenu(QMenu& menu, AppViewModel& app, std::optional<QUuid> strokeID) {
-    ImageEditorViewModel* e = app.editor.get();
+void fillFigureMenu(QMenu& menu, EditorScreen& app, std::optional<QUuid> strokeID) {
+    ImageEditorViewModel* e = app.editor;
     if (!e) return;
     const bool targeted = strokeID.has_value() || e->figures().activeFigureStrokeID->has_value();
     QPointer<ImageEditorViewModel> editor(e);

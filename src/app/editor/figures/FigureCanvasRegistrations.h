@@ -3,7 +3,7 @@
 
 #include <optional>
 
-class AppViewModel;
+class EditorScreen;
 class CanvasRegistrar;
 class QMenu;
 
@@ -11,5 +11,5 @@ class QMenu;
 namespace FigureCanvasRegistrations {
 void registerAll(CanvasRegistrar& registrar);
 // The figure menu; with `strokeID` its commands first make that figure the active one.
-void fillFigureMenu(QMenu& menu, AppViewModel& app, std::optional<QUuid> strokeID);
+void fillFigureMenu(QMenu& menu, EditorScreen& app, std::optional<QUuid> strokeID);
 }  // namespace FigureCanvasRegistrations

@@ -1,6 +1,6 @@
 #include "app/editor/figures/FigureInsertPanel.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/KVTheme.h"
 #include "app/core/widgets/CaptionCheckBox.h"
 #include "app/core/widgets/ColorWell.h"
@@ -34,7 +34,7 @@ QLabel* sliderRow(QVBoxLayout* column, QWidget* parent, DoubleSlider* slider) {
 
 }  // namespace
 
-FigureInsertPanel::FigureInsertPanel(AppViewModel& app, QWidget* parent) : QWidget(parent), editor_(*app.editor) {
+FigureInsertPanel::FigureInsertPanel(EditorScreen& app, QWidget* parent) : QWidget(parent), editor_(*app.editor) {
     setObjectName(QStringLiteral("FigureInsertPanel"));
     FiguresPart& f = editor_.figures();
     auto* column = new QVBoxLayout(this);

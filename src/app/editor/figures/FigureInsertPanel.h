@@ -2,7 +2,7 @@
 #include <QString>
 #include <QWidget>
 
-class AppViewModel;
+class EditorScreen;
 class ColorWell;
 class CaptionCheckBox;
 class DoubleSlider;
@@ -17,7 +17,7 @@ class QPushButton;
 class FigureInsertPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit FigureInsertPanel(AppViewModel& app, QWidget* parent = nullptr);
+    explicit FigureInsertPanel(EditorScreen& app, QWidget* parent = nullptr);
 
     // The dash setting for the next figure; the active figure, when it is in
     // the list, takes it too.

@@ -1,6 +1,6 @@
 #include "app/editor/figures/FigureOverlay.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/KVTheme.h"
 #include "app/editor/canvas/CanvasEditorBridge.h"
 #include "app/editor/canvas/ContextMenuRegistry.h"

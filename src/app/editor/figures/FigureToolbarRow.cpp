@@ -1,7 +1,7 @@
 #include "app/editor/figures/FigureToolbarRow.h"
 
 #include "app/core/KVTheme.h"
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/core/widgets/SymbolButton.h"
 #include "platform/observation/RefreshCoalescer.h"
@@ -27,7 +27,7 @@ SymbolButton::Style toolStyle(bool selected) {
 
 }  // namespace
 
-FigureToolbarRow::FigureToolbarRow(AppViewModel& appModel, QWidget* parent) : QWidget(parent), appModel_(appModel) {
+FigureToolbarRow::FigureToolbarRow(EditorScreen& appModel, QWidget* parent) : QWidget(parent), appModel_(appModel) {
     setObjectName(QStringLiteral("FigureToolbarRow"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);

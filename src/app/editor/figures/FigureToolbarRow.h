@@ -5,7 +5,7 @@
 
 #include <map>
 
-class AppViewModel;
+class EditorScreen;
 class SymbolButton;
 
 // The row of figure tools shown above the canvas while the FIGURE category is chosen:
@@ -13,7 +13,7 @@ class SymbolButton;
 class FigureToolbarRow : public QWidget {
     Q_OBJECT
 public:
-    explicit FigureToolbarRow(AppViewModel& appModel, QWidget* parent = nullptr);
+    explicit FigureToolbarRow(EditorScreen& appModel, QWidget* parent = nullptr);
 
     SymbolButton* toolButton(FigureDrawTool tool) const;
     SymbolButton* closeButton() const { return close_; }
@@ -24,7 +24,7 @@ protected:
 private:
     void refresh();
 
-    AppViewModel& appModel_;
+    EditorScreen& appModel_;
     std::map<FigureDrawTool, SymbolButton*> buttons_;
     SymbolButton* close_ = nullptr;
 };

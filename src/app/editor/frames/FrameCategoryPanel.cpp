@@ -1,6 +1,6 @@
 #include "app/editor/frames/FrameCategoryPanel.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/KVTheme.h"
 #include "app/editor/frames/FrameStyleThumb.h"
 #include "app/editor/panels/PanelStyle.h"
@@ -44,7 +44,7 @@ std::vector<PhotoFrameStyle> FrameCategoryPanel::stylesForTab(int frameTab) {
     return styles;
 }
 
-FrameCategoryPanel::FrameCategoryPanel(AppViewModel& appModel, QWidget* parent)
+FrameCategoryPanel::FrameCategoryPanel(EditorScreen& appModel, QWidget* parent)
     : QWidget(parent), editor_(*appModel.editor) {
     setObjectName(QStringLiteral("FrameCategoryPanel"));
     auto* column = new QVBoxLayout(this);

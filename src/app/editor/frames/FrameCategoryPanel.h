@@ -7,7 +7,7 @@
 
 #include <vector>
 
-class AppViewModel;
+class EditorScreen;
 class FrameStyleThumb;
 class ImageEditorViewModel;
 class QGridLayout;
@@ -20,7 +20,7 @@ class QPushButton;
 class FrameCategoryPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit FrameCategoryPanel(AppViewModel& appModel, QWidget* parent = nullptr);
+    explicit FrameCategoryPanel(EditorScreen& appModel, QWidget* parent = nullptr);
 
     static const QStringList& tabTitles();
     // `none` first, then the open tab's styles in declaration order.

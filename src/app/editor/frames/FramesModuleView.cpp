@@ -1,6 +1,6 @@
 #include "app/editor/frames/FramesModuleView.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/KVTheme.h"
 #include "app/editor/canvas/CanvasBackground.h"
 #include "app/editor/canvas/ImageCanvasView.h"
@@ -70,7 +70,7 @@ private:
 
 }  // namespace
 
-FramesModuleView::FramesModuleView(AppViewModel& appModel, QWidget* parent)
+FramesModuleView::FramesModuleView(EditorScreen& appModel, QWidget* parent)
     : QWidget(parent), editor_(*appModel.editor) {
     setObjectName(QStringLiteral("FramesModuleView"));
     applyPageLook(this);

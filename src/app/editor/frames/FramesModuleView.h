@@ -6,7 +6,7 @@
 
 #include <vector>
 
-class AppViewModel;
+class EditorScreen;
 class FrameThumb;
 class ImageCanvasView;
 class ImageEditorViewModel;
@@ -21,7 +21,7 @@ class QSplitter;
 class FramesModuleView : public QWidget {
     Q_OBJECT
 public:
-    explicit FramesModuleView(AppViewModel& appModel, QWidget* parent = nullptr);
+    explicit FramesModuleView(EditorScreen& appModel, QWidget* parent = nullptr);
 
     // Picks the style; an equal one changes nothing.
     void tapStyle(PhotoFrameStyle style);

@@ -1,6 +1,6 @@
 #include "app/editor/geometry/CropOverlay.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/KVTheme.h"
 #include "app/editor/canvas/CanvasEditorBridge.h"
 #include "app/editor/canvas/ImageCanvasView.h"
@@ -57,7 +57,7 @@ public:
         actions->addWidget(apply);
         col->addLayout(actions);
 
-        if (AppViewModel* app = canvas.appModel()) {
+        if (EditorScreen* app = canvas.appModel()) {
             auto* watch = new RefreshCoalescer(app, [this] { refresh(); }, this);
             if (ImageEditorViewModel* ed = editor()) {
                 watch->observe(ed);
@@ -76,7 +76,7 @@ public:
 
     void refresh() {
         ImageEditorViewModel* ed = editor();
-        AppViewModel* app = canvas_ ? canvas_->appModel() : nullptr;
+        EditorScreen* app = canvas_ ? canvas_->appModel() : nullptr;
         const bool shown = ed && app && ed->crop().isCropping() && !app->compareOriginal() &&
                            !canvas_->displayImage().isNull();
         if (ed && ed->crop().cropAspectPreset() != shownPreset_) {

@@ -1,6 +1,6 @@
 #include "app/editor/geometry/TransformOverlay.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/KVTheme.h"
 #include "app/editor/canvas/CanvasEditorBridge.h"
 #include "app/editor/canvas/ImageCanvasView.h"
@@ -48,7 +48,7 @@ public:
         });
         row->addWidget(apply);
 
-        if (AppViewModel* app = canvas.appModel()) {
+        if (EditorScreen* app = canvas.appModel()) {
             auto* watch = new RefreshCoalescer(app, [this] { refresh(); }, this);
             if (ImageEditorViewModel* ed = editor()) {
                 watch->observe(ed);
@@ -60,7 +60,7 @@ public:
 
     void refresh() {
         ImageEditorViewModel* ed = editor();
-        AppViewModel* app = canvas_ ? canvas_->appModel() : nullptr;
+        EditorScreen* app = canvas_ ? canvas_->appModel() : nullptr;
         const std::optional<TransformEditSession>* session = ed ? &ed->crop().transformSession.get() : nullptr;
         const bool shown = session && session->has_value() && app && !app->compareOriginal() &&
                            !canvas_->displayImage().isNull();

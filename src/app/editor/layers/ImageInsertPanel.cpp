@@ -1,6 +1,6 @@
 #include "app/editor/layers/ImageInsertPanel.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/KVTheme.h"
 #include "app/editor/panels/PanelStyle.h"
 #include "app/editor/session/ImageEditorViewModel.h"
@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-ImageInsertPanel::ImageInsertPanel(AppViewModel& appModel, QWidget* parent)
+ImageInsertPanel::ImageInsertPanel(EditorScreen& appModel, QWidget* parent)
     : QWidget(parent), editor_(*appModel.editor) {
     setObjectName(QStringLiteral("ImageInsertPanel"));
     auto* column = new QVBoxLayout(this);

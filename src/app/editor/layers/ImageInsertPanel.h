@@ -1,7 +1,7 @@
 #pragma once
 #include <QWidget>
 
-class AppViewModel;
+class EditorScreen;
 class ImageEditorViewModel;
 class QPushButton;
 
@@ -10,7 +10,7 @@ class QPushButton;
 class ImageInsertPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit ImageInsertPanel(AppViewModel& appModel, QWidget* parent = nullptr);
+    explicit ImageInsertPanel(EditorScreen& appModel, QWidget* parent = nullptr);
 
     QPushButton* insertButton() const { return insert_; }
     QPushButton* blankCanvasButton() const { return blank_; }

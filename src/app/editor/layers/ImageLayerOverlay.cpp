@@ -1,6 +1,6 @@
 #include "app/editor/layers/ImageLayerOverlay.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/canvas/CanvasEditorBridge.h"
 #include "app/editor/canvas/CanvasSharedState.h"
 #include "app/editor/canvas/ImageCanvasView.h"

@@ -1,6 +1,6 @@
 #include "app/editor/layers/LayerCanvasRegistrations.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/canvas/CanvasRegistrations.h"
 #include "app/editor/layers/ImageLayerOverlay.h"
 #include "app/editor/layers/LayerContextMenu.h"

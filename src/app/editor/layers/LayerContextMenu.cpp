@@ -1,6 +1,6 @@
 #include "app/editor/layers/LayerContextMenu.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/layers/ExifInsertField.h"
 #include "app/editor/layers/LayerMenuEntries.h"
 #include "app/editor/layers/PhotoInfoOperations.h"
@@ -84,8 +84,8 @@ QString proposedTemplateName(const QStringList& saved) {
     }
 }
 
-QString boundaryTitle(const AppViewModel& app) {
-    const ImageEditorViewModel* e = app.editor.get();
+QString boundaryTitle(const EditorScreen& app) {
+    const ImageEditorViewModel* e = app.editor;
     bool shown = false;
     if (e) {
         if (const auto image = e->activeImageLayer(); image && image->showBoundary)
@@ -96,8 +96,8 @@ QString boundaryTitle(const AppViewModel& app) {
     return shown ? QStringLiteral("Hide Boundary") : QStringLiteral("Show Boundary");
 }
 
-void toggleBoundary(AppViewModel& app) {
-    ImageEditorViewModel* e = app.editor.get();
+void toggleBoundary(EditorScreen& app) {
+    ImageEditorViewModel* e = app.editor;
     if (!e) return;
     if (std::optional<CanvasImageLayer> image = e->activeImageLayer()) {
         image->showBoundary = !image->showBoundary;
@@ -108,8 +108,8 @@ void toggleBoundary(AppViewModel& app) {
     }
 }
 
-void copyToClipboard(AppViewModel& app) {
-    ImageEditorViewModel* e = app.editor.get();
+void copyToClipboard(EditorScreen& app) {
+    ImageEditorViewModel* e = app.editor;
     if (!e) return;
     if (const auto& text = e->text().activeTextLayer.get()) {
         if (QClipboard* board = QGuiApplication::clipboard()) board->setText(text->text);
@@ -122,11 +122,11 @@ void copyToClipboard(AppViewModel& app) {
     }
 }
 
-void fill(QMenu& menu, AppViewModel& app, std::optional<QUuid>) {
-    ImageEditorViewModel* e = app.editor.get();
+void fill(QMenu& menu, EditorScreen& app, std::optional<QUuid>) {
+    ImageEditorViewModel* e = app.editor;
     if (!e) return;
     QPointer<ImageEditorViewModel> editor(e);
-    QPointer<AppViewModel> appPtr(&app);
+    QPointer<EditorScreen> appPtr(&app);
     auto on = [&](QAction* a, auto run) {
         QObject::connect(a, &QAction::triggered, e, [editor, run] {
             if (editor) run(*editor);

@@ -1,6 +1,6 @@
 #include "app/editor/layers/LayersLitePanel.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/KVTheme.h"
 #include "app/core/widgets/DoubleSlider.h"
 #include "app/core/widgets/PanelText.h"
@@ -59,7 +59,7 @@ SymbolButton::Style eyeStyle(bool visible) {
 
 }  // namespace
 
-LayersLitePanel::LayersLitePanel(AppViewModel& app, QWidget* parent) : QWidget(parent), editor_(*app.editor) {
+LayersLitePanel::LayersLitePanel(EditorScreen& app, QWidget* parent) : QWidget(parent), editor_(*app.editor) {
     setObjectName(QStringLiteral("LayersLitePanel"));
     PanelText::setColor(this, KVTheme::text());
     column_ = new QVBoxLayout(this);

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-class AppViewModel;
+class EditorScreen;
 class ImageEditorViewModel;
 class QLabel;
 class QVBoxLayout;
@@ -18,7 +18,7 @@ class QVBoxLayout;
 class LayersLitePanel : public QWidget {
     Q_OBJECT
 public:
-    explicit LayersLitePanel(AppViewModel& app, QWidget* parent = nullptr);
+    explicit LayersLitePanel(EditorScreen& app, QWidget* parent = nullptr);
     ~LayersLitePanel() override;
 
     // The rows as last shown.

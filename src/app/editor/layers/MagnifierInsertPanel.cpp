@@ -1,6 +1,6 @@
 #include "app/editor/layers/MagnifierInsertPanel.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/KVTheme.h"
 #include "app/editor/layers/PlacementOperations.h"
 #include "app/editor/panels/PanelDoubleSlider.h"
@@ -35,7 +35,7 @@ QString MagnifierInsertPanel::diameterLabel(double diameter) {
     return QStringLiteral("Diameter ") + QString::number(shown);
 }
 
-MagnifierInsertPanel::MagnifierInsertPanel(AppViewModel& appModel, QWidget* parent)
+MagnifierInsertPanel::MagnifierInsertPanel(EditorScreen& appModel, QWidget* parent)
     : QWidget(parent), editor_(*appModel.editor) {
     setObjectName(QStringLiteral("MagnifierInsertPanel"));
     auto* column = new QVBoxLayout(this);

@@ -1,7 +1,7 @@
 #pragma once
 #include <QWidget>
 
-class AppViewModel;
+class EditorScreen;
 class ImageEditorViewModel;
 class PanelDoubleSlider;
 class QLabel;
@@ -12,7 +12,7 @@ class QPushButton;
 class MagnifierInsertPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit MagnifierInsertPanel(AppViewModel& appModel, QWidget* parent = nullptr);
+    explicit MagnifierInsertPanel(EditorScreen& appModel, QWidget* parent = nullptr);
 
     // "Zoom ×2.0" and "Diameter 220": one decimal, and the whole part.
     static QString zoomLabel(double zoom);

@@ -1,6 +1,7 @@
+#include "app/core/ShellRequests.h"
 #include "app/editor/layers/StickerInsertPanel.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/KVTheme.h"
 #include "app/editor/layers/StickerGridView.h"
 #include "app/editor/panels/PanelStyle.h"
@@ -58,7 +59,7 @@ std::vector<ContentPack> StickerInsertPanel::stickerPacks() {
     return out;
 }
 
-StickerInsertPanel::StickerInsertPanel(AppViewModel& appModel, QWidget* parent, UserStickerStore* store)
+StickerInsertPanel::StickerInsertPanel(EditorScreen& appModel, QWidget* parent, UserStickerStore* store)
     : QWidget(parent),
       appModel_(appModel),
       editor_(*appModel.editor),
@@ -193,7 +194,7 @@ void StickerInsertPanel::placeMain() {
     if (const std::optional<UserSticker> main = store_.mainSticker()) placeUserSticker(*main);
 }
 
-void StickerInsertPanel::openLibrary() { appModel_.selectedModule = AppModule::library; }
+void StickerInsertPanel::openLibrary() { appModel_.shell.showModule(AppModule::library); }
 
 QList<QPushButton*> StickerInsertPanel::stripButtons() const {
     return stripRow_->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly);

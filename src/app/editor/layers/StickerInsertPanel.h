@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-class AppViewModel;
+class EditorScreen;
 class ImageEditorViewModel;
 class QComboBox;
 class QHBoxLayout;
@@ -25,7 +25,7 @@ public:
     static constexpr int gridLimit = 120;
 
     // `store` defaults to the program's shared sticker store.
-    explicit StickerInsertPanel(AppViewModel& appModel, QWidget* parent = nullptr, UserStickerStore* store = nullptr);
+    explicit StickerInsertPanel(EditorScreen& appModel, QWidget* parent = nullptr, UserStickerStore* store = nullptr);
 
     // The first sticker pack of the catalogue, else "pearl-patterns".
     static QString initialPackID();
@@ -63,7 +63,7 @@ private:
     void showPack();
     void place(const QImage& picture);
 
-    AppViewModel& appModel_;
+    EditorScreen& appModel_;
     ImageEditorViewModel& editor_;
     UserStickerStore& store_;
     QString packID_;

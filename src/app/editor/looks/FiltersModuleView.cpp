@@ -1,6 +1,6 @@
 #include "app/editor/looks/FiltersModuleView.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/KVTheme.h"
 #include "app/editor/canvas/CanvasBackground.h"
 #include "app/editor/canvas/ImageCanvasView.h"
@@ -105,7 +105,7 @@ QColor FiltersModuleView::presetColor(FilterPreset preset) {
     return Qt::gray;
 }
 
-FiltersModuleView::FiltersModuleView(AppViewModel& appModel, QWidget* parent)
+FiltersModuleView::FiltersModuleView(EditorScreen& appModel, QWidget* parent)
     : QWidget(parent), editor_(*appModel.editor) {
     setObjectName(QStringLiteral("FiltersModuleView"));
     applyPageLook(this);

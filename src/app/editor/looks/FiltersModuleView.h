@@ -6,7 +6,7 @@
 
 #include <vector>
 
-class AppViewModel;
+class EditorScreen;
 class ImageCanvasView;
 class ImageEditorViewModel;
 class QAbstractButton;
@@ -18,7 +18,7 @@ class QScrollArea;
 class FiltersModuleView : public QWidget {
     Q_OBJECT
 public:
-    explicit FiltersModuleView(AppViewModel& appModel, QWidget* parent = nullptr);
+    explicit FiltersModuleView(EditorScreen& appModel, QWidget* parent = nullptr);
 
     static QColor presetColor(FilterPreset preset);
 

@@ -1,6 +1,6 @@
 #include "app/editor/output/SaveDialogView.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/KVTheme.h"
 #include "app/core/widgets/FlagSheet.h"
 #include "app/core/widgets/SegmentedControl.h"
@@ -298,7 +298,7 @@ void SaveDialogView::dismiss() {
 
 // ---- view
 
-SaveDialogView::SaveDialogView(AppViewModel& appModel, QWidget* parent)
+SaveDialogView::SaveDialogView(EditorScreen& appModel, QWidget* parent)
     : QDialog(parent), app_(appModel), editor_(*appModel.editor) {
     setObjectName(QStringLiteral("SaveDialogView"));
     setWindowTitle(QStringLiteral("Save"));

@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-class AppViewModel;
+class EditorScreen;
 class ImageEditorViewModel;
 class QCheckBox;
 class QLabel;
@@ -24,7 +24,7 @@ class StepperControl;
 // ("Save"), as a copy in a folder ("Save to Folder"), through the export panel
 // ("Save As…") or as a project, with one set of options. It is built anew for
 // every presentation and keeps nothing; closing it lowers
-// AppViewModel::showSaveDialog.
+// EditorScreen::showSaveDialog.
 class SaveDialogView : public QDialog {
     Q_OBJECT
 public:
@@ -48,7 +48,7 @@ public:
         qint64 jpegPreviewBytes = 0;
     };
 
-    explicit SaveDialogView(AppViewModel& appModel, QWidget* parent = nullptr);
+    explicit SaveDialogView(EditorScreen& appModel, QWidget* parent = nullptr);
     ~SaveDialogView() override;
 
     const Fields& fields() const { return fields_; }
@@ -89,7 +89,7 @@ private:
     void showJPEGPreview(const QImage& decoded, qint64 bytes);
     std::optional<double> dpiToWrite() const;
 
-    AppViewModel& app_;
+    EditorScreen& app_;
     ImageEditorViewModel& editor_;
     Fields fields_;
     QPointer<QDialog> previewSheet_;

@@ -1,6 +1,6 @@
 #include "app/editor/panels/ColorAdjustmentsInspector.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/KVTheme.h"
 #include "app/editor/panels/AdjustmentSliderRow.h"
 #include "app/editor/panels/PanelStyle.h"
@@ -41,13 +41,13 @@ const std::vector<Group>& groups() {
 
 }  // namespace
 
-ColorAdjustmentsInspector::ColorAdjustmentsInspector(AppViewModel& appModel, QWidget* parent)
+ColorAdjustmentsInspector::ColorAdjustmentsInspector(EditorScreen& appModel, QWidget* parent)
     : QWidget(parent), appModel_(appModel) {
     setObjectName(QStringLiteral("ColorAdjustmentsInspector"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(14);
-    new RefreshCoalescer(appModel_.editor.get(), [this] { refresh(); }, this);
+    new RefreshCoalescer(appModel_.editor, [this] { refresh(); }, this);
     refresh();
 }
 

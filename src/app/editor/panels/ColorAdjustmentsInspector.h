@@ -4,7 +4,7 @@
 #include <vector>
 
 class AdjustmentSliderRow;
-class AppViewModel;
+class EditorScreen;
 class QPushButton;
 
 // The main photo adjustments as ten sliders in "Light", "Color" and
@@ -12,7 +12,7 @@ class QPushButton;
 class ColorAdjustmentsInspector : public QWidget {
     Q_OBJECT
 public:
-    explicit ColorAdjustmentsInspector(AppViewModel& appModel, QWidget* parent = nullptr);
+    explicit ColorAdjustmentsInspector(EditorScreen& appModel, QWidget* parent = nullptr);
 
     const std::vector<AdjustmentSliderRow*>& rows() const { return rows_; }
     AdjustmentSliderRow* row(const QString& title) const;
@@ -23,7 +23,7 @@ private:
     void rebuild();
     void refresh();
 
-    AppViewModel& appModel_;
+    EditorScreen& appModel_;
     bool builtWithDocument_ = false;
     bool built_ = false;
     std::vector<AdjustmentSliderRow*> rows_;

@@ -1,6 +1,6 @@
 #include "app/editor/panels/ColorCategoryPanel.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/KVTheme.h"
 #include "app/editor/panels/AdjustmentSliderRow.h"
 #include "app/editor/panels/ColorAdjustmentsInspector.h"
@@ -28,7 +28,7 @@ AdjustmentSliderRow::Spec groupSlider(const char* title, double ColorAdjustments
 
 }  // namespace
 
-ColorCategoryPanel::ColorCategoryPanel(AppViewModel& appModel, QWidget* parent)
+ColorCategoryPanel::ColorCategoryPanel(EditorScreen& appModel, QWidget* parent)
     : QWidget(parent), appModel_(appModel), editor_(*appModel.editor) {
     setObjectName(QStringLiteral("ColorCategoryPanel"));
     using A = ColorAdjustments;

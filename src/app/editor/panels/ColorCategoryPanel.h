@@ -4,7 +4,7 @@
 #include <vector>
 
 class AdjustmentSliderRow;
-class AppViewModel;
+class EditorScreen;
 class ColorAdjustmentsInspector;
 class ImageEditorViewModel;
 class QCheckBox;
@@ -20,7 +20,7 @@ class QToolButton;
 class ColorCategoryPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit ColorCategoryPanel(AppViewModel& appModel, QWidget* parent = nullptr);
+    explicit ColorCategoryPanel(EditorScreen& appModel, QWidget* parent = nullptr);
 
     void autoLevels();
     void autoContrast();
@@ -43,7 +43,7 @@ private:
     QCheckBox* addSwitch(const QString& title, QWidget* parent);
     void refresh();
 
-    AppViewModel& appModel_;
+    EditorScreen& appModel_;
     ImageEditorViewModel& editor_;
     QComboBox* profile_ = nullptr;
     std::vector<AdjustmentSliderRow*> sliders_;

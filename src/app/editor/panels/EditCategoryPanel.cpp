@@ -1,6 +1,7 @@
+#include "app/core/ShellRequests.h"
 #include "app/editor/panels/EditCategoryPanel.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/KVTheme.h"
 #include "app/core/widgets/SymbolButton.h"
 #include "app/editor/panels/ChannelMixerSheet.h"
@@ -104,7 +105,7 @@ private:
 
 }  // namespace
 
-EditCategoryPanel::EditCategoryPanel(AppViewModel& appModel, QWidget* parent)
+EditCategoryPanel::EditCategoryPanel(EditorScreen& appModel, QWidget* parent)
     : QWidget(parent),
       appModel_(appModel),
       editor_(*appModel.editor),
@@ -426,15 +427,15 @@ void EditCategoryPanel::tapEffectTile(const QString& name) {
         s.showSelectiveColorSheet = true;
         return;
     case TileAction::studio3DObjects:
-        appModel_.selectedModule = AppModule::studio3D;
+        appModel_.shell.showModule(AppModule::studio3D);
         // The 3D studio's demonstration model is built with the 3D studio.
         editor_.statusText = name + QStringLiteral(" is not available yet");
         return;
     case TileAction::studio3DPlanes:
-        appModel_.selectedModule = AppModule::studio3D;
+        appModel_.shell.showModule(AppModule::studio3D);
         return;
     case TileAction::collage:
-        appModel_.selectedModule = AppModule::collage;
+        appModel_.shell.showModule(AppModule::collage);
         return;
     case TileAction::effect:
         editor_.applyEditEffect(name);

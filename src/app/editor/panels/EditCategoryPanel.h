@@ -3,7 +3,7 @@
 
 #include <map>
 
-class AppViewModel;
+class EditorScreen;
 class EditPanelState;
 class ImageEditorViewModel;
 class QAbstractButton;
@@ -22,7 +22,7 @@ class SymbolButton;
 class EditCategoryPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit EditCategoryPanel(AppViewModel& appModel, QWidget* parent = nullptr);
+    explicit EditCategoryPanel(EditorScreen& appModel, QWidget* parent = nullptr);
     ~EditCategoryPanel() override;
 
     EditPanelState& state() { return *state_; }
@@ -57,7 +57,7 @@ private:
     void addSheets();
     void refresh();
 
-    AppViewModel& appModel_;
+    EditorScreen& appModel_;
     ImageEditorViewModel& editor_;
     EditPanelState* state_;
     SheetHost* sheets_;

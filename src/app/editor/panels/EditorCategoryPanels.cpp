@@ -13,7 +13,7 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/text/InsertCategoryPanel.h"
 #include "app/editor/tools/ActiveToolPanel.h"
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 
 #include <QWidget>
 
@@ -35,19 +35,19 @@ void registerAdjustmentPanels() {
     static std::once_flag once;
     std::call_once(once, [] {
         auto add = [](EditorCategory c, Factory f) { factories().try_emplace(c, std::move(f)); };
-        add(EditorCategory::edit, [](AppViewModel& m, QWidget* p) { return new EditCategoryPanel(m, p); });
-        add(EditorCategory::color, [](AppViewModel& m, QWidget* p) { return new ColorCategoryPanel(m, p); });
-        add(EditorCategory::film, [](AppViewModel& m, QWidget* p) { return new FilmCategoryPanel(m, p); });
-        add(EditorCategory::light, [](AppViewModel& m, QWidget* p) { return new LightCategoryPanel(m, p); });
+        add(EditorCategory::edit, [](EditorScreen& m, QWidget* p) { return new EditCategoryPanel(m, p); });
+        add(EditorCategory::color, [](EditorScreen& m, QWidget* p) { return new ColorCategoryPanel(m, p); });
+        add(EditorCategory::film, [](EditorScreen& m, QWidget* p) { return new FilmCategoryPanel(m, p); });
+        add(EditorCategory::light, [](EditorScreen& m, QWidget* p) { return new LightCategoryPanel(m, p); });
         add(EditorCategory::tools,
-            [](AppViewModel& m, QWidget* p) { return makeToolsCategoryPanel(*m.editor, m, p); });
-        add(EditorCategory::figure, [](AppViewModel& m, QWidget* p) { return new FigureInsertPanel(m, p); });
-        add(EditorCategory::frame, [](AppViewModel& m, QWidget* p) { return new FrameCategoryPanel(m, p); });
-        add(EditorCategory::filter, [](AppViewModel& m, QWidget* p) { return new FilterInsertPanel(m, p); });
-        add(EditorCategory::text, [](AppViewModel& m, QWidget* p) { return new InsertCategoryPanel(m, p); });
-        add(EditorCategory::sticker, [](AppViewModel& m, QWidget* p) { return new StickerInsertPanel(m, p); });
-        add(EditorCategory::image, [](AppViewModel& m, QWidget* p) { return new ImageInsertPanel(m, p); });
-        add(EditorCategory::magnifier, [](AppViewModel& m, QWidget* p) { return new MagnifierInsertPanel(m, p); });
+            [](EditorScreen& m, QWidget* p) { return makeToolsCategoryPanel(*m.editor, m, p); });
+        add(EditorCategory::figure, [](EditorScreen& m, QWidget* p) { return new FigureInsertPanel(m, p); });
+        add(EditorCategory::frame, [](EditorScreen& m, QWidget* p) { return new FrameCategoryPanel(m, p); });
+        add(EditorCategory::filter, [](EditorScreen& m, QWidget* p) { return new FilterInsertPanel(m, p); });
+        add(EditorCategory::text, [](EditorScreen& m, QWidget* p) { return new InsertCategoryPanel(m, p); });
+        add(EditorCategory::sticker, [](EditorScreen& m, QWidget* p) { return new StickerInsertPanel(m, p); });
+        add(EditorCategory::image, [](EditorScreen& m, QWidget* p) { return new ImageInsertPanel(m, p); });
+        add(EditorCategory::magnifier, [](EditorScreen& m, QWidget* p) { return new MagnifierInsertPanel(m, p); });
     });
 }
 
@@ -63,7 +63,7 @@ bool hasFactory(EditorCategory category) {
     return factories().count(category) > 0;
 }
 
-QWidget* make(EditorCategory category, AppViewModel& appModel, QWidget* parent) {
+QWidget* make(EditorCategory category, EditorScreen& appModel, QWidget* parent) {
     registerAdjustmentPanels();
     const auto it = factories().find(category);
     if (it != factories().end() && it->second)

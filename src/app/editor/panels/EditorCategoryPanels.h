@@ -3,7 +3,7 @@
 
 #include <functional>
 
-class AppViewModel;
+class EditorScreen;
 class QWidget;
 
 // One factory per editor category: the right-hand panel asks here for a
@@ -13,12 +13,12 @@ class QWidget;
 // no factory shows the empty panel area.
 namespace EditorCategoryPanels {
 
-using Factory = std::function<QWidget*(AppViewModel& appModel, QWidget* parent)>;
+using Factory = std::function<QWidget*(EditorScreen& appModel, QWidget* parent)>;
 
 // Replaces any earlier factory of the category.
 void registerFactory(EditorCategory category, Factory factory);
 bool hasFactory(EditorCategory category);
 // A new panel of the category (the empty panel area when none is registered).
-QWidget* make(EditorCategory category, AppViewModel& appModel, QWidget* parent);
+QWidget* make(EditorCategory category, EditorScreen& appModel, QWidget* parent);
 
 }  // namespace EditorCategoryPanels

@@ -1,6 +1,6 @@
 #include "app/editor/panels/EditorRightPanel.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/KVTheme.h"
 #include "app/editor/panels/EditorCategoryPanels.h"
 #include "app/editor/panels/PanelStyle.h"
@@ -13,7 +13,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-EditorRightPanel::EditorRightPanel(AppViewModel& appModel, QWidget* parent) : QWidget(parent), appModel_(appModel) {
+EditorRightPanel::EditorRightPanel(EditorScreen& appModel, QWidget* parent) : QWidget(parent), appModel_(appModel) {
     setObjectName(QStringLiteral("EditorRightPanel"));
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -75,7 +75,7 @@ EditorRightPanel::EditorRightPanel(AppViewModel& appModel, QWidget* parent) : QW
 
     showCategory(appModel_.editorCategory.get());
     auto* coalescer = new RefreshCoalescer(&appModel_, [this] { refresh(); }, this);
-    coalescer->observe(appModel_.editor.get());
+    coalescer->observe(appModel_.editor);
     refresh();
 }
 

@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-class AppViewModel;
+class EditorScreen;
 class QPushButton;
 class QScrollArea;
 
@@ -13,7 +13,7 @@ class QScrollArea;
 class EditorRightPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit EditorRightPanel(AppViewModel& appModel, QWidget* parent = nullptr);
+    explicit EditorRightPanel(EditorScreen& appModel, QWidget* parent = nullptr);
 
     QWidget* categoryPanel() const { return panel_; }
     EditorCategory shownCategory() const { return shown_; }
@@ -33,7 +33,7 @@ private:
     void showCategory(EditorCategory category);
     void refresh();
 
-    AppViewModel& appModel_;
+    EditorScreen& appModel_;
     QScrollArea* scroll_ = nullptr;
     QWidget* panel_ = nullptr;
     EditorCategory shown_ = EditorCategory::edit;

@@ -1,7 +1,8 @@
+#include "app/core/ShellRequests.h"
 #include "app/editor/panels/EditorWorkspaceView.h"
 
 #include "app/core/KVTheme.h"
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/core/AppActions.h"
 #include "app/editor/canvas/CanvasBackground.h"
@@ -47,7 +48,7 @@ void fillWith(QWidget* w, const QColor& color) {
 
 }  // namespace
 
-EditorWorkspaceView::EditorWorkspaceView(AppViewModel& appModel, QWidget* parent)
+EditorWorkspaceView::EditorWorkspaceView(EditorScreen& appModel, QWidget* parent)
     : QWidget(parent), appModel_(appModel) {
     setObjectName(QStringLiteral("EditorWorkspaceView"));
     auto* column = new QVBoxLayout(this);
@@ -69,7 +70,7 @@ EditorWorkspaceView::EditorWorkspaceView(AppViewModel& appModel, QWidget* parent
     column->addWidget(work, 1);
 
     new RefreshCoalescer(&appModel_, [this] { refresh(); }, this);
-    new RefreshCoalescer(appModel_.editor.get(), [this] { refresh(); }, this);
+    new RefreshCoalescer(appModel_.editor, [this] { refresh(); }, this);
     refresh();
 }
 
@@ -159,7 +160,7 @@ QWidget* EditorWorkspaceView::buildEmptyState(QWidget* parent) {
     bp.setColor(QPalette::Button, KVTheme::accent());
     bp.setColor(QPalette::ButtonText, Qt::white);
     open->setPalette(bp);
-    connect(open, &QAbstractButton::clicked, this, [this] { appModel_.openImage(); });
+    connect(open, &QAbstractButton::clicked, this, [this] { appModel_.shell.openImage(); });
     openButton_ = open;
     col->addWidget(open, 0, Qt::AlignHCenter);
     col->addStretch(1);

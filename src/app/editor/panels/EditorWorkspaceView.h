@@ -5,7 +5,7 @@
 
 #include <map>
 
-class AppViewModel;
+class EditorScreen;
 class CanvasBackground;
 class ImageCanvasView;
 class FigureToolbarRow;
@@ -15,11 +15,11 @@ class SymbolButton;
 
 // The editor module's area of the main window: the category strip with the settings gear,
 // the figure toolbar while FIGURE is chosen, and the canvas beside the right-hand panel.
-// It keeps no state of its own; everything it shows comes from AppViewModel.
+// It keeps no state of its own; everything it shows comes from EditorScreen.
 class EditorWorkspaceView : public QWidget {
     Q_OBJECT
 public:
-    explicit EditorWorkspaceView(AppViewModel& appModel, QWidget* parent = nullptr);
+    explicit EditorWorkspaceView(EditorScreen& appModel, QWidget* parent = nullptr);
 
     // A tap on a category button: choose it, drop the tool unless it may stay, and for TOOLS
     // either close the palette (a tool is active) or pick the Brush.
@@ -46,7 +46,7 @@ private:
     void rebuildCanvas();
     void refresh();
 
-    AppViewModel& appModel_;
+    EditorScreen& appModel_;
     QScrollArea* strip_ = nullptr;
     std::map<EditorCategory, SymbolButton*> categoryButtons_;
     SymbolButton* gear_ = nullptr;

@@ -1,6 +1,6 @@
 #include "app/editor/panels/FilmCategoryPanel.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/KVTheme.h"
 #include "app/editor/looks/FilmLooks.h"
 #include "app/editor/panels/CategoryTabGrid.h"
@@ -36,7 +36,7 @@ const QStringList& FilmCategoryPanel::tabs() {
     return names;
 }
 
-FilmCategoryPanel::FilmCategoryPanel(AppViewModel& appModel, QWidget* parent)
+FilmCategoryPanel::FilmCategoryPanel(EditorScreen& appModel, QWidget* parent)
     : QWidget(parent), appModel_(appModel), editor_(*appModel.editor) {
     setObjectName(QStringLiteral("FilmCategoryPanel"));
     auto* column = new QVBoxLayout(this);

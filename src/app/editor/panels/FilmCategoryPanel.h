@@ -5,7 +5,7 @@
 
 #include <optional>
 
-class AppViewModel;
+class EditorScreen;
 class CategoryTabGrid;
 class ImageEditorViewModel;
 class LookTileGrid;
@@ -22,7 +22,7 @@ class QToolButton;
 class FilmCategoryPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit FilmCategoryPanel(AppViewModel& appModel, QWidget* parent = nullptr);
+    explicit FilmCategoryPanel(EditorScreen& appModel, QWidget* parent = nullptr);
 
     static const QStringList& tabs();
 
@@ -52,7 +52,7 @@ private:
     void showTiles();
     void refresh();
 
-    AppViewModel& appModel_;
+    EditorScreen& appModel_;
     ImageEditorViewModel& editor_;
     int filmTab_ = 0;
     std::optional<ColorAdjustments> draftSnapshot_;

@@ -1,6 +1,6 @@
 #include "app/editor/panels/InspectorViews.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/KVTheme.h"
 #include "app/editor/panels/ColorAdjustmentsInspector.h"
 #include "app/editor/panels/EditorCategoryPanels.h"
@@ -16,7 +16,7 @@
 
 #include <cmath>
 
-InspectorPanelView::InspectorPanelView(AppViewModel& appModel, QWidget* parent) : QWidget(parent) {
+InspectorPanelView::InspectorPanelView(EditorScreen& appModel, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("InspectorPanelView"));
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -34,14 +34,14 @@ InspectorPanelView::InspectorPanelView(AppViewModel& appModel, QWidget* parent) 
     column->addWidget(scroll);
 }
 
-ToolsInspector::ToolsInspector(AppViewModel& appModel, QWidget* parent) : QWidget(parent) {
+ToolsInspector::ToolsInspector(EditorScreen& appModel, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ToolsInspector"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(EditorCategoryPanels::make(EditorCategory::tools, appModel, this));
 }
 
-CutOutInspector::CutOutInspector(AppViewModel& appModel, QWidget* parent) : QWidget(parent) {
+CutOutInspector::CutOutInspector(EditorScreen& appModel, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("CutOutInspector"));
     auto* column = new QVBoxLayout(this);
     run_ = PanelStyle::accentButton(QStringLiteral("Run Cut Out AI"), this);
@@ -61,7 +61,7 @@ QString ViewerInspector::sizeText(double width, double height) {
     return QString::asprintf("%lld × %lld", whole(width), whole(height));
 }
 
-ViewerInspector::ViewerInspector(AppViewModel& appModel, QWidget* parent) : QWidget(parent) {
+ViewerInspector::ViewerInspector(EditorScreen& appModel, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ViewerInspector"));
     auto* column = new QVBoxLayout(this);
     column->setSpacing(8);

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-class AppViewModel;
+class EditorScreen;
 class ColorAdjustmentsInspector;
 class QLabel;
 class QPushButton;
@@ -12,7 +12,7 @@ class QPushButton;
 class InspectorPanelView : public QWidget {
     Q_OBJECT
 public:
-    explicit InspectorPanelView(AppViewModel& appModel, QWidget* parent = nullptr);
+    explicit InspectorPanelView(EditorScreen& appModel, QWidget* parent = nullptr);
     ColorAdjustmentsInspector* inspector() const { return inspector_; }
 
 private:
@@ -23,13 +23,13 @@ private:
 class ToolsInspector : public QWidget {
     Q_OBJECT
 public:
-    explicit ToolsInspector(AppViewModel& appModel, QWidget* parent = nullptr);
+    explicit ToolsInspector(EditorScreen& appModel, QWidget* parent = nullptr);
 };
 
 class CutOutInspector : public QWidget {
     Q_OBJECT
 public:
-    explicit CutOutInspector(AppViewModel& appModel, QWidget* parent = nullptr);
+    explicit CutOutInspector(EditorScreen& appModel, QWidget* parent = nullptr);
     QPushButton* runButton() const { return run_; }
 
 private:
@@ -39,7 +39,7 @@ private:
 class ViewerInspector : public QWidget {
     Q_OBJECT
 public:
-    explicit ViewerInspector(AppViewModel& appModel, QWidget* parent = nullptr);
+    explicit ViewerInspector(EditorScreen& appModel, QWidget* parent = nullptr);
     QLabel* nameLabel() const { return name_; }
     QLabel* sizeLabel() const { return size_; }
     // "4032 × 3024": each side without its fraction.

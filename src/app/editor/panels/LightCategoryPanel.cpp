@@ -1,6 +1,6 @@
 #include "app/editor/panels/LightCategoryPanel.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/KVTheme.h"
 #include "app/core/widgets/SymbolButton.h"
 #include "app/editor/panels/CategoryTabGrid.h"
@@ -40,7 +40,7 @@ QSpinBox* stepper(QWidget* parent, const QString& name) {
 
 }  // namespace
 
-LightCategoryPanel::LightCategoryPanel(AppViewModel& appModel, QWidget* parent)
+LightCategoryPanel::LightCategoryPanel(EditorScreen& appModel, QWidget* parent)
     : QWidget(parent), appModel_(appModel), editor_(*appModel.editor) {
     setObjectName(QStringLiteral("LightCategoryPanel"));
     auto* column = new QVBoxLayout(this);

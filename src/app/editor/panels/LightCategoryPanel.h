@@ -5,7 +5,7 @@
 
 #include <optional>
 
-class AppViewModel;
+class EditorScreen;
 class CategoryTabGrid;
 class ImageEditorViewModel;
 class LookTileGrid;
@@ -19,7 +19,7 @@ class QSpinBox;
 class LightCategoryPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit LightCategoryPanel(AppViewModel& appModel, QWidget* parent = nullptr);
+    explicit LightCategoryPanel(EditorScreen& appModel, QWidget* parent = nullptr);
 
     int lightTab() const { return lightTab_; }
     const std::optional<int>& selectedIndex() const { return selectedIndex_; }
@@ -49,7 +49,7 @@ private:
     void showTiles();
     void refresh();
 
-    AppViewModel& appModel_;
+    EditorScreen& appModel_;
     ImageEditorViewModel& editor_;
     int lightTab_ = 0;
     std::optional<int> selectedIndex_;

@@ -45,7 +45,7 @@ struct OpenedLegacyProject;
 struct OpenedProjectPackage;
 struct ProjectKeptItems;
 
-// The photo editor's state object: one per run, owned by AppViewModel, on the
+// The photo editor's state object: one per run, owned by EditorScreen, on the
 // main thread. Every editor view, menu command and automation step drives it.
 // Operations report their outcome in statusText and return nothing unless
 // noted. Operation groups live in ImageEditorViewModel+<Group>.cpp files.

@@ -1,6 +1,6 @@
 #include "app/editor/text/InsertCategoryPanel.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/KVTheme.h"
 #include "app/core/widgets/CaptionCheckBox.h"
 #include "app/core/widgets/ColorWell.h"
@@ -63,7 +63,7 @@ private:
 
 }  // namespace
 
-InsertCategoryPanel::InsertCategoryPanel(AppViewModel& appModel, QWidget* parent)
+InsertCategoryPanel::InsertCategoryPanel(EditorScreen& appModel, QWidget* parent)
     : QWidget(parent), app_(appModel), editor_(*appModel.editor) {
     setObjectName(QStringLiteral("InsertCategoryPanel"));
     favoriteFonts_ = FontFavorites::load(UserDefaults::standard());

@@ -11,7 +11,7 @@
 #include <optional>
 
 class AlignmentButton;
-class AppViewModel;
+class EditorScreen;
 class CaptionCheckBox;
 class ChromeButton;
 class ColorWell;
@@ -36,7 +36,7 @@ class TextColorSwatch;
 class InsertCategoryPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit InsertCategoryPanel(AppViewModel& appModel, QWidget* parent = nullptr);
+    explicit InsertCategoryPanel(EditorScreen& appModel, QWidget* parent = nullptr);
     ~InsertCategoryPanel() override;
 
     // View state, fresh for every showing.
@@ -92,7 +92,7 @@ private:
     void refresh();
     void fitTextField();
 
-    AppViewModel& app_;
+    EditorScreen& app_;
     ImageEditorViewModel& editor_;
     bool showFontBrowser_ = false;
     bool showMore_ = true;

@@ -1,6 +1,6 @@
 #include "app/editor/text/TextModuleView.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/KVTheme.h"
 #include "app/core/widgets/DoubleSlider.h"
 #include "app/core/widgets/PanelFrame.h"
@@ -30,7 +30,7 @@
 
 namespace B = TextPanelBindings;
 
-TextModuleView::TextModuleView(AppViewModel& appModel, QWidget* parent) : QWidget(parent), app_(appModel) {
+TextModuleView::TextModuleView(EditorScreen& appModel, QWidget* parent) : QWidget(parent), app_(appModel) {
     setObjectName(QStringLiteral("TextModuleView"));
     applyPageLook(this);
 
@@ -67,7 +67,7 @@ TextModuleView::TextModuleView(AppViewModel& appModel, QWidget* parent) : QWidge
     col->addWidget(splitter_, 1);
 
     auto* coalescer = new RefreshCoalescer(&app_.editor->text(), [this] { refresh(); }, this);
-    coalescer->observe(app_.editor.get());
+    coalescer->observe(app_.editor);
     refresh();
 }
 

@@ -3,7 +3,7 @@
 
 #include <map>
 
-class AppViewModel;
+class EditorScreen;
 class DoubleSlider;
 class ImageCanvasView;
 class QCheckBox;
@@ -17,7 +17,7 @@ class QSplitter;
 class TextModuleView : public QWidget {
     Q_OBJECT
 public:
-    explicit TextModuleView(AppViewModel& appModel, QWidget* parent = nullptr);
+    explicit TextModuleView(EditorScreen& appModel, QWidget* parent = nullptr);
 
     QPushButton* addButton() const { return add_; }
     QPlainTextEdit* captionField() const { return caption_; }
@@ -33,7 +33,7 @@ private:
     void refresh();
     void fitCaption();
 
-    AppViewModel& app_;
+    EditorScreen& app_;
     QPushButton* add_ = nullptr;
     QPlainTextEdit* caption_ = nullptr;
     QCheckBox* bold_ = nullptr;

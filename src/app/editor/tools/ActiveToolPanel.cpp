@@ -1,6 +1,6 @@
 #include "app/editor/tools/ActiveToolPanel.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/widgets/PanelFrame.h"
 #include "app/core/widgets/PanelText.h"
 #include "app/editor/layers/LayersLitePanel.h"
@@ -10,7 +10,7 @@
 
 #include <QVBoxLayout>
 
-ActiveToolPanel::ActiveToolPanel(AppViewModel& app, QWidget* parent) : QWidget(parent), app_(app) {
+ActiveToolPanel::ActiveToolPanel(EditorScreen& app, QWidget* parent) : QWidget(parent), app_(app) {
     setObjectName(QStringLiteral("ActiveToolPanel"));
     applyPanelLook(this);
     column_ = new QVBoxLayout(this);
@@ -29,7 +29,7 @@ ActiveToolPanel::ActiveToolPanel(AppViewModel& app, QWidget* parent) : QWidget(p
     new RefreshCoalescer(&app, [this] { follow(); }, this);
 }
 
-QWidget* ActiveToolPanel::makeOptionPanel(AppViewModel& app, std::optional<StudioTool> tool, QWidget* parent) {
+QWidget* ActiveToolPanel::makeOptionPanel(EditorScreen& app, std::optional<StudioTool> tool, QWidget* parent) {
     const ToolDescriptor* d = ToolRegistry::shared().find(tool.value_or(StudioTool::paint));
     if (d && d->optionsPanel) return d->optionsPanel(app, parent);
     return makeUnbuiltToolPanel(app, title(tool.value_or(StudioTool::paint)), parent);
@@ -52,7 +52,7 @@ void ActiveToolPanel::rebuild() {
     column_->insertWidget(0, panel_);
 }
 
-QWidget* makeToolsCategoryPanel(ImageEditorViewModel& editor, AppViewModel& app, QWidget* parent) {
+QWidget* makeToolsCategoryPanel(ImageEditorViewModel& editor, EditorScreen& app, QWidget* parent) {
     Q_UNUSED(editor);  // the same editor as app.editor; the right panel hands both to every category
     return new ActiveToolPanel(app, parent);
 }

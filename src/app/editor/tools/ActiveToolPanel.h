@@ -5,7 +5,7 @@
 
 #include <optional>
 
-class AppViewModel;
+class EditorScreen;
 class ImageEditorViewModel;
 class QVBoxLayout;
 
@@ -15,7 +15,7 @@ class QVBoxLayout;
 class ActiveToolPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit ActiveToolPanel(AppViewModel& app, QWidget* parent = nullptr);
+    explicit ActiveToolPanel(EditorScreen& app, QWidget* parent = nullptr);
 
     QWidget* optionPanel() const { return panel_; }
     // Where the compact layer list goes, under the divider.
@@ -23,13 +23,13 @@ public:
     std::optional<StudioTool> shownTool() const { return shown_; }
 
     // Builds the option panel of `tool` (the paint panel for none).
-    static QWidget* makeOptionPanel(AppViewModel& app, std::optional<StudioTool> tool, QWidget* parent);
+    static QWidget* makeOptionPanel(EditorScreen& app, std::optional<StudioTool> tool, QWidget* parent);
 
 private:
     void follow();
     void rebuild();
 
-    AppViewModel& app_;
+    EditorScreen& app_;
     QVBoxLayout* column_ = nullptr;
     QWidget* panel_ = nullptr;
     QWidget* layerSlot_ = nullptr;
@@ -38,4 +38,4 @@ private:
 };
 
 // The right panel's factory for the tools category.
-QWidget* makeToolsCategoryPanel(ImageEditorViewModel& editor, AppViewModel& app, QWidget* parent);
+QWidget* makeToolsCategoryPanel(ImageEditorViewModel& editor, EditorScreen& app, QWidget* parent);

@@ -1,6 +1,6 @@
 // Quick Selection and Object Selection: a hint and the commands on the
 // selection they make; Object Selection can also start the detection.
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/tools/OptionPanelParts.h"
 #include "app/editor/tools/SelectionOptionRows.h"
@@ -38,7 +38,7 @@ QHBoxLayout* commandRow(ImageEditorViewModel& e, std::initializer_list<Command> 
 
 }  // namespace
 
-QWidget* makeQuickSelectionToolPanel(AppViewModel& app, QWidget* parent) {
+QWidget* makeQuickSelectionToolPanel(EditorScreen& app, QWidget* parent) {
     ImageEditorViewModel& e = *app.editor;
     OptionPanelParts::showAsEffect(e, StudioTool::quickSelection);
     auto extra = [&e](QWidget* p) {
@@ -58,7 +58,7 @@ QWidget* makeQuickSelectionToolPanel(AppViewModel& app, QWidget* parent) {
     return c;
 }
 
-QWidget* makeObjectSelectToolPanel(AppViewModel& app, QWidget* parent) {
+QWidget* makeObjectSelectToolPanel(EditorScreen& app, QWidget* parent) {
     ImageEditorViewModel& e = *app.editor;
     OptionPanelParts::showAsEffect(e, StudioTool::objectSelect);
     auto extra = [&e](QWidget* p) {

@@ -1,6 +1,6 @@
 // The Bloom brush: the chrome without a strength row (Level is its strength)
 // and the three bloom values, each a field, a stepper and a slider.
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/widgets/PanelText.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/tools/OptionPanelParts.h"
@@ -9,7 +9,7 @@
 
 #include <QVBoxLayout>
 
-QWidget* makeBloomToolPanel(AppViewModel& app, QWidget* parent) {
+QWidget* makeBloomToolPanel(EditorScreen& app, QWidget* parent) {
     BrushPart& b = app.editor->brush();
     auto extra = [&b](QWidget* p) {
         QWidget* col = OptionPanelParts::column(p);

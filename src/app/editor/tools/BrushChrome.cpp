@@ -1,6 +1,6 @@
 #include "app/editor/tools/BrushChrome.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/widgets/CaptionCheckBox.h"
 #include "app/core/widgets/PanelFrame.h"
 #include "app/core/widgets/PanelHeaderBar.h"
@@ -33,7 +33,7 @@ QWidget* tipMarker(QWidget* parent) {
 
 }  // namespace
 
-BrushChrome::BrushChrome(AppViewModel& app, const QString& title, Switches sw, const Extra& extra, QWidget* parent)
+BrushChrome::BrushChrome(EditorScreen& app, const QString& title, Switches sw, const Extra& extra, QWidget* parent)
     : QWidget(parent), title_(title) {
     setObjectName(QStringLiteral("brushChrome"));
     ImageEditorViewModel& e = *app.editor;

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-class AppViewModel;
+class EditorScreen;
 class NumberRow;
 class PanelFooter;
 class PanelHeaderBar;
@@ -27,7 +27,7 @@ public:
     // Builds the panel's own controls inside the chrome's body.
     using Extra = std::function<QWidget*(QWidget* parent)>;
 
-    BrushChrome(AppViewModel& app, const QString& title, Switches switches, const Extra& extra,
+    BrushChrome(EditorScreen& app, const QString& title, Switches switches, const Extra& extra,
                 QWidget* parent = nullptr);
 
     const QString& title() const { return title_; }

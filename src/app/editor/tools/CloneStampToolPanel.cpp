@@ -1,7 +1,7 @@
 // Clone Stamp: where the source stands, the Aligned switch with what it
 // means, and a reset. The panel clears the subtract flag on show, since it
 // has no plus/minus pair to undo one left by the Eraser.
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/tools/OptionPanelParts.h"
 #include "app/editor/tools/ToolOptionPanels.h"
@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-QWidget* makeCloneStampToolPanel(AppViewModel& app, QWidget* parent) {
+QWidget* makeCloneStampToolPanel(EditorScreen& app, QWidget* parent) {
     ImageEditorViewModel& e = *app.editor;
     BrushPart& b = e.brush();
     b.brushSubtractMode = false;

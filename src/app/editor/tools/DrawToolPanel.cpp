@@ -2,7 +2,7 @@
 // stroke, strength, aspect, angle, colour, and the tip picker.
 #include "app/editor/tools/DrawToolPanel.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/widgets/ColorWell.h"
 #include "app/core/widgets/CaptionCheckBox.h"
 #include "app/core/widgets/PanelFrame.h"
@@ -132,7 +132,7 @@ private:
 
 }  // namespace
 
-QWidget* makeDrawToolPanel(AppViewModel& app, QWidget* parent) {
+QWidget* makeDrawToolPanel(EditorScreen& app, QWidget* parent) {
     ImageEditorViewModel& e = *app.editor;
     BrushPart& b = e.brush();
     PanelFrame* f = ToolPanelKit::frame(app, QStringLiteral("Draw"), parent);

@@ -1,6 +1,6 @@
 // Eyedropper: a click on the photo samples the paint colour; the button
 // samples the pixel at the photo's centre.
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/tools/OptionPanelParts.h"
 #include "app/editor/tools/ToolOptionPanels.h"
@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-QWidget* makeEyedropperToolPanel(AppViewModel& app, QWidget* parent) {
+QWidget* makeEyedropperToolPanel(EditorScreen& app, QWidget* parent) {
     ImageEditorViewModel& e = *app.editor;
     OptionPanelParts::showAsEffect(e, StudioTool::eyedropper);
     auto extra = [&e](QWidget* p) {

@@ -1,6 +1,6 @@
 // Gradient Fill: the style, the start colour (the paint colour) and the end
 // colour (the gradient's colorB), and what the next drag will do.
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/widgets/ColorWell.h"
 #include "app/core/widgets/PanelText.h"
 #include "app/core/widgets/SegmentedControl.h"
@@ -20,7 +20,7 @@ QString gradientFillHint(GradientFillStyle style, bool hasSelection) {
                         : QStringLiteral("Drag on the photo \u2014 linear gradient fills the full image.");
 }
 
-QWidget* makeGradientFillToolPanel(AppViewModel& app, QWidget* parent) {
+QWidget* makeGradientFillToolPanel(EditorScreen& app, QWidget* parent) {
     ImageEditorViewModel& e = *app.editor;
     auto extra = [&e](QWidget* p) {
         using namespace OptionPanelParts;

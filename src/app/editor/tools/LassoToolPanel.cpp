@@ -1,5 +1,5 @@
 // The one panel of the three lasso tools; the title picks the hint.
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/tools/OptionPanelParts.h"
 #include "app/editor/tools/SelectionOptionRows.h"
@@ -15,7 +15,7 @@ QString lassoHint(const QString& title) {
     return QStringLiteral("Freehand drag a closed path on the photo (Pixelmund-style lasso).");
 }
 
-QWidget* makeTitledLassoToolPanel(AppViewModel& app, const QString& title, QWidget* parent) {
+QWidget* makeTitledLassoToolPanel(EditorScreen& app, const QString& title, QWidget* parent) {
     ImageEditorViewModel& e = *app.editor;
     auto extra = [&e, title](QWidget* p) {
         using namespace OptionPanelParts;
@@ -33,12 +33,12 @@ QWidget* makeTitledLassoToolPanel(AppViewModel& app, const QString& title, QWidg
     return c;
 }
 
-QWidget* makeLassoToolPanel(AppViewModel& app, QWidget* parent) {
+QWidget* makeLassoToolPanel(EditorScreen& app, QWidget* parent) {
     return makeTitledLassoToolPanel(app, QStringLiteral("Lasso"), parent);
 }
-QWidget* makePolygonalLassoToolPanel(AppViewModel& app, QWidget* parent) {
+QWidget* makePolygonalLassoToolPanel(EditorScreen& app, QWidget* parent) {
     return makeTitledLassoToolPanel(app, QStringLiteral("Polygonal Lasso"), parent);
 }
-QWidget* makeMagneticLassoToolPanel(AppViewModel& app, QWidget* parent) {
+QWidget* makeMagneticLassoToolPanel(EditorScreen& app, QWidget* parent) {
     return makeTitledLassoToolPanel(app, QStringLiteral("Magnetic Lasso"), parent);
 }

@@ -1,6 +1,6 @@
 // Magic Wand: how a click grows the selection (tolerance, contiguous,
 // anti-alias), the feather, and the selection rows without Invert.
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/tools/OptionPanelParts.h"
 #include "app/editor/tools/SelectionOptionRows.h"
@@ -13,7 +13,7 @@
 #include <QCheckBox>
 #include <QVBoxLayout>
 
-QWidget* makeMagicWandToolPanel(AppViewModel& app, QWidget* parent) {
+QWidget* makeMagicWandToolPanel(EditorScreen& app, QWidget* parent) {
     ImageEditorViewModel& e = *app.editor;
     auto extra = [&e](QWidget* p) {
         using namespace OptionPanelParts;

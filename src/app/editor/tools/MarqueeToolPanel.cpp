@@ -1,5 +1,5 @@
 // Marquee: the selection shape, then the selection rows and a hint.
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/widgets/PanelText.h"
 #include "app/core/widgets/SegmentedControl.h"
 #include "app/editor/session/ImageEditorViewModel.h"
@@ -11,7 +11,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-QWidget* makeMarqueeToolPanel(AppViewModel& app, QWidget* parent) {
+QWidget* makeMarqueeToolPanel(EditorScreen& app, QWidget* parent) {
     ImageEditorViewModel& e = *app.editor;
     auto extra = [&e](QWidget* p) {
         using namespace OptionPanelParts;

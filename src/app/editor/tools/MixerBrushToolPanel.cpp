@@ -1,5 +1,5 @@
 // Mixer Brush: the paint colour and how wet, mixing and loaded the brush is.
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/widgets/ColorWell.h"
 #include "app/core/widgets/PanelText.h"
 #include "app/editor/session/ImageEditorViewModel.h"
@@ -10,7 +10,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-QWidget* makeMixerBrushToolPanel(AppViewModel& app, QWidget* parent) {
+QWidget* makeMixerBrushToolPanel(EditorScreen& app, QWidget* parent) {
     ImageEditorViewModel& e = *app.editor;
     auto extra = [&e](QWidget* p) {
         using namespace OptionPanelParts;

@@ -1,6 +1,6 @@
 // Adjust Color, Blur and Liquify: the brush chrome over a list of radio rows
 // that writes the tool's brush mode.
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/widgets/PanelText.h"
 #include "app/core/widgets/RadioList.h"
 #include "app/editor/session/ImageEditorViewModel.h"
@@ -37,7 +37,7 @@ RadioList* modeRows(const std::vector<Mode>& modes, Published<Mode>& field, Brus
 
 }  // namespace
 
-QWidget* makeAdjustColorToolPanel(AppViewModel& app, QWidget* parent) {
+QWidget* makeAdjustColorToolPanel(EditorScreen& app, QWidget* parent) {
     BrushPart& b = app.editor->brush();
     using M = AdjustColorBrushMode;
     auto extra = [&b](QWidget* p) {
@@ -65,7 +65,7 @@ QWidget* makeAdjustColorToolPanel(AppViewModel& app, QWidget* parent) {
     return c;
 }
 
-QWidget* makeBlurToolPanel(AppViewModel& app, QWidget* parent) {
+QWidget* makeBlurToolPanel(EditorScreen& app, QWidget* parent) {
     BrushPart& b = app.editor->brush();
     using M = BlurBrushMode;
     auto extra = [&b](QWidget* p) {
@@ -82,7 +82,7 @@ QWidget* makeBlurToolPanel(AppViewModel& app, QWidget* parent) {
     return c;
 }
 
-QWidget* makeLiquifyToolPanel(AppViewModel& app, QWidget* parent) {
+QWidget* makeLiquifyToolPanel(EditorScreen& app, QWidget* parent) {
     BrushPart& b = app.editor->brush();
     using M = LiquifyBrushMode;
     auto extra = [&b](QWidget* p) {

@@ -1,6 +1,6 @@
 // Hand, Zoom and Perspective Crop: a hint each; Zoom resets the view, and
 // Perspective Crop repeats its correction on demand.
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/tools/OptionPanelParts.h"
 #include "app/editor/tools/ToolOptionPanels.h"
@@ -16,8 +16,8 @@ using namespace OptionPanelParts;
 
 constexpr BrushChrome::Switches kNone{false, false, false, false};
 
-BrushChrome* navigationPanel(AppViewModel& app, const char* name, StudioTool tool, const QString& text,
-                             std::function<void(AppViewModel&, QWidget*, QVBoxLayout*)> more, QWidget* parent) {
+BrushChrome* navigationPanel(EditorScreen& app, const char* name, StudioTool tool, const QString& text,
+                             std::function<void(EditorScreen&, QWidget*, QVBoxLayout*)> more, QWidget* parent) {
     showAsEffect(*app.editor, tool);
     auto extra = [&app, text, more](QWidget* p) {
         QWidget* col = column(p);
@@ -33,17 +33,17 @@ BrushChrome* navigationPanel(AppViewModel& app, const char* name, StudioTool too
 
 }  // namespace
 
-QWidget* makeHandToolPanel(AppViewModel& app, QWidget* parent) {
+QWidget* makeHandToolPanel(EditorScreen& app, QWidget* parent) {
     return navigationPanel(app, "HandToolPanel", StudioTool::handTool, QStringLiteral("Drag the canvas to pan."), nullptr,
                            parent);
 }
 
-QWidget* makeZoomToolPanel(AppViewModel& app, QWidget* parent) {
+QWidget* makeZoomToolPanel(EditorScreen& app, QWidget* parent) {
     // Alt is the key the canvas reads for zooming out on these keyboards.
     return navigationPanel(
         app, "ZoomToolPanel", StudioTool::zoomTool,
         QStringLiteral("Click to zoom in \u00B7 Alt-click to zoom out \u00B7 drag vertically to scrub zoom."),
-        [](AppViewModel& a, QWidget* col, QVBoxLayout* l) {
+        [](EditorScreen& a, QWidget* col, QVBoxLayout* l) {
             auto* row = new QHBoxLayout;
             row->setContentsMargins(0, 0, 0, 0);
             QPushButton* actual = button(QStringLiteral("100%"), true, [&a] { a.resetZoom(); }, col);
@@ -63,11 +63,11 @@ QWidget* makeZoomToolPanel(AppViewModel& app, QWidget* parent) {
         parent);
 }
 
-QWidget* makePerspectiveCropToolPanel(AppViewModel& app, QWidget* parent) {
+QWidget* makePerspectiveCropToolPanel(EditorScreen& app, QWidget* parent) {
     return navigationPanel(
         app, "PerspectiveCropToolPanel", StudioTool::perspectiveCrop,
         QStringLiteral("Applies a perspective crop correction to the photo."),
-        [](AppViewModel& a, QWidget* col, QVBoxLayout* l) {
+        [](EditorScreen& a, QWidget* col, QVBoxLayout* l) {
             ImageEditorViewModel& e = *a.editor;
             QPushButton* again =
                 button(QStringLiteral("Apply Again"), true, [&e] { e.applyPerspectiveCropLite(); }, col);

@@ -80,7 +80,7 @@ void follow(QObject* owner, std::initializer_list<ObservableObject*> sources, st
     refresh();
 }
 
-BrushChrome* hintChrome(AppViewModel& app, const QString& title, BrushChrome::Switches switches, const QString& text,
+BrushChrome* hintChrome(EditorScreen& app, const QString& title, BrushChrome::Switches switches, const QString& text,
                         QWidget* parent) {
     return new BrushChrome(app, title, switches, [text](QWidget* p) { return hint(text, p); }, parent);
 }

@@ -55,7 +55,7 @@ void showAsEffect(ImageEditorViewModel& editor, StudioTool tool);
 void follow(QObject* owner, std::initializer_list<ObservableObject*> sources, std::function<void()> refresh);
 
 // A brush chrome whose extra slot holds one hint line.
-BrushChrome* hintChrome(AppViewModel& app, const QString& title, BrushChrome::Switches switches, const QString& hint,
+BrushChrome* hintChrome(EditorScreen& app, const QString& title, BrushChrome::Switches switches, const QString& hint,
                         QWidget* parent);
 
 }  // namespace OptionPanelParts

@@ -1,6 +1,6 @@
 // The paint bucket's panel: a switch to the paint brush, size, tolerance,
 // contiguous and smooth-edge fills, the fill, blend mode and opacity.
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/widgets/CaptionCheckBox.h"
 #include "app/core/widgets/PanelFrame.h"
 #include "app/core/widgets/PopUpPicker.h"
@@ -14,7 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-QWidget* makePaintBucketToolPanel(AppViewModel& app, QWidget* parent) {
+QWidget* makePaintBucketToolPanel(EditorScreen& app, QWidget* parent) {
     ImageEditorViewModel& e = *app.editor;
     BrushPart& b = e.brush();
     PanelFrame* f = ToolPanelKit::frame(app, QStringLiteral("Paint Bucket"), parent);

@@ -1,6 +1,6 @@
 #include "app/editor/tools/PaintColorPickerSheet.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/KVTheme.h"
 #include "app/core/widgets/SheetFrame.h"
 #include "app/core/widgets/SquareIconButton.h"
@@ -100,7 +100,7 @@ const std::vector<RGBAColor>& PaintColorPickerSheet::swatches() {
     return grid;
 }
 
-PaintColorPickerSheet::PaintColorPickerSheet(AppViewModel& app, QWidget* parent) : QDialog(parent), app_(app) {
+PaintColorPickerSheet::PaintColorPickerSheet(EditorScreen& app, QWidget* parent) : QDialog(parent), app_(app) {
     setObjectName(QStringLiteral("PaintColorPickerSheet"));
     // The code starts from the colour the bar shows, so "Copy #" copies what is seen.
     code_ = PaintColorCode::code(app.editor->brush().paintColor());
@@ -222,5 +222,5 @@ void PaintColorPickerSheet::refresh() {
 }
 
 namespace PaintPickerSheets {
-QDialog* makeColorPicker(AppViewModel& app, QWidget* parent) { return new PaintColorPickerSheet(app, parent); }
+QDialog* makeColorPicker(EditorScreen& app, QWidget* parent) { return new PaintColorPickerSheet(app, parent); }
 }  // namespace PaintPickerSheets

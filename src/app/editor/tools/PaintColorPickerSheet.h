@@ -5,7 +5,7 @@
 
 #include <vector>
 
-class AppViewModel;
+class EditorScreen;
 class QLabel;
 class SquareIconButton;
 
@@ -15,7 +15,7 @@ class SquareIconButton;
 class PaintColorPickerSheet : public QDialog {
     Q_OBJECT
 public:
-    PaintColorPickerSheet(AppViewModel& app, QWidget* parent = nullptr);
+    PaintColorPickerSheet(EditorScreen& app, QWidget* parent = nullptr);
 
     // The grid, row by row (three per row).
     static const std::vector<RGBAColor>& swatches();
@@ -33,7 +33,7 @@ public:
 private:
     void refresh();
 
-    AppViewModel& app_;
+    EditorScreen& app_;
     int mode_ = 0;
     QString code_;
     QLabel* bar_ = nullptr;

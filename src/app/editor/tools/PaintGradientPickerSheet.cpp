@@ -1,6 +1,6 @@
 // The gradient picker: style, the two colours and their presets, direction,
 // and rotation, hue, saturation, scale and offset.
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/KVTheme.h"
 #include "app/core/widgets/CaptionCheckBox.h"
 #include "app/core/widgets/ColorWell.h"
@@ -71,7 +71,7 @@ private:
 
 namespace PaintPickerSheets {
 
-QDialog* makeGradientPicker(AppViewModel& app, QWidget* parent) {
+QDialog* makeGradientPicker(EditorScreen& app, QWidget* parent) {
     auto* d = new QDialog(parent);
     d->setObjectName(QStringLiteral("PaintGradientPickerSheet"));
     const SheetFrame sheet = SheetFrame::make(d, QStringLiteral("Gradient"), QSize(380, 520), 10);

@@ -1,5 +1,5 @@
 // The multicolour picker: 25 fills and their rotation, hue, saturation, scale and offset.
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/widgets/NumberRow.h"
 #include "app/core/widgets/SelectableTile.h"
 #include "app/core/widgets/SheetFrame.h"
@@ -17,7 +17,7 @@
 
 namespace PaintPickerSheets {
 
-QDialog* makeMulticolorPicker(AppViewModel& app, QWidget* parent) {
+QDialog* makeMulticolorPicker(EditorScreen& app, QWidget* parent) {
     auto* d = new QDialog(parent);
     d->setObjectName(QStringLiteral("PaintMulticolorPickerSheet"));
     const SheetFrame sheet = SheetFrame::make(d, QStringLiteral("Multicolor / Texture"), QSize(400, 540), 10);

@@ -1,5 +1,5 @@
 // The pattern picker: ten categories, 25 patterns each, rotation, scale and offset.
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/widgets/NumberRow.h"
 #include "app/core/widgets/SelectableTile.h"
 #include "app/core/widgets/SheetFrame.h"
@@ -19,7 +19,7 @@
 
 namespace PaintPickerSheets {
 
-QDialog* makePatternPicker(AppViewModel& app, QWidget* parent) {
+QDialog* makePatternPicker(EditorScreen& app, QWidget* parent) {
     auto* d = new QDialog(parent);
     d->setObjectName(QStringLiteral("PaintPatternPickerSheet"));
     const SheetFrame sheet = SheetFrame::make(d, QStringLiteral("Pattern"), QSize(420, 520), 10);

@@ -1,6 +1,6 @@
 #include "app/editor/tools/PaintPickerSheets.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/widgets/FlagSheet.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/observation/RefreshCoalescer.h"
@@ -17,7 +17,7 @@ namespace {
 struct Entry {
     Picker picker;
     Published<bool> BrushPart::*flag;
-    QDialog* (*make)(AppViewModel&, QWidget*);
+    QDialog* (*make)(EditorScreen&, QWidget*);
 };
 
 const std::array<Entry, 5>& entries() {
@@ -33,7 +33,7 @@ const std::array<Entry, 5>& entries() {
 
 class Host : public QObject {
 public:
-    Host(QWidget* owner, AppViewModel& app, unsigned which) : QObject(owner), owner_(owner), app_(app), which_(which) {
+    Host(QWidget* owner, EditorScreen& app, unsigned which) : QObject(owner), owner_(owner), app_(app), which_(which) {
         setObjectName(QStringLiteral("paintPickerHost"));
         new RefreshCoalescer(&app.editor->brush(), [this] { sync(); }, this);
         sync();
@@ -68,14 +68,14 @@ private:
     }
 
     QWidget* owner_;
-    AppViewModel& app_;
+    EditorScreen& app_;
     unsigned which_;
     std::array<QPointer<QDialog>, 5> slots_;
 };
 
 }  // namespace
 
-void attach(QWidget* owner, AppViewModel& app, unsigned which) { new Host(owner, app, which); }
+void attach(QWidget* owner, EditorScreen& app, unsigned which) { new Host(owner, app, which); }
 
 QDialog* openSheet(QWidget* owner) {
     auto* host = owner->findChild<QObject*>(QStringLiteral("paintPickerHost"), Qt::FindDirectChildrenOnly);

@@ -3,7 +3,7 @@
 // of them presents a picker while its flag is up and lowers the flag when the
 // picker closes in any way.
 
-class AppViewModel;
+class EditorScreen;
 class QDialog;
 class QObject;
 class QWidget;
@@ -21,15 +21,15 @@ enum Picker : unsigned {
 };
 
 // Presents the pickers in `which` for `owner` for as long as it lives.
-void attach(QWidget* owner, AppViewModel& app, unsigned which);
+void attach(QWidget* owner, EditorScreen& app, unsigned which);
 // The picker open for `owner`, if any (tests and automation).
 QDialog* openSheet(QWidget* owner);
 
-QDialog* makeTipPicker(AppViewModel& app, QWidget* parent);
-QDialog* makeColorPicker(AppViewModel& app, QWidget* parent);
-QDialog* makePatternPicker(AppViewModel& app, QWidget* parent);
-QDialog* makeMulticolorPicker(AppViewModel& app, QWidget* parent);
-QDialog* makeGradientPicker(AppViewModel& app, QWidget* parent);
+QDialog* makeTipPicker(EditorScreen& app, QWidget* parent);
+QDialog* makeColorPicker(EditorScreen& app, QWidget* parent);
+QDialog* makePatternPicker(EditorScreen& app, QWidget* parent);
+QDialog* makeMulticolorPicker(EditorScreen& app, QWidget* parent);
+QDialog* makeGradientPicker(EditorScreen& app, QWidget* parent);
 
 }  // namespace PaintPickerSheets
 

@@ -1,5 +1,5 @@
 // The brush tip picker: four tip shapes and the tip rotation, written live.
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/widgets/NumberRow.h"
 #include "app/core/widgets/SheetFrame.h"
 #include "app/core/widgets/SquareIconButton.h"
@@ -16,7 +16,7 @@
 
 namespace PaintPickerSheets {
 
-QDialog* makeTipPicker(AppViewModel& app, QWidget* parent) {
+QDialog* makeTipPicker(EditorScreen& app, QWidget* parent) {
     auto* d = new QDialog(parent);
     d->setObjectName(QStringLiteral("PaintTipPickerSheet"));
     const SheetFrame sheet = SheetFrame::make(d, QStringLiteral("Brush Tip"), QSize(320, 0), 14);

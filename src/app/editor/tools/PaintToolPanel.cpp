@@ -1,6 +1,6 @@
 // The paint brush's panel (also shown with no tool): mode, tip, mask and
 // mirror, size and hardness with presets, fill, blend mode, opacity, Apply.
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/widgets/CaptionCheckBox.h"
 #include "app/core/widgets/PanelFrame.h"
 #include "app/core/widgets/PopUpPicker.h"
@@ -17,7 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-QWidget* makePaintToolPanel(AppViewModel& app, QWidget* parent) {
+QWidget* makePaintToolPanel(EditorScreen& app, QWidget* parent) {
     ImageEditorViewModel& e = *app.editor;
     BrushPart& b = e.brush();
     PanelFrame* f = ToolPanelKit::frame(app, QStringLiteral("Paint"), parent);

@@ -1,7 +1,7 @@
 // Patch: the description, the one-shot patch of a marquee selection (enabled
 // by the same selection test as its hint), and a way to drop the clone
 // source while one is set. Clears the subtract flag on show, as Clone Stamp.
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/tools/OptionPanelParts.h"
 #include "app/editor/tools/ToolOptionPanels.h"
@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-QWidget* makePatchToolPanel(AppViewModel& app, QWidget* parent) {
+QWidget* makePatchToolPanel(EditorScreen& app, QWidget* parent) {
     ImageEditorViewModel& e = *app.editor;
     BrushPart& b = e.brush();
     b.brushSubtractMode = false;

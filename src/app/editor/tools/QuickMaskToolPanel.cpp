@@ -1,6 +1,6 @@
 // Quick Mask: enters mask painting the moment it is shown; the mode line and
 // button follow the editor's mode; the selection commands in its own rows.
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/KVTheme.h"
 #include "app/core/widgets/PanelText.h"
 #include "app/editor/session/ImageEditorViewModel.h"
@@ -29,7 +29,7 @@ QHBoxLayout* buttonRow(QVBoxLayout* column) {
 
 }  // namespace
 
-QWidget* makeQuickMaskToolPanel(AppViewModel& app, QWidget* parent) {
+QWidget* makeQuickMaskToolPanel(EditorScreen& app, QWidget* parent) {
     ImageEditorViewModel& e = *app.editor;
     e.enterQuickMask();
     OptionPanelParts::showAsEffect(e, StudioTool::quickMask);

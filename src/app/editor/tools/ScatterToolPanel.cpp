@@ -1,8 +1,9 @@
 // The scatter brush's panel: mode, size, the stamp grid and its preview,
 // strength, aspect, colour range and colour, and a way to more stamps.
+#include "app/core/ShellRequests.h"
 #include "app/editor/tools/ScatterToolPanel.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/widgets/ColorWell.h"
 #include "app/core/widgets/CaptionCheckBox.h"
 #include "app/core/widgets/PanelFrame.h"
@@ -88,7 +89,7 @@ private:
 
 }  // namespace
 
-QWidget* makeScatterToolPanel(AppViewModel& app, QWidget* parent) {
+QWidget* makeScatterToolPanel(EditorScreen& app, QWidget* parent) {
     ImageEditorViewModel& e = *app.editor;
     BrushPart& b = e.brush();
     PanelFrame* f = ToolPanelKit::frame(app, QStringLiteral("Scatter"), parent);
@@ -128,7 +129,7 @@ QWidget* makeScatterToolPanel(AppViewModel& app, QWidget* parent) {
     range->addWidget(ToolPanelKit::paintColorWell(e, 40, body), 0, Qt::AlignBottom);
 
     ToolPanelKit::addMoreButton(f, [&app] {
-        app.selectedModule = AppModule::library;
+        app.shell.showModule(AppModule::library);
         app.editor->statusText = QStringLiteral("Library \u2014 stickers & scatter packs");
     });
 

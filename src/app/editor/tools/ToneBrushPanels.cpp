@@ -1,7 +1,7 @@
 // Dodge, Burn, Sponge and Smudge. Dodge and Burn set their exposure mode and
 // effect on show; Sponge always opens desaturating, whatever an earlier
 // panel left in the subtract flag; Smudge sets nothing.
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/KVTheme.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/tools/OptionPanelParts.h"
@@ -56,7 +56,7 @@ private:
 
 }  // namespace
 
-QWidget* makeDodgeToolPanel(AppViewModel& app, QWidget* parent) {
+QWidget* makeDodgeToolPanel(EditorScreen& app, QWidget* parent) {
     BrushPart& b = app.editor->brush();
     b.adjustColorMode = AdjustColorBrushMode::dodge;
     showAsEffect(*app.editor, StudioTool::dodge);
@@ -66,7 +66,7 @@ QWidget* makeDodgeToolPanel(AppViewModel& app, QWidget* parent) {
     return c;
 }
 
-QWidget* makeBurnToolPanel(AppViewModel& app, QWidget* parent) {
+QWidget* makeBurnToolPanel(EditorScreen& app, QWidget* parent) {
     BrushPart& b = app.editor->brush();
     b.adjustColorMode = AdjustColorBrushMode::burn;
     showAsEffect(*app.editor, StudioTool::burn);
@@ -76,14 +76,14 @@ QWidget* makeBurnToolPanel(AppViewModel& app, QWidget* parent) {
     return c;
 }
 
-QWidget* makeSmudgeToolPanel(AppViewModel& app, QWidget* parent) {
+QWidget* makeSmudgeToolPanel(EditorScreen& app, QWidget* parent) {
     BrushChrome* c = hintChrome(app, QStringLiteral("Smudge"), kAll,
                                 QStringLiteral("Drag to soft-mix neighboring pixels along the stroke."), parent);
     c->setObjectName(QStringLiteral("SmudgeToolPanel"));
     return c;
 }
 
-QWidget* makeSpongeToolPanel(AppViewModel& app, QWidget* parent) {
+QWidget* makeSpongeToolPanel(EditorScreen& app, QWidget* parent) {
     BrushPart& b = app.editor->brush();
     b.brushSubtractMode = false;
     showAsEffect(*app.editor, StudioTool::sponge);

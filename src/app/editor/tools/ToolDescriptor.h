@@ -12,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-class AppViewModel;
+class EditorScreen;
 class EditorPart;
 class ImageEditorViewModel;
 class QWidget;
@@ -54,7 +54,7 @@ struct ToolStatusLine {
 };
 
 // Makes the tool's options panel; empty while the tool has none of its own.
-using ToolOptionsPanelFactory = std::function<QWidget*(AppViewModel& app, QWidget* parent)>;
+using ToolOptionsPanelFactory = std::function<QWidget*(EditorScreen& app, QWidget* parent)>;
 
 struct ToolDescriptor {
     StudioTool tool;

@@ -1,6 +1,6 @@
 #include "app/editor/tools/ToolPanelKit.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/widgets/CaptionCheckBox.h"
 #include "app/core/widgets/ColorWell.h"
 #include "app/core/widgets/PanelFrame.h"
@@ -22,7 +22,7 @@
 
 namespace ToolPanelKit {
 
-PanelHeaderBar* header(AppViewModel& app, const QString& title, std::function<void()> onBack,
+PanelHeaderBar* header(EditorScreen& app, const QString& title, std::function<void()> onBack,
                        std::function<void()> onClose, QWidget* parent) {
     auto* bar = new PanelHeaderBar(title, parent);
     QObject::connect(bar->back(), &QAbstractButton::clicked, bar, [onBack = std::move(onBack)] { onBack(); });
@@ -40,12 +40,12 @@ PanelHeaderBar* header(AppViewModel& app, const QString& title, std::function<vo
     return bar;
 }
 
-PanelHeaderBar* header(AppViewModel& app, const QString& title, QWidget* parent) {
+PanelHeaderBar* header(EditorScreen& app, const QString& title, QWidget* parent) {
     return header(
         app, title, [&app] { app.showToolsPalette = true; }, [&app] { app.closeActiveStudioToolIfAllowed(); }, parent);
 }
 
-PanelFrame* frame(AppViewModel& app, const QString& title, QWidget* parent) {
+PanelFrame* frame(EditorScreen& app, const QString& title, QWidget* parent) {
     auto* f = new PanelFrame(nullptr, parent);
     f->setHeader(header(app, title, f));
     return f;
@@ -206,7 +206,7 @@ QWidget* fillSlotsRow(ImageEditorViewModel& editor, QWidget* parent) {
     return w;
 }
 
-PanelFooter* footer(AppViewModel& app, const QString& label, PanelFooter::Layout layout, bool applyNeedsPhoto,
+PanelFooter* footer(EditorScreen& app, const QString& label, PanelFooter::Layout layout, bool applyNeedsPhoto,
                     QWidget* parent) {
     auto* f = new PanelFooter(layout, parent);
     ImageEditorViewModel& e = *app.editor;

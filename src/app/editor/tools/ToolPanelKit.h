@@ -11,7 +11,7 @@
 
 #include <functional>
 
-class AppViewModel;
+class EditorScreen;
 class CaptionCheckBox;
 class ColorWell;
 class ImageEditorViewModel;
@@ -27,12 +27,12 @@ namespace ToolPanelKit {
 // The header of a tool panel: back opens the tools palette, help shows the
 // title's help, pin toggles pinning, close clears the tool unless pinned
 // (then the status line says so and `onClose` is not run).
-PanelHeaderBar* header(AppViewModel& app, const QString& title, QWidget* parent);
-PanelHeaderBar* header(AppViewModel& app, const QString& title, std::function<void()> onBack,
+PanelHeaderBar* header(EditorScreen& app, const QString& title, QWidget* parent);
+PanelHeaderBar* header(EditorScreen& app, const QString& title, std::function<void()> onBack,
                        std::function<void()> onClose, QWidget* parent);
 
 // Header plus body column.
-PanelFrame* frame(AppViewModel& app, const QString& title, QWidget* parent);
+PanelFrame* frame(EditorScreen& app, const QString& title, QWidget* parent);
 
 // A number row with stepper and slider on `value` (field 48 wide unless given).
 NumberRow* stepperSlider(const QString& label, Binding<double> value, double lo, double hi, QWidget* parent,
@@ -61,7 +61,7 @@ QWidget* fillSlotsRow(ImageEditorViewModel& editor, QWidget* parent);
 
 // The footer: undo, redo (enabled by canUndo/canRedo), compare (revert to
 // the original) where the layout has it, and Apply, which commits with `label`.
-PanelFooter* footer(AppViewModel& app, const QString& label, PanelFooter::Layout layout, bool applyNeedsPhoto,
+PanelFooter* footer(EditorScreen& app, const QString& label, PanelFooter::Layout layout, bool applyNeedsPhoto,
                     QWidget* parent);
 
 // A colour well on the paint colour: shown opaque, written with alpha 1.

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-ToolsHomeView::ToolsHomeView(AppViewModel& appModel, QWidget* parent) : QWidget(parent), app_(appModel) {
+ToolsHomeView::ToolsHomeView(EditorScreen& appModel, QWidget* parent) : QWidget(parent), app_(appModel) {
     setObjectName(QStringLiteral("ToolsHomeView"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);

@@ -1,17 +1,17 @@
 #pragma once
 #include <QWidget>
 
-class AppViewModel;
+class EditorScreen;
 
 // The tools module: the tools palette laid out as the whole module area.
 class ToolsHomeView : public QWidget {
     Q_OBJECT
 public:
-    explicit ToolsHomeView(AppViewModel& appModel, QWidget* parent = nullptr);
+    explicit ToolsHomeView(EditorScreen& appModel, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    AppViewModel& app_;
+    EditorScreen& app_;
 };

@@ -1,6 +1,7 @@
+#include "app/core/ShellRequests.h"
 #include "app/editor/tools/ToolsPaletteSheet.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/KVTheme.h"
 #include "platform/ui/SymbolIcons.h"
 #include "platform/ui/TextStyle.h"
@@ -94,7 +95,7 @@ const std::vector<ToolsPaletteSheet::Section>& ToolsPaletteSheet::sections() {
     return all;
 }
 
-ToolsPaletteSheet::ToolsPaletteSheet(AppViewModel& appModel, std::function<void()> dismiss, QWidget* parent)
+ToolsPaletteSheet::ToolsPaletteSheet(EditorScreen& appModel, std::function<void()> dismiss, QWidget* parent)
     : QWidget(parent), app_(appModel), dismiss_(std::move(dismiss)) {
     setObjectName(QStringLiteral("ToolsPaletteSheet"));
     setMinimumSize(420, 480);
@@ -144,7 +145,7 @@ ToolsPaletteSheet::ToolsPaletteSheet(AppViewModel& appModel, std::function<void(
                                    KVTheme::withOpacity(KVTheme::accent(), 0.2), content);
     design->setObjectName(QStringLiteral("tools.openDesign"));
     connect(design, &QPushButton::clicked, this, [this] {
-        app_.newDesignPage();
+        app_.shell.newDesignPage();
         if (dismiss_) dismiss_();
     });
     col->addWidget(design);
@@ -181,7 +182,7 @@ ToolsPaletteSheet::ToolsPaletteSheet(AppViewModel& appModel, std::function<void(
     root->addWidget(scroll, 1);
 }
 
-QDialog* ToolsPaletteSheet::makeSheet(AppViewModel& appModel, QWidget* window) {
+QDialog* ToolsPaletteSheet::makeSheet(EditorScreen& appModel, QWidget* window) {
     auto* d = new QDialog(window);
     d->setObjectName(QStringLiteral("sheet.toolsPalette"));
     d->setWindowTitle(QStringLiteral("Tools"));

@@ -6,7 +6,7 @@
 #include <functional>
 #include <span>
 
-class AppViewModel;
+class EditorScreen;
 class QDialog;
 
 // The grid from which the user picks one of the 42 editor tools, in five
@@ -16,7 +16,7 @@ class ToolsPaletteSheet : public QWidget {
     Q_OBJECT
 public:
     // `dismiss` closes the presentation; inline there is none to close.
-    ToolsPaletteSheet(AppViewModel& appModel, std::function<void()> dismiss, QWidget* parent = nullptr);
+    ToolsPaletteSheet(EditorScreen& appModel, std::function<void()> dismiss, QWidget* parent = nullptr);
 
     struct Section {
         const char* title;
@@ -25,10 +25,10 @@ public:
     // Drawing, Select, Focus, Retouch, Navigate: every tool once (11 + 8 + 4 + 16 + 3).
     static const std::vector<Section>& sections();
 
-    // The sheet the main window presents while AppViewModel::showToolsPalette is on.
-    static QDialog* makeSheet(AppViewModel& appModel, QWidget* window);
+    // The sheet the main window presents while EditorScreen::showToolsPalette is on.
+    static QDialog* makeSheet(EditorScreen& appModel, QWidget* window);
 
 private:
-    AppViewModel& app_;
+    EditorScreen& app_;
     std::function<void()> dismiss_;
 };

@@ -5,7 +5,7 @@
 
 #include <QLabel>
 
-QWidget* makeUnbuiltToolPanel(AppViewModel& app, const QString& title, QWidget* parent) {
+QWidget* makeUnbuiltToolPanel(EditorScreen& app, const QString& title, QWidget* parent) {
     PanelFrame* f = ToolPanelKit::frame(app, title, parent);
     f->setObjectName(QStringLiteral("UnbuiltToolPanel"));
     QLabel* note = PanelText::hint(title + QStringLiteral(" options are not available yet"), f->bodyWidget());

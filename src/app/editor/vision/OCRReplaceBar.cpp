@@ -1,6 +1,6 @@
 #include "app/editor/vision/OCRReplaceBar.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/KVTheme.h"
 #include "app/core/widgets/DarkAppearance.h"
 #include "app/editor/canvas/ImageCanvasView.h"
@@ -64,7 +64,7 @@ OCRReplaceBar::OCRReplaceBar(ImageCanvasView& canvas) : QWidget(&canvas), canvas
     });
     hide();
     canvas.installEventFilter(this);
-    if (AppViewModel* app = canvas.appModel()) {
+    if (EditorScreen* app = canvas.appModel()) {
         auto* watch = new RefreshCoalescer(app, [this] { refresh(); }, this);
         if (ImageEditorViewModel* ed = editor()) {
             watch->observe(ed);

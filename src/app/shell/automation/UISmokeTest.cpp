@@ -3,7 +3,8 @@
 
 #include "app/generation/GrokImagineAPI.h"
 #include "app/core/AppSettings.h"
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/output/PhotoPrinter.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/RenderContext.h"
@@ -161,8 +162,8 @@ Measurements measure(AppViewModel& app, const QString& samplePath) {
 
     // The first stroke, over a contrast change
     editor.adjustments.mutate([](ColorAdjustments& a) { a.contrast = 1.15; });
-    app.selectTool(StudioTool::paint);
-    m.paletteClosed = !app.showToolsPalette();
+    app.editorScreen().selectTool(StudioTool::paint);
+    m.paletteClosed = !app.editorScreen().showToolsPalette();
     const QSizeF size = editor.imagePixelSize();
     m.width = int(size.width());
     m.height = int(size.height());
@@ -179,7 +180,7 @@ Measurements measure(AppViewModel& app, const QString& samplePath) {
         app.openImage(sample);
         editor.waitUntilIdle();
         const std::optional<StudioTool> tool = fromRaw<StudioTool>(raw);
-        if (tool) app.selectTool(*tool);
+        if (tool) app.editorScreen().selectTool(*tool);
         const QByteArray before = previewFingerprint(editor);
         editor.brush().brushRadius = 36.0;
         if (tool == StudioTool::cloneStamp) {
@@ -205,9 +206,9 @@ Measurements measure(AppViewModel& app, const QString& samplePath) {
                    !impact->isFallback;
 
     // Canvas zoom and pan
-    app.zoomScale = 12.0;
-    app.canvasPanOffset = QSizeF(40, -30);
-    m.zoom = app.zoomScale();
+    app.editorScreen().zoomScale = 12.0;
+    app.editorScreen().canvasPanOffset = QSizeF(40, -30);
+    m.zoom = app.editorScreen().zoomScale();
 
     // An image layer to the right of the canvas, then the canvas grown to hold it.
     const QImage layerPicture(samplePath);
@@ -218,7 +219,7 @@ Measurements measure(AppViewModel& app, const QString& samplePath) {
     const double widthAfter = editor.imagePixelSize().width();
     // With a layer outside, the canvas must have grown; staying as wide is no pass.
     m.expandOK = m.outsideOK && widthAfter > widthBefore;
-    app.resetZoom();
+    app.editorScreen().resetZoom();
 
     m.studioOK = QFileInfo::exists(AppSettings::ensureStudioProjectsFolder().toLocalFile());
     m.grokOK = !app.grok.statusText().isEmpty();

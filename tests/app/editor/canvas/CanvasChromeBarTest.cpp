@@ -1,6 +1,7 @@
 #include "CanvasTestSupport.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/canvas/CanvasBackdropPainter.h"
 #include "app/editor/canvas/CanvasBackground.h"
@@ -48,49 +49,49 @@ struct ChromeFixture : ::testing::Test {
 }  // namespace
 
 TEST_F(ChromeFixture, ZoomControlsStepShowAndClamp) {
-    CanvasChromeBar bar(&app);
+    CanvasChromeBar bar(&app.editorScreen());
     bar.show();
     QCoreApplication::processEvents();
     EXPECT_EQ(bar.percentLabel()->text(), QStringLiteral("100%"));
     button(bar, QStringLiteral("In"))->click();
-    EXPECT_DOUBLE_EQ(app.zoomScale(), 1.25);
+    EXPECT_DOUBLE_EQ(app.editorScreen().zoomScale(), 1.25);
     QCoreApplication::processEvents();
     EXPECT_EQ(bar.percentLabel()->text(), QStringLiteral("125%"));
     EXPECT_EQ(bar.zoomSlider()->value(), 1250);
-    app.zoomScale = 1;
+    app.editorScreen().zoomScale = 1;
     button(bar, QStringLiteral("Out"))->click();
-    EXPECT_DOUBLE_EQ(app.zoomScale(), 0.8);
-    app.zoomScale = 60;
+    EXPECT_DOUBLE_EQ(app.editorScreen().zoomScale(), 0.8);
+    app.editorScreen().zoomScale = 60;
     button(bar, QStringLiteral("In"))->click();
-    EXPECT_DOUBLE_EQ(app.zoomScale(), 64);
+    EXPECT_DOUBLE_EQ(app.editorScreen().zoomScale(), 64);
     QCoreApplication::processEvents();
     EXPECT_EQ(bar.percentLabel()->text(), QStringLiteral("6400%"));
     // The slider writes what it is moved to, and stops at its ends.
     bar.zoomSlider()->setValue(3000);
-    EXPECT_DOUBLE_EQ(app.zoomScale(), 3.0);
+    EXPECT_DOUBLE_EQ(app.editorScreen().zoomScale(), 3.0);
     bar.zoomSlider()->setValue(-100);
-    EXPECT_DOUBLE_EQ(app.zoomScale(), 0.05);
+    EXPECT_DOUBLE_EQ(app.editorScreen().zoomScale(), 0.05);
     QCoreApplication::processEvents();
     EXPECT_EQ(bar.percentLabel()->text(), QStringLiteral("5%"));
     // Fit / reset.
-    app.canvasPanOffset = QSizeF(10, 10);
-    app.canvasViewMode = CanvasViewMode::fill;
+    app.editorScreen().canvasPanOffset = QSizeF(10, 10);
+    app.editorScreen().canvasViewMode = CanvasViewMode::fill;
     symbol(bar, QStringLiteral("arrow.up.left.and.arrow.down.right"))->click();
-    EXPECT_DOUBLE_EQ(app.zoomScale(), 1.0);
-    EXPECT_EQ(app.canvasPanOffset(), QSizeF(0, 0));
-    EXPECT_EQ(app.canvasViewMode(), CanvasViewMode::fit);
+    EXPECT_DOUBLE_EQ(app.editorScreen().zoomScale(), 1.0);
+    EXPECT_EQ(app.editorScreen().canvasPanOffset(), QSizeF(0, 0));
+    EXPECT_EQ(app.editorScreen().canvasViewMode(), CanvasViewMode::fit);
 }
 
 TEST_F(ChromeFixture, NavigatorFollowsTheDocumentAndItsSwitch) {
-    CanvasChromeBar bar(&app);
+    CanvasChromeBar bar(&app.editorScreen());
     bar.show();
     QCoreApplication::processEvents();
     EXPECT_FALSE(bar.navigator()->isVisible());  // no photo, no map
     openPhoto();
     QCoreApplication::processEvents();
     EXPECT_TRUE(bar.navigator()->isVisible());
-    app.zoomScale = 2;
-    app.canvasPanOffset = QSizeF(100, -50);
+    app.editorScreen().zoomScale = 2;
+    app.editorScreen().canvasPanOffset = QSizeF(100, -50);
     auto* toggle = symbol(bar, QStringLiteral("square.grid.3x3.fill"));
     toggle->click();
     QCoreApplication::processEvents();
@@ -98,8 +99,8 @@ TEST_F(ChromeFixture, NavigatorFollowsTheDocumentAndItsSwitch) {
     toggle->click();
     QCoreApplication::processEvents();
     EXPECT_TRUE(bar.navigator()->isVisible());
-    EXPECT_DOUBLE_EQ(app.zoomScale(), 2.0);
-    EXPECT_EQ(app.canvasPanOffset(), QSizeF(100, -50));
+    EXPECT_DOUBLE_EQ(app.editorScreen().zoomScale(), 2.0);
+    EXPECT_EQ(app.editorScreen().canvasPanOffset(), QSizeF(100, -50));
 
     const QImage shot = bar.grab().toImage();
     shot.save(shotPath(QStringLiteral("canvas-chrome-bar.png")));
@@ -107,13 +108,13 @@ TEST_F(ChromeFixture, NavigatorFollowsTheDocumentAndItsSwitch) {
     // A click at the right edge at zoom 2 pans by −800 points horizontally.
     send(bar.navigator(), QEvent::MouseButtonPress, {160, 50}, Qt::LeftButton, Qt::LeftButton);
     send(bar.navigator(), QEvent::MouseButtonRelease, {160, 50}, Qt::LeftButton, Qt::NoButton);
-    EXPECT_EQ(app.canvasPanOffset(), QSizeF(-800, 0));
+    EXPECT_EQ(app.editorScreen().canvasPanOffset(), QSizeF(-800, 0));
     EXPECT_EQ(app.editor->statusText(), QStringLiteral("Navigator jump"));
 }
 
 TEST_F(ChromeFixture, PatternButtonCyclesTheBackdrop) {
-    CanvasChromeBar bar(&app);
-    CanvasBackground backdrop(&app);
+    CanvasChromeBar bar(&app.editorScreen());
+    CanvasBackground backdrop(&app.editorScreen());
     backdrop.resize(240, 120);
     backdrop.show();
     auto* pattern = symbol(bar, QStringLiteral("rectangle.pattern.checkered"));
@@ -138,7 +139,7 @@ TEST_F(ChromeFixture, PatternButtonCyclesTheBackdrop) {
 // The backdrop is laid as repeated bands of its pattern: wherever a repaint
 // starts, it must show what drawing the pattern over the whole area shows.
 TEST_F(ChromeFixture, BackdropBandsMatchThePatternDrawnWhole) {
-    CanvasBackground backdrop(&app);
+    CanvasBackground backdrop(&app.editorScreen());
     backdrop.resize(509, 373);  // not whole periods
     backdrop.show();
     QCoreApplication::processEvents();

@@ -1,7 +1,8 @@
 #include "CanvasTestSupport.h"
 
 #include "app/shell/QuilmarEditorApp.h"
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/canvas/CanvasChromeBar.h"
 #include "app/editor/canvas/ImageCanvasView.h"
@@ -50,17 +51,17 @@ TEST(CanvasInMainWindow, OpenedPhotoShowsFittedZoomsAndPans) {
     EXPECT_LE(shown.height(), area.height() + 0.5);
     EXPECT_NEAR(shown.center().x(), area.width() / 2, 0.5);
     EXPECT_NEAR(shown.center().y(), area.height() / 2, 0.5);
-    ASSERT_TRUE(content->chromeBar()->isVisible());
-    EXPECT_TRUE(content->chromeBar()->navigator()->isVisible());
+    ASSERT_TRUE(content->findChild<CanvasChromeBar*>()->isVisible());
+    EXPECT_TRUE(content->findChild<CanvasChromeBar*>()->navigator()->isVisible());
     window->grab().toImage().save(shotPath(QStringLiteral("canvas-main-window-fit.png")));
 
     // Mouse zoom and pan on the canvas itself.
     QWheelEvent zoomIn(QPointF(100, 100), canvas->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, 240),
                        Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(canvas, &zoomIn);
-    EXPECT_NEAR(app.zoomScale(), 1.5625, 1e-12);
-    app.showCanvasRulers = true;
-    app.canvasPanOffset = QSizeF(-200, 120);
+    EXPECT_NEAR(app.editorScreen().zoomScale(), 1.5625, 1e-12);
+    app.editorScreen().showCanvasRulers = true;
+    app.editorScreen().canvasPanOffset = QSizeF(-200, 120);
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     window->grab().toImage().save(shotPath(QStringLiteral("canvas-main-window-zoomed.png")));
 }

@@ -1,12 +1,13 @@
 #include "CanvasTestSupport.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/canvas/CanvasExtensions.h"
 #include "app/editor/canvas/CanvasRegistrations.h"
 #include "app/editor/canvas/ContextMenuRegistry.h"
 #include "app/editor/canvas/ImageCanvasView.h"
 #include "app/shell/ContentView.h"
-#include "app/shell/PhotoCanvasContextMenu.h"
+#include "app/editor/canvas/PhotoCanvasContextMenu.h"
 #include "app/shell/QuilmarEditorApp.h"
 #include "platform/tasks/Clock.h"
 
@@ -66,14 +67,14 @@ TEST(CanvasRegistrations, TheProgramsStartUpRegistersLayersAndDrags) {
     qobject_cast<ContentView*>(window->centralWidget())->openURL(QUrl::fromLocalFile(path));
     AppViewModel& app = delegate.appModel();
     for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
-    app.zoomScale = 4;  // the photo covers the whole canvas
+    app.editorScreen().zoomScale = 4;  // the photo covers the whole canvas
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     auto* canvas = window->findChild<ImageCanvasView*>();
     ASSERT_NE(canvas, nullptr);
     const QImage unruled = canvas->grab().toImage();
     unruled.save(shotPath(QStringLiteral("canvas-startup-plain.png")));
     const int plain = unruled.pixelColor(3, 3).lightness();
-    app.showCanvasRulers = true;
+    app.editorScreen().showCanvasRulers = true;
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     const QImage ruled = canvas->grab().toImage();
     ruled.save(shotPath(QStringLiteral("canvas-startup-rulers.png")));
@@ -85,7 +86,7 @@ TEST(CanvasRegistrations, TheProgramsStartUpRegistersLayersAndDrags) {
     PhotoCanvasContextMenu::unregisterFromCanvas();
     int asked = 0;
     const int handle = ContextMenuRegistry::add(ContextMenuRegistry::Menu::photo,
-                                                [&asked](QMenu&, AppViewModel&, std::optional<QUuid>) { ++asked; });
+                                                [&asked](QMenu&, EditorScreen&, std::optional<QUuid>) { ++asked; });
     QWindow* handleWindow = window->windowHandle();
     const QPoint centre = canvas->mapToGlobal(canvas->rect().center());
     QTest::mouseClick(handleWindow, Qt::RightButton, {}, handleWindow->mapFromGlobal(centre));

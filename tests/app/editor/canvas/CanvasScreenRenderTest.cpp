@@ -2,7 +2,8 @@
 // draws it, and what the chrome bar and navigator say about the view.
 #include "CanvasTestSupport.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/shell/ContentView.h"
 #include "app/shell/QuilmarEditorApp.h"
 #include "app/editor/canvas/CanvasChromeBar.h"
@@ -81,7 +82,7 @@ struct ScreenFixture : ::testing::Test {
                                                                     QStringLiteral("photo.png"), image,
                                                                     ColorAdjustments::defaultValue()),
                                     true);
-        canvas = std::make_unique<ImageCanvasView>(&app, false, false);
+        canvas = std::make_unique<ImageCanvasView>(&app.editorScreen(), false, false);
         canvas->resize(canvasSize);
         canvas->show();
         settle();
@@ -157,10 +158,10 @@ TEST_F(ScreenFixture, VisibleRegionRenderEqualsTheReducedFullRender) {
         {"fill, odd pan", CanvasViewMode::fill, 1.3, {77.3, -12.6}},
     };
     for (const View& v : views) {
-        app.canvasViewMode = v.mode;
+        app.editorScreen().canvasViewMode = v.mode;
         settle();  // the mode change resets zoom and pan
-        app.zoomScale = v.zoom;
-        app.canvasPanOffset = v.pan;
+        app.editorScreen().zoomScale = v.zoom;
+        app.editorScreen().canvasPanOffset = v.pan;
         for (int i = 0; i < 2; ++i) {
             settle();
             clock.advance(CanvasScreenFrames::kFrameIntervalMs);  // the next frame may start
@@ -205,7 +206,7 @@ TEST_F(ScreenFixture, OneToOneDrawsAOnePixelCheckerAsOne) {
             d[3] = 255;
         }
     showPhoto(checker, QSize(300, 200));
-    app.canvasViewMode = CanvasViewMode::actual;
+    app.editorScreen().canvasViewMode = CanvasViewMode::actual;
     settle();
     const QImage shot = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
     shot.save(shotPath(QStringLiteral("canvas-one-to-one-checker.png")));
@@ -244,7 +245,7 @@ TEST(CanvasScreenFrames, FiftyStepDragEndsOnTheLastValue) {
                                                            photo, ColorAdjustments::defaultValue()),
                            true);
     work.finishAll();
-    auto canvasOwner = std::make_unique<ImageCanvasView>(&app, false, false);
+    auto canvasOwner = std::make_unique<ImageCanvasView>(&app.editorScreen(), false, false);
     ImageCanvasView& canvas = *canvasOwner;
     canvas.resize(500, 340);
     canvas.show();
@@ -287,8 +288,8 @@ TEST(CanvasScreenFrames, FiftyStepDragEndsOnTheLastValue) {
 // window is not "100%".
 TEST_F(ScreenFixture, FitLabelStatesTheRealPercentage) {
     app.editor->createBlankCanvas(6000, 4000, true);
-    CanvasChromeBar bar(&app);
-    canvas = std::make_unique<ImageCanvasView>(&app, false, false);
+    CanvasChromeBar bar(&app.editorScreen());
+    canvas = std::make_unique<ImageCanvasView>(&app.editorScreen(), false, false);
     canvas->resize(1380, 860);
     canvas->show();
     bar.show();
@@ -298,12 +299,12 @@ TEST_F(ScreenFixture, FitLabelStatesTheRealPercentage) {
     EXPECT_EQ(percent, 22);  // 1380 × 860 holds the photo 1290 pixels wide
     EXPECT_EQ(bar.percentLabel()->text(), QStringLiteral("%1%").arg(percent));
     // 1:1 is 100 %, and zooming the fitted view doubles the real figure.
-    app.canvasViewMode = CanvasViewMode::actual;
+    app.editorScreen().canvasViewMode = CanvasViewMode::actual;
     settle();
     EXPECT_EQ(bar.percentLabel()->text(), QStringLiteral("100%"));
-    app.canvasViewMode = CanvasViewMode::fit;
+    app.editorScreen().canvasViewMode = CanvasViewMode::fit;
     settle();
-    app.zoomScale = 2;
+    app.editorScreen().zoomScale = 2;
     settle();
     EXPECT_EQ(bar.percentLabel()->text(), QStringLiteral("43%"));
 }
@@ -312,16 +313,16 @@ TEST_F(ScreenFixture, FitLabelStatesTheRealPercentage) {
 // with the view: panning the view right moves the frame right.
 TEST_F(ScreenFixture, NavigatorFrameMovesRightWhenTheViewPansRight) {
     showPhoto(testsupport::makeSyntheticPhoto(600, 400));
-    CanvasChromeBar bar(&app);
+    CanvasChromeBar bar(&app.editorScreen());
     bar.show();
-    app.zoomScale = 2;
+    app.editorScreen().zoomScale = 2;
     settle();
     const QRectF centred = bar.navigator()->frameRect();
     // Half the photo is on the canvas: the frame covers half the thumbnail.
     EXPECT_NEAR(centred.width(), 0.5 * 150, 0.5);
     EXPECT_NEAR(centred.center().x(), 80, 0.5);
     // The image moves left on the canvas: the view goes right over the photo.
-    app.canvasPanOffset = QSizeF(-200, 0);
+    app.editorScreen().canvasPanOffset = QSizeF(-200, 0);
     settle();
     const QRectF right = bar.navigator()->frameRect();
     EXPECT_GT(right.center().x(), centred.center().x() + 10);
@@ -347,7 +348,7 @@ TEST(CanvasFirstSight, ReducedDecodeShowsFirstAndTheSwapKeepsItsPlace) {
     AppViewModel& app = *appOwner;
     ImageEditorViewModel& editor = *app.editor;
     editor.setClock(clock);
-    auto canvasOwner = std::make_unique<ImageCanvasView>(&app, true, false);
+    auto canvasOwner = std::make_unique<ImageCanvasView>(&app.editorScreen(), true, false);
     ImageCanvasView& canvas = *canvasOwner;
     canvas.resize(700, 500);
     canvas.show();
@@ -409,11 +410,11 @@ TEST(CanvasFirstSight, SmallFilesOpenWithoutAFirstLook) {
 TEST_F(ScreenFixture, ScreenshotsAtFitAndOneToOne) {
     const PixelBuffer photo = testsupport::makeSyntheticPhoto(2400, 1600);
     showPhoto(photo, QSize(1000, 700));
-    app.showCanvasRulers = true;
+    app.editorScreen().showCanvasRulers = true;
     settle();
     canvas->grab().save(shotPath(QStringLiteral("canvas-screen-fit.png")));
     EXPECT_TRUE(canvas->paintedScreenFrame());
-    app.canvasViewMode = CanvasViewMode::actual;
+    app.editorScreen().canvasViewMode = CanvasViewMode::actual;
     for (int i = 0; i < 2; ++i) {
         settle();
         clock.advance(CanvasScreenFrames::kFrameIntervalMs);
@@ -444,6 +445,6 @@ TEST(CanvasInMainWindowZoom, FitLabelOfALargePhotoInTheDefaultWindow) {
     ASSERT_NE(canvas, nullptr);
     const QString expected =
         QStringLiteral("%1%").arg(std::lround(canvas->geometry().displayRect().width() / 6000.0 * 100.0));
-    EXPECT_EQ(content->chromeBar()->percentLabel()->text(), expected);
+    EXPECT_EQ(content->findChild<CanvasChromeBar*>()->percentLabel()->text(), expected);
     EXPECT_NE(expected, QStringLiteral("100%"));
 }

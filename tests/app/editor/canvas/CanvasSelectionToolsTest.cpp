@@ -2,7 +2,8 @@
 // the quick mask's tint over the photo.
 #include "CanvasTestSupport.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/canvas/CanvasEditorBridge.h"
 #include "app/editor/canvas/CanvasSelectionTools.h"
 #include "app/editor/canvas/ImageCanvasView.h"
@@ -77,7 +78,7 @@ struct SelectionCanvasTest : ::testing::Test {
     }
     void makeCanvas(const QImage& picture = flatDark(2000, 1400)) {
         open(picture);
-        canvas = std::make_unique<ImageCanvasView>(&app, true, false);
+        canvas = std::make_unique<ImageCanvasView>(&app.editorScreen(), true, false);
         canvas->resize(1000, 700);
         canvas->show();
         QCoreApplication::processEvents();
@@ -101,7 +102,7 @@ struct SelectionCanvasTest : ::testing::Test {
 
 TEST_F(SelectionCanvasTest, MarqueeStartsAtThePressThoughRecognisedAfterTwoPoints) {
     makeCanvas();
-    app.activeStudioTool = StudioTool::marquee;
+    app.editorScreen().activeStudioTool = StudioTool::marquee;
     press(canvas.get(), {100, 100});
     move(canvas.get(), {101, 100});  // under 2 points: no drag yet
     EXPECT_FALSE(sel().marqueeDragStartNorm().has_value());
@@ -123,7 +124,7 @@ TEST_F(SelectionCanvasTest, MarqueeStartsAtThePressThoughRecognisedAfterTwoPoint
 
 TEST_F(SelectionCanvasTest, ASliverShowsOnlyWhileItIsBeingDragged) {
     makeCanvas();
-    app.activeStudioTool = StudioTool::marquee;
+    app.editorScreen().activeStudioTool = StudioTool::marquee;
     press(canvas.get(), {500, 200});
     move(canvas.get(), {501.5, 500});  // 0.0015 wide
     EXPECT_TRUE(whiteNear(shot(), {500, 210})) << "drawn during the drag";
@@ -144,8 +145,8 @@ TEST_F(SelectionCanvasTest, OutlinesFollowZoomAndPanHideWhileComparingAndTakeNoC
     EXPECT_TRUE(whiteNear(s, {253, 176}, 1));
     EXPECT_FALSE(whiteNear(s, {400, 350}, 3)) << "inside only a faint fill";
     // Zoom 2, pan (100, 50): the display rectangle is (−400, −300, 2000, 1400).
-    app.zoomScale = 2;
-    app.canvasPanOffset = QSizeF(100, 50);
+    app.editorScreen().zoomScale = 2;
+    app.editorScreen().canvasPanOffset = QSizeF(100, 50);
     s = shot();
     EXPECT_TRUE(whiteNear(s, {103, 51}, 1));
     EXPECT_FALSE(whiteNear(s, {253, 176}, 2));
@@ -153,16 +154,16 @@ TEST_F(SelectionCanvasTest, OutlinesFollowZoomAndPanHideWhileComparingAndTakeNoC
     s = shot();
     EXPECT_FALSE(whiteNear(s, {103, 51}, 3)) << "the ellipse leaves the corner";
     EXPECT_TRUE(whiteNear(s, {600, 51}, 5)) << "and touches the top edge's middle";
-    app.compareOriginal = true;
+    app.editorScreen().compareOriginal = true;
     EXPECT_FALSE(whiteNear(shot(), {600, 51}, 5));
-    app.compareOriginal = false;
+    app.editorScreen().compareOriginal = false;
 
     // A press on the outline reaches the photo's own drag: here a brush stroke.
-    app.zoomScale = 1;
-    app.canvasPanOffset = QSizeF(0, 0);
+    app.editorScreen().zoomScale = 1;
+    app.editorScreen().canvasPanOffset = QSizeF(0, 0);
     LassoRecorder* rec = recorder();
     rec->selection = QRectF(0.25, 0.25, 0.5, 0.5);
-    app.activeStudioTool = StudioTool::quickMask;
+    app.editorScreen().activeStudioTool = StudioTool::quickMask;
     press(canvas.get(), {253, 176});
     release(canvas.get(), {253, 176});
     EXPECT_EQ(rec->calls.value(0), QStringLiteral("begin"));
@@ -201,7 +202,7 @@ TEST_F(SelectionCanvasTest, LassoDragHandsItsRecordedPathOverWithoutTheReleasePo
                                                              {StudioTool::magneticLasso, LassoGestureMode::magnetic}};
     LassoRecorder* rec = recorder();
     for (const auto& [tool, mode] : tools) {
-        app.activeStudioTool = tool;
+        app.editorScreen().activeStudioTool = tool;
         press(canvas.get(), {100, 300});
         for (int i = 1; i <= 12; ++i) move(canvas.get(), {100 + 2.5 * i, 300});
         release(canvas.get(), {190, 330});
@@ -218,7 +219,7 @@ TEST_F(SelectionCanvasTest, LassoDragHandsItsRecordedPathOverWithoutTheReleasePo
 
 TEST_F(SelectionCanvasTest, AFlickIsNoLassoAndTheDraftShowsOnlyWhileDrawing) {
     makeCanvas();
-    app.activeStudioTool = StudioTool::lasso;
+    app.editorScreen().activeStudioTool = StudioTool::lasso;
     sel().selectionNormalized = QRectF(0.6, 0.6, 0.2, 0.2);
     press(canvas.get(), {100, 300});
     move(canvas.get(), {200, 300});
@@ -230,16 +231,16 @@ TEST_F(SelectionCanvasTest, AFlickIsNoLassoAndTheDraftShowsOnlyWhileDrawing) {
 
     press(canvas.get(), {100, 300});
     move(canvas.get(), {200, 300});
-    app.compareOriginal = true;
+    app.editorScreen().compareOriginal = true;
     EXPECT_FALSE(whiteNear(shot(), {102, 300}, 1)) << "hidden while comparing";
-    app.compareOriginal = false;
+    app.editorScreen().compareOriginal = false;
     release(canvas.get(), {200, 300});
 }
 
 // Hidden, another photo, lost focus: the path and the marquee start are dropped.
 TEST_F(SelectionCanvasTest, InterruptedDragsLeaveNoStaleOutline) {
     makeCanvas();
-    app.activeStudioTool = StudioTool::lasso;
+    app.editorScreen().activeStudioTool = StudioTool::lasso;
     press(canvas.get(), {100, 300});
     move(canvas.get(), {200, 300});
     move(canvas.get(), {200, 400});
@@ -249,7 +250,7 @@ TEST_F(SelectionCanvasTest, InterruptedDragsLeaveNoStaleOutline) {
     EXPECT_FALSE(sel().selectionMaskCIImage().has_value()) << "nothing committed";
 
     canvas->show();
-    app.activeStudioTool = StudioTool::marquee;
+    app.editorScreen().activeStudioTool = StudioTool::marquee;
     press(canvas.get(), {100, 100});
     move(canvas.get(), {400, 300});
     ASSERT_TRUE(sel().marqueeDragStartNorm().has_value());
@@ -276,7 +277,7 @@ TEST_F(SelectionCanvasTest, ScreenshotsOfTheOutlinesAndTheQuickMaskTint) {
     sel().selectionFeather = 10;
     shot().save(shotPath(QStringLiteral("selection-marquee-ellipse.png")));
 
-    app.activeStudioTool = StudioTool::lasso;
+    app.editorScreen().activeStudioTool = StudioTool::lasso;
     press(canvas.get(), {300, 200});
     for (int i = 0; i <= 40; ++i) {
         const double t = i / 40.0 * 5.5;
@@ -291,7 +292,7 @@ TEST_F(SelectionCanvasTest, ScreenshotsOfTheOutlinesAndTheQuickMaskTint) {
     // Quick mask: a few strokes, tinted over the photo.
     app.editor->deselectPixels();
     const QImage plain = shot();
-    app.activeStudioTool = StudioTool::quickMask;
+    app.editorScreen().activeStudioTool = StudioTool::quickMask;
     app.editor->brush().activeStudioEffect = StudioTool::quickMask;
     app.editor->enterQuickMask();
     app.editor->brush().brushRadius = 60;

@@ -1,6 +1,7 @@
 #include "CanvasTestSupport.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/canvas/CanvasBackground.h"
 #include "app/editor/canvas/CanvasEditorBridge.h"
@@ -77,7 +78,7 @@ struct CanvasFixture : ::testing::Test {
     // A canvas 1000 × 700 showing a 2000 × 1400 photo: fitted exactly at
     // half size, so canvas point (x, y) is pixel (2x, 1400 − 2y) at zoom 1.
     std::unique_ptr<ImageCanvasView> makeCanvas(bool brush, RecordingBridge** out, bool figure = false) {
-        auto canvas = std::make_unique<ImageCanvasView>(&app, brush, figure);
+        auto canvas = std::make_unique<ImageCanvasView>(&app.editorScreen(), brush, figure);
         auto bridge = std::make_unique<RecordingBridge>(testPhoto(2000, 1400));
         *out = bridge.get();
         canvas->setEditorBridge(std::move(bridge));
@@ -180,7 +181,7 @@ TEST_F(CanvasFixture, DestroyingTheCanvasMidStrokeClosesTheStroke) {
         void endBrushStroke() override { *out << QStringLiteral("end"); }
     };
     QStringList seen;
-    auto canvas = std::make_unique<ImageCanvasView>(&app, true, false);
+    auto canvas = std::make_unique<ImageCanvasView>(&app.editorScreen(), true, false);
     auto spy = std::make_unique<Spy>(testPhoto(2000, 1400));
     spy->out = &seen;
     canvas->setEditorBridge(std::move(spy));
@@ -195,12 +196,12 @@ TEST_F(CanvasFixture, DestroyingTheCanvasMidStrokeClosesTheStroke) {
 TEST_F(CanvasFixture, ViewOnlyCanvasPansAfterTenPointsAndKeepsTheWholeTranslation) {
     RecordingBridge* rec = nullptr;
     auto canvas = makeCanvas(false, &rec);
-    app.activeStudioTool = StudioTool::paint;  // no tool drags on a view-only canvas
+    app.editorScreen().activeStudioTool = StudioTool::paint;  // no tool drags on a view-only canvas
     press(canvas.get(), {500, 300});
     move(canvas.get(), {506, 300});
-    EXPECT_EQ(app.canvasPanOffset(), QSizeF(0, 0));
+    EXPECT_EQ(app.editorScreen().canvasPanOffset(), QSizeF(0, 0));
     move(canvas.get(), {530, 290});
-    EXPECT_EQ(app.canvasPanOffset(), QSizeF(30, -10));
+    EXPECT_EQ(app.editorScreen().canvasPanOffset(), QSizeF(30, -10));
     EXPECT_EQ(canvas->panDragStart(), QSizeF(0, 0));
     release(canvas.get(), {530, 290});
     EXPECT_FALSE(canvas->panDragStart().has_value());
@@ -209,7 +210,7 @@ TEST_F(CanvasFixture, ViewOnlyCanvasPansAfterTenPointsAndKeepsTheWholeTranslatio
     press(canvas.get(), {500, 300});
     move(canvas.get(), {480, 300});
     release(canvas.get(), {480, 300});
-    EXPECT_EQ(app.canvasPanOffset(), QSizeF(10, -10));
+    EXPECT_EQ(app.editorScreen().canvasPanOffset(), QSizeF(10, -10));
 }
 
 TEST_F(CanvasFixture, ToolsRouteToTheirOwnOperations) {
@@ -223,14 +224,14 @@ TEST_F(CanvasFixture, ToolsRouteToTheirOwnOperations) {
     release(canvas.get(), {260, 175});
     ASSERT_EQ(rec->samples.size(), 1u);
     EXPECT_EQ(rec->samples[0], QPointF(520, 1050));  // the release position
-    app.activeStudioTool = StudioTool::objectSelect;
+    app.editorScreen().activeStudioTool = StudioTool::objectSelect;
     press(canvas.get(), {900, 600});
     release(canvas.get(), {900, 600});
     EXPECT_EQ(rec->calls.count(QStringLiteral("subject")), 1);
     EXPECT_EQ(rec->samples.size(), 1u);
 
     // Gradient: dragged inside, applied from start to end; dragged off the photo, cleared.
-    app.activeStudioTool = StudioTool::gradientFill;
+    app.editorScreen().activeStudioTool = StudioTool::gradientFill;
     press(canvas.get(), {100, 100});
     move(canvas.get(), {200, 150});
     release(canvas.get(), {200, 150});
@@ -239,11 +240,11 @@ TEST_F(CanvasFixture, ToolsRouteToTheirOwnOperations) {
     EXPECT_EQ(rec->fills[0].second, QPointF(400, 1100));
     rec->gradientStart.reset();
     rec->calls.clear();
-    app.canvasViewMode = CanvasViewMode::actual;  // the photo now overflows; shrink it to test leaving
+    app.editorScreen().canvasViewMode = CanvasViewMode::actual;  // the photo now overflows; shrink it to test leaving
     QCoreApplication::processEvents();
-    app.canvasViewMode = CanvasViewMode::fit;
+    app.editorScreen().canvasViewMode = CanvasViewMode::fit;
     QCoreApplication::processEvents();
-    app.zoomScale = 0.5;  // photo 500 × 350 in the middle
+    app.editorScreen().zoomScale = 0.5;  // photo 500 × 350 in the middle
     press(canvas.get(), {500, 350});
     move(canvas.get(), {520, 360});
     release(canvas.get(), {990, 690});  // off the photo
@@ -254,31 +255,31 @@ TEST_F(CanvasFixture, ToolsRouteToTheirOwnOperations) {
 TEST_F(CanvasFixture, ZoomToolClicksDragsAndReports) {
     RecordingBridge* rec = nullptr;
     auto canvas = makeCanvas(true, &rec);
-    app.activeStudioTool = StudioTool::zoomTool;
+    app.editorScreen().activeStudioTool = StudioTool::zoomTool;
     press(canvas.get(), {500, 350});
     release(canvas.get(), {502, 350});
-    EXPECT_DOUBLE_EQ(app.zoomScale(), 1.25);
+    EXPECT_DOUBLE_EQ(app.editorScreen().zoomScale(), 1.25);
     EXPECT_EQ(rec->status, QStringLiteral("Zoom · 125%"));
     press(canvas.get(), {500, 350}, Qt::AltModifier);
     release(canvas.get(), {500, 350}, Qt::AltModifier);
-    EXPECT_DOUBLE_EQ(app.zoomScale(), 1.0);
+    EXPECT_DOUBLE_EQ(app.editorScreen().zoomScale(), 1.0);
     press(canvas.get(), {500, 350});
     move(canvas.get(), {500, 250});
     release(canvas.get(), {500, 250});  // 100 points up
-    EXPECT_DOUBLE_EQ(app.zoomScale(), 1.5);
-    EXPECT_EQ(app.canvasPanOffset(), QSizeF(0, 0));  // scales about the centre
+    EXPECT_DOUBLE_EQ(app.editorScreen().zoomScale(), 1.5);
+    EXPECT_EQ(app.editorScreen().canvasPanOffset(), QSizeF(0, 0));  // scales about the centre
 }
 
 TEST_F(CanvasFixture, DoubleClickResetsZoomPanAndViewMode) {
     RecordingBridge* rec = nullptr;
     auto canvas = makeCanvas(true, &rec);
-    app.zoomScale = 3;
-    app.canvasPanOffset = QSizeF(40, -20);
+    app.editorScreen().zoomScale = 3;
+    app.editorScreen().canvasPanOffset = QSizeF(40, -20);
     QCoreApplication::processEvents();
     doubleClick(canvas.get(), {500, 350});
-    EXPECT_DOUBLE_EQ(app.zoomScale(), 1.0);
-    EXPECT_EQ(app.canvasPanOffset(), QSizeF(0, 0));
-    EXPECT_EQ(app.canvasViewMode(), CanvasViewMode::fit);
+    EXPECT_DOUBLE_EQ(app.editorScreen().zoomScale(), 1.0);
+    EXPECT_EQ(app.editorScreen().canvasPanOffset(), QSizeF(0, 0));
+    EXPECT_EQ(app.editorScreen().canvasViewMode(), CanvasViewMode::fit);
 }
 
 TEST_F(CanvasFixture, CtrlWheelAndPinchZoomPlainWheelPans) {
@@ -290,16 +291,16 @@ TEST_F(CanvasFixture, CtrlWheelAndPinchZoomPlainWheelPans) {
         QApplication::sendEvent(canvas.get(), &e);
     };
     wheel({0, 120}, {}, Qt::ControlModifier);
-    EXPECT_DOUBLE_EQ(app.zoomScale(), 1.25);
+    EXPECT_DOUBLE_EQ(app.editorScreen().zoomScale(), 1.25);
     wheel({0, -240}, {}, Qt::ControlModifier);
-    EXPECT_NEAR(app.zoomScale(), 0.8, 1e-12);
+    EXPECT_NEAR(app.editorScreen().zoomScale(), 0.8, 1e-12);
     wheel({0, -120}, {}, Qt::NoModifier);  // one notch down: the photo moves up
-    EXPECT_EQ(app.canvasPanOffset(), QSizeF(0, -48));
+    EXPECT_EQ(app.editorScreen().canvasPanOffset(), QSizeF(0, -48));
     wheel({0, 0}, {15, 5}, Qt::NoModifier);  // a touchpad's pixel scroll
-    EXPECT_EQ(app.canvasPanOffset(), QSizeF(15, -43));
+    EXPECT_EQ(app.editorScreen().canvasPanOffset(), QSizeF(15, -43));
 
     // A touchpad pinch scales live and commits within 0.05…64 when it ends.
-    app.zoomScale = 8;
+    app.editorScreen().zoomScale = 8;
     auto gesture = [&](Qt::NativeGestureType type, double value) {
         QNativeGestureEvent e(type, QPointingDevice::primaryPointingDevice(), 2, QPointF(500, 350),
                               QPointF(500, 350), canvas->mapToGlobal(QPointF(500, 350)), value, QPointF(), 0);
@@ -309,29 +310,29 @@ TEST_F(CanvasFixture, CtrlWheelAndPinchZoomPlainWheelPans) {
     gesture(Qt::ZoomNativeGesture, 1.0);   // × 2
     gesture(Qt::ZoomNativeGesture, 4.0);   // × 5 → 10
     EXPECT_DOUBLE_EQ(canvas->gestureMagnification(), 10.0);
-    EXPECT_DOUBLE_EQ(app.zoomScale(), 8.0);  // not committed while it runs
+    EXPECT_DOUBLE_EQ(app.editorScreen().zoomScale(), 8.0);  // not committed while it runs
     gesture(Qt::EndNativeGesture, 0);
-    EXPECT_DOUBLE_EQ(app.zoomScale(), 64.0);
+    EXPECT_DOUBLE_EQ(app.editorScreen().zoomScale(), 64.0);
     EXPECT_DOUBLE_EQ(canvas->gestureMagnification(), 1.0);
 }
 
 TEST_F(CanvasFixture, ChangingTheViewModeResetsZoomAndPanButNotOnFirstShow) {
-    app.zoomScale = 2;
-    app.canvasPanOffset = QSizeF(5, 5);
+    app.editorScreen().zoomScale = 2;
+    app.editorScreen().canvasPanOffset = QSizeF(5, 5);
     RecordingBridge* rec = nullptr;
     auto canvas = makeCanvas(true, &rec);
-    EXPECT_DOUBLE_EQ(app.zoomScale(), 2.0);  // first show changes nothing
-    app.canvasViewMode = CanvasViewMode::fill;
+    EXPECT_DOUBLE_EQ(app.editorScreen().zoomScale(), 2.0);  // first show changes nothing
+    app.editorScreen().canvasViewMode = CanvasViewMode::fill;
     QCoreApplication::processEvents();
-    EXPECT_DOUBLE_EQ(app.zoomScale(), 1.0);
-    EXPECT_EQ(app.canvasPanOffset(), QSizeF(0, 0));
-    EXPECT_EQ(app.canvasViewMode(), CanvasViewMode::fill);
+    EXPECT_DOUBLE_EQ(app.editorScreen().zoomScale(), 1.0);
+    EXPECT_EQ(app.editorScreen().canvasPanOffset(), QSizeF(0, 0));
+    EXPECT_EQ(app.editorScreen().canvasViewMode(), CanvasViewMode::fill);
 }
 
 TEST_F(CanvasFixture, PressesBesideThePhotoStartNothing) {
     RecordingBridge* rec = nullptr;
     auto canvas = makeCanvas(true, &rec);
-    app.zoomScale = 0.5;  // photo 500 × 350 centred
+    app.editorScreen().zoomScale = 0.5;  // photo 500 × 350 centred
     QCoreApplication::processEvents();
     press(canvas.get(), {50, 50});
     move(canvas.get(), {400, 300});
@@ -349,7 +350,7 @@ TEST_F(CanvasFixture, PressesBesideThePhotoStartNothing) {
 }
 
 TEST_F(CanvasFixture, EmptyCanvasShowsTheInvitation) {
-    ImageCanvasView canvas(&app, true, false);
+    ImageCanvasView canvas(&app.editorScreen(), true, false);
     canvas.resize(900, 600);
     canvas.show();
     QCoreApplication::processEvents();
@@ -361,8 +362,8 @@ TEST_F(CanvasFixture, EmptyCanvasShowsTheInvitation) {
     EXPECT_EQ(empty->openButton()->text(), QString::fromUtf8("Open Image\u2026"));
     EXPECT_EQ(empty->openButton()->text().size(), 11);  // the ellipsis is one character
 
-    CanvasBackground bg(&app);
-    auto* inner = new ImageCanvasView(&app, false, false);
+    CanvasBackground bg(&app.editorScreen());
+    auto* inner = new ImageCanvasView(&app.editorScreen(), false, false);
     bg.hold(inner);
     bg.resize(900, 600);
     bg.show();
@@ -383,9 +384,9 @@ TEST_F(CanvasFixture, EmptyCanvasShowsTheInvitation) {
 // state and the backdrop, as the editor shows them.
 TEST_F(CanvasFixture, ScreenshotsAtFitActualSizeAndFourHundredPercent) {
     app.editor->previewImage = OptionalBitmap(testPhoto(2400, 1600));
-    app.showCanvasRulers = true;
-    CanvasBackground bg(&app);
-    auto* canvas = new ImageCanvasView(&app, true, false);
+    app.editorScreen().showCanvasRulers = true;
+    CanvasBackground bg(&app.editorScreen());
+    auto* canvas = new ImageCanvasView(&app.editorScreen(), true, false);
     bg.hold(canvas);
     bg.resize(1000, 700);
     bg.show();
@@ -403,12 +404,12 @@ TEST_F(CanvasFixture, ScreenshotsAtFitActualSizeAndFourHundredPercent) {
     EXPECT_NE(fit.pixelColor(500, 350), fit.pixelColor(500, 690));
     EXPECT_EQ(fit.pixelColor(500, 695).red(), fit.pixelColor(600, 695).red());  // backdrop below
 
-    app.canvasViewMode = CanvasViewMode::actual;
+    app.editorScreen().canvasViewMode = CanvasViewMode::actual;
     QCoreApplication::processEvents();
     const QImage actual = shoot("canvas-actual-rulers.png");
-    app.canvasViewMode = CanvasViewMode::fit;
+    app.editorScreen().canvasViewMode = CanvasViewMode::fit;
     QCoreApplication::processEvents();
-    app.zoomScale = 4;
+    app.editorScreen().zoomScale = 4;
     const QImage zoomed = shoot("canvas-400-rulers.png");
 
     // At 400 % one photo pixel is 1.667 points: the 100-pixel grid lines are
@@ -429,9 +430,9 @@ TEST_F(CanvasFixture, OpenedPhotoShowsAndAStrokeEndsWhenThePhotoIsReplaced) {
     ASSERT_TRUE(testPhoto(600, 400).save(a));
     ASSERT_TRUE(testPhoto(300, 300).save(b));
     ASSERT_TRUE(app.editor->openImage(QUrl::fromLocalFile(a)));
-    app.activeStudioTool = StudioTool::paint;
+    app.editorScreen().activeStudioTool = StudioTool::paint;
 
-    ImageCanvasView canvas(&app, true, false);
+    ImageCanvasView canvas(&app.editorScreen(), true, false);
     canvas.resize(900, 600);
     canvas.show();
     QCoreApplication::processEvents();
@@ -454,14 +455,14 @@ TEST_F(CanvasFixture, OpenedPhotoShowsAndAStrokeEndsWhenThePhotoIsReplaced) {
 // A double click near a figure bends it instead of resetting the view.
 TEST_F(CanvasFixture, DoubleClickOnAFigureAddsABendPoint) {
     app.editor->previewImage = OptionalBitmap(testPhoto(2000, 1400));
-    ImageCanvasView canvas(&app, false, true);
+    ImageCanvasView canvas(&app.editorScreen(), false, true);
     canvas.resize(1000, 700);
     canvas.show();
     QCoreApplication::processEvents();
     CanvasFigureStroke line;
     line.points = {{0.1, 0.5}, {0.5, 0.5}, {0.9, 0.5}};
     app.editor->figures().figureStrokes = std::vector<CanvasFigureStroke>{line};
-    app.zoomScale = 2;  // photo 2000 × 1400 points, centred: (500, 350) is (0.5, 0.5)
+    app.editorScreen().zoomScale = 2;  // photo 2000 × 1400 points, centred: (500, 350) is (0.5, 0.5)
     QCoreApplication::processEvents();
 
     doubleClick(&canvas, {700, 352});  // normalized (0.6, ~0.501): second segment
@@ -469,24 +470,24 @@ TEST_F(CanvasFixture, DoubleClickOnAFigureAddsABendPoint) {
     EXPECT_NEAR(app.editor->figures().figureStrokes()[0].points[2].x(), 0.6, 1e-9);
     EXPECT_EQ(app.editor->figures().activeFigureStrokeID(), line.id);
     EXPECT_EQ(app.editor->statusText(), QString::fromUtf8("Bend point added (4 points) \u2014 drag to shape"));
-    EXPECT_DOUBLE_EQ(app.zoomScale(), 2.0);  // the view stays
+    EXPECT_DOUBLE_EQ(app.editorScreen().zoomScale(), 2.0);  // the view stays
 
     // Without figures the same double click resets the view.
     app.editor->figures().figureStrokes = std::vector<CanvasFigureStroke>{};
     app.editor->figures().activeFigureStrokeID = std::nullopt;
-    ImageCanvasView plain(&app, false, false);
+    ImageCanvasView plain(&app.editorScreen(), false, false);
     plain.resize(1000, 700);
     plain.show();
     QCoreApplication::processEvents();
     doubleClick(&plain, {700, 352});
-    EXPECT_DOUBLE_EQ(app.zoomScale(), 1.0);
+    EXPECT_DOUBLE_EQ(app.editorScreen().zoomScale(), 1.0);
 
     // A drawing figure tool makes it a figure click, but with no figure near
     // (none at all) the view resets all the same.
-    app.zoomScale = 2;
+    app.editorScreen().zoomScale = 2;
     app.editor->figures().figureTool = FigureDrawTool::arrow;
     doubleClick(&plain, {700, 352});
-    EXPECT_DOUBLE_EQ(app.zoomScale(), 1.0);
+    EXPECT_DOUBLE_EQ(app.editorScreen().zoomScale(), 1.0);
 }
 
 
@@ -501,7 +502,7 @@ TEST_F(CanvasFixture, ContextMenuOffersFigureLayerOrPhotoItems) {
     using ContextMenuRegistry::Menu;
     const ProgramRegistrationsAside aside;
     auto item = [](const char* text) {
-        return [text](QMenu& m, AppViewModel&, std::optional<QUuid>) { m.addAction(QString::fromLatin1(text)); };
+        return [text](QMenu& m, EditorScreen&, std::optional<QUuid>) { m.addAction(QString::fromLatin1(text)); };
     };
     const int handles[] = {ContextMenuRegistry::add(Menu::photo, item("photo")),
                            ContextMenuRegistry::add(Menu::layer, item("layer")),
@@ -513,7 +514,7 @@ TEST_F(CanvasFixture, ContextMenuOffersFigureLayerOrPhotoItems) {
         for (QAction* a : m.actions()) out << (a->isSeparator() ? QStringLiteral("--") : a->text());
         return out;
     };
-    ImageCanvasView canvas(&app, true, false);
+    ImageCanvasView canvas(&app.editorScreen(), true, false);
     EXPECT_EQ(texts(canvas), QStringList{"photo"});
     CanvasFigureStroke f;
     f.points = {{0.1, 0.1}, {0.2, 0.2}};
@@ -557,7 +558,7 @@ TEST_F(CanvasFixture, RegisteredOverlaysDrawInTheirRowAndTakeTheirPresses) {
     auto canvas = makeCanvas(true, &rec);
     CanvasExtensions::removeOverlay(handle);
     ASSERT_NE(made, nullptr);
-    app.showCanvasRulers = true;
+    app.editorScreen().showCanvasRulers = true;
     QCoreApplication::processEvents();
 
     const QImage shot = canvas->grab().toImage();
@@ -587,8 +588,8 @@ TEST_F(CanvasFixture, BrushRingSitsInTheCentreAndScalesWithZoom) {
     app.editor->previewImage = OptionalBitmap(testPhoto(2000, 1400));
     app.editor->masks().showBrushMask = true;
     app.editor->brush().brushRadius = 200;  // ring 60 points across at zoom 1
-    app.canvasPanOffset = QSizeF(120, 80);
-    ImageCanvasView painting(&app, true, false), viewing(&app, false, false);
+    app.editorScreen().canvasPanOffset = QSizeF(120, 80);
+    ImageCanvasView painting(&app.editorScreen(), true, false), viewing(&app.editorScreen(), false, false);
     for (auto* c : {&painting, &viewing}) {
         c->resize(1000, 700);
         c->show();
@@ -601,7 +602,7 @@ TEST_F(CanvasFixture, BrushRingSitsInTheCentreAndScalesWithZoom) {
     QImage shot = painting.grab().toImage();
     EXPECT_TRUE(cyanAt(shot, 500 + 29, 350) || cyanAt(shot, 500 + 28, 350));
     EXPECT_FALSE(cyanAt(viewing.grab().toImage(), 529, 350));
-    app.zoomScale = 2;  // 120 points across
+    app.editorScreen().zoomScale = 2;  // 120 points across
     QCoreApplication::processEvents();
     shot = painting.grab().toImage();
     EXPECT_TRUE(cyanAt(shot, 500 + 59, 350) || cyanAt(shot, 500 + 58, 350));
@@ -635,7 +636,7 @@ TEST_F(CanvasFixture, ADragAndItsOverlayShareStateOnTheirCanvasOnly) {
     auto a = makeCanvas(true, &recA);
     auto b = makeCanvas(true, &recB);
 
-    app.activeStudioTool = StudioTool::marquee;  // routed through its descriptor to the marquee drag
+    app.editorScreen().activeStudioTool = StudioTool::marquee;  // routed through its descriptor to the marquee drag
     press(a.get(), {100, 100});
     move(a.get(), {300, 200});
     release(a.get(), {300, 200});
@@ -658,9 +659,9 @@ TEST_F(CanvasFixture, RightClickReachesTheContextMenuRegistry) {
     std::vector<int> handles;
     for (Menu m : {Menu::photo, Menu::layer, Menu::figure})
         handles.push_back(ContextMenuRegistry::add(
-            m, [&asked, m](QMenu&, AppViewModel&, std::optional<QUuid>) { asked.push_back(m); }));  // adds nothing: no menu opens
+            m, [&asked, m](QMenu&, EditorScreen&, std::optional<QUuid>) { asked.push_back(m); }));  // adds nothing: no menu opens
 
-    ImageCanvasView canvas(&app, true, false);
+    ImageCanvasView canvas(&app.editorScreen(), true, false);
     canvas.resize(900, 600);
     canvas.show();
     QCoreApplication::processEvents();

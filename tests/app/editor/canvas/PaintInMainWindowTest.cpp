@@ -3,7 +3,8 @@
 #include "CanvasTestSupport.h"
 
 #include "support/SyntheticPhoto.h"
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/widgets/DarkAppearance.h"
 #include "app/core/widgets/SymbolButton.h"
 #include "app/editor/canvas/ImageCanvasView.h"
@@ -101,7 +102,7 @@ TEST_F(MainWindowPaint, ToolsThenADragPaintsAndUndoTakesItBack) {
     ASSERT_NE(tools, nullptr);
     QTest::mouseClick(tools, Qt::LeftButton);
     settle();
-    EXPECT_EQ(app().activeStudioTool(), StudioTool::paint) << "the Tools category selects Paint";
+    EXPECT_EQ(app().editorScreen().activeStudioTool(), StudioTool::paint) << "the Tools category selects Paint";
     ImageCanvasView* canvas = brushCanvas();
     ASSERT_NE(canvas, nullptr);
 
@@ -123,7 +124,7 @@ TEST_F(MainWindowPaint, ToolsThenADragPaintsAndUndoTakesItBack) {
 }
 
 TEST_F(MainWindowPaint, ASymmetricStrokeAndTheMaskOverlay) {
-    app().selectTool(StudioTool::paint);
+    app().editorScreen().selectTool(StudioTool::paint);
     settle();
     ImageCanvasView* canvas = brushCanvas();
     ASSERT_NE(canvas, nullptr);
@@ -155,7 +156,7 @@ TEST_F(MainWindowPaint, ASymmetricStrokeAndTheMaskOverlay) {
 
 // Between preview renders the canvas shows the painted areas itself.
 TEST_F(MainWindowPaint, TheCanvasShowsDabsBeforeThePreviewIsRenderedAgain) {
-    app().selectTool(StudioTool::paint);
+    app().editorScreen().selectTool(StudioTool::paint);
     settle();
     ImageCanvasView* canvas = brushCanvas();
     ASSERT_NE(canvas, nullptr);

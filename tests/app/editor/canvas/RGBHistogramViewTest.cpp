@@ -1,6 +1,7 @@
 #include "CanvasTestSupport.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/canvas/CanvasHistogramPanel.h"
 #include "app/editor/canvas/ImageCanvasView.h"
 #include "app/editor/canvas/RGBHistogramView.h"
@@ -123,11 +124,11 @@ TEST(CanvasHistogramPanel, SitsBottomLeftOverThePhotoAndItsMarkTurnsItOff) {
     const QString path = dir.filePath("photo.png");
     ASSERT_TRUE(testPhoto(1200, 800).save(path));
     ASSERT_TRUE(app.editor->openImage(QUrl::fromLocalFile(path)));
-    ImageCanvasView canvas(&app, false, false);
+    ImageCanvasView canvas(&app.editorScreen(), false, false);
     canvas.resize(900, 600);
     canvas.show();
-    app.zoomScale = 3;  // the photo covers the canvas: a drag anywhere else would pan it
-    app.showHistogram = true;
+    app.editorScreen().zoomScale = 3;  // the photo covers the canvas: a drag anywhere else would pan it
+    app.editorScreen().showHistogram = true;
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 
     const QRectF frame = CanvasHistogramPanel::frame(QSizeF(canvas.size()));
@@ -143,20 +144,20 @@ TEST(CanvasHistogramPanel, SitsBottomLeftOverThePhotoAndItsMarkTurnsItOff) {
     press(&canvas, frame.center());
     move(&canvas, frame.center() + QPointF(200, -200));
     release(&canvas, frame.center() + QPointF(200, -200));
-    EXPECT_EQ(app.canvasPanOffset(), QSizeF(0, 0));
-    EXPECT_TRUE(app.showHistogram());
+    EXPECT_EQ(app.editorScreen().canvasPanOffset(), QSizeF(0, 0));
+    EXPECT_TRUE(app.editorScreen().showHistogram());
 
     const QPointF mark = RGBHistogramView::closeButtonRect(frame).center();
     press(&canvas, mark);
     release(&canvas, mark);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(app.showHistogram());
+    EXPECT_FALSE(app.editorScreen().showHistogram());
     const QImage after = canvas.grab().toImage();
     EXPECT_NE(after.pixelColor(int(frame.left()) + 4, int(frame.top()) + 4), inside);
 
     // Without a photo the panel still shows, with flat curves.
     app.editor->clearDocument();
-    app.showHistogram = true;
+    app.editorScreen().showHistogram = true;
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     canvas.grab().toImage().save(shotPath("canvas-histogram-empty.png"));
 }

@@ -3,7 +3,8 @@
 #include "CanvasTestSupport.h"
 
 #include "support/SyntheticPhoto.h"
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/widgets/DarkAppearance.h"
 #include "app/editor/canvas/ImageCanvasView.h"
 #include "app/editor/session/ImageEditorViewModel.h"
@@ -56,7 +57,7 @@ struct MainWindowSelection : ::testing::Test {
         for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
     }
     ImageCanvasView* pick(StudioTool tool) {
-        app().selectTool(tool);
+        app().editorScreen().selectTool(tool);
         settle();
         ImageCanvasView* canvas = nullptr;
         for (ImageCanvasView* c : window->findChildren<ImageCanvasView*>())

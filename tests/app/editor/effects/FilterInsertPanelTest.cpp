@@ -12,7 +12,7 @@ class FilterPanel : public PanelTest {
 protected:
     void SetUp() override {
         PanelTest::SetUp();
-        panel = std::make_unique<FilterInsertPanel>(*app);
+        panel = std::make_unique<FilterInsertPanel>(app->editorScreen());
         panel->resize(300, 500);
         panel->show();
         turn();

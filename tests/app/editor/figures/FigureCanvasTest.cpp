@@ -2,7 +2,8 @@
 // selected, bent and reshaped by their dots, and their right-click menu.
 #include "../canvas/CanvasTestSupport.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/KVTheme.h"
 #include "app/editor/canvas/ImageCanvasView.h"
 #include "app/editor/figures/FigureCanvasRegistrations.h"
@@ -36,7 +37,7 @@ struct FigureCanvas : ::testing::Test {
 
     void SetUp() override {
         editor.createBlankCanvas(2000, 1400, true);
-        canvas = std::make_unique<ImageCanvasView>(&app, false, true);
+        canvas = std::make_unique<ImageCanvasView>(&app.editorScreen(), false, true);
         canvas->resize(1000, 700);
         canvas->show();
         settle();
@@ -66,7 +67,7 @@ struct FigureCanvas : ::testing::Test {
     }
     std::vector<QString> menuTexts(std::optional<QUuid> id, std::vector<bool>* enabled = nullptr) {
         QMenu menu;
-        FigureCanvasRegistrations::fillFigureMenu(menu, app, id);
+        FigureCanvasRegistrations::fillFigureMenu(menu, app.editorScreen(), id);
         std::vector<QString> out;
         for (QAction* a : menu.actions()) {
             out.push_back(a->isSeparator() ? QStringLiteral("—") : a->text());
@@ -76,7 +77,7 @@ struct FigureCanvas : ::testing::Test {
     }
     void choose(const QString& title, std::optional<QUuid> id) {
         QMenu menu;
-        FigureCanvasRegistrations::fillFigureMenu(menu, app, id);
+        FigureCanvasRegistrations::fillFigureMenu(menu, app.editorScreen(), id);
         for (QAction* a : menu.actions())
             if (a->text() == title) a->trigger();
         settle();

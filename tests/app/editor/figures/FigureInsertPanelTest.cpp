@@ -33,7 +33,7 @@ protected:
 }  // namespace
 
 TEST_F(FigureInsertPanelTest, StartsFromTheEditorsDefaults) {
-    FigureInsertPanel panel(*app);
+    FigureInsertPanel panel(app->editorScreen());
     panel.resize(300, 600);
     const QImage start = shoot(panel, QStringLiteral("figure-start"));
     EXPECT_EQ(text(panel, "figure.lineWidthLabel"), "Line Width 4");
@@ -70,7 +70,7 @@ TEST_F(FigureInsertPanelTest, LabelsTruncateTheWidthAndRoundTheOutline) {
         EXPECT_EQ(FigureInsertPanel::lineWidthLabel(c.width), c.line) << c.width;
         EXPECT_EQ(FigureInsertPanel::outlineLabel(c.width), c.outline) << c.width;
     }
-    FigureInsertPanel panel(*app);
+    FigureInsertPanel panel(app->editorScreen());
     figures().figureStrokeWidth = 23.9;
     figures().figureOutlineWidth = 2.5;
     turn();
@@ -80,7 +80,7 @@ TEST_F(FigureInsertPanelTest, LabelsTruncateTheWidthAndRoundTheOutline) {
 
 TEST_F(FigureInsertPanelTest, EachControlDrivesItsFieldAndFollowsIt) {
     openFlat(400, 300);
-    FigureInsertPanel panel(*app);
+    FigureInsertPanel panel(app->editorScreen());
     // Controls → fields.
     panel.colorWell()->pick(QColor::fromRgbF(0.2f, 0.4f, 0.6f, 0.5f));
     panel.lineWidth()->setValue(DoubleSlider::steps);
@@ -117,7 +117,7 @@ TEST_F(FigureInsertPanelTest, EachControlDrivesItsFieldAndFollowsIt) {
 
 TEST_F(FigureInsertPanelTest, DashRewritesOnlyTheActiveFigureOtherSettingsNone) {
     openFlat(400, 300);
-    FigureInsertPanel panel(*app);
+    FigureInsertPanel panel(app->editorScreen());
     const QUuid first = draw(FigureDrawTool::arrow, 0.1);
     const QUuid second = draw(FigureDrawTool::rectOutline, 0.5);
     turn();
@@ -158,7 +158,7 @@ TEST_F(FigureInsertPanelTest, DashRewritesOnlyTheActiveFigureOtherSettingsNone) 
 }
 
 TEST_F(FigureInsertPanelTest, ButtonsRunTheFigureCommandsAndFollowTheList) {
-    FigureInsertPanel panel(*app);
+    FigureInsertPanel panel(app->editorScreen());
     // No photo: the settings stay usable, merge has nothing to do.
     EXPECT_TRUE(panel.lineWidth()->isEnabled());
     openFlat(400, 300);
@@ -201,7 +201,7 @@ TEST_F(FigureInsertPanelTest, ButtonsRunTheFigureCommandsAndFollowTheList) {
 
 TEST_F(FigureInsertPanelTest, IsTheFigureCategorysPanelAndDrawsItsAccentButton) {
     openFlat(400, 300);
-    std::unique_ptr<QWidget> w(EditorCategoryPanels::make(EditorCategory::figure, *app, nullptr));
+    std::unique_ptr<QWidget> w(EditorCategoryPanels::make(EditorCategory::figure, app->editorScreen(), nullptr));
     auto* panel = qobject_cast<FigureInsertPanel*>(w.get());
     ASSERT_NE(panel, nullptr);
     draw(FigureDrawTool::circleOutline, 0.3);

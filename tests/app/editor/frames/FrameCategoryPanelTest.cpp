@@ -14,7 +14,7 @@ class FramePanel : public PanelTest {
 protected:
     void SetUp() override {
         PanelTest::SetUp();
-        panel = std::make_unique<FrameCategoryPanel>(*app);
+        panel = std::make_unique<FrameCategoryPanel>(app->editorScreen());
         panel->resize(300, 600);
         panel->show();
     }

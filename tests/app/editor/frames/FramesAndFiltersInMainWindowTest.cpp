@@ -4,7 +4,8 @@
 #include "../canvas/CanvasTestSupport.h"
 
 #include "support/SyntheticPhoto.h"
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/widgets/DarkAppearance.h"
 #include "app/core/widgets/SymbolButton.h"
 #include "app/editor/canvas/ImageCanvasView.h"
@@ -132,7 +133,7 @@ TEST_F(FramesInMainWindow, AFilterTapChangesThePhoto) {
 }
 
 TEST_F(FramesInMainWindow, TheTwoPagesInWindowsOfTheirOwn) {
-    FramesModuleView frames(app());
+    FramesModuleView frames(app().editorScreen());
     frames.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     frames.setPalette(DarkAppearance::palette());
     frames.resize(1100, 700);
@@ -153,7 +154,7 @@ TEST_F(FramesInMainWindow, TheTwoPagesInWindowsOfTheirOwn) {
     EXPECT_GT(ivory.red(), 200);
     EXPECT_GT(ivory.red() - ivory.blue(), 15);
 
-    FiltersModuleView filters(app());
+    FiltersModuleView filters(app().editorScreen());
     filters.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     filters.setPalette(DarkAppearance::palette());
     filters.resize(1100, 700);

@@ -19,7 +19,7 @@ class FramesPage : public PanelTest {
 protected:
     void SetUp() override {
         PanelTest::SetUp();
-        page = std::make_unique<FramesModuleView>(*app);
+        page = std::make_unique<FramesModuleView>(app->editorScreen());
         page->resize(1000, 640);
         page->show();
         turn();

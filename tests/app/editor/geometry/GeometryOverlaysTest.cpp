@@ -1,7 +1,8 @@
 // The crop frame and the perspective and warp handles on a canvas showing a real editor.
 #include "../canvas/CanvasTestSupport.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/KVTheme.h"
 #include "app/editor/canvas/CanvasExtensions.h"
 #include "app/editor/canvas/ImageCanvasView.h"
@@ -59,7 +60,7 @@ struct Overlays : ::testing::Test {
         editor.createBlankCanvas(2000, 1400, true);
         editor.replaceWorkingImage(imageOf(testPhoto(2000, 1400)), false);
         editor.clearHistory();
-        canvas = std::make_unique<ImageCanvasView>(&app, false, false);
+        canvas = std::make_unique<ImageCanvasView>(&app.editorScreen(), false, false);
         canvas->resize(1000, 700);
         canvas->show();
         settle();
@@ -136,7 +137,7 @@ TEST_F(Overlays, CropFrameDimsTheSurroundAndShowsItsBar) {
 TEST_F(Overlays, DraggingMovesTheFrameByTheDisplayedSize) {
     editor.beginInteractiveCrop();
     editor.crop().cropNormalized = QRectF(0.1, 0.1, 0.4, 0.4);
-    app.zoomScale = 0.4;  // the photo shown 400 × 280, centred: (300, 210)…(700, 490)
+    app.editorScreen().zoomScale = 0.4;  // the photo shown 400 × 280, centred: (300, 210)…(700, 490)
     settle();
     // The frame is at canvas (340, 238)…(500, 350); a press inside it moving 100 points right.
     drag({400, 300}, {500, 300});
@@ -156,7 +157,7 @@ TEST_F(Overlays, PressesOnTheDimmingGoThroughToTheCanvas) {
     settle();
     const QRectF before = editor.crop().cropNormalized();
     drag({40, 40}, {80, 60});  // outside the frame: the view-only canvas pans
-    EXPECT_EQ(app.canvasPanOffset(), QSizeF(40, 20));
+    EXPECT_EQ(app.editorScreen().canvasPanOffset(), QSizeF(40, 20));
     EXPECT_EQ(editor.crop().cropNormalized(), before);
 }
 
@@ -193,16 +194,16 @@ TEST_F(Overlays, ChipsHighlightTheChoiceAndTheButtonsEndCropMode) {
 
 TEST_F(Overlays, ComparingTheOriginalHidesFrameHandlesAndBars) {
     editor.beginInteractiveCrop();
-    app.compareOriginal = true;
+    app.editorScreen().compareOriginal = true;
     settle();
     EXPECT_FALSE(bar("cropBar")->isVisible());
     // The unedited photo (white) shows undimmed outside where the frame would be.
     EXPECT_GT(shot("geometry-crop-compare.png").pixelColor(50, 300).lightness(), 240);
-    app.compareOriginal = false;
+    app.editorScreen().compareOriginal = false;
     editor.beginTransformEdit(TransformEditKind::warp);
     settle();
     EXPECT_TRUE(bar("transformBar")->isVisible());
-    app.compareOriginal = true;
+    app.editorScreen().compareOriginal = true;
     settle();
     EXPECT_FALSE(bar("transformBar")->isVisible());
 }
@@ -211,7 +212,7 @@ TEST_F(Overlays, FrameHandlesAndBarsStayAboveALargeLayer) {
     int layerPresses = 0;
     const int handle = CanvasExtensions::registerOverlay(
         CanvasLayerRow::textLayers, [&layerPresses](ImageCanvasView&) { return std::make_unique<BigLayer>(&layerPresses); });
-    canvas = std::make_unique<ImageCanvasView>(&app, false, false);
+    canvas = std::make_unique<ImageCanvasView>(&app.editorScreen(), false, false);
     canvas->resize(1000, 700);
     canvas->show();
     editor.beginInteractiveCrop();
@@ -254,7 +255,7 @@ TEST_F(Overlays, HandlesFollowThePointerAndStopJustOutsideThePhoto) {
 
     // A press beside every handle takes nothing: the view-only canvas pans instead.
     drag({500, 350}, {520, 350});
-    EXPECT_EQ(app.canvasPanOffset(), QSizeF(20, 0));
+    EXPECT_EQ(app.editorScreen().canvasPanOffset(), QSizeF(20, 0));
     EXPECT_EQ(editor.crop().transformSession.get()->corners[1], QPointF(0.95, 0.05));
     // Panned, the handles move with the photo.
     settle();

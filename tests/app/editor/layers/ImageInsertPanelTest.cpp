@@ -15,7 +15,7 @@ class ImagePanel : public PanelTest {
 protected:
     void SetUp() override {
         PanelTest::SetUp();
-        panel = std::make_unique<ImageInsertPanel>(*app);
+        panel = std::make_unique<ImageInsertPanel>(app->editorScreen());
         panel->resize(320, 400);
     }
     void TearDown() override {

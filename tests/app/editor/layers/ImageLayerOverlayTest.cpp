@@ -1,13 +1,14 @@
 // Image layers on a canvas showing a real editor: drawing, and every mouse gesture on them.
 #include "../canvas/CanvasTestSupport.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/canvas/ImageCanvasView.h"
 #include "app/editor/layers/ImageLayerOverlay.h"
 #include "app/editor/layers/LayerChrome.h"
 #include "app/editor/session/ImageEditorViewModel.h"
-#include "app/shell/CommandRegistry.h"
-#include "app/shell/commands/CommandIDs.h"
+#include "app/core/registry/AppRegistries.h"
+#include "app/core/registry/CommandIDs.h"
 #include "platform/imaging/PixelBuffer.h"
 #include "platform/tasks/Clock.h"
 
@@ -58,7 +59,7 @@ struct LayerCanvas : ::testing::Test {
 
     void SetUp() override {
         editor.createBlankCanvas(2000, 1400, true);
-        canvas = std::make_unique<ImageCanvasView>(&app, false, false);
+        canvas = std::make_unique<ImageCanvasView>(&app.editorScreen(), false, false);
         canvas->resize(1000, 700);
         canvas->show();
         settle();
@@ -218,7 +219,7 @@ TEST_F(LayerCanvas, MouseMovesResizesStretchesTurnsAndDeletes) {
 
 TEST_F(LayerCanvas, ExpandCanvasCommandGrowsThePhotoUnderTheLayers) {
     add(QColor(30, 160, 90), {1.2, 0.5}, 0.3);
-    ASSERT_TRUE(CommandRegistry::shared().run(CommandID::expandCanvas, app));
+    ASSERT_TRUE(app.registries().commands.run(CommandID::expandCanvas));
     EXPECT_GT(editor.imagePixelSize().width(), 2000);
     EXPECT_TRUE(editor.statusText.get().startsWith("Canvas expanded to "));
     const QImage image = shot("layers-expanded.png");
@@ -226,10 +227,10 @@ TEST_F(LayerCanvas, ExpandCanvasCommandGrowsThePhotoUnderTheLayers) {
         ImageLayerOverlay::placement(layer(0), canvas->geometry().displayRect());
     EXPECT_TRUE(near(image.pixelColor(place.toCanvas.map(QPointF(0, 0)).toPoint()), QColor(30, 160, 90), 12))
         << "the layer now lies on the photo";
-    ASSERT_TRUE(CommandRegistry::shared().run(CommandID::expandCanvas, app));
+    ASSERT_TRUE(app.registries().commands.run(CommandID::expandCanvas));
     EXPECT_EQ(editor.statusText.get(), "Canvas already fits layers");
 
     AppViewModel empty{AppViewModel::Options{.clock = &clock}};
-    CommandRegistry::shared().run(CommandID::expandCanvas, empty);
+    empty.registries().commands.run(CommandID::expandCanvas);
     EXPECT_EQ(empty.editor->statusText.get(), "Open a photo first");
 }

@@ -2,7 +2,8 @@
 // chosen from the category strip, used with the mouse, the result on the canvas.
 #include "../canvas/CanvasTestSupport.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/widgets/DarkAppearance.h"
 #include "app/core/widgets/SymbolButton.h"
 #include "app/editor/canvas/ImageCanvasView.h"
@@ -100,7 +101,7 @@ TEST_F(InsertWindow, StickersArePlacedFromTheGridAndTheUserStrip) {
 
     auto* panel = chooseCategory<StickerInsertPanel>(EditorCategory::sticker);
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(app.editorCategory.get(), EditorCategory::sticker);
+    EXPECT_EQ(app.editorScreen().editorCategory.get(), EditorCategory::sticker);
     ASSERT_EQ(panel->stripButtons().size(), 1) << "the panel reread the sticker folder when shown";
 
     // Pick the seal pack and tap its third cell.

@@ -2,16 +2,16 @@
 // reopens, and the mouse selects, moves, turns, stretches and deletes them.
 #include "../canvas/CanvasTestSupport.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
 #include "app/core/widgets/DarkAppearance.h"
 #include "app/editor/canvas/ImageCanvasView.h"
 #include "app/editor/layers/ImageLayerOverlay.h"
 #include "app/editor/layers/LayerChrome.h"
 #include "app/editor/session/ImageEditorViewModel.h"
-#include "app/shell/CommandRegistry.h"
+#include "app/core/registry/AppRegistries.h"
 #include "app/shell/ContentView.h"
 #include "app/shell/QuilmarEditorApp.h"
-#include "app/shell/commands/CommandIDs.h"
+#include "app/core/registry/CommandIDs.h"
 #include "platform/tasks/Clock.h"
 
 #include <QCoreApplication>
@@ -111,7 +111,7 @@ TEST(LayersInMainWindow, AProjectWithLayersReopensAndTheMouseWorksOnThem) {
     // Grown to hold a layer pushed off the photo, then one layer deleted with its button.
     editor.nudgeSelectedLayers(0.6, 0);
     const double photoWidth = editor.imagePixelSize().width();
-    CommandRegistry::shared().run(CommandID::expandCanvas, app);
+    app.registries().commands.run(CommandID::expandCanvas);
     settle();
     EXPECT_GT(editor.imagePixelSize().width(), photoWidth);
     window->grab().toImage().save(shotPath(QStringLiteral("layers-main-window-expanded.png")));

@@ -65,7 +65,7 @@ W* inRow(LayersLitePanel& panel, const QUuid& id, const char* name) {
 
 TEST(LayersLitePanel, RowsListEachGroupTopmostFirstAndFollowMoves) {
     LayersRig rig;
-    LayersLitePanel panel(rig.app);
+    LayersLitePanel panel(rig.app.editorScreen());
     const QUuid a = rig.addImage(), b = rig.addImage(), c = rig.addImage();
     const QUuid t1 = rig.addText(QStringLiteral("first")), t2 = rig.addText(QStringLiteral("second"));
     const QUuid f1 = rig.addFigure(FigureDrawTool::arrow, 0.1), f2 = rig.addFigure(FigureDrawTool::circleOutline, 0.5);
@@ -110,7 +110,7 @@ TEST(LayersLitePanel, TitlesTable) {
 
     // And as drawn: a luminosity layer and an empty text layer.
     LayersRig rig;
-    LayersLitePanel panel(rig.app);
+    LayersLitePanel panel(rig.app.editorScreen());
     CanvasImageLayer layer = *rig.editor.addImageLayer(plain(Qt::blue), {0.5, 0.5}, 0.2);
     layer.blendMode = PaintBlendMode::luminosity;
     rig.editor.updateImageLayer(layer);
@@ -136,7 +136,7 @@ TEST(LayersLitePanel, EmptyNoteCountsImageAndTextLayersOnly) {
     };
     for (const auto& c : cases) {
         LayersRig rig;
-        LayersLitePanel panel(rig.app);
+        LayersLitePanel panel(rig.app.editorScreen());
         if (c.image) rig.addImage();
         if (c.text) rig.addText(QStringLiteral("hello"));
         if (c.figure) rig.addFigure(FigureDrawTool::line, 0.3);
@@ -152,7 +152,7 @@ TEST(LayersLitePanel, EmptyNoteCountsImageAndTextLayersOnly) {
 
 TEST(LayersLitePanel, EyeHidesAndShowsWithoutSelectingOrHistory) {
     LayersRig rig;
-    LayersLitePanel panel(rig.app);
+    LayersLitePanel panel(rig.app.editorScreen());
     const QUuid a = rig.addImage(), b = rig.addImage();  // b is active and selected
     ToolPanelRig::settle();
     const auto undo = rig.editor.history().imageUndoStack.size();
@@ -175,7 +175,7 @@ TEST(LayersLitePanel, EyeHidesAndShowsWithoutSelectingOrHistory) {
 
 TEST(LayersLitePanel, AHiddenActiveTextLayerStaysHiddenWhileItsTextIsEdited) {
     LayersRig rig;
-    LayersLitePanel panel(rig.app);
+    LayersLitePanel panel(rig.app.editorScreen());
     const QUuid t = rig.addText(QStringLiteral("caption"));
     ToolPanelRig::settle();
     inRow<SymbolButton>(panel, t, "layersLiteEye")->click();
@@ -190,7 +190,7 @@ TEST(LayersLitePanel, AHiddenActiveTextLayerStaysHiddenWhileItsTextIsEdited) {
 
 TEST(LayersLitePanel, OpacitySliderStoresExactEndsAndTheLabelTruncates) {
     LayersRig rig;
-    LayersLitePanel panel(rig.app);
+    LayersLitePanel panel(rig.app.editorScreen());
     const QUuid a = rig.addImage();
     ToolPanelRig::settle();
     auto* slider = inRow<DoubleSlider>(panel, a, "layersLiteOpacity");
@@ -219,7 +219,7 @@ TEST(LayersLitePanel, OpacitySliderStoresExactEndsAndTheLabelTruncates) {
 
 TEST(LayersLitePanel, RowsShowSelectedForTheActiveLayerAndForSelectionMembers) {
     LayersRig rig;
-    LayersLitePanel panel(rig.app);
+    LayersLitePanel panel(rig.app.editorScreen());
     const QUuid t = rig.addText(QStringLiteral("words"));
     const QUuid a = rig.addImage(), b = rig.addImage(), c = rig.addImage();
     // c active and selected; a only a member of the selection; the text layer stays active.
@@ -257,7 +257,7 @@ TEST(LayersLitePanel, RowsShowSelectedForTheActiveLayerAndForSelectionMembers) {
 
 TEST(LayersLitePanel, FigureRowsPickAndTheTrashDeletesItsOwnFigure) {
     LayersRig rig;
-    LayersLitePanel panel(rig.app);
+    LayersLitePanel panel(rig.app.editorScreen());
     const QUuid f1 = rig.addFigure(FigureDrawTool::line, 0.1);
     const QUuid f2 = rig.addFigure(FigureDrawTool::rectOutline, 0.4);
     const QUuid f3 = rig.addFigure(FigureDrawTool::freehand, 0.7);
@@ -320,7 +320,7 @@ TEST(LayersLitePanel, BindingsFindTheirLayerByIdAndIgnoreAVanishedOne) {
 
 TEST(LayersLitePanel, EachControlDrivesItsFieldAndFollowsIt) {
     LayersRig rig;
-    LayersLitePanel panel(rig.app);
+    LayersLitePanel panel(rig.app.editorScreen());
     const QUuid a = rig.addImage();
     ToolPanelRig::settle();
     auto image = [&] { return rig.editor.layers().imageLayers.get()[0]; };
@@ -352,12 +352,12 @@ TEST(LayersLitePanel, EachControlDrivesItsFieldAndFollowsIt) {
 
 TEST(LayersLitePanel, StandsUnderEveryToolPanelAndOutlivesToolSwitches) {
     ToolPanelRig rig;
-    ActiveToolPanel router(rig.app);
+    ActiveToolPanel router(rig.app.editorScreen());
     auto* list = router.layerListSlot()->findChild<LayersLitePanel*>();
     ASSERT_NE(list, nullptr);
     QPointer<LayersLitePanel> kept = list;
     for (StudioTool tool : {StudioTool::scatter, StudioTool::lasso, StudioTool::cloneStamp}) {
-        rig.app.selectTool(tool);
+        rig.app.editorScreen().selectTool(tool);
         ToolPanelRig::settle();
         EXPECT_FALSE(kept.isNull());
         EXPECT_EQ(router.layerListSlot()->findChild<LayersLitePanel*>(), list);
@@ -370,7 +370,7 @@ TEST(LayersLitePanel, StandsUnderEveryToolPanelAndOutlivesToolSwitches) {
 
 TEST(LayersLitePanel, ScreenshotTintsTheSelectedRows) {
     LayersRig rig;
-    LayersLitePanel panel(rig.app);
+    LayersLitePanel panel(rig.app.editorScreen());
     rig.addImage(Qt::yellow);
     const QUuid b = rig.addImage(Qt::cyan);
     const QUuid t = rig.addText(QStringLiteral("A caption that is rather long"));
@@ -405,7 +405,7 @@ TEST(LayersLitePanel, ScreenshotTintsTheSelectedRows) {
 
 TEST(LayersLitePanel, TypingIntoTheActiveTextLayerRetitlesItsRowInPlace) {
     LayersRig rig;
-    LayersLitePanel panel(rig.app);
+    LayersLitePanel panel(rig.app.editorScreen());
     rig.addImage();
     const QUuid t = rig.addText(QStringLiteral("Hello"));
     ToolPanelRig::settle();

@@ -3,7 +3,7 @@
 // panel, the layer list under a tool panel picking and restyling layers.
 #include "../canvas/CanvasTestSupport.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
 #include "app/core/widgets/DarkAppearance.h"
 #include "app/core/widgets/PopUpPicker.h"
 #include "app/editor/canvas/ImageCanvasView.h"

@@ -14,7 +14,7 @@ class MagnifierPanel : public PanelTest {
 protected:
     void SetUp() override {
         PanelTest::SetUp();
-        panel = std::make_unique<MagnifierInsertPanel>(*app);
+        panel = std::make_unique<MagnifierInsertPanel>(app->editorScreen());
         panel->resize(320, 300);
     }
     void TearDown() override {

@@ -1,6 +1,7 @@
 #include <functional>
 #include "TestPaths.h"
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/canvas/CanvasRegistrations.h"
 #include "app/editor/layers/MetadataTokens.h"
 #include "app/editor/layers/PhotoInfoOperations.h"
@@ -257,7 +258,7 @@ TEST(LayerMenuMetadata, EveryFieldInsertsItsToken) {
     pic.fill(Qt::red);
     ASSERT_TRUE(e.addImageLayer(pic, QPointF(0.5, 0.5), 0.3));
     QMenu menu;
-    ContextMenuRegistry::fill(ContextMenuRegistry::Menu::layer, menu, app);
+    ContextMenuRegistry::fill(ContextMenuRegistry::Menu::layer, menu, app.editorScreen());
     QMenu* metadata = nullptr;
     for (QAction* a : menu.actions())
         if (a->text() == "Metadata") metadata = a->menu();

@@ -33,7 +33,7 @@ protected:
         PanelTest::TearDown();
     }
     StickerInsertPanel& make() {
-        panel = std::make_unique<StickerInsertPanel>(*app, nullptr, store.get());
+        panel = std::make_unique<StickerInsertPanel>(app->editorScreen(), nullptr, store.get());
         panel->resize(320, 900);
         return *panel;
     }
@@ -115,7 +115,7 @@ TEST_F(StickerPanel, ATappedCellPlacesItsStickerAsANewLayer) {
     EXPECT_DOUBLE_EQ(layer.scaleY, 0.22) << "a square picture";
     EXPECT_EQ(editor().layers().activeImageLayerID.get(), layer.id);
     EXPECT_EQ(editor().statusText.get(), kPlaced);
-    EXPECT_EQ(app->editorCategory.get(), EditorCategory::edit) << "the panel changes no category";
+    EXPECT_EQ(app->editorScreen().editorCategory.get(), EditorCategory::edit) << "the panel changes no category";
     EXPECT_EQ(pixelSteps(), 0u) << "placing pushes no history of its own";
 }
 
@@ -253,12 +253,12 @@ TEST_F(StickerPanel, TheStripFollowsTheStoreAndShowingThePanelRereadsTheFolder) 
 
 TEST_F(StickerPanel, OpenLibrarySwitchesModuleAndLeavesTheEditorAlone) {
     openFlat(400, 300);
-    app->editorCategory = EditorCategory::sticker;
+    app->editorScreen().editorCategory = EditorCategory::sticker;
     make();
     panel->placeItem(0);
     panel->openLibraryButton()->click();
     EXPECT_EQ(app->selectedModule.get(), AppModule::library);
-    EXPECT_EQ(app->editorCategory.get(), EditorCategory::sticker);
+    EXPECT_EQ(app->editorScreen().editorCategory.get(), EditorCategory::sticker);
     EXPECT_EQ(layerCount(), 1u);
     EXPECT_TRUE(editor().hasDocument());
 }

@@ -14,7 +14,7 @@ class FiltersPage : public PanelTest {
 protected:
     void SetUp() override {
         PanelTest::SetUp();
-        page = std::make_unique<FiltersModuleView>(*app);
+        page = std::make_unique<FiltersModuleView>(app->editorScreen());
         page->resize(1100, 600);
         page->show();
         turn();

@@ -1,6 +1,7 @@
 #include "OutputTestSupport.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/widgets/SegmentedControl.h"
 #include "app/core/widgets/StepperControl.h"
 #include "app/editor/output/FileHandlingManager.h"
@@ -138,14 +139,14 @@ TEST(SaveDialogEstimate, LabelsAtTheThresholds) {
 TEST(SaveDialogView, StartsFromItsDefaultsAndFollowsThePhoto) {
     Rig rig;
     {
-        SaveDialogView empty(rig.app);
+        SaveDialogView empty(rig.app.editorScreen());
         for (const char* name : {"save.save", "saveTo.save", "save.saveAs", "save.saveProject", "quality.jpegPreview"})
             EXPECT_FALSE(button(empty, name)->isEnabled()) << name;
         EXPECT_EQ(empty.findChild<QLabel*>("quality.estimate")->text(), "Est. size ~ 0 KB");
         EXPECT_EQ(field(empty, "saveTo.fileName")->text(), "No Image-edited.jpg");
     }
     rig.open("beach.jpg");
-    SaveDialogView dialog(rig.app);
+    SaveDialogView dialog(rig.app.editorScreen());
     const SaveDialogView::Fields& f = dialog.fields();
     EXPECT_EQ(f.quality, 95);
     EXPECT_TRUE(f.keepMetadata);
@@ -183,7 +184,7 @@ TEST(SaveDialogView, SaveWritesTheTypeItsNameSaysAndSaveToFolderMakesTheFolder) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (bool toFolder : {false, true}) {
-            SaveDialogView dialog(rig.app);
+            SaveDialogView dialog(rig.app.editorScreen());
             const QString folder = rig.dir.filePath(toFolder ? "made/for/it" : "");
             QLineEdit* path = field(dialog, toFolder ? "saveTo.path" : "save.path");
             QLineEdit* name = field(dialog, toFolder ? "saveTo.fileName" : "save.fileName");
@@ -202,9 +203,9 @@ TEST(SaveDialogView, ANameOfATypeItCannotWriteOrAFailedWriteKeepsTheDialogAndIts
     Rig rig;
     rig.open("beach.jpg");
     AlertRecorder alerts;
-    SaveDialogView dialog(rig.app);
+    SaveDialogView dialog(rig.app.editorScreen());
     dialog.show();
-    rig.app.showSaveDialog = true;
+    rig.app.editorScreen().showSaveDialog = true;
     field(dialog, "save.fileName")->setText("beach.cr2");
     dialog.findChild<QSlider*>("quality.slider")->setValue(70);
     button(dialog, "save.save")->click();
@@ -220,7 +221,7 @@ TEST(SaveDialogView, ANameOfATypeItCannotWriteOrAFailedWriteKeepsTheDialogAndIts
     ASSERT_EQ(alerts.messages.size(), 2);
     EXPECT_EQ(alerts.messages[1], "Destination failed");
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_TRUE(rig.app.showSaveDialog());
+    EXPECT_TRUE(rig.app.editorScreen().showSaveDialog());
     EXPECT_EQ(dialog.fields().saveFileName, "taken.png");
     EXPECT_EQ(dialog.fields().quality, 70);
     EXPECT_EQ(rig.editor.statusText(), statusBefore);
@@ -236,7 +237,7 @@ TEST(SaveDialogView, ANameOfATypeItCannotWriteOrAFailedWriteKeepsTheDialogAndIts
     field(dialog, "save.fileName")->setText("fine.png");
     button(dialog, "save.save")->click();
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_FALSE(rig.app.showSaveDialog());
+    EXPECT_FALSE(rig.app.editorScreen().showSaveDialog());
 }
 
 TEST(SaveDialogView, BackupIsMadeOnceAndAFailedBackupStopsTheSave) {
@@ -245,7 +246,7 @@ TEST(SaveDialogView, BackupIsMadeOnceAndAFailedBackupStopsTheSave) {
     const QString original = rig.dir.filePath("beach.jpg");
     const fixtures::Bytes before = fixtures::readFile(original);
     for (int round = 0; round < 2; ++round) {
-        SaveDialogView dialog(rig.app);
+        SaveDialogView dialog(rig.app.editorScreen());
         dialog.findChild<QCheckBox*>("option.backup")->setChecked(true);
         button(dialog, "save.save")->click();
     }
@@ -256,7 +257,7 @@ TEST(SaveDialogView, BackupIsMadeOnceAndAFailedBackupStopsTheSave) {
     AlertRecorder alerts;
     QFile::remove(original + ".bak");
     QFile::remove(original);
-    SaveDialogView dialog(rig.app);
+    SaveDialogView dialog(rig.app.editorScreen());
     dialog.findChild<QCheckBox*>("option.backup")->setChecked(true);
     button(dialog, "save.save")->click();
     ASSERT_EQ(alerts.messages.size(), 1);
@@ -282,7 +283,7 @@ TEST(SaveDialogView, ResolutionAndMetadataOptionsReachTheFile) {
                           {false, 5, true, "f.jpg", "96", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SaveDialogView dialog(rig.app);
+        SaveDialogView dialog(rig.app.editorScreen());
         dialog.findChild<QCheckBox*>("dpi.toggle")->setChecked(c.dpiOn);
         auto* stepper = dialog.findChild<StepperControl*>("dpi.stepper");
         for (int i = 0; i < c.steps; ++i) stepper->setValue(stepper->value() + 1);
@@ -302,7 +303,7 @@ TEST(SaveDialogView, ResolutionAndMetadataOptionsReachTheFile) {
 TEST(SaveDialogView, JPEGPreviewCountsTheBytesItEncodedAndShowsThem) {
     Rig rig;
     rig.open("beach.jpg");
-    SaveDialogView dialog(rig.app);
+    SaveDialogView dialog(rig.app.editorScreen());
     dialog.findChild<QSlider*>("quality.slider")->setValue(60);
     button(dialog, "quality.jpegPreview")->click();
     ASSERT_TRUE(dialog.fields().showJPEGPreview);
@@ -339,7 +340,7 @@ TEST(SaveDialogView, JPEGPreviewCountsTheBytesItEncodedAndShowsThem) {
 TEST(SaveDialogView, Screenshots) {
     Rig rig;
     rig.open("camera.jpg", 1600, 1000);
-    SaveDialogView dialog(rig.app);
+    SaveDialogView dialog(rig.app.editorScreen());
     applyLook(dialog);
     dialog.show();
     QCoreApplication::processEvents();
@@ -375,7 +376,7 @@ TEST(SaveDialogView, EmptyTargetSavesInPlaceAndSaveAsHandsOverToTheExportPanel) 
     rig.editor.adjustments.mutate([](ColorAdjustments& a) { a.exposure = 0.5; });
     {
         // No folder: the editor's own save in place, over the photo's file, in its type.
-        SaveDialogView dialog(rig.app);
+        SaveDialogView dialog(rig.app.editorScreen());
         dialog.show();
         field(dialog, "save.path")->clear();
         dialog.findChild<QCheckBox*>("dpi.toggle")->setChecked(false);
@@ -393,7 +394,7 @@ TEST(SaveDialogView, EmptyTargetSavesInPlaceAndSaveAsHandsOverToTheExportPanel) 
             offeredFilter = panel.selectedNameFilter();
             return std::nullopt;
         });
-        SaveDialogView dialog(rig.app);
+        SaveDialogView dialog(rig.app.editorScreen());
         dialog.show();
         dialog.findChild<SegmentedControl*>("quality.tab")->setCurrentIndex(1);
         button(dialog, "save.saveAs")->click();
@@ -415,9 +416,9 @@ TEST(SaveDialogView, WaitsForTheWorkersWriteBeforeClosing) {
         rig.editor.openImage(QUrl::fromLocalFile(rig.write("beach.jpg")));
         work.finishAll();
         ASSERT_TRUE(rig.editor.hasDocument());
-        SaveDialogView dialog(rig.app);
+        SaveDialogView dialog(rig.app.editorScreen());
         dialog.show();
-        rig.app.showSaveDialog = true;
+        rig.app.editorScreen().showSaveDialog = true;
         field(dialog, "saveTo.path")->setText(rig.dir.filePath("out/2024"));
         button(dialog, "saveTo.save")->click();
         const QString written = rig.dir.filePath("out/2024/beach-edited.jpg");
@@ -432,7 +433,7 @@ TEST(SaveDialogView, WaitsForTheWorkersWriteBeforeClosing) {
         }
         EXPECT_TRUE(QFileInfo(written).isFile());
         EXPECT_FALSE(dialog.isVisible());
-        EXPECT_FALSE(rig.app.showSaveDialog());
+        EXPECT_FALSE(rig.app.editorScreen().showSaveDialog());
     }
     WorkExecutor::setStandard(&previous);
 }

@@ -15,7 +15,7 @@ class ColorPanel : public PanelTest {
 protected:
     void SetUp() override {
         PanelTest::SetUp();
-        panel = std::make_unique<ColorCategoryPanel>(*app);
+        panel = std::make_unique<ColorCategoryPanel>(app->editorScreen());
     }
     void TearDown() override {
         panel.reset();
@@ -76,7 +76,7 @@ TEST_F(ColorPanel, AutoCorrectionsSetRatherThanAdd) {
 
 TEST_F(ColorPanel, MaskSwitchesTurnEachOtherOff) {
     openFlat(20, 10);
-    FilmCategoryPanel film(*app);
+    FilmCategoryPanel film(app->editorScreen());
     film.setPaintFilmMask(true);
     EXPECT_TRUE(editor().masks().filmMaskEnabled.get());
     panel->setPaintColorMask(true);
@@ -111,11 +111,11 @@ TEST_F(ColorPanel, PaintingWithoutAPhotoMakesNoMask) {
 }
 
 TEST_F(ColorPanel, OpeningTurnsTheHistogramOn) {
-    EXPECT_FALSE(app->showHistogram.get());
+    EXPECT_FALSE(app->editorScreen().showHistogram.get());
     panel->show();
-    EXPECT_TRUE(app->showHistogram.get());
+    EXPECT_TRUE(app->editorScreen().showHistogram.get());
     turn();
     EXPECT_TRUE(panel->switchNamed("Show RGB Histogram")->isChecked());
     panel->switchNamed("Show RGB Histogram")->click();
-    EXPECT_FALSE(app->showHistogram.get());
+    EXPECT_FALSE(app->editorScreen().showHistogram.get());
 }

@@ -77,7 +77,7 @@ class EditPanel : public PanelTest {
 protected:
     void SetUp() override {
         PanelTest::SetUp();
-        panel = std::make_unique<EditCategoryPanel>(*app);
+        panel = std::make_unique<EditCategoryPanel>(app->editorScreen());
     }
     void TearDown() override {
         panel.reset();

@@ -15,7 +15,7 @@ class RightPanel : public PanelTest {
 protected:
     void SetUp() override {
         PanelTest::SetUp();
-        panel = std::make_unique<EditorRightPanel>(*app);
+        panel = std::make_unique<EditorRightPanel>(app->editorScreen());
     }
     void TearDown() override {
         panel.reset();
@@ -62,9 +62,9 @@ TEST_F(RightPanel, FooterActionsWithoutAPhotoChangeNoValues) {
     EXPECT_DOUBLE_EQ(editor().adjustments.get().exposure, 0.3);
     EXPECT_EQ(editor().statusText.get(), QStringLiteral("Canceled COLOR changes"));
     panel->toggleCompare();
-    EXPECT_TRUE(app->compareOriginal.get());
+    EXPECT_TRUE(app->editorScreen().compareOriginal.get());
     panel->toggleCompare();
-    EXPECT_FALSE(app->compareOriginal.get());
+    EXPECT_FALSE(app->editorScreen().compareOriginal.get());
 }
 
 TEST_F(RightPanel, ResetCancelAndApplyWithAPhoto) {
@@ -112,17 +112,17 @@ TEST_F(RightPanel, ApplyLeavesLiveFiguresLive) {
 }
 
 TEST_F(RightPanel, EveryCategoryGetsAFreshPanelAndTheFooter) {
-    app->editorCategory = EditorCategory::film;
+    app->editorScreen().editorCategory = EditorCategory::film;
     refresh();
     auto* film = qobject_cast<FilmCategoryPanel*>(panel->categoryPanel());
     ASSERT_NE(film, nullptr);
     film->selectTab(3);
     film->tapLook(QStringLiteral("None"));
     EXPECT_TRUE(film->draftSnapshot().has_value());
-    app->editorCategory = EditorCategory::light;
+    app->editorScreen().editorCategory = EditorCategory::light;
     refresh();
     ASSERT_NE(qobject_cast<LightCategoryPanel*>(panel->categoryPanel()), nullptr);
-    app->editorCategory = EditorCategory::film;
+    app->editorScreen().editorCategory = EditorCategory::film;
     refresh();
     film = qobject_cast<FilmCategoryPanel*>(panel->categoryPanel());
     ASSERT_NE(film, nullptr);
@@ -133,7 +133,7 @@ TEST_F(RightPanel, EveryCategoryGetsAFreshPanelAndTheFooter) {
     for (EditorCategory c : allCases<EditorCategory>()) {
         if (EditorCategoryPanels::hasFactory(c)) continue;
         SCOPED_TRACE(rawValue(c).toStdString());
-        app->editorCategory = c;
+        app->editorScreen().editorCategory = c;
         refresh();
         EXPECT_EQ(panel->shownCategory(), c);
         EXPECT_EQ(panel->categoryPanel()->objectName(), QStringLiteral("emptyCategoryPanel"));
@@ -143,7 +143,7 @@ TEST_F(RightPanel, EveryCategoryGetsAFreshPanelAndTheFooter) {
 
 TEST_F(RightPanel, ARegisteredFactoryFillsItsCategory) {
     int made = 0;
-    EditorCategoryPanels::registerFactory(EditorCategory::magnifier, [&made](AppViewModel&, QWidget* parent) {
+    EditorCategoryPanels::registerFactory(EditorCategory::magnifier, [&made](EditorScreen&, QWidget* parent) {
         ++made;
         auto* w = new QLabel(QStringLiteral("magnifier options"), parent);
         w->setObjectName(QStringLiteral("magnifierPanel"));
@@ -151,15 +151,15 @@ TEST_F(RightPanel, ARegisteredFactoryFillsItsCategory) {
     });
     EXPECT_TRUE(EditorCategoryPanels::hasFactory(EditorCategory::magnifier));
     EXPECT_TRUE(EditorCategoryPanels::hasFactory(EditorCategory::edit));
-    app->editorCategory = EditorCategory::magnifier;
+    app->editorScreen().editorCategory = EditorCategory::magnifier;
     refresh();
     EXPECT_EQ(panel->categoryPanel()->objectName(), QStringLiteral("magnifierPanel"));
-    app->editorCategory = EditorCategory::edit;
+    app->editorScreen().editorCategory = EditorCategory::edit;
     refresh();
-    app->editorCategory = EditorCategory::magnifier;
+    app->editorScreen().editorCategory = EditorCategory::magnifier;
     refresh();
     EXPECT_EQ(made, 2) << "a fresh panel for each visit";
     // The category's own panel again, for the tests that follow.
     EditorCategoryPanels::registerFactory(EditorCategory::magnifier,
-                                          [](AppViewModel& m, QWidget* p) { return new MagnifierInsertPanel(m, p); });
+                                          [](EditorScreen& m, QWidget* p) { return new MagnifierInsertPanel(m, p); });
 }

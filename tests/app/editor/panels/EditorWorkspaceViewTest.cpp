@@ -1,5 +1,6 @@
 #include "app/core/KVTheme.h"
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/core/AppActions.h"
 #include "app/editor/canvas/ImageCanvasView.h"
@@ -34,40 +35,40 @@ struct Workspace {
         };
         return o;
     }()};
-    EditorWorkspaceView view{app};
+    EditorWorkspaceView view{app.editorScreen()};
 };
 
 TEST(EditorWorkspace, ToolsCategoryPicksTheBrushOrClosesThePalette) {
     Workspace w;
-    w.app.showToolsPalette = true;
+    w.app.editorScreen().showToolsPalette = true;
     w.view.categoryButton(EditorCategory::color)->click();
-    EXPECT_EQ(w.app.editorCategory.get(), EditorCategory::color);
-    EXPECT_TRUE(w.app.showToolsPalette.get()) << "other categories leave the palette flag";
+    EXPECT_EQ(w.app.editorScreen().editorCategory.get(), EditorCategory::color);
+    EXPECT_TRUE(w.app.editorScreen().showToolsPalette.get()) << "other categories leave the palette flag";
 
     w.view.categoryButton(EditorCategory::tools)->click();
-    EXPECT_EQ(w.app.activeStudioTool.get(), StudioTool::paint);
-    EXPECT_FALSE(w.app.showToolsPalette.get());
+    EXPECT_EQ(w.app.editorScreen().activeStudioTool.get(), StudioTool::paint);
+    EXPECT_FALSE(w.app.editorScreen().showToolsPalette.get());
 
-    w.app.selectTool(StudioTool::blur);
-    w.app.showToolsPalette = true;
+    w.app.editorScreen().selectTool(StudioTool::blur);
+    w.app.editorScreen().showToolsPalette = true;
     w.view.categoryButton(EditorCategory::tools)->click();  // the same category again
-    EXPECT_EQ(w.app.activeStudioTool.get(), StudioTool::blur);
-    EXPECT_FALSE(w.app.showToolsPalette.get());
+    EXPECT_EQ(w.app.editorScreen().activeStudioTool.get(), StudioTool::blur);
+    EXPECT_FALSE(w.app.editorScreen().showToolsPalette.get());
 
     w.view.categoryButton(EditorCategory::light)->click();
-    EXPECT_FALSE(w.app.activeStudioTool.get().has_value());
+    EXPECT_FALSE(w.app.editorScreen().activeStudioTool.get().has_value());
 }
 
 TEST(EditorWorkspace, CanvasFlagsFollowCategoryAndTool) {
     Workspace w;
     EXPECT_FALSE(w.view.interactiveBrush());
     EXPECT_FALSE(w.view.interactiveFigure());
-    w.app.editorCategory = EditorCategory::tools;
+    w.app.editorScreen().editorCategory = EditorCategory::tools;
     EXPECT_TRUE(w.view.interactiveBrush()) << "TOOLS takes brush input before a tool is active";
-    w.app.editorCategory = EditorCategory::color;
-    w.app.activeStudioTool = StudioTool::sponge;
+    w.app.editorScreen().editorCategory = EditorCategory::color;
+    w.app.editorScreen().activeStudioTool = StudioTool::sponge;
     EXPECT_TRUE(w.view.interactiveBrush());
-    w.app.editorCategory = EditorCategory::figure;
+    w.app.editorScreen().editorCategory = EditorCategory::figure;
     EXPECT_TRUE(w.view.interactiveFigure());
     turn();
     ASSERT_TRUE(w.view.canvas());
@@ -80,12 +81,12 @@ TEST(EditorWorkspace, FigureRowShowsOnlyForFigureAndClosesToEdit) {
     w.view.show();
     turn();
     EXPECT_FALSE(w.view.figureToolbar()->isVisible());
-    w.app.pinnedToolPanel = false;
-    w.app.selectTool(StudioTool::blur);
+    w.app.editorScreen().pinnedToolPanel = false;
+    w.app.editorScreen().selectTool(StudioTool::blur);
     w.view.categoryButton(EditorCategory::figure)->click();
     turn();
     EXPECT_TRUE(w.view.figureToolbar()->isVisible());
-    EXPECT_FALSE(w.app.activeStudioTool.get().has_value());
+    EXPECT_FALSE(w.app.editorScreen().activeStudioTool.get().has_value());
 
     FigureToolbarRow* row = w.view.figureToolbar();
     row->toolButton(FigureDrawTool::circleFill)->click();
@@ -97,11 +98,11 @@ TEST(EditorWorkspace, FigureRowShowsOnlyForFigureAndClosesToEdit) {
     EXPECT_EQ(row->toolButton(FigureDrawTool::select)->style().color, QColor(Qt::white));
     EXPECT_EQ(row->closeButton()->toolTip(), QStringLiteral("Close FIGURE tools"));
 
-    w.app.activeStudioTool = StudioTool::lasso;  // set by a panel while FIGURE is shown
+    w.app.editorScreen().activeStudioTool = StudioTool::lasso;  // set by a panel while FIGURE is shown
     row->closeButton()->click();
     turn();
-    EXPECT_EQ(w.app.editorCategory.get(), EditorCategory::edit);
-    EXPECT_EQ(w.app.activeStudioTool.get(), StudioTool::lasso) << "closing the row does not clear the tool";
+    EXPECT_EQ(w.app.editorScreen().editorCategory.get(), EditorCategory::edit);
+    EXPECT_EQ(w.app.editorScreen().activeStudioTool.get(), StudioTool::lasso) << "closing the row does not clear the tool";
     EXPECT_FALSE(w.view.figureToolbar()->isVisible());
 }
 
@@ -151,7 +152,7 @@ TEST(EditorWorkspace, ScreenshotWithAPhotoOpen) {
     const PixelBuffer px = testsupport::makeSyntheticPhoto(1200, 800);
     QImage(px.data.data(), px.width, px.height, int(px.bytesPerRow()), QImage::Format_RGBA8888).save(photo);
     ASSERT_TRUE(w.app.editor->openImage(QUrl::fromLocalFile(photo)));
-    w.app.editorCategory = EditorCategory::figure;
+    w.app.editorScreen().editorCategory = EditorCategory::figure;
     w.view.resize(1380, 760);
     w.view.show();
     turn();

@@ -13,7 +13,7 @@ class FilmPanel : public PanelTest {
 protected:
     void SetUp() override {
         PanelTest::SetUp();
-        panel = std::make_unique<FilmCategoryPanel>(*app);
+        panel = std::make_unique<FilmCategoryPanel>(app->editorScreen());
     }
     void TearDown() override {
         panel.reset();

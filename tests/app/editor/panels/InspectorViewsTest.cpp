@@ -22,17 +22,17 @@ QStringList labelTexts(const QWidget& w) {
 }  // namespace
 
 TEST_F(Inspector, WithoutAPhotoOnlyThePrompt) {
-    ColorAdjustmentsInspector inspector(*app);
+    ColorAdjustmentsInspector inspector(app->editorScreen());
     EXPECT_EQ(labelTexts(inspector), QStringList({"Open a photo to edit adjustments."}));
     EXPECT_EQ(inspector.resetAllButton(), nullptr);
-    ViewerInspector viewer(*app);
+    ViewerInspector viewer(app->editorScreen());
     EXPECT_EQ(viewer.nameLabel()->text(), QStringLiteral("No Image"));
     EXPECT_FALSE(viewer.sizeLabel()->isVisibleTo(&viewer));
 }
 
 TEST_F(Inspector, SlidersValueTextsAndResetAll) {
     openFlat();
-    ColorAdjustmentsInspector inspector(*app);
+    ColorAdjustmentsInspector inspector(app->editorScreen());
     turn();
     ASSERT_EQ(inspector.rows().size(), 10u);
     EXPECT_EQ(inspector.row("Temperature")->valueLabel()->text(), QStringLiteral("6500 K"));
@@ -56,7 +56,7 @@ TEST_F(Inspector, SlidersValueTextsAndResetAll) {
 
 TEST_F(Inspector, MovingASliderWritesTheFieldWithoutHistory) {
     openFlat();
-    ColorAdjustmentsInspector inspector(*app);
+    ColorAdjustmentsInspector inspector(app->editorScreen());
     PanelDoubleSlider* blur = inspector.row("Blur")->slider();
     blur->QSlider::setValue(blur->QSlider::maximum());
     EXPECT_DOUBLE_EQ(editor().adjustments.get().blur, 20);
@@ -67,7 +67,7 @@ TEST_F(Inspector, ViewerShowsNameAndWholePixelSize) {
     EXPECT_EQ(ViewerInspector::sizeText(4032, 3024), QString::fromUtf8("4032 × 3024"));
     EXPECT_EQ(ViewerInspector::sizeText(99.9, 10.2), QString::fromUtf8("99 × 10"));
     openFlat(4032, 3024);
-    ViewerInspector viewer(*app);
+    ViewerInspector viewer(app->editorScreen());
     turn();
     EXPECT_EQ(viewer.nameLabel()->text(), QStringLiteral("Untitled"));
     EXPECT_EQ(viewer.sizeLabel()->text(), QString::fromUtf8("4032 × 3024"));
@@ -76,7 +76,7 @@ TEST_F(Inspector, ViewerShowsNameAndWholePixelSize) {
 TEST_F(Inspector, CutOutRunsOnceAtATime) {
     openFlat();
     editor().vision().cutOut = CutOutManager(subjectInTheMiddle());
-    CutOutInspector cutOut(*app);
+    CutOutInspector cutOut(app->editorScreen());
     EXPECT_TRUE(cutOut.runButton()->isEnabled());
     cutOut.runButton()->click();
     editor().waitUntilIdle();
@@ -93,13 +93,13 @@ TEST_F(Inspector, CutOutRunsOnceAtATime) {
 TEST_F(Inspector, AllFourViewsDrawSomething) {
     openFlat(4032, 3024);
     editor().adjustments.mutate([](ColorAdjustments& a) { a.exposure = 0.5, a.temperature = 7200; });
-    InspectorPanelView panel(*app);
+    InspectorPanelView panel(app->editorScreen());
     panel.resize(320, 560);
-    ToolsInspector tools(*app);
+    ToolsInspector tools(app->editorScreen());
     tools.resize(320, 200);
-    CutOutInspector cutOut(*app);
+    CutOutInspector cutOut(app->editorScreen());
     cutOut.resize(320, 60);
-    ViewerInspector viewer(*app);
+    ViewerInspector viewer(app->editorScreen());
     viewer.resize(320, 80);
     for (auto [w, name] : {std::pair<QWidget*, const char*>{&panel, "inspector"}, {&tools, "inspector-tools"},
                            {&cutOut, "inspector-cutout"}, {&viewer, "inspector-viewer"}}) {

@@ -46,7 +46,7 @@ protected:
     void SetUp() override {
         PanelTest::SetUp();
         openFlat();
-        panel = std::make_unique<LightCategoryPanel>(*app);
+        panel = std::make_unique<LightCategoryPanel>(app->editorScreen());
     }
     void TearDown() override {
         panel.reset();

@@ -27,7 +27,7 @@ TEST_F(PanelTest, NewUserOpensEditsAppliesAndUndoes) {
     const QString file = QDir(Folders::temporaryRoot()).filePath(QStringLiteral("round-trip.png"));
     ASSERT_TRUE(picture.save(file));
 
-    EditorWorkspaceView workspace(*app);
+    EditorWorkspaceView workspace(app->editorScreen());
     workspace.resize(1200, 900);
     app->openImage(QUrl::fromLocalFile(file));
     editor().waitUntilIdle();

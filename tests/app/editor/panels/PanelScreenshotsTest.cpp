@@ -53,7 +53,7 @@ protected:
         PanelTest::SetUp();
         const imaging::Image photo = imaging::Image::fromPixels(testsupport::makeSyntheticPhoto(640, 480));
         editor().replaceDocument(std::make_shared<ImageDocument>(photo), true);
-        panel = std::make_unique<EditorRightPanel>(*app);
+        panel = std::make_unique<EditorRightPanel>(app->editorScreen());
         panel->resize(320, 1500);
     }
     void TearDown() override {
@@ -61,7 +61,7 @@ protected:
         PanelTest::TearDown();
     }
     QImage shootCategory(EditorCategory c, const QString& name) {
-        app->editorCategory = c;
+        app->editorScreen().editorCategory = c;
         turn();
         return shoot(*panel, name);
     }
@@ -81,7 +81,7 @@ TEST_F(Screenshots, TheFourPanels) {
     const QImage light = shootCategory(EditorCategory::light, "light");
     EXPECT_GT(colourfulPixels(light, QRect(0, 100, 320, 400)), 400);
 
-    app->editorCategory = EditorCategory::edit;
+    app->editorScreen().editorCategory = EditorCategory::edit;
     turn();
     auto* edit = qobject_cast<EditCategoryPanel*>(panel->categoryPanel());
     ASSERT_NE(edit, nullptr);
@@ -91,7 +91,7 @@ TEST_F(Screenshots, TheFourPanels) {
 }
 
 TEST_F(Screenshots, TheFiveDialogs) {
-    app->editorCategory = EditorCategory::edit;
+    app->editorScreen().editorCategory = EditorCategory::edit;
     turn();
     auto* edit = qobject_cast<EditCategoryPanel*>(panel->categoryPanel());
     ASSERT_NE(edit, nullptr);

@@ -3,7 +3,8 @@
 // the right-panel tests.
 
 #include "app/core/AppSettings.h"
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/vision/VisionPart.h"
 #include "platform/imaging/Filters.h"

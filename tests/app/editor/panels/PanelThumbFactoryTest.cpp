@@ -80,7 +80,7 @@ TEST_F(ThumbCache, TheLightGridAsksOnlyForTilesInView) {
     const std::uint64_t start = PanelThumbCache::shared().renderCount();
     QScrollArea area;
     area.setWidgetResizable(true);
-    auto* panel = new LightCategoryPanel(*app);
+    auto* panel = new LightCategoryPanel(app->editorScreen());
     area.setWidget(panel);
     area.resize(320, 300);
     area.show();

@@ -1,6 +1,6 @@
 #include "app/editor/output/FileHandlingManager.h"
 #include "app/core/AppSettings.h"
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/project/ProjectPackage.h"
 #include "platform/imaging/Filters.h"

@@ -1,9 +1,9 @@
 // Select all, deselect and invert, on the editor and as commands.
 #include "SelectionTestSupport.h"
 
-#include "app/core/AppViewModel.h"
-#include "app/shell/CommandRegistry.h"
-#include "app/shell/commands/CommandIDs.h"
+#include "app/shell/AppViewModel.h"
+#include "app/core/registry/AppRegistries.h"
+#include "app/core/registry/CommandIDs.h"
 
 using namespace selectiontest;
 using imaging::Color;
@@ -102,29 +102,29 @@ TEST_F(SelectionOpsTest, InvertWithoutAPhotoDoesNothing) {
 TEST(SelectionCommands, RunTheOperationsAndFollowTheSelection) {
     ManualClock clock;
     AppViewModel app{AppViewModel::Options{.clock = &clock}};
-    const CommandRegistry& registry = CommandRegistry::shared();
+    const CommandRegistry& registry = app.registries().commands;
     for (const char* id : {CommandID::selectAll, CommandID::deselect, CommandID::invertSelection,
                            CommandID::copySelection, CommandID::copyMask})
         ASSERT_NE(registry.find(id), nullptr) << id;
     EXPECT_EQ(registry.find(CommandID::selectAll)->shortcut, QKeySequence(QStringLiteral("Ctrl+A")));
     EXPECT_EQ(registry.find(CommandID::deselect)->shortcut, QKeySequence(QStringLiteral("Ctrl+D")));
-    EXPECT_FALSE(registry.find(CommandID::selectAll)->isEnabled(app));
+    EXPECT_FALSE(registry.find(CommandID::selectAll)->isEnabled());
 
     app.editor->replaceDocument(std::make_shared<ImageDocument>(flatPhoto(64, 48)), true);
-    EXPECT_TRUE(registry.find(CommandID::selectAll)->isEnabled(app));
-    EXPECT_FALSE(registry.find(CommandID::deselect)->isEnabled(app));
-    EXPECT_FALSE(registry.find(CommandID::invertSelection)->isEnabled(app));
-    registry.run(CommandID::selectAll, app);
+    EXPECT_TRUE(registry.find(CommandID::selectAll)->isEnabled());
+    EXPECT_FALSE(registry.find(CommandID::deselect)->isEnabled());
+    EXPECT_FALSE(registry.find(CommandID::invertSelection)->isEnabled());
+    registry.run(CommandID::selectAll);
     EXPECT_EQ(app.editor->statusText(), QStringLiteral("Select All"));
-    EXPECT_TRUE(registry.find(CommandID::deselect)->isEnabled(app));
-    EXPECT_TRUE(registry.find(CommandID::copySelection)->isEnabled(app));
-    registry.run(CommandID::invertSelection, app);
+    EXPECT_TRUE(registry.find(CommandID::deselect)->isEnabled());
+    EXPECT_TRUE(registry.find(CommandID::copySelection)->isEnabled());
+    registry.run(CommandID::invertSelection);
     EXPECT_EQ(app.editor->statusText(), QStringLiteral("Selection inverted"));
     // All black: no usable rectangle, but the mask still lets Invert act.
-    EXPECT_FALSE(registry.find(CommandID::deselect)->isEnabled(app));
-    EXPECT_TRUE(registry.find(CommandID::invertSelection)->isEnabled(app));
-    registry.run(CommandID::deselect, app);
+    EXPECT_FALSE(registry.find(CommandID::deselect)->isEnabled());
+    EXPECT_TRUE(registry.find(CommandID::invertSelection)->isEnabled());
+    registry.run(CommandID::deselect);
     EXPECT_EQ(app.editor->statusText(), QStringLiteral("Deselect"));
-    registry.run(CommandID::copyMask, app);
+    registry.run(CommandID::copyMask);
     EXPECT_EQ(app.editor->statusText(), QStringLiteral("No mask"));
 }

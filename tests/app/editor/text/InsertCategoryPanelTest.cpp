@@ -19,7 +19,7 @@
 #include <QToolButton>
 
 TEST_F(TextPanelTest, TextCategoryShowsTheTextToolPanel) {
-    std::unique_ptr<QWidget> w(EditorCategoryPanels::make(EditorCategory::text, *app, nullptr));
+    std::unique_ptr<QWidget> w(EditorCategoryPanels::make(EditorCategory::text, app->editorScreen(), nullptr));
     EXPECT_NE(qobject_cast<InsertCategoryPanel*>(w.get()), nullptr);
 }
 
@@ -286,14 +286,14 @@ TEST_F(TextPanelTest, HeaderLeavesForEditAndHelpShowsTheTextParagraph) {
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(header->title(), QStringLiteral("Text"));
     for (QAbstractButton* b : {static_cast<QAbstractButton*>(header->back()), static_cast<QAbstractButton*>(header->close())}) {
-        app->editorCategory = EditorCategory::text;
+        app->editorScreen().editorCategory = EditorCategory::text;
         b->click();
-        EXPECT_EQ(app->editorCategory.get(), EditorCategory::edit);
+        EXPECT_EQ(app->editorScreen().editorCategory.get(), EditorCategory::edit);
     }
     p.helpButton()->click();
-    EXPECT_EQ(app->toolHelpTitle.get(), QStringLiteral("TEXT"));
-    EXPECT_EQ(app->toolHelpBody.get(), ToolHelpCatalog::help(QStringLiteral("TEXT")));
-    EXPECT_TRUE(app->showToolHelp.get());
+    EXPECT_EQ(app->editorScreen().toolHelpTitle.get(), QStringLiteral("TEXT"));
+    EXPECT_EQ(app->editorScreen().toolHelpBody.get(), ToolHelpCatalog::help(QStringLiteral("TEXT")));
+    EXPECT_TRUE(app->editorScreen().showToolHelp.get());
 }
 
 TEST_F(TextPanelTest, ApplyMergeDrawsLiveTextOrBurnsTheActiveLayer) {

@@ -2,7 +2,8 @@
 // flips and turn, the chrome, the mouse, and the layer menu.
 #include "../canvas/CanvasTestSupport.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/canvas/ImageCanvasView.h"
 #include "app/editor/layers/LayerChrome.h"
 #include "app/editor/layers/LayerContextMenu.h"
@@ -52,7 +53,7 @@ struct TextCanvas : ::testing::Test {
 
     void SetUp() override {
         editor.createBlankCanvas(2000, 1400, false);
-        canvas = std::make_unique<ImageCanvasView>(&app, false, false);
+        canvas = std::make_unique<ImageCanvasView>(&app.editorScreen(), false, false);
         canvas->resize(1000, 700);
         canvas->show();
         settle();
@@ -80,7 +81,7 @@ struct TextCanvas : ::testing::Test {
     const CanvasTextLayer& text(std::size_t i) { return editor.text().textLayers.get()[i]; }
     QMenu* menu() {
         menu_ = std::make_unique<QMenu>();
-        LayerContextMenu::fill(*menu_, app, std::nullopt);
+        LayerContextMenu::fill(*menu_, app.editorScreen(), std::nullopt);
         return menu_.get();
     }
     QAction* entry(QMenu* in, const QString& title) {
@@ -221,7 +222,7 @@ TEST_F(TextCanvas, MovedResizedTurnedAndDeletedWithTheMouse) {
 
 TEST_F(TextCanvas, LayerMenuTargetsAndEntries) {
     // No layer at all: the boundary entry offers to show it and does nothing.
-    EXPECT_EQ(LayerContextMenu::boundaryTitle(app), "Show Boundary");
+    EXPECT_EQ(LayerContextMenu::boundaryTitle(app.editorScreen()), "Show Boundary");
     EXPECT_EQ(entry(menu(), "Opacity"), nullptr) << "opacity only with an active image layer";
     EXPECT_NE(entry(menu(), "Text:"), nullptr);
     EXPECT_FALSE(entry(menu(), "Text:")->isEnabled()) << "a label";
@@ -252,11 +253,11 @@ TEST_F(TextCanvas, LayerMenuTargetsAndEntries) {
         EXPECT_EQ(board->text(), "Hello");
     }
     // Record first for the boundary: the image layer's (on) decides and flips.
-    EXPECT_EQ(LayerContextMenu::boundaryTitle(app), "Hide Boundary");
+    EXPECT_EQ(LayerContextMenu::boundaryTitle(app.editorScreen()), "Hide Boundary");
     choose("Hide Boundary");
     EXPECT_FALSE(editor.layers().imageLayers->front().showBoundary);
     EXPECT_TRUE(text(0).showBoundary);
-    EXPECT_EQ(LayerContextMenu::boundaryTitle(app), "Hide Boundary") << "the text layer's boundary is on";
+    EXPECT_EQ(LayerContextMenu::boundaryTitle(app.editorScreen()), "Hide Boundary") << "the text layer's boundary is on";
     choose("Hide Boundary");
     EXPECT_TRUE(editor.layers().imageLayers->front().showBoundary) << "while the action turns the image layer's on";
     choose("Duplicate");
@@ -274,7 +275,7 @@ TEST_F(TextCanvas, LayerMenuTargetsAndEntries) {
     choose("Bring Forward");
     EXPECT_EQ(editor.statusText(), "Only one text layer");
     choose("Symbols…");
-    EXPECT_TRUE(app.showSymbolsPicker());
+    EXPECT_TRUE(app.editorScreen().showSymbolsPicker());
     choose("Date && Time");
     EXPECT_TRUE(editor.statusText().startsWith("Inserted Date & Time")) << editor.statusText().toStdString();
     (void)image;
@@ -288,13 +289,13 @@ TEST_F(TextCanvas, SaveAsTemplateProposesAFreshName) {
     EXPECT_EQ(LayerContextMenu::proposedTemplateName({"Text 2", "Text 3"}), "Text 4");
 
     // The menu lists afresh: a template saved meanwhile is not proposed.
-    app.templateNames = QStringList();
+    app.editorScreen().templateNames = QStringList();
     TextTemplateStore::save(QStringLiteral("Text 1"), TextOverlaySettings{});
     choose("Save As Template");
-    EXPECT_NE(app.templateNameDraft(), "Text 1");
-    EXPECT_FALSE(TextTemplateStore::listNames().contains(app.templateNameDraft()));
-    EXPECT_TRUE(app.showSaveTemplateSheet());
+    EXPECT_NE(app.editorScreen().templateNameDraft(), "Text 1");
+    EXPECT_FALSE(TextTemplateStore::listNames().contains(app.editorScreen().templateNameDraft()));
+    EXPECT_TRUE(app.editorScreen().showSaveTemplateSheet());
     choose("Load Template…");
-    EXPECT_TRUE(app.templateNames().contains("Text 1"));
-    EXPECT_TRUE(app.showLoadTemplateSheet());
+    EXPECT_TRUE(app.editorScreen().templateNames().contains("Text 1"));
+    EXPECT_TRUE(app.editorScreen().showLoadTemplateSheet());
 }

@@ -18,7 +18,7 @@ protected:
         TextPanelTest::TearDown();
     }
     TextModuleView& page() {
-        view = std::make_unique<TextModuleView>(*app);
+        view = std::make_unique<TextModuleView>(app->editorScreen());
         turn();
         return *view;
     }

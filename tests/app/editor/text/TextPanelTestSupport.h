@@ -18,7 +18,7 @@ protected:
     }
     void openBlank() { editor().createBlankCanvas(200, 120, true); }
     InsertCategoryPanel& show() {
-        panel = std::make_unique<InsertCategoryPanel>(*app);
+        panel = std::make_unique<InsertCategoryPanel>(app->editorScreen());
         turn();
         return *panel;
     }

@@ -23,7 +23,7 @@ QString headerTitle(QWidget* panel) {
 
 TEST(ActiveToolPanel, RoutesEveryToolAndNoToolToItsPanel) {
     ToolPanelRig rig;
-    ActiveToolPanel router(rig.app);
+    ActiveToolPanel router(rig.app.editorScreen());
     EXPECT_EQ(router.optionPanel()->objectName(), "PaintToolPanel") << "no tool shows the paint panel";
     EXPECT_EQ(headerTitle(router.optionPanel()), "Paint");
 
@@ -39,7 +39,7 @@ TEST(ActiveToolPanel, RoutesEveryToolAndNoToolToItsPanel) {
     };
     QPointer<QWidget> previous = router.optionPanel();
     for (StudioTool tool : allCases<StudioTool>()) {
-        rig.app.selectTool(tool);
+        rig.app.editorScreen().selectTool(tool);
         ToolPanelRig::settle();
         QWidget* panel = router.optionPanel();
         EXPECT_TRUE(previous.isNull()) << "a fresh panel per tool";
@@ -61,12 +61,12 @@ TEST(ActiveToolPanel, RoutesEveryToolAndNoToolToItsPanel) {
 
 TEST(ActiveToolPanel, LassoToolsEachGetTheirOwnPanel) {
     ToolPanelRig rig;
-    ActiveToolPanel router(rig.app);
-    rig.app.selectTool(StudioTool::lasso);
+    ActiveToolPanel router(rig.app.editorScreen());
+    rig.app.editorScreen().selectTool(StudioTool::lasso);
     ToolPanelRig::settle();
     QWidget* first = router.optionPanel();
     EXPECT_EQ(headerTitle(first), "Lasso");
-    rig.app.selectTool(StudioTool::polygonalLasso);
+    rig.app.editorScreen().selectTool(StudioTool::polygonalLasso);
     ToolPanelRig::settle();
     EXPECT_NE(router.optionPanel(), first);
     EXPECT_EQ(headerTitle(router.optionPanel()), "Polygonal Lasso");
@@ -74,25 +74,25 @@ TEST(ActiveToolPanel, LassoToolsEachGetTheirOwnPanel) {
 
 TEST(ActiveToolPanel, CloseShowsThePaintPanelUnlessPinned) {
     ToolPanelRig rig;
-    ActiveToolPanel router(rig.app);
-    rig.app.selectTool(StudioTool::scatter);
+    ActiveToolPanel router(rig.app.editorScreen());
+    rig.app.editorScreen().selectTool(StudioTool::scatter);
     ToolPanelRig::settle();
     auto close = [&] {
         router.optionPanel()->findChild<PanelHeaderBar*>(QStringLiteral("toolPanelHeader"))->close()->click();
         ToolPanelRig::settle();
     };
-    rig.app.pinnedToolPanel = true;
+    rig.app.editorScreen().pinnedToolPanel = true;
     close();
     EXPECT_EQ(router.optionPanel()->objectName(), "ScatterToolPanel");
-    rig.app.pinnedToolPanel = false;
+    rig.app.editorScreen().pinnedToolPanel = false;
     close();
-    EXPECT_EQ(rig.app.activeStudioTool(), std::nullopt);
+    EXPECT_EQ(rig.app.editorScreen().activeStudioTool(), std::nullopt);
     EXPECT_EQ(router.optionPanel()->objectName(), "PaintToolPanel");
 }
 
 TEST(ActiveToolPanel, ToolsCategoryFactoryAndContactSheet) {
     ToolPanelRig rig;
-    std::unique_ptr<QWidget> w(makeToolsCategoryPanel(rig.editor, rig.app, nullptr));
+    std::unique_ptr<QWidget> w(makeToolsCategoryPanel(rig.editor, rig.app.editorScreen(), nullptr));
     auto* router = qobject_cast<ActiveToolPanel*>(w.get());
     ASSERT_NE(router, nullptr);
 
@@ -107,9 +107,9 @@ TEST(ActiveToolPanel, ToolsCategoryFactoryAndContactSheet) {
     int drawn = 0;
     for (size_t i = 0; i < cases.size(); ++i) {
         if (cases[i])
-            rig.app.selectTool(*cases[i]);
+            rig.app.editorScreen().selectTool(*cases[i]);
         else
-            rig.app.activeStudioTool = std::nullopt;
+            rig.app.editorScreen().activeStudioTool = std::nullopt;
         ToolPanelRig::settle();
         const QImage shot = ToolPanelRig::shoot(w.get(), QStringLiteral("router-current"));
         p.drawImage(QRect(int(i % cols) * cellW, int(i / cols) * cellH, cellW, std::min(cellH, shot.height() / 2)),

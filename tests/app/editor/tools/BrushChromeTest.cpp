@@ -26,7 +26,7 @@ TEST(BrushChrome, SwitchesHideOnlyTheirRows) {
                                  .showHardness = bool(bits & 2),
                                  .showStrength = bool(bits & 4),
                                  .showPlusMinus = bool(bits & 8)};
-        BrushChrome chrome(rig.app, QStringLiteral("Eraser"), sw, extraLabel);
+        BrushChrome chrome(rig.app.editorScreen(), QStringLiteral("Eraser"), sw, extraLabel);
         EXPECT_EQ(chrome.modeRow() != nullptr, sw.showPlusMinus) << bits;
         EXPECT_EQ(chrome.maskToggle() != nullptr, sw.showPlusMinus && sw.showMaskToggle) << bits;
         EXPECT_EQ(chrome.hardnessRow() != nullptr, sw.showHardness) << bits;
@@ -44,7 +44,7 @@ TEST(BrushChrome, SwitchesHideOnlyTheirRows) {
 
 TEST(BrushChrome, ControlsDriveTheBrushAndFollowIt) {
     ToolPanelRig rig;
-    BrushChrome chrome(rig.app, QStringLiteral("Sharpen"), {}, nullptr);
+    BrushChrome chrome(rig.app.editorScreen(), QStringLiteral("Sharpen"), {}, nullptr);
     chrome.sizePresets()->button(0)->click();
     EXPECT_EQ(rig.brush.brushRadius(), 4);
     chrome.hardnessPresets()->button(2)->click();
@@ -64,7 +64,7 @@ TEST(BrushChrome, ControlsDriveTheBrushAndFollowIt) {
 
 TEST(BrushChrome, FooterNeedsAPhotoForApplyAndHistoryForUndo) {
     ToolPanelRig rig;
-    BrushChrome chrome(rig.app, QStringLiteral("Mosaic"), {}, nullptr);
+    BrushChrome chrome(rig.app.editorScreen(), QStringLiteral("Mosaic"), {}, nullptr);
     PanelFooter* f = chrome.footer();
     EXPECT_FALSE(f->apply()->isEnabled());
     EXPECT_FALSE(f->undo()->isEnabled());

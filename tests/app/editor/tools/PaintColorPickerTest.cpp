@@ -57,7 +57,7 @@ TEST(PaintColorCode, PasteTable) {
 TEST(PaintColorPicker, CodeStartsFromTheColourAndFollowsIt) {
     ToolPanelRig rig;
     rig.brush.paintColor = RGBAColor{1.0, 0.4, 0.4, 1.0};
-    PaintColorPickerSheet sheet(rig.app);
+    PaintColorPickerSheet sheet(rig.app.editorScreen());
     EXPECT_EQ(sheet.code(), "#ffff6666");
     sheet.copyCode();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "#ffff6666") << "copies the colour the bar shows";
@@ -73,19 +73,19 @@ TEST(PaintColorPicker, CodeStartsFromTheColourAndFollowsIt) {
 TEST(PaintColorPicker, FillKindRules) {
     ToolPanelRig rig;
     rig.brush.paintFillKind = PaintFillKind::pattern;
-    PaintColorPickerSheet sheet(rig.app);
+    PaintColorPickerSheet sheet(rig.app.editorScreen());
     sheet.pasteCode(QStringLiteral("00ff00"));
     EXPECT_EQ(rig.brush.paintFillKind(), PaintFillKind::pattern) << "pasting leaves the kind";
     EXPECT_EQ(rig.brush.paintColor(), (RGBAColor{0, 1, 0, 1}));
     sheet.findChild<QPushButton*>(QStringLiteral("Cancel"))->click();
     EXPECT_EQ(rig.brush.paintFillKind(), PaintFillKind::pattern);
 
-    PaintColorPickerSheet again(rig.app);
+    PaintColorPickerSheet again(rig.app.editorScreen());
     again.findChild<QPushButton*>(QStringLiteral("OK"))->click();
     EXPECT_EQ(rig.brush.paintFillKind(), PaintFillKind::solid);
 
     rig.brush.paintFillKind = PaintFillKind::gradient;
-    PaintColorPickerSheet third(rig.app);
+    PaintColorPickerSheet third(rig.app.editorScreen());
     third.findChild<QAbstractButton*>(QStringLiteral("swatch.1"))->click();
     EXPECT_EQ(rig.brush.paintFillKind(), PaintFillKind::solid);
     EXPECT_EQ(rig.brush.paintColor(), (RGBAColor{1.0, 0.4, 0.4, 1.0}));
@@ -95,7 +95,7 @@ TEST(PaintColorPicker, FillKindRules) {
 TEST(PaintColorPicker, SampleWithoutAPhotoOnlyReports) {
     ToolPanelRig rig;
     const RGBAColor before = rig.brush.paintColor();
-    PaintColorPickerSheet sheet(rig.app);
+    PaintColorPickerSheet sheet(rig.app.editorScreen());
     sheet.findChild<QPushButton*>(QStringLiteral("sample"))->click();
     EXPECT_EQ(rig.editor.statusText(), QStringLiteral("Eyedropper \u2014 open a photo first"));
     EXPECT_EQ(rig.brush.paintColor(), before);
@@ -108,7 +108,7 @@ TEST(PaintColorPicker, SampleWithoutAPhotoOnlyReports) {
 
 TEST(PaintColorPicker, APasteWithoutACodeChangesNothingAndSaysSo) {
     ToolPanelRig rig;
-    PaintColorPickerSheet sheet(rig.app);
+    PaintColorPickerSheet sheet(rig.app.editorScreen());
     const RGBAColor before = rig.brush.paintColor();
     const QString code = sheet.code();
     QGuiApplication::clipboard()->setText(QStringLiteral("#abc"));

@@ -18,7 +18,7 @@ namespace {
 
 struct SheetRig : ToolPanelRig {
     std::unique_ptr<QDialog> sheet;
-    explicit SheetRig(QDialog* (*make)(AppViewModel&, QWidget*)) { sheet.reset(make(app, nullptr)); }
+    explicit SheetRig(QDialog* (*make)(EditorScreen&, QWidget*)) { sheet.reset(make(app.editorScreen(), nullptr)); }
     QAbstractButton* button(const QString& name) const {
         auto* b = sheet->findChild<QAbstractButton*>(name);
         EXPECT_NE(b, nullptr) << name.toStdString();

@@ -26,7 +26,7 @@ namespace {
 
 struct PanelRig : ToolPanelRig {
     std::unique_ptr<QWidget> panel;
-    explicit PanelRig(QWidget* (*make)(AppViewModel&, QWidget*)) { panel.reset(make(app, nullptr)); }
+    explicit PanelRig(QWidget* (*make)(EditorScreen&, QWidget*)) { panel.reset(make(app.editorScreen(), nullptr)); }
 
     NumberRow* row(const char* label) const {
         auto* r = panel->findChild<NumberRow*>(QStringLiteral("numberRow.") + QString::fromUtf8(label));
@@ -184,18 +184,18 @@ TEST(PaintBucketToolPanel, FreshEditorDefaultsAndOpacityRoundTrip) {
 
 TEST(PaintBucketToolPanel, ModeButtonsSwitchToThePaintBrushInTheirMode) {
     ToolPanelRig rig;
-    ActiveToolPanel router(rig.app);
-    rig.app.selectTool(StudioTool::paintBucket);
+    ActiveToolPanel router(rig.app.editorScreen());
+    rig.app.editorScreen().selectTool(StudioTool::paintBucket);
     ToolPanelRig::settle();
     EXPECT_TRUE(router.optionPanel()->findChild<SquareIconButton*>(QStringLiteral("drop.fill"))->isSelected());
 
-    rig.app.editorCategory = EditorCategory::edit;
+    rig.app.editorScreen().editorCategory = EditorCategory::edit;
     router.optionPanel()->findChild<SquareIconButton*>(QStringLiteral("drop.fill"))->click();
-    EXPECT_EQ(rig.app.editorCategory(), EditorCategory::tools) << "the full tool selection runs again";
+    EXPECT_EQ(rig.app.editorScreen().editorCategory(), EditorCategory::tools) << "the full tool selection runs again";
 
     router.optionPanel()->findChild<SquareIconButton*>(QStringLiteral("paintbrush.pointed"))->click();
     ToolPanelRig::settle();
-    EXPECT_EQ(rig.app.activeStudioTool(), StudioTool::paint);
+    EXPECT_EQ(rig.app.editorScreen().activeStudioTool(), StudioTool::paint);
     EXPECT_TRUE(rig.brush.brushSubtractMode());
     QWidget* paint = router.optionPanel();
     ASSERT_EQ(paint->objectName(), "PaintToolPanel");
@@ -315,18 +315,18 @@ TEST(ScatterAndDrawPanels, RowsFollowTheEditor) {
 
 TEST(PaintToolPanel, ReplacingThePanelTakesItsPickerAndFlagAlong) {
     ToolPanelRig rig;
-    ActiveToolPanel router(rig.app);
+    ActiveToolPanel router(rig.app.editorScreen());
     rig.brush.showPaintColorPicker = true;
     ToolPanelRig::settle();
     ASSERT_NE(PaintPickerSheets::openSheet(router.optionPanel()), nullptr);
-    rig.app.selectTool(StudioTool::scatter);
+    rig.app.editorScreen().selectTool(StudioTool::scatter);
     ToolPanelRig::settle();
     EXPECT_FALSE(rig.brush.showPaintColorPicker()) << "no picker stays raised without its panel";
 }
 
 TEST(PaintToolPanel, ASliderDragMovesTheValueNotThePanel) {
     ToolPanelRig rig;
-    ActiveToolPanel router(rig.app);
+    ActiveToolPanel router(rig.app.editorScreen());
     ToolPanelRig::settle();
     QWidget* panel = router.optionPanel();
     auto* size = panel->findChild<NumberRow*>(QStringLiteral("numberRow.Brush Size"));

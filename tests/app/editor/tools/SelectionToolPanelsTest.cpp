@@ -46,7 +46,7 @@ imaging::Image someMask() {
 // the marquee's rows: which buttons take clicks.
 TEST(SelectionOptionRows, EnableTableOverRectangleAndMask) {
     ToolPanelRig rig;
-    std::unique_ptr<QWidget> panel(makeMarqueeToolPanel(rig.app, nullptr));
+    std::unique_ptr<QWidget> panel(makeMarqueeToolPanel(rig.app.editorScreen(), nullptr));
     struct Case {
         std::optional<QRectF> rect;
         bool mask;
@@ -78,7 +78,7 @@ TEST(SelectionOptionRows, EnableTableOverRectangleAndMask) {
 
 TEST(SelectionOptionRows, FeatherReadsWholePixelsAndTheSliderStopsAtEighty) {
     ToolPanelRig rig;
-    std::unique_ptr<QWidget> panel(makeLassoToolPanel(rig.app, nullptr));
+    std::unique_ptr<QWidget> panel(makeLassoToolPanel(rig.app.editorScreen(), nullptr));
     QWidget* row = child(panel.get(), "featherRow");
     ASSERT_NE(row, nullptr);
     SelectionPart& s = rig.editor.selection();
@@ -98,7 +98,7 @@ TEST(SelectionOptionRows, FeatherReadsWholePixelsAndTheSliderStopsAtEighty) {
 
 TEST(SelectionOptionRows, DeselectDisablesAtOnceAndSelectAllNeedsAPhoto) {
     ToolPanelRig rig;
-    std::unique_ptr<QWidget> panel(makeMarqueeToolPanel(rig.app, nullptr));
+    std::unique_ptr<QWidget> panel(makeMarqueeToolPanel(rig.app.editorScreen(), nullptr));
     button(panel.get(), "selectAll")->click();
     EXPECT_FALSE(rig.editor.selection().selectionNormalized().has_value()) << "no photo: nothing";
     openPhoto(rig);
@@ -113,7 +113,7 @@ TEST(SelectionOptionRows, DeselectDisablesAtOnceAndSelectAllNeedsAPhoto) {
 
 TEST(MarqueePanel, ShapeSegmentsBindTheSelectionShape) {
     ToolPanelRig rig;
-    std::unique_ptr<QWidget> panel(makeMarqueeToolPanel(rig.app, nullptr));
+    std::unique_ptr<QWidget> panel(makeMarqueeToolPanel(rig.app.editorScreen(), nullptr));
     auto* shape = child<SegmentedControl>(panel.get(), "shape");
     ASSERT_NE(shape, nullptr);
     EXPECT_EQ(shape->segments(), QStringList({"Rectangular", "Elliptical"}));
@@ -135,11 +135,11 @@ TEST(LassoPanel, HintByExactTitle) {
                                {"magnetic lasso", freehand},
                                {"polygonal lasso", freehand},
                                {"Polygonal Lasso ", freehand}}) {
-        std::unique_ptr<QWidget> panel(makeTitledLassoToolPanel(rig.app, QString::fromLatin1(title), nullptr));
+        std::unique_ptr<QWidget> panel(makeTitledLassoToolPanel(rig.app.editorScreen(), QString::fromLatin1(title), nullptr));
         EXPECT_EQ(labelText(panel.get(), "hint"), hint) << title;
         EXPECT_EQ(qobject_cast<BrushChrome*>(panel.get())->header()->title(), title) << "the title as given";
     }
-    std::unique_ptr<QWidget> lasso(makeLassoToolPanel(rig.app, nullptr));
+    std::unique_ptr<QWidget> lasso(makeLassoToolPanel(rig.app.editorScreen(), nullptr));
     rig.editor.selection().selectionNormalized = QRectF(0.1, 0.1, 0.001, 0.001);
     rig.editor.selection().selectionMaskCIImage = someMask();
     ToolPanelRig::settle();
@@ -149,7 +149,7 @@ TEST(LassoPanel, HintByExactTitle) {
 
 TEST(MagicWandPanel, ToleranceWholeValueChecksBindAndNoInvert) {
     ToolPanelRig rig;
-    std::unique_ptr<QWidget> panel(makeMagicWandToolPanel(rig.app, nullptr));
+    std::unique_ptr<QWidget> panel(makeMagicWandToolPanel(rig.app.editorScreen(), nullptr));
     SelectionPart& s = rig.editor.selection();
     QWidget* tolerance = child(panel.get(), "toleranceRow");
     auto* contiguous = child<QCheckBox>(panel.get(), "contiguous");
@@ -181,7 +181,7 @@ TEST(MagicWandPanel, ToleranceWholeValueChecksBindAndNoInvert) {
 TEST(QuickMaskPanel, EntersOnShowWithAPhotoAndDeselectLeavesTheMode) {
     {
         ToolPanelRig rig;
-        std::unique_ptr<QWidget> panel(makeQuickMaskToolPanel(rig.app, nullptr));
+        std::unique_ptr<QWidget> panel(makeQuickMaskToolPanel(rig.app.editorScreen(), nullptr));
         EXPECT_FALSE(rig.editor.selection().isQuickMaskMode());
         EXPECT_EQ(rig.editor.statusText(), "Open a photo first");
         EXPECT_EQ(rig.brush.activeStudioEffect(), StudioTool::quickMask) << "set even without a photo";
@@ -190,7 +190,7 @@ TEST(QuickMaskPanel, EntersOnShowWithAPhotoAndDeselectLeavesTheMode) {
     }
     ToolPanelRig rig;
     openPhoto(rig);
-    std::unique_ptr<QWidget> panel(makeQuickMaskToolPanel(rig.app, nullptr));
+    std::unique_ptr<QWidget> panel(makeQuickMaskToolPanel(rig.app.editorScreen(), nullptr));
     ToolPanelRig::settle();
     EXPECT_TRUE(rig.editor.selection().isQuickMaskMode());
     EXPECT_EQ(labelText(panel.get(), "modeStatus"), "Painting mask (ruby overlay)");
@@ -215,8 +215,8 @@ TEST(QuickMaskPanel, EntersOnShowWithAPhotoAndDeselectLeavesTheMode) {
 
 TEST(AutoSelectionPanels, CommandsFollowTheSelectionAndDetectReturnsAtOnce) {
     ToolPanelRig rig;
-    std::unique_ptr<QWidget> quick(makeQuickSelectionToolPanel(rig.app, nullptr));
-    std::unique_ptr<QWidget> object(makeObjectSelectToolPanel(rig.app, nullptr));
+    std::unique_ptr<QWidget> quick(makeQuickSelectionToolPanel(rig.app.editorScreen(), nullptr));
+    std::unique_ptr<QWidget> object(makeObjectSelectToolPanel(rig.app.editorScreen(), nullptr));
     EXPECT_NE(button(quick.get(), "contentAwareFill"), nullptr);
     EXPECT_EQ(button(object.get(), "contentAwareFill"), nullptr);
     for (auto [rect, on] : {std::pair{std::optional<QRectF>(), false},

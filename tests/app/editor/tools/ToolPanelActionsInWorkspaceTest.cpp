@@ -20,7 +20,7 @@ namespace {
 
 struct Workspace {
     ToolPanelRig rig;
-    EditorWorkspaceView view{rig.app};
+    EditorWorkspaceView view{rig.app.editorScreen()};
     ActiveToolPanel* router = nullptr;
     bool opened = false;
 
@@ -32,7 +32,7 @@ struct Workspace {
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setWidget(makeToolsCategoryPanel(rig.editor, rig.app, nullptr));
+        scroll->setWidget(makeToolsCategoryPanel(rig.editor, rig.app.editorScreen(), nullptr));
         router = qobject_cast<ActiveToolPanel*>(scroll->widget());
         auto* host = new QVBoxLayout(view.rightPanel());
         host->setContentsMargins(0, 0, 0, 0);
@@ -47,7 +47,7 @@ struct Workspace {
         ToolPanelRig::settle();
     }
     void choose(StudioTool t) {
-        rig.app.selectTool(t);
+        rig.app.editorScreen().selectTool(t);
         ToolPanelRig::settle();
     }
     void stroke(QPointF at) {

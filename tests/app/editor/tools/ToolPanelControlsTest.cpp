@@ -52,9 +52,9 @@ void type(NumberRow* row, const QString& text) {
 
 TEST(ModeListPanels, OneFilledRowTheInitialModesAndSilentReclick) {
     ToolPanelRig rig;
-    std::unique_ptr<QWidget> adjust(makeAdjustColorToolPanel(rig.app, nullptr));
-    std::unique_ptr<QWidget> blur(makeBlurToolPanel(rig.app, nullptr));
-    std::unique_ptr<QWidget> liquify(makeLiquifyToolPanel(rig.app, nullptr));
+    std::unique_ptr<QWidget> adjust(makeAdjustColorToolPanel(rig.app.editorScreen(), nullptr));
+    std::unique_ptr<QWidget> blur(makeBlurToolPanel(rig.app.editorScreen(), nullptr));
+    std::unique_ptr<QWidget> liquify(makeLiquifyToolPanel(rig.app.editorScreen(), nullptr));
     auto* left = child<RadioList>(adjust.get(), "leftModes");
     auto* right = child<RadioList>(adjust.get(), "rightModes");
     auto* blurModes = child<RadioList>(blur.get(), "modes");
@@ -105,7 +105,7 @@ TEST(ModeListPanels, OneFilledRowTheInitialModesAndSilentReclick) {
 
 TEST(BloomPanel, ShowsFiftyStoresTypedValuesAsTypedAndFollowsTheFields) {
     ToolPanelRig rig;
-    std::unique_ptr<QWidget> panel(makeBloomToolPanel(rig.app, nullptr));
+    std::unique_ptr<QWidget> panel(makeBloomToolPanel(rig.app.editorScreen(), nullptr));
     struct Row {
         const char* name;
         Published<double>& field;
@@ -131,8 +131,8 @@ TEST(BloomPanel, ShowsFiftyStoresTypedValuesAsTypedAndFollowsTheFields) {
 
 TEST(ClonePatchPanels, HintsFollowTheSourceAndAlignmentAndPatchFollowsTheSelection) {
     ToolPanelRig rig;
-    std::unique_ptr<QWidget> clone(makeCloneStampToolPanel(rig.app, nullptr));
-    std::unique_ptr<QWidget> patch(makePatchToolPanel(rig.app, nullptr));
+    std::unique_ptr<QWidget> clone(makeCloneStampToolPanel(rig.app.editorScreen(), nullptr));
+    std::unique_ptr<QWidget> patch(makePatchToolPanel(rig.app.editorScreen(), nullptr));
     auto* clear = child<QPushButton>(patch.get(), "clearPatchSource");
     auto* apply = child<QPushButton>(patch.get(), "applyPatchSelection");
     ASSERT_TRUE(clear && apply);
@@ -178,7 +178,7 @@ TEST(ClonePatchPanels, HintsFollowTheSourceAndAlignmentAndPatchFollowsTheSelecti
 
 TEST(MixerBrushPanel, SlidersReadWholeValuesAndTheWellStoresOpaque) {
     ToolPanelRig rig;
-    std::unique_ptr<QWidget> panel(makeMixerBrushToolPanel(rig.app, nullptr));
+    std::unique_ptr<QWidget> panel(makeMixerBrushToolPanel(rig.app.editorScreen(), nullptr));
     struct Row {
         const char* name;
         Published<double>& field;
@@ -206,7 +206,7 @@ TEST(MixerBrushPanel, SlidersReadWholeValuesAndTheWellStoresOpaque) {
 
 TEST(GradientFillPanel, ThreeHintsStyleSegmentsAndWellBTouchesOnlyColorB) {
     ToolPanelRig rig;
-    std::unique_ptr<QWidget> panel(makeGradientFillToolPanel(rig.app, nullptr));
+    std::unique_ptr<QWidget> panel(makeGradientFillToolPanel(rig.app.editorScreen(), nullptr));
     auto* style = child<SegmentedControl>(panel.get(), "style");
     ASSERT_NE(style, nullptr);
     EXPECT_EQ(style->segments(), QStringList({"Linear", "Radial"}));
@@ -242,7 +242,7 @@ TEST(GradientFillPanel, ThreeHintsStyleSegmentsAndWellBTouchesOnlyColorB) {
 
 TEST(EyedropperPanel, SampleCenterWithoutAPhotoOnlyReports) {
     ToolPanelRig rig;
-    std::unique_ptr<QWidget> panel(makeEyedropperToolPanel(rig.app, nullptr));
+    std::unique_ptr<QWidget> panel(makeEyedropperToolPanel(rig.app.editorScreen(), nullptr));
     const RGBAColor before = rig.brush.paintColor();
     child<QPushButton>(panel.get(), "sampleCenter")->click();
     EXPECT_EQ(rig.editor.statusText(), "Eyedropper \u2014 open a photo first");
@@ -251,22 +251,22 @@ TEST(EyedropperPanel, SampleCenterWithoutAPhotoOnlyReports) {
 
 TEST(ZoomAndPerspectivePanels, HundredPercentFitsAndApplyAgainNeedsAPhoto) {
     ToolPanelRig rig;
-    std::unique_ptr<QWidget> zoom(makeZoomToolPanel(rig.app, nullptr));
+    std::unique_ptr<QWidget> zoom(makeZoomToolPanel(rig.app.editorScreen(), nullptr));
     for (const char* button : {"zoom100", "zoomFit"}) {
         SCOPED_TRACE(button);
-        rig.app.canvasViewMode = CanvasViewMode::fill;
-        rig.app.zoomScale = 3.5;
-        rig.app.canvasPanOffset = QSizeF(12, -4);
+        rig.app.editorScreen().canvasViewMode = CanvasViewMode::fill;
+        rig.app.editorScreen().zoomScale = 3.5;
+        rig.app.editorScreen().canvasPanOffset = QSizeF(12, -4);
         child<QPushButton>(zoom.get(), button)->click();
-        EXPECT_EQ(rig.app.canvasViewMode(), CanvasViewMode::fit);
-        EXPECT_EQ(rig.app.zoomScale(), 1.0);
-        EXPECT_EQ(rig.app.canvasPanOffset(), QSizeF(0, 0));
+        EXPECT_EQ(rig.app.editorScreen().canvasViewMode(), CanvasViewMode::fit);
+        EXPECT_EQ(rig.app.editorScreen().zoomScale(), 1.0);
+        EXPECT_EQ(rig.app.editorScreen().canvasPanOffset(), QSizeF(0, 0));
         Counter changes(&rig.app);
         child<QPushButton>(zoom.get(), button)->click();
         EXPECT_EQ(changes.n, 0) << "already fitted: silent";
     }
 
-    std::unique_ptr<QWidget> crop(makePerspectiveCropToolPanel(rig.app, nullptr));
+    std::unique_ptr<QWidget> crop(makePerspectiveCropToolPanel(rig.app.editorScreen(), nullptr));
     rig.editor.statusText = QStringLiteral("as it was");
     child<QPushButton>(crop.get(), "applyAgain")->click();
     EXPECT_EQ(rig.editor.statusText(), "as it was") << "no photo: nothing";

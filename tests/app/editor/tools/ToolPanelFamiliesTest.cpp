@@ -106,10 +106,10 @@ TEST(ToolPanelFamilies, EveryToolShowsItsChromeWithItsRowsAndHint) {
     };
     ASSERT_EQ(std::size(cases), 38u);
     ToolPanelRig rig;
-    ActiveToolPanel router(rig.app);
+    ActiveToolPanel router(rig.app.editorScreen());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        rig.app.selectTool(c.tool);
+        rig.app.editorScreen().selectTool(c.tool);
         ToolPanelRig::settle();
         BrushChrome* chrome = shownChrome(router);
         ASSERT_NE(chrome, nullptr);
@@ -130,10 +130,10 @@ TEST(ToolPanelFamilies, EveryToolShowsItsChromeWithItsRowsAndHint) {
 TEST(ToolPanelFamilies, EraserTurnsSubtractOnAndIsSilentWhenAlreadyOn) {
     ToolPanelRig rig;
     Counter changes(&rig.brush);
-    std::unique_ptr<QWidget> first(makeEraserToolPanel(rig.app, nullptr));
+    std::unique_ptr<QWidget> first(makeEraserToolPanel(rig.app.editorScreen(), nullptr));
     EXPECT_TRUE(rig.brush.brushSubtractMode());
     EXPECT_EQ(changes.n, 1);
-    std::unique_ptr<QWidget> again(makeEraserToolPanel(rig.app, nullptr));
+    std::unique_ptr<QWidget> again(makeEraserToolPanel(rig.app.editorScreen(), nullptr));
     EXPECT_EQ(changes.n, 1) << "already subtracting: no notification";
     first.reset();
     again.reset();
@@ -144,26 +144,26 @@ TEST(ToolPanelFamilies, EraserTurnsSubtractOnAndIsSilentWhenAlreadyOn) {
 // erase clear the flag; Liquify keeps it (its reconstruct rule), Art History too.
 TEST(ToolPanelFamilies, PanelsWithoutAPlusMinusPairClearTheEraserFlag) {
     struct Case {
-        QWidget* (*make)(AppViewModel&, QWidget*);
+        QWidget* (*make)(EditorScreen&, QWidget*);
         bool subtractAfter;
     };
     for (const Case& c : {Case{makeCloneStampToolPanel, false}, Case{makePatchToolPanel, false},
                           Case{makeHistoryToolPanel, false}, Case{makeSpongeToolPanel, false},
                           Case{makeLiquifyToolPanel, true}, Case{makeArtHistoryToolPanel, true}}) {
         ToolPanelRig rig;
-        std::unique_ptr<QWidget> eraser(makeEraserToolPanel(rig.app, nullptr));
-        std::unique_ptr<QWidget> panel(c.make(rig.app, nullptr));
+        std::unique_ptr<QWidget> eraser(makeEraserToolPanel(rig.app.editorScreen(), nullptr));
+        std::unique_ptr<QWidget> panel(c.make(rig.app.editorScreen(), nullptr));
         EXPECT_EQ(rig.brush.brushSubtractMode(), c.subtractAfter) << panel->objectName().toStdString();
     }
 }
 
 TEST(ToolPanelFamilies, SpongeOpensDesaturatingAndItsHintFollowsTheMode) {
     ToolPanelRig rig;
-    ActiveToolPanel router(rig.app);
-    rig.app.selectTool(StudioTool::eraser);
+    ActiveToolPanel router(rig.app.editorScreen());
+    rig.app.editorScreen().selectTool(StudioTool::eraser);
     ToolPanelRig::settle();
     ASSERT_TRUE(rig.brush.brushSubtractMode());
-    rig.app.selectTool(StudioTool::sponge);
+    rig.app.editorScreen().selectTool(StudioTool::sponge);
     ToolPanelRig::settle();
     QWidget* panel = router.optionPanel();
     auto* desaturate = panel->findChild<QPushButton*>(QStringLiteral("desaturate"));
@@ -183,16 +183,16 @@ TEST(ToolPanelFamilies, SpongeOpensDesaturatingAndItsHintFollowsTheMode) {
     saturate->click();
     EXPECT_EQ(changes.n, 0) << "the highlighted button is silent";
 
-    rig.app.selectTool(StudioTool::smudge);
+    rig.app.editorScreen().selectTool(StudioTool::smudge);
     ToolPanelRig::settle();
-    rig.app.selectTool(StudioTool::sponge);
+    rig.app.editorScreen().selectTool(StudioTool::sponge);
     ToolPanelRig::settle();
     EXPECT_FALSE(rig.brush.brushSubtractMode()) << "back to Desaturate";
 }
 
 TEST(ToolPanelFamilies, OnShowWritesOfToneAndHintOnlyPanels) {
     struct Case {
-        QWidget* (*make)(AppViewModel&, QWidget*);
+        QWidget* (*make)(EditorScreen&, QWidget*);
         std::optional<StudioTool> effect;  // none: the panel writes no effect
     };
     using T = StudioTool;
@@ -210,18 +210,18 @@ TEST(ToolPanelFamilies, OnShowWritesOfToneAndHintOnlyPanels) {
     for (const Case& c : cases) {
         ToolPanelRig rig;
         rig.brush.activeStudioEffect = StudioTool::paint;
-        std::unique_ptr<QWidget> panel(c.make(rig.app, nullptr));
+        std::unique_ptr<QWidget> panel(c.make(rig.app.editorScreen(), nullptr));
         SCOPED_TRACE(panel->objectName().toStdString());
         EXPECT_EQ(rig.brush.activeStudioEffect(), c.effect ? c.effect : std::optional<StudioTool>(StudioTool::paint));
         Counter changes(&rig.brush);
-        std::unique_ptr<QWidget> again(c.make(rig.app, nullptr));
+        std::unique_ptr<QWidget> again(c.make(rig.app.editorScreen(), nullptr));
         EXPECT_EQ(changes.n, 0) << "shown again: nothing changes, no one is told";
     }
     ToolPanelRig rig;
-    std::unique_ptr<QWidget> dodge(makeDodgeToolPanel(rig.app, nullptr));
+    std::unique_ptr<QWidget> dodge(makeDodgeToolPanel(rig.app.editorScreen(), nullptr));
     EXPECT_EQ(rig.brush.adjustColorMode(), AdjustColorBrushMode::dodge);
-    std::unique_ptr<QWidget> burn(makeBurnToolPanel(rig.app, nullptr));
+    std::unique_ptr<QWidget> burn(makeBurnToolPanel(rig.app.editorScreen(), nullptr));
     EXPECT_EQ(rig.brush.adjustColorMode(), AdjustColorBrushMode::burn);
-    std::unique_ptr<QWidget> hand(makeHandToolPanel(rig.app, nullptr));
+    std::unique_ptr<QWidget> hand(makeHandToolPanel(rig.app.editorScreen(), nullptr));
     EXPECT_EQ(rig.brush.adjustColorMode(), AdjustColorBrushMode::burn) << "the mode stays for Adjust Color";
 }

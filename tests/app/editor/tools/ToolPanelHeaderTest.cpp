@@ -15,7 +15,7 @@ struct HeaderRig : ToolPanelRig {
     std::unique_ptr<PanelHeaderBar> bar;
     explicit HeaderRig(const QString& title = QStringLiteral("Eraser")) {
         bar.reset(ToolPanelKit::header(
-            app, title, [this] { ++backs; }, [this] { ++closes; }, nullptr));
+            app.editorScreen(), title, [this] { ++backs; }, [this] { ++closes; }, nullptr));
     }
 };
 
@@ -30,7 +30,7 @@ TEST(ToolPanelHeader, PinSymbolAndTooltipFollowThePinnedFlag) {
 
     r.bar->pin()->click();
     ToolPanelRig::settle();
-    EXPECT_TRUE(r.app.pinnedToolPanel());
+    EXPECT_TRUE(r.app.editorScreen().pinnedToolPanel());
     EXPECT_EQ(r.bar->pin()->symbol(), "pin.fill");
     EXPECT_EQ(r.bar->pin()->toolTip(), "Unpin tool panel");
     EXPECT_EQ(r.editor.statusText(),
@@ -45,27 +45,27 @@ TEST(ToolPanelHeader, PinSymbolAndTooltipFollowThePinnedFlag) {
 
 TEST(ToolPanelHeader, CloseWhilePinnedRefusesButBackStillWorks) {
     HeaderRig r;
-    r.app.pinnedToolPanel = true;
+    r.app.editorScreen().pinnedToolPanel = true;
     r.bar->close()->click();
     EXPECT_EQ(r.closes, 0);
     EXPECT_EQ(r.editor.statusText(), QStringLiteral("Tool panel pinned \u2014 unpin to close"));
     r.bar->back()->click();
     EXPECT_EQ(r.backs, 1);
 
-    r.app.pinnedToolPanel = false;
+    r.app.editorScreen().pinnedToolPanel = false;
     r.bar->close()->click();
     EXPECT_EQ(r.closes, 1);
 }
 
 TEST(ToolPanelHeader, StandardActionsOpenThePaletteAndClearTheTool) {
     ToolPanelRig r;
-    r.app.selectTool(StudioTool::eraser);
-    std::unique_ptr<PanelHeaderBar> bar(ToolPanelKit::header(r.app, QStringLiteral("Eraser"), nullptr));
+    r.app.editorScreen().selectTool(StudioTool::eraser);
+    std::unique_ptr<PanelHeaderBar> bar(ToolPanelKit::header(r.app.editorScreen(), QStringLiteral("Eraser"), nullptr));
     bar->back()->click();
-    EXPECT_TRUE(r.app.showToolsPalette());
-    EXPECT_EQ(r.app.activeStudioTool(), StudioTool::eraser) << "back keeps the tool";
+    EXPECT_TRUE(r.app.editorScreen().showToolsPalette());
+    EXPECT_EQ(r.app.editorScreen().activeStudioTool(), StudioTool::eraser) << "back keeps the tool";
     bar->close()->click();
-    EXPECT_EQ(r.app.activeStudioTool(), std::nullopt);
+    EXPECT_EQ(r.app.editorScreen().activeStudioTool(), std::nullopt);
 }
 
 TEST(ToolPanelHeader, HelpRewritesTitleAndTextEvenWithTheSheetUp) {
@@ -80,11 +80,11 @@ TEST(ToolPanelHeader, HelpRewritesTitleAndTextEvenWithTheSheetUp) {
     };
     for (const Case& c : cases) {
         HeaderRig r(QString::fromLatin1(c.title));
-        r.app.showToolHelp = true;
-        r.app.toolHelpTitle = QStringLiteral("old");
+        r.app.editorScreen().showToolHelp = true;
+        r.app.editorScreen().toolHelpTitle = QStringLiteral("old");
         r.bar->help()->click();
-        EXPECT_TRUE(r.app.showToolHelp());
-        EXPECT_EQ(r.app.toolHelpTitle(), QString::fromLatin1(c.title));
-        EXPECT_TRUE(r.app.toolHelpBody().startsWith(QString::fromLatin1(c.startsWith))) << c.title;
+        EXPECT_TRUE(r.app.editorScreen().showToolHelp());
+        EXPECT_EQ(r.app.editorScreen().toolHelpTitle(), QString::fromLatin1(c.title));
+        EXPECT_TRUE(r.app.editorScreen().toolHelpBody().startsWith(QString::fromLatin1(c.startsWith))) << c.title;
     }
 }

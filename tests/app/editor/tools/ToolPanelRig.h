@@ -2,7 +2,8 @@
 // A root state object on a test clock, and the little steps the tool panel
 // tests repeat: let coalesced refreshes run, find a control, save a picture.
 
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/tasks/Clock.h"
 

@@ -25,11 +25,11 @@ TEST(ToolPanelScreenshots, EachPanelDrawsUnderItsBlueHeader) {
     ToolPanelRig rig;
     struct Case {
         const char* name;
-        QWidget* (*make)(AppViewModel&, QWidget*);
+        QWidget* (*make)(EditorScreen&, QWidget*);
     };
     for (const Case& c : {Case{"paint", makePaintToolPanel}, Case{"paint-bucket", makePaintBucketToolPanel},
                           Case{"scatter", makeScatterToolPanel}, Case{"draw", makeDrawToolPanel}}) {
-        std::unique_ptr<QWidget> panel(c.make(rig.app, nullptr));
+        std::unique_ptr<QWidget> panel(c.make(rig.app.editorScreen(), nullptr));
         const QImage img = ToolPanelRig::shoot(panel.get(), QString::fromLatin1(c.name));
         EXPECT_TRUE(startsWithBlueHeader(img)) << c.name;
         EXPECT_GT(img.height(), 400) << c.name;
@@ -40,14 +40,14 @@ TEST(ToolPanelScreenshots, EachPickerDrawsOnThePanelColour) {
     ToolPanelRig rig;
     struct Case {
         const char* name;
-        QDialog* (*make)(AppViewModel&, QWidget*);
+        QDialog* (*make)(EditorScreen&, QWidget*);
     };
     for (const Case& c : {Case{"picker-tip", PaintPickerSheets::makeTipPicker},
                           Case{"picker-color", PaintPickerSheets::makeColorPicker},
                           Case{"picker-pattern", PaintPickerSheets::makePatternPicker},
                           Case{"picker-multicolor", PaintPickerSheets::makeMulticolorPicker},
                           Case{"picker-gradient", PaintPickerSheets::makeGradientPicker}}) {
-        std::unique_ptr<QDialog> sheet(c.make(rig.app, nullptr));
+        std::unique_ptr<QDialog> sheet(c.make(rig.app.editorScreen(), nullptr));
         sheet->adjustSize();
         ToolPanelRig::settle();
         const QImage img = ToolPanelRig::shoot(sheet.get(), QString::fromLatin1(c.name), sheet->width());
@@ -57,9 +57,9 @@ TEST(ToolPanelScreenshots, EachPickerDrawsOnThePanelColour) {
 
 TEST(ToolPanelScreenshots, HeaderUnpinnedAndPinned) {
     ToolPanelRig rig;
-    std::unique_ptr<PanelHeaderBar> bar(ToolPanelKit::header(rig.app, QStringLiteral("Clone Stamp"), nullptr));
+    std::unique_ptr<PanelHeaderBar> bar(ToolPanelKit::header(rig.app.editorScreen(), QStringLiteral("Clone Stamp"), nullptr));
     const QImage unpinned = ToolPanelRig::shoot(bar.get(), QStringLiteral("header"));
-    rig.app.pinnedToolPanel = true;
+    rig.app.editorScreen().pinnedToolPanel = true;
     const QImage pinned = ToolPanelRig::shoot(bar.get(), QStringLiteral("header-pinned"));
     EXPECT_TRUE(startsWithBlueHeader(unpinned));
     EXPECT_NE(unpinned, pinned) << "the pin symbol changes";

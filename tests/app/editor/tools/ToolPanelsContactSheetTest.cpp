@@ -12,14 +12,14 @@
 
 TEST(ToolPanelScreenshots, ContactSheetOfTheRemainingToolPanels) {
     ToolPanelRig rig;
-    ActiveToolPanel router(rig.app);
+    ActiveToolPanel router(rig.app.editorScreen());
     const std::set<StudioTool> earlier{StudioTool::paint, StudioTool::paintBucket, StudioTool::scatter,
                                        StudioTool::draw};
     const int cols = 8, cellW = 200, cellH = 470;  // panels at 320 wide, drawn at 5/8
     std::vector<QImage> shots;
     for (StudioTool t : allCases<StudioTool>()) {
         if (earlier.count(t)) continue;
-        rig.app.selectTool(t);
+        rig.app.editorScreen().selectTool(t);
         ToolPanelRig::settle();
         QWidget* panel = router.optionPanel();
         const QImage shot = ToolPanelRig::shoot(panel, QStringLiteral("panel-") + rawValue(t));

@@ -1,4 +1,5 @@
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/canvas/CanvasGestureRouter.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/tools/ToolHelpCatalog.h"
@@ -27,7 +28,7 @@ TEST(ToolRegistry, SelectionRoutingAndHelpFollowTheDescriptor) {
     for (const ToolDescriptor& d : ToolRegistry::shared().descriptors()) {
         SCOPED_TRACE(rawValue(d.tool).toStdString());
         AppViewModel app;
-        app.selectTool(d.tool);
+        app.editorScreen().selectTool(d.tool);
         EXPECT_EQ(app.editor->brush().selectedBrush(), d.brush);
         EXPECT_EQ(app.editor->brush().activeStudioEffect(), d.tool);
         EXPECT_EQ(CanvasGestureRouter::dragForTool(d.tool), d.gesture);

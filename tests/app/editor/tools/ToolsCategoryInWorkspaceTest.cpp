@@ -17,14 +17,14 @@
 // will hold it: choosing Tools shows Paint, and a tool's panel follows.
 TEST(ToolsCategoryInWorkspace, ToolsShowsPaintThenTheChosenTool) {
     ToolPanelRig rig;
-    EditorWorkspaceView view(rig.app);
+    EditorWorkspaceView view(rig.app.editorScreen());
     view.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     view.setPalette(DarkAppearance::palette());
     auto* scroll = new QScrollArea(view.rightPanel());
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(makeToolsCategoryPanel(rig.editor, rig.app, nullptr));
+    scroll->setWidget(makeToolsCategoryPanel(rig.editor, rig.app.editorScreen(), nullptr));
     auto* host = new QVBoxLayout(view.rightPanel());
     host->setContentsMargins(0, 0, 0, 0);
     host->addWidget(scroll);
@@ -46,7 +46,7 @@ TEST(ToolsCategoryInWorkspace, ToolsShowsPaintThenTheChosenTool) {
     EXPECT_EQ(img.pixelColor(header).rgb(), KVTheme::headerBlue().rgb()) << "the panel's blue header tops the right panel";
 
     for (StudioTool t : {StudioTool::paintBucket, StudioTool::scatter, StudioTool::draw}) {
-        rig.app.selectTool(t);
+        rig.app.editorScreen().selectTool(t);
         ToolPanelRig::settle();
         img = view.grab().toImage();
         img.save(ToolPanelRig::screenshotDir() + QStringLiteral("/workspace-tools-%1.png").arg(rawValue(t)));

@@ -1,4 +1,5 @@
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/widgets/DarkAppearance.h"
 #include "app/design/DesignViewModel.h"
 #include "app/editor/tools/ToolsHomeView.h"
@@ -49,7 +50,7 @@ TEST(ToolsPalette, EveryToolOnceInFiveSections) {
 
     ManualClock clock;
     AppViewModel app{AppViewModel::Options{.clock = &clock}};
-    ToolsPaletteSheet palette(app, {});
+    ToolsPaletteSheet palette(app.editorScreen(), {});
     QStringList names;
     for (QPushButton* b : tiles(palette)) names << b->objectName();
     EXPECT_EQ(names.size(), 42);
@@ -68,11 +69,11 @@ TEST(ToolsPalette, InlineTileOpensTheEditorWithTheTool) {
     ManualClock clock;
     AppViewModel app{AppViewModel::Options{.clock = &clock}};
     app.selectedModule = AppModule::toolsHome;
-    ToolsHomeView home(app);
+    ToolsHomeView home(app.editorScreen());
     home.findChild<QPushButton*>("tool.cloneStamp")->click();
     EXPECT_EQ(app.selectedModule(), AppModule::editor);
-    EXPECT_EQ(app.editorCategory(), EditorCategory::tools);
-    EXPECT_EQ(app.activeStudioTool(), StudioTool::cloneStamp);
+    EXPECT_EQ(app.editorScreen().editorCategory(), EditorCategory::tools);
+    EXPECT_EQ(app.editorScreen().activeStudioTool(), StudioTool::cloneStamp);
 }
 
 TEST(ToolsPalette, OpenDesignStartsABlankLaserPageEvenInTheDesignModule) {
@@ -81,7 +82,7 @@ TEST(ToolsPalette, OpenDesignStartsABlankLaserPageEvenInTheDesignModule) {
     app.design->newBlankPage(DesignPagePreset::a4);
     app.selectedModule = AppModule::design;
     int dismissed = 0;
-    ToolsPaletteSheet palette(app, [&] { ++dismissed; });
+    ToolsPaletteSheet palette(app.editorScreen(), [&] { ++dismissed; });
     palette.findChild<QPushButton*>("tools.openDesign")->click();
     EXPECT_EQ(app.design->page().sizeMM, QSizeF(300, 200));
     EXPECT_EQ(app.design->page().gridMM, 5);
@@ -105,7 +106,7 @@ TEST(ToolsPalette, TheMainWindowsSheetClosesAfterATileAndScreenshots) {
     view.resize(1380, 860);
     view.show();
     turn();
-    app.showToolsPalette = true;
+    app.editorScreen().showToolsPalette = true;
     turn();
     QDialog* sheet = view.sheetHost()->presentedDialog();
     ASSERT_NE(sheet, nullptr);
@@ -123,13 +124,13 @@ TEST(ToolsPalette, TheMainWindowsSheetClosesAfterATileAndScreenshots) {
 
     sheet->findChild<QPushButton*>("tool.marquee")->click();
     turn();
-    EXPECT_FALSE(app.showToolsPalette());
+    EXPECT_FALSE(app.editorScreen().showToolsPalette());
     EXPECT_EQ(view.sheetHost()->presentedIndex(), -1);
-    EXPECT_EQ(app.activeStudioTool(), StudioTool::marquee);
+    EXPECT_EQ(app.editorScreen().activeStudioTool(), StudioTool::marquee);
 
     // The tools module shows the palette inline.
     app.selectedModule = AppModule::toolsHome;
-    app.showToolsPalette = false;
+    app.editorScreen().showToolsPalette = false;
     turn();
     ASSERT_NE(view.findChild<ToolsHomeView*>(), nullptr);
     view.findChild<ToolsHomeView*>()->grab().save(TestPaths::buildDir() + "/screenshots/tools-home-inline.png");

@@ -2,7 +2,8 @@
 #include "../canvas/CanvasTestSupport.h"
 #include "VisionTestSupport.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/core/KVTheme.h"
 #include "app/editor/canvas/ImageCanvasView.h"
 #include "app/editor/vision/OCROverlays.h"
@@ -131,7 +132,7 @@ struct OCRCanvas : ::testing::Test {
         editor.createBlankCanvas(2000, 1400, true);
         editor.replaceWorkingImage(VisionBitmaps::imageFromBitmap(testPhoto(2000, 1400)), false);
         editor.clearHistory();
-        canvas = std::make_unique<ImageCanvasView>(&app, false, false);
+        canvas = std::make_unique<ImageCanvasView>(&app.editorScreen(), false, false);
         canvas->resize(1000, 700);
         canvas->show();
         settle();

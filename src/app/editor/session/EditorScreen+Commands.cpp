@@ -1,4 +1,6 @@
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
+
+#include "app/core/ShellRequests.h"
 
 #include "app/editor/text/TextTemplateStore.h"
 #include "app/editor/session/ImageEditorViewModel.h"
@@ -57,10 +59,10 @@ int colorByte(double component) {
 
 }  // namespace
 
-void AppViewModel::exportImage() { editor->exportCurrentImage(QStringLiteral("image/png"), 0.92); }
+void EditorScreen::exportImage() { editor->exportCurrentImage(QStringLiteral("image/png"), 0.92); }
 
-void AppViewModel::captureScreenToEditor() {
-    ScreenServices::shared().captureScreen([self = QPointer<AppViewModel>(this)](ScreenServices::Capture capture) {
+void EditorScreen::captureScreenToEditor() {
+    ScreenServices::shared().captureScreen([self = QPointer<EditorScreen>(this)](ScreenServices::Capture capture) {
         if (!self) return;
         ImageEditorViewModel& editor = *self->editor;
         switch (capture.status) {
@@ -78,13 +80,13 @@ void AppViewModel::captureScreenToEditor() {
         }
         const QSize size = capture.image.size();
         editor.replaceWorkingImage(imageFromBitmap(capture.image), true);
-        self->selectedModule = AppModule::editor;
+        self->shell.showModule(AppModule::editor);
         editor.statusText = QStringLiteral("Screen capture opened \u00B7 %1\u00D7%2").arg(size.width()).arg(size.height());
     });
 }
 
-void AppViewModel::sampleColorToPasteboard() {
-    ScreenServices::shared().pickColor([self = QPointer<AppViewModel>(this)](ScreenServices::ColorPick pick) {
+void EditorScreen::sampleColorToPasteboard() {
+    ScreenServices::shared().pickColor([self = QPointer<EditorScreen>(this)](ScreenServices::ColorPick pick) {
         if (!self) return;
         ImageEditorViewModel& editor = *self->editor;
         switch (pick.status) {
@@ -108,7 +110,7 @@ void AppViewModel::sampleColorToPasteboard() {
     });
 }
 
-void AppViewModel::beginRenameCurrentFile() {
+void EditorScreen::beginRenameCurrentFile() {
     const ImageDocumentRef doc = editor->document.get();
     if (!doc || !doc->fileURL) {
         editor->statusText = QStringLiteral("Save or open a file on disk to rename");
@@ -118,7 +120,7 @@ void AppViewModel::beginRenameCurrentFile() {
     showRenameSheet = true;
 }
 
-void AppViewModel::commitRenameCurrentFile() {
+void EditorScreen::commitRenameCurrentFile() {
     const ImageDocumentRef doc = editor->document.get();
     if (!doc || !doc->fileURL) {
         showRenameSheet = false;
@@ -160,7 +162,7 @@ void AppViewModel::commitRenameCurrentFile() {
     showRenameSheet = false;
 }
 
-void AppViewModel::saveTextTemplate() {
+void EditorScreen::saveTextTemplate() {
     const QString name = templateNameDraft.get().trimmed();
     if (name.isEmpty()) {
         editor->statusText = QStringLiteral("Enter a template name");
@@ -177,7 +179,7 @@ void AppViewModel::saveTextTemplate() {
     editor->statusText = QStringLiteral("Text template saved: ") + name;
 }
 
-void AppViewModel::loadTextTemplate(const QString& named) {
+void EditorScreen::loadTextTemplate(const QString& named) {
     TextOverlaySettings settings;
     try {
         settings = TextTemplateStore::load(named);
@@ -191,4 +193,4 @@ void AppViewModel::loadTextTemplate(const QString& named) {
     editor->statusText = QStringLiteral("Loaded template: ") + named;
 }
 
-void AppViewModel::refreshTemplateList() { templateNames = TextTemplateStore::listNames(); }
+void EditorScreen::refreshTemplateList() { templateNames = TextTemplateStore::listNames(); }

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-class AppViewModel;
+class EditorScreen;
 class QMenu;
 
 // The photo's right-click menu: 27 entries in six groups, then a "Rotate"
@@ -22,8 +22,8 @@ const std::vector<Entry>& entries();
 const std::vector<Entry>& rotateEntries();
 
 // Adds the menu's entries to `menu`. Chosen entries run just after the menu
-// closes, on the root state object of that moment.
-void fill(QMenu& menu, AppViewModel& app);
+// closes, on the editor screen of that moment.
+void fill(QMenu& menu, EditorScreen& app);
 
 // Makes it the canvas's photo menu (once; later calls do nothing until
 // unregisterFromCanvas takes it back).

@@ -1,9 +1,9 @@
-#include "app/shell/PhotoCanvasContextMenu.h"
+#include "app/editor/canvas/PhotoCanvasContextMenu.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/core/registry/AppRegistries.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/canvas/ContextMenuRegistry.h"
-#include "app/shell/CommandRegistry.h"
-#include "app/shell/commands/CommandIDs.h"
+#include "app/core/registry/CommandIDs.h"
 
 #include <QAction>
 #include <QMenu>
@@ -65,13 +65,13 @@ const std::vector<Entry>& rotateEntries() {
 
 namespace {
 
-void addEntries(QMenu& menu, const std::vector<Entry>& list, AppViewModel& app) {
+void addEntries(QMenu& menu, const std::vector<Entry>& list, EditorScreen& app) {
     for (const Entry& e : list) {
         if (!e.command) {
             menu.addSeparator();
             continue;
         }
-        const Command* command = CommandRegistry::shared().find(e.command);
+        const Command* command = app.registries.commands.find(e.command);
         if (!command) {
             qWarning("PhotoCanvasContextMenu: no command %s", e.command);
             continue;
@@ -81,12 +81,12 @@ void addEntries(QMenu& menu, const std::vector<Entry>& list, AppViewModel& app) 
         if (e.showsKey && !command->shortcut.isEmpty()) text += QLatin1Char('\t') + command->shortcut.toString(QKeySequence::NativeText);
         QAction* action = menu.addAction(text);
         action->setData(QString::fromLatin1(e.command));
-        action->setEnabled(!e.followsCommand || command->isEnabled(app));
+        action->setEnabled(!e.followsCommand || command->isEnabled());
         const char* id = command->id;
-        QObject::connect(action, &QAction::triggered, &app, [model = QPointer<AppViewModel>(&app), id] {
+        QObject::connect(action, &QAction::triggered, &app, [model = QPointer<EditorScreen>(&app), id] {
             // After the menu has closed, on the state of that moment.
             QTimer::singleShot(0, model.data(), [model, id] {
-                if (model) CommandRegistry::shared().run(id, *model);
+                if (model) model->registries.commands.run(id);
             });
         });
     }
@@ -94,7 +94,7 @@ void addEntries(QMenu& menu, const std::vector<Entry>& list, AppViewModel& app) 
 
 }  // namespace
 
-void fill(QMenu& menu, AppViewModel& app) {
+void fill(QMenu& menu, EditorScreen& app) {
     addEntries(menu, entries(), app);
     QMenu* rotate = menu.addMenu(QStringLiteral("Rotate"));
     addEntries(*rotate, rotateEntries(), app);
@@ -110,7 +110,7 @@ int& registration() {
 void registerWithCanvas() {
     if (registration()) return;
     registration() = ContextMenuRegistry::add(
-        ContextMenuRegistry::Menu::photo, [](QMenu& menu, AppViewModel& app, std::optional<QUuid>) { fill(menu, app); });
+        ContextMenuRegistry::Menu::photo, [](QMenu& menu, EditorScreen& app, std::optional<QUuid>) { fill(menu, app); });
 }
 
 void unregisterFromCanvas() {

@@ -1,32 +1,32 @@
 // Screen capture, colour picking, renaming, image generation and the tools palette.
-#include "app/shell/commands/CommandFamilies.h"
-#include "app/shell/commands/CommandIDs.h"
+#include "app/editor/session/EditorCommands.h"
+#include "app/core/registry/CommandIDs.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/core/ShellRequests.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 
-namespace CommandFamilies {
+namespace EditorCommands {
 
-void registerToolsCommands(CommandRegistry& r) {
+using ScreenCommand = CommandOn<EditorScreen>;
+
+void registerToolsCommands(CommandRegistry& registry, EditorScreen& screen) {
+    const CommandAdder<EditorScreen> r{registry, screen};
     const QString ellipsis(QChar(0x2026));
     r.add({.id = CommandID::screenCapture,
            .title = QStringLiteral("Screen Capture"),
            .shortcut = QKeySequence(QStringLiteral("Ctrl+Shift+3")),
-           .run = [](AppViewModel& app) { app.captureScreenToEditor(); }});
+           .run = [](EditorScreen& app) { app.captureScreenToEditor(); }});
     r.add({.id = CommandID::colorPicker,
            .title = QStringLiteral("Color Picker"),
            .shortcut = QKeySequence(QStringLiteral("Ctrl+Alt+Shift+C")),
-           .run = [](AppViewModel& app) { app.sampleColorToPasteboard(); }});
+           .run = [](EditorScreen& app) { app.sampleColorToPasteboard(); }});
     r.add({.id = CommandID::rename,
            .title = QStringLiteral("Rename") + ellipsis,
-           .run = [](AppViewModel& app) { app.beginRenameCurrentFile(); }});
-    r.add({.id = CommandID::grokImagine,
-           .title = QStringLiteral("Grok Imagine") + ellipsis,
-           .shortcut = QKeySequence(QStringLiteral("Ctrl+Shift+G")),
-           .run = [](AppViewModel& app) { app.showGrokImagine = true; }});
+           .run = [](EditorScreen& app) { app.beginRenameCurrentFile(); }});
     r.add({.id = CommandID::expandCanvas,
            .title = QStringLiteral("Expand Canvas to Fit Layers"),
-           .run = [](AppViewModel& app) {
+           .run = [](EditorScreen& app) {
                // Without a photo the operation itself stays silent; the menu says why nothing happened.
                if (!app.editor->hasImage()) app.editor->statusText = QStringLiteral("Open a photo first");
                else app.editor->expandCanvasToFitLayers(false);
@@ -34,7 +34,7 @@ void registerToolsCommands(CommandRegistry& r) {
     r.add({.id = CommandID::toolsPalette,
            .title = QStringLiteral("More"),
            .symbol = QStringLiteral("ellipsis"),
-           .run = [](AppViewModel& app) { app.showToolsPalette = true; }});
+           .run = [](EditorScreen& app) { app.showToolsPalette = true; }});
 }
 
-}  // namespace CommandFamilies
+}  // namespace EditorCommands

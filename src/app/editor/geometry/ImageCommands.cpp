@@ -1,44 +1,48 @@
 // Quarter turns and the mirrors of the photo (the editor's own operations), and the cut-out items.
-#include "app/shell/commands/CommandFamilies.h"
-#include "app/shell/commands/CommandIDs.h"
+#include "app/editor/session/EditorCommands.h"
+#include "app/core/registry/CommandIDs.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/core/ShellRequests.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 
-namespace CommandFamilies {
+namespace EditorCommands {
 
 namespace {
 
-bool hasDocument(const AppViewModel& app) { return app.editor->hasDocument(); }
+using ScreenCommand = CommandOn<EditorScreen>;
+
+bool hasDocument(const EditorScreen& app) { return app.editor->hasDocument(); }
 
 }  // namespace
 
-void registerImageCommands(CommandRegistry& r) {
+void registerImageCommands(CommandRegistry& registry, EditorScreen& screen) {
+    const CommandAdder<EditorScreen> r{registry, screen};
     r.add({.id = CommandID::rotateLeft,
            .title = QStringLiteral("Rotate Left"),
            .shortcut = QKeySequence(QStringLiteral("Ctrl+Alt+L")),
            .symbol = QStringLiteral("rotate.left"),
            .enabled = &hasDocument,
-           .run = [](AppViewModel& app) { app.editor->rotateLeft(); }});
+           .run = [](EditorScreen& app) { app.editor->rotateLeft(); }});
     r.add({.id = CommandID::rotateRight,
            .title = QStringLiteral("Rotate Right"),
            .shortcut = QKeySequence(QStringLiteral("Ctrl+Alt+R")),
            .enabled = &hasDocument,
-           .run = [](AppViewModel& app) { app.editor->rotateRight(); }});
+           .run = [](EditorScreen& app) { app.editor->rotateRight(); }});
     r.add({.id = CommandID::flipHorizontal,
            .title = QStringLiteral("Flip Horizontal"),
            .enabled = &hasDocument,
-           .run = [](AppViewModel& app) { app.editor->flipHorizontal(); }});
+           .run = [](EditorScreen& app) { app.editor->flipHorizontal(); }});
     r.add({.id = CommandID::flipVertical,
            .title = QStringLiteral("Flip Vertical"),
            .enabled = &hasDocument,
-           .run = [](AppViewModel& app) { app.editor->flipVertical(); }});
+           .run = [](EditorScreen& app) { app.editor->flipVertical(); }});
     r.add({.id = CommandID::cutOutAI,
            .title = QStringLiteral("Cut Out AI"),
-           .run = [](AppViewModel& app) { app.editor->runMagicCutOut(CutOutManager::kCascadeTolerance); }});
+           .run = [](EditorScreen& app) { app.editor->runMagicCutOut(CutOutManager::kCascadeTolerance); }});
     r.add({.id = CommandID::removeBackground,
            .title = QStringLiteral("Remove Background"),
-           .run = [](AppViewModel& app) { app.editor->runRemoveBackground(); }});
+           .run = [](EditorScreen& app) { app.editor->runRemoveBackground(); }});
 }
 
-}  // namespace CommandFamilies
+}  // namespace EditorCommands

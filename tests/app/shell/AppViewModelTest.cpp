@@ -1,6 +1,7 @@
 #include "app/generation/GrokImagineAPI.h"
 #include "app/core/AppSettings.h"
-#include "app/core/AppViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/design/DesignViewModel.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/system/UserDefaults.h"
@@ -48,22 +49,22 @@ TEST(AppViewModel, StartsWithTheDocumentedInitialState) {
     ManualClock clock;
     AppViewModel m(AppViewModel::Options{.clock = &clock});
     EXPECT_EQ(m.selectedModule(), AppModule::editor);
-    EXPECT_EQ(m.editorCategory(), EditorCategory::edit);
-    EXPECT_EQ(m.canvasViewMode(), CanvasViewMode::fit);
-    EXPECT_EQ(m.zoomScale(), 1.0);
-    EXPECT_EQ(m.canvasPanOffset(), QSizeF(0, 0));
+    EXPECT_EQ(m.editorScreen().editorCategory(), EditorCategory::edit);
+    EXPECT_EQ(m.editorScreen().canvasViewMode(), CanvasViewMode::fit);
+    EXPECT_EQ(m.editorScreen().zoomScale(), 1.0);
+    EXPECT_EQ(m.editorScreen().canvasPanOffset(), QSizeF(0, 0));
     EXPECT_TRUE(m.isInspectorVisible());
     for (const Published<bool>* flag :
-         {&m.compareOriginal, &m.showToolsPalette, &m.showSaveDialog, &m.showHistogram, &m.showGrokImagine,
-          &m.showPrivacyPolicy, &m.showCanvasRulers, &m.pinnedToolPanel, &m.showToolHelp, &m.showRenameSheet,
-          &m.showSymbolsPicker, &m.showLoadTemplateSheet, &m.showSaveTemplateSheet})
+         {&m.editorScreen().compareOriginal, &m.editorScreen().showToolsPalette, &m.editorScreen().showSaveDialog, &m.editorScreen().showHistogram, &m.showGrokImagine,
+          &m.showPrivacyPolicy, &m.editorScreen().showCanvasRulers, &m.editorScreen().pinnedToolPanel, &m.editorScreen().showToolHelp, &m.editorScreen().showRenameSheet,
+          &m.editorScreen().showSymbolsPicker, &m.editorScreen().showLoadTemplateSheet, &m.editorScreen().showSaveTemplateSheet})
         EXPECT_FALSE(flag->get());
-    EXPECT_FALSE(m.activeStudioTool().has_value());
+    EXPECT_FALSE(m.editorScreen().activeStudioTool().has_value());
     EXPECT_FALSE(m.gifEditReturnIndex().has_value());
     EXPECT_FALSE(m.pendingGIFFrameToken().has_value());
-    EXPECT_EQ(m.toolHelpTitle(), "Help");
-    EXPECT_EQ(m.templateNameDraft(), "My Text");
-    EXPECT_TRUE(m.templateNames().isEmpty());
+    EXPECT_EQ(m.editorScreen().toolHelpTitle(), "Help");
+    EXPECT_EQ(m.editorScreen().templateNameDraft(), "My Text");
+    EXPECT_TRUE(m.editorScreen().templateNames().isEmpty());
     EXPECT_EQ(m.editor->brush().brushHardness(), 100.0);
     EXPECT_EQ(&m.grok, &GrokImagineAPI::shared());
     EXPECT_FALSE(m.grok.statusText().isEmpty());
@@ -77,7 +78,7 @@ TEST(AppViewModel, TakesRulersAndBrushHardnessFromTheSettings) {
     AppSettings::setDefaultBrushHardness(35);
     ManualClock clock;
     AppViewModel m(AppViewModel::Options{.clock = &clock});
-    EXPECT_TRUE(m.showCanvasRulers());
+    EXPECT_TRUE(m.editorScreen().showCanvasRulers());
     EXPECT_EQ(m.editor->brush().brushHardness(), 35.0);
 }
 
@@ -92,24 +93,27 @@ TEST(AppViewModel, NotifiesOnlyForRealChangesAndAlwaysForInPlaceChanges) {
     m.selectedModule = AppModule::viewer;
     EXPECT_EQ(changed.count(), 1);
 
-    m.resetZoom();
-    EXPECT_EQ(changed.count(), 1) << "reset at the defaults is silent";
-    m.canvasPanOffset = QSizeF(12, -4);
-    changed.clear();
-    m.resetZoom();
-    EXPECT_EQ(changed.count(), 1) << "only the pan changed back";
-    EXPECT_EQ(m.canvasPanOffset(), QSizeF(0, 0));
+    // The editor's screen state notifies through its own object.
+    QSignalSpy screenChanged(&m.editorScreen(), &ObservableObject::changed);
+    m.editorScreen().resetZoom();
+    EXPECT_EQ(screenChanged.count(), 0) << "reset at the defaults is silent";
+    m.editorScreen().canvasPanOffset = QSizeF(12, -4);
+    screenChanged.clear();
+    m.editorScreen().resetZoom();
+    EXPECT_EQ(screenChanged.count(), 1) << "only the pan changed back";
+    EXPECT_EQ(m.editorScreen().canvasPanOffset(), QSizeF(0, 0));
+
+    screenChanged.clear();
+    m.editorScreen().compareOriginal.mutate([](bool& b) { b = !b; });
+    m.editorScreen().compareOriginal.mutate([](bool& b) { b = !b; });
+    EXPECT_EQ(screenChanged.count(), 2);
+    EXPECT_FALSE(m.editorScreen().compareOriginal());
 
     changed.clear();
-    m.compareOriginal.mutate([](bool& b) { b = !b; });
-    m.compareOriginal.mutate([](bool& b) { b = !b; });
-    EXPECT_EQ(changed.count(), 2);
-    EXPECT_FALSE(m.compareOriginal());
-
-    changed.clear();
+    screenChanged.clear();
     m.pendingGIFFrameIndex = std::nullopt;
-    m.templateNames = QStringList();
-    EXPECT_EQ(changed.count(), 0);
+    m.editorScreen().templateNames = QStringList();
+    EXPECT_EQ(changed.count() + screenChanged.count(), 0);
     m.pendingGIFFrameIndex = std::optional<qint64>(0);
     EXPECT_EQ(changed.count(), 1) << "absent and present differ";
 }

@@ -1,15 +1,22 @@
 #pragma once
 #include <QKeySequence>
 #include <QString>
+#include <QUuid>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
-class AppViewModel;
+// What a command acts on when a context menu or the automation names it: the
+// layer, figure or design object under the pointer. Menus and toolbars pass none.
+struct CommandContext {
+    std::optional<QUuid> target{};
+};
 
 // One operation of the program, written once and offered wherever it
 // appears: the menu bar, toolbars, the bottom bar, context menus and the
-// automation all reach it by its id (see commands/CommandIDs.h).
+// automation all reach it by its id. A module registers its commands with
+// their receivers already bound.
 struct Command {
     const char* id = nullptr;
     QString title{};          // as the menu shows it, with "…" where it asks for more
@@ -17,20 +24,18 @@ struct Command {
     QString symbol{};         // system symbol name for buttons; empty: none
     // Whether the operation has something to act on now. Surfaces that show
     // state (toolbars) follow it; the menu bar never disables an item.
-    std::function<bool(const AppViewModel&)> enabled{};
-    std::function<void(AppViewModel&)> run{};
+    std::function<bool()> enabled{};
+    std::function<void(const CommandContext&)> run{};
 
-    bool isEnabled(const AppViewModel& app) const { return !enabled || enabled(app); }
+    bool isEnabled() const { return !enabled || enabled(); }
     // The title without its trailing "…", as buttons show it.
     QString buttonTitle() const;
 };
 
-// Every command of the program. Built once, on first use, from the command
-// families listed in CommandRegistry.cpp.
+// Every command of the program, filled once at start-up by each module's
+// registration.
 class CommandRegistry {
 public:
-    static const CommandRegistry& shared();
-
     // Appends in registration order; a second command with an id already
     // taken is kept (so a test can find it) but never chosen.
     void add(Command command);
@@ -40,7 +45,7 @@ public:
 
     // Runs the command at once, whatever `enabled` says (the operation itself
     // copes with having nothing to act on). False when there is no such command.
-    bool run(const char* id, AppViewModel& app) const;
+    bool run(const char* id, const CommandContext& context = {}) const;
 
 private:
     std::vector<Command> commands_;

@@ -1,66 +1,70 @@
 // Undo, redo, revert, the text-in-photo items and Straighten.
-#include "app/shell/commands/CommandFamilies.h"
-#include "app/shell/commands/CommandIDs.h"
+#include "app/editor/session/EditorCommands.h"
+#include "app/core/registry/CommandIDs.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/core/ShellRequests.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 
-namespace CommandFamilies {
+namespace EditorCommands {
 
 namespace {
-bool canUndo(const AppViewModel& app) { return app.editor->canUndo(); }
-bool canRedo(const AppViewModel& app) { return app.editor->canRedo(); }
-bool canStartRecognition(const AppViewModel& app) {
+
+using ScreenCommand = CommandOn<EditorScreen>;
+bool canUndo(const EditorScreen& app) { return app.editor->canUndo(); }
+bool canRedo(const EditorScreen& app) { return app.editor->canRedo(); }
+bool canStartRecognition(const EditorScreen& app) {
     return app.editor->hasDocument() && !app.editor->vision().isRunningOCR();
 }
 }  // namespace
 
-void registerEditCommands(CommandRegistry& r) {
+void registerEditCommands(CommandRegistry& registry, EditorScreen& screen) {
+    const CommandAdder<EditorScreen> r{registry, screen};
     const QString ellipsis(QChar(0x2026));
     r.add({.id = CommandID::undo,
            .title = QStringLiteral("Undo"),
            .shortcut = QKeySequence(QStringLiteral("Ctrl+Z")),
            .symbol = QStringLiteral("arrow.uturn.backward"),
            .enabled = &canUndo,
-           .run = [](AppViewModel& app) { app.undo(); }});
+           .run = [](EditorScreen& app) { app.editor->undo(); }});
     r.add({.id = CommandID::redo,
            .title = QStringLiteral("Redo"),
            .shortcut = QKeySequence(QStringLiteral("Ctrl+Shift+Z")),
            .symbol = QStringLiteral("arrow.uturn.forward"),
            .enabled = &canRedo,
-           .run = [](AppViewModel& app) { app.redo(); }});
+           .run = [](EditorScreen& app) { app.editor->redo(); }});
     r.add({.id = CommandID::redoTwice,
            .title = QStringLiteral("Redo+"),
            .symbol = QStringLiteral("arrow.uturn.forward.circle"),
            .enabled = &canRedo,
            .run =
-               [](AppViewModel& app) {
-                   app.redo();
-                   app.redo();
+               [](EditorScreen& app) {
+                   app.editor->redo();
+                   app.editor->redo();
                }});
     r.add({.id = CommandID::revert,
            .title = QStringLiteral("Revert"),
            .symbol = QStringLiteral("arrow.uturn.backward.circle"),
-           .run = [](AppViewModel& app) { app.editor->revertToPristine(); }});
+           .run = [](EditorScreen& app) { app.editor->revertToPristine(); }});
     r.add({.id = CommandID::selectTextInPhoto,
            .title = QStringLiteral("Select Text in Photo"),
            .shortcut = QKeySequence(QStringLiteral("Ctrl+Shift+T")),
            .enabled = &canStartRecognition,
-           .run = [](AppViewModel& app) { app.editor->runSelectTextInPhoto(); }});
+           .run = [](EditorScreen& app) { app.editor->runSelectTextInPhoto(); }});
     r.add({.id = CommandID::editTextInPhoto,
            .title = QStringLiteral("Edit Text in Photo") + ellipsis,
            .enabled = &canStartRecognition,
-           .run = [](AppViewModel& app) { app.editor->runEditTextInPhoto(); }});
+           .run = [](EditorScreen& app) { app.editor->runEditTextInPhoto(); }});
     // Copies what was recognised; the first time it recognises instead, so not while one runs.
     r.add({.id = CommandID::copyTextFromPhoto,
            .title = QStringLiteral("Copy Text From Photo"),
            .enabled =
-               [](const AppViewModel& app) {
+               [](const EditorScreen& app) {
                    const VisionPart& vision = app.editor->vision();
                    return app.editor->hasDocument() && !(vision.isRunningOCR() && vision.ocrLines().empty());
                },
            .run =
-               [](AppViewModel& app) {
+               [](EditorScreen& app) {
                    if (app.editor->vision().ocrLines->empty())
                        app.editor->runSelectTextInPhoto();
                    else
@@ -68,7 +72,7 @@ void registerEditCommands(CommandRegistry& r) {
                }});
     r.add({.id = CommandID::straighten,
            .title = QStringLiteral("Straighten") + ellipsis,
-           .run = [](AppViewModel& app) { app.editor->presentStraightenDialog(); }});
+           .run = [](EditorScreen& app) { app.editor->presentStraightenDialog(); }});
 }
 
-}  // namespace CommandFamilies
+}  // namespace EditorCommands

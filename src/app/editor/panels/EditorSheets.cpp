@@ -1,7 +1,9 @@
-#include "app/shell/MainWindowSheets.h"
+#include "app/editor/panels/EditorSheets.h"
+
+#include "app/core/widgets/PlainSheet.h"
 
 #include "app/core/KVTheme.h"
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/ui/TextStyle.h"
 
@@ -13,53 +15,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace MainWindowSheets {
+namespace EditorSheets {
 namespace {
 
-// The frame shared by the plain sheets: a leading-aligned column, spacing 12, padding 20.
-QVBoxLayout* sheetFrame(QDialog* d, int width) {
-    auto* col = new QVBoxLayout(d);
-    col->setContentsMargins(20, 20, 20, 20);
-    col->setSpacing(12);
-    col->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    d->setFixedWidth(width);
-    return col;
-}
-
-QLabel* headline(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setFont(TextStyle::font(TextRole::headline));
-    return l;
-}
-
-QLabel* secondary(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setFont(TextStyle::font(TextRole::body));
-    l->setWordWrap(true);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, KVTheme::textDim());
-    l->setPalette(p);
-    return l;
-}
-
-QPushButton* prominent(const QString& title, QWidget* parent) {
-    auto* b = new QPushButton(title, parent);
-    b->setDefault(true);
-    QPalette p = b->palette();
-    p.setColor(QPalette::Button, KVTheme::accent());
-    p.setColor(QPalette::ButtonText, Qt::white);
-    b->setPalette(p);
-    b->setMinimumWidth(72);
-    return b;
-}
-
-QHBoxLayout* trailingRow(QVBoxLayout* col) {
-    auto* row = new QHBoxLayout;
-    row->setSpacing(8);
-    row->addStretch(1);
-    col->addLayout(row);
-    return row;
-}
+using namespace PlainSheet;
 
 // A labelled text field that reads and writes one text field of the root state.
 QWidget* boundField(const QString& label, Published<QString>& field, QWidget* parent) {
@@ -81,7 +40,7 @@ QDialog* nameSheet(const char* name, const QString& title, const QString& fieldL
     auto* d = new QDialog(window);
     d->setObjectName(QString::fromLatin1(name));
     d->setWindowTitle(title);
-    auto* col = sheetFrame(d, 360);
+    auto* col = frame(d, 360);
     col->addWidget(headline(title, d));
     col->addWidget(boundField(fieldLabel, draft, d));
     auto* row = new QHBoxLayout;
@@ -99,24 +58,24 @@ QDialog* nameSheet(const char* name, const QString& title, const QString& fieldL
 
 }  // namespace
 
-QDialog* makeRename(AppViewModel& app, QWidget* window) {
+QDialog* makeRename(EditorScreen& app, QWidget* window) {
     return nameSheet("sheet.rename", QStringLiteral("Rename File"), QStringLiteral("Name"), app.renameDraft,
                      QStringLiteral("Rename"), [&app] { app.commitRenameCurrentFile(); },
                      [&app] { app.showRenameSheet = false; }, window);
 }
 
-QDialog* makeSaveTemplate(AppViewModel& app, QWidget* window) {
+QDialog* makeSaveTemplate(EditorScreen& app, QWidget* window) {
     return nameSheet("sheet.saveTemplate", QStringLiteral("Save As Template"), QStringLiteral("Template name"),
                      app.templateNameDraft, QStringLiteral("Save"), [&app] { app.saveTextTemplate(); },
                      [&app] { app.showSaveTemplateSheet = false; }, window);
 }
 
-QDialog* makeLoadTemplate(AppViewModel& app, QWidget* window) {
+QDialog* makeLoadTemplate(EditorScreen& app, QWidget* window) {
     app.refreshTemplateList();  // names come from disk each time the sheet is shown
     auto* d = new QDialog(window);
     d->setObjectName(QStringLiteral("sheet.loadTemplate"));
     d->setWindowTitle(QStringLiteral("Load Template"));
-    auto* col = sheetFrame(d, 360);
+    auto* col = frame(d, 360);
     d->setFixedHeight(320);
     col->addWidget(headline(QStringLiteral("Load Template"), d));
     const QStringList names = app.templateNames.get();
@@ -137,24 +96,11 @@ QDialog* makeLoadTemplate(AppViewModel& app, QWidget* window) {
     return d;
 }
 
-QDialog* makePlaceholder(const QString& title, int width, QWidget* window) {
-    auto* d = new QDialog(window);
-    d->setObjectName(QStringLiteral("sheet.placeholder"));
-    d->setWindowTitle(title);
-    auto* col = sheetFrame(d, width);
-    col->addWidget(headline(title, d));
-    col->addWidget(secondary(QStringLiteral("This panel is not available yet."), d));
-    auto* close = prominent(QStringLiteral("Close"), d);
-    QObject::connect(close, &QPushButton::clicked, d, &QDialog::reject);
-    trailingRow(col)->addWidget(close);
-    return d;
-}
-
-QDialog* makeToolHelp(AppViewModel& app, QWidget* window) {
+QDialog* makeToolHelp(EditorScreen& app, QWidget* window) {
     auto* d = new QDialog(window);
     d->setObjectName(QStringLiteral("sheet.toolHelp"));
     d->setWindowTitle(app.toolHelpTitle());
-    auto* col = sheetFrame(d, 420);
+    auto* col = frame(d, 420);
     col->addWidget(headline(app.toolHelpTitle(), d));
     auto* body = secondary(app.toolHelpBody(), d);
     body->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -181,11 +127,11 @@ const QStringList& pickerSymbols() {
     return symbols;
 }
 
-QDialog* makeSymbolsPicker(AppViewModel& app, QWidget* window) {
+QDialog* makeSymbolsPicker(EditorScreen& app, QWidget* window) {
     auto* d = new QDialog(window);
     d->setObjectName(QStringLiteral("sheet.symbolsPicker"));
     d->setWindowTitle(QStringLiteral("Symbols"));
-    auto* col = sheetFrame(d, 380);
+    auto* col = frame(d, 380);
     col->addWidget(headline(QStringLiteral("Symbols"), d));
     auto* grid = new QGridLayout;
     grid->setVerticalSpacing(8);
@@ -212,4 +158,4 @@ QDialog* makeSymbolsPicker(AppViewModel& app, QWidget* window) {
     return d;
 }
 
-}  // namespace MainWindowSheets
+}  // namespace EditorSheets

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/core/AppModule.h"
+#include "app/core/ShellRequests.h"
 #include "platform/observation/Published.h"
 
 #include <QSizeF>
@@ -14,6 +15,8 @@
 
 class Clock;
 class DesignViewModel;
+class EditorScreen;
+class AppRegistries;
 class GrokImagineAPI;
 class ImageEditorViewModel;
 class MainTask;
@@ -23,7 +26,7 @@ class Studio3DViewModel;
 // any window content. It holds what the shell shows and what passes between
 // modules, owns the module state objects and runs the project autosave.
 // Main thread only; nothing of it is stored between runs.
-class AppViewModel : public ObservableObject {
+class AppViewModel : public ObservableObject, public ShellRequests {
     Q_OBJECT
 public:
     // How the autosave writes a project. The program always uses the editor's
@@ -48,20 +51,9 @@ public:
 
     // --- observed fields, in declaration order
     Published<AppModule> selectedModule{this, AppModule::editor};
-    Published<EditorCategory> editorCategory{this, EditorCategory::edit};
-    Published<CanvasViewMode> canvasViewMode{this, CanvasViewMode::fit};
-    Published<double> zoomScale{this, 1.0};
-    Published<QSizeF> canvasPanOffset{this, QSizeF(0, 0)};
     Published<bool> isInspectorVisible{this, true};
-    Published<bool> compareOriginal{this, false};
-    Published<bool> showToolsPalette{this, false};
-    Published<bool> showSaveDialog{this, false};
-    Published<bool> showHistogram{this, false};
     Published<bool> showGrokImagine{this, false};
     Published<bool> showPrivacyPolicy{this, false};
-    Published<bool> showCanvasRulers{this, false};
-    Published<std::optional<StudioTool>> activeStudioTool{this, std::nullopt};
-    Published<bool> pinnedToolPanel{this, false};
     Published<std::optional<qint64>> gifEditReturnIndex{this, std::nullopt};
     Published<std::optional<QUuid>> gifEditReturnToken{this, std::nullopt};
     Published<std::optional<QUrl>> pendingGIFFrameURL{this, std::nullopt};
@@ -74,37 +66,30 @@ public:
     const std::unique_ptr<Studio3DViewModel> studio3D;
     GrokImagineAPI& grok;
 
-    Published<bool> showToolHelp{this, false};
-    Published<QString> toolHelpTitle{this, QStringLiteral("Help")};
-    Published<QString> toolHelpBody{this, QString()};
-    Published<bool> showRenameSheet{this, false};
-    Published<QString> renameDraft{this, QString()};
-    Published<bool> showSymbolsPicker{this, false};
-    Published<bool> showLoadTemplateSheet{this, false};
-    Published<bool> showSaveTemplateSheet{this, false};
-    Published<QString> templateNameDraft{this, QStringLiteral("My Text")};
-    Published<QStringList> templateNames{this, QStringList()};
 
     // The editor's status line (observe the editor to follow it).
     QString statusText() const;
     static QString appDisplayName() { return QStringLiteral("Quilmar Studio"); }
 
-    // Zoom 1, no pan, fit; fields already at those values stay silent.
-    void resetZoom();
     void undo();
     void redo();
 
     // Asks for a photo and opens it as openImage(at) does. A cancelled panel
     // changes nothing.
-    void openImage();
+    void openImage() override;
     // Opens the photo in the editor; on success shows the editor with the
     // zoom reset. Every way of opening a photo (panel, drop, command line,
     // automation) comes through here.
-    void openImage(const QUrl& at);
-    // Opens the save dialog (the main window presents it).
-    void saveImage();
+    void openImage(const QUrl& at) override;
     // A blank laser-bed page in the design module, which becomes the current module.
-    void newDesignPage();
+    void newDesignPage() override;
+    AppModule currentModule() const override { return selectedModule.get(); }
+    void showModule(AppModule module) override { selectedModule = module; }
+
+    // The editor's screen state (category, zoom, pan, active tool, its sheets).
+    EditorScreen& editorScreen() const { return *editorScreen_; }
+    // The commands, menu entries and module views every module registered.
+    AppRegistries& registries() const { return *registries_; }
 
     // What the user answers when leaving a photo whose edits are in no file.
     enum class UnsavedEditsChoice { save, dontSave, cancel };
@@ -116,26 +101,9 @@ public:
     // unsaved edits or the user chose not to keep them; when they chose to
     // save, after the save (which runs on a worker) succeeded. Never after
     // "Cancel" or a failed save, nor when another photo was opened meanwhile.
-    void leaveCurrentPhotoThen(std::function<void()> then);
+    void leaveCurrentPhotoThen(std::function<void()> then) override;
     // Open Project: asks about unsaved edits first, then the editor's panel.
     void openProject();
-
-    // --- root commands (AppViewModelCommands.cpp)
-    void exportImage();
-    void captureScreenToEditor();
-    void sampleColorToPasteboard();
-    void beginRenameCurrentFile();
-    void commitRenameCurrentFile();
-    void saveTextTemplate();
-    void loadTextTemplate(const QString& named);
-    void refreshTemplateList();
-
-    // --- tool selection and the tool panel (AppViewModelTools.cpp)
-    void selectTool(StudioTool tool);
-    void closeActiveStudioToolIfAllowed();
-    void togglePinnedToolPanel();
-    void clearStudioToolOnCategoryChange(EditorCategory category);
-    void presentToolHelp(const QString& title);
 
     // --- GIF frame round trip (AppViewModelGIF.cpp)
     void openGIFFrameInEditor(const QUrl& url, qint64 index);
@@ -143,6 +111,7 @@ public:
     bool isEditingGIFFrame() const { return gifEditReturnIndex.get().has_value(); }
 
 private:
+    void registerModules();
     void startAutoSaveLoop();
     void scheduleAutoSavePass(const std::shared_ptr<MainTask>& task);
     void autoSavePass();
@@ -151,6 +120,8 @@ private:
     Clock& clock_;
     ProjectWriter projectWriter_;
     OpenPanel openPanel_;
+    std::unique_ptr<EditorScreen> editorScreen_;
+    std::unique_ptr<AppRegistries> registries_;
     std::shared_ptr<MainTask> autoSaveTask_;
     UnsavedEditsPrompt unsavedEditsPrompt_;
     // A pass still writing makes the next one skip its turn.

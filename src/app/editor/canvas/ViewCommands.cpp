@@ -1,26 +1,30 @@
 // View modes, rulers, inspector, brush mask and comparing with the original.
-#include "app/shell/commands/CommandFamilies.h"
-#include "app/shell/commands/CommandIDs.h"
+#include "app/editor/session/EditorCommands.h"
+#include "app/core/registry/CommandIDs.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/core/ShellRequests.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 
-namespace CommandFamilies {
+namespace EditorCommands {
 
 namespace {
 
-bool hasDocument(const AppViewModel& app) { return app.editor->hasDocument(); }
+using ScreenCommand = CommandOn<EditorScreen>;
 
-Command viewMode(const char* id, CanvasViewMode mode) {
+bool hasDocument(const EditorScreen& app) { return app.editor->hasDocument(); }
+
+ScreenCommand viewMode(const char* id, CanvasViewMode mode) {
     return {.id = id,
             .title = title(mode),
             .enabled = &hasDocument,
-            .run = [mode](AppViewModel& app) { app.canvasViewMode = mode; }};
+            .run = [mode](EditorScreen& app) { app.canvasViewMode = mode; }};
 }
 
 }  // namespace
 
-void registerViewCommands(CommandRegistry& r) {
+void registerViewCommands(CommandRegistry& registry, EditorScreen& screen) {
+    const CommandAdder<EditorScreen> r{registry, screen};
     r.add(viewMode(CommandID::viewFit, CanvasViewMode::fit));
     r.add(viewMode(CommandID::viewFill, CanvasViewMode::fill));
     r.add(viewMode(CommandID::viewActual, CanvasViewMode::actual));
@@ -29,21 +33,16 @@ void registerViewCommands(CommandRegistry& r) {
            .shortcut = QKeySequence(QStringLiteral("Ctrl+Shift+R")),
            .symbol = QStringLiteral("ruler"),
            .run =
-               [](AppViewModel& app) {
+               [](EditorScreen& app) {
                    app.showCanvasRulers.mutate([](bool& on) { on = !on; });
                    app.editor->statusText = app.showCanvasRulers() ? QStringLiteral("Rulers on (image pixels)")
                                                                    : QStringLiteral("Rulers off");
                }});
-    r.add({.id = CommandID::toggleInspector,
-           .title = QStringLiteral("Toggle Inspector"),
-           .shortcut = QKeySequence(QStringLiteral("Ctrl+Alt+I")),
-           .symbol = QStringLiteral("sidebar.right"),
-           .run = [](AppViewModel& app) { app.isInspectorVisible.mutate([](bool& on) { on = !on; }); }});
     r.add({.id = CommandID::toggleBrushMask,
            .title = QStringLiteral("Toggle Brush Mask"),
            .shortcut = QKeySequence(Qt::Key_S),
            .run =
-               [](AppViewModel& app) {
+               [](EditorScreen& app) {
                    ImageEditorViewModel& editor = *app.editor;
                    editor.masks().showBrushMask.mutate([](bool& on) { on = !on; });
                    editor.statusText = editor.masks().showBrushMask() ? QStringLiteral("Brush mask visible (S)")
@@ -53,7 +52,7 @@ void registerViewCommands(CommandRegistry& r) {
            .title = QStringLiteral("Original"),
            .symbol = QStringLiteral("circle"),
            .run =
-               [](AppViewModel& app) {
+               [](EditorScreen& app) {
                    app.compareOriginal = true;
                    app.editor->statusText = QStringLiteral("Showing ORIGINAL (hold Compare to toggle)");
                }});
@@ -61,11 +60,11 @@ void registerViewCommands(CommandRegistry& r) {
            .title = QStringLiteral("Compare"),
            .symbol = QStringLiteral("circle.lefthalf.filled"),
            .run =
-               [](AppViewModel& app) {
+               [](EditorScreen& app) {
                    app.compareOriginal.mutate([](bool& b) { b = !b; });
                    app.editor->statusText = app.compareOriginal() ? QStringLiteral("Compare: ORIGINAL")
                                                                   : QStringLiteral("Compare: EDITED");
                }});
 }
 
-}  // namespace CommandFamilies
+}  // namespace EditorCommands

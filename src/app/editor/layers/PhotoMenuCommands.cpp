@@ -1,58 +1,63 @@
 // The commands the photo's right-click menu offers beyond the menu bar's:
 // new documents, browsing, closing, the clipboard, information, selection
 // fills, sharing and the turns of the photo.
-#include "app/shell/commands/CommandFamilies.h"
-#include "app/shell/commands/CommandIDs.h"
+#include "app/editor/session/EditorCommands.h"
+#include "app/core/registry/CommandIDs.h"
 
-#include "app/core/AppViewModel.h"
+#include "app/core/ShellRequests.h"
+#include "app/core/registry/AppRegistries.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/layers/PhotoInfoOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 
-namespace CommandFamilies {
+namespace EditorCommands {
 
 namespace {
 
-bool hasDocument(const AppViewModel& app) { return app.editor->hasDocument(); }
+using ScreenCommand = CommandOn<EditorScreen>;
 
-bool hasSelectionOnPhoto(const AppViewModel& app) { return hasDocument(app) && app.editor->hasPixelSelection(); }
+bool hasDocument(const EditorScreen& app) { return app.editor->hasDocument(); }
 
-Command needs(Command c, bool (*enabled)(const AppViewModel&)) {
+bool hasSelectionOnPhoto(const EditorScreen& app) { return hasDocument(app) && app.editor->hasPixelSelection(); }
+
+ScreenCommand needs(ScreenCommand c, bool (*enabled)(const EditorScreen&)) {
     c.enabled = enabled;
     return c;
 }
 
-Command onEditor(const char* id, const QString& title, void (*operation)(ImageEditorViewModel&),
+ScreenCommand onEditor(const char* id, const QString& title, void (*operation)(ImageEditorViewModel&),
                  const QKeySequence& shortcut = {}) {
-    return {.id = id, .title = title, .shortcut = shortcut, .run = [operation](AppViewModel& app) {
+    return {.id = id, .title = title, .shortcut = shortcut, .run = [operation](EditorScreen& app) {
                 operation(*app.editor);
             }};
 }
 
 }  // namespace
 
-void registerPhotoMenuCommands(CommandRegistry& r) {
+void registerPhotoMenuCommands(CommandRegistry& registry, EditorScreen& screen) {
+    const CommandAdder<EditorScreen> r{registry, screen};
     const QString ellipsis(QChar(0x2026));
     r.add({.id = CommandID::newBlankCanvas,
            .title = QStringLiteral("New Blank Canvas") + ellipsis,
            .shortcut = QKeySequence(QStringLiteral("Ctrl+N")),
            .run =
-               [](AppViewModel& app) {
-                   app.leaveCurrentPhotoThen([&app] {
+               [](EditorScreen& app) {
+                   app.shell.leaveCurrentPhotoThen([&app] {
                        app.editor->createBlankCanvas(1920, 1080, true);
-                       app.selectedModule = AppModule::editor;
+                       app.shell.showModule(AppModule::editor);
                    });
                }});
     r.add({.id = CommandID::newDesignPage,
            .title = QStringLiteral("New Design Page") + ellipsis,
-           .run = [](AppViewModel& app) { app.newDesignPage(); }});
+           .run = [](EditorScreen& app) { app.shell.newDesignPage(); }});
     r.add(onEditor(CommandID::newFromClipboard, QStringLiteral("New from Clipboard"), &pasteImageFromClipboard,
                    QKeySequence(QStringLiteral("Ctrl+Shift+V"))));
     auto browse = [](const char* id, const char* title, const char* key, int delta) {
-        return Command{.id = id,
+        return ScreenCommand{.id = id,
                        .title = QString::fromLatin1(title),
                        .shortcut = QKeySequence(QString::fromLatin1(key)),
-                       .run = [delta](AppViewModel& app) {
-                           app.leaveCurrentPhotoThen([&app, delta] { app.editor->navigateSiblingPhoto(delta); });
+                       .run = [delta](EditorScreen& app) {
+                           app.shell.leaveCurrentPhotoThen([&app, delta] { app.editor->navigateSiblingPhoto(delta); });
                        }};
     };
     r.add(browse(CommandID::previousPhoto, "Previous Photo", "Ctrl+Left", -1));
@@ -61,23 +66,23 @@ void registerPhotoMenuCommands(CommandRegistry& r) {
            .title = QStringLiteral("Close"),
            .shortcut = QKeySequence(QStringLiteral("Ctrl+W")),
            .run =
-               [](AppViewModel& app) {
-                   app.leaveCurrentPhotoThen([&app] { app.editor->clearDocument(); });
+               [](EditorScreen& app) {
+                   app.shell.leaveCurrentPhotoThen([&app] { app.editor->clearDocument(); });
                }});
     r.add({.id = CommandID::saveAs,
            .title = QStringLiteral("Save As") + ellipsis,
            .shortcut = QKeySequence(QStringLiteral("Ctrl+Shift+S")),
-           .run = [](AppViewModel& app) { app.editor->exportCurrentImage(QStringLiteral("image/png"), 0.92); }});
+           .run = [](EditorScreen& app) { app.editor->exportCurrentImage(QStringLiteral("image/png"), 0.92); }});
     r.add({.id = CommandID::share,
            .title = QStringLiteral("Share") + ellipsis,
            .symbol = QStringLiteral("square.and.arrow.up"),
-           .run = [](AppViewModel& app) { app.editor->sharePreviewImage(); }});
+           .run = [](EditorScreen& app) { app.editor->sharePreviewImage(); }});
     r.add(onEditor(CommandID::showInfo, QStringLiteral("Show Info"), &showImageInfo,
                    QKeySequence(QStringLiteral("Ctrl+I"))));
     r.add({.id = CommandID::fullScreenPreview,
            .title = QStringLiteral("Full Screen Preview"),
            .shortcut = QKeySequence(QStringLiteral("Ctrl+Shift+F")),
-           .run = [](AppViewModel& app) { app.canvasViewMode = CanvasViewMode::actual; }});
+           .run = [](EditorScreen& app) { app.canvasViewMode = CanvasViewMode::actual; }});
     r.add(onEditor(CommandID::copyToClipboard, QStringLiteral("Copy to Clipboard"), &copyImageToClipboard,
                    QKeySequence(QStringLiteral("Ctrl+C"))));
     r.add(onEditor(CommandID::paste, QStringLiteral("Paste"), &pasteImageFromClipboard,
@@ -97,13 +102,13 @@ void registerPhotoMenuCommands(CommandRegistry& r) {
     r.add({.id = CommandID::rotate180,
            .title = QStringLiteral("Rotate 180\u00B0"),
            .run =
-               [](AppViewModel& app) {
+               [](EditorScreen& app) {
                    // Two quarter turns, two undo steps.
-                   CommandRegistry::shared().run(CommandID::rotateRight, app);
-                   CommandRegistry::shared().run(CommandID::rotateRight, app);
+                   app.registries.commands.run(CommandID::rotateRight);
+                   app.registries.commands.run(CommandID::rotateRight);
                }});
     r.add(onEditor(CommandID::resetRotation, QStringLiteral("Reset Rotation"),
                    [](ImageEditorViewModel& e) { e.resetPhotoRotation(); }));
 }
 
-}  // namespace CommandFamilies
+}  // namespace EditorCommands

@@ -1,20 +1,22 @@
-#include "app/core/AppViewModel.h"
+#include "app/editor/session/EditorScreen.h"
+
+#include "app/core/ShellRequests.h"
 
 #include "app/editor/tools/ToolHelpCatalog.h"
 #include "app/editor/tools/ToolRegistry.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 
-void AppViewModel::selectTool(StudioTool tool) {
+void EditorScreen::selectTool(StudioTool tool) {
     const ToolDescriptor* descriptor = ToolRegistry::shared().find(tool);
     if (!descriptor) return;
     activeStudioTool = tool;
-    selectedModule = AppModule::editor;
+    shell.showModule(AppModule::editor);
     editorCategory = EditorCategory::tools;
     showToolsPalette = false;
     descriptor->applySelection(*editor);
 }
 
-void AppViewModel::closeActiveStudioToolIfAllowed() {
+void EditorScreen::closeActiveStudioToolIfAllowed() {
     if (pinnedToolPanel.get()) {
         editor->statusText = QStringLiteral("Tool panel pinned \u2014 unpin to close");
         return;
@@ -22,7 +24,7 @@ void AppViewModel::closeActiveStudioToolIfAllowed() {
     activeStudioTool = std::nullopt;
 }
 
-void AppViewModel::togglePinnedToolPanel() {
+void EditorScreen::togglePinnedToolPanel() {
     pinnedToolPanel.mutate([](bool& pinned) { pinned = !pinned; });
     editor->statusText =
         pinnedToolPanel.get()
@@ -30,12 +32,12 @@ void AppViewModel::togglePinnedToolPanel() {
             : QStringLiteral("Tool panel unpinned \u2014 close and category switch can dismiss the tool");
 }
 
-void AppViewModel::clearStudioToolOnCategoryChange(EditorCategory category) {
+void EditorScreen::clearStudioToolOnCategoryChange(EditorCategory category) {
     if (category == EditorCategory::tools || pinnedToolPanel.get()) return;
     activeStudioTool = std::nullopt;
 }
 
-void AppViewModel::presentToolHelp(const QString& title) {
+void EditorScreen::presentToolHelp(const QString& title) {
     toolHelpTitle = title;
     toolHelpBody = ToolHelpCatalog::help(title);
     showToolHelp = true;

@@ -1,0 +1,30 @@
+#pragma once
+#include "app/core/registry/CommandRegistry.h"
+
+// A command written against the one object it acts on (the editor's screen,
+// the root state, a module's state object); bound to that object when it is
+// registered, so the registry itself knows no module.
+template <class Receiver>
+struct CommandOn {
+    const char* id = nullptr;
+    QString title{};
+    QKeySequence shortcut{};
+    QString symbol{};
+    std::function<bool(const Receiver&)> enabled{};
+    std::function<void(Receiver&)> run{};
+
+    Command boundTo(Receiver& receiver) && {
+        Command c{.id = id, .title = std::move(title), .shortcut = std::move(shortcut), .symbol = std::move(symbol)};
+        if (enabled) c.enabled = [e = std::move(enabled), &receiver] { return e(receiver); };
+        if (run) c.run = [r = std::move(run), &receiver](const CommandContext&) { r(receiver); };
+        return c;
+    }
+};
+
+// Adds commands written against one receiver to a registry.
+template <class Receiver>
+struct CommandAdder {
+    CommandRegistry& registry;
+    Receiver& receiver;
+    void add(CommandOn<Receiver> command) const { registry.add(std::move(command).boundTo(receiver)); }
+};

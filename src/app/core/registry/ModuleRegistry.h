@@ -1,0 +1,53 @@
+#pragma once
+#include "app/core/AppModule.h"
+#include "platform/ui/SheetHost.h"
+
+#include <functional>
+#include <vector>
+
+class ObservableObject;
+class QWidget;
+
+// What each module gives the window: its view (built on first show, kept
+// while the program runs), what floats over the window while it shows, its
+// sheets and its rows on the settings screen. A module without an entry
+// shows an empty area, so modules arrive one by one without touching the window.
+class ModuleRegistry {
+public:
+    using WidgetFactory = std::function<QWidget*(QWidget* parent)>;
+
+    struct Entry {
+        AppModule module;
+        WidgetFactory view{};
+        // Controls laid over the window's bottom edge while the module shows (may be empty).
+        WidgetFactory chrome{};
+    };
+
+    // Replaces any earlier view of the module.
+    void registerView(AppModule module, WidgetFactory view);
+    void unregisterView(AppModule module);
+    void registerChrome(AppModule module, WidgetFactory chrome);
+    const Entry* find(AppModule module) const;
+    bool hasView(AppModule module) const;
+    // A new view of the module; null when none is registered.
+    QWidget* makeView(AppModule module, QWidget* parent) const;
+
+    // Sheets any module presents over the window, and the state objects whose
+    // changes may raise their flags.
+    void addSheet(SheetHost::Sheet sheet);
+    void watchForSheets(ObservableObject* source);
+    const std::vector<SheetHost::Sheet>& sheets() const { return sheets_; }
+    const std::vector<ObservableObject*>& sheetSources() const { return sheetSources_; }
+
+    // Rows a module adds to the settings screen, in registration order.
+    void addSettingsRow(WidgetFactory row);
+    const std::vector<WidgetFactory>& settingsRows() const { return settingsRows_; }
+
+private:
+    Entry& entry(AppModule module);
+
+    std::vector<Entry> entries_;
+    std::vector<SheetHost::Sheet> sheets_;
+    std::vector<ObservableObject*> sheetSources_;
+    std::vector<WidgetFactory> settingsRows_;
+};

@@ -1,0 +1,16 @@
+#pragma once
+// The editor's command families, one file each in the feature they drive;
+// registerEditorFeatures adds them all.
+#include "app/core/registry/CommandOn.h"
+
+class EditorScreen;
+
+namespace EditorCommands {
+void registerFileCommands(CommandRegistry& registry, EditorScreen& screen);
+void registerEditCommands(CommandRegistry& registry, EditorScreen& screen);
+void registerImageCommands(CommandRegistry& registry, EditorScreen& screen);
+void registerToolsCommands(CommandRegistry& registry, EditorScreen& screen);
+void registerViewCommands(CommandRegistry& registry, EditorScreen& screen);
+void registerPhotoMenuCommands(CommandRegistry& registry, EditorScreen& screen);
+void registerSelectionCommands(CommandRegistry& registry, EditorScreen& screen);
+}  // namespace EditorCommands

@@ -1,0 +1,16 @@
+#include "app/editor/session/EditorScreen.h"
+
+#include "app/core/AppSettings.h"
+
+EditorScreen::EditorScreen(ImageEditorViewModel& e, ShellRequests& s, AppRegistries& r, QObject* parent)
+    : ObservableObject(parent), editor(&e), shell(s), registries(r) {
+    showCanvasRulers = AppSettings::showRulersDefault();
+}
+
+EditorScreen::~EditorScreen() = default;
+
+void EditorScreen::resetZoom() {
+    zoomScale = 1.0;
+    canvasPanOffset = QSizeF(0, 0);
+    canvasViewMode = CanvasViewMode::fit;
+}

@@ -1,0 +1,8 @@
+#include "app/library/LibraryModule.h"
+
+#include "app/core/registry/AppRegistries.h"
+#include "app/library/LibraryHubView.h"
+
+void registerLibraryModule(AppRegistries& registries, ShellRequests& shell) {
+    registries.modules.registerView(AppModule::library, [&shell](QWidget* parent) { return new LibraryHubView(shell, parent); });
+}
