@@ -53,3 +53,27 @@ TEST(IncludeDirection, PlantedIncludesAgainstTheDirectionAreFound) {
                        QStringLiteral("platform/imaging/Knows.cpp: app/core/KVTheme.h"),
                    }));
 }
+
+TEST(IncludeDirection, ModuleFoldersPointOneWayAndHeadlessOnesHoldNoWidget) {
+    const QStringList bad = IncludeRules::innerViolations(BuildPaths::sourceDirectory() + QStringLiteral("/src"));
+    EXPECT_TRUE(bad.isEmpty()) << bad.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(IncludeDirection, PlantedInnerBackEdgesAndWidgetsAreFound) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString src = dir.path();
+    writeFile(src + "/app/design/model/Fine.h", "#include \"app/core/AppModule.h\"\n#include <QString>\n");
+    writeFile(src + "/app/design/model/Up.cpp", "#include \"app/design/ops/DesignViewModel.h\"\n");
+    writeFile(src + "/app/design/ops/Widget.cpp", "#include <QWidget>\n#include \"app/design/model/Fine.h\"\n");
+    writeFile(src + "/app/design/export/Kit.cpp", "#include \"app/core/widgets/PanelFrame.h\"\n");
+    writeFile(src + "/app/design/tools/Draws.cpp", "#include \"app/design/view/Artboard.h\"\n");
+    writeFile(src + "/app/design/view/Fine.cpp", "#include <QPushButton>\n#include \"app/design/tools/Tool.h\"\n");
+    writeFile(src + "/app/studio3d/scene/Across.cpp", "#include \"app/design/view/Artboard.h\"\n");
+    EXPECT_EQ(IncludeRules::innerViolations(src), (QStringList{
+                                                      QStringLiteral("app/design/export/Kit.cpp: app/core/widgets/PanelFrame.h"),
+                                                      QStringLiteral("app/design/model/Up.cpp: app/design/ops/DesignViewModel.h"),
+                                                      QStringLiteral("app/design/ops/Widget.cpp: QWidget"),
+                                                      QStringLiteral("app/design/tools/Draws.cpp: app/design/view/Artboard.h"),
+                                                  }));
+}

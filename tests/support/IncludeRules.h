@@ -76,4 +76,68 @@ inline QStringList violations(const QString& srcRoot, const Dependencies& deps) 
     return out;
 }
 
+// Inside a module the kinds of code point one way: model/ <- circuit/, scene/
+// <- ops/, export/ <- tools/ <- view/. The rank of a module's inner folder,
+// or -1 for a folder outside that shape.
+inline int innerRank(const QString& folder) {
+    static const QHash<QString, int> ranks = {
+        {QStringLiteral("model"), 0}, {QStringLiteral("circuit"), 1}, {QStringLiteral("scene"), 1},
+        {QStringLiteral("ops"), 2},   {QStringLiteral("export"), 2},  {QStringLiteral("tools"), 3},
+        {QStringLiteral("view"), 4},
+    };
+    return ranks.value(folder, -1);
+}
+
+// The folders that never hold a widget, so they are tested without a window.
+inline bool isHeadless(const QString& folder) {
+    const int rank = innerRank(folder);
+    return rank >= 0 && rank <= 2;
+}
+
+// "file: include" for every include against a module's inner direction: a
+// headless folder (model/, ops/, circuit/, export/, scene/) that includes a
+// widget, or any inner folder that includes one above it in the same module.
+inline QStringList innerViolations(const QString& srcRoot) {
+    QStringList out;
+    const QRegularExpression includeLine(QStringLiteral(R"re(^\s*#\s*include\s+([<"])([^">]+)[">])re"),
+                                         QRegularExpression::MultilineOption);
+    const QRegularExpression widgetHeader(QStringLiteral(
+        R"re(^(QtWidgets/.*|Q(Widget|Dialog|PushButton|ToolButton|AbstractButton|Label|LineEdit|TextEdit|ComboBox|CheckBox|RadioButton|Slider|SpinBox|DoubleSpinBox|ScrollArea|Frame|Splitter|StackedWidget|TabWidget|ListWidget|TableWidget|TreeWidget|GraphicsView|OpenGLWidget|FileDialog|MessageBox|ColorDialog|Menu|MenuBar|ToolBar|MainWindow|Application|Layout|BoxLayout|VBoxLayout|HBoxLayout|GridLayout|FormLayout|SizePolicy|Style|StatusBar|ProgressBar|ButtonGroup))$)re"));
+    const QDir root(srcRoot);
+    QDirIterator it(srcRoot + QStringLiteral("/app"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString rel = root.relativeFilePath(path);
+        const QStringList parts = rel.split(QLatin1Char('/'));  // app/<module>/<inner>/…
+        if (parts.size() < 4) continue;
+        const QString module = parts[1];
+        const int rank = innerRank(parts[2]);
+        if (rank < 0) continue;
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) {
+            out << rel + QStringLiteral(": unreadable");
+            continue;
+        }
+        const QString text = QString::fromUtf8(f.readAll());
+        for (auto m = includeLine.globalMatch(text); m.hasNext();) {
+            const auto match = m.next();
+            const QString include = match.captured(2);
+            const bool angled = match.captured(1) == QLatin1String("<");
+            bool bad = false;
+            if (isHeadless(parts[2])) {
+                bad = (angled && widgetHeader.match(include).hasMatch()) ||
+                      include.startsWith(QLatin1String("app/core/widgets/"));
+            }
+            const QStringList target = include.split(QLatin1Char('/'));
+            if (!angled && target.size() >= 4 && target[0] == QLatin1String("app") && target[1] == module &&
+                innerRank(target[2]) > rank)
+                bad = true;
+            if (bad) out << rel + QStringLiteral(": ") + include;
+        }
+    }
+    out.sort();
+    return out;
+}
+
 }  // namespace IncludeRules

@@ -1,5 +1,5 @@
 #include "app/editor/output/FileHandlingManager.h"
-#include "app/generation/GrokImagineAPI.h"
+#include "app/generation/ops/GrokImagineAPI.h"
 #include "app/core/AppSettings.h"
 #include "app/shell/QuilmarEditorApp.h"
 #include "app/shell/AppViewModel.h"

@@ -1,7 +1,7 @@
 #include "app/shell/AppViewModel.h"
 #include "app/editor/session/EditorScreen.h"
 #include "app/core/widgets/DarkAppearance.h"
-#include "app/design/DesignViewModel.h"
+#include "app/design/ops/DesignViewModel.h"
 #include "app/editor/canvas/CanvasHistogramPanel.h"
 #include "app/editor/canvas/ImageCanvasView.h"
 #include "app/editor/output/PhotoPrinter.h"

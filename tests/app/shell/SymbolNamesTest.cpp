@@ -1,5 +1,5 @@
 #include "app/core/AppModule.h"
-#include "app/design/DesignTools.h"
+#include "app/design/model/DesignTools.h"
 #include "platform/system/BuildPaths.h"
 #include "platform/ui/SymbolIcons.h"
 

@@ -1,7 +1,7 @@
 #include "app/shell/automation/UISmokeTest.h"
 #include "app/editor/text/TextFontResolver.h"
 
-#include "app/generation/GrokImagineAPI.h"
+#include "app/generation/ops/GrokImagineAPI.h"
 #include "app/core/AppSettings.h"
 #include "app/shell/AppViewModel.h"
 #include "app/editor/session/EditorScreen.h"

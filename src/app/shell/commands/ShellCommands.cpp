@@ -3,7 +3,7 @@
 #include "app/core/registry/AppRegistries.h"
 #include "app/core/registry/CommandIDs.h"
 #include "app/core/registry/CommandOn.h"
-#include "app/design/DesignViewModel.h"
+#include "app/design/ops/DesignViewModel.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/shell/AppViewModel.h"
 #include "app/shell/PrivacyPolicyView.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/design/DesignTools.h"
+#include "app/design/model/DesignTools.h"
 #include "platform/observation/Published.h"
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "app/library/LibraryHubView.h"
+#include "app/library/view/LibraryHubView.h"
 
 #include "app/core/KVTheme.h"
 #include "app/core/widgets/SegmentedControl.h"

@@ -1,4 +1,4 @@
-#include "app/studio3d/Studio3DViewModel.h"
+#include "app/studio3d/ops/Studio3DViewModel.h"
 
 Studio3DViewModel::Studio3DViewModel(QObject* parent) : ObservableObject(parent) {}
 

@@ -1,4 +1,4 @@
-#include "app/generation/GrokImagineAPI.h"
+#include "app/generation/ops/GrokImagineAPI.h"
 
 GrokImagineAPI& GrokImagineAPI::shared() {
     // Deliberately never destroyed: it lives as long as the process, and a

@@ -1,4 +1,4 @@
-#include "app/design/DesignTools.h"
+#include "app/design/model/DesignTools.h"
 
 namespace {
 using K = CircuitKind;

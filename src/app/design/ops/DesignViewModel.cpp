@@ -1,4 +1,4 @@
-#include "app/design/DesignViewModel.h"
+#include "app/design/ops/DesignViewModel.h"
 
 DesignViewModel::DesignViewModel(QObject* parent) : ObservableObject(parent) {}
 
