@@ -5,6 +5,7 @@
 #include "platform/system/FileOps.h"
 #include "platform/imaging/Image.h"
 #include "platform/system/ScreenServices.h"
+#include "app/editor/output/OutputOperations.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -57,7 +58,7 @@ int colorByte(double component) {
 
 }  // namespace
 
-void AppViewModel::exportImage() { editor->exportCurrentImage(QStringLiteral("image/png"), 0.92); }
+void AppViewModel::exportImage() { OutputOps::exportCurrentImage(*editor, QStringLiteral("image/png"), 0.92); }
 
 void AppViewModel::captureScreenToEditor() {
     ScreenServices::shared().captureScreen([self = QPointer<AppViewModel>(this)](ScreenServices::Capture capture) {

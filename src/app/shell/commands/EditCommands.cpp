@@ -4,6 +4,7 @@
 
 #include "app/core/AppViewModel.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/geometry/GeometryOperations.h"
 
 namespace CommandFamilies {
 
@@ -68,7 +69,7 @@ void registerEditCommands(CommandRegistry& r) {
                }});
     r.add({.id = CommandID::straighten,
            .title = QStringLiteral("Straighten") + ellipsis,
-           .run = [](AppViewModel& app) { app.editor->presentStraightenDialog(); }});
+           .run = [](AppViewModel& app) { GeometryOps::presentStraightenDialog(*app.editor); }});
 }
 
 }  // namespace CommandFamilies

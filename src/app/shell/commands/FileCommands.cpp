@@ -4,6 +4,8 @@
 
 #include "app/core/AppViewModel.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/output/OutputOperations.h"
+#include "app/editor/project/ProjectOperations.h"
 
 namespace CommandFamilies {
 
@@ -31,7 +33,7 @@ void registerFileCommands(CommandRegistry& r) {
     r.add({.id = CommandID::saveProject,
            .title = QStringLiteral("Save Project") + ellipsis,
            .shortcut = QKeySequence(QStringLiteral("Ctrl+Alt+Shift+S")),
-           .run = [](AppViewModel& app) { app.editor->saveProject(); }});
+           .run = [](AppViewModel& app) { ProjectOps::saveProject(*app.editor); }});
     r.add({.id = CommandID::exportImage,
            .title = QStringLiteral("Export") + ellipsis,
            .shortcut = QKeySequence(QStringLiteral("Ctrl+Shift+E")),
@@ -43,7 +45,7 @@ void registerFileCommands(CommandRegistry& r) {
            .shortcut = QKeySequence(QStringLiteral("Ctrl+P")),
            .symbol = QStringLiteral("printer"),
            .enabled = &hasDocument,
-           .run = [](AppViewModel& app) { app.editor->printImageWithSystemPanel(); }});
+           .run = [](AppViewModel& app) { OutputOps::printImageWithSystemPanel(*app.editor); }});
 }
 
 }  // namespace CommandFamilies

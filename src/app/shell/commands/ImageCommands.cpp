@@ -4,6 +4,7 @@
 
 #include "app/core/AppViewModel.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/geometry/GeometryOperations.h"
 
 namespace CommandFamilies {
 
@@ -19,20 +20,20 @@ void registerImageCommands(CommandRegistry& r) {
            .shortcut = QKeySequence(QStringLiteral("Ctrl+Alt+L")),
            .symbol = QStringLiteral("rotate.left"),
            .enabled = &hasDocument,
-           .run = [](AppViewModel& app) { app.editor->rotateLeft(); }});
+           .run = [](AppViewModel& app) { GeometryOps::rotateLeft(*app.editor); }});
     r.add({.id = CommandID::rotateRight,
            .title = QStringLiteral("Rotate Right"),
            .shortcut = QKeySequence(QStringLiteral("Ctrl+Alt+R")),
            .enabled = &hasDocument,
-           .run = [](AppViewModel& app) { app.editor->rotateRight(); }});
+           .run = [](AppViewModel& app) { GeometryOps::rotateRight(*app.editor); }});
     r.add({.id = CommandID::flipHorizontal,
            .title = QStringLiteral("Flip Horizontal"),
            .enabled = &hasDocument,
-           .run = [](AppViewModel& app) { app.editor->flipHorizontal(); }});
+           .run = [](AppViewModel& app) { GeometryOps::flipHorizontal(*app.editor); }});
     r.add({.id = CommandID::flipVertical,
            .title = QStringLiteral("Flip Vertical"),
            .enabled = &hasDocument,
-           .run = [](AppViewModel& app) { app.editor->flipVertical(); }});
+           .run = [](AppViewModel& app) { GeometryOps::flipVertical(*app.editor); }});
     r.add({.id = CommandID::cutOutAI,
            .title = QStringLiteral("Cut Out AI"),
            .run = [](AppViewModel& app) { app.editor->runMagicCutOut(CutOutManager::kCascadeTolerance); }});

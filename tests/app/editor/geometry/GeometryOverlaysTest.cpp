@@ -11,6 +11,7 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/Filters.h"
 #include "platform/tasks/Clock.h"
+#include "app/editor/geometry/GeometryOperations.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -107,7 +108,7 @@ struct BigLayer final : CanvasOverlay {
 
 TEST_F(Overlays, CropFrameDimsTheSurroundAndShowsItsBar) {
     EXPECT_FALSE(bar("cropBar")->isVisible());
-    editor.beginInteractiveCrop();
+    GeometryOps::beginInteractiveCrop(editor);
     settle();
     ASSERT_TRUE(bar("cropBar")->isVisible());
     QStringList chips;
@@ -124,7 +125,7 @@ TEST_F(Overlays, CropFrameDimsTheSurroundAndShowsItsBar) {
     const QImage image = shot("geometry-crop-overlay.png");
     // Frame (0.1…0.9) = canvas (100…900, 70…630): dimmed outside, clear inside, outlined in the accent.
     const QImage plain = [&] {
-        editor.cancelInteractiveCrop();
+        GeometryOps::cancelInteractiveCrop(editor);
         return shot("geometry-crop-cancelled.png");
     }();
     EXPECT_LT(image.pixelColor(50, 300).lightness(), plain.pixelColor(50, 300).lightness() - 20);
@@ -134,7 +135,7 @@ TEST_F(Overlays, CropFrameDimsTheSurroundAndShowsItsBar) {
 }
 
 TEST_F(Overlays, DraggingMovesTheFrameByTheDisplayedSize) {
-    editor.beginInteractiveCrop();
+    GeometryOps::beginInteractiveCrop(editor);
     editor.crop().cropNormalized = QRectF(0.1, 0.1, 0.4, 0.4);
     app.zoomScale = 0.4;  // the photo shown 400 × 280, centred: (300, 210)…(700, 490)
     settle();
@@ -152,7 +153,7 @@ TEST_F(Overlays, DraggingMovesTheFrameByTheDisplayedSize) {
 }
 
 TEST_F(Overlays, PressesOnTheDimmingGoThroughToTheCanvas) {
-    editor.beginInteractiveCrop();
+    GeometryOps::beginInteractiveCrop(editor);
     settle();
     const QRectF before = editor.crop().cropNormalized();
     drag({40, 40}, {80, 60});  // outside the frame: the view-only canvas pans
@@ -161,7 +162,7 @@ TEST_F(Overlays, PressesOnTheDimmingGoThroughToTheCanvas) {
 }
 
 TEST_F(Overlays, ChipsHighlightTheChoiceAndTheButtonsEndCropMode) {
-    editor.beginInteractiveCrop();
+    GeometryOps::beginInteractiveCrop(editor);
     settle();
     QPushButton* wide = bar("cropBar")->findChild<QPushButton*>("cropChip.sixteenNine");
     QPushButton* free = bar("cropBar")->findChild<QPushButton*>("cropChip.free");
@@ -182,7 +183,7 @@ TEST_F(Overlays, ChipsHighlightTheChoiceAndTheButtonsEndCropMode) {
     EXPECT_EQ(editor.crop().cropNormalized(), shaped);
     EXPECT_FALSE(bar("cropBar")->isVisible());
 
-    editor.beginInteractiveCrop();
+    GeometryOps::beginInteractiveCrop(editor);
     settle();
     barButton("cropBar", "Apply Crop")->click();
     settle();
@@ -192,14 +193,14 @@ TEST_F(Overlays, ChipsHighlightTheChoiceAndTheButtonsEndCropMode) {
 }
 
 TEST_F(Overlays, ComparingTheOriginalHidesFrameHandlesAndBars) {
-    editor.beginInteractiveCrop();
+    GeometryOps::beginInteractiveCrop(editor);
     app.compareOriginal = true;
     settle();
     EXPECT_FALSE(bar("cropBar")->isVisible());
     // The unedited photo (white) shows undimmed outside where the frame would be.
     EXPECT_GT(shot("geometry-crop-compare.png").pixelColor(50, 300).lightness(), 240);
     app.compareOriginal = false;
-    editor.beginTransformEdit(TransformEditKind::warp);
+    GeometryOps::beginTransformEdit(editor, TransformEditKind::warp);
     settle();
     EXPECT_TRUE(bar("transformBar")->isVisible());
     app.compareOriginal = true;
@@ -214,7 +215,7 @@ TEST_F(Overlays, FrameHandlesAndBarsStayAboveALargeLayer) {
     canvas = std::make_unique<ImageCanvasView>(&app, false, false);
     canvas->resize(1000, 700);
     canvas->show();
-    editor.beginInteractiveCrop();
+    GeometryOps::beginInteractiveCrop(editor);
     editor.crop().cropNormalized = QRectF(0.1, 0.1, 0.4, 0.4);
     const QImage image = shot("geometry-crop-over-layer.png");
     EXPECT_TRUE(isAccent(image.pixelColor(101, 200))) << "the frame's outline over the layer";
@@ -225,8 +226,8 @@ TEST_F(Overlays, FrameHandlesAndBarsStayAboveALargeLayer) {
     EXPECT_EQ(layerPresses, 0) << "the frame takes the press before the layer";
     EXPECT_NEAR(editor.crop().cropNormalized().x(), 0.2, 1e-9);
 
-    editor.cancelInteractiveCrop();
-    editor.beginTransformEdit(TransformEditKind::perspective);
+    GeometryOps::cancelInteractiveCrop(editor);
+    GeometryOps::beginTransformEdit(editor, TransformEditKind::perspective);
     settle();
     drag({50 + 3, 35 + 2}, {120, 90});  // the top-left handle at (50, 35)
     EXPECT_EQ(layerPresses, 0);
@@ -236,7 +237,7 @@ TEST_F(Overlays, FrameHandlesAndBarsStayAboveALargeLayer) {
 }
 
 TEST_F(Overlays, HandlesFollowThePointerAndStopJustOutsideThePhoto) {
-    editor.beginTransformEdit(TransformEditKind::perspective);
+    GeometryOps::beginTransformEdit(editor, TransformEditKind::perspective);
     settle();
     const std::vector<QPointF> centres = TransformOverlay::handleCentres(canvas->context());
     ASSERT_EQ(centres.size(), 4u);
@@ -262,7 +263,7 @@ TEST_F(Overlays, HandlesFollowThePointerAndStopJustOutsideThePhoto) {
 }
 
 TEST_F(Overlays, MovesArrivingTogetherRenderOnlyTheNewest) {
-    editor.beginTransformEdit(TransformEditKind::warp);
+    GeometryOps::beginTransformEdit(editor, TransformEditKind::warp);
     settle();
     press(canvas.get(), {500, 350});  // the centre point
     settle();
@@ -276,7 +277,7 @@ TEST_F(Overlays, MovesArrivingTogetherRenderOnlyTheNewest) {
 }
 
 TEST_F(Overlays, ADragPreviewsAtTheScreensSizeAndTheReleaseAtTheFullOne) {
-    editor.beginTransformEdit(TransformEditKind::perspective);
+    GeometryOps::beginTransformEdit(editor, TransformEditKind::perspective);
     settle();
     ASSERT_EQ(editor.previewImage.get()->width(), 2000);
     press(canvas.get(), {950, 665});
@@ -295,7 +296,7 @@ TEST_F(Overlays, ADragPreviewsAtTheScreensSizeAndTheReleaseAtTheFullOne) {
 
 TEST_F(Overlays, CancelAfterDragsLeavesPhotoAndHistory) {
     const QImage original = *editor.previewImage.get();
-    editor.beginTransformEdit(TransformEditKind::perspective);
+    GeometryOps::beginTransformEdit(editor, TransformEditKind::perspective);
     settle();
     drag({50, 35}, {150, 100});
     drag({950, 665}, {900, 600});
@@ -310,7 +311,7 @@ TEST_F(Overlays, CancelAfterDragsLeavesPhotoAndHistory) {
 }
 
 TEST_F(Overlays, ScreenshotsOfAPerspectiveQuadAndAWarpGrid) {
-    editor.beginTransformEdit(TransformEditKind::perspective);
+    GeometryOps::beginTransformEdit(editor, TransformEditKind::perspective);
     settle();
     drag({50, 35}, {160, 90});
     drag({950, 665}, {880, 640});
@@ -320,7 +321,7 @@ TEST_F(Overlays, ScreenshotsOfAPerspectiveQuadAndAWarpGrid) {
     EXPECT_EQ(bar("transformBar")->findChild<QLabel*>("transformKind")->text(), "Perspective");
     EXPECT_EQ(qAlpha(editor.previewImage.get()->pixel(20, 20)), 0) << "outside the quadrilateral the preview is clear";
 
-    editor.beginTransformEdit(TransformEditKind::warp);
+    GeometryOps::beginTransformEdit(editor, TransformEditKind::warp);
     settle();
     drag({500, 350}, {580, 300});
     const QImage grid = shot("geometry-warp-grid.png");
