@@ -226,6 +226,12 @@ public:
     void schedulePreviewUpdate();
     // Renders now.
     void renderPreviewImmediately();
+    // `source` scaled by `scale`, kept in 8 bits while a transform edit lasts
+    // (forDrag: the smaller copy a handle drag previews at); made again only
+    // when the source or the scale changes.
+    imaging::Image transformPreviewSource(const imaging::Image& source, double scale, bool forDrag);
+    // Lets go of both scaled copies.
+    void dropTransformPreviewSources();
     // The full-resolution result: the working image through the adjustments
     // (within the adjustment masks when any exist).
     std::optional<imaging::Image> renderedCIImage() const;
@@ -241,12 +247,6 @@ public:
     bool hasPendingPreviewUpdate() const { return preview_.hasPending(); }
     // Replaces the clock of the preview debounce (drops a pending render).
     void setClock(Clock& clock) { preview_.setClock(clock); }
-    // `source` scaled by `scale`, kept in 8 bits while a transform edit lasts
-    // (forDrag: the smaller copy a handle drag previews at); made again only
-    // when the source or the scale changes.
-    imaging::Image transformPreviewSource(const imaging::Image& source, double scale, bool forDrag);
-    // Lets go of both scaled copies.
-    void dropTransformPreviewSources();
 
     // ===== Background work =====
 
@@ -259,7 +259,8 @@ public:
     // For automation runs and benchmarks only: runs the event loop until
     // every job started here has delivered its result.
     void waitUntilIdle();
-    // Runs `job` through the executor; its delivery runs here while this object lives.
+    // Runs `job` through the executor; its delivery runs here while this
+    // object lives (the operations of the feature folders start theirs here).
     void startWork(WorkExecutor::Job job);
 
     // ===== History (ImageEditorViewModel+History.cpp) =====
