@@ -12,6 +12,7 @@
 
 #include "BenchPhoto.h"
 #include "BenchSupport.h"
+#include "app/editor/effects/EffectOperations.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -49,7 +50,7 @@ void applyThroughEditor(benchmark::State& state, const QString& name) {
         return;
     }
     for (auto _ : state) {
-        e.applyEditEffect(name);
+        EffectOps::applyEditEffect(e, name);
         e.waitUntilIdle();
         state.PauseTiming();
         if (!e.statusText->endsWith(QStringLiteral(" applied"))) state.SkipWithError(e.statusText->toStdString().c_str());

@@ -15,6 +15,8 @@
 #include "platform/tasks/Clock.h"
 
 #include "BenchSupport.h"
+#include "app/editor/frames/FrameOperations.h"
+#include "app/editor/text/QuickTextOperations.h"
 
 #include <QGuiApplication>
 
@@ -114,11 +116,11 @@ void BM_FrameTilePickToPreview(benchmark::State& st) {
     const PhotoFrameStyle picks[] = {PhotoFrameStyle::polaroid, PhotoFrameStyle::wood, PhotoFrameStyle::greekKeyGold,
                                      PhotoFrameStyle::roundedSoft, PhotoFrameStyle::thinWhite};
     e.editor.looks().selectedFrame = PhotoFrameStyle::thinBlack;
-    e.editor.refreshFrameLivePreview();  // the first pick scales the photo once
+    FrameOps::refreshFrameLivePreview(e.editor);  // the first pick scales the photo once
     std::size_t i = 0;
     for (auto _ : st) {
         e.editor.looks().selectedFrame = picks[i++ % std::size(picks)];
-        e.editor.refreshFrameLivePreview();
+        FrameOps::refreshFrameLivePreview(e.editor);
         if (!e.editor.frameLivePreviewImage->has_value()) st.SkipWithError("no preview");
     }
 }
@@ -137,7 +139,7 @@ void BM_TextOverlayToPreview(benchmark::State& st) {
     EditorWithPhoto e;
     e.editor.text().textOverlay = everyEffect();
     for (auto _ : st) {
-        e.editor.applyTextOverlay();
+        QuickTextOps::applyTextOverlay(e.editor);
         if (!e.editor.previewImage->has_value()) st.SkipWithError("no preview");
     }
 }

@@ -16,6 +16,7 @@
 #include "platform/imaging/RenderContext.h"
 
 #include "BenchSupport.h"
+#include "app/editor/geometry/GeometryOperations.h"
 
 #include <QCoreApplication>
 
@@ -196,11 +197,11 @@ void handleMoves(benchmark::State& st, double previewLongEdge) {
     ImageEditorViewModel& editor = *app.editor;
     editor.createBlankCanvas(kW, kH, true);
     editor.replaceWorkingImage(ourInput(), false);
-    editor.beginTransformEdit(TransformEditKind::perspective);
+    GeometryOps::beginTransformEdit(editor, TransformEditKind::perspective);
     int step = 0;
     for (auto _ : st) {
         const double t = 0.01 * (step++ % 20);
-        editor.updateTransformCorner(0, QPointF(0.05 + t, 0.05 + t / 2), previewLongEdge);
+        GeometryOps::updateTransformCorner(editor, 0, QPointF(0.05 + t, 0.05 + t / 2), previewLongEdge);
         benchmark::DoNotOptimize((*editor.previewImage.get()).constBits());
     }
     const QImage& bitmap = *editor.previewImage.get();

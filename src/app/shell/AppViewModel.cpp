@@ -15,6 +15,8 @@
 #include "platform/system/UserDefaults.h"
 #include "platform/tasks/Clock.h"
 #include "platform/tasks/MainTask.h"
+#include "app/editor/output/OutputOperations.h"
+#include "app/editor/project/ProjectOperations.h"
 
 #include <exception>
 
@@ -102,14 +104,14 @@ void AppViewModel::leaveCurrentPhotoThen(std::function<void()> then) {
     case UnsavedEditsChoice::save: break;
     }
     const ImageDocumentRef asked = editor->document();
-    editor->saveEditsBeforeLeaving([this, asked, then = std::move(then)](bool saved) {
+    OutputOps::saveEditsBeforeLeaving(*editor, [this, asked, then = std::move(then)](bool saved) {
         // Whatever the user did while the save ran, a different photo is not theirs to leave.
         if (saved && editor->document() == asked) then();
     });
 }
 
 void AppViewModel::openProject() {
-    leaveCurrentPhotoThen([this] { editor->openProject(); });
+    leaveCurrentPhotoThen([this] { ProjectOps::openProject(*editor); });
 }
 
 void AppViewModel::startAutoSaveLoop() {
@@ -142,7 +144,8 @@ void AppViewModel::autoSavePass() {
     autoSaveWriting_ = true;
     const QUrl url = QUrl::fromLocalFile(path);
     if (!projectWriter_) {
-        editor->saveProjectInBackground(url, [this](std::optional<QString> failure) { finishAutoSavePass(failure); });
+        ProjectOps::saveProjectInBackground(*editor, url,
+                                            [this](std::optional<QString> failure) { finishAutoSavePass(failure); });
         return;
     }
     std::optional<QString> failure;

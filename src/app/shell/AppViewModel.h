@@ -39,7 +39,7 @@ public:
 
     struct Options {
         Clock* clock = nullptr;        // null: the system clock
-        ProjectWriter projectWriter{}; // empty: editor.saveProjectInBackground(to:)
+        ProjectWriter projectWriter{}; // empty: ProjectOps::saveProjectInBackground(editor, to:)
         OpenPanel openPanel{};         // empty: the standard file dialog
     };
 

@@ -6,6 +6,7 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/system/UserDefaults.h"
 #include "platform/tasks/Clock.h"
+#include "app/editor/project/ProjectOperations.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -242,5 +243,5 @@ TEST(ImageEditorViewModel, OpenImageFailsHonestlyUntilPhotosCanBeDecoded) {
     EXPECT_FALSE(e.openImage(QUrl::fromLocalFile("/tmp/holiday.jpg")));
     EXPECT_EQ(e.statusText(), "Could not open holiday.jpg");
     EXPECT_FALSE(e.hasDocument());
-    EXPECT_THROW(e.saveProject(QUrl::fromLocalFile("/tmp/x.zantprj")), std::runtime_error);
+    EXPECT_THROW(ProjectOps::saveProject(e, QUrl::fromLocalFile("/tmp/x.zantprj")), std::runtime_error);
 }

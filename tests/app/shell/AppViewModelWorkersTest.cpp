@@ -25,6 +25,7 @@
 #include <optional>
 
 #include "TestPaths.h"
+#include "app/editor/project/ProjectOperations.h"
 
 namespace {
 
@@ -142,7 +143,7 @@ TEST_F(AppWorkersTest, AutosaveWritesOnAWorkerAndSkipsATurnWhileStillWriting) {
     editor().openImage(writeImage("a.png", 16, 16));
     work.finishAll();
     const QString package = QDir(dir.path()).filePath("Trip.zantprj");
-    editor().saveProject(QUrl::fromLocalFile(package));
+    ProjectOps::saveProject(editor(), QUrl::fromLocalFile(package));
     editor().statusText = QStringLiteral("Ready");
 
     clock.advance(AppViewModel::autoSaveIntervalMs);

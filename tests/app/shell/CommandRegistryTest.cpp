@@ -10,6 +10,7 @@
 #include "app/core/registry/CommandIDs.h"
 #include "platform/tasks/Clock.h"
 #include "platform/ui/SymbolIcons.h"
+#include "app/editor/geometry/GeometryOperations.h"
 
 #include <QAction>
 #include <QFile>
@@ -103,7 +104,7 @@ TEST(CommandRegistry, PhotoMenuEntriesRunTheirOperations) {
     EXPECT_EQ(app.editor->statusText(), QStringLiteral("Copied to clipboard"));
     app.registries().commands.run(CommandID::freeTransform);
     EXPECT_TRUE(app.editor->crop().transformSession().has_value());
-    app.editor->cancelTransformEdit();
+    GeometryOps::cancelTransformEdit(*app.editor);
 }
 
 // The text and cut-out commands reach the editor's operations, which say what they need.

@@ -16,6 +16,7 @@
 #include "app/shell/QuilmarEditorApp.h"
 #include "platform/tasks/Clock.h"
 #include "platform/ui/SheetHost.h"
+#include "app/editor/geometry/GeometryOperations.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -141,8 +142,8 @@ TEST(GeometryInMainWindow, CropFramePerspectiveQuadAndWarpGridOnTheWindowsCanvas
     MainWindowRig rig;
     ImageCanvasView* canvas = rig.canvas();
     ASSERT_TRUE(canvas);
-    rig.editor.beginInteractiveCrop();
-    rig.editor.applyCropAspectPreset(CropAspectPreset::sixteenNine, false);
+    GeometryOps::beginInteractiveCrop(rig.editor);
+    GeometryOps::applyCropAspectPreset(rig.editor, CropAspectPreset::sixteenNine, false);
     rig.settle();
     auto* cropBar = canvas->findChild<CanvasBarPanel*>("cropBar");
     ASSERT_TRUE(cropBar);
@@ -154,9 +155,9 @@ TEST(GeometryInMainWindow, CropFramePerspectiveQuadAndWarpGridOnTheWindowsCanvas
                                                                     frame.y() + frame.height() * c.center().y())
                                                                 .toPoint());
     EXPECT_TRUE(isAccent(crop.pixelColor(leftEdge))) << crop.pixelColor(leftEdge).name().toStdString();
-    rig.editor.cancelInteractiveCrop();
+    GeometryOps::cancelInteractiveCrop(rig.editor);
 
-    rig.editor.beginTransformEdit(TransformEditKind::perspective);
+    GeometryOps::beginTransformEdit(rig.editor, TransformEditKind::perspective);
     rig.settle();
     const QRectF d = canvas->geometry().displayRect();
     const QPointF topLeft(d.x() + d.width() * 0.05, d.y() + d.height() * 0.05);
@@ -168,7 +169,7 @@ TEST(GeometryInMainWindow, CropFramePerspectiveQuadAndWarpGridOnTheWindowsCanvas
     EXPECT_TRUE(isAccent(quad.pixelColor(canvas->mapTo(rig.window.get(), target.toPoint()))));
     EXPECT_NEAR(rig.editor.crop().transformSession.get()->corners[0].x(), 0.2, 0.002);
 
-    rig.editor.beginTransformEdit(TransformEditKind::warp);
+    GeometryOps::beginTransformEdit(rig.editor, TransformEditKind::warp);
     rig.settle();
     const QPointF centre = d.center(), moved(d.x() + d.width() * 0.6, d.y() + d.height() * 0.4);
     press(canvas, centre);

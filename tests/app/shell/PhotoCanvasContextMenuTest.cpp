@@ -19,6 +19,8 @@
 #include "platform/tasks/Clock.h"
 #include "TestPaths.h"
 #include "platform/codecs/CodecFixtures.h"
+#include "app/editor/output/OutputOperations.h"
+#include "app/editor/project/ProjectOperations.h"
 
 #include <QAction>
 #include <QApplication>
@@ -375,12 +377,12 @@ TEST(UnsavedEdits, LeavingAPhotoWithEditsInNoFileAsksFirst) {
 
     // Saving by hand leaves nothing to ask about.
     w.app.editor->adjustments.mutate([](ColorAdjustments& a) { a.exposure = 0.2; });
-    w.app.editor->saveInPlace();
+    OutputOps::saveInPlace(*w.app.editor);
     w.app.openImage(third);
     EXPECT_EQ(w.asked, 5);
 
     // A project is saved as the project.
-    w.app.editor->saveProject(QUrl::fromLocalFile(w.dir.filePath("P.zantprj")));
+    ProjectOps::saveProject(*w.app.editor, QUrl::fromLocalFile(w.dir.filePath("P.zantprj")));
     w.app.editor->adjustments.mutate([](ColorAdjustments& a) { a.exposure = 0.3; });
     w.answer = AppViewModel::UnsavedEditsChoice::save;
     w.app.registries().commands.run(CommandID::closePhoto);

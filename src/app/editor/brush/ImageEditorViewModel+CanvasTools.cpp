@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/editor/brush/BrushStrokeRules.h"
+#include "app/editor/brush/MaskOperations.h"
 
 // The canvas's entry points into painting: one stroke is one undo step, taken
 // by the first dab that changes pixels, so strokes that paint only masks or
@@ -55,7 +56,7 @@ void ImageEditorViewModel::beginBrushStroke() {
 void ImageEditorViewModel::applyBrush(QPointF at) {
     using BrushStrokeRules::DabTarget;
     if (masks().filmMaskEnabled() || masks().colorMaskEnabled()) {
-        paintAdjustmentMask(at);
+        MaskOps::paintAdjustmentMask(*this, at);
         return;
     }
     if (activeImageLayer()) {

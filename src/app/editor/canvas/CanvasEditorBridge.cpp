@@ -1,6 +1,7 @@
 #include "app/editor/canvas/CanvasEditorBridge.h"
 
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/brush/MaskOperations.h"
 
 namespace {
 QImage bitmap(const OptionalBitmap& b) { return b ? *b : QImage(); }
@@ -65,7 +66,7 @@ QImage CanvasEditorBridge::adjustmentMaskOverlayImage() const {
         if (m.showBrushMask() || m.filmMaskEnabled() || m.colorMaskEnabled()) return overlay_;
         return {};
     }
-    overlay_ = bitmap(editor_->adjustmentMaskOverlayImage());
+    overlay_ = bitmap(MaskOps::adjustmentMaskOverlayImage(*editor_));
     overlayFor_ = overlay_.isNull() ? std::nullopt : mask;
     return overlay_;
 }

@@ -9,6 +9,7 @@
 #include "platform/imaging/FiltersStylize.h"
 #include "platform/imaging/FiltersTone.h"
 #include "platform/imaging/FiltersColorLooks.h"
+#include "app/editor/effects/EffectOperations.h"
 
 using namespace imaging;
 
@@ -39,7 +40,7 @@ Image gradientFill(const EffectInput& in) {
 }
 
 void gradientOpacity(ImageEditorViewModel& editor, const QString&, const EffectDone& done) {
-    editor.applyEditEffect(QStringLiteral("Gradient Fill"), done);
+    EffectOps::applyEditEffect(editor, QStringLiteral("Gradient Fill"), done);
 }
 
 // "Point Color", "Emphasize Col." and "Replace Color" share one case.

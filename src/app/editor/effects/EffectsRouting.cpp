@@ -2,6 +2,10 @@
 // tell the user where that work is done.
 #include "app/editor/effects/EffectRow.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/adjustments/AdjustmentEffectOperations.h"
+#include "app/editor/effects/EffectOperations.h"
+#include "app/editor/frames/FrameOperations.h"
+#include "app/editor/geometry/GeometryOperations.h"
 
 namespace {
 
@@ -21,33 +25,34 @@ imaging::Image textMask(const EffectInput& in) { return in.editor.applyTextMask(
 
 // Magic colour, the fixed adjustment settings and the presets they hand over to.
 void adjustment(ImageEditorViewModel& editor, const QString& name, const EffectDone& done) {
-    if (!editor.applyAdjustmentEffect(name)) editor.statusText = name + QStringLiteral(" is not available yet");
+    if (!AdjustmentEffectOps::applyAdjustmentEffect(editor, name))
+        editor.statusText = name + QStringLiteral(" is not available yet");
     done();
 }
 
 void perspective(ImageEditorViewModel& editor, const QString&, const EffectDone& done) {
-    editor.beginTransformEdit(TransformEditKind::perspective);
+    GeometryOps::beginTransformEdit(editor, TransformEditKind::perspective);
     done();
 }
 
 void warp(ImageEditorViewModel& editor, const QString&, const EffectDone& done) {
-    editor.beginTransformEdit(TransformEditKind::warp);
+    GeometryOps::beginTransformEdit(editor, TransformEditKind::warp);
     done();
 }
 
 void roundedFrame(ImageEditorViewModel& editor, const QString&, const EffectDone& done) {
     editor.looks().selectedFrame = PhotoFrameStyle::roundedSoft;
-    editor.applySelectedFrame();
+    FrameOps::applySelectedFrame(editor);
     done();
 }
 
 void resize(ImageEditorViewModel& editor, const QString&, const EffectDone& done) {
-    editor.presentResizeDialog();
+    GeometryOps::presentResizeDialog(editor);
     done();
 }
 
 void crop(ImageEditorViewModel& editor, const QString&, const EffectDone& done) {
-    editor.cropCenterPercent(0.85);
+    EffectOps::cropCenterPercent(editor, 0.85);
     done();
 }
 

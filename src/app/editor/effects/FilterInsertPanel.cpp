@@ -4,6 +4,8 @@
 #include "app/core/KVTheme.h"
 #include "app/editor/panels/PanelStyle.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/effects/EffectOperations.h"
+#include "app/editor/effects/MacroOperations.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -62,7 +64,7 @@ FilterInsertPanel::FilterInsertPanel(EditorScreen& appModel, QWidget* parent)
 }
 
 void FilterInsertPanel::tapFilter(const QString& name) {
-    editor_.applyEditEffect(name);
+    EffectOps::applyEditEffect(editor_, name);
     // Recorded whether or not the effect could run, so a macro replays the taps.
-    editor_.recordMacroStep(name);
+    MacroOps::recordMacroStep(editor_, name);
 }

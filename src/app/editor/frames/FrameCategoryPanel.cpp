@@ -6,6 +6,7 @@
 #include "app/editor/panels/PanelStyle.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/observation/RefreshCoalescer.h"
+#include "app/editor/frames/FrameOperations.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -131,7 +132,7 @@ void FrameCategoryPanel::showTiles() {
 
 void FrameCategoryPanel::tapStyle(PhotoFrameStyle style) {
     if (editor_.looks().selectedFrame.get() != style) editor_.looks().selectedFrame = style;
-    editor_.refreshFrameLivePreview();
+    FrameOps::refreshFrameLivePreview(editor_);
 }
 
 void FrameCategoryPanel::dropPreview() {
@@ -145,7 +146,7 @@ void FrameCategoryPanel::remove() { dropPreview(); }
 void FrameCategoryPanel::merge() {
     // A refused commit (no photo, no style, too large) keeps its own reason.
     const quint64 before = editor_.currentWorkToken().pixelGeneration;
-    editor_.applySelectedFrame();
+    FrameOps::applySelectedFrame(editor_);
     if (editor_.currentWorkToken().pixelGeneration != before)
         editor_.statusText = QStringLiteral("Frame merged into photo");
 }
@@ -155,7 +156,7 @@ void FrameCategoryPanel::cancel() {
     editor_.statusText = QStringLiteral("Frame cancelled");
 }
 
-void FrameCategoryPanel::apply() { editor_.applySelectedFrame(); }
+void FrameCategoryPanel::apply() { FrameOps::applySelectedFrame(editor_); }
 
 void FrameCategoryPanel::refresh() {
     const OptionalBitmap& preview = editor_.previewImage.get();

@@ -11,6 +11,7 @@
 
 #include "app/core/widgets/PanelFrame.h"
 #include "app/core/widgets/PanelText.h"
+#include "app/editor/frames/FrameOperations.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -88,7 +89,7 @@ FramesModuleView::FramesModuleView(EditorScreen& appModel, QWidget* parent)
     header->addWidget(headerStatus_);
     apply_ = PanelStyle::accentButton(QStringLiteral("Apply Frame"), this);
     apply_->setObjectName(QStringLiteral("frames.apply"));
-    connect(apply_, &QPushButton::clicked, this, [this] { editor_.applySelectedFrame(); });
+    connect(apply_, &QPushButton::clicked, this, [this] { FrameOps::applySelectedFrame(editor_); });
     header->addWidget(apply_);
     column->addLayout(header);
     column->addWidget(PanelText::divider(this));

@@ -9,6 +9,7 @@
 #include "app/editor/geometry/GeometryDialogStyle.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/observation/RefreshCoalescer.h"
+#include "app/editor/geometry/GeometryOperations.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -35,7 +36,7 @@ public:
             chip->setAutoDefault(false);
             chip->setFocusPolicy(Qt::NoFocus);
             connect(chip, &QPushButton::clicked, this, [this, preset] {
-                if (ImageEditorViewModel* ed = editor()) ed->applyCropAspectPreset(preset, false);
+                if (ImageEditorViewModel* ed = editor()) GeometryOps::applyCropAspectPreset(*ed, preset, false);
             });
             chips->addWidget(chip);
             chips_.push_back({preset, chip});
@@ -46,13 +47,13 @@ public:
         cancel->setAutoDefault(false);
         cancel->setFocusPolicy(Qt::NoFocus);
         connect(cancel, &QPushButton::clicked, this, [this] {
-            if (ImageEditorViewModel* ed = editor()) ed->cancelInteractiveCrop();
+            if (ImageEditorViewModel* ed = editor()) GeometryOps::cancelInteractiveCrop(*ed);
         });
         actions->addWidget(cancel);
         auto* apply = GeometryDialogStyle::prominentButton(QStringLiteral("Apply Crop"), this);
         apply->setFocusPolicy(Qt::NoFocus);
         connect(apply, &QPushButton::clicked, this, [this] {
-            if (ImageEditorViewModel* ed = editor()) ed->applyInteractiveCrop();
+            if (ImageEditorViewModel* ed = editor()) GeometryOps::applyInteractiveCrop(*ed);
         });
         actions->addWidget(apply);
         col->addLayout(actions);

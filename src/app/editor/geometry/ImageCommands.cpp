@@ -5,6 +5,7 @@
 #include "app/core/ShellRequests.h"
 #include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/geometry/GeometryOperations.h"
 
 namespace EditorCommands {
 
@@ -23,20 +24,20 @@ void registerImageCommands(CommandRegistry& registry, EditorScreen& screen) {
            .shortcut = QKeySequence(QStringLiteral("Ctrl+Alt+L")),
            .symbol = QStringLiteral("rotate.left"),
            .enabled = &hasDocument,
-           .run = [](EditorScreen& app) { app.editor->rotateLeft(); }});
+           .run = [](EditorScreen& app) { GeometryOps::rotateLeft(*app.editor); }});
     r.add({.id = CommandID::rotateRight,
            .title = QStringLiteral("Rotate Right"),
            .shortcut = QKeySequence(QStringLiteral("Ctrl+Alt+R")),
            .enabled = &hasDocument,
-           .run = [](EditorScreen& app) { app.editor->rotateRight(); }});
+           .run = [](EditorScreen& app) { GeometryOps::rotateRight(*app.editor); }});
     r.add({.id = CommandID::flipHorizontal,
            .title = QStringLiteral("Flip Horizontal"),
            .enabled = &hasDocument,
-           .run = [](EditorScreen& app) { app.editor->flipHorizontal(); }});
+           .run = [](EditorScreen& app) { GeometryOps::flipHorizontal(*app.editor); }});
     r.add({.id = CommandID::flipVertical,
            .title = QStringLiteral("Flip Vertical"),
            .enabled = &hasDocument,
-           .run = [](EditorScreen& app) { app.editor->flipVertical(); }});
+           .run = [](EditorScreen& app) { GeometryOps::flipVertical(*app.editor); }});
     r.add({.id = CommandID::cutOutAI,
            .title = QStringLiteral("Cut Out AI"),
            .run = [](EditorScreen& app) { app.editor->runMagicCutOut(CutOutManager::kCascadeTolerance); }});

@@ -6,6 +6,7 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/observation/RefreshCoalescer.h"
 #include "platform/ui/TextStyle.h"
+#include "app/editor/geometry/GeometryOperations.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -93,7 +94,8 @@ StraightenSheet::StraightenSheet(Binding<double> degrees, std::function<void()> 
 StraightenSheet* StraightenSheet::forEditor(ImageEditorViewModel& editor, QWidget* parent) {
     return new StraightenSheet(
         Binding<double>::to(editor.crop().straightenDraftDegrees, &editor.crop()),
-        [&editor] { editor.applyStraightenDraft(); }, [&editor] { editor.cancelStraightenSheet(); }, parent);
+        [&editor] { GeometryOps::applyStraightenDraft(editor); },
+        [&editor] { GeometryOps::cancelStraightenSheet(editor); }, parent);
 }
 
 QString StraightenSheet::readout(double degrees) { return QString::number(degrees, 'f', 1) + kDegree; }

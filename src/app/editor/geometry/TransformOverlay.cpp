@@ -9,6 +9,7 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/observation/RefreshCoalescer.h"
 #include "platform/ui/TextStyle.h"
+#include "app/editor/geometry/GeometryOperations.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,13 +39,13 @@ public:
         cancel->setAutoDefault(false);
         cancel->setFocusPolicy(Qt::NoFocus);
         connect(cancel, &QPushButton::clicked, this, [this] {
-            if (ImageEditorViewModel* ed = editor()) ed->cancelTransformEdit();
+            if (ImageEditorViewModel* ed = editor()) GeometryOps::cancelTransformEdit(*ed);
         });
         row->addWidget(cancel);
         auto* apply = GeometryDialogStyle::prominentButton(QStringLiteral("Apply"), this);
         apply->setFocusPolicy(Qt::NoFocus);
         connect(apply, &QPushButton::clicked, this, [this] {
-            if (ImageEditorViewModel* ed = editor()) ed->applyTransformEdit();
+            if (ImageEditorViewModel* ed = editor()) GeometryOps::applyTransformEdit(*ed);
         });
         row->addWidget(apply);
 
@@ -211,12 +212,12 @@ void TransformOverlay::flush(bool fine) {
         const QPointF n = *pending_;
         pending_.reset();
         if (ed->crop().transformSession.get()->kind == TransformEditKind::perspective)
-            ed->updateTransformCorner(*grabbed_, n, longEdge);
+            GeometryOps::updateTransformCorner(*ed, *grabbed_, n, longEdge);
         else
-            ed->updateTransformMesh(*grabbed_, n, longEdge);
+            GeometryOps::updateTransformMesh(*ed, *grabbed_, n, longEdge);
         coarseShown_ = !fine;
     } else if (fine && coarseShown_) {
-        ed->refreshTransformPreview();
+        GeometryOps::refreshTransformPreview(*ed);
         coarseShown_ = false;
     }
 }

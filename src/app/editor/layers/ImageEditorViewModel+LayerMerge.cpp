@@ -2,6 +2,7 @@
 
 #include "app/editor/layers/LayerCompositor.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/text/QuickTextOperations.h"
 
 #include <QStringList>
 
@@ -168,7 +169,7 @@ void ImageEditorViewModel::burnTextLayerIntoImage() {
     }
     const auto& active = text().activeTextLayer.get();
     if (text().textLayers->empty() && !active) {
-        applyTextOverlay();
+        QuickTextOps::applyTextOverlay(*this);
         return;
     }
     std::vector<CanvasTextLayer> list = text().textLayers.get();

@@ -7,6 +7,7 @@
 #include "platform/system/FileOps.h"
 #include "platform/system/Folders.h"
 #include "platform/system/Pasteboard.h"
+#include "app/editor/output/OutputOperations.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -34,7 +35,7 @@ QImage clipboardPicture() {
 QString readExifValue(const ImageEditorViewModel& editor, ExifInsertField field) {
     MetadataTokenSource source;
     // Read afresh on every call: the file may have been retagged meanwhile.
-    if (const std::optional<QUrl> url = editor.metadataSourceURL(); url && url->isLocalFile())
+    if (const std::optional<QUrl> url = OutputOps::metadataSourceURL(editor); url && url->isLocalFile())
         source.file = codecs::readImageFileProperties(url->toLocalFile());
     if (editor.hasImage()) source.documentName = editor.document.get()->fileName;
     source.imagePixelSize = editor.imagePixelSize();

@@ -9,6 +9,8 @@
 #include "app/editor/session/EditorScreen.h"
 #include "app/editor/layers/PhotoInfoOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/geometry/GeometryOperations.h"
+#include "app/editor/output/OutputOperations.h"
 
 namespace EditorCommands {
 
@@ -72,11 +74,13 @@ void registerPhotoMenuCommands(CommandRegistry& registry, EditorScreen& screen) 
     r.add({.id = CommandID::saveAs,
            .title = QStringLiteral("Save As") + ellipsis,
            .shortcut = QKeySequence(QStringLiteral("Ctrl+Shift+S")),
-           .run = [](EditorScreen& app) { app.editor->exportCurrentImage(QStringLiteral("image/png"), 0.92); }});
+           .run = [](EditorScreen& app) {
+               OutputOps::exportCurrentImage(*app.editor, QStringLiteral("image/png"), 0.92);
+           }});
     r.add({.id = CommandID::share,
            .title = QStringLiteral("Share") + ellipsis,
            .symbol = QStringLiteral("square.and.arrow.up"),
-           .run = [](EditorScreen& app) { app.editor->sharePreviewImage(); }});
+           .run = [](EditorScreen& app) { OutputOps::sharePreviewImage(*app.editor); }});
     r.add(onEditor(CommandID::showInfo, QStringLiteral("Show Info"), &showImageInfo,
                    QKeySequence(QStringLiteral("Ctrl+I"))));
     r.add({.id = CommandID::fullScreenPreview,
@@ -97,7 +101,9 @@ void registerPhotoMenuCommands(CommandRegistry& registry, EditorScreen& screen) 
                          [](ImageEditorViewModel& e) { e.contentAwareFillSelection(); }),
                 &hasSelectionOnPhoto));
     r.add(needs(onEditor(CommandID::freeTransform, QStringLiteral("Free Transform"),
-                         [](ImageEditorViewModel& e) { e.beginTransformEdit(TransformEditKind::perspective); }),
+                         [](ImageEditorViewModel& e) {
+                             GeometryOps::beginTransformEdit(e, TransformEditKind::perspective);
+                         }),
                 &hasDocument));
     r.add({.id = CommandID::rotate180,
            .title = QStringLiteral("Rotate 180\u00B0"),

@@ -10,6 +10,7 @@
 
 #include "app/core/widgets/PanelFrame.h"
 #include "app/core/widgets/PanelText.h"
+#include "app/editor/looks/LookOperations.h"
 
 #include <QAbstractButton>
 #include <QFontMetrics>
@@ -162,7 +163,7 @@ FiltersModuleView::FiltersModuleView(EditorScreen& appModel, QWidget* parent)
     refresh();
 }
 
-void FiltersModuleView::tapPreset(FilterPreset preset) { editor_.applyFilterPreset(preset); }
+void FiltersModuleView::tapPreset(FilterPreset preset) { LookOps::applyFilterPreset(editor_, preset); }
 
 bool FiltersModuleView::isMarked(FilterPreset preset) const {
     return static_cast<PresetTile*>(tiles_[size_t(preset)])->marked();

@@ -5,6 +5,8 @@
 #include "app/core/ShellRequests.h"
 #include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/output/OutputOperations.h"
+#include "app/editor/project/ProjectOperations.h"
 
 namespace EditorCommands {
 
@@ -26,7 +28,7 @@ void registerFileCommands(CommandRegistry& registry, EditorScreen& screen) {
     r.add({.id = CommandID::saveProject,
            .title = QStringLiteral("Save Project") + ellipsis,
            .shortcut = QKeySequence(QStringLiteral("Ctrl+Alt+Shift+S")),
-           .run = [](EditorScreen& app) { app.editor->saveProject(); }});
+           .run = [](EditorScreen& app) { ProjectOps::saveProject(*app.editor); }});
     r.add({.id = CommandID::exportImage,
            .title = QStringLiteral("Export") + ellipsis,
            .shortcut = QKeySequence(QStringLiteral("Ctrl+Shift+E")),
@@ -38,7 +40,7 @@ void registerFileCommands(CommandRegistry& registry, EditorScreen& screen) {
            .shortcut = QKeySequence(QStringLiteral("Ctrl+P")),
            .symbol = QStringLiteral("printer"),
            .enabled = &hasDocument,
-           .run = [](EditorScreen& app) { app.editor->printImageWithSystemPanel(); }});
+           .run = [](EditorScreen& app) { OutputOps::printImageWithSystemPanel(*app.editor); }});
 }
 
 }  // namespace EditorCommands

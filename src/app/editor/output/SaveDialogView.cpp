@@ -11,6 +11,8 @@
 #include "platform/tasks/WorkExecutor.h"
 #include "platform/ui/ModalAlert.h"
 #include "platform/ui/TextStyle.h"
+#include "app/editor/output/OutputOperations.h"
+#include "app/editor/project/ProjectOperations.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -213,14 +215,14 @@ void SaveDialogView::exportThenDismiss(const QString& path) {
         return;
     }
     setWriting(true);
-    editor_.exportToURL(QUrl::fromLocalFile(path), *type, fields_.quality / 100.0, fields_.keepMetadata,
-                        fields_.preserveDate, dpiToWrite(), [self = QPointer(this)](std::optional<QString> failure) {
-                            if (!self) return;
-                            self->setWriting(false);
-                            // A failed write keeps the dialog and its values.
-                            if (failure) ModalAlert::present(kSaveFailed, *failure);
-                            else self->dismiss();
-                        });
+    OutputOps::exportToURL(editor_, QUrl::fromLocalFile(path), *type, fields_.quality / 100.0, fields_.keepMetadata,
+                           fields_.preserveDate, dpiToWrite(), [self = QPointer(this)](std::optional<QString> failure) {
+                               if (!self) return;
+                               self->setWriting(false);
+                               // A failed write keeps the dialog and its values.
+                               if (failure) ModalAlert::present(kSaveFailed, *failure);
+                               else self->dismiss();
+                           });
 }
 
 void SaveDialogView::performSaveInPlace() {
@@ -228,7 +230,7 @@ void SaveDialogView::performSaveInPlace() {
     prepareThen(fields_.backupOriginal, QString(), [this] {
         if (fields_.savePath.isEmpty() || fields_.saveFileName.isEmpty()) {
             setWriting(true);
-            editor_.saveInPlace([self = QPointer(this)](bool written) {
+            OutputOps::saveInPlace(editor_, [self = QPointer(this)](bool written) {
                 if (!self) return;
                 self->setWriting(false);
                 if (written) self->dismiss();
@@ -246,13 +248,14 @@ void SaveDialogView::performSaveToFolder() {
 }
 
 void SaveDialogView::saveAs() {
-    editor_.exportCurrentImage(fields_.qualityTab == Tab::webp ? QStringLiteral("image/webp") : QStringLiteral("image/jpeg"),
-                               fields_.quality / 100.0);
+    OutputOps::exportCurrentImage(
+        editor_, fields_.qualityTab == Tab::webp ? QStringLiteral("image/webp") : QStringLiteral("image/jpeg"),
+        fields_.quality / 100.0);
     dismiss();
 }
 
 void SaveDialogView::saveProject() {
-    editor_.saveProject();
+    ProjectOps::saveProject(editor_);
     dismiss();
 }
 

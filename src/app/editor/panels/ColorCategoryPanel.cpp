@@ -9,6 +9,7 @@
 #include "platform/imaging/Filters.h"
 #include "platform/observation/RefreshCoalescer.h"
 #include "platform/ui/SymbolIcons.h"
+#include "app/editor/adjustments/AdjustmentEffectOperations.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -173,7 +174,7 @@ void ColorCategoryPanel::autoContrast() {
     editor_.adjustments = a;
 }
 
-void ColorCategoryPanel::autoColor() { editor_.applyMagicColor(); }
+void ColorCategoryPanel::autoColor() { AdjustmentEffectOps::applyMagicColor(editor_); }
 
 void ColorCategoryPanel::setPaintColorMask(bool on) {
     MasksPart& masks = editor_.masks();

@@ -17,6 +17,12 @@
 #include "platform/observation/RefreshCoalescer.h"
 #include "platform/ui/SheetHost.h"
 #include "platform/ui/SymbolIcons.h"
+#include "app/editor/adjustments/AdjustmentEffectOperations.h"
+#include "app/editor/effects/EffectOperations.h"
+#include "app/editor/geometry/GeometryOperations.h"
+#include "app/editor/looks/LookOperations.h"
+#include "app/editor/effects/MacroOperations.h"
+#include "app/editor/adjustments/ToneOperations.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -151,7 +157,7 @@ QString EditCategoryPanel::nextFavoriteName(const QStringList& favoriteNames) {
 }
 
 void EditCategoryPanel::saveCurrentAsFavorite() {
-    editor_.saveFavorite(nextFavoriteName(editor_.effects().favoriteNames.get()));
+    EffectOps::saveFavorite(editor_, nextFavoriteName(editor_.effects().favoriteNames.get()));
 }
 
 QWidget* EditCategoryPanel::buildMenusRow() {
@@ -188,7 +194,7 @@ QWidget* EditCategoryPanel::buildMenusRow() {
         const QStringList names = editor_.effects().favoriteNames.get();
         if (names.isEmpty()) favMenu->addAction(QStringLiteral("No favorites yet"))->setEnabled(false);
         for (const QString& name : names)
-            favMenu->addAction(name, this, [this, name] { editor_.loadFavorite(name); });
+            favMenu->addAction(name, this, [this, name] { EffectOps::loadFavorite(editor_, name); });
     });
     QMenu* macroMenu = macros_->menu();
     connect(macroMenu, &QMenu::aboutToShow, this, [this, macroMenu] {
@@ -202,7 +208,7 @@ QWidget* EditCategoryPanel::buildMenusRow() {
         if (names.isEmpty()) macroMenu->addAction(QStringLiteral("No macros yet"))->setEnabled(false);
         for (const QString& name : names)
             macroMenu->addAction(QStringLiteral("Run ") + name, this,
-                                 [this, name] { editor_.runMacro(name); });
+                                 [this, name] { EffectOps::runMacro(editor_, name); });
     });
     return row;
 }
@@ -217,19 +223,19 @@ QWidget* EditCategoryPanel::buildTurnsRow() {
     const struct {
         const char* symbol;
         const char* help;
-        void (ImageEditorViewModel::*action)();
+        void (*action)(ImageEditorViewModel&);
     } turns[] = {
-        {"rotate.left", "Rotate left", &ImageEditorViewModel::rotateLeft},
-        {"rotate.right", "Rotate right", &ImageEditorViewModel::rotateRight},
-        {"arrow.clockwise", "Rotate 180°", &ImageEditorViewModel::rotate180},
-        {"arrow.left.and.right.righttriangle.left.righttriangle.right", "Flip H", &ImageEditorViewModel::flipHorizontal},
-        {"arrow.up.and.down.righttriangle.up.righttriangle.down", "Flip V", &ImageEditorViewModel::flipVertical},
-        {"level", "Straighten", &ImageEditorViewModel::presentStraightenDialog},
+        {"rotate.left", "Rotate left", &GeometryOps::rotateLeft},
+        {"rotate.right", "Rotate right", &GeometryOps::rotateRight},
+        {"arrow.clockwise", "Rotate 180°", &GeometryOps::rotate180},
+        {"arrow.left.and.right.righttriangle.left.righttriangle.right", "Flip H", &GeometryOps::flipHorizontal},
+        {"arrow.up.and.down.righttriangle.up.righttriangle.down", "Flip V", &GeometryOps::flipVertical},
+        {"level", "Straighten", &GeometryOps::presentStraightenDialog},
     };
     for (const auto& t : turns) {
         SymbolButton* b = iconButton(QString::fromLatin1(t.symbol), QString::fromUtf8(t.help), row);
         b->setObjectName(QStringLiteral("edit.turn.") + QString::fromLatin1(t.symbol));
-        connect(b, &QAbstractButton::clicked, this, [this, action = t.action] { (editor_.*action)(); });
+        connect(b, &QAbstractButton::clicked, this, [this, action = t.action] { action(editor_); });
         layout->addWidget(b);
     }
     layout->addStretch(1);
@@ -261,21 +267,21 @@ void EditCategoryPanel::rebuildToolTiles() {
 void EditCategoryPanel::tapToolTile(const QString& title) {
     ImageEditorViewModel& e = editor_;
     if (title == QLatin1String("Resize")) {
-        e.presentResizeDialog();
+        GeometryOps::presentResizeDialog(e);
     } else if (title == QLatin1String("Crop")) {
-        e.beginInteractiveCrop();
+        GeometryOps::beginInteractiveCrop(e);
     } else if (title == QLatin1String("Apply Crop")) {
-        if (e.crop().isCropping.get()) e.applyInteractiveCrop();
+        if (e.crop().isCropping.get()) GeometryOps::applyInteractiveCrop(e);
     } else if (title == QLatin1String("Cancel Crop")) {
         if (e.crop().isCropping.get()) e.crop().isCropping = false;
         e.statusText = QStringLiteral("Crop cancelled");
     } else if (title == QLatin1String("Magic Color")) {
-        e.applyMagicColor();
-        e.recordMacroStep(QStringLiteral("Auto Color"));
+        AdjustmentEffectOps::applyMagicColor(e);
+        MacroOps::recordMacroStep(e, QStringLiteral("Auto Color"));
     } else if (title == QLatin1String("Bloom")) {
         appModel_.selectTool(StudioTool::bloom);
     } else if (title == QLatin1String("HDR")) {
-        e.applyHDRLook();
+        AdjustmentEffectOps::applyHDRLook(e);
     } else if (title == QLatin1String("Remove Background")) {
         if (!e.vision().isCutOutRunning()) e.runRemoveBackground();
     } else if (title == QLatin1String("Green Screen")) {
@@ -284,8 +290,8 @@ void EditCategoryPanel::tapToolTile(const QString& title) {
         e.runRemoveBackground();
     } else {
         // "Upscale 2x", "Enhance to 4K", "Enhance to 8K", "Miniature".
-        e.applyEditEffect(title);
-        e.recordMacroStep(title);
+        EffectOps::applyEditEffect(e, title);
+        MacroOps::recordMacroStep(e, title);
     }
 }
 
@@ -335,7 +341,8 @@ QWidget* EditCategoryPanel::buildRatioRow() {
         b->setAutoDefault(false);
         b->setMinimumWidth(10);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        connect(b, &QPushButton::clicked, this, [this, preset] { editor_.applyCropAspectPreset(preset, true); });
+        connect(b, &QPushButton::clicked, this,
+                [this, preset] { GeometryOps::applyCropAspectPreset(editor_, preset, true); });
         layout->addWidget(b);
         ratioButtons_[i++] = b;
     }
@@ -362,14 +369,14 @@ QWidget* EditCategoryPanel::buildQuickTonesRow() {
     }
     for (int i = 0; i < 4; ++i)
         connect(quickTones_[i + 1], &QAbstractButton::clicked, this,
-                [this, p = presets[i]] { editor_.applyFilterPreset(p); });
+                [this, p = presets[i]] { LookOps::applyFilterPreset(editor_, p); });
     connect(quickTones_[0], &QAbstractButton::clicked, this, [this] {
-        editor_.applyEditEffect(QStringLiteral("Black & White"));
-        editor_.recordMacroStep(QStringLiteral("Black & White"));
+        EffectOps::applyEditEffect(editor_, QStringLiteral("Black & White"));
+        MacroOps::recordMacroStep(editor_, QStringLiteral("Black & White"));
     });
     connect(quickTones_[5], &QAbstractButton::clicked, this, [this] {
-        editor_.applyEditEffect(QStringLiteral("Blur"));
-        editor_.recordMacroStep(QStringLiteral("Blur"));
+        EffectOps::applyEditEffect(editor_, QStringLiteral("Blur"));
+        MacroOps::recordMacroStep(editor_, QStringLiteral("Blur"));
     });
     layout->addStretch(1);
     return row;
@@ -438,8 +445,8 @@ void EditCategoryPanel::tapEffectTile(const QString& name) {
         appModel_.shell.showModule(AppModule::collage);
         return;
     case TileAction::effect:
-        editor_.applyEditEffect(name);
-        editor_.recordMacroStep(name);
+        EffectOps::applyEditEffect(editor_, name);
+        MacroOps::recordMacroStep(editor_, name);
         return;
     }
 }
@@ -447,7 +454,8 @@ void EditCategoryPanel::tapEffectTile(const QString& name) {
 void EditCategoryPanel::applyChannelMixer() {
     EditPanelState& s = *state_;
     // The editor's operation records "Channel Mixer" once and reports it.
-    editor_.applyChannelMixer(s.mixRR, s.mixRG, s.mixRB, s.mixGR, s.mixGG, s.mixGB, s.mixBR, s.mixBG, s.mixBB);
+    ToneOps::applyChannelMixer(editor_, s.mixRR, s.mixRG, s.mixRB, s.mixGR, s.mixGG, s.mixGB, s.mixBR, s.mixBG,
+                               s.mixBB);
     s.showChannelMixerSheet = false;
 }
 
@@ -467,7 +475,7 @@ void EditCategoryPanel::addSheets() {
     add("curves", s.showCurvesSheet, [this, &s](QWidget* w) {
         return new CurvesEditorSheet(Binding<std::vector<double>>::to(s.curveYs, &s),
                                      {[this, &s] {
-                                          editor_.applyToneCurve(s.curveYs.get());
+                                          ToneOps::applyToneCurve(editor_, s.curveYs.get());
                                           s.showCurvesSheet = false;
                                       },
                                       [&s] { s.showCurvesSheet = false; }},
@@ -476,7 +484,7 @@ void EditCategoryPanel::addSheets() {
     add("levels", s.showLevelsSheet, [this, &s](QWidget* w) {
         return new LevelsEditorSheet(s.bind(s.levelsBlack), s.bind(s.levelsGamma), s.bind(s.levelsWhite),
                                      {[this, &s] {
-                                          editor_.applyLevels(s.levelsBlack, s.levelsGamma, s.levelsWhite);
+                                          ToneOps::applyLevels(editor_, s.levelsBlack, s.levelsGamma, s.levelsWhite);
                                           s.showLevelsSheet = false;
                                       },
                                       [&s] { s.showLevelsSheet = false; }},
@@ -485,7 +493,8 @@ void EditCategoryPanel::addSheets() {
     add("colorBalance", s.showColorBalanceSheet, [this, &s](QWidget* w) {
         return new ColorBalanceSheet(s.bind(s.balCyanRed), s.bind(s.balMagentaGreen), s.bind(s.balYellowBlue),
                                      {[this, &s] {
-                                          editor_.applyColorBalance(s.balCyanRed, s.balMagentaGreen, s.balYellowBlue);
+                                          ToneOps::applyColorBalance(editor_, s.balCyanRed, s.balMagentaGreen,
+                                                                     s.balYellowBlue);
                                           s.showColorBalanceSheet = false;
                                       },
                                       [&s] { s.showColorBalanceSheet = false; }},
@@ -501,7 +510,8 @@ void EditCategoryPanel::addSheets() {
     add("selectiveColor", s.showSelectiveColorSheet, [this, &s](QWidget* w) {
         return new SelectiveColorSheet(s.bind(s.selHue), s.bind(s.selWidth), s.bind(s.selSat), s.bind(s.selLight),
                                        {[this, &s] {
-                                            editor_.applySelectiveColor(s.selHue, s.selWidth, s.selSat, s.selLight);
+                                            ToneOps::applySelectiveColor(editor_, s.selHue, s.selWidth, s.selSat,
+                                                                         s.selLight);
                                             s.showSelectiveColorSheet = false;
                                         },
                                         [&s] { s.showSelectiveColorSheet = false; }},

@@ -6,6 +6,7 @@
 #include "app/editor/panels/PanelStyle.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/observation/RefreshCoalescer.h"
+#include "app/editor/looks/LookOperations.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -114,5 +115,5 @@ void EditorRightPanel::cancelAdjustments() {
 
 void EditorRightPanel::applyAdjustments() {
     // The figure-free render: live figures stay live and are not drawn twice.
-    appModel_.editor->bakeLiveAdjustments();
+    LookOps::bakeLiveAdjustments(*appModel_.editor);
 }

@@ -11,6 +11,7 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/Filters.h"
 #include "platform/observation/RefreshCoalescer.h"
+#include "app/editor/looks/LookOperations.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -150,7 +151,7 @@ void FilmCategoryPanel::selectTab(int tab) {
 
 void FilmCategoryPanel::tapLook(const QString& name) {
     if (!draftSnapshot_) draftSnapshot_ = editor_.adjustments.get();
-    editor_.applyFilmLook(filmTab_, name);
+    LookOps::applyFilmLook(editor_, filmTab_, name);
 }
 
 void FilmCategoryPanel::setAmount(double value) {
@@ -188,14 +189,14 @@ void FilmCategoryPanel::cancel() {
     if (draftSnapshot_)
         editor_.adjustments = *draftSnapshot_;
     else
-        editor_.resetAdjustments();
+        LookOps::resetAdjustments(editor_);
     draftSnapshot_.reset();
     editor_.statusText = QStringLiteral("Film changes cancelled");
 }
 
 void FilmCategoryPanel::apply() {
     // The figure-free render: live figures stay live and are not drawn twice.
-    editor_.bakeLiveAdjustments();
+    LookOps::bakeLiveAdjustments(editor_);
     draftSnapshot_.reset();
 }
 

@@ -10,6 +10,7 @@
 #include "app/editor/panels/PanelThumbFactory.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/observation/RefreshCoalescer.h"
+#include "app/editor/looks/LookOperations.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -247,7 +248,7 @@ void LightCategoryPanel::cancel() {
 
 void LightCategoryPanel::apply() {
     // The figure-free render: live figures stay live and are not drawn twice.
-    editor_.bakeLiveAdjustments();
+    LookOps::bakeLiveAdjustments(editor_);
     draftSnapshot_.reset();
     selectedIndex_.reset();
     grid_->refreshTiles();

@@ -5,6 +5,7 @@
 #include "app/editor/panels/EditPanelState.h"
 #include "app/editor/panels/PanelStyle.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/effects/EffectOperations.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,7 +39,7 @@ MacroSheet::MacroSheet(EditPanelState& state, ImageEditorViewModel& editor, QWid
     column->addLayout(row);
     connect(cancel, &QPushButton::clicked, this, [this] { state_.showMacroSheet = false; });
     connect(save_, &QPushButton::clicked, this, [this] {
-        editor_.saveMacro(state_.macroName.get(), editor_.effects().pendingMacroSteps.get());
+        EffectOps::saveMacro(editor_, state_.macroName.get(), editor_.effects().pendingMacroSteps.get());
         state_.showMacroSheet = false;
     });
     connect(&editor_.effects(), &ObservableObject::changed, this, &MacroSheet::refresh);

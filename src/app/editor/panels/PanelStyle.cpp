@@ -3,6 +3,7 @@
 #include "app/core/KVTheme.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/ui/SymbolIcons.h"
+#include "app/editor/brush/MaskOperations.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -105,8 +106,8 @@ LookActions lookActions(const QString& objectPrefix, QWidget* parent) {
 MaskActions addMaskActions(QVBoxLayout* column, QWidget* content, ImageEditorViewModel& editor,
                            const QString& applyTitle, const QString& note) {
     MaskActions a{button(applyTitle, content), button(QStringLiteral("Clear Mask"), content)};
-    QObject::connect(a.apply, &QPushButton::clicked, a.apply, [&editor] { editor.applyMaskedFilm(); });
-    QObject::connect(a.clear, &QPushButton::clicked, a.clear, [&editor] { editor.clearAdjustmentMasks(); });
+    QObject::connect(a.apply, &QPushButton::clicked, a.apply, [&editor] { MaskOps::applyMaskedFilm(editor); });
+    QObject::connect(a.clear, &QPushButton::clicked, a.clear, [&editor] { MaskOps::clearAdjustmentMasks(editor); });
     column->addWidget(a.apply, 0, Qt::AlignLeft);
     column->addWidget(a.clear, 0, Qt::AlignLeft);
     QLabel* line = label(note, TextRole::caption2, content, KVTheme::textDim());

@@ -5,6 +5,7 @@
 #include "app/core/ShellRequests.h"
 #include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/geometry/GeometryOperations.h"
 
 namespace EditorCommands {
 
@@ -72,7 +73,7 @@ void registerEditCommands(CommandRegistry& registry, EditorScreen& screen) {
                }});
     r.add({.id = CommandID::straighten,
            .title = QStringLiteral("Straighten") + ellipsis,
-           .run = [](EditorScreen& app) { app.editor->presentStraightenDialog(); }});
+           .run = [](EditorScreen& app) { GeometryOps::presentStraightenDialog(*app.editor); }});
 }
 
 }  // namespace EditorCommands

@@ -7,6 +7,7 @@
 #include "platform/system/FileOps.h"
 #include "platform/imaging/Image.h"
 #include "platform/system/ScreenServices.h"
+#include "app/editor/output/OutputOperations.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -59,7 +60,7 @@ int colorByte(double component) {
 
 }  // namespace
 
-void EditorScreen::exportImage() { editor->exportCurrentImage(QStringLiteral("image/png"), 0.92); }
+void EditorScreen::exportImage() { OutputOps::exportCurrentImage(*editor, QStringLiteral("image/png"), 0.92); }
 
 void EditorScreen::captureScreenToEditor() {
     ScreenServices::shared().captureScreen([self = QPointer<EditorScreen>(this)](ScreenServices::Capture capture) {

@@ -175,3 +175,19 @@ imaging::Image ImageEditorViewModel::adjustedWithMask(const ImageProcessingManag
     if (!mask) return adjusted;
     return imaging::crop(imaging::blendWithMask(adjusted, source, *mask), source.extent());
 }
+
+imaging::Image ImageEditorViewModel::transformPreviewSource(const imaging::Image& source, double scale, bool forDrag) {
+    std::optional<PreviewProxy>& slot = forDrag ? dragProxy_ : transformProxy_;
+    if (!slot || !slot->source.isSameRecipe(source) || slot->scale != scale) {
+        const imaging::Image scaled = source.transformed(imaging::AffineTransform::scale(scale, scale));
+        slot = PreviewProxy{
+            source, scale,
+            imaging::TiledImage::materialize(scaled, *processor.context(), imaging::TiledImage::Keep::eightBitCopy)};
+    }
+    return slot->tiles.image();
+}
+
+void ImageEditorViewModel::dropTransformPreviewSources() {
+    dragProxy_.reset();
+    transformProxy_.reset();
+}

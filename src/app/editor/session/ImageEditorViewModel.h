@@ -41,14 +41,13 @@
 #include <vector>
 
 class Clock;
-struct OpenedLegacyProject;
-struct OpenedProjectPackage;
 struct ProjectKeptItems;
 
 // The photo editor's state object: one per run, owned by EditorScreen, on the
 // main thread. Every editor view, menu command and automation step drives it.
 // Operations report their outcome in statusText and return nothing unless
-// noted. Operation groups live in ImageEditorViewModel+<Group>.cpp files.
+// noted. The session's own groups live in ImageEditorViewModel+<Group>.cpp
+// files; feature operations live in their folders' <Feature>Operations.h.
 // Decoding, preview renders, exports and project saves run through the work
 // executor; their results are installed here only while still current.
 class ImageEditorViewModel : public ObservableObject {
@@ -194,6 +193,30 @@ public:
     bool hasUnsavedEdits() const;
     // The open photo's state as it is now is in a file.
     void markEditsSaved();
+    // What a write holds: the open photo's state when the write started.
+    struct SavedEditState {
+        QUuid documentID;
+        quint64 pixelGeneration = 0;
+        ColorAdjustments adjustments;
+        OptionalImage filmMask;
+        OptionalImage colorMask;
+        std::vector<CanvasImageLayer> imageLayers;
+        std::vector<CanvasTextLayer> textLayers;
+        std::vector<CanvasFigureStroke> figureStrokes;
+        friend bool operator==(const SavedEditState&, const SavedEditState&) = default;
+    };
+    SavedEditState currentEditState() const;
+    // `state`, taken when a write started, is in a file now.
+    void markEditsSaved(const SavedEditState& state) { savedEditState_ = state; }
+
+    // ===== The project link (editor/project writes it) =====
+
+    // Makes the package at `url` the current project of the document `documentID`.
+    void linkProject(const QUrl& url, const QUuid& documentID);
+    // Remembers what a restore left out, for the saves of `documentID`.
+    void keepProjectItems(const ProjectKeptItems& kept, const QUuid& documentID);
+    // What a restore of `documentID` left out, for its saves to carry over; none when nothing.
+    std::shared_ptr<const ProjectKeptItems> keptProjectItems(const QUuid& documentID) const;
 
     // ===== Preview (ImageEditorViewModel+Preview.cpp) =====
 
@@ -203,6 +226,12 @@ public:
     void schedulePreviewUpdate();
     // Renders now.
     void renderPreviewImmediately();
+    // `source` scaled by `scale`, kept in 8 bits while a transform edit lasts
+    // (forDrag: the smaller copy a handle drag previews at); made again only
+    // when the source or the scale changes.
+    imaging::Image transformPreviewSource(const imaging::Image& source, double scale, bool forDrag);
+    // Lets go of both scaled copies.
+    void dropTransformPreviewSources();
     // The full-resolution result: the working image through the adjustments
     // (within the adjustment masks when any exist).
     std::optional<imaging::Image> renderedCIImage() const;
@@ -230,6 +259,9 @@ public:
     // For automation runs and benchmarks only: runs the event loop until
     // every job started here has delivered its result.
     void waitUntilIdle();
+    // Runs `job` through the executor; its delivery runs here while this
+    // object lives (the operations of the feature folders start theirs here).
+    void startWork(WorkExecutor::Job job);
 
     // ===== History (ImageEditorViewModel+History.cpp) =====
 
@@ -300,16 +332,6 @@ public:
     // The patch tool's command: a content-aware fill of the marquee selection.
     void applyPatchSelection();
 
-    // ===== Adjustment masks (editor/brush/ImageEditorViewModel+AdjustmentMasks.cpp) =====
-
-    // One soft white dab into the film mask (film toggle on), else the colour mask.
-    void paintAdjustmentMask(QPointF at);
-    // The combined mask as a translucent red picture for the canvas; none when
-    // neither the overlay nor a toggle is on, or no mask exists.
-    OptionalBitmap adjustmentMaskOverlayImage() const;
-    // Bakes the adjustments through the masks the preview shows, then removes both.
-    void applyMaskedFilm();
-    void clearAdjustmentMasks();
 
     // ===== Fills and strokes of the selection (editor/selection/ImageEditorViewModel+SelectionFill.cpp) =====
 
@@ -365,195 +387,6 @@ public:
     // The one-click perspective crop of the Perspective Crop tool.
     void applyPerspectiveCropLite();
 
-    // ===== Export, save in place, share and print (editor/output) =====
-    // Rendering, encoding and writing run on a worker; the status reads
-    // "Exporting <name>…" or "Saving <name>…" meanwhile. A result that arrives
-    // after another photo replaced this one changes nothing of the editor.
-
-    // How a write ended: true when the file was written.
-    using WriteDone = std::function<void(bool written)>;
-    // How a write to a named file ended: none when written, else what failed.
-    using WriteOutcome = std::function<void(std::optional<QString> failure)>;
-
-    // The export panel (every type the program writes, `contentType` first),
-    // then the composed image written in the chosen type at `quality`, with
-    // the photo's own metadata. Status "Exported <name>"; a failure is shown
-    // in a modal alert and in the status ("Export failed: <reason>").
-    void exportCurrentImage(const QString& contentType = QStringLiteral("image/png"), double quality = 0.92,
-                            WriteDone done = {});
-    // Writes the composed image to `url`; status "Exported <name>". On a
-    // failure ("No image", at once, when nothing is open) the status goes back
-    // to what it was and `done` gets the reason.
-    void exportToURL(const QUrl& url, const QString& contentType, double quality, bool keepMetadata,
-                     bool preserveDate, std::optional<double> dpi, WriteOutcome done = {});
-    // Writes the composed image over the user's file the photo was opened
-    // from, in the type its name gives, at quality 0.92 (status "Saved"); the
-    // export panel when there is no such file or its type cannot be written.
-    void saveInPlace(WriteDone done = {});
-    // Writes the preview as a PNG into the program's share folder and shows it
-    // in the file manager ("Share file ready in temp").
-    void sharePreviewImage();
-    // Prints the preview through the print dialog, fitted and centred inside
-    // 36-point margins; the dialog runs here, the job on a worker.
-    void printImageWithSystemPanel();
-    // Saves the open photo's edits where they belong before it is left: its
-    // project when it has one, else in place (asking for a file when needed).
-    // `done` gets true once nothing of the photo is left unsaved.
-    void saveEditsBeforeLeaving(WriteDone done);
-    // The file whose metadata and date an export may carry over: the
-    // document's file, else the photo last asked for in its folder.
-    std::optional<QUrl> metadataSourceURL() const;
-
-    // ===== Looks, frames and quick text (ImageEditorViewModel+Looks.cpp, +Frames.cpp, +TextOverlay.cpp) =====
-
-    // Loads the look's adjustments, keeping brighten, darken, negative, the
-    // colour profile and the film amount (100 when it was 0); one adjustment step.
-    void applyFilmLook(int tab, const QString& name);
-    // Selects the preset and loads its adjustments; one adjustment step.
-    void applyFilterPreset(FilterPreset preset);
-    // One adjustment step, then the default adjustments. Nothing without a photo.
-    void resetAdjustments();
-    // Bakes the adjustments (within their masks) into the pixels and resets
-    // them; live figures stay live, not drawn into the pixels as well.
-    void bakeLiveAdjustments();
-    // Draws the live text (editor.text().textOverlay) onto the composed image and bakes it.
-    void applyTextOverlay();
-    // Renders the selected frame around the adjusted photo into
-    // frameLivePreviewImage (long edge at most 4096); commits nothing.
-    void refreshFrameLivePreview();
-    // Draws the selected frame around the composed image and bakes it.
-    void applySelectedFrame();
-
-    // ===== Tone and colour dialogs (editor/adjustments/ImageEditorViewModel+ToneDialogs.cpp) =====
-    // Each filters the source once and commits it as one undo step, leaving
-    // the live adjustments to apply on top; the values arrive as the dialogs
-    // hold them and every limit is applied here. Without a photo only Curves
-    // says so ("Open a photo first"); the others return quietly.
-
-    void applyLevels(double black, double gamma, double white);
-    void applyColorBalance(double cyanRed, double magentaGreen, double yellowBlue);
-    // Output levels at 0, 0.25, 0.5, 0.75 and 1; missing ones follow the diagonal.
-    void applyToneCurve(const std::vector<double>& yValues);
-    void applyChannelMixer(double redFromR, double redFromG, double redFromB, double greenFromR, double greenFromG,
-                           double greenFromB, double blueFromR, double blueFromG, double blueFromB);
-    void applySelectiveColor(double hueCenter, double hueWidth, double satDelta, double lightDelta);
-
-    // ===== Adjustment effects (editor/adjustments/ImageEditorViewModel+AdjustmentEffects.cpp) =====
-
-    // One adjustment step, then contrast +0.12 (at most 1.5), saturation +0.35
-    // (at most 2) and the vibrance switch on. Nothing without a photo.
-    void applyMagicColor();
-    // One adjustment step, then the fixed HDR values. Nothing without a photo.
-    void applyHDRLook();
-    // The effect catalogue's entries that only set adjustments ("Auto Levels",
-    // "Vignette", "Auto Color", "Chrome"…): applies `name` and returns true
-    // when it is one of them, else returns false and changes nothing.
-    bool applyAdjustmentEffect(const QString& name);
-
-    // ===== Macro recording (ImageEditorViewModel+Macros.cpp) =====
-
-    // Appends a named step to effects().pendingMacroSteps, keeping the last 40.
-    void recordMacroStep(const QString& step);
-    static constexpr int maxPendingMacroSteps = 40;
-
-    // ===== Effect catalogue, favourites and macros (editor/effects) =====
-
-    // Applies the named one-shot effect; the name must match exactly, any
-    // other name gets the default process look ("<name> applied"). Without
-    // a photo nothing changes and the status stays.
-    void applyEditEffect(const QString& name);
-    // The same; `done` runs once the effect has finished: at once, or later
-    // for the asynchronous rows.
-    void applyEditEffect(const QString& name, const std::function<void()>& done);
-    // Keeps the centred `fraction` (0…1) of the width and height in whole
-    // pixels, moved to the origin; one undo step, adjustments reset.
-    void cropCenterPercent(double fraction);
-    // Favourites: the live adjustments stored under a name ("ravu.fav.<name>").
-    void saveFavorite(const QString& named);
-    void loadFavorite(const QString& named);
-    // Macros: named lists of effect names ("ravu.macro.<name>").
-    void saveMacro(const QString& named, const QStringList& steps);
-    // Replays each step through applyEditEffect, each after the one before
-    // has finished, then reports "Macro ran: <name> · <n> steps".
-    void runMacro(const QString& named);
-
-    // ===== Crop, turns, straighten, perspective and warp, resize (editor/geometry) =====
-    // Each commit is one undo step; those that reset the adjustments keep them
-    // with the step. Without a photo they do nothing unless noted.
-
-    // Cuts the largest centred rectangle of width ÷ height ("Cropped 16:9").
-    // Terms that are not finite, beyond a 64-bit integer, or a width of 0 or
-    // less are refused ("Crop ratio out of range").
-    void applyCropAspect(double width, double height);
-    // Crop mode on with the default rectangle, reshaped to the stored ratio.
-    void beginInteractiveCrop();
-    // Stores the ratio chip and reshapes the crop rectangle; with
-    // beginIfNeeded it first enters crop mode when that is off.
-    void applyCropAspectPreset(CropAspectPreset preset, bool beginIfNeeded);
-    // Cuts the photo to the crop rectangle and leaves crop mode.
-    void applyInteractiveCrop();
-    // Leaves crop mode; also without a photo.
-    void cancelInteractiveCrop();
-
-    // Quarter and half turns and flips move pixels exactly and reset the adjustments.
-    void rotateLeft();
-    void rotateRight();
-    void rotate180();
-    void flipHorizontal();
-    void flipVertical();
-    // Turns by the angle about the centre and fills the photo's rectangle,
-    // keeping its size and the adjustments ("Straightened 3.0°"). An angle that
-    // is not finite or beyond a 64-bit integer is refused.
-    void straighten(double byDegrees);
-    // Opens the straighten sheet with the draft angle at 0.
-    void presentStraightenDialog();
-    // Closes the sheet and straightens by the draft held in −45…45.
-    void applyStraightenDraft();
-    void cancelStraightenSheet();
-
-    // Opens a perspective or warp edit with fresh handles and its preview
-    // (without a photo: "Open a photo first"); ends crop mode.
-    void beginTransformEdit(TransformEditKind kind);
-    // Moves one handle of the open edit and refreshes the preview.
-    void updateTransformCorner(int at, QPointF normalizedUI, double previewLongEdge = 0);
-    void updateTransformMesh(int at, QPointF normalizedUI, double previewLongEdge = 0);
-    // Renders the open edit into previewImage, framed like the photo, nothing
-    // committed. A previewLongEdge below the preview's own (0: that one) renders
-    // fewer pixels, shown at the same size: quick enough while a handle moves.
-    void refreshTransformPreview(double previewLongEdge = 0);
-    // Commits the open edit, closes it and resets the adjustments ("Nothing to apply" when it cannot).
-    void applyTransformEdit();
-    // Closes the edit and shows the normal preview again; also without one.
-    void cancelTransformEdit();
-
-    // Asks for the new long edge in the "Resize" dialog, then resizes.
-    void presentResizeDialog();
-    // Scales so the long edge gets `longEdge` pixels; false when refused: 16
-    // or less silently, not finite or a side above 30000 pixels with a status.
-    bool resizeLongEdge(double longEdge);
-
-    // ===== Projects (ImageEditorViewModel+Project.cpp) =====
-
-    // Save Project: writes the current project without asking, else asks for
-    // a package name. Status "Project saved → <name>"; a failure is shown in a
-    // modal alert and leaves any earlier package at that place as it was.
-    void saveProject();
-    // Writes the open document as a project package at `to` and, when that is
-    // a "*.zantprj" package, makes it the current project. Throws
-    // ProjectSaveError ("No image to save in project" when nothing is open).
-    // Writes on the calling thread: for callers that need the outcome at once.
-    void saveProject(const QUrl& to);
-    // The same save with the package written on a worker from a snapshot
-    // taken now. `done` runs on the main thread with the failure text, or
-    // none on success. The package becomes the current project only while
-    // the photo it was saved from is still the open one.
-    void saveProjectInBackground(const QUrl& to, std::function<void(std::optional<QString> failure)> done);
-    // Open Project: asks for a project and opens it ("Project opened → <name>").
-    void openProject();
-    // Opens a package folder, its "project.json" or a legacy single-file
-    // project. False, with the status set, when nothing was restored; the
-    // editor is then as it was.
-    bool openProject(const QUrl& at);
 
     // ===== Text recognition, cut-out, subject and smart retouch (editor/vision) =====
     // Recognition, cut-outs and subject detection render their bitmap and
@@ -746,17 +579,6 @@ private:
     void startPreviewRender(const imaging::Image& source, quint64 generation);
     // Shows a render's bitmap, or says that the render failed.
     void showRenderedPreview(const std::optional<QImage>& bitmap);
-    // Runs `job` through the executor; its delivery runs here while this object lives.
-    void startWork(WorkExecutor::Job job);
-    // One photo written to a file on a worker (editor/output). `delivered`
-    // runs here with the failure, if any, and whether the photo written is
-    // still the open one; only then does it count as saved.
-    struct PhotoWrite;
-    void startPhotoWrite(const imaging::Image& image, const PhotoWrite& write,
-                         std::function<void(std::optional<QString> failure, bool current)> delivered);
-    struct ProjectSaveSnapshot;
-    std::shared_ptr<const ProjectSaveSnapshot> snapshotForProjectSave(const QUrl& to) const;
-    void finishProjectSave(const ProjectSaveSnapshot& save, bool isPackage, const ProjectKeptItems& kept);
     // A pending open gives way to whatever replaces or closes the document.
     void dropPendingOpen();
     // References to everything of the open photo's pixels, to be let go of
@@ -775,7 +597,6 @@ private:
     void stepPixelHistory(std::vector<PixelHistoryEntry>& from, std::vector<PixelHistoryEntry>& to);
     void stepAdjustmentHistory(std::vector<ColorAdjustments>& from, std::vector<ColorAdjustments>& to);
     void commitTiles(const imaging::TiledImage& tiles, bool pushUndo);
-    bool restoreProjectPackage(const OpenedProjectPackage& package);
     // Applies `change` to every image layer of the image target set.
     void mutateSelectedImageLayers(const std::function<void(CanvasImageLayer&)>& change);
     // For each id: the text layer with it (kept in step with the active
@@ -787,7 +608,6 @@ private:
     // Composites the layers in list order; those whose pixels cannot be read are left out and returned.
     imaging::Image compositeLayers(imaging::Image image, const std::vector<CanvasImageLayer>& layers,
                                    std::vector<QUuid>& unread) const;
-    bool restoreLegacyProject(const OpenedLegacyProject& project);
     // Index of the active figure in the list, when it is listed.
     std::optional<std::size_t> activeFigureIndex() const;
     // A cut-out job of editor/vision: rendered, masked and materialised on a
@@ -797,8 +617,6 @@ private:
     // Called whenever the open photo changes: only the photo a project was
     // saved or opened with keeps that project current.
     void endProjectLinkUnlessOwnedBy(const ImageDocumentRef& newDocument);
-    // Remembers what a restore left out, for the saves of `documentID`.
-    void keepProjectItems(const ProjectKeptItems& kept, const QUuid& documentID);
 
     BrushPart brush_;
     SelectionPart selection_;
@@ -837,26 +655,12 @@ private:
     quint64 pixelGeneration_ = 0;
     // The document that currentProjectURL belongs to.
     QUuid projectDocumentID_;
-    // What the last project restore left out, kept for Open Project's status.
-    QString projectRestoreNotes_;
     // What that restore could not load, for every later save of the project
     // to carry over (only while its document is the open one).
     std::shared_ptr<const ProjectKeptItems> projectKept_;
     QUuid projectKeptDocumentID_;
 
     // What the open photo looked like when it was last in a file.
-    struct SavedEditState {
-        QUuid documentID;
-        quint64 pixelGeneration = 0;
-        ColorAdjustments adjustments;
-        OptionalImage filmMask;
-        OptionalImage colorMask;
-        std::vector<CanvasImageLayer> imageLayers;
-        std::vector<CanvasTextLayer> textLayers;
-        std::vector<CanvasFigureStroke> figureStrokes;
-        friend bool operator==(const SavedEditState&, const SavedEditState&) = default;
-    };
-    SavedEditState currentEditState() const;
     std::optional<SavedEditState> savedEditState_;
 
     // The working image at the preview's size, while a transform session lasts.

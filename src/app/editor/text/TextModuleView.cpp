@@ -12,6 +12,7 @@
 #include "app/editor/text/TextPanelBindings.h"
 #include "platform/observation/RefreshCoalescer.h"
 #include "platform/ui/TextStyle.h"
+#include "app/editor/text/QuickTextOperations.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
@@ -48,7 +49,7 @@ TextModuleView::TextModuleView(EditorScreen& appModel, QWidget* parent) : QWidge
     header->addStretch(1);
     add_ = PanelStyle::accentButton(QStringLiteral("Add Text to Photo"), this);
     add_->setObjectName(QStringLiteral("addTextToPhoto"));
-    connect(add_, &QPushButton::clicked, this, [this] { app_.editor->applyTextOverlay(); });
+    connect(add_, &QPushButton::clicked, this, [this] { QuickTextOps::applyTextOverlay(*app_.editor); });
     header->addWidget(add_);
     col->addLayout(header);
     col->addWidget(PanelText::divider(this));

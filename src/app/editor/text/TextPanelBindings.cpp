@@ -1,6 +1,7 @@
 #include "app/editor/text/TextPanelBindings.h"
 
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/text/QuickTextOperations.h"
 
 #include <QStringList>
 
@@ -149,7 +150,7 @@ void applyOrMerge(ImageEditorViewModel& editor) {
     if (editor.text().activeTextLayer->has_value())
         editor.burnTextLayerIntoImage();
     else
-        editor.applyTextOverlay();
+        QuickTextOps::applyTextOverlay(editor);
 }
 
 const QStringList& blendModeNames() {

@@ -1,5 +1,6 @@
 // The smart retouch tools: the eyedropper, the one-step perspective crop,
 // quick selection, content-aware move and the soft square brushes.
+#include "app/editor/geometry/GeometryOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 
 #include "platform/imaging/Filters.h"
@@ -52,9 +53,9 @@ void ImageEditorViewModel::samplePaintColor(QPointF at) {
 
 void ImageEditorViewModel::applyPerspectiveCropLite() {
     if (!currentSourceImage()) return;
-    beginInteractiveCrop();
+    GeometryOps::beginInteractiveCrop(*this);
     crop().cropNormalized = QRectF(0.12, 0.12, 0.76, 0.76);
-    applyInteractiveCrop();
+    GeometryOps::applyInteractiveCrop(*this);
     const std::optional<Image> cropped = currentSourceImage();
     if (!cropped) return;
     const Rect e = cropped->extent();

@@ -10,6 +10,7 @@
 #include "platform/imaging/RenderContext.h"
 #include "platform/system/FileOps.h"
 #include "platform/system/Folders.h"
+#include "app/editor/output/OutputOperations.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -132,7 +133,7 @@ bool printPathWorks(ImageEditorViewModel& editor) {
         return true;
     });
     const QString statusBefore = editor.statusText();
-    editor.printImageWithSystemPanel();
+    OutputOps::printImageWithSystemPanel(editor);
     PhotoPrinter::setDialogRunner({});
     editor.waitUntilIdle();  // the job runs on a worker
     const bool sent = editor.statusText() == QLatin1String("Sent to printer / PDF");

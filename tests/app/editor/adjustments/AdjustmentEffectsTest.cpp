@@ -1,4 +1,5 @@
 #include "../looks/EditorLooksTestFixture.h"
+#include "app/editor/adjustments/AdjustmentEffectOperations.h"
 
 namespace {
 
@@ -34,45 +35,45 @@ TEST_F(AdjustmentEffects, EachNameSetsItsFieldsWithoutHistory) {
         ColorAdjustments expected;
         c.expected(expected);
         // Twice: values are set, not added.
-        EXPECT_TRUE(editor->applyAdjustmentEffect(c.name));
-        EXPECT_TRUE(editor->applyAdjustmentEffect(c.name));
+        EXPECT_TRUE(AdjustmentEffectOps::applyAdjustmentEffect(*editor, c.name));
+        EXPECT_TRUE(AdjustmentEffectOps::applyAdjustmentEffect(*editor, c.name));
         EXPECT_EQ(editor->adjustments.get(), expected);
         EXPECT_EQ(editor->statusText.get(), QString::fromUtf8(c.name));
     }
     EXPECT_EQ(adjustmentSteps(), 0u);
     EXPECT_EQ(pixelSteps(), 0u);
     // Colour balance after white balance.
-    editor->applyAdjustmentEffect("White Balance");
-    editor->applyAdjustmentEffect("Color Balance");
+    AdjustmentEffectOps::applyAdjustmentEffect(*editor, "White Balance");
+    AdjustmentEffectOps::applyAdjustmentEffect(*editor, "Color Balance");
     EXPECT_DOUBLE_EQ(editor->adjustments.get().temperature, 6200);
     EXPECT_DOUBLE_EQ(editor->adjustments.get().tint, 15);
     // Names are exact.
-    EXPECT_FALSE(editor->applyAdjustmentEffect("vignette"));
-    EXPECT_FALSE(editor->applyAdjustmentEffect("Sharpen"));
+    EXPECT_FALSE(AdjustmentEffectOps::applyAdjustmentEffect(*editor, "vignette"));
+    EXPECT_FALSE(AdjustmentEffectOps::applyAdjustmentEffect(*editor, "Sharpen"));
 }
 
 TEST_F(AdjustmentEffects, EachWriteIsItsOwnChange) {
     int changes = 0;
     QObject::connect(editor.get(), &ObservableObject::changed, [&] { ++changes; });
-    editor->applyAdjustmentEffect("Dehaze");
+    AdjustmentEffectOps::applyAdjustmentEffect(*editor, "Dehaze");
     EXPECT_GE(changes, 3);
 }
 
 TEST_F(AdjustmentEffects, MagicColorCapsAndPushesAStepEachTime) {
     editor->adjustments.mutate([](ColorAdjustments& a) { a.contrast = 1.45, a.saturation = 1.9, a.exposure = 0.3; });
-    EXPECT_TRUE(editor->applyAdjustmentEffect("Magic Color"));
+    EXPECT_TRUE(AdjustmentEffectOps::applyAdjustmentEffect(*editor, "Magic Color"));
     EXPECT_DOUBLE_EQ(editor->adjustments.get().contrast, 1.5);
     EXPECT_DOUBLE_EQ(editor->adjustments.get().saturation, 2.0);
     EXPECT_TRUE(editor->adjustments.get().vibranceProxy);
     EXPECT_DOUBLE_EQ(editor->adjustments.get().exposure, 0.3);
     EXPECT_EQ(editor->statusText.get(), QStringLiteral("Magic Color applied"));
-    editor->applyAdjustmentEffect("Auto Color");
+    AdjustmentEffectOps::applyAdjustmentEffect(*editor, "Auto Color");
     EXPECT_DOUBLE_EQ(editor->adjustments.get().contrast, 1.5);
     EXPECT_DOUBLE_EQ(editor->adjustments.get().saturation, 2.0);
     EXPECT_EQ(adjustmentSteps(), 2u);
     // Values above the ceilings come down to them.
     editor->adjustments.mutate([](ColorAdjustments& a) { a.contrast = 1.9, a.saturation = 2.5; });
-    editor->applyMagicColor();
+    AdjustmentEffectOps::applyMagicColor(*editor);
     EXPECT_DOUBLE_EQ(editor->adjustments.get().contrast, 1.5);
     EXPECT_DOUBLE_EQ(editor->adjustments.get().saturation, 2.0);
     editor->undo();
@@ -81,7 +82,7 @@ TEST_F(AdjustmentEffects, MagicColorCapsAndPushesAStepEachTime) {
 
 TEST_F(AdjustmentEffects, HDRLookKeepsUnlistedFields) {
     editor->adjustments.mutate([](ColorAdjustments& a) { a.exposure = 0.4, a.saturation = 1.3, a.temperature = 5000; });
-    editor->applyHDRLook();
+    AdjustmentEffectOps::applyHDRLook(*editor);
     ColorAdjustments expected;
     expected.exposure = 0.4, expected.saturation = 1.3, expected.temperature = 5000;
     expected.contrast = 1.2, expected.highlights = 0.4, expected.shadows = 0.35, expected.clarityFeel = true;
@@ -91,9 +92,9 @@ TEST_F(AdjustmentEffects, HDRLookKeepsUnlistedFields) {
 }
 
 TEST_F(AdjustmentEffects, PresetsAreHandedOver) {
-    EXPECT_TRUE(editor->applyAdjustmentEffect("Cellophane"));
+    EXPECT_TRUE(AdjustmentEffectOps::applyAdjustmentEffect(*editor, "Cellophane"));
     EXPECT_EQ(editor->looks().selectedFilter.get(), FilterPreset::chrome);
-    EXPECT_TRUE(editor->applyAdjustmentEffect("Noir"));
+    EXPECT_TRUE(AdjustmentEffectOps::applyAdjustmentEffect(*editor, "Noir"));
     EXPECT_EQ(editor->looks().selectedFilter.get(), FilterPreset::noir);
     EXPECT_EQ(editor->adjustments.get(), FilterPresets::adjustments(FilterPreset::noir));
 }
@@ -101,8 +102,8 @@ TEST_F(AdjustmentEffects, PresetsAreHandedOver) {
 TEST(AdjustmentEffectsWithoutPhoto, LooksDoNothing) {
     ManualClock clock;
     ImageEditorViewModel editor(clock);
-    editor.applyMagicColor();
-    editor.applyHDRLook();
+    AdjustmentEffectOps::applyMagicColor(editor);
+    AdjustmentEffectOps::applyHDRLook(editor);
     EXPECT_EQ(editor.adjustments.get(), ColorAdjustments::defaultValue());
     EXPECT_TRUE(editor.statusText.get().isEmpty());
 }

@@ -1,6 +1,7 @@
 #include "app/editor/adjustments/ToneRecipes.h"
 
 #include "../looks/EditorLooksTestFixture.h"
+#include "app/editor/adjustments/ToneOperations.h"
 
 #include <cmath>
 
@@ -53,17 +54,17 @@ TEST(ToneRecipes, SelectiveColorKeepsAQuarterToMostOfTheSource) {
 
 TEST_F(ToneDialogs, LevelsCommitsOneStepAndReportsTheValuesAsPassed) {
     openPair(200, 60, 30);
-    editor->applyLevels(0, 1, 1);
+    ToneOps::applyLevels(*editor, 0, 1, 1);
     EXPECT_EQ(pixelSteps(), 1u) << "the identity is still one undo step";
     EXPECT_EQ(editor->statusText.get(), QStringLiteral("Levels B 0.00 · γ 1.00 · W 1.00"));
     const auto same = workingPixel(0, 0);
     EXPECT_NEAR(same[0], 200, 1);
     EXPECT_NEAR(same[1], 60, 1);
 
-    editor->applyLevels(0, 0.2, 1);
+    ToneOps::applyLevels(*editor, 0, 0.2, 1);
     // An sRGB 0.5 grey maps to 0.03125 encoded: code 8.
     EXPECT_NEAR(workingPixel(1, 0)[0], 8, 1);
-    editor->applyLevels(0.9, 1, 0.1);
+    ToneOps::applyLevels(*editor, 0.9, 1, 0.1);
     EXPECT_EQ(editor->statusText.get(), QStringLiteral("Levels B 0.90 · γ 1.00 · W 0.10"));
     EXPECT_EQ(pixelSteps(), 3u);
     EXPECT_EQ(steps(), QStringList({"Levels", "Levels", "Levels"}));
@@ -73,7 +74,7 @@ TEST_F(ToneDialogs, LevelsCommitsOneStepAndReportsTheValuesAsPassed) {
 TEST_F(ToneDialogs, ColorBalanceLimitsTheShiftButShowsItAsPassed) {
     openPair(100, 100, 100);
     editor->adjustments.mutate([](ColorAdjustments& a) { a.exposure = 0.5; });
-    editor->applyColorBalance(2, 0, -0.004);
+    ToneOps::applyColorBalance(*editor, 2, 0, -0.004);
     EXPECT_EQ(editor->statusText.get(), QStringLiteral("Color Balance · R+200 G+0 B-0"));
     EXPECT_TRUE(steps().isEmpty()) << "colour balance records no macro step";
     EXPECT_DOUBLE_EQ(editor->adjustments.get().exposure, 0.5) << "live adjustments stay";
@@ -82,18 +83,18 @@ TEST_F(ToneDialogs, ColorBalanceLimitsTheShiftButShowsItAsPassed) {
     const float lin = std::pow((100 / 255.0f + 0.055f) / 1.055f, 2.4f);
     EXPECT_NEAR(balanced[0], lin * (1 + 0.35 * 0.18) + 0.08 * 0.18, 2e-3);
     EXPECT_NEAR(balanced[1], lin, 2e-3);
-    editor->applyColorBalance(0, 0, 0);
+    ToneOps::applyColorBalance(*editor, 0, 0, 0);
     EXPECT_EQ(editor->statusText.get(), QStringLiteral("Color Balance · R+0 G+0 B+0"));
     EXPECT_EQ(pixelSteps(), 2u);
 }
 
 TEST_F(ToneDialogs, CurvesChannelMixerAndSelectiveColor) {
     openPair(200, 60, 30);
-    editor->applyToneCurve({0, 0.25, 0.5, 0.75, 1});
+    ToneOps::applyToneCurve(*editor, {0, 0.25, 0.5, 0.75, 1});
     EXPECT_EQ(editor->statusText.get(), QStringLiteral("Curves applied"));
     EXPECT_NEAR(workingPixel(0, 0)[0], 200, 1);
 
-    editor->applyChannelMixer(0, 0, 1, 0, 1, 0, 1, 0, 0);
+    ToneOps::applyChannelMixer(*editor, 0, 0, 1, 0, 1, 0, 1, 0, 0);
     const auto swapped = workingPixel(0, 0);
     EXPECT_NEAR(swapped[0], 30, 1);
     EXPECT_NEAR(swapped[1], 60, 1);
@@ -102,7 +103,7 @@ TEST_F(ToneDialogs, CurvesChannelMixerAndSelectiveColor) {
     EXPECT_EQ(editor->statusText.get(), QStringLiteral("Channel Mixer applied"));
 
     // Centre 0.5 and no deltas only blends the image with itself; still a step.
-    editor->applySelectiveColor(0.5, 0.35, 0, 0);
+    ToneOps::applySelectiveColor(*editor, 0.5, 0.35, 0, 0);
     const auto kept = workingPixel(0, 0);
     EXPECT_NEAR(kept[0], 30, 1);
     EXPECT_NEAR(kept[2], 200, 1);
@@ -111,7 +112,7 @@ TEST_F(ToneDialogs, CurvesChannelMixerAndSelectiveColor) {
     EXPECT_EQ(steps(), QStringList({"Curves", "Channel Mixer", "Selective Color"}));
 
     // A saturation boost moves colour but keeps the untouched share in the mix.
-    editor->applySelectiveColor(0.5, 0.35, 0.25, 0.05);
+    ToneOps::applySelectiveColor(*editor, 0.5, 0.35, 0.25, 0.05);
     EXPECT_NE(workingPixel(0, 0), kept);
     editor->undo();
     EXPECT_EQ(workingPixel(0, 0), kept);
@@ -120,7 +121,7 @@ TEST_F(ToneDialogs, CurvesChannelMixerAndSelectiveColor) {
 TEST_F(ToneDialogs, SelectiveColorWidthZeroActsAsTheMinimum) {
     openPair(200, 60, 30);
     const imaging::Image source = *editor->currentSourceImage();
-    editor->applySelectiveColor(1, 0, 0, 0);
+    ToneOps::applySelectiveColor(*editor, 1, 0, 0, 0);
     const auto viaOperation = workingPixel(0, 0);
     const imaging::Image direct = ToneRecipes::selectiveColorImage(source, 1, 0.05, 0, 0);
     EXPECT_EQ(editor->processor.context()->readPixel8(direct, {0.5, 0.5}), viaOperation);
@@ -133,13 +134,13 @@ TEST_F(ToneDialogs, SelectiveColorWidthZeroActsAsTheMinimum) {
 
 TEST_F(ToneDialogs, WithoutAPhotoOnlyCurvesSpeaks) {
     editor->statusText = QStringLiteral("before");
-    editor->applyLevels(0, 1, 1);
-    editor->applyColorBalance(1, 1, 1);
-    editor->applyChannelMixer(1, 0, 0, 0, 1, 0, 0, 0, 1);
-    editor->applySelectiveColor(0.5, 0.35, 0.25, 0.05);
+    ToneOps::applyLevels(*editor, 0, 1, 1);
+    ToneOps::applyColorBalance(*editor, 1, 1, 1);
+    ToneOps::applyChannelMixer(*editor, 1, 0, 0, 0, 1, 0, 0, 0, 1);
+    ToneOps::applySelectiveColor(*editor, 0.5, 0.35, 0.25, 0.05);
     EXPECT_EQ(editor->statusText.get(), QStringLiteral("before"));
     EXPECT_TRUE(steps().isEmpty());
-    editor->applyToneCurve({});
+    ToneOps::applyToneCurve(*editor, {});
     EXPECT_EQ(editor->statusText.get(), QStringLiteral("Open a photo first"));
 }
 

@@ -3,6 +3,7 @@
 #include "../selection/SelectionTestSupport.h"
 
 #include "platform/imaging/Filters.h"
+#include "app/editor/brush/MaskOperations.h"
 
 #include <cmath>
 
@@ -37,10 +38,10 @@ TEST_F(AdjustmentMasksTest, ADabIsWhiteInsideItsCoreAndAddsNothingBeyondItsRadiu
     const Case cases[] = {{100, 15.4}, {150, 15.4}, {50, 7.7}, {0, 0.77}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hardness);
-        editor->clearAdjustmentMasks();
+        MaskOps::clearAdjustmentMasks(*editor);
         m().filmMaskEnabled = true;
         editor->brush().brushHardness = c.hardness;
-        editor->paintAdjustmentMask({100.5, 100.5});  // pixel centres lie whole pixels away
+        MaskOps::paintAdjustmentMask(*editor, {100.5, 100.5});  // pixel centres lie whole pixels away
         const double core = std::floor(c.whiteTo);
         EXPECT_NEAR(maskAt(m().filmMaskCIImage(), 100.5 + core, 100.5), 1.0, 0.01);
         EXPECT_LT(maskAt(m().filmMaskCIImage(), 100.5 + core + 2, 100.5), 0.99);
@@ -56,9 +57,9 @@ TEST_F(AdjustmentMasksTest, ADabIsWhiteInsideItsCoreAndAddsNothingBeyondItsRadiu
 TEST_F(AdjustmentMasksTest, PaintingTwiceIsTheMaximumNotTheSum) {
     open(flatPhoto(200, 200));
     m().colorMaskEnabled = true;
-    editor->paintAdjustmentMask({100, 100});
+    MaskOps::paintAdjustmentMask(*editor, {100, 100});
     const double once = maskAt(m().colorMaskCIImage(), 122, 100);
-    editor->paintAdjustmentMask({100, 100});
+    MaskOps::paintAdjustmentMask(*editor, {100, 100});
     EXPECT_NEAR(maskAt(m().colorMaskCIImage(), 122, 100), once, 1e-3);
     EXPECT_GT(once, 0.05);
     EXPECT_LT(once, 0.95);
@@ -69,9 +70,9 @@ TEST_F(AdjustmentMasksTest, PaintingTwiceIsTheMaximumNotTheSum) {
 TEST_F(AdjustmentMasksTest, WithBothTogglesTheFilmMaskStartsFromTheColourMask) {
     open(flatPhoto(300, 100));
     m().colorMaskEnabled = true;
-    editor->paintAdjustmentMask({50, 50});
+    MaskOps::paintAdjustmentMask(*editor, {50, 50});
     m().filmMaskEnabled = true;
-    editor->paintAdjustmentMask({250, 50});
+    MaskOps::paintAdjustmentMask(*editor, {250, 50});
     ASSERT_TRUE(m().filmMaskCIImage().has_value());
     EXPECT_NEAR(maskAt(m().filmMaskCIImage(), 50, 50), 1.0, 1e-3) << "the colour mask's paint";
     EXPECT_NEAR(maskAt(m().filmMaskCIImage(), 250, 50), 1.0, 1e-3);
@@ -88,11 +89,11 @@ TEST_F(AdjustmentMasksTest, AnAllBlackMaskPreviewsTheUnadjustedPhoto) {
 }
 
 TEST_F(AdjustmentMasksTest, TheOverlayIsThereOnlyWithAFlagAndAMask) {
-    const auto overlay = [&] { return editor->adjustmentMaskOverlayImage(); };
+    const auto overlay = [&] { return MaskOps::adjustmentMaskOverlayImage(*editor); };
     open(flatPhoto(100, 100));
     m().filmMaskEnabled = true;
     EXPECT_FALSE(overlay().has_value()) << "a flag but no mask";
-    editor->paintAdjustmentMask({50, 50});
+    MaskOps::paintAdjustmentMask(*editor, {50, 50});
     m().filmMaskEnabled = false;
     m().showBrushMask = false;
     EXPECT_FALSE(overlay().has_value()) << "a mask but every flag off";
@@ -116,13 +117,13 @@ TEST_F(AdjustmentMasksTest, ApplyBakesThroughBothMasksHardenedAndUndoBringsItBac
     const Image source = *editor->currentSourceImage();
     editor->adjustments.mutate([](ColorAdjustments& a) { a.exposure = 1.0; });
     m().colorMaskEnabled = true;
-    editor->paintAdjustmentMask({50, 50});
+    MaskOps::paintAdjustmentMask(*editor, {50, 50});
     m().colorMaskEnabled = false;
     m().filmMaskEnabled = true;
-    editor->paintAdjustmentMask({250, 50});
+    MaskOps::paintAdjustmentMask(*editor, {250, 50});
     EXPECT_GT(maskAt(m().filmMaskCIImage(), 275.5, 50), 0.15);
     const float plain = editor->processor.context()->readPixel(source, {150, 50})[0];
-    editor->applyMaskedFilm();
+    MaskOps::applyMaskedFilm(*editor);
     EXPECT_EQ(editor->statusText(), QStringLiteral("Masked film/color applied"));
     const auto pixel = [&](double x) { return editor->processor.context()->readPixel(*editor->currentSourceImage(), {x, 50})[0]; };
     EXPECT_GT(pixel(250), plain * 1.8) << "film mask area baked";
@@ -141,15 +142,15 @@ TEST_F(AdjustmentMasksTest, ApplyBakesThroughBothMasksHardenedAndUndoBringsItBac
 }
 
 TEST_F(AdjustmentMasksTest, NoMaskAndClearingSayWhatHappened) {
-    editor->clearAdjustmentMasks();
+    MaskOps::clearAdjustmentMasks(*editor);
     EXPECT_EQ(editor->statusText(), QStringLiteral("Masks cleared")) << "also without a photo";
     open(flatPhoto(50, 50));
-    editor->applyMaskedFilm();
+    MaskOps::applyMaskedFilm(*editor);
     EXPECT_EQ(editor->statusText(), QStringLiteral("No mask"));
     EXPECT_EQ(editor->history().imageUndoStack.size(), 0u);
     m().filmMaskEnabled = true;
-    editor->paintAdjustmentMask({25, 25});
-    editor->clearAdjustmentMasks();
+    MaskOps::paintAdjustmentMask(*editor, {25, 25});
+    MaskOps::clearAdjustmentMasks(*editor);
     EXPECT_FALSE(m().filmMaskCIImage().has_value());
     EXPECT_FALSE(m().filmMaskEnabled());
     EXPECT_TRUE(m().showBrushMask()) << "the overlay wish stays";
@@ -158,10 +159,10 @@ TEST_F(AdjustmentMasksTest, NoMaskAndClearingSayWhatHappened) {
 TEST_F(AdjustmentMasksTest, AMaskSetElsewhereIsPaintedAsItIsNotAsTheTilesOfTheOldOne) {
     open(flatPhoto(300, 100));
     m().filmMaskEnabled = true;
-    editor->paintAdjustmentMask({50, 50});
+    MaskOps::paintAdjustmentMask(*editor, {50, 50});
     // As a project restore or a panel installs one: all black.
     m().filmMaskCIImage = OptionalImage(imaging::crop(Image::constantColor(imaging::Color::black()), extent()));
-    editor->paintAdjustmentMask({250, 50});
+    MaskOps::paintAdjustmentMask(*editor, {250, 50});
     EXPECT_EQ(maskAt(m().filmMaskCIImage(), 50.5, 50.5), 0.0) << "the old paint is gone";
     EXPECT_NEAR(maskAt(m().filmMaskCIImage(), 250.5, 50.5), 1.0, 1e-3);
 }

@@ -6,6 +6,8 @@
 
 #include "EffectsTestSupport.h"
 #include "support/SubjectInTheMiddle.h"
+#include "app/editor/effects/EffectOperations.h"
+#include "app/editor/geometry/GeometryOperations.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -127,7 +129,7 @@ TEST_F(EffectDispatch, EveryNameAndNearMissDoesWhatItsRowSays) {
         const std::size_t steps = undoSteps();
         const std::size_t adjustmentSteps = editor->history().adjustmentUndoStack.size();
         bool done = false;
-        editor->applyEditEffect(row.name, [&done] { done = true; });
+        EffectOps::applyEditEffect(*editor, row.name, [&done] { done = true; });
         editor->waitUntilIdle();
         QCoreApplication::processEvents();
         EXPECT_TRUE(done);
@@ -154,7 +156,7 @@ TEST_F(EffectDispatch, EveryNameAndNearMissDoesWhatItsRowSays) {
             EXPECT_EQ(undoSteps(), steps);
             EXPECT_EQ(editor->adjustments.get(), warm());
             EXPECT_TRUE(working().isSameRecipe(before));
-            editor->cancelTransformEdit();
+            GeometryOps::cancelTransformEdit(*editor);
             break;
         case Outcome::adjustment:
             EXPECT_EQ(editor->statusText.get(), row.status);
@@ -190,7 +192,7 @@ TEST_F(EffectDispatch, WithoutAPhotoNothingHappens) {
     all << "blur" << "HDR";
     for (const QString& name : all) {
         bool done = false;
-        editor->applyEditEffect(name, [&] { done = true; });
+        EffectOps::applyEditEffect(*editor, name, [&] { done = true; });
         EXPECT_TRUE(done) << name.toStdString();
     }
     EXPECT_EQ(editor->statusText.get(), QStringLiteral("before"));
@@ -203,7 +205,7 @@ TEST_F(EffectDispatch, UndoBringsBackThePhotoAndTheSlidersAnEffectDropped) {
     openPhoto(40, 30);
     const imaging::Image before = working();
     editor->adjustments = warm();
-    editor->applyEditEffect("Sharpen");
+    EffectOps::applyEditEffect(*editor, "Sharpen");
     EXPECT_EQ(editor->adjustments.get(), ColorAdjustments::defaultValue());
     editor->undo();
     EXPECT_TRUE(samePixels(working(), before));
@@ -233,7 +235,7 @@ TEST_F(EffectDispatch, ReplaceImageLaysThePickedPictureOverTheMiddle) {
     openPhoto(100, 60);
     editor->adjustments = warm();
     const auto corner = pixel(2, 2);
-    editor->applyEditEffect(QStringLiteral("Replace Image"));
+    EffectOps::applyEditEffect(*editor, QStringLiteral("Replace Image"));
     EXPECT_EQ(editor->statusText.get(), QStringLiteral("Replaced center with pick.png"));
     EXPECT_EQ(undoSteps(), 1u);
     EXPECT_EQ(editor->adjustments.get(), warm()) << "the picture keeps the sliders";
@@ -243,7 +245,7 @@ TEST_F(EffectDispatch, ReplaceImageLaysThePickedPictureOverTheMiddle) {
     EXPECT_LT(middle[1], 0.1f);
     EXPECT_EQ(pixel(2, 2), corner);
     pickedFile = dir.filePath(QStringLiteral("missing.png"));
-    editor->applyEditEffect(QStringLiteral("Replace Image"));
+    EffectOps::applyEditEffect(*editor, QStringLiteral("Replace Image"));
     EXPECT_EQ(editor->statusText.get(), QStringLiteral("Replace Image cancelled"));
     EXPECT_EQ(undoSteps(), 1u);
 }
@@ -252,7 +254,7 @@ TEST_F(EffectDispatch, TextMaskKeepsThePhotoOnlyInsideTheLetters) {
     openPhoto(600, 300);
     editor->text().textOverlay.mutate([](TextOverlaySettings& t) { t.text = QStringLiteral("  \n"); });
     const imaging::Image before = working();
-    editor->applyEditEffect(QStringLiteral("Text Mask"));
+    EffectOps::applyEditEffect(*editor, QStringLiteral("Text Mask"));
     EXPECT_EQ(editor->statusText.get(), QStringLiteral("Text Mask applied"));
     EXPECT_EQ(editor->text().textOverlay->text, QStringLiteral("  \n")) << "the editor's own text is not changed";
     const PixelBuffer after = render(working());

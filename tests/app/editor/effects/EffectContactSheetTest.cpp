@@ -5,6 +5,8 @@
 
 #include "EffectsTestSupport.h"
 #include "TestPaths.h"
+#include "app/editor/effects/EffectOperations.h"
+#include "app/editor/geometry/GeometryOperations.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -82,11 +84,11 @@ TEST(EffectContactSheet, EveryNameOnOnePhoto) {
         editor.replaceWorkingImage(photo, false);
         editor.clearHistory();
         editor.statusText = QString();
-        editor.applyEditEffect(names[i]);
+        EffectOps::applyEditEffect(editor, names[i]);
         editor.waitUntilIdle();  // the cut-outs deliver later
         QCoreApplication::processEvents();
         const QString status = editor.statusText.get();
-        editor.cancelTransformEdit();
+        GeometryOps::cancelTransformEdit(editor);
         const std::optional<imaging::Image> shown = editor.renderedCIImage();
         ASSERT_TRUE(shown);
         QImage tile = editor.processor.makeCGImage(*shown, kW);

@@ -2,6 +2,7 @@
 #include "platform/imaging/Filters.h"
 
 #include "EffectsTestSupport.h"
+#include "app/editor/effects/EffectOperations.h"
 
 #include <cmath>
 
@@ -36,14 +37,14 @@ TEST_F(EffectFamilies, AliasesGiveIdenticalPixels) {
 
 TEST_F(EffectFamilies, AddNoiseStaysOpaque) {
     openPhoto(50, 40);
-    editor->applyEditEffect("Add Noise");
+    EffectOps::applyEditEffect(*editor, "Add Noise");
     for (auto [x, y] : {std::pair{0, 0}, {49, 39}, {25, 20}, {3, 37}}) EXPECT_FLOAT_EQ(pixel(x, y)[3], 1.0f);
 }
 
 TEST_F(EffectFamilies, MiniatureKeepsTheMiddleBandSharpAndBlursTheEdges) {
     openPhoto(1000, 800);
     const imaging::Image source = working();
-    editor->applyEditEffect("Miniature");
+    EffectOps::applyEditEffect(*editor, "Miniature");
     for (int y : {304, 350, 400, 450, 495})
         for (int x : {480, 500, 520}) {
             const auto a = pixel(x, y), b = pixel(source, x, y);
@@ -76,7 +77,7 @@ TEST_F(EffectFamilies, BlursLeaveNoDarkOrTransparentBorder) {
                              "Frosted Glass"}) {
         SCOPED_TRACE(name);
         openPhoto(64, 48, false);  // plain white
-        editor->applyEditEffect(name);
+        EffectOps::applyEditEffect(*editor, name);
         for (auto [x, y] : {std::pair{0, 0}, {63, 0}, {0, 47}, {63, 47}, {32, 0}, {0, 24}}) {
             const auto p = pixel(x, y);
             EXPECT_NEAR(p[3], 1.0f, 1e-5);
@@ -90,12 +91,12 @@ TEST_F(EffectFamilies, BlursLeaveNoDarkOrTransparentBorder) {
 TEST_F(EffectFamilies, SpotLightFollowsAPhotoAwayFromTheOrigin) {
     openPhoto(80, 60);
     const imaging::Image atOrigin = working();
-    editor->applyEditEffect("Spot Light");
+    EffectOps::applyEditEffect(*editor, "Spot Light");
     const imaging::Image litAtOrigin = working();
     // The same photo placed at (100, 50): the light moves with it.
     const imaging::AffineTransform move = imaging::AffineTransform::translation(100, 50);
     editor->replaceWorkingImage(atOrigin.transformed(move), false);
-    editor->applyEditEffect("Spot Light");
+    EffectOps::applyEditEffect(*editor, "Spot Light");
     EXPECT_EQ(extent(), imaging::Rect(100, 50, 80, 60));
     EXPECT_TRUE(samePixels(working(), litAtOrigin.transformed(move)));
 }
@@ -111,7 +112,7 @@ TEST_F(EffectFamilies, DistortionRadiiFollowTheShortSide) {
         SCOPED_TRACE(c.name);
         openPhoto(1200, 800);
         const imaging::Image source = working();
-        editor->applyEditEffect(c.name);
+        EffectOps::applyEditEffect(*editor, c.name);
         const double cx = 600, cy = 400;
         // Just inside and just outside the radius, along a diagonal.
         const double in = 0.85 * c.radius / std::sqrt(2.0), out = (c.radius + 4) / std::sqrt(2.0);
@@ -126,7 +127,7 @@ TEST_F(EffectFamilies, CropKeepsTheCentreAtTheOrigin) {
     openPhoto(1000, 800);
     const imaging::Image source = working();
     editor->adjustments = warm();
-    editor->applyEditEffect("Crop");
+    EffectOps::applyEditEffect(*editor, "Crop");
     EXPECT_EQ(extent(), imaging::Rect(0, 0, 850, 680));
     EXPECT_EQ(pixel(0, 0), pixel(source, 75, 60));
     EXPECT_EQ(editor->statusText.get(), QStringLiteral("Cropped to 85% center"));
@@ -136,7 +137,7 @@ TEST_F(EffectFamilies, CropKeepsTheCentreAtTheOrigin) {
 TEST_F(EffectFamilies, CropOfAnOddSideKeepsWholeOpaquePixels) {
     openPhoto(1001, 801);
     const imaging::Image source = working();
-    editor->cropCenterPercent(0.85);
+    EffectOps::cropCenterPercent(*editor, 0.85);
     const imaging::Rect e = extent();
     EXPECT_EQ(e, e.integral());
     EXPECT_EQ(e, imaging::Rect(0, 0, 851, 681));
@@ -148,7 +149,7 @@ TEST_F(EffectFamilies, CropOfAnOddSideKeepsWholeOpaquePixels) {
 TEST_F(EffectFamilies, MatteOffsetAndReflection) {
     openPhoto(1000, 800);
     const imaging::Image source = working();
-    editor->applyEditEffect("Matte (Background)");
+    EffectOps::applyEditEffect(*editor, "Matte (Background)");
     EXPECT_EQ(extent(), imaging::Rect(-40, -40, 1080, 880));
     EXPECT_FLOAT_EQ(pixel(-40, -40)[3], 1.0f);
     EXPECT_EQ(pixel(500, 400), pixel(source, 500, 400));
@@ -156,7 +157,7 @@ TEST_F(EffectFamilies, MatteOffsetAndReflection) {
 
     openPhoto(200, 100);
     const imaging::Image photo = working();
-    editor->applyEditEffect("Offset");
+    EffectOps::applyEditEffect(*editor, "Offset");
     EXPECT_EQ(extent(), photo.extent());
     EXPECT_FLOAT_EQ(pixel(39, 50)[3], 0.0f);
     EXPECT_FLOAT_EQ(pixel(100, 29)[3], 0.0f);
@@ -164,7 +165,7 @@ TEST_F(EffectFamilies, MatteOffsetAndReflection) {
     EXPECT_EQ(pixel(199, 99), pixel(photo, 159, 69));
 
     openPhoto(200, 100);
-    editor->applyEditEffect("Reflection");
+    EffectOps::applyEditEffect(*editor, "Reflection");
     EXPECT_EQ(extent(), photo.extent());
     EXPECT_EQ(pixel(10, 0), pixel(photo, 10, 99));
     EXPECT_EQ(pixel(10, 99), pixel(photo, 10, 0));
@@ -173,7 +174,7 @@ TEST_F(EffectFamilies, MatteOffsetAndReflection) {
 TEST_F(EffectFamilies, EnhanceTo8KReachesTheLongEdge) {
     openPhoto(3000, 1000, false);
     editor->adjustments = warm();
-    editor->applyEditEffect("Enhance to 8K");
+    EffectOps::applyEditEffect(*editor, "Enhance to 8K");
     EXPECT_EQ(std::max(extent().width, extent().height), 7680);
     EXPECT_EQ(editor->adjustments.get(), ColorAdjustments::defaultValue());
     EXPECT_EQ(editor->statusText.get(), QStringLiteral("Enhance to 8K applied"));
@@ -185,7 +186,7 @@ TEST_F(EffectFamilies, ResultsBeyondThirtyThousandPixelsAreRefused) {
         openPhoto(w, 8, false);
         editor->adjustments = warm();
         const imaging::Image before = working();
-        editor->applyEditEffect(name);
+        EffectOps::applyEditEffect(*editor, name);
         EXPECT_TRUE(working().isSameRecipe(before));
         EXPECT_EQ(extent().width, w);
         EXPECT_EQ(undoSteps(), 0u);
@@ -195,7 +196,7 @@ TEST_F(EffectFamilies, ResultsBeyondThirtyThousandPixelsAreRefused) {
     }
     // Right at the limit still commits.
     openPhoto(29920, 8, false);
-    editor->applyEditEffect("Matte (Background)");
+    EffectOps::applyEditEffect(*editor, "Matte (Background)");
     EXPECT_EQ(extent().width, 30000);
 }
 
@@ -205,7 +206,7 @@ TEST_F(EffectFamilies, LevelsAndChannelMixerKeepPixelsButAddAStep) {
         openPhoto(40, 30);
         const imaging::Image before = working();
         editor->adjustments = warm();
-        editor->applyEditEffect(name);
+        EffectOps::applyEditEffect(*editor, name);
         EXPECT_TRUE(samePixels(working(), before));
         EXPECT_EQ(undoSteps(), 1u);
         EXPECT_EQ(editor->adjustments.get(), ColorAdjustments::defaultValue());
@@ -217,10 +218,10 @@ TEST_F(EffectFamilies, ToneRowsUseTheDialogRecipesWithFixedValues) {
     // Curves lifts the shadows; Replace Color turns hues but keeps greys.
     openPhoto(40, 30, false);
     editor->replaceWorkingImage(imaging::Image::constantColor(imaging::Color::linear(0, 0, 0)).cropped(extent()), false);
-    editor->applyEditEffect("Curves");
+    EffectOps::applyEditEffect(*editor, "Curves");
     EXPECT_GT(pixel(5, 5)[0], 0.0f);
     openPhoto(40, 30, false);
-    editor->applyEditEffect("Replace Color");
+    EffectOps::applyEditEffect(*editor, "Replace Color");
     EXPECT_NEAR(pixel(5, 5)[0], 1.0f, 1e-4);
     EXPECT_FALSE(samePixels(effectOf("Replace Color", 40, 30), effectOf("Point Color", 40, 30)));
     EXPECT_FALSE(samePixels(effectOf("Selective Color", 40, 30), effectOf("Channel Mixer", 40, 30)));
@@ -228,7 +229,7 @@ TEST_F(EffectFamilies, ToneRowsUseTheDialogRecipesWithFixedValues) {
 
 TEST_F(EffectFamilies, GradientFillTintsTheCornersThroughThePhoto) {
     openPhoto(100, 80, false);  // white
-    editor->applyEditEffect("Gradient Fill");
+    EffectOps::applyEditEffect(*editor, "Gradient Fill");
     const auto bottomLeft = pixel(0, 0), topRight = pixel(99, 79);
     EXPECT_GT(bottomLeft[0], bottomLeft[2]);  // orange
     EXPECT_GT(topRight[2], topRight[0]);      // blue
@@ -240,7 +241,7 @@ TEST_F(EffectFamilies, FilmGrainDropsTheSlidersBeforeItsPass) {
     const imaging::Image plain = effectOf("Film Grain", 60, 40);
     openPhoto(60, 40);
     editor->adjustments = warm();
-    editor->applyEditEffect("Film Grain");
+    EffectOps::applyEditEffect(*editor, "Film Grain");
     EXPECT_TRUE(samePixels(working(), plain));
 }
 

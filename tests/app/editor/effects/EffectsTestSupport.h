@@ -5,6 +5,7 @@
 #include "platform/imaging/RenderContext.h"
 #include "platform/system/UserDefaults.h"
 #include "platform/tasks/Clock.h"
+#include "app/editor/effects/EffectOperations.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ public:
     // The pixels `name` gives on a fresh copy of the photo.
     imaging::Image effectOf(const QString& name, int w, int h) {
         openPhoto(w, h);
-        editor->applyEditEffect(name);
+        EffectOps::applyEditEffect(*editor, name);
         return working();
     }
 

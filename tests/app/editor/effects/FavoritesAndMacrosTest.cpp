@@ -2,6 +2,9 @@
 
 #include "EffectsTestSupport.h"
 #include "support/SubjectInTheMiddle.h"
+#include "app/editor/effects/EffectOperations.h"
+#include "app/editor/effects/MacroOperations.h"
+#include "app/editor/adjustments/ToneOperations.h"
 
 #include <QCoreApplication>
 
@@ -30,7 +33,7 @@ TEST_F(FavoritesAndMacros, FavoriteListKeepsTwelveNewestFirstAndDroppedOnesStill
         ColorAdjustments a;
         a.exposure = i / 10.0;
         editor->adjustments = a;
-        editor->saveFavorite(QStringLiteral("F%1").arg(i));
+        EffectOps::saveFavorite(*editor, QStringLiteral("F%1").arg(i));
     }
     EXPECT_EQ(editor->statusText.get(), QStringLiteral("Favorite saved: F13"));
     const QStringList names = editor->effects().favoriteNames.get();
@@ -39,7 +42,7 @@ TEST_F(FavoritesAndMacros, FavoriteListKeepsTwelveNewestFirstAndDroppedOnesStill
     EXPECT_EQ(names.last(), QStringLiteral("F2"));
     EXPECT_EQ(storedList("ravu.favorites"), names);
     editor->adjustments = ColorAdjustments();
-    editor->loadFavorite("F1");
+    EffectOps::loadFavorite(*editor, "F1");
     EXPECT_DOUBLE_EQ(editor->adjustments->exposure, 0.1);
     EXPECT_EQ(editor->statusText.get(), QStringLiteral("Favorite: F1"));
 }
@@ -48,15 +51,15 @@ TEST_F(FavoritesAndMacros, EdgeCases) {
     const Case cases[] = {
         {"saving over a name replaces it and keeps the order",
          [](ImageEditorViewModel& e, FavoritesAndMacros&) {
-             e.saveFavorite("A");
-             e.saveFavorite("B");
+             EffectOps::saveFavorite(e, "A");
+             EffectOps::saveFavorite(e, "B");
              ColorAdjustments a;
              a.contrast = 1.4;
              e.adjustments = a;
-             e.saveFavorite("A");
+             EffectOps::saveFavorite(e, "A");
              EXPECT_EQ(e.effects().favoriteNames.get(), (QStringList{"B", "A"}));
              e.adjustments = ColorAdjustments();
-             e.loadFavorite("A");
+             EffectOps::loadFavorite(e, "A");
              EXPECT_DOUBLE_EQ(e.adjustments->contrast, 1.4);
          }},
         {"names differing in case are two favourites",
@@ -64,13 +67,13 @@ TEST_F(FavoritesAndMacros, EdgeCases) {
              ColorAdjustments a;
              a.saturation = 0.5;
              e.adjustments = a;
-             e.saveFavorite("warm");
+             EffectOps::saveFavorite(e, "warm");
              e.adjustments = ColorAdjustments();
-             e.saveFavorite("Warm");
+             EffectOps::saveFavorite(e, "Warm");
              EXPECT_EQ(e.effects().favoriteNames.get(), (QStringList{"Warm", "warm"}));
-             e.loadFavorite("warm");
+             EffectOps::loadFavorite(e, "warm");
              EXPECT_DOUBLE_EQ(e.adjustments->saturation, 0.5);
-             e.loadFavorite("Warm");
+             EffectOps::loadFavorite(e, "Warm");
              EXPECT_DOUBLE_EQ(e.adjustments->saturation, 1.0);
          }},
         {"a missing or unreadable favourite keeps the adjustments",
@@ -78,12 +81,12 @@ TEST_F(FavoritesAndMacros, EdgeCases) {
              ColorAdjustments a;
              a.tint = 7;
              e.adjustments = a;
-             e.loadFavorite("nothing");
+             EffectOps::loadFavorite(e, "nothing");
              EXPECT_EQ(e.statusText.get(), QStringLiteral("Favorite missing"));
              UserDefaults::standard().setData("ravu.fav.bad", "not json");
-             e.loadFavorite("bad");
+             EffectOps::loadFavorite(e, "bad");
              UserDefaults::standard().setData("ravu.fav.wrongType", R"({"exposure":"high"})");
-             e.loadFavorite("wrongType");
+             EffectOps::loadFavorite(e, "wrongType");
              EXPECT_EQ(e.statusText.get(), QStringLiteral("Favorite missing"));
              EXPECT_EQ(e.adjustments.get(), a);
          }},
@@ -94,7 +97,7 @@ TEST_F(FavoritesAndMacros, EdgeCases) {
              a.contrast = 1.3;
              a.sharpness = 0.4;  // not stored in favourites: back to its default
              e.adjustments = a;
-             e.loadFavorite("partial");
+             EffectOps::loadFavorite(e, "partial");
              ColorAdjustments expected;
              expected.exposure = 0.5;
              EXPECT_EQ(e.adjustments.get(), expected);
@@ -107,14 +110,14 @@ TEST_F(FavoritesAndMacros, EdgeCases) {
              a.exposure = std::numeric_limits<double>::infinity();
              e.adjustments = a;
              e.statusText = "before";
-             e.saveFavorite("inf");
+             EffectOps::saveFavorite(e, "inf");
              EXPECT_EQ(e.statusText.get(), QStringLiteral("before"));
              EXPECT_FALSE(UserDefaults::standard().contains("ravu.fav.inf"));
              EXPECT_TRUE(e.effects().favoriteNames->isEmpty());
          }},
         {"a 25th macro drops the oldest name",
          [](ImageEditorViewModel& e, FavoritesAndMacros& t) {
-             for (int i = 1; i <= 25; ++i) e.saveMacro(QStringLiteral("M%1").arg(i), {"Sharpen"});
+             for (int i = 1; i <= 25; ++i) EffectOps::saveMacro(e, QStringLiteral("M%1").arg(i), {"Sharpen"});
              ASSERT_EQ(e.effects().macroNames->size(), 24);
              EXPECT_EQ(e.effects().macroNames->first(), QStringLiteral("M25"));
              EXPECT_FALSE(e.effects().macroNames->contains("M1"));
@@ -123,26 +126,26 @@ TEST_F(FavoritesAndMacros, EdgeCases) {
          }},
         {"an empty macro stores zero steps and runs as empty",
          [](ImageEditorViewModel& e, FavoritesAndMacros& t) {
-             e.saveMacro("none", {});
+             EffectOps::saveMacro(e, "none", {});
              EXPECT_EQ(e.statusText.get(), QStringLiteral("Macro saved: none (0 steps)"));
              EXPECT_EQ(t.storedList("ravu.macro.none"), QStringList());
-             e.runMacro("none");
+             EffectOps::runMacro(e, "none");
              EXPECT_EQ(e.statusText.get(), QStringLiteral("Macro empty: none"));
-             e.runMacro("never saved");
+             EffectOps::runMacro(e, "never saved");
              EXPECT_EQ(e.statusText.get(), QStringLiteral("Macro empty: never saved"));
          }},
         {"one step has no singular; a name is text, not a place marker",
          [](ImageEditorViewModel& e, FavoritesAndMacros& t) {
              t.openPhoto(30, 20);
-             e.saveMacro("one %1", {"Sepia"});
+             EffectOps::saveMacro(e, "one %1", {"Sepia"});
              EXPECT_EQ(e.statusText.get(), QStringLiteral("Macro saved: one %1 (1 steps)"));
-             e.runMacro("one %1");
+             EffectOps::runMacro(e, "one %1");
              EXPECT_EQ(e.statusText.get(), QStringLiteral("Macro ran: one %1 \u00b7 1 steps"));
          }},
         {"saving a macro leaves the recording alone",
          [](ImageEditorViewModel& e, FavoritesAndMacros&) {
-             e.recordMacroStep("Blur");
-             e.saveMacro("rec", e.effects().pendingMacroSteps.get());
+             MacroOps::recordMacroStep(e, "Blur");
+             EffectOps::saveMacro(e, "rec", e.effects().pendingMacroSteps.get());
              EXPECT_EQ(e.effects().pendingMacroSteps.get(), QStringList{"Blur"});
          }},
     };
@@ -156,22 +159,22 @@ TEST_F(FavoritesAndMacros, EdgeCases) {
 TEST_F(FavoritesAndMacros, MacroReplaysItsStepsInOrderThroughTheCatalogue) {
     // The same steps by hand.
     openPhoto(120, 90);
-    editor->applyEditEffect("Crop");
-    editor->applyEditEffect("Offset");
-    editor->applyEditEffect("Sepia");
+    EffectOps::applyEditEffect(*editor, "Crop");
+    EffectOps::applyEditEffect(*editor, "Offset");
+    EffectOps::applyEditEffect(*editor, "Sepia");
     const imaging::Image byHand = working();
 
     openPhoto(120, 90);
-    editor->saveMacro("three", {"Crop", "Offset", "Sepia"});
-    editor->runMacro("three");
+    EffectOps::saveMacro(*editor, "three", {"Crop", "Offset", "Sepia"});
+    EffectOps::runMacro(*editor, "three");
     EXPECT_TRUE(samePixels(working(), byHand));
     EXPECT_EQ(undoSteps(), 3u);
     EXPECT_EQ(editor->statusText.get(), QStringLiteral("Macro ran: three \u00b7 3 steps"));
     EXPECT_TRUE(editor->effects().pendingMacroSteps->isEmpty());  // replaying records nothing
     // The asynchronous cut-out is waited for; an unknown name takes the default look.
     editor->vision().cutOut = CutOutManager(testsupport::subjectInTheMiddle());
-    editor->saveMacro("gaps", {"Scissor", "Sepia", "nonsense name"});
-    editor->runMacro("gaps");
+    EffectOps::saveMacro(*editor, "gaps", {"Scissor", "Sepia", "nonsense name"});
+    EffectOps::runMacro(*editor, "gaps");
     editor->waitUntilIdle();
     QCoreApplication::processEvents();
     EXPECT_EQ(undoSteps(), 6u);
@@ -181,12 +184,12 @@ TEST_F(FavoritesAndMacros, MacroReplaysItsStepsInOrderThroughTheCatalogue) {
 
 TEST_F(FavoritesAndMacros, ARecordedLevelsStepReplaysAsTheCataloguesLevels) {
     openPhoto(40, 30);
-    editor->applyLevels(0.2, 1.6, 0.8);  // the dialog's own values, recorded as "Levels"
+    ToneOps::applyLevels(*editor, 0.2, 1.6, 0.8);  // the dialog's own values, recorded as "Levels"
     ASSERT_EQ(editor->effects().pendingMacroSteps.get(), QStringList{"Levels"});
-    editor->saveMacro("tone", editor->effects().pendingMacroSteps.get());
+    EffectOps::saveMacro(*editor, "tone", editor->effects().pendingMacroSteps.get());
     openPhoto(40, 30);
     const imaging::Image before = working();
-    editor->runMacro("tone");
+    EffectOps::runMacro(*editor, "tone");
     EXPECT_TRUE(samePixels(working(), before));  // black 0, gamma 1, white 1
     EXPECT_EQ(undoSteps(), 1u);
     EXPECT_EQ(editor->statusText.get(), QStringLiteral("Macro ran: tone \u00b7 1 steps"));

@@ -1,19 +1,20 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/tasks/Clock.h"
+#include "app/editor/effects/MacroOperations.h"
 
 #include <gtest/gtest.h>
 
 TEST(MacroRecording, KeepsTheLastFortyStepsWithRepeatsAndNeedsNoPhoto) {
     ManualClock clock;
     ImageEditorViewModel editor(clock);
-    for (int i = 1; i <= 41; ++i) editor.recordMacroStep(QStringLiteral("Step %1").arg(i));
+    for (int i = 1; i <= 41; ++i) MacroOps::recordMacroStep(editor, QStringLiteral("Step %1").arg(i));
     const QStringList& steps = editor.effects().pendingMacroSteps.get();
     ASSERT_EQ(steps.size(), 40);
     EXPECT_EQ(steps.first(), QStringLiteral("Step 2"));
     EXPECT_EQ(steps.last(), QStringLiteral("Step 41"));
 
     editor.effects().pendingMacroSteps = {};
-    editor.recordMacroStep(QStringLiteral("Levels"));
-    editor.recordMacroStep(QStringLiteral("Levels"));
+    MacroOps::recordMacroStep(editor, QStringLiteral("Levels"));
+    MacroOps::recordMacroStep(editor, QStringLiteral("Levels"));
     EXPECT_EQ(editor.effects().pendingMacroSteps.get(), (QStringList{QStringLiteral("Levels"), QStringLiteral("Levels")}));
 }

@@ -1,25 +1,27 @@
 #include "../looks/EditorLooksTestFixture.h"
+#include "app/editor/frames/FrameOperations.h"
+#include "app/editor/looks/LookOperations.h"
 
 TEST_F(EditorLooksTest, FramesNeedAPhotoAndAStyle) {
     editor->looks().selectedFrame = PhotoFrameStyle::polaroid;
-    editor->applySelectedFrame();
+    FrameOps::applySelectedFrame(*editor);
     EXPECT_EQ(editor->statusText.get(), QStringLiteral("Open a photo first"));
     openFlat(100, 80);
     editor->looks().selectedFrame = PhotoFrameStyle::none;
-    editor->applySelectedFrame();
+    FrameOps::applySelectedFrame(*editor);
     EXPECT_EQ(editor->statusText.get(), QStringLiteral("Pick a frame style first"));
     EXPECT_EQ(pixelSteps(), 0u);
 }
 
 TEST_F(EditorLooksTest, AppliedFrameBakesTheLookAndAppliesAgainOverTheFramedPhoto) {
     openFlat(100, 80, 100, 100, 100);
-    editor->applyFilterPreset(FilterPreset::warm);
+    LookOps::applyFilterPreset(*editor, FilterPreset::warm);
     editor->adjustments.mutate([](ColorAdjustments& a) { a.exposure = 1; });
     editor->looks().selectedFrame = PhotoFrameStyle::thinWhite;
-    editor->refreshFrameLivePreview();
+    FrameOps::refreshFrameLivePreview(*editor);
     ASSERT_TRUE(editor->frameLivePreviewImage->has_value());
 
-    editor->applySelectedFrame();
+    FrameOps::applySelectedFrame(*editor);
     EXPECT_EQ(workingExtent(), imaging::Rect(0, 0, 124, 104));
     EXPECT_EQ(editor->statusText.get(), QStringLiteral("Frame applied: White Border"));
     EXPECT_EQ(editor->adjustments.get(), ColorAdjustments::defaultValue());
@@ -29,7 +31,7 @@ TEST_F(EditorLooksTest, AppliedFrameBakesTheLookAndAppliesAgainOverTheFramedPhot
     EXPECT_EQ(workingPixel(2, 2), (std::array<std::uint8_t, 4>{247, 247, 247, 255}));
     EXPECT_EQ(editor->looks().selectedFrame.get(), PhotoFrameStyle::thinWhite);
 
-    editor->applySelectedFrame();  // a second frame around the first
+    FrameOps::applySelectedFrame(*editor);  // a second frame around the first
     EXPECT_EQ(workingExtent(), imaging::Rect(0, 0, 148, 128));
     EXPECT_EQ(editor->statusText.get(), QStringLiteral("Frame applied: White Border"));
     EXPECT_EQ(pixelSteps(), 2u);
@@ -42,7 +44,7 @@ TEST_F(EditorLooksTest, FramePreviewShowsTheFrameAndLeavesHistoryAlone) {
     editor->adjustments.mutate([](ColorAdjustments& a) { a.exposure = 0.5; });
     const std::size_t steps = pixelSteps();
     editor->looks().selectedFrame = PhotoFrameStyle::polaroid;
-    editor->refreshFrameLivePreview();
+    FrameOps::refreshFrameLivePreview(*editor);
     ASSERT_TRUE(editor->frameLivePreviewImage->has_value());
     const QImage& preview = *editor->frameLivePreviewImage.get();
     EXPECT_EQ(preview.size(), QSize(136, 137));  // 100 + 2 x 18, 80 + 18 + 39.6
@@ -56,7 +58,7 @@ TEST_F(EditorLooksTest, FramePreviewShowsTheFrameAndLeavesHistoryAlone) {
     // No frame, or no photo: the preview goes, with no status.
     editor->statusText = QStringLiteral("kept");
     editor->looks().selectedFrame = PhotoFrameStyle::none;
-    editor->refreshFrameLivePreview();
+    FrameOps::refreshFrameLivePreview(*editor);
     EXPECT_FALSE(editor->frameLivePreviewImage->has_value());
     EXPECT_EQ(editor->statusText.get(), QStringLiteral("kept"));
 }
@@ -64,9 +66,9 @@ TEST_F(EditorLooksTest, FramePreviewShowsTheFrameAndLeavesHistoryAlone) {
 TEST_F(EditorLooksTest, UndoAfterAPreviewUndoesTheLastRealEdit) {
     openFlat(60, 40);
     editor->adjustments.mutate([](ColorAdjustments& a) { a.exposure = 1; });
-    editor->bakeLiveAdjustments();
+    LookOps::bakeLiveAdjustments(*editor);
     editor->looks().selectedFrame = PhotoFrameStyle::wood;
-    editor->refreshFrameLivePreview();
+    FrameOps::refreshFrameLivePreview(*editor);
     editor->undo();
     EXPECT_EQ(pixelSteps(), 0u);
     EXPECT_EQ(editor->adjustments->exposure, 1);
@@ -75,7 +77,7 @@ TEST_F(EditorLooksTest, UndoAfterAPreviewUndoesTheLastRealEdit) {
 TEST_F(EditorLooksTest, LargePhotosArePreviewedAtTheLongEdgeLimit) {
     openFlat(4200, 300, 200, 30, 40);
     editor->looks().selectedFrame = PhotoFrameStyle::thinWhite;  // canvas 4410 x 510
-    editor->refreshFrameLivePreview();
+    FrameOps::refreshFrameLivePreview(*editor);
     ASSERT_TRUE(editor->frameLivePreviewImage->has_value());
     const QImage& preview = *editor->frameLivePreviewImage.get();
     EXPECT_EQ(preview.size(), QSize(4096, 474));
@@ -85,7 +87,7 @@ TEST_F(EditorLooksTest, LargePhotosArePreviewedAtTheLongEdgeLimit) {
     ASSERT_TRUE(editor->looks().framePreviewSource);
     const imaging::TiledImage kept = editor->looks().framePreviewSource->tiles;
     editor->looks().selectedFrame = PhotoFrameStyle::thinBlack;
-    editor->refreshFrameLivePreview();
+    FrameOps::refreshFrameLivePreview(*editor);
     EXPECT_TRUE(editor->looks().framePreviewSource->tiles == kept);
     EXPECT_EQ(QColor((*editor->frameLivePreviewImage.get()).pixel(3, 3)), QColor(20, 20, 20));
 }
@@ -93,16 +95,16 @@ TEST_F(EditorLooksTest, LargePhotosArePreviewedAtTheLongEdgeLimit) {
 TEST_F(EditorLooksTest, AFrameTooLargeForTheEditorIsRefusedByName) {
     openFlat(28000, 20);
     editor->looks().selectedFrame = PhotoFrameStyle::thinWhite;
-    editor->refreshFrameLivePreview();
+    FrameOps::refreshFrameLivePreview(*editor);
     ASSERT_TRUE(editor->frameLivePreviewImage->has_value());
     editor->looks().selectedFrame = PhotoFrameStyle::thickWhite;
-    editor->refreshFrameLivePreview();
+    FrameOps::refreshFrameLivePreview(*editor);
     EXPECT_FALSE(editor->frameLivePreviewImage->has_value());
     const QString refusal =
         QStringLiteral("Thick White frame not applied — the photo would be 32480 × 4500 pixels, over the 30000-pixel limit");
     EXPECT_EQ(editor->statusText.get(), refusal);
     editor->statusText = QString();
-    editor->applySelectedFrame();
+    FrameOps::applySelectedFrame(*editor);
     EXPECT_EQ(editor->statusText.get(), refusal);
     EXPECT_EQ(workingExtent(), imaging::Rect(0, 0, 28000, 20));
     EXPECT_EQ(pixelSteps(), 0u);

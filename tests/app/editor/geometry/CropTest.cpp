@@ -2,6 +2,7 @@
 #include "GeometryTestSupport.h"
 
 #include "app/editor/geometry/CropGeometry.h"
+#include "app/editor/geometry/GeometryOperations.h"
 
 #include <QSignalSpy>
 
@@ -127,7 +128,7 @@ using Crop = GeometryTest;
 TEST_F(Crop, AspectCropCommitsOneStepKeepsTheAdjustmentsAndReportsWholeTerms) {
     openPhoto(4000, 3000, false);
     editor->adjustments = warm();
-    editor->applyCropAspect(16, 9);
+    GeometryOps::applyCropAspect(*editor, 16, 9);
     EXPECT_EQ(extent(), Rect(0, 0, 4000, 2250));
     EXPECT_EQ(editor->statusText(), "Cropped 16:9");
     EXPECT_EQ(undoSteps(), 1u);
@@ -135,7 +136,7 @@ TEST_F(Crop, AspectCropCommitsOneStepKeepsTheAdjustmentsAndReportsWholeTerms) {
     EXPECT_EQ(editor->crop().cropAspectWidth(), 16);
     EXPECT_EQ(editor->crop().cropAspectHeight(), 9);
 
-    editor->applyCropAspect(2.39, 1);
+    GeometryOps::applyCropAspect(*editor, 2.39, 1);
     EXPECT_EQ(editor->statusText(), "Cropped 2:1") << "integer parts";
     editor->undo();
     editor->undo();
@@ -145,7 +146,7 @@ TEST_F(Crop, AspectCropCommitsOneStepKeepsTheAdjustmentsAndReportsWholeTerms) {
 TEST_F(Crop, AspectCropCutsTheCentredPixels) {
     openPhoto(400, 300);
     const imaging::Image before = working();
-    editor->applyCropAspect(1, 1);
+    GeometryOps::applyCropAspect(*editor, 1, 1);
     EXPECT_EQ(extent(), Rect(0, 0, 300, 300));
     EXPECT_EQ(pixel(0, 0), sourcePixel(before, 50, 0));
     EXPECT_EQ(pixel(299, 299), sourcePixel(before, 349, 299));
@@ -157,39 +158,39 @@ TEST_F(Crop, RatiosThatWouldCollapseThePhotoOrCannotBePrintedAreRefused) {
                                {-4, 3},       {1e19, 1}, {1, 1e19}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c[0]) + ":" + std::to_string(c[1]));
-        editor->applyCropAspect(c[0], c[1]);
+        GeometryOps::applyCropAspect(*editor, c[0], c[1]);
         EXPECT_EQ(editor->statusText(), "Crop ratio out of range");
         EXPECT_EQ(extent(), Rect(0, 0, 400, 300)) << "never cut down to nothing";
         EXPECT_EQ(undoSteps(), 0u);
     }
-    editor->applyCropAspect(5, 0);  // a height of 0 counts as 0.001: a thin strip, but a photo
+    GeometryOps::applyCropAspect(*editor, 5, 0);  // a height of 0 counts as 0.001: a thin strip, but a photo
     EXPECT_EQ(editor->statusText(), "Cropped 5:0");
     EXPECT_EQ(extent().width, 400);
 }
 
 TEST_F(Crop, WithoutAPhotoNothingHappensAndNothingIsReported) {
-    editor->applyCropAspect(16, 9);
-    editor->beginInteractiveCrop();
-    editor->applyCropAspectPreset(CropAspectPreset::square, true);
-    editor->applyInteractiveCrop();
+    GeometryOps::applyCropAspect(*editor, 16, 9);
+    GeometryOps::beginInteractiveCrop(*editor);
+    GeometryOps::applyCropAspectPreset(*editor, CropAspectPreset::square, true);
+    GeometryOps::applyInteractiveCrop(*editor);
     EXPECT_FALSE(editor->crop().isCropping());
     EXPECT_EQ(editor->crop().cropAspectPreset(), CropAspectPreset::free);
     EXPECT_EQ(editor->statusText(), QString());
-    editor->cancelInteractiveCrop();
+    GeometryOps::cancelInteractiveCrop(*editor);
     EXPECT_EQ(editor->statusText(), "Crop cancelled");
 }
 
 TEST_F(Crop, BeginResetsTheRectangleAndReshapesItToTheStoredRatio) {
     openPhoto(4000, 3000, false);
     editor->crop().cropNormalized = QRectF(0.3, 0.3, 0.2, 0.2);
-    editor->beginInteractiveCrop();
+    GeometryOps::beginInteractiveCrop(*editor);
     EXPECT_TRUE(editor->crop().isCropping());
     EXPECT_EQ(editor->crop().cropNormalized(), QRectF(0.1, 0.1, 0.8, 0.8));
     EXPECT_EQ(editor->statusText(), "Drag crop \u00B7 pick ratio chips \u00B7 Apply Crop when ready");
 
-    editor->cancelInteractiveCrop();
+    GeometryOps::cancelInteractiveCrop(*editor);
     editor->crop().cropAspectPreset = CropAspectPreset::sixteenNine;
-    editor->beginInteractiveCrop();
+    GeometryOps::beginInteractiveCrop(*editor);
     expectRect(editor->crop().cropNormalized(), 0.0381, 0.1536, 0.9238, 0.6928);
     EXPECT_EQ(editor->statusText(), "Drag crop \u00B7 pick ratio chips \u00B7 Apply Crop when ready")
         << "the begin text replaces the chip's";
@@ -198,25 +199,25 @@ TEST_F(Crop, BeginResetsTheRectangleAndReshapesItToTheStoredRatio) {
 TEST_F(Crop, ChipsInAndOutOfCropMode) {
     openPhoto(1000, 1000, false);
     // The free chip from the edit panel, outside crop mode: enters it with the default rectangle.
-    editor->applyCropAspectPreset(CropAspectPreset::free, true);
+    GeometryOps::applyCropAspectPreset(*editor, CropAspectPreset::free, true);
     EXPECT_TRUE(editor->crop().isCropping());
     EXPECT_EQ(editor->crop().cropNormalized(), QRectF(0.1, 0.1, 0.8, 0.8));
     EXPECT_EQ(editor->statusText(), "Drag crop \u00B7 pick ratio chips \u00B7 Apply Crop when ready");
 
-    editor->applyCropAspectPreset(CropAspectPreset::sixteenNine, false);
+    GeometryOps::applyCropAspectPreset(*editor, CropAspectPreset::sixteenNine, false);
     expectRect(editor->crop().cropNormalized(), 0.025, 0.2328, 0.95, 0.5344);
     EXPECT_EQ(editor->statusText(), "Crop aspect 16:9");
     // Free in crop mode only stores the preset; the rectangle keeps its shape.
     const QRectF shaped = editor->crop().cropNormalized();
-    editor->applyCropAspectPreset(CropAspectPreset::free, false);
+    GeometryOps::applyCropAspectPreset(*editor, CropAspectPreset::free, false);
     EXPECT_EQ(editor->crop().cropAspectPreset(), CropAspectPreset::free);
     EXPECT_EQ(editor->crop().cropNormalized(), shaped);
     EXPECT_EQ(editor->statusText(), "Crop aspect: Free");
     EXPECT_EQ(editor->crop().cropAspectWidth(), 16) << "the ratio fields keep the last ratio";
 
     // A canvas chip outside crop mode reshapes the stored rectangle and stays out.
-    editor->cancelInteractiveCrop();
-    editor->applyCropAspectPreset(CropAspectPreset::square, false);
+    GeometryOps::cancelInteractiveCrop(*editor);
+    GeometryOps::applyCropAspectPreset(*editor, CropAspectPreset::square, false);
     EXPECT_FALSE(editor->crop().isCropping());
     EXPECT_NEAR(editor->crop().cropNormalized().width(), editor->crop().cropNormalized().height(), 1e-12);
     EXPECT_EQ(editor->statusText(), "Crop aspect 1:1");
@@ -226,12 +227,12 @@ TEST_F(Crop, ApplyingCutsTheRectangleAndLeavesCropMode) {
     openPhoto(1000, 800);
     const imaging::Image before = working();
     editor->adjustments = warm();
-    editor->applyInteractiveCrop();
+    GeometryOps::applyInteractiveCrop(*editor);
     EXPECT_EQ(undoSteps(), 0u) << "outside crop mode nothing happens";
 
-    editor->beginInteractiveCrop();
+    GeometryOps::beginInteractiveCrop(*editor);
     editor->crop().cropNormalized = QRectF(0.1, 0.2, 0.5, 0.3);
-    editor->applyInteractiveCrop();
+    GeometryOps::applyInteractiveCrop(*editor);
     EXPECT_EQ(extent(), Rect(0, 0, 500, 240));
     EXPECT_EQ(pixel(0, 0), sourcePixel(before, 100, 400)) << "R = (100, 400, 500, 240), moved to the origin";
     EXPECT_EQ(pixel(499, 239), sourcePixel(before, 599, 639));
@@ -243,20 +244,20 @@ TEST_F(Crop, ApplyingCutsTheRectangleAndLeavesCropMode) {
 
 TEST_F(Crop, CancellingKeepsTheRectangleUntilTheNextBegin) {
     openPhoto(1000, 800, false);
-    editor->beginInteractiveCrop();
+    GeometryOps::beginInteractiveCrop(*editor);
     editor->crop().cropNormalized = QRectF(0.2, 0.2, 0.3, 0.3);
-    editor->cancelInteractiveCrop();
+    GeometryOps::cancelInteractiveCrop(*editor);
     EXPECT_FALSE(editor->crop().isCropping());
     EXPECT_EQ(editor->crop().cropNormalized(), QRectF(0.2, 0.2, 0.3, 0.3));
     EXPECT_EQ(editor->statusText(), "Crop cancelled");
     EXPECT_EQ(extent(), Rect(0, 0, 1000, 800));
-    editor->beginInteractiveCrop();
+    GeometryOps::beginInteractiveCrop(*editor);
     EXPECT_EQ(editor->crop().cropNormalized(), QRectF(0.1, 0.1, 0.8, 0.8));
 }
 
 TEST_F(Crop, TheChosenRatioOutlivesThePhoto) {
     openPhoto(800, 600, false);
-    editor->applyCropAspectPreset(CropAspectPreset::threeTwo, true);
+    GeometryOps::applyCropAspectPreset(*editor, CropAspectPreset::threeTwo, true);
     openPhoto(600, 800, false);
     EXPECT_EQ(editor->crop().cropAspectPreset(), CropAspectPreset::threeTwo);
     EXPECT_FALSE(editor->crop().isCropping()) << "crop mode belonged to the previous photo";

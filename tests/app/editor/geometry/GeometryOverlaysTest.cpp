@@ -12,6 +12,7 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/Filters.h"
 #include "platform/tasks/Clock.h"
+#include "app/editor/geometry/GeometryOperations.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -108,7 +109,7 @@ struct BigLayer final : CanvasOverlay {
 
 TEST_F(Overlays, CropFrameDimsTheSurroundAndShowsItsBar) {
     EXPECT_FALSE(bar("cropBar")->isVisible());
-    editor.beginInteractiveCrop();
+    GeometryOps::beginInteractiveCrop(editor);
     settle();
     ASSERT_TRUE(bar("cropBar")->isVisible());
     QStringList chips;
@@ -125,7 +126,7 @@ TEST_F(Overlays, CropFrameDimsTheSurroundAndShowsItsBar) {
     const QImage image = shot("geometry-crop-overlay.png");
     // Frame (0.1…0.9) = canvas (100…900, 70…630): dimmed outside, clear inside, outlined in the accent.
     const QImage plain = [&] {
-        editor.cancelInteractiveCrop();
+        GeometryOps::cancelInteractiveCrop(editor);
         return shot("geometry-crop-cancelled.png");
     }();
     EXPECT_LT(image.pixelColor(50, 300).lightness(), plain.pixelColor(50, 300).lightness() - 20);
@@ -135,7 +136,7 @@ TEST_F(Overlays, CropFrameDimsTheSurroundAndShowsItsBar) {
 }
 
 TEST_F(Overlays, DraggingMovesTheFrameByTheDisplayedSize) {
-    editor.beginInteractiveCrop();
+    GeometryOps::beginInteractiveCrop(editor);
     editor.crop().cropNormalized = QRectF(0.1, 0.1, 0.4, 0.4);
     app.editorScreen().zoomScale = 0.4;  // the photo shown 400 × 280, centred: (300, 210)…(700, 490)
     settle();
@@ -153,7 +154,7 @@ TEST_F(Overlays, DraggingMovesTheFrameByTheDisplayedSize) {
 }
 
 TEST_F(Overlays, PressesOnTheDimmingGoThroughToTheCanvas) {
-    editor.beginInteractiveCrop();
+    GeometryOps::beginInteractiveCrop(editor);
     settle();
     const QRectF before = editor.crop().cropNormalized();
     drag({40, 40}, {80, 60});  // outside the frame: the view-only canvas pans
@@ -162,7 +163,7 @@ TEST_F(Overlays, PressesOnTheDimmingGoThroughToTheCanvas) {
 }
 
 TEST_F(Overlays, ChipsHighlightTheChoiceAndTheButtonsEndCropMode) {
-    editor.beginInteractiveCrop();
+    GeometryOps::beginInteractiveCrop(editor);
     settle();
     QPushButton* wide = bar("cropBar")->findChild<QPushButton*>("cropChip.sixteenNine");
     QPushButton* free = bar("cropBar")->findChild<QPushButton*>("cropChip.free");
@@ -183,7 +184,7 @@ TEST_F(Overlays, ChipsHighlightTheChoiceAndTheButtonsEndCropMode) {
     EXPECT_EQ(editor.crop().cropNormalized(), shaped);
     EXPECT_FALSE(bar("cropBar")->isVisible());
 
-    editor.beginInteractiveCrop();
+    GeometryOps::beginInteractiveCrop(editor);
     settle();
     barButton("cropBar", "Apply Crop")->click();
     settle();
@@ -193,14 +194,14 @@ TEST_F(Overlays, ChipsHighlightTheChoiceAndTheButtonsEndCropMode) {
 }
 
 TEST_F(Overlays, ComparingTheOriginalHidesFrameHandlesAndBars) {
-    editor.beginInteractiveCrop();
+    GeometryOps::beginInteractiveCrop(editor);
     app.editorScreen().compareOriginal = true;
     settle();
     EXPECT_FALSE(bar("cropBar")->isVisible());
     // The unedited photo (white) shows undimmed outside where the frame would be.
     EXPECT_GT(shot("geometry-crop-compare.png").pixelColor(50, 300).lightness(), 240);
     app.editorScreen().compareOriginal = false;
-    editor.beginTransformEdit(TransformEditKind::warp);
+    GeometryOps::beginTransformEdit(editor, TransformEditKind::warp);
     settle();
     EXPECT_TRUE(bar("transformBar")->isVisible());
     app.editorScreen().compareOriginal = true;
@@ -215,7 +216,7 @@ TEST_F(Overlays, FrameHandlesAndBarsStayAboveALargeLayer) {
     canvas = std::make_unique<ImageCanvasView>(&app.editorScreen(), false, false);
     canvas->resize(1000, 700);
     canvas->show();
-    editor.beginInteractiveCrop();
+    GeometryOps::beginInteractiveCrop(editor);
     editor.crop().cropNormalized = QRectF(0.1, 0.1, 0.4, 0.4);
     const QImage image = shot("geometry-crop-over-layer.png");
     EXPECT_TRUE(isAccent(image.pixelColor(101, 200))) << "the frame's outline over the layer";
@@ -226,8 +227,8 @@ TEST_F(Overlays, FrameHandlesAndBarsStayAboveALargeLayer) {
     EXPECT_EQ(layerPresses, 0) << "the frame takes the press before the layer";
     EXPECT_NEAR(editor.crop().cropNormalized().x(), 0.2, 1e-9);
 
-    editor.cancelInteractiveCrop();
-    editor.beginTransformEdit(TransformEditKind::perspective);
+    GeometryOps::cancelInteractiveCrop(editor);
+    GeometryOps::beginTransformEdit(editor, TransformEditKind::perspective);
     settle();
     drag({50 + 3, 35 + 2}, {120, 90});  // the top-left handle at (50, 35)
     EXPECT_EQ(layerPresses, 0);
@@ -237,7 +238,7 @@ TEST_F(Overlays, FrameHandlesAndBarsStayAboveALargeLayer) {
 }
 
 TEST_F(Overlays, HandlesFollowThePointerAndStopJustOutsideThePhoto) {
-    editor.beginTransformEdit(TransformEditKind::perspective);
+    GeometryOps::beginTransformEdit(editor, TransformEditKind::perspective);
     settle();
     const std::vector<QPointF> centres = TransformOverlay::handleCentres(canvas->context());
     ASSERT_EQ(centres.size(), 4u);
@@ -263,7 +264,7 @@ TEST_F(Overlays, HandlesFollowThePointerAndStopJustOutsideThePhoto) {
 }
 
 TEST_F(Overlays, MovesArrivingTogetherRenderOnlyTheNewest) {
-    editor.beginTransformEdit(TransformEditKind::warp);
+    GeometryOps::beginTransformEdit(editor, TransformEditKind::warp);
     settle();
     press(canvas.get(), {500, 350});  // the centre point
     settle();
@@ -277,7 +278,7 @@ TEST_F(Overlays, MovesArrivingTogetherRenderOnlyTheNewest) {
 }
 
 TEST_F(Overlays, ADragPreviewsAtTheScreensSizeAndTheReleaseAtTheFullOne) {
-    editor.beginTransformEdit(TransformEditKind::perspective);
+    GeometryOps::beginTransformEdit(editor, TransformEditKind::perspective);
     settle();
     ASSERT_EQ(editor.previewImage.get()->width(), 2000);
     press(canvas.get(), {950, 665});
@@ -296,7 +297,7 @@ TEST_F(Overlays, ADragPreviewsAtTheScreensSizeAndTheReleaseAtTheFullOne) {
 
 TEST_F(Overlays, CancelAfterDragsLeavesPhotoAndHistory) {
     const QImage original = *editor.previewImage.get();
-    editor.beginTransformEdit(TransformEditKind::perspective);
+    GeometryOps::beginTransformEdit(editor, TransformEditKind::perspective);
     settle();
     drag({50, 35}, {150, 100});
     drag({950, 665}, {900, 600});
@@ -311,7 +312,7 @@ TEST_F(Overlays, CancelAfterDragsLeavesPhotoAndHistory) {
 }
 
 TEST_F(Overlays, ScreenshotsOfAPerspectiveQuadAndAWarpGrid) {
-    editor.beginTransformEdit(TransformEditKind::perspective);
+    GeometryOps::beginTransformEdit(editor, TransformEditKind::perspective);
     settle();
     drag({50, 35}, {160, 90});
     drag({950, 665}, {880, 640});
@@ -321,7 +322,7 @@ TEST_F(Overlays, ScreenshotsOfAPerspectiveQuadAndAWarpGrid) {
     EXPECT_EQ(bar("transformBar")->findChild<QLabel*>("transformKind")->text(), "Perspective");
     EXPECT_EQ(qAlpha(editor.previewImage.get()->pixel(20, 20)), 0) << "outside the quadrilateral the preview is clear";
 
-    editor.beginTransformEdit(TransformEditKind::warp);
+    GeometryOps::beginTransformEdit(editor, TransformEditKind::warp);
     settle();
     drag({500, 350}, {580, 300});
     const QImage grid = shot("geometry-warp-grid.png");

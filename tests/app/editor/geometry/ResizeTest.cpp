@@ -3,6 +3,7 @@
 
 #include "TestPaths.h"
 #include "app/editor/geometry/ResizeDialog.h"
+#include "app/editor/geometry/GeometryOperations.h"
 
 #include <QDir>
 #include <QLabel>
@@ -74,7 +75,7 @@ TEST_F(Resize, TheLongEdgeTakesTheValueAndTheAspectIsKept) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.longEdge);
         openPhoto(c.w, c.h, false);
-        EXPECT_TRUE(editor->resizeLongEdge(c.longEdge));
+        EXPECT_TRUE(GeometryOps::resizeLongEdge(*editor, c.longEdge));
         EXPECT_EQ(extent(), c.expected);
         EXPECT_EQ(editor->statusText(), c.status);
         editor->undo();
@@ -85,7 +86,7 @@ TEST_F(Resize, TheLongEdgeTakesTheValueAndTheAspectIsKept) {
 TEST_F(Resize, ResettingTheLookKeepsItWithTheUndoStep) {
     openPhoto(400, 300);
     editor->adjustments = warm();
-    ASSERT_TRUE(editor->resizeLongEdge(200));
+    ASSERT_TRUE(GeometryOps::resizeLongEdge(*editor, 200));
     EXPECT_EQ(editor->adjustments(), ColorAdjustments::defaultValue());
     EXPECT_EQ(undoSteps(), 1u);
     editor->undo();
@@ -93,7 +94,7 @@ TEST_F(Resize, ResettingTheLookKeepsItWithTheUndoStep) {
 }
 
 TEST_F(Resize, RefusalsChangeNothingAndNeverCollapseThePhoto) {
-    EXPECT_FALSE(editor->resizeLongEdge(1920)) << "no photo";
+    EXPECT_FALSE(GeometryOps::resizeLongEdge(*editor, 1920)) << "no photo";
     openPhoto(4000, 3000, false);
     struct Case {
         double longEdge;
@@ -109,25 +110,25 @@ TEST_F(Resize, RefusalsChangeNothingAndNeverCollapseThePhoto) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.longEdge));
         editor->statusText = QString();
-        EXPECT_FALSE(editor->resizeLongEdge(c.longEdge));
+        EXPECT_FALSE(GeometryOps::resizeLongEdge(*editor, c.longEdge));
         EXPECT_EQ(editor->statusText(), QString::fromUtf8(c.status));
         EXPECT_EQ(extent(), Rect(0, 0, 4000, 3000));
         EXPECT_EQ(undoSteps(), 0u);
     }
     // 30000 itself is a side the editor keeps (a thin photo keeps the test small).
     openPhoto(4000, 2, false);
-    EXPECT_FALSE(editor->resizeLongEdge(30001));
-    EXPECT_TRUE(editor->resizeLongEdge(30000));
+    EXPECT_FALSE(GeometryOps::resizeLongEdge(*editor, 30001));
+    EXPECT_TRUE(GeometryOps::resizeLongEdge(*editor, 30000));
     EXPECT_EQ(extent(), Rect(0, 0, 30000, 15));
 }
 
 TEST_F(Resize, TheDialogShowsTheSizeAndResizesByWhatIsTyped) {
-    editor->presentResizeDialog();  // no photo: no dialog
+    GeometryOps::presentResizeDialog(*editor);  // no photo: no dialog
     openPhoto(4000, 3000, false);
     {
         DialogAnswer answer;
         answer.text = QStringLiteral("1920");
-        editor->presentResizeDialog();
+        GeometryOps::presentResizeDialog(*editor);
         EXPECT_EQ(answer.shown, 1);
         EXPECT_EQ(answer.informative, QString::fromUtf8("Scale long edge (keeps aspect). Current 4000×3000."));
         EXPECT_EQ(answer.prefilled, "4000");
@@ -153,14 +154,14 @@ TEST_F(Resize, TheDialogShowsTheSizeAndResizesByWhatIsTyped) {
         answer.text = QString::fromLatin1(c.text);
         answer.accept = c.accept;
         editor->statusText = QString();
-        editor->presentResizeDialog();
+        GeometryOps::presentResizeDialog(*editor);
         EXPECT_EQ(answer.prefilled, "1920");
         EXPECT_EQ(editor->statusText(), c.status);
         EXPECT_EQ(extent(), Rect(0, 0, 1920, 1440));
     }
     DialogAnswer answer;
     answer.text = QStringLiteral("40000");
-    editor->presentResizeDialog();
+    GeometryOps::presentResizeDialog(*editor);
     EXPECT_EQ(editor->statusText(), "Image too large to resize: the result would exceed 30000 pixels per side");
     EXPECT_EQ(extent(), Rect(0, 0, 1920, 1440));
 }

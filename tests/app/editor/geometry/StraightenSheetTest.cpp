@@ -3,6 +3,7 @@
 #include "app/editor/geometry/StraightenSheet.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/tasks/Clock.h"
+#include "app/editor/geometry/GeometryOperations.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,7 +37,7 @@ struct SheetOnEditor : ::testing::Test {
 
     void SetUp() override {
         editor.createBlankCanvas(60, 40, true);
-        editor.presentStraightenDialog();
+        GeometryOps::presentStraightenDialog(editor);
         sheet.reset(StraightenSheet::forEditor(editor, nullptr));
     }
 };
@@ -94,7 +95,7 @@ TEST_F(SheetOnEditor, ApplyStraightensByTheDraftAndCancelOnlyCloses) {
     EXPECT_FALSE(editor.canUndo()) << "nothing was rotated";
     EXPECT_EQ(editor.crop().straightenDraftDegrees(), 6);
 
-    editor.presentStraightenDialog();
+    GeometryOps::presentStraightenDialog(editor);
     sheet.reset(StraightenSheet::forEditor(editor, nullptr));
     EXPECT_EQ(sheet->slider()->value(), 0) << "a new sheet starts again at 0";
     sheet->slider()->setValue(25);

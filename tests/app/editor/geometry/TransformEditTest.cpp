@@ -2,6 +2,7 @@
 #include "GeometryTestSupport.h"
 
 #include "app/editor/geometry/TransformRenderer.h"
+#include "app/editor/geometry/GeometryOperations.h"
 
 #include <QSignalSpy>
 
@@ -87,18 +88,18 @@ float worstDifference(const PixelBuffer& a, const PixelBuffer& b) {
 }  // namespace
 
 TEST_F(TransformEdit, WithoutAPhotoNoEditOpens) {
-    editor->beginTransformEdit(TransformEditKind::perspective);
+    GeometryOps::beginTransformEdit(*editor, TransformEditKind::perspective);
     EXPECT_FALSE(editor->crop().transformSession->has_value());
     EXPECT_EQ(editor->statusText(), "Open a photo first");
-    editor->updateTransformCorner(0, {0.2, 0.2});
+    GeometryOps::updateTransformCorner(*editor, 0, {0.2, 0.2});
     EXPECT_FALSE(editor->crop().transformSession->has_value());
 }
 
 TEST_F(TransformEdit, BeginningOpensFreshHandlesEndsCropModeAndShowsThePreview) {
     openPhoto(1000, 800);
-    editor->beginInteractiveCrop();
+    GeometryOps::beginInteractiveCrop(*editor);
     const quint64 renders = editor->renderGeneration();
-    editor->beginTransformEdit(TransformEditKind::perspective);
+    GeometryOps::beginTransformEdit(*editor, TransformEditKind::perspective);
     EXPECT_FALSE(editor->crop().isCropping());
     ASSERT_TRUE(editor->crop().transformSession->has_value());
     EXPECT_TRUE(*editor->crop().transformSession.get() == TransformEditSession::identity(TransformEditKind::perspective));
@@ -111,23 +112,23 @@ TEST_F(TransformEdit, BeginningOpensFreshHandlesEndsCropModeAndShowsThePreview) 
     EXPECT_EQ(qAlpha(preview.pixel(10, 10)), 0);
     EXPECT_EQ(qAlpha(preview.pixel(500, 400)), 255);
 
-    editor->updateTransformCorner(2, {1.3, -0.2});
+    GeometryOps::updateTransformCorner(*editor, 2, {1.3, -0.2});
     EXPECT_EQ(editor->crop().transformSession.get()->corners[2], QPointF(1.05, -0.05));
 
     // A second begin replaces the edit with fresh handles of its kind.
-    editor->beginTransformEdit(TransformEditKind::warp);
+    GeometryOps::beginTransformEdit(*editor, TransformEditKind::warp);
     EXPECT_TRUE(*editor->crop().transformSession.get() == TransformEditSession::identity(TransformEditKind::warp));
     EXPECT_EQ(editor->statusText(), "Warp \u2014 drag handles, then Apply");
 }
 
 TEST_F(TransformEdit, HandleMovesWithBadIndexesKeepTheSessionButRefreshThePreview) {
     openPhoto(200, 100);
-    editor->beginTransformEdit(TransformEditKind::warp);
+    GeometryOps::beginTransformEdit(*editor, TransformEditKind::warp);
     const TransformEditSession before = *editor->crop().transformSession.get();
     QSignalSpy crop(&editor->crop(), &ObservableObject::changed);
     QSignalSpy editorChanged(editor.get(), &ObservableObject::changed);
-    editor->updateTransformMesh(9, {0.1, 0.1});
-    editor->updateTransformCorner(-1, {0.1, 0.1});
+    GeometryOps::updateTransformMesh(*editor, 9, {0.1, 0.1});
+    GeometryOps::updateTransformCorner(*editor, -1, {0.1, 0.1});
     EXPECT_TRUE(*editor->crop().transformSession.get() == before);
     EXPECT_EQ(crop.count(), 0) << "an unchanged session notifies nobody";
     EXPECT_EQ(editorChanged.count(), 2) << "each call still renders a new preview";
@@ -137,8 +138,8 @@ TEST_F(TransformEdit, ApplyingTheIdentityPerspectiveShrinksThePhotoToNinetyPerce
     openPhoto(1000, 800);
     const imaging::Image before = working();
     editor->adjustments = warm();
-    editor->beginTransformEdit(TransformEditKind::perspective);
-    editor->applyTransformEdit();
+    GeometryOps::beginTransformEdit(*editor, TransformEditKind::perspective);
+    GeometryOps::applyTransformEdit(*editor);
     EXPECT_EQ(extent(), Rect(50, 40, 900, 720));
     EXPECT_FALSE(editor->crop().transformSession->has_value());
     EXPECT_EQ(editor->adjustments(), ColorAdjustments::defaultValue()) << "dropped, not baked in";
@@ -158,8 +159,8 @@ TEST_F(TransformEdit, ApplyingTheIdentityWarpGivesThePhotoBack) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         openPhoto(w, h);
         const imaging::Image before = working();
-        editor->beginTransformEdit(TransformEditKind::warp);
-        editor->applyTransformEdit();
+        GeometryOps::beginTransformEdit(*editor, TransformEditKind::warp);
+        GeometryOps::applyTransformEdit(*editor);
         EXPECT_EQ(extent(), Rect(0, 0, w, h));
         EXPECT_LE(worstDifference(area(*editor, working(), extent()), area(*editor, before, extent())), 1e-3f);
         EXPECT_EQ(editor->statusText(), "Warp applied");
@@ -187,43 +188,43 @@ TEST_F(TransformEdit, MovingTheCentreBendsAllFourCellsAndLeavesNoHole) {
 
 TEST_F(TransformEdit, NothingToApplyKeepsAnOpenSession) {
     openPhoto(100, 80);
-    editor->applyTransformEdit();
+    GeometryOps::applyTransformEdit(*editor);
     EXPECT_EQ(editor->statusText(), "Nothing to apply");
     EXPECT_EQ(undoSteps(), 0u);
 
-    editor->beginTransformEdit(TransformEditKind::perspective);
+    GeometryOps::beginTransformEdit(*editor, TransformEditKind::perspective);
     editor->crop().transformSession.mutate([](std::optional<TransformEditSession>& s) { s->corners.pop_back(); });
-    editor->applyTransformEdit();
+    GeometryOps::applyTransformEdit(*editor);
     EXPECT_EQ(editor->statusText(), "Nothing to apply");
     EXPECT_TRUE(editor->crop().transformSession->has_value()) << "the edit stays open";
 
-    editor->beginTransformEdit(TransformEditKind::warp);
+    GeometryOps::beginTransformEdit(*editor, TransformEditKind::warp);
     editor->crop().transformSession.mutate([](std::optional<TransformEditSession>& s) { s->mesh.resize(8); });
-    editor->applyTransformEdit();
+    GeometryOps::applyTransformEdit(*editor);
     EXPECT_EQ(editor->statusText(), "Nothing to apply");
     EXPECT_EQ(undoSteps(), 0u);
 }
 
 TEST_F(TransformEdit, CancellingRestoresTheNormalPreviewAndLeavesTheHistory) {
     openPhoto(100, 80);
-    editor->beginTransformEdit(TransformEditKind::perspective);
-    editor->updateTransformCorner(0, {0.3, 0.3});
+    GeometryOps::beginTransformEdit(*editor, TransformEditKind::perspective);
+    GeometryOps::updateTransformCorner(*editor, 0, {0.3, 0.3});
     const quint64 renders = editor->renderGeneration();
-    editor->cancelTransformEdit();
+    GeometryOps::cancelTransformEdit(*editor);
     EXPECT_FALSE(editor->crop().transformSession->has_value());
     EXPECT_EQ(editor->statusText(), "Transform cancelled");
     EXPECT_EQ(editor->renderGeneration(), renders + 1);
     EXPECT_EQ(qAlpha(editor->previewImage.get()->pixel(2, 2)), 255) << "the whole photo again";
     EXPECT_EQ(undoSteps(), 0u);
     // Without an open edit it still re-renders and reports.
-    editor->cancelTransformEdit();
+    GeometryOps::cancelTransformEdit(*editor);
     EXPECT_EQ(editor->renderGeneration(), renders + 2);
     EXPECT_EQ(editor->statusText(), "Transform cancelled");
 }
 
 TEST_F(TransformEdit, AnotherPhotoClosesTheEdit) {
     openPhoto(100, 80);
-    editor->beginTransformEdit(TransformEditKind::warp);
+    GeometryOps::beginTransformEdit(*editor, TransformEditKind::warp);
     openPhoto(60, 40);
     EXPECT_FALSE(editor->crop().transformSession->has_value());
 }

@@ -1,5 +1,6 @@
 // Quarter and half turns, flips, straightening and the straighten sheet's state.
 #include "GeometryTestSupport.h"
+#include "app/editor/geometry/GeometryOperations.h"
 
 #include <cmath>
 #include <string>
@@ -54,17 +55,17 @@ PixelBuffer allPixels(const ImageEditorViewModel& editor) {
 TEST_F(Turns, QuarterTurnsSwapTheSidesAndAHalfTurnKeepsThem) {
     struct Case {
         const char* name;
-        void (ImageEditorViewModel::*turn)();
+        void (*turn)(ImageEditorViewModel&);
         Rect expected;
     } cases[] = {
-        {"left", &ImageEditorViewModel::rotateLeft, Rect(0, 0, 3000, 4000)},
-        {"right", &ImageEditorViewModel::rotateRight, Rect(0, 0, 3000, 4000)},
-        {"half", &ImageEditorViewModel::rotate180, Rect(0, 0, 4000, 3000)},
+        {"left", &GeometryOps::rotateLeft, Rect(0, 0, 3000, 4000)},
+        {"right", &GeometryOps::rotateRight, Rect(0, 0, 3000, 4000)},
+        {"half", &GeometryOps::rotate180, Rect(0, 0, 4000, 3000)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         openPhoto(4000, 3000, false);
-        (editor.get()->*c.turn)();
+        c.turn(*editor);
         EXPECT_EQ(extent(), c.expected);
         EXPECT_EQ(undoSteps(), 1u);
         EXPECT_EQ(editor->statusText(), QString()) << "turns write no status";
@@ -75,25 +76,25 @@ TEST_F(Turns, TurnsMovePixelsExactlyAndLeftThenRightGivesThemBack) {
     openPhoto(40, 30);
     const imaging::Image before = working();
     const PixelBuffer original = allPixels(*editor);
-    editor->rotateLeft();  // counter-clockwise: the top-left corner goes to the bottom left
+    GeometryOps::rotateLeft(*editor);  // counter-clockwise: the top-left corner goes to the bottom left
     EXPECT_EQ(pixel(0, 0), sourcePixel(before, 0, 29));
-    editor->rotateRight();
+    GeometryOps::rotateRight(*editor);
     EXPECT_TRUE(allPixels(*editor).data == original.data) << "every float of every pixel";
     EXPECT_EQ(undoSteps(), 2u);
-    editor->rotate180();
+    GeometryOps::rotate180(*editor);
     EXPECT_EQ(pixel(0, 0), sourcePixel(before, 39, 29));
 }
 
 TEST_F(Turns, FlipsMirrorAboutTheExtentsSizeNotItsOrigin) {
     struct Case {
         const char* name;
-        void (ImageEditorViewModel::*flip)();
+        void (*flip)(ImageEditorViewModel&);
         Rect start, expected;
     } cases[] = {
-        {"horizontal from 0", &ImageEditorViewModel::flipHorizontal, Rect(0, 0, 100, 20), Rect(0, 0, 100, 20)},
-        {"horizontal from 10", &ImageEditorViewModel::flipHorizontal, Rect(10, 0, 100, 20), Rect(-10, 0, 100, 20)},
-        {"vertical from 0", &ImageEditorViewModel::flipVertical, Rect(0, 0, 20, 100), Rect(0, 0, 20, 100)},
-        {"vertical from 10", &ImageEditorViewModel::flipVertical, Rect(0, 10, 20, 100), Rect(0, -10, 20, 100)},
+        {"horizontal from 0", &GeometryOps::flipHorizontal, Rect(0, 0, 100, 20), Rect(0, 0, 100, 20)},
+        {"horizontal from 10", &GeometryOps::flipHorizontal, Rect(10, 0, 100, 20), Rect(-10, 0, 100, 20)},
+        {"vertical from 0", &GeometryOps::flipVertical, Rect(0, 0, 20, 100), Rect(0, 0, 20, 100)},
+        {"vertical from 10", &GeometryOps::flipVertical, Rect(0, 10, 20, 100), Rect(0, -10, 20, 100)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,10 +102,10 @@ TEST_F(Turns, FlipsMirrorAboutTheExtentsSizeNotItsOrigin) {
         editor->replaceWorkingImage(
             working().transformed(imaging::AffineTransform::translation(c.start.x, c.start.y)), false);
         const imaging::Image before = working();
-        (editor.get()->*c.flip)();
+        c.flip(*editor);
         EXPECT_EQ(extent(), c.expected);
         // x' = W − x (or y' = H − y): the first source pixel lands at the mirrored place.
-        const bool horizontal = c.flip == &ImageEditorViewModel::flipHorizontal;
+        const bool horizontal = c.flip == &GeometryOps::flipHorizontal;
         const double fx = horizontal ? c.start.width - c.start.x - 1 : c.start.x;
         const double fy = horizontal ? c.start.y : c.start.height - c.start.y - 1;
         EXPECT_EQ(pixel(fx, fy), sourcePixel(before, c.start.x, c.start.y));
@@ -112,13 +113,13 @@ TEST_F(Turns, FlipsMirrorAboutTheExtentsSizeNotItsOrigin) {
 }
 
 TEST_F(Turns, TurnsResetTheAdjustmentsAndUndoBringsBothBack) {
-    for (void (ImageEditorViewModel::*turn)() :
-         {&ImageEditorViewModel::rotateLeft, &ImageEditorViewModel::rotateRight, &ImageEditorViewModel::rotate180,
-          &ImageEditorViewModel::flipHorizontal, &ImageEditorViewModel::flipVertical}) {
+    for (void (*turn)(ImageEditorViewModel&) :
+         {&GeometryOps::rotateLeft, &GeometryOps::rotateRight, &GeometryOps::rotate180, &GeometryOps::flipHorizontal,
+          &GeometryOps::flipVertical}) {
         openPhoto(40, 30);
         const PixelBuffer original = allPixels(*editor);
         editor->adjustments = warm();
-        (editor.get()->*turn)();
+        turn(*editor);
         EXPECT_EQ(editor->adjustments(), ColorAdjustments::defaultValue());
         editor->undo();
         EXPECT_TRUE(allPixels(*editor).data == original.data);
@@ -130,12 +131,12 @@ TEST_F(Turns, TurnsResetTheAdjustmentsAndUndoBringsBothBack) {
 
 TEST_F(Turns, WithoutAPhotoNothingChanges) {
     editor->adjustments = warm();
-    editor->rotateLeft();
-    editor->rotateRight();
-    editor->rotate180();
-    editor->flipHorizontal();
-    editor->flipVertical();
-    editor->straighten(3);
+    GeometryOps::rotateLeft(*editor);
+    GeometryOps::rotateRight(*editor);
+    GeometryOps::rotate180(*editor);
+    GeometryOps::flipHorizontal(*editor);
+    GeometryOps::flipVertical(*editor);
+    GeometryOps::straighten(*editor, 3);
     EXPECT_EQ(editor->adjustments(), warm());
     EXPECT_FALSE(editor->canUndo());
     EXPECT_EQ(editor->statusText(), QString());
@@ -145,7 +146,7 @@ TEST_F(Turns, WithoutAPhotoNothingChanges) {
 TEST_F(Turns, StraightenKeepsSizeAndLookAndFillsTheCorners) {
     openPhoto(300, 200);
     editor->adjustments = warm();
-    editor->straighten(3);
+    GeometryOps::straighten(*editor, 3);
     EXPECT_EQ(extent(), Rect(0, 0, 300, 200));
     for (auto [x, y] : {std::pair{0, 0}, {299, 0}, {0, 199}, {299, 199}})
         EXPECT_EQ(pixel(x, y)[3], 1.0f) << "no transparent corner at " << x << "," << y;
@@ -159,9 +160,9 @@ TEST_F(Turns, StraightensAddUpInThePixelsButRecordTheLastAngle) {
     editor->replaceWorkingImage(markedPhoto(300, 200, 255, 100), false);
     const imaging::RenderContext& ctx = *editor->processor.context();
     EXPECT_NEAR(markerAngle(ctx, working()), 0, 0.2);
-    editor->straighten(3);
+    GeometryOps::straighten(*editor, 3);
     EXPECT_NEAR(markerAngle(ctx, working()), 3, 0.5) << "positive turns counter-clockwise";
-    editor->straighten(3);
+    GeometryOps::straighten(*editor, 3);
     EXPECT_EQ(editor->crop().straightenDegrees(), 3);
     EXPECT_NEAR(markerAngle(ctx, working()), 6, 0.5);
 }
@@ -169,7 +170,7 @@ TEST_F(Turns, StraightensAddUpInThePixelsButRecordTheLastAngle) {
 TEST_F(Turns, StraightenByZeroStillCommitsAndReports) {
     openPhoto(30, 20);
     const PixelBuffer original = allPixels(*editor);
-    editor->straighten(0);
+    GeometryOps::straighten(*editor, 0);
     EXPECT_EQ(undoSteps(), 1u);
     EXPECT_EQ(editor->statusText(), QString::fromUtf8("Straightened 0.0°"));
     EXPECT_TRUE(allPixels(*editor).data == original.data);
@@ -179,7 +180,7 @@ TEST_F(Turns, AnglesThatAreNoNumberOrTooLargeToPrintAreRefused) {
     openPhoto(30, 20);
     for (double angle : {double(NAN), double(INFINITY), -double(INFINITY), 1e19, -1e19}) {
         SCOPED_TRACE(std::to_string(angle));
-        editor->straighten(angle);
+        GeometryOps::straighten(*editor, angle);
         EXPECT_EQ(editor->statusText(), "Straighten angle out of range");
         EXPECT_EQ(undoSteps(), 0u);
         EXPECT_EQ(editor->crop().straightenDegrees(), 0);
@@ -188,7 +189,7 @@ TEST_F(Turns, AnglesThatAreNoNumberOrTooLargeToPrintAreRefused) {
 
 TEST_F(Turns, TheSheetOpensAtZeroAppliesTheClampedDraftOrCancels) {
     editor->crop().straightenDraftDegrees = 7;
-    editor->presentStraightenDialog();
+    GeometryOps::presentStraightenDialog(*editor);
     EXPECT_FALSE(editor->crop().showStraightenSheet()) << "no photo: the sheet stays closed";
     EXPECT_EQ(editor->crop().straightenDraftDegrees(), 7);
 
@@ -206,30 +207,30 @@ TEST_F(Turns, TheSheetOpensAtZeroAppliesTheClampedDraftOrCancels) {
     std::size_t steps = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.draft);
-        editor->presentStraightenDialog();
+        GeometryOps::presentStraightenDialog(*editor);
         EXPECT_TRUE(editor->crop().showStraightenSheet());
         EXPECT_EQ(editor->crop().straightenDraftDegrees(), 0);
         editor->crop().straightenDraftDegrees = c.draft;
-        editor->applyStraightenDraft();
+        GeometryOps::applyStraightenDraft(*editor);
         EXPECT_FALSE(editor->crop().showStraightenSheet());
         EXPECT_EQ(editor->crop().straightenDegrees(), c.applied);
         EXPECT_EQ(editor->statusText(), QString::fromUtf8(c.status));
         EXPECT_EQ(undoSteps(), ++steps);
     }
 
-    editor->presentStraightenDialog();
+    GeometryOps::presentStraightenDialog(*editor);
     editor->crop().straightenDraftDegrees = 20;
     editor->statusText = QStringLiteral("before");
-    editor->cancelStraightenSheet();
+    GeometryOps::cancelStraightenSheet(*editor);
     EXPECT_FALSE(editor->crop().showStraightenSheet());
     EXPECT_EQ(editor->crop().straightenDraftDegrees(), 20) << "kept until the sheet opens again";
     EXPECT_EQ(editor->statusText(), "before");
     EXPECT_EQ(undoSteps(), steps);
 
     // A draft that is no number closes the sheet and is refused.
-    editor->presentStraightenDialog();
+    GeometryOps::presentStraightenDialog(*editor);
     editor->crop().straightenDraftDegrees = NAN;
-    editor->applyStraightenDraft();
+    GeometryOps::applyStraightenDraft(*editor);
     EXPECT_FALSE(editor->crop().showStraightenSheet());
     EXPECT_EQ(editor->statusText(), "Straighten angle out of range");
     EXPECT_EQ(undoSteps(), steps);

@@ -13,6 +13,7 @@
 #include "app/shell/QuilmarEditorApp.h"
 #include "app/core/registry/CommandIDs.h"
 #include "platform/tasks/Clock.h"
+#include "app/editor/project/ProjectOperations.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -64,9 +65,9 @@ TEST(LayersInMainWindow, AProjectWithLayersReopensAndTheMouseWorksOnThem) {
     multiplied.blendMode = PaintBlendMode::multiply;
     editor.updateImageLayer(multiplied);
     const QUrl project = QUrl::fromLocalFile(dir.filePath(QStringLiteral("harbour.zantprj")));
-    editor.saveProject(project);
+    ProjectOps::saveProject(editor, project);
     editor.clearDocument();
-    ASSERT_TRUE(editor.openProject(project)) << editor.statusText().toStdString();
+    ASSERT_TRUE(ProjectOps::openProject(editor, project)) << editor.statusText().toStdString();
     editor.waitUntilIdle();
     settle();
     ASSERT_EQ(editor.layers().imageLayers->size(), 2u);

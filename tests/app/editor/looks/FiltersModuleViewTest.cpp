@@ -3,6 +3,7 @@
 
 #include "../panels/PanelTestSupport.h"
 #include "support/SyntheticPhoto.h"
+#include "app/editor/looks/LookOperations.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -84,7 +85,7 @@ TEST_F(FiltersPage, ATapAppliesAndTheHeaderAndRingFollow) {
 
 TEST_F(FiltersPage, Screenshot) {
     openPhoto();
-    editor().applyFilterPreset(FilterPreset::cool);
+    LookOps::applyFilterPreset(editor(), FilterPreset::cool);
     editor().renderPreviewImmediately();
     editor().waitUntilIdle();
     turn();

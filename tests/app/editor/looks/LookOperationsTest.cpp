@@ -1,17 +1,18 @@
 #include "app/editor/looks/FilmLooks.h"
 
 #include "EditorLooksTestFixture.h"
+#include "app/editor/looks/LookOperations.h"
 
 TEST_F(EditorLooksTest, LooksAndPresetsNeedAPhoto) {
-    editor->applyFilmLook(0, QStringLiteral("Velvia"));
+    LookOps::applyFilmLook(*editor, 0, QStringLiteral("Velvia"));
     EXPECT_EQ(editor->statusText.get(), QStringLiteral("Open a photo first"));
     editor->statusText = QString();
-    editor->applyFilterPreset(FilterPreset::vivid);
+    LookOps::applyFilterPreset(*editor, FilterPreset::vivid);
     EXPECT_EQ(editor->statusText.get(), QStringLiteral("Open a photo first"));
     EXPECT_EQ(editor->looks().selectedFilter.get(), FilterPreset::original);
     editor->statusText = QStringLiteral("unchanged");
-    editor->resetAdjustments();
-    editor->bakeLiveAdjustments();
+    LookOps::resetAdjustments(*editor);
+    LookOps::bakeLiveAdjustments(*editor);
     EXPECT_EQ(editor->statusText.get(), QStringLiteral("unchanged"));
     EXPECT_EQ(adjustmentSteps(), 0u);
     EXPECT_EQ(editor->adjustments.get(), ColorAdjustments::defaultValue());
@@ -28,7 +29,7 @@ TEST_F(EditorLooksTest, AFilmLookKeepsTheFiveValuesOfTheUser) {
         a.exposure = 1.5;
         a.vibrance = 12;
     });
-    editor->applyFilmLook(0, QStringLiteral("Velvia"));
+    LookOps::applyFilmLook(*editor, 0, QStringLiteral("Velvia"));
     ColorAdjustments expected = FilmLookCatalog::adjustments(QStringLiteral("Velvia"), 0);
     expected.brighten = 20;
     expected.darken = 10;
@@ -42,17 +43,17 @@ TEST_F(EditorLooksTest, AFilmLookKeepsTheFiveValuesOfTheUser) {
 
     // A film amount of 0 comes back at full strength.
     editor->adjustments.mutate([](ColorAdjustments& a) { a.filmAmount = 0; });
-    editor->applyFilmLook(0, QStringLiteral("Portra"));
+    LookOps::applyFilmLook(*editor, 0, QStringLiteral("Portra"));
     EXPECT_EQ(editor->adjustments->filmAmount, 100);
     EXPECT_EQ(adjustmentSteps(), 2u);
 }
 
 TEST_F(EditorLooksTest, TheLookNamedNoneClearsTheQuickTone) {
     openFlat(40, 30);
-    editor->applyFilterPreset(FilterPreset::vivid);
-    editor->applyFilmLook(0, QStringLiteral("Velvia"));
+    LookOps::applyFilterPreset(*editor, FilterPreset::vivid);
+    LookOps::applyFilmLook(*editor, 0, QStringLiteral("Velvia"));
     EXPECT_EQ(editor->looks().selectedFilter.get(), FilterPreset::vivid);  // other looks leave it
-    editor->applyFilmLook(2, QStringLiteral("None"));
+    LookOps::applyFilmLook(*editor, 2, QStringLiteral("None"));
     EXPECT_EQ(editor->looks().selectedFilter.get(), FilterPreset::original);
     EXPECT_EQ(editor->statusText.get(), QStringLiteral("Film look cleared"));
     ColorAdjustments none = FilmLookCatalog::adjustments(QStringLiteral("None"), 2);
@@ -63,11 +64,11 @@ TEST_F(EditorLooksTest, TheLookNamedNoneClearsTheQuickTone) {
 TEST_F(EditorLooksTest, PresetsReplaceEveryValueAndEachPushesAStep) {
     openFlat(40, 30);
     editor->adjustments.mutate([](ColorAdjustments& a) { a.filmLookKey = QStringLiteral("Velvia"); a.blur = 3; });
-    editor->applyFilterPreset(FilterPreset::noir);
+    LookOps::applyFilterPreset(*editor, FilterPreset::noir);
     EXPECT_EQ(editor->adjustments.get(), FilterPresets::adjustments(FilterPreset::noir));
     EXPECT_EQ(editor->looks().selectedFilter.get(), FilterPreset::noir);
     EXPECT_EQ(editor->statusText.get(), QStringLiteral("Filter: Noir"));
-    editor->applyFilterPreset(FilterPreset::noir);
+    LookOps::applyFilterPreset(*editor, FilterPreset::noir);
     EXPECT_EQ(adjustmentSteps(), 2u);
     // Undo steps back through both to the adjustments from before.
     editor->undo();
@@ -79,7 +80,7 @@ TEST_F(EditorLooksTest, ResetPushesAStepAndLeavesTheStatus) {
     openFlat(40, 30);
     editor->adjustments.mutate([](ColorAdjustments& a) { a.exposure = 1; });
     editor->statusText = QStringLiteral("as it was");
-    editor->resetAdjustments();
+    LookOps::resetAdjustments(*editor);
     EXPECT_EQ(editor->adjustments.get(), ColorAdjustments::defaultValue());
     EXPECT_EQ(adjustmentSteps(), 1u);
     EXPECT_EQ(editor->statusText.get(), QStringLiteral("as it was"));
@@ -88,7 +89,7 @@ TEST_F(EditorLooksTest, ResetPushesAStepAndLeavesTheStatus) {
 TEST_F(EditorLooksTest, BakingTheAdjustmentsKeepsTheLookInThePixels) {
     openFlat(40, 30, 100, 100, 100);
     editor->adjustments.mutate([](ColorAdjustments& a) { a.exposure = 1; });
-    editor->bakeLiveAdjustments();
+    LookOps::bakeLiveAdjustments(*editor);
     EXPECT_EQ(editor->statusText.get(), QStringLiteral("Adjustments applied to photo"));
     EXPECT_EQ(editor->adjustments.get(), ColorAdjustments::defaultValue());
     EXPECT_EQ(adjustmentSteps(), 0u);

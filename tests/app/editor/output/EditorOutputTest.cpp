@@ -5,6 +5,8 @@
 #include "app/editor/project/ProjectPackage.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/system/FileReveal.h"
+#include "app/editor/output/OutputOperations.h"
+#include "app/editor/project/ProjectOperations.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -103,7 +105,7 @@ TEST(ExportPanel, OffersEveryTypeAndTheBytesFollowTheChoice) {
         ExportPanelAnswer answer;
         answer.filterType = QString::fromLatin1(c.chosen);
         answer.path = dir.filePath(c.typed);
-        e.editor.exportCurrentImage(QString::fromLatin1(c.offered), 0.92);
+        OutputOps::exportCurrentImage(e.editor, QString::fromLatin1(c.offered), 0.92);
         ASSERT_EQ(answer.runs, 1);
         EXPECT_EQ(answer.offeredFilters.size(), 7) << "every type the program writes";
         EXPECT_EQ(answer.offeredFilter, answer.offeredFilters.at(fhm::supportedTypes().indexOf(
@@ -121,13 +123,13 @@ TEST(ExportCurrentImage, SuggestsTheNameKeepsCameraTagsAndShowsFailuresInAnAlert
     {
         // Nothing open: no panel at all.
         ExportPanelAnswer answer;
-        e.editor.exportCurrentImage();
+        OutputOps::exportCurrentImage(e.editor);
         EXPECT_EQ(answer.runs, 0);
     }
     e.openCamera();
     {
         ExportPanelAnswer answer;  // cancelled
-        e.editor.exportCurrentImage(QStringLiteral("image/png"), 0.92);
+        OutputOps::exportCurrentImage(e.editor, QStringLiteral("image/png"), 0.92);
         EXPECT_EQ(answer.offeredName, "IMG_1-edited.png");
         EXPECT_EQ(e.editor.statusText(), "Opened IMG_1.jpeg");
     }
@@ -135,7 +137,7 @@ TEST(ExportCurrentImage, SuggestsTheNameKeepsCameraTagsAndShowsFailuresInAnAlert
         SCOPED_TRACE(name);
         ExportPanelAnswer answer;
         answer.path = out.filePath(name);
-        e.editor.exportCurrentImage(QStringLiteral("image/png"), 0.92);
+        OutputOps::exportCurrentImage(e.editor, QStringLiteral("image/png"), 0.92);
         EXPECT_EQ(exiftool("Make", answer.path), "Quilmar Camera");
         EXPECT_EQ(exiftool("Model", answer.path), "QC-1");
         EXPECT_EQ(exiftool("DateTimeOriginal", answer.path), "2021:06:05 14:03:02");
@@ -147,7 +149,7 @@ TEST(ExportCurrentImage, SuggestsTheNameKeepsCameraTagsAndShowsFailuresInAnAlert
     AlertRecorder alerts;
     ExportPanelAnswer answer;
     answer.path = out.filePath("no-such-folder/x.png");
-    e.editor.exportCurrentImage();
+    OutputOps::exportCurrentImage(e.editor);
     ASSERT_EQ(alerts.messages.size(), 1);
     EXPECT_EQ(alerts.titles[0], "Export failed");
     EXPECT_EQ(alerts.messages[0], "Destination failed");
@@ -156,7 +158,7 @@ TEST(ExportCurrentImage, SuggestsTheNameKeepsCameraTagsAndShowsFailuresInAnAlert
     // A blank canvas has no file: "Edited".
     e.editor.createBlankCanvas(40, 30, true);
     ExportPanelAnswer blank;
-    e.editor.exportCurrentImage(QStringLiteral("image/jpeg"), 0.92);
+    OutputOps::exportCurrentImage(e.editor, QStringLiteral("image/jpeg"), 0.92);
     EXPECT_EQ(blank.offeredName, "Edited-edited.jpg");
 }
 
@@ -166,7 +168,8 @@ TEST(ExportToURL, FailsWithoutAPhotoAndNamesTheSourceOfTags) {
     std::vector<std::optional<QString>> outcomes;
     auto record = [&outcomes](std::optional<QString> failure) { outcomes.push_back(failure); };
     e.editor.statusText = QStringLiteral("before");
-    e.editor.exportToURL(QUrl::fromLocalFile(out.filePath("x.png")), "image/png", 0.9, true, false, std::nullopt, record);
+    OutputOps::exportToURL(e.editor, QUrl::fromLocalFile(out.filePath("x.png")), "image/png", 0.9, true, false,
+                           std::nullopt, record);
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0], QStringLiteral("No image"));
     EXPECT_EQ(e.editor.statusText(), "before");
@@ -174,10 +177,11 @@ TEST(ExportToURL, FailsWithoutAPhotoAndNamesTheSourceOfTags) {
 
     e.openCamera();
     // The source of tags is the document's own file (its private copy, byte for byte the picked one).
-    ASSERT_TRUE(e.editor.metadataSourceURL());
-    EXPECT_EQ(fixtures::readFile(e.editor.metadataSourceURL()->toLocalFile()), fixtures::readFile(e.camera));
+    ASSERT_TRUE(OutputOps::metadataSourceURL(e.editor));
+    EXPECT_EQ(fixtures::readFile(OutputOps::metadataSourceURL(e.editor)->toLocalFile()), fixtures::readFile(e.camera));
     e.editor.adjustments.mutate([](ColorAdjustments& a) { a.exposure = 0.3; });
-    e.editor.exportToURL(QUrl::fromLocalFile(out.filePath("y.jpg")), "image/jpeg", 0.9, true, false, 240.0, record);
+    OutputOps::exportToURL(e.editor, QUrl::fromLocalFile(out.filePath("y.jpg")), "image/jpeg", 0.9, true, false, 240.0,
+                           record);
     ASSERT_EQ(outcomes.size(), 2u);
     EXPECT_EQ(outcomes[1], std::nullopt);
     EXPECT_EQ(e.editor.statusText(), "Exported y.jpg");
@@ -189,10 +193,10 @@ TEST(ExportToURL, FailsWithoutAPhotoAndNamesTheSourceOfTags) {
     // A write that fails puts the status back and names the reason.
     e.editor.clearDocument();
     e.editor.createBlankCanvas(20, 20, true);
-    EXPECT_FALSE(e.editor.metadataSourceURL());
+    EXPECT_FALSE(OutputOps::metadataSourceURL(e.editor));
     e.editor.statusText = QStringLiteral("blank");
-    e.editor.exportToURL(QUrl::fromLocalFile(out.filePath("missing/z.png")), "image/png", 0.9, true, true, std::nullopt,
-                         record);
+    OutputOps::exportToURL(e.editor, QUrl::fromLocalFile(out.filePath("missing/z.png")), "image/png", 0.9, true, true,
+                           std::nullopt, record);
     ASSERT_EQ(outcomes.size(), 3u);
     EXPECT_EQ(outcomes[2], QStringLiteral("Destination failed"));
     EXPECT_EQ(e.editor.statusText(), "blank");
@@ -216,7 +220,7 @@ TEST(SaveInPlace, WritesTheUsersOwnFileInItsOwnType) {
         const fixtures::Bytes copyBefore = fixtures::readFile(importCopy);
         e.editor.adjustments.mutate([](ColorAdjustments& a) { a.exposure = 0.5; });
         ASSERT_TRUE(e.editor.hasUnsavedEdits());
-        e.editor.saveInPlace();
+        OutputOps::saveInPlace(e.editor);
         EXPECT_EQ(e.editor.statusText(), "Saved");
         EXPECT_TRUE(identify(path).startsWith(QString(c.identified) + ' ')) << identify(path).toStdString();
         EXPECT_EQ(fixtures::readFile(importCopy), copyBefore) << "the private copy is never written";
@@ -236,7 +240,7 @@ TEST(SaveInPlace, WithoutAFileOfItsOwnItAsksWhereToExport) {
     const fixtures::Bytes rawBefore = fixtures::readFile(raw);
     {
         ExportPanelAnswer answer;
-        e.editor.saveInPlace();
+        OutputOps::saveInPlace(e.editor);
         EXPECT_EQ(answer.runs, 1);
         EXPECT_EQ(answer.offeredName, "IMG_9-edited.png");
         EXPECT_EQ(fixtures::readFile(raw), rawBefore);
@@ -246,18 +250,18 @@ TEST(SaveInPlace, WithoutAFileOfItsOwnItAsksWhereToExport) {
     {
         ExportPanelAnswer answer;
         answer.path = e.dir.filePath("blank.png");
-        e.editor.saveInPlace();
+        OutputOps::saveInPlace(e.editor);
         EXPECT_EQ(answer.runs, 1);
         EXPECT_TRUE(identify(answer.path).startsWith("PNG 30 20"));
         EXPECT_EQ(e.editor.statusText(), "Exported blank.png");
     }
     // A project: its package folder is never written as a photo.
     const QString package = e.dir.filePath("Trip.zantprj");
-    e.editor.saveProject(QUrl::fromLocalFile(package));
-    ASSERT_TRUE(e.editor.openProject(QUrl::fromLocalFile(package)));
+    ProjectOps::saveProject(e.editor, QUrl::fromLocalFile(package));
+    ASSERT_TRUE(ProjectOps::openProject(e.editor, QUrl::fromLocalFile(package)));
     {
         ExportPanelAnswer answer;
-        e.editor.saveInPlace();
+        OutputOps::saveInPlace(e.editor);
         EXPECT_EQ(answer.runs, 1);
         EXPECT_TRUE(ProjectPackage::isProjectPackage(package));
     }
@@ -270,13 +274,13 @@ TEST(SharePreviewImage, WritesAPrivateFileThatOutlivesTheRunAndShowsIt) {
         revealed << path;
         return FileReveal::Outcome::selectedInFileManager;
     });
-    e.editor.sharePreviewImage();
+    OutputOps::sharePreviewImage(e.editor);
     EXPECT_EQ(e.editor.statusText(), "Nothing to share");
     EXPECT_TRUE(revealed.isEmpty());
 
     e.openCamera();
-    e.editor.sharePreviewImage();
-    e.editor.sharePreviewImage();
+    OutputOps::sharePreviewImage(e.editor);
+    OutputOps::sharePreviewImage(e.editor);
     EXPECT_EQ(e.editor.statusText(), "Share file ready in temp");
     ASSERT_EQ(revealed.size(), 2);
     EXPECT_NE(revealed[0], revealed[1]) << "every share is a new file";
@@ -297,7 +301,7 @@ TEST(SharePreviewImage, WritesAPrivateFileThatOutlivesTheRunAndShowsIt) {
     const QString shareFolder = QFileInfo(revealed[0]).absolutePath();
     ASSERT_TRUE(QDir(shareFolder).removeRecursively());
     ASSERT_TRUE(fixtures::writeFile(shareFolder, {'x'}));
-    e.editor.sharePreviewImage();
+    OutputOps::sharePreviewImage(e.editor);
     EXPECT_EQ(e.editor.statusText(), "Share temp write failed");
     EXPECT_EQ(revealed.size(), 2);
     QFile::remove(shareFolder);
@@ -309,7 +313,7 @@ TEST(ProjectOpenPanel, APackageIsPickedAsOneItem) {
     ImageEditorViewModel editor;
     editor.createBlankCanvas(20, 20, true);
     const QString package = dir.filePath("Holiday.zantprj");
-    editor.saveProject(QUrl::fromLocalFile(package));
+    ProjectOps::saveProject(editor, QUrl::fromLocalFile(package));
     const QString legacy = dir.filePath("old.json");
     ASSERT_TRUE(fixtures::writeFile(legacy, {'{', '}'}));
 

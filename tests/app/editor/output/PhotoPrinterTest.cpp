@@ -2,6 +2,7 @@
 
 #include "app/editor/output/PhotoPrinter.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/output/OutputOperations.h"
 
 #include <QFileInfo>
 #include <QPageLayout>
@@ -85,7 +86,7 @@ TEST(PrintImage, APhotoPrintsAsOnePageFittedAndCentredInsideTheMargins) {
     p.open(400, 200);
     PrintAnswer answer;
     answer.pdf = p.dir.filePath("out.pdf");
-    p.editor.printImageWithSystemPanel();
+    OutputOps::printImageWithSystemPanel(p.editor);
     EXPECT_EQ(p.editor.statusText(), "Sent to printer / PDF");
     EXPECT_EQ(answer.docName, "wide.png");
     EXPECT_EQ(answer.marginsOffered, QMarginsF(36, 36, 36, 36));
@@ -114,7 +115,7 @@ TEST(PrintImage, ATallPhotoIsFittedToTheHeightAndThePageLayoutStaysForTheNextJob
     PrintAnswer answer;
     answer.pdf = p.dir.filePath("tall.pdf");
     answer.choosePage = QPageSize(QPageSize::Letter);
-    p.editor.printImageWithSystemPanel();
+    OutputOps::printImageWithSystemPanel(p.editor);
     ASSERT_EQ(p.editor.statusText(), "Sent to printer / PDF");
     QSize page;
     const QRect box = inkedBox(answer.pdf, &page);
@@ -126,7 +127,7 @@ TEST(PrintImage, ATallPhotoIsFittedToTheHeightAndThePageLayoutStaysForTheNextJob
 
     // The next job of the run starts from that paper with the same margins.
     answer.kind = PrintAnswer::Kind::cancel;
-    p.editor.printImageWithSystemPanel();
+    OutputOps::printImageWithSystemPanel(p.editor);
     EXPECT_EQ(answer.pageOffered.id(), QPageSize::Letter);
     EXPECT_EQ(answer.marginsOffered, QMarginsF(36, 36, 36, 36));
     EXPECT_EQ(PhotoPrinter::sharedPageLayout().margins(QPageLayout::Point), QMarginsF(36, 36, 36, 36));
@@ -137,20 +138,20 @@ TEST(PrintImage, NoPhotoCancelAndFailureEachSaySo) {
     Photo p;
     PrintAnswer answer;
     answer.pdf = p.dir.filePath("never.pdf");
-    p.editor.printImageWithSystemPanel();
+    OutputOps::printImageWithSystemPanel(p.editor);
     EXPECT_EQ(p.editor.statusText(), "Open a photo to print");
     EXPECT_EQ(answer.runs, 0) << "no dialog without a photo";
 
     p.open(80, 60);
     answer.kind = PrintAnswer::Kind::cancel;
-    p.editor.printImageWithSystemPanel();
+    OutputOps::printImageWithSystemPanel(p.editor);
     EXPECT_EQ(p.editor.statusText(), "Print cancelled");
     EXPECT_FALSE(QFileInfo::exists(answer.pdf));
 
     // The job itself fails (its file cannot be made): not a cancellation.
     answer.kind = PrintAnswer::Kind::pdf;
     answer.pdf = p.dir.filePath("no-such-folder/out.pdf");
-    p.editor.printImageWithSystemPanel();
+    OutputOps::printImageWithSystemPanel(p.editor);
     EXPECT_EQ(p.editor.statusText(), "Print failed");
 }
 

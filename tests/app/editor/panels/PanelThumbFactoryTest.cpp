@@ -5,6 +5,7 @@
 #include "PanelTestSupport.h"
 
 #include "support/SyntheticPhoto.h"
+#include "app/editor/adjustments/ToneOperations.h"
 
 #include <QScrollArea>
 
@@ -69,7 +70,7 @@ TEST_F(ThumbCache, AdjustmentChangesRenderNothingAgain) {
     cache.thumb(editor(), "light/b", make);
     EXPECT_EQ(cache.renderCount(), start + 2);
     // A new working image starts afresh.
-    editor().applyLevels(0, 0.5, 1);
+    ToneOps::applyLevels(editor(), 0, 0.5, 1);
     cache.thumb(editor(), "light/a", make);
     EXPECT_EQ(cache.renderCount(), start + 3);
     EXPECT_EQ(cache.source(editor())->extent(), Rect(0, 0, 72, 54));

@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "ProjectTestSupport.h"
+#include "app/editor/project/ProjectOperations.h"
 
 using namespace projecttest;
 
@@ -108,7 +109,7 @@ TEST_F(ProjectCommandTest, APhotoWithEverythingSavesAndReopensEqual) {
     const ColorAdjustments savedAdjustments = e.adjustments.get();
 
     const QString package = dir.filePath("projects/Trip.zantprj");
-    e.saveProject(QUrl::fromLocalFile(package));
+    ProjectOps::saveProject(e, QUrl::fromLocalFile(package));
     EXPECT_EQ(e.currentProjectURL.get(), QUrl::fromLocalFile(package));
     EXPECT_EQ(AppSettings::lastProjectURLPath(), package);
     EXPECT_EQ(AppSettings::studioProjectsFolderURL(), QUrl::fromLocalFile(dir.filePath("projects")));
@@ -119,7 +120,7 @@ TEST_F(ProjectCommandTest, APhotoWithEverythingSavesAndReopensEqual) {
     // Another photo ends the link; opening the package restores everything.
     ASSERT_TRUE(e.openImage(writePhoto("other.png", 10, 10)));
     EXPECT_FALSE(e.currentProjectURL->has_value());
-    ASSERT_TRUE(e.openProject(QUrl::fromLocalFile(package)));
+    ASSERT_TRUE(ProjectOps::openProject(e, QUrl::fromLocalFile(package)));
 
     EXPECT_EQ(e.statusText.get(), "Project restored \u00B7 2 text \u00B7 2 image \u00B7 2 figures");
     ASSERT_TRUE(e.document.get());
@@ -159,24 +160,24 @@ TEST_F(ProjectCommandTest, APhotoWithEverythingSavesAndReopensEqual) {
 
     // Saving the restored project writes the same record again.
     const QJsonObject first = QJsonDocument::fromJson(readBytes(package + "/project.json")).object();
-    e.saveProject();
+    ProjectOps::saveProject(e);
     EXPECT_TRUE(panels.isEmpty()) << "the current project is written without asking";
     EXPECT_EQ(QJsonDocument::fromJson(readBytes(package + "/project.json")).object(), first);
 }
 
 TEST_F(ProjectCommandTest, SaveProjectAsksOnlyWhenThePhotoHasNoProject) {
-    editor->saveProject();
+    ProjectOps::saveProject(*editor);
     EXPECT_EQ(editor->statusText.get(), "Open a photo first");
     EXPECT_TRUE(panels.isEmpty());
 
     ASSERT_TRUE(editor->openImage(writePhoto("IMG_1234.JPG", 16, 16)));
-    editor->saveProject();  // cancelled
+    ProjectOps::saveProject(*editor);  // cancelled
     EXPECT_EQ(suggested, QStringList{"IMG_1234_JPG.zantprj"});
     EXPECT_EQ(editor->statusText.get(), "Opened IMG_1234.JPG");
 
     // A name typed without the extension still becomes a package.
     panelAnswer = QUrl::fromLocalFile(dir.filePath("Holiday"));
-    editor->saveProject();
+    ProjectOps::saveProject(*editor);
     const QString package = dir.filePath("Holiday.zantprj");
     EXPECT_EQ(editor->statusText.get(), "Project saved \u2192 Holiday.zantprj");
     EXPECT_TRUE(ProjectPackage::isProjectPackage(package));
@@ -185,7 +186,7 @@ TEST_F(ProjectCommandTest, SaveProjectAsksOnlyWhenThePhotoHasNoProject) {
     // Deleted meanwhile: written anew at the same place, still without asking.
     QDir(package).removeRecursively();
     panels.clear();
-    editor->saveProject();
+    ProjectOps::saveProject(*editor);
     EXPECT_TRUE(panels.isEmpty());
     EXPECT_TRUE(ProjectPackage::isProjectPackage(package));
 
@@ -193,7 +194,7 @@ TEST_F(ProjectCommandTest, SaveProjectAsksOnlyWhenThePhotoHasNoProject) {
     const QByteArray before = readBytes(package + "/assets/working.png");
     ASSERT_TRUE(editor->openImage(writePhoto("b.png", 12, 12)));
     panelAnswer.reset();
-    editor->saveProject();
+    ProjectOps::saveProject(*editor);
     EXPECT_EQ(panels.size(), 1);
     EXPECT_EQ(readBytes(package + "/assets/working.png"), before);
 }
@@ -202,7 +203,7 @@ TEST_F(ProjectCommandTest, AFailedSaveSaysSoAndKeepsTheEarlierPackage) {
     ASSERT_TRUE(editor->openImage(writePhoto("a.png", 32, 32)));
     decorate();
     const QString package = dir.filePath("Keep.zantprj");
-    editor->saveProject(QUrl::fromLocalFile(package));
+    ProjectOps::saveProject(*editor, QUrl::fromLocalFile(package));
     const QMap<QString, QByteArray> before = snapshotTree(package);
 
     // A figure point that is not a number stops the save half-way, after the images.
@@ -210,7 +211,7 @@ TEST_F(ProjectCommandTest, AFailedSaveSaysSoAndKeepsTheEarlierPackage) {
         [](std::vector<CanvasFigureStroke>& strokes) { strokes[0].points[1].setY(std::numeric_limits<double>::quiet_NaN()); });
     editor->adjustments.mutate([](ColorAdjustments& a) { a.exposure = -3; });
     editor->statusText = QStringLiteral("before");
-    editor->saveProject();
+    ProjectOps::saveProject(*editor);
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_TRUE(alerts[0].contains("The earlier \u201CKeep.zantprj\u201D is unchanged.")) << alerts[0].toStdString();
     EXPECT_EQ(editor->statusText.get(), "before");
@@ -220,7 +221,7 @@ TEST_F(ProjectCommandTest, AFailedSaveSaysSoAndKeepsTheEarlierPackage) {
     // Without a photo nothing on disk is touched.
     editor->clearDocument();
     try {
-        editor->saveProject(QUrl::fromLocalFile(package));
+        ProjectOps::saveProject(*editor, QUrl::fromLocalFile(package));
         ADD_FAILURE() << "saved";
     } catch (const ProjectSaveError& e) {
         EXPECT_STREQ(e.what(), "No image to save in project");
@@ -233,7 +234,7 @@ TEST_F(ProjectCommandTest, AutosaveWritesOnlyWhileTheProjectsOwnPhotoIsOpen) {
     ImageEditorViewModel& e = *app.editor;
     ASSERT_TRUE(e.openImage(writePhoto("a.png", 24, 24)));
     const QString package = dir.filePath("Auto.zantprj");
-    e.saveProject(QUrl::fromLocalFile(package));
+    ProjectOps::saveProject(e, QUrl::fromLocalFile(package));
     auto exposure = [&] {
         return QJsonDocument::fromJson(readBytes(package + "/project.json")).object().value("adjustments").toObject().value("exposure").toDouble();
     };
@@ -251,7 +252,7 @@ TEST_F(ProjectCommandTest, AutosaveWritesOnlyWhileTheProjectsOwnPhotoIsOpen) {
     EXPECT_EQ(e.statusText.get(), "Opened other.png");
 
     // Reopening the project links it again.
-    ASSERT_TRUE(e.openProject(QUrl::fromLocalFile(package + "/project.json")));
+    ASSERT_TRUE(ProjectOps::openProject(e, QUrl::fromLocalFile(package + "/project.json")));
     e.adjustments.mutate([](ColorAdjustments& a) { a.exposure = 0.25; });
     clock.advance(AppViewModel::autoSaveIntervalMs);
     EXPECT_EQ(exposure(), 0.25);
@@ -260,7 +261,7 @@ TEST_F(ProjectCommandTest, AutosaveWritesOnlyWhileTheProjectsOwnPhotoIsOpen) {
 TEST_F(ProjectCommandTest, OnlyARealPackageBecomesTheCurrentProject) {
     ASSERT_TRUE(editor->openImage(writePhoto("a.png", 20, 20)));
     const QString package = dir.filePath("Real.zantprj");
-    editor->saveProject(QUrl::fromLocalFile(package));
+    ProjectOps::saveProject(*editor, QUrl::fromLocalFile(package));
 
     // The same files in a folder that is not a package open, but are no save target.
     const QString loose = dir.filePath("loose");
@@ -268,26 +269,26 @@ TEST_F(ProjectCommandTest, OnlyARealPackageBecomesTheCurrentProject) {
     ASSERT_TRUE(QFile::copy(package + "/project.json", loose + "/project.json"));
     ASSERT_TRUE(QFile::copy(package + "/assets/working.png", loose + "/assets/working.png"));
     panelAnswer = QUrl::fromLocalFile(loose + "/project.json");
-    editor->openProject();
+    ProjectOps::openProject(*editor);
     EXPECT_EQ(panels, QStringList{"Open Quilmar Studio project"});
     EXPECT_EQ(editor->statusText.get(),
               "Project opened \u2192 project.json \u00B7 not a .zantprj package: Save Project will ask where to save");
     EXPECT_FALSE(editor->currentProjectURL->has_value());
     EXPECT_NE(AppSettings::lastProjectURLPath(), loose);
-    ASSERT_TRUE(editor->openProject(QUrl::fromLocalFile(loose)));
+    ASSERT_TRUE(ProjectOps::openProject(*editor, QUrl::fromLocalFile(loose)));
     EXPECT_TRUE(editor->statusText->contains("not a .zantprj package")) << editor->statusText->toStdString();
 
     // Saving it afterwards asks where.
     panels.clear();
     panelAnswer.reset();
-    editor->saveProject();
+    ProjectOps::saveProject(*editor);
     EXPECT_EQ(panels.size(), 1);
 
     // A failed open changes nothing.
-    ASSERT_TRUE(editor->openProject(QUrl::fromLocalFile(package)));
+    ASSERT_TRUE(ProjectOps::openProject(*editor, QUrl::fromLocalFile(package)));
     const ImageDocumentRef doc = editor->document.get();
     ASSERT_TRUE(writeBytes(loose + "/project.json", R"({"textLayers": [{"text": "x"}]})"));
-    EXPECT_FALSE(editor->openProject(QUrl::fromLocalFile(loose)));
+    EXPECT_FALSE(ProjectOps::openProject(*editor, QUrl::fromLocalFile(loose)));
     EXPECT_EQ(editor->statusText.get(), "Invalid project.json");
     EXPECT_EQ(editor->document.get(), doc);
     EXPECT_EQ(editor->currentProjectURL.get(), QUrl::fromLocalFile(package));
@@ -299,7 +300,7 @@ TEST_F(ProjectCommandTest, LayersRestoreInZOrderAndSkippedItemsAreReported) {
     for (CanvasImageLayer* l : {&a, &b, &c}) l->pixels = layerPixels(6, 6);
     editor->layers().imageLayers = {a, b, c};
     const QString package = dir.filePath("Z.zantprj");
-    editor->saveProject(QUrl::fromLocalFile(package));
+    ProjectOps::saveProject(*editor, QUrl::fromLocalFile(package));
 
     // z 2, 0, 1 in the file: restored bottom to top as 0, 1, 2.
     QJsonObject o = QJsonDocument::fromJson(readBytes(package + "/project.json")).object();
@@ -318,7 +319,7 @@ TEST_F(ProjectCommandTest, LayersRestoreInZOrderAndSkippedItemsAreReported) {
     o.insert("imageLayers", layers);
     ASSERT_TRUE(writeBytes(package + "/project.json", QJsonDocument(o).toJson()));
 
-    ASSERT_TRUE(editor->openProject(QUrl::fromLocalFile(package)));
+    ASSERT_TRUE(ProjectOps::openProject(*editor, QUrl::fromLocalFile(package)));
     ASSERT_EQ(editor->layers().imageLayers->size(), 3u);
     EXPECT_EQ(editor->layers().imageLayers.get()[0].id, b.id);
     EXPECT_EQ(editor->layers().imageLayers.get()[1].id, c.id);
@@ -330,7 +331,7 @@ TEST_F(ProjectCommandTest, LayersRestoreInZOrderAndSkippedItemsAreReported) {
                             " \u00B7 skipped items stay in the package";
     EXPECT_EQ(editor->statusText.get(), "Project restored \u00B7 0 text \u00B7 3 image \u00B7 0 figures \u00B7 " + skipped);
     panelAnswer = QUrl::fromLocalFile(package);
-    editor->openProject();
+    ProjectOps::openProject(*editor);
     EXPECT_EQ(editor->statusText.get(), "Project opened \u2192 Z.zantprj \u00B7 " + skipped) << "the menu's status keeps it";
 }
 
@@ -345,7 +346,7 @@ TEST_F(ProjectCommandTest, SkippedItemsSurviveSaveProjectAndTheAutosave) {
     refused.pixels = layerPixels(6, 6);
     e.layers().imageLayers = {kept, refused};
     const QString package = dir.filePath("Keep.zantprj");
-    e.saveProject(QUrl::fromLocalFile(package));
+    ProjectOps::saveProject(e, QUrl::fromLocalFile(package));
 
     // One layer's file is too large to open, and the film mask is no image.
     const QByteArray tooLarge = pngDeclaring(25000, 21475);
@@ -358,7 +359,7 @@ TEST_F(ProjectCommandTest, SkippedItemsSurviveSaveProjectAndTheAutosave) {
 
     // Opened through the panel, which hands back the package's project.json.
     panelAnswer = QUrl::fromLocalFile(package + "/project.json");
-    e.openProject();
+    ProjectOps::openProject(e);
     EXPECT_TRUE(e.statusText->startsWith("Project opened \u2192 Keep.zantprj \u00B7 skipped: image layer"))
         << e.statusText->toStdString();
     EXPECT_TRUE(e.statusText->endsWith(" \u00B7 skipped items stay in the package")) << e.statusText->toStdString();
@@ -374,7 +375,7 @@ TEST_F(ProjectCommandTest, SkippedItemsSurviveSaveProjectAndTheAutosave) {
         EXPECT_EQ(back.record.filmMaskAsset, "assets/film-mask.png");
     };
     e.adjustments.mutate([](ColorAdjustments& a) { a.exposure = 0.5; });
-    e.saveProject();
+    ProjectOps::saveProject(e);
     EXPECT_EQ(e.statusText.get(), "Project saved \u2192 Keep.zantprj");
     stillThere("after Save Project");
     for (int pass = 0; pass < 2; ++pass) {
@@ -387,7 +388,7 @@ TEST_F(ProjectCommandTest, SkippedItemsSurviveSaveProjectAndTheAutosave) {
     // Another photo opened: its saves carry nothing of the project.
     ASSERT_TRUE(e.openImage(writePhoto("b.png", 10, 10)));
     const QString other = dir.filePath("Other.zantprj");
-    e.saveProject(QUrl::fromLocalFile(other));
+    ProjectOps::saveProject(e, QUrl::fromLocalFile(other));
     EXPECT_TRUE(ProjectPackage::readPackage(ProjectPackage::locate(other)).record.imageLayers.empty());
     EXPECT_FALSE(QFileInfo::exists(other + "/assets/film-mask.png"));
 }
@@ -395,7 +396,7 @@ TEST_F(ProjectCommandTest, SkippedItemsSurviveSaveProjectAndTheAutosave) {
 TEST_F(ProjectCommandTest, ALegacyProjectWorksOnAPrivateCopyOfItsPhoto) {
     ASSERT_TRUE(editor->openImage(writePhoto("a.png", 20, 20)));
     const QString package = dir.filePath("Current.zantprj");
-    editor->saveProject(QUrl::fromLocalFile(package));
+    ProjectOps::saveProject(*editor, QUrl::fromLocalFile(package));
 
     const QUrl photo = writePhoto("originals/beach.png", 40, 30);
     const QByteArray original = readBytes(photo.toLocalFile());
@@ -411,7 +412,7 @@ TEST_F(ProjectCommandTest, ALegacyProjectWorksOnAPrivateCopyOfItsPhoto) {
     ASSERT_TRUE(writeBytes(legacy, record.toPrettyJson()));
 
     panelAnswer = QUrl::fromLocalFile(legacy);
-    editor->openProject();
+    ProjectOps::openProject(*editor);
     EXPECT_EQ(editor->statusText.get(), "Project opened \u2192 beach-project.json");
     const ImageDocumentRef doc = editor->document.get();
     ASSERT_TRUE(doc && doc->fileURL);
@@ -427,7 +428,7 @@ TEST_F(ProjectCommandTest, ALegacyProjectWorksOnAPrivateCopyOfItsPhoto) {
 
     // Saving goes through the panel into a new package; the original photo is untouched.
     panelAnswer = QUrl::fromLocalFile(dir.filePath("Beach.zantprj"));
-    editor->saveProject();
+    ProjectOps::saveProject(*editor);
     EXPECT_EQ(editor->statusText.get(), "Project saved \u2192 Beach.zantprj");
     EXPECT_EQ(readBytes(photo.toLocalFile()), original);
 }

@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "platform/codecs/CodecFixtures.h"
+#include "app/editor/output/OutputOperations.h"
+#include "app/editor/project/ProjectOperations.h"
 
 namespace {
 
@@ -210,8 +212,8 @@ TEST_F(EditorWorkTest, ProjectSaveWritesTheStateOfTheMomentItWasAskedFor) {
     openAndSettle(writePNG("a.png", 12, 12));
     const QString package = dir.filePath("Trip.zantprj");
     std::optional<std::optional<QString>> outcome;
-    editor->saveProjectInBackground(QUrl::fromLocalFile(package),
-                                    [&](std::optional<QString> failure) { outcome = failure; });
+    ProjectOps::saveProjectInBackground(*editor, QUrl::fromLocalFile(package),
+                                        [&](std::optional<QString> failure) { outcome = failure; });
     editor->adjustments.mutate([](ColorAdjustments& a) { a.exposure = 1.5; });  // after the snapshot
     EXPECT_FALSE(QFileInfo::exists(package)) << "written on the worker only";
     EXPECT_FALSE(outcome.has_value());
@@ -228,8 +230,8 @@ TEST_F(EditorWorkTest, ProjectSaveWritesTheStateOfTheMomentItWasAskedFor) {
     // Failures come back as text.
     outcome.reset();
     editor->clearDocument();
-    editor->saveProjectInBackground(QUrl::fromLocalFile(package),
-                                    [&](std::optional<QString> failure) { outcome = failure; });
+    ProjectOps::saveProjectInBackground(*editor, QUrl::fromLocalFile(package),
+                                        [&](std::optional<QString> failure) { outcome = failure; });
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(outcome->value_or(QString()), "No image to save in project");
 }
@@ -237,7 +239,7 @@ TEST_F(EditorWorkTest, ProjectSaveWritesTheStateOfTheMomentItWasAskedFor) {
 TEST_F(EditorWorkTest, ASaveFinishingAfterAnotherPhotoOpenedDoesNotLinkThatPhoto) {
     openAndSettle(writePNG("a.png", 12, 12));
     const QString package = dir.filePath("A.zantprj");
-    editor->saveProjectInBackground(QUrl::fromLocalFile(package), {});
+    ProjectOps::saveProjectInBackground(*editor, QUrl::fromLocalFile(package), {});
     editor->openImage(writePNG("b.png", 14, 14));
     ASSERT_EQ(work.pendingCount(), 2);
     work.finish(1);  // b is installed first
@@ -257,7 +259,7 @@ TEST_F(EditorWorkTest, ExportRendersEncodesAndWritesOnAWorker) {
 
     const QString target = dir.filePath("out.png");
     answer = QUrl::fromLocalFile(target);
-    editor->exportCurrentImage(QStringLiteral("image/png"), 0.9);
+    OutputOps::exportCurrentImage(*editor, QStringLiteral("image/png"), 0.9);
     EXPECT_EQ(editor->statusText.get(), "Exporting out.png" + kEllipsis);
     EXPECT_FALSE(QFileInfo::exists(target));
     work.finishAll();
@@ -268,7 +270,7 @@ TEST_F(EditorWorkTest, ExportRendersEncodesAndWritesOnAWorker) {
     QStringList alerts;
     ModalAlert::setPresenter([&](const QString& title, const QString& message) { alerts << title + ": " + message; });
     answer = QUrl::fromLocalFile(dir.filePath("no-such-folder/out.png"));
-    editor->exportCurrentImage(QStringLiteral("image/png"), 0.9);
+    OutputOps::exportCurrentImage(*editor, QStringLiteral("image/png"), 0.9);
     work.finishAll();
     EXPECT_EQ(editor->statusText.get(), "Export failed: Destination failed");
     EXPECT_EQ(alerts, QStringList{"Export failed: Destination failed"});

@@ -1,11 +1,12 @@
 #include "../looks/EditorLooksTestFixture.h"
+#include "app/editor/text/QuickTextOperations.h"
 
 TEST_F(EditorLooksTest, QuickTextNeedsAPhotoAndSomeText) {
-    editor->applyTextOverlay();
+    QuickTextOps::applyTextOverlay(*editor);
     EXPECT_EQ(editor->statusText.get(), QStringLiteral("Open a photo first"));
     openFlat(200, 100);
     editor->text().textOverlay.mutate([](TextOverlaySettings& s) { s.text = QStringLiteral(" \n\t \r\n "); });
-    editor->applyTextOverlay();
+    QuickTextOps::applyTextOverlay(*editor);
     EXPECT_EQ(editor->statusText.get(), QStringLiteral("Enter some text first"));
     EXPECT_EQ(pixelSteps(), 0u);
 }
@@ -13,7 +14,7 @@ TEST_F(EditorLooksTest, QuickTextNeedsAPhotoAndSomeText) {
 TEST_F(EditorLooksTest, QuickTextBakesTheLookAndTheText) {
     openFlat(400, 200, 100, 100, 100);
     editor->adjustments.mutate([](ColorAdjustments& a) { a.exposure = 1; });
-    editor->applyTextOverlay();  // the default "Text"
+    QuickTextOps::applyTextOverlay(*editor);  // the default "Text"
     EXPECT_EQ(editor->statusText.get(), QStringLiteral("Text added"));
     EXPECT_EQ(editor->adjustments.get(), ColorAdjustments::defaultValue());
     EXPECT_EQ(pixelSteps(), 1u);
@@ -32,7 +33,7 @@ TEST_F(EditorLooksTest, QuickTextOnAnUnadjustedPhotoTouchesOnlyItsTiles) {
     openFlat(2048, 1024);
     const imaging::TiledImage before = editor->workingTiles();
     editor->text().textOverlay.mutate([](TextOverlaySettings& s) { s.fontSize = 40; s.text = QStringLiteral("tag"); });
-    editor->applyTextOverlay();
+    QuickTextOps::applyTextOverlay(*editor);
     EXPECT_GT(editor->workingTiles().sharedTileCount(before), before.tileCount() - 12);
 }
 
@@ -44,7 +45,7 @@ TEST_F(EditorLooksTest, LeadingSpacesAreDrawnWithTheText) {
             s.shadow = s.dropShadow = s.outline = false;
             s.alignment = 0;
         });
-        editor->applyTextOverlay();
+        QuickTextOps::applyTextOverlay(*editor);
         for (int x = 0; x < 600; ++x)
             for (int y = 60; y < 140; y += 2)
                 if (workingPixel(x, y)[1] < 90) return x;

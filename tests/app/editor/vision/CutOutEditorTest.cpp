@@ -2,6 +2,7 @@
 #include "VisionTestSupport.h"
 
 #include "platform/tasks/WorkExecutor.h"
+#include "app/editor/geometry/GeometryOperations.h"
 
 using namespace VisionTestSupport;
 
@@ -106,7 +107,7 @@ TEST_F(CutOutEditorTest, AResultForAChangedPhotoIsDropped) {
     openPhoto(200, 100);
     work.finishAll();
     editor->runRemoveBackground();
-    editor->flipHorizontal();
+    GeometryOps::flipHorizontal(*editor);
     work.finishAll();
     EXPECT_EQ(editor->statusText(), QStringLiteral("Background removal dropped \u2014 the photo changed meanwhile"));
     EXPECT_EQ(undoSteps(), 1u) << "only the flip";

@@ -4,6 +4,7 @@
 #include "app/editor/vision/OCRTextPatch.h"
 #include "platform/tasks/WorkExecutor.h"
 #include "platform/vision/VisionError.h"
+#include "app/editor/geometry/GeometryOperations.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -102,7 +103,7 @@ TEST_F(TextRecognitionTest, StaleAndOverlappingRunsAreHandled) {
     editor->runSelectTextInPhoto();
     editor->runSelectTextInPhoto();
     EXPECT_EQ(editor->statusText(), QStringLiteral("Text recognition is already running"));
-    editor->rotateLeft();  // the photo changes while the job runs
+    GeometryOps::rotateLeft(*editor);  // the photo changes while the job runs
     work.finishAll();
     EXPECT_EQ(editor->statusText(), QStringLiteral("Text recognition dropped \u2014 the photo changed meanwhile"));
     EXPECT_TRUE(editor->vision().ocrLines().empty());
@@ -127,11 +128,11 @@ TEST_F(TextRecognitionTest, GeometryChangesDropTheLines) {
         const char* name;
         std::function<void(ImageEditorViewModel&)> change;
     } cases[] = {
-        {"rotate", [](ImageEditorViewModel& e) { e.rotateRight(); }},
-        {"flip", [](ImageEditorViewModel& e) { e.flipHorizontal(); }},
-        {"straighten", [](ImageEditorViewModel& e) { e.straighten(3); }},
-        {"crop", [](ImageEditorViewModel& e) { e.applyCropAspect(1, 1); }},
-        {"resize", [](ImageEditorViewModel& e) { e.resizeLongEdge(100); }},
+        {"rotate", [](ImageEditorViewModel& e) { GeometryOps::rotateRight(e); }},
+        {"flip", [](ImageEditorViewModel& e) { GeometryOps::flipHorizontal(e); }},
+        {"straighten", [](ImageEditorViewModel& e) { GeometryOps::straighten(e, 3); }},
+        {"crop", [](ImageEditorViewModel& e) { GeometryOps::applyCropAspect(e, 1, 1); }},
+        {"resize", [](ImageEditorViewModel& e) { GeometryOps::resizeLongEdge(e, 100); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,6 +2,9 @@
 // catalogue's fixed settings, magic colour, the HDR look and the presets it
 // hands over to. The working image is never touched.
 
+#include "app/editor/adjustments/AdjustmentEffectOperations.h"
+
+#include "app/editor/looks/LookOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 
 #include <algorithm>
@@ -27,7 +30,9 @@ const std::vector<AdjustmentEffect>& adjustmentEffects() {
         {"Auto Levels", {{&ColorAdjustments::contrast, 1.18}, {&ColorAdjustments::exposure, 0.06}}},
         {"Auto Contrast", {{&ColorAdjustments::contrast, 1.28}}},
         {"Dehaze",
-         {{&ColorAdjustments::contrast, 1.15}, {&ColorAdjustments::exposure, 0.1}, {&ColorAdjustments::saturation, 1.1}}},
+         {{&ColorAdjustments::contrast, 1.15},
+          {&ColorAdjustments::exposure, 0.1},
+          {&ColorAdjustments::saturation, 1.1}}},
         {"Shadows/Highlights", {{&ColorAdjustments::shadows, 0.35}, {&ColorAdjustments::highlights, 0.25}}},
         {"Vignette", {{&ColorAdjustments::vignette, 1.4}}},
         {"Remove Color Cast", {{&ColorAdjustments::temperature, 6500}, {&ColorAdjustments::tint, 0}}},
@@ -40,40 +45,40 @@ const std::vector<AdjustmentEffect>& adjustmentEffects() {
 
 }  // namespace
 
-void ImageEditorViewModel::applyMagicColor() {
-    if (!hasDocument()) return;
-    pushAdjustmentHistory();
-    ColorAdjustments next = adjustments.get();
+void AdjustmentEffectOps::applyMagicColor(ImageEditorViewModel& editor) {
+    if (!editor.hasDocument()) return;
+    editor.pushAdjustmentHistory();
+    ColorAdjustments next = editor.adjustments.get();
     next.contrast = std::min(next.contrast + 0.12, 1.5);
     next.saturation = std::min(next.saturation + 0.35, 2.0);
     next.vibranceProxy = true;
-    adjustments = next;
-    statusText = QStringLiteral("Magic Color applied");
+    editor.adjustments = next;
+    editor.statusText = QStringLiteral("Magic Color applied");
 }
 
-void ImageEditorViewModel::applyHDRLook() {
-    if (!hasDocument()) return;
-    pushAdjustmentHistory();
-    ColorAdjustments next = adjustments.get();
+void AdjustmentEffectOps::applyHDRLook(ImageEditorViewModel& editor) {
+    if (!editor.hasDocument()) return;
+    editor.pushAdjustmentHistory();
+    ColorAdjustments next = editor.adjustments.get();
     next.contrast = 1.2;
     next.highlights = 0.4;
     next.shadows = 0.35;
     next.clarityFeel = true;
-    adjustments = next;
-    statusText = QStringLiteral("HDR look applied");
+    editor.adjustments = next;
+    editor.statusText = QStringLiteral("HDR look applied");
 }
 
-bool ImageEditorViewModel::applyAdjustmentEffect(const QString& name) {
+bool AdjustmentEffectOps::applyAdjustmentEffect(ImageEditorViewModel& editor, const QString& name) {
     if (name == QLatin1String("Auto Color") || name == QLatin1String("Magic Color")) {
-        applyMagicColor();
+        applyMagicColor(editor);
         return true;
     }
     if (name == QLatin1String("Chrome") || name == QLatin1String("Cellophane")) {
-        applyFilterPreset(FilterPreset::chrome);
+        LookOps::applyFilterPreset(editor, FilterPreset::chrome);
         return true;
     }
     if (name == QLatin1String("Noir")) {
-        applyFilterPreset(FilterPreset::noir);
+        LookOps::applyFilterPreset(editor, FilterPreset::noir);
         return true;
     }
     const auto& table = adjustmentEffects();
@@ -81,7 +86,8 @@ bool ImageEditorViewModel::applyAdjustmentEffect(const QString& name) {
                                  [&](const AdjustmentEffect& e) { return name == QLatin1String(e.name); });
     if (it == table.end()) return false;
     // Values are set, not added, each as a change of its own; no history step.
-    for (const FieldWrite& w : it->writes) adjustments.mutate([&](ColorAdjustments& a) { a.*(w.field) = w.value; });
-    statusText = name;
+    for (const FieldWrite& w : it->writes)
+        editor.adjustments.mutate([&](ColorAdjustments& a) { a.*(w.field) = w.value; });
+    editor.statusText = name;
     return true;
 }

@@ -1,4 +1,6 @@
 // Resize: the photo's long edge to a number of pixels, keeping its aspect.
+#include "app/editor/geometry/GeometryOperations.h"
+
 #include "app/editor/geometry/ResizeDialog.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/Filters.h"
@@ -12,45 +14,45 @@ constexpr double kMaxSide = 30000;
 constexpr double kMinLongEdge = 16;
 }  // namespace
 
-void ImageEditorViewModel::presentResizeDialog() {
-    if (!hasDocument()) return;
-    const QSizeF size = imagePixelSize();
+void GeometryOps::presentResizeDialog(ImageEditorViewModel& editor) {
+    if (!editor.hasDocument()) return;
+    const QSizeF size = editor.imagePixelSize();
     const std::optional<QString> text = ResizeDialog::ask(qint64(size.width()), qint64(size.height()));
     if (!text) return;
     const std::optional<double> longEdge = ResizeDialog::parseLongEdge(*text);
     if (!longEdge) {
-        statusText = QStringLiteral("Resize needs a number of pixels, such as 1920");
+        editor.statusText = QStringLiteral("Resize needs a number of pixels, such as 1920");
         return;
     }
     if (!(*longEdge > kMinLongEdge)) {
-        statusText = QStringLiteral("Resize needs a long edge above 16 pixels");
+        editor.statusText = QStringLiteral("Resize needs a long edge above 16 pixels");
         return;
     }
-    resizeLongEdge(*longEdge);
+    resizeLongEdge(editor, *longEdge);
 }
 
-bool ImageEditorViewModel::resizeLongEdge(double longEdge) {
-    if (!hasDocument()) return false;
+bool GeometryOps::resizeLongEdge(ImageEditorViewModel& editor, double longEdge) {
+    if (!editor.hasDocument()) return false;
     if (!std::isfinite(longEdge)) {
-        statusText = QStringLiteral("Resize needs a finite long edge");
+        editor.statusText = QStringLiteral("Resize needs a finite long edge");
         return false;
     }
     if (longEdge <= kMinLongEdge) return false;
-    const std::optional<imaging::Image> source = currentSourceImage();
-    const QSizeF size = imagePixelSize();
+    const std::optional<imaging::Image> source = editor.currentSourceImage();
+    const QSizeF size = editor.imagePixelSize();
     const double currentLongEdge = std::max(size.width(), size.height());
     if (!source || !(currentLongEdge > 0)) return false;
     const double s = longEdge / currentLongEdge;
     const imaging::AffineTransform scale = imaging::AffineTransform::scale(s, s);
     const imaging::Rect result = scale.apply(source->extent()).integral();
     if (!result.isFinite() || result.width > kMaxSide || result.height > kMaxSide) {
-        statusText = QStringLiteral("Image too large to resize: the result would exceed 30000 pixels per side");
+        editor.statusText = QStringLiteral("Image too large to resize: the result would exceed 30000 pixels per side");
         return false;
     }
-    replaceWorkingImage(imaging::affineTransform(*source, scale), true);
-    vision().forgetRecognizedText();
+    editor.replaceWorkingImage(imaging::affineTransform(*source, scale), true);
+    editor.vision().forgetRecognizedText();
     // The adjustments are not baked in; the undo step keeps them.
-    resetAdjustmentsAfterCommit();
-    statusText = QStringLiteral("Resized long edge \u2192 ") + QString::number(qint64(std::trunc(longEdge)));
+    editor.resetAdjustmentsAfterCommit();
+    editor.statusText = QStringLiteral("Resized long edge \u2192 ") + QString::number(qint64(std::trunc(longEdge)));
     return true;
 }

@@ -1,4 +1,6 @@
 // The effect catalogue's dispatch and the completion every image effect shares.
+#include "app/editor/effects/EffectOperations.h"
+
 #include "app/editor/effects/EffectCatalogue.h"
 #include "app/editor/effects/ImageUpscaler.h"
 #include "app/editor/session/ImageEditorViewModel.h"
@@ -18,25 +20,27 @@ QString tooLargeText(const QString& name) {
 
 }  // namespace
 
-void ImageEditorViewModel::applyEditEffect(const QString& name) { applyEditEffect(name, [] {}); }
+void EffectOps::applyEditEffect(ImageEditorViewModel& editor, const QString& name) {
+    applyEditEffect(editor, name, [] {});
+}
 
-void ImageEditorViewModel::applyEditEffect(const QString& name, const std::function<void()>& done) {
+void EffectOps::applyEditEffect(ImageEditorViewModel& editor, const QString& name, const std::function<void()>& done) {
     const std::function<void()> finish = done ? done : [] {};
-    const std::optional<imaging::Image> source = currentSourceImage();
+    const std::optional<imaging::Image> source = editor.currentSourceImage();
     if (!source) {
         finish();
         return;
     }
     const EffectRow* row = EffectCatalogue::row(name);
     if (row && row->run) {
-        row->run(*this, name, finish);
+        row->run(editor, name, finish);
         return;
     }
     imaging::Image result;
     try {
-        result = row ? row->image(EffectInput{*source, name, *this}) : EffectCatalogue::defaultLook(*source);
+        result = row ? row->image(EffectInput{*source, name, editor}) : EffectCatalogue::defaultLook(*source);
     } catch (const ImageUpscaler::TooLarge&) {
-        statusText = tooLargeText(name);
+        editor.statusText = tooLargeText(name);
         finish();
         return;
     }
@@ -44,19 +48,19 @@ void ImageEditorViewModel::applyEditEffect(const QString& name, const std::funct
     // A side beyond what the editor keeps would collapse the photo: commit
     // nothing and keep the adjustments.
     if (tooLarge(result.extent())) {
-        statusText = tooLargeText(name);
+        editor.statusText = tooLargeText(name);
         finish();
         return;
     }
-    replaceWorkingImage(result, true);
+    editor.replaceWorkingImage(result, true);
     // Dropped, not baked in; undo brings them back with the pixels.
-    resetAdjustmentsAfterCommit();
-    statusText = name + QStringLiteral(" applied");
+    editor.resetAdjustmentsAfterCommit();
+    editor.statusText = name + QStringLiteral(" applied");
     finish();
 }
 
-void ImageEditorViewModel::cropCenterPercent(double fraction) {
-    const std::optional<imaging::Image> source = currentSourceImage();
+void EffectOps::cropCenterPercent(ImageEditorViewModel& editor, double fraction) {
+    const std::optional<imaging::Image> source = editor.currentSourceImage();
     if (!source || !std::isfinite(fraction) || !(fraction > 0)) return;
     const double f = std::min(fraction, 1.0);
     // Whole pixels: a half pixel at an edge would leave a half-transparent row.
@@ -66,7 +70,7 @@ void ImageEditorViewModel::cropCenterPercent(double fraction) {
     const double x = e.minX() + std::floor((e.width - w) / 2), y = e.minY() + std::floor((e.height - h) / 2);
     const imaging::Image cut =
         source->cropped(imaging::Rect(x, y, w, h)).transformed(imaging::AffineTransform::translation(-x, -y));
-    replaceWorkingImage(cut, true);
-    resetAdjustmentsAfterCommit();
-    statusText = QStringLiteral("Cropped to %1% center").arg(qint64(std::trunc(f * 100)));
+    editor.replaceWorkingImage(cut, true);
+    editor.resetAdjustmentsAfterCommit();
+    editor.statusText = QStringLiteral("Cropped to %1% center").arg(qint64(std::trunc(f * 100)));
 }

@@ -1,4 +1,6 @@
 // Quarter and half turns, mirror flips, and straightening by a free angle.
+#include "app/editor/geometry/GeometryOperations.h"
+
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/Filters.h"
 
@@ -41,50 +43,50 @@ constexpr double kPrintableLimit = 9223372036854775808.0;
 
 }  // namespace
 
-void ImageEditorViewModel::rotateLeft() {
-    commitTurn(*this, [](const imaging::Image& s) { return imaging::oriented(s, kQuarterTurnCounterClockwise); });
+void GeometryOps::rotateLeft(ImageEditorViewModel& editor) {
+    commitTurn(editor, [](const imaging::Image& s) { return imaging::oriented(s, kQuarterTurnCounterClockwise); });
 }
 
-void ImageEditorViewModel::rotateRight() {
-    commitTurn(*this, [](const imaging::Image& s) { return imaging::oriented(s, kQuarterTurnClockwise); });
+void GeometryOps::rotateRight(ImageEditorViewModel& editor) {
+    commitTurn(editor, [](const imaging::Image& s) { return imaging::oriented(s, kQuarterTurnClockwise); });
 }
 
-void ImageEditorViewModel::rotate180() {
-    commitTurn(*this, [](const imaging::Image& s) { return imaging::oriented(s, kHalfTurn); });
+void GeometryOps::rotate180(ImageEditorViewModel& editor) {
+    commitTurn(editor, [](const imaging::Image& s) { return imaging::oriented(s, kHalfTurn); });
 }
 
-void ImageEditorViewModel::flipHorizontal() { commitTurn(*this, &mirrorLeftRight); }
+void GeometryOps::flipHorizontal(ImageEditorViewModel& editor) { commitTurn(editor, &mirrorLeftRight); }
 
-void ImageEditorViewModel::flipVertical() { commitTurn(*this, &mirrorTopBottom); }
+void GeometryOps::flipVertical(ImageEditorViewModel& editor) { commitTurn(editor, &mirrorTopBottom); }
 
-void ImageEditorViewModel::straighten(double byDegrees) {
-    const std::optional<imaging::Image> source = currentSourceImage();
+void GeometryOps::straighten(ImageEditorViewModel& editor, double byDegrees) {
+    const std::optional<imaging::Image> source = editor.currentSourceImage();
     if (!source) return;
     if (!std::isfinite(byDegrees) || std::fabs(byDegrees) >= kPrintableLimit) {
-        statusText = QStringLiteral("Straighten angle out of range");
+        editor.statusText = QStringLiteral("Straighten angle out of range");
         return;
     }
-    crop().straightenDegrees = byDegrees;
+    editor.crop().straightenDegrees = byDegrees;
     // The angle reaches the filter in single precision.
     const float radians = float(byDegrees * M_PI / 180.0);
     const imaging::Image turned = imaging::straightenFilter(*source, radians);
     if (turned.isEmpty()) return;
     // The photo keeps its exact size; the adjustments stay.
-    replaceWorkingImage(turned.cropped(source->extent()), true);
-    vision().forgetRecognizedText();
-    statusText = QStringLiteral("Straightened ") + QString::number(byDegrees, 'f', 1) + QChar(0x00B0);
+    editor.replaceWorkingImage(turned.cropped(source->extent()), true);
+    editor.vision().forgetRecognizedText();
+    editor.statusText = QStringLiteral("Straightened ") + QString::number(byDegrees, 'f', 1) + QChar(0x00B0);
 }
 
-void ImageEditorViewModel::presentStraightenDialog() {
-    if (!hasDocument()) return;
-    crop().straightenDraftDegrees = 0.0;
-    crop().showStraightenSheet = true;
+void GeometryOps::presentStraightenDialog(ImageEditorViewModel& editor) {
+    if (!editor.hasDocument()) return;
+    editor.crop().straightenDraftDegrees = 0.0;
+    editor.crop().showStraightenSheet = true;
 }
 
-void ImageEditorViewModel::applyStraightenDraft() {
-    const double draft = crop().straightenDraftDegrees();
-    crop().showStraightenSheet = false;
-    straighten(std::clamp(draft, -45.0, 45.0));
+void GeometryOps::applyStraightenDraft(ImageEditorViewModel& editor) {
+    const double draft = editor.crop().straightenDraftDegrees();
+    editor.crop().showStraightenSheet = false;
+    straighten(editor, std::clamp(draft, -45.0, 45.0));
 }
 
-void ImageEditorViewModel::cancelStraightenSheet() { crop().showStraightenSheet = false; }
+void GeometryOps::cancelStraightenSheet(ImageEditorViewModel& editor) { editor.crop().showStraightenSheet = false; }

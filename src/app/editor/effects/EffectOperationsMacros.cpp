@@ -1,4 +1,6 @@
-// Favourites, macros and the running macro recording.
+// Favourites and macros: stored under names and run again.
+
+#include "app/editor/effects/EffectOperations.h"
 
 #include "app/core/JsonFields.h"
 #include "app/editor/adjustments/FavoriteSnapshot.h"
@@ -32,48 +34,41 @@ void addName(Published<QStringList>& names, const QString& name, int cap, const 
 
 }  // namespace
 
-void ImageEditorViewModel::recordMacroStep(const QString& step) {
-    effects().pendingMacroSteps.mutate([&](QStringList& steps) {
-        steps.append(step);
-        if (steps.size() > maxPendingMacroSteps) steps.remove(0, steps.size() - maxPendingMacroSteps);
-    });
-}
-
-void ImageEditorViewModel::saveFavorite(const QString& named) {
+void EffectOps::saveFavorite(ImageEditorViewModel& editor, const QString& named) {
     QByteArray data;
     try {
-        data = QJsonDocument(FavoriteSnapshot(adjustments.get()).toJson()).toJson(QJsonDocument::Compact);
+        data = QJsonDocument(FavoriteSnapshot(editor.adjustments.get()).toJson()).toJson(QJsonDocument::Compact);
     } catch (const JsonRecordError&) {
         return;  // a value JSON cannot hold: nothing stored
     }
     UserDefaults::standard().setData(favoriteKey(named), data);
-    addName(effects().favoriteNames, named, kMaxFavorites, "ravu.favorites");
-    statusText = QStringLiteral("Favorite saved: ") + named;
+    addName(editor.effects().favoriteNames, named, kMaxFavorites, "ravu.favorites");
+    editor.statusText = QStringLiteral("Favorite saved: ") + named;
 }
 
-void ImageEditorViewModel::loadFavorite(const QString& named) {
+void EffectOps::loadFavorite(ImageEditorViewModel& editor, const QString& named) {
     const std::optional<QByteArray> data = UserDefaults::standard().data(favoriteKey(named));
     const QJsonDocument json = data ? QJsonDocument::fromJson(*data) : QJsonDocument();
     if (!json.isObject()) {
-        statusText = QStringLiteral("Favorite missing");
+        editor.statusText = QStringLiteral("Favorite missing");
         return;
     }
     ColorAdjustments loaded;
     try {
         loaded = FavoriteSnapshot::fromJson(json.object()).toAdjustments();
     } catch (const JsonRecordError&) {
-        statusText = QStringLiteral("Favorite missing");
+        editor.statusText = QStringLiteral("Favorite missing");
         return;
     }
-    adjustments = loaded;
-    statusText = QStringLiteral("Favorite: ") + named;
+    editor.adjustments = loaded;
+    editor.statusText = QStringLiteral("Favorite: ") + named;
 }
 
-void ImageEditorViewModel::saveMacro(const QString& named, const QStringList& steps) {
+void EffectOps::saveMacro(ImageEditorViewModel& editor, const QString& named, const QStringList& steps) {
     UserDefaults::standard().setStringList(macroKey(named), steps);
-    addName(effects().macroNames, named, kMaxMacros, "ravu.macros");
-    statusText = QStringLiteral("Macro saved: ") + named + QStringLiteral(" (") + QString::number(steps.size()) +
-                 QStringLiteral(" steps)");
+    addName(editor.effects().macroNames, named, kMaxMacros, "ravu.macros");
+    editor.statusText = QStringLiteral("Macro saved: ") + named + QStringLiteral(" (") + QString::number(steps.size()) +
+                        QStringLiteral(" steps)");
 }
 
 namespace {
@@ -86,10 +81,10 @@ struct MacroRun {
 
 }  // namespace
 
-void ImageEditorViewModel::runMacro(const QString& named) {
+void EffectOps::runMacro(ImageEditorViewModel& editor, const QString& named) {
     const QStringList steps = UserDefaults::standard().stringList(macroKey(named)).value_or(QStringList());
     if (steps.isEmpty()) {
-        statusText = QStringLiteral("Macro empty: ") + named;
+        editor.statusText = QStringLiteral("Macro empty: ") + named;
         return;
     }
     auto run = std::make_shared<MacroRun>(MacroRun{named, steps, 0});
@@ -97,14 +92,14 @@ void ImageEditorViewModel::runMacro(const QString& named) {
     // completes later (a cut-out) never lands over the steps after it.
     auto proceed = std::make_shared<std::function<void()>>();
     std::weak_ptr<std::function<void()>> weak = proceed;
-    QPointer<ImageEditorViewModel> self(this);
+    QPointer<ImageEditorViewModel> self(&editor);
     *proceed = [self, run, weak] {
         while (self && run->next < run->steps.size()) {
             // Whoever calls this holds it; a pending step's callback holds it in turn.
             const std::shared_ptr<std::function<void()>> again = weak.lock();
             auto finishedInline = std::make_shared<bool>(false);
             auto returned = std::make_shared<bool>(false);
-            self->applyEditEffect(run->steps[run->next++], [again, finishedInline, returned] {
+            applyEditEffect(*self, run->steps[run->next++], [again, finishedInline, returned] {
                 if (*returned)
                     (*again)();  // an asynchronous step: carry on from here
                 else

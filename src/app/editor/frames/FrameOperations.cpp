@@ -1,5 +1,7 @@
 // The frame category: a live preview of the picked frame and its bake.
 
+#include "app/editor/frames/FrameOperations.h"
+
 #include "app/editor/adjustments/AdjustmentStages.h"
 #include "app/editor/frames/FrameGeometry.h"
 #include "app/editor/session/ImageEditorViewModel.h"
@@ -24,78 +26,79 @@ std::optional<QString> tooLargeStatus(PhotoFrameStyle style, const imaging::Rect
 
 }  // namespace
 
-void ImageEditorViewModel::refreshFrameLivePreview() {
-    const PhotoFrameStyle style = looks().selectedFrame.get();
-    const std::optional<imaging::Image> source = currentSourceImage();
+void FrameOps::refreshFrameLivePreview(ImageEditorViewModel& editor) {
+    const PhotoFrameStyle style = editor.looks().selectedFrame.get();
+    const std::optional<imaging::Image> source = editor.currentSourceImage();
     if (style == PhotoFrameStyle::none || !source) {
-        frameLivePreviewImage = std::nullopt;
-        looks().framePreviewSource.reset();
+        editor.frameLivePreviewImage = std::nullopt;
+        editor.looks().framePreviewSource.reset();
         return;
     }
     const imaging::Rect extent = ImageProcessingManager::safeExtent(*source);
     if (const std::optional<QString> refusal = tooLargeStatus(style, extent)) {
-        frameLivePreviewImage = std::nullopt;
-        statusText = *refusal;
+        editor.frameLivePreviewImage = std::nullopt;
+        editor.statusText = *refusal;
         return;
     }
-    const ColorAdjustments with = adjustments.get();
+    const ColorAdjustments with = editor.adjustments.get();
     const FrameLayout layout = FrameGeometry::layout(style, extent.width, extent.height);
     const double scale = kPreviewLongEdge / std::max(layout.canvasWidth, layout.canvasHeight);
 
     imaging::Image framed;
     if (scale >= 1 || readsNeighbouringPixels(with)) {
         // Small enough as it is, or a stage must see the full-size pixels first.
-        framed = frameText.applyFrame(style, renderAdjustedWithMasks(*source, with));
+        framed = editor.frameText.applyFrame(style, editor.renderAdjustedWithMasks(*source, with));
     } else {
         // Frame a scaled copy at the preview's scale: the same picture as the
         // full-size frame scaled down, without rendering the full size. The
         // copy is kept while frames are tried one after another.
-        std::optional<LooksPart::FramePreviewSource>& cached = looks().framePreviewSource;
+        std::optional<LooksPart::FramePreviewSource>& cached = editor.looks().framePreviewSource;
         if (!cached || !cached->source.isSameRecipe(*source) || cached->scale != scale) {
             const imaging::Image scaled = source->transformed(imaging::AffineTransform::scale(scale, scale));
             cached = LooksPart::FramePreviewSource{
                 *source, scale,
-                imaging::TiledImage::materialize(scaled, *processor.context(), imaging::TiledImage::Keep::eightBitCopy)};
+                imaging::TiledImage::materialize(scaled, *editor.processor.context(),
+                                                 imaging::TiledImage::Keep::eightBitCopy)};
         }
         const imaging::Image proxy = cached->tiles.image();
-        imaging::Image adjusted = processor.render(proxy, with);
-        if (const std::optional<imaging::Image> mask = activeAdjustmentMaskCIImage()) {
+        imaging::Image adjusted = editor.processor.render(proxy, with);
+        if (const std::optional<imaging::Image> mask = editor.activeAdjustmentMaskCIImage()) {
             const imaging::Image scaledMask =
                 imaging::affineTransform(*mask, imaging::AffineTransform::scale(scale, scale));
             adjusted = imaging::crop(imaging::blendWithMask(adjusted, proxy, scaledMask), proxy.extent());
         }
-        framed = frameText.applyFrame(style, adjusted, extent.width, extent.height, scale);
+        framed = editor.frameText.applyFrame(style, adjusted, extent.width, extent.height, scale);
     }
-    QImage bitmap = processor.makeCGImage(framed, kPreviewLongEdge);
+    QImage bitmap = editor.processor.makeCGImage(framed, kPreviewLongEdge);
     if (bitmap.isNull()) {
-        frameLivePreviewImage = std::nullopt;
+        editor.frameLivePreviewImage = std::nullopt;
         return;
     }
-    frameLivePreviewImage = std::move(bitmap);
-    statusText = QStringLiteral("Frame preview: ") + title(style) + QStringLiteral(" — Apply to bake");
+    editor.frameLivePreviewImage = std::move(bitmap);
+    editor.statusText = QStringLiteral("Frame preview: ") + title(style) + QStringLiteral(" — Apply to bake");
 }
 
-void ImageEditorViewModel::applySelectedFrame() {
-    const std::optional<imaging::Image> composed = renderedCIImageWithoutFigures();
+void FrameOps::applySelectedFrame(ImageEditorViewModel& editor) {
+    const std::optional<imaging::Image> composed = editor.renderedCIImageWithoutFigures();
     if (!composed) {
-        statusText = QStringLiteral("Open a photo first");
+        editor.statusText = QStringLiteral("Open a photo first");
         return;
     }
-    const PhotoFrameStyle style = looks().selectedFrame.get();
+    const PhotoFrameStyle style = editor.looks().selectedFrame.get();
     if (style == PhotoFrameStyle::none) {
-        statusText = QStringLiteral("Pick a frame style first");
+        editor.statusText = QStringLiteral("Pick a frame style first");
         return;
     }
     if (const std::optional<QString> refusal = tooLargeStatus(style, ImageProcessingManager::safeExtent(*composed))) {
-        frameLivePreviewImage = std::nullopt;
-        statusText = *refusal;
+        editor.frameLivePreviewImage = std::nullopt;
+        editor.statusText = *refusal;
         return;
     }
-    replaceWorkingImage(frameText.applyFrame(style, *composed), true);
-    vision().forgetRecognizedText();
-    resetAdjustmentsAfterCommit();
-    looks().selectedFilter = FilterPreset::original;
-    frameLivePreviewImage = std::nullopt;
-    looks().framePreviewSource.reset();  // made from the photo before the frame
-    statusText = QStringLiteral("Frame applied: ") + title(style);
+    editor.replaceWorkingImage(editor.frameText.applyFrame(style, *composed), true);
+    editor.vision().forgetRecognizedText();
+    editor.resetAdjustmentsAfterCommit();
+    editor.looks().selectedFilter = FilterPreset::original;
+    editor.frameLivePreviewImage = std::nullopt;
+    editor.looks().framePreviewSource.reset();  // made from the photo before the frame
+    editor.statusText = QStringLiteral("Frame applied: ") + title(style);
 }

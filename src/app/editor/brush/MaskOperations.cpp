@@ -1,14 +1,16 @@
 // Painting the film and colour masks that limit the live adjustments, their
 // canvas overlay, baking the adjustments through them and clearing them.
 
+#include "app/editor/brush/MaskOperations.h"
+
 #include "app/editor/brush/AdjustmentMaskDab.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/Filters.h"
 
-void ImageEditorViewModel::paintAdjustmentMask(QPointF at) {
-    const std::optional<imaging::Image> source = currentSourceImage();
+void MaskOps::paintAdjustmentMask(ImageEditorViewModel& editor, QPointF at) {
+    const std::optional<imaging::Image> source = editor.currentSourceImage();
     if (!source) return;
-    MasksPart& m = masks();
+    MasksPart& m = editor.masks();
     const imaging::Rect e = source->extent();
     const QPointF center(at.x() + e.minX(), at.y() + e.minY());
     const bool film = m.filmMaskEnabled();
@@ -30,66 +32,66 @@ void ImageEditorViewModel::paintAdjustmentMask(QPointF at) {
         startTiles = nullptr;
     }
 
-    const imaging::TiledImage tiles = AdjustmentMaskDab::painted(start, startTiles, center, brush().brushRadius(),
-                                                                 brush().brushHardness(), e);
+    const imaging::TiledImage tiles = AdjustmentMaskDab::painted(
+        start, startTiles, center, editor.brush().brushRadius(), editor.brush().brushHardness(), e);
     const MasksPart::PaintedTiles painted{tiles, tiles.image()};
     if (film) {
         m.filmMaskTiles = painted;
         m.filmMaskCIImage = OptionalImage(painted.image);
-        statusText = QStringLiteral("Painting film mask");
+        editor.statusText = QStringLiteral("Painting film mask");
     } else {
         m.colorMaskTiles = painted;
         m.colorMaskCIImage = OptionalImage(painted.image);
-        statusText = QStringLiteral("Painting color mask");
+        editor.statusText = QStringLiteral("Painting color mask");
     }
     m.showBrushMask = true;
-    schedulePreviewUpdate();
+    editor.schedulePreviewUpdate();
 }
 
-OptionalBitmap ImageEditorViewModel::adjustmentMaskOverlayImage() const {
-    const MasksPart& m = masks();
+OptionalBitmap MaskOps::adjustmentMaskOverlayImage(const ImageEditorViewModel& editor) {
+    const MasksPart& m = editor.masks();
     if (!m.showBrushMask() && !m.filmMaskEnabled() && !m.colorMaskEnabled()) return std::nullopt;
-    const std::optional<imaging::Image> mask = activeAdjustmentMaskCIImage();
+    const std::optional<imaging::Image> mask = editor.activeAdjustmentMaskCIImage();
     if (!mask) return std::nullopt;
-    QImage bitmap = processor.makeCGImage(AdjustmentMaskDab::overlay(*mask), 4096);
+    QImage bitmap = editor.processor.makeCGImage(AdjustmentMaskDab::overlay(*mask), 4096);
     if (bitmap.isNull()) return std::nullopt;
     return bitmap;
 }
 
-void ImageEditorViewModel::applyMaskedFilm() {
-    const std::optional<imaging::Image> source = currentSourceImage();
+void MaskOps::applyMaskedFilm(ImageEditorViewModel& editor) {
+    const std::optional<imaging::Image> source = editor.currentSourceImage();
     if (!source) return;
     // The masks as the preview showed them, both of them.
-    const std::optional<imaging::Image> mask = activeAdjustmentMaskCIImage();
+    const std::optional<imaging::Image> mask = editor.activeAdjustmentMaskCIImage();
     if (!mask) {
-        statusText = QStringLiteral("No mask");
+        editor.statusText = QStringLiteral("No mask");
         return;
     }
     const imaging::Rect e = source->extent();
-    const imaging::Image adjusted = processor.render(*source, adjustments.get());
+    const imaging::Image adjusted = editor.processor.render(*source, editor.adjustments.get());
     const imaging::Image baked =
         imaging::crop(imaging::blendWithMask(adjusted, *source, AdjustmentMaskDab::hardened(*mask, e)), e);
-    replaceWorkingImage(baked, true);
+    editor.replaceWorkingImage(baked, true);
     // Undo brings the pixels back with their adjustments.
-    resetAdjustmentsAfterCommit();
-    MasksPart& m = masks();
+    editor.resetAdjustmentsAfterCommit();
+    MasksPart& m = editor.masks();
     m.filmMaskCIImage = OptionalImage();
     m.colorMaskCIImage = OptionalImage();
     m.filmMaskTiles = {};
     m.colorMaskTiles = {};
     m.filmMaskEnabled = false;
     m.colorMaskEnabled = false;
-    statusText = QStringLiteral("Masked film/color applied");
+    editor.statusText = QStringLiteral("Masked film/color applied");
 }
 
-void ImageEditorViewModel::clearAdjustmentMasks() {
-    MasksPart& m = masks();
+void MaskOps::clearAdjustmentMasks(ImageEditorViewModel& editor) {
+    MasksPart& m = editor.masks();
     m.filmMaskCIImage = OptionalImage();
     m.colorMaskCIImage = OptionalImage();
     m.filmMaskTiles = {};
     m.colorMaskTiles = {};
     m.filmMaskEnabled = false;
     m.colorMaskEnabled = false;
-    statusText = QStringLiteral("Masks cleared");
-    schedulePreviewUpdate();
+    editor.statusText = QStringLiteral("Masks cleared");
+    editor.schedulePreviewUpdate();
 }
