@@ -5,6 +5,7 @@
 #include "app/editor/canvas/CanvasChromeBar.h"
 #include "app/editor/canvas/CanvasRegistrations.h"
 #include "app/editor/geometry/StraightenSheet.h"
+#include "app/editor/output/FileHandlingManager.h"
 #include "app/editor/output/SaveDialogView.h"
 #include "app/editor/panels/EditorSheets.h"
 #include "app/editor/panels/EditorWorkspaceView.h"
@@ -85,6 +86,13 @@ void registerEditorFeatures(AppRegistries& registries, EditorScreen& screen) {
     // Zoom controls and the navigator sit over the bottom bar while the editor shows.
     modules.registerChrome(AppModule::editor, [&screen](QWidget* parent) { return new CanvasChromeBar(&screen, parent); });
     addSheets(modules, screen);
+    modules.setFileIntake({.photoPanel =
+                               [] {
+                                   const QList<QUrl> urls = FileHandlingManager::presentOpenPanel(false);
+                                   return urls.isEmpty() ? std::nullopt : std::optional<QUrl>(urls.first());
+                               },
+                           .folderPanel = [] { return FileHandlingManager::presentFolderPanel(); },
+                           .localFile = [](const QVariant& item) { return FileHandlingManager::url(item); }});
     // The canvas's overlays, drags and photo menu are the same for every window.
     CanvasRegistrations::registerAll();
 }

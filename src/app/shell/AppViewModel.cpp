@@ -6,7 +6,6 @@
 #include "app/library/LibraryModule.h"
 #include "app/shell/commands/ShellCommands.h"
 
-#include "app/editor/output/FileHandlingManager.h"
 #include "app/generation/ops/GrokImagineAPI.h"
 #include "app/core/AppSettings.h"
 #include "app/design/ops/DesignViewModel.h"
@@ -23,11 +22,6 @@
 namespace {
 const QString kAutoSaved = QStringLiteral("Auto-saved project");
 
-std::optional<QUrl> presentStandardOpenPanel() {
-    const QList<QUrl> urls = FileHandlingManager::presentOpenPanel(false);
-    if (urls.isEmpty()) return std::nullopt;
-    return urls.first();
-}
 }  // namespace
 
 AppViewModel::AppViewModel() : AppViewModel(Options{}) {}
@@ -41,10 +35,13 @@ AppViewModel::AppViewModel(Options options)
       projectWriter_(std::move(options.projectWriter)),
       openPanel_(std::move(options.openPanel)),
       registries_(std::make_unique<AppRegistries>()) {
-    if (!openPanel_) openPanel_ = &presentStandardOpenPanel;
+    // The photo panel of the module that opens photos, asked for when used.
+    if (!openPanel_) openPanel_ = [this]() -> std::optional<QUrl> {
+        const auto& panel = registries_->modules.fileIntake().photoPanel;
+        return panel ? panel() : std::nullopt;
+    };
     editorScreen_ = std::make_unique<EditorScreen>(*editor, *this, *registries_);
     registerModules();
-    editor->brush().brushHardness = AppSettings::defaultBrushHardness();
     AppSettings::ensureStudioProjectsFolder();
     startAutoSaveLoop();
 }

@@ -1,6 +1,6 @@
 #include "app/shell/ImageDropDelegate.h"
 
-#include "app/editor/output/FileHandlingManager.h"
+#include "app/core/registry/AppRegistries.h"
 #include "app/shell/AppViewModel.h"
 
 #include <QGuiApplication>
@@ -38,7 +38,8 @@ bool ImageDropDelegate::performDrop(const QMimeData* mime) {
     const QList<QUrl> urls = mime->urls();
     if (urls.isEmpty()) return false;
     // Only files on this machine are opened; web links and other schemes are ignored.
-    const std::optional<QUrl> url = FileHandlingManager::url(QVariant(urls.first()));
+    const auto& localFile = app_.registries().modules.fileIntake().localFile;
+    const std::optional<QUrl> url = localFile ? localFile(QVariant(urls.first())) : std::nullopt;
     if (!url) return false;
     app_.openImage(*url);
     return true;

@@ -1,8 +1,12 @@
 #include "app/shell/LaunchAutomation.h"
 
-#include "app/shell/automation/DeliveryDemoRunner.h"
-#include "app/shell/automation/UIAuditRunner.h"
-#include "app/shell/automation/UISmokeTest.h"
+#include "app/automation/AutomationTarget.h"
+#include "app/automation/DeliveryDemoRunner.h"
+#include "app/automation/UIAuditRunner.h"
+#include "app/automation/UISmokeTest.h"
+#include "app/shell/AppViewModel.h"
+#include "app/design/ops/DesignViewModel.h"
+#include "app/studio3d/ops/Studio3DViewModel.h"
 #include "platform/codecs/ImageDecoder.h"
 #include "platform/system/Folders.h"
 #include "platform/system/SafeFileRead.h"
@@ -19,6 +23,11 @@
 namespace LaunchAutomation {
 
 namespace {
+
+// What the runners drive: the modules' state objects and the registries.
+AutomationTarget automationTarget(AppViewModel& app) {
+    return {app.editorScreen(), app, app.registries(), *app.design, *app.studio3D, app.grok};
+}
 
 QString absolutePath(const QString& operand, const QString& workingDir) {
     return QDir::cleanPath(QDir(workingDir).absoluteFilePath(operand));
@@ -160,17 +169,17 @@ int run(const LaunchRequest& request, AppViewModel& appModel) {
         return -1;
     case RunKind::demoDelivery: {
         printLine(QStringLiteral("DELIVERY_BIN %1").arg(QCoreApplication::applicationFilePath()));
-        const bool passed = DeliveryDemoRunner::run(appModel, request.outputDir);
+        const bool passed = DeliveryDemoRunner::run(automationTarget(appModel), request.outputDir);
         return finish(passed ? exitPass : exitFail);
     }
     case RunKind::uiAudit: {
-        const bool passed = UIAuditRunner::run(appModel, request.sample, request.outputDir);
+        const bool passed = UIAuditRunner::run(automationTarget(appModel), request.sample, request.outputDir);
         return finish(passed ? exitPass : exitFail);
     }
     case RunKind::uiSmoke: {
         // A missing or unreadable sample still gets the open-failure line.
         const QString problem = sampleProblem(uiSmokeFlag, request.sample);
-        const UISmokeTest::Result result = UISmokeTest::run(appModel, request.sample);
+        const UISmokeTest::Result result = UISmokeTest::run(automationTarget(appModel), request.sample);
         if (!problem.isEmpty()) {
             printLine(problem);
             return finish(exitUsage);

@@ -6,9 +6,7 @@
 #include "app/core/AppActions.h"
 #include "app/shell/ContentView.h"
 #include "app/core/widgets/DarkAppearance.h"
-#include "app/editor/canvas/CanvasRegistrations.h"
 #include "app/shell/MainMenuCommands.h"
-#include "app/editor/canvas/PhotoCanvasContextMenu.h"
 #include "app/shell/SettingsView.h"
 #include "app/shell/UnsavedEditsPrompt.h"
 #include "app/shell/WindowShortcuts.h"
@@ -112,10 +110,8 @@ AppDelegate::AppDelegate(bool automationMode, Clock* clock, QObject* parent)
       appModel_(std::make_unique<AppViewModel>()),
       automationMode_(automationMode),
       clock_(clock ? *clock : Clock::system()) {
-    // Before any window content: every canvas made from here on gets the
-    // editor's layers, tool drags and right-click menus.
-    CanvasRegistrations::registerAll();
-    PhotoCanvasContextMenu::registerWithCanvas();
+    // The root state registered every module (the editor's canvas overlays,
+    // drags and menus among them) before any window content.
     // An automated run never stops to ask.
     if (!automationMode_) appModel_->setUnsavedEditsPrompt(&UnsavedEditsPrompt::ask);
 }

@@ -1,6 +1,6 @@
 #include "app/shell/SettingsView.h"
 
-#include "app/editor/output/FileHandlingManager.h"
+#include "app/core/registry/AppRegistries.h"
 #include "app/core/AppSettings.h"
 #include "app/library/ContentLibrary.h"
 #include "app/shell/AppViewModel.h"
@@ -258,7 +258,7 @@ SettingsView::SettingsView(AppViewModel& appModel, QWidget* parent) : QWidget(pa
     connect(hardness_, &QSlider::valueChanged, this, [this](int v) {
         hardness_->setProperty("state", double(v));
         AppSettings::setDefaultBrushHardness(v);
-        app_.editor->brush().brushHardness = double(v);
+        app_.editorScreen().applyDefaultBrushHardness(double(v));
         refreshLabels();
     });
     connect(confirmFlatten_, &QCheckBox::toggled, this, [](bool on) { AppSettings::setConfirmBeforeFlatten(on); });
@@ -296,7 +296,8 @@ void SettingsView::refreshLabels() {
 }
 
 void SettingsView::chooseOpenFolder() {
-    const std::optional<QUrl> folder = FileHandlingManager::presentFolderPanel();
+    const auto& panel = app_.registries().modules.fileIntake().folderPanel;
+    const std::optional<QUrl> folder = panel ? panel() : std::nullopt;
     if (!folder) return;
     const QString path = folder->toLocalFile();
     // Setting the field stores it through the field's writer; store it here
@@ -306,7 +307,8 @@ void SettingsView::chooseOpenFolder() {
 }
 
 void SettingsView::chooseGrabFolder() {
-    const std::optional<QUrl> folder = FileHandlingManager::presentFolderPanel();
+    const auto& panel = app_.registries().modules.fileIntake().folderPanel;
+    const std::optional<QUrl> folder = panel ? panel() : std::nullopt;
     if (!folder) return;
     AppSettings::setDefaultGrabFolder(*folder);
     grabFolder_->setText(folder->toLocalFile());

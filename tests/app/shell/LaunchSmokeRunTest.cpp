@@ -1,9 +1,9 @@
 // End-to-end runs of the program with its launch flags, headless: no display
 // variables at all, so the program picks the off-screen platform itself.
-#include "app/shell/automation/DeliveryDemoRunner.h"
-#include "app/shell/automation/UIAuditRunner.h"
+#include "app/automation/DeliveryDemoRunner.h"
+#include "app/automation/UIAuditRunner.h"
 #include "app/core/AppSettings.h"
-#include "app/shell/automation/UISmokeTest.h"
+#include "app/automation/UISmokeTest.h"
 #include "TestPaths.h"
 #include "platform/codecs/ImageDecoder.h"
 #include "platform/codecs/ImageEncoder.h"

@@ -2,10 +2,14 @@
 #include "app/core/AppModule.h"
 #include "platform/ui/SheetHost.h"
 
+#include <QUrl>
+
 #include <functional>
+#include <optional>
 #include <vector>
 
 class ObservableObject;
+class QVariant;
 class QWidget;
 
 // What each module gives the window: its view (built on first show, kept
@@ -39,6 +43,16 @@ public:
     const std::vector<SheetHost::Sheet>& sheets() const { return sheets_; }
     const std::vector<ObservableObject*>& sheetSources() const { return sheetSources_; }
 
+    // How files come in from outside the modules' own views: the module that
+    // opens photos gives the shell its panels and its reading of a dropped item.
+    struct FileIntake {
+        std::function<std::optional<QUrl>()> photoPanel{};   // one photo; none when cancelled
+        std::function<std::optional<QUrl>()> folderPanel{};  // one folder; none when cancelled
+        std::function<std::optional<QUrl>(const QVariant& item)> localFile{};  // a file on this machine, or none
+    };
+    void setFileIntake(FileIntake intake) { fileIntake_ = std::move(intake); }
+    const FileIntake& fileIntake() const { return fileIntake_; }
+
     // Rows a module adds to the settings screen, in registration order.
     void addSettingsRow(WidgetFactory row);
     const std::vector<WidgetFactory>& settingsRows() const { return settingsRows_; }
@@ -50,4 +64,5 @@ private:
     std::vector<SheetHost::Sheet> sheets_;
     std::vector<ObservableObject*> sheetSources_;
     std::vector<WidgetFactory> settingsRows_;
+    FileIntake fileIntake_;
 };

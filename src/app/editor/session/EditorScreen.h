@@ -53,6 +53,9 @@ public:
     Published<QString> templateNameDraft{this, QStringLiteral("My Text")};
     Published<QStringList> templateNames{this, QStringList()};
 
+    // The settings' default hardness, taken by the brush at once.
+    void applyDefaultBrushHardness(double hardness);
+
     // Zoom 1, no pan, fit; fields already at those values stay silent.
     void resetZoom();
     // Opens the save dialog (the main window presents it).

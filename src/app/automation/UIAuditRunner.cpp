@@ -1,4 +1,4 @@
-#include "app/shell/automation/UIAuditRunner.h"
+#include "app/automation/UIAuditRunner.h"
 
 #include "platform/system/FileOps.h"
 
@@ -10,7 +10,7 @@
 
 namespace UIAuditRunner {
 
-bool run(AppViewModel& /*appModel*/, const QString& sampleImagePath, const QString& outputDir) {
+bool run(const AutomationTarget& /*app*/, const QString& sampleImagePath, const QString& outputDir) {
     // The audit itself is not part of this build. Both reports say plainly
     // that nothing ran, and the run counts as failed.
     const QString reason = QStringLiteral("The user-interface audit is not available in this build of Quilmar Studio.");

@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-class AppViewModel;
+struct AutomationTarget;
 
 // The user-interface self-audit ("--ui-audit"). It works through the program
 // with the sample image, writes screenshots and "ui-audit-report.json" and
@@ -12,6 +12,6 @@ namespace UIAuditRunner {
 inline constexpr char jsonReportFileName[] = "ui-audit-report.json";
 inline constexpr char markdownReportFileName[] = "ui-audit-report.md";
 
-bool run(AppViewModel& appModel, const QString& sampleImagePath, const QString& outputDir);
+bool run(const AutomationTarget& app, const QString& sampleImagePath, const QString& outputDir);
 
 }  // namespace UIAuditRunner

@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-class AppViewModel;
+struct AutomationTarget;
 class QImage;
 
 namespace UISmokeTest {
@@ -71,7 +71,7 @@ struct Result {
 
 // Runs the test on the program's root state object without waiting in
 // between, writes the result files and logs the line. It does not quit.
-Result run(AppViewModel& appModel, const QString& samplePath);
+Result run(const AutomationTarget& app, const QString& samplePath);
 
 // The result file in the program's own cache folder.
 QString cacheResultFilePath();

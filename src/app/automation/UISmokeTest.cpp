@@ -1,16 +1,18 @@
-#include "app/shell/automation/UISmokeTest.h"
+#include "app/automation/UISmokeTest.h"
 #include "app/editor/text/TextFontResolver.h"
 
 #include "app/generation/ops/GrokImagineAPI.h"
 #include "app/core/AppSettings.h"
-#include "app/shell/AppViewModel.h"
+#include "app/automation/AutomationTarget.h"
+#include "app/core/registry/CommandIDs.h"
+#include "app/core/ShellRequests.h"
+#include "app/core/registry/AppRegistries.h"
 #include "app/editor/session/EditorScreen.h"
 #include "app/editor/output/PhotoPrinter.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/RenderContext.h"
 #include "platform/system/FileOps.h"
 #include "platform/system/Folders.h"
-#include "app/editor/output/OutputOperations.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -123,8 +125,10 @@ QByteArray workingFingerprint(const ImageEditorViewModel& editor) {
 }
 
 // Whether the editor's print path works: its print operation, with the
-// dialog answered by "print to a PDF file" in the private temporary folder.
-bool printPathWorks(ImageEditorViewModel& editor) {
+// dialog answered by "print to a PDF file" in the private temporary folder,
+// reached through the Print command as the menu reaches it.
+bool printPathWorks(const AutomationTarget& app) {
+    ImageEditorViewModel& editor = *app.editorScreen.editor;
     const QString page = Folders::makeTemporaryFile(QStringLiteral("smoke-print-"), QStringLiteral(".pdf"));
     if (page.isEmpty()) return false;
     PhotoPrinter::setDialogRunner([&page](QPrinter& printer) {
@@ -133,7 +137,7 @@ bool printPathWorks(ImageEditorViewModel& editor) {
         return true;
     });
     const QString statusBefore = editor.statusText();
-    OutputOps::printImageWithSystemPanel(editor);
+    app.registries.commands.run(CommandID::print);
     PhotoPrinter::setDialogRunner({});
     editor.waitUntilIdle();  // the job runs on a worker
     const bool sent = editor.statusText() == QLatin1String("Sent to printer / PDF");
@@ -145,16 +149,16 @@ bool printPathWorks(ImageEditorViewModel& editor) {
     return sent && written;
 }
 
-Measurements measure(AppViewModel& app, const QString& samplePath) {
+Measurements measure(const AutomationTarget& app, const QString& samplePath) {
     Measurements m;
     m.samplePath = samplePath;
     m.toolCount = int(allCases<StudioTool>().size());
-    ImageEditorViewModel& editor = *app.editor;
+    ImageEditorViewModel& editor = *app.editorScreen.editor;
     const QUrl sample = QUrl::fromLocalFile(samplePath);
 
     // Opening, as every other way of opening a photo does (decoding and
     // rendering run on workers: wait for them)
-    app.openImage(sample);
+    app.shell.openImage(sample);
     editor.waitUntilIdle();
     m.opened = editor.hasImage();
     m.status = editor.statusText();
@@ -163,8 +167,8 @@ Measurements measure(AppViewModel& app, const QString& samplePath) {
 
     // The first stroke, over a contrast change
     editor.adjustments.mutate([](ColorAdjustments& a) { a.contrast = 1.15; });
-    app.editorScreen().selectTool(StudioTool::paint);
-    m.paletteClosed = !app.editorScreen().showToolsPalette();
+    app.editorScreen.selectTool(StudioTool::paint);
+    m.paletteClosed = !app.editorScreen.showToolsPalette();
     const QSizeF size = editor.imagePixelSize();
     m.width = int(size.width());
     m.height = int(size.height());
@@ -178,10 +182,10 @@ Measurements measure(AppViewModel& app, const QString& samplePath) {
 
     // One dab of each probe tool on a fresh copy of the sample
     for (const QString& raw : probeTools()) {
-        app.openImage(sample);
+        app.shell.openImage(sample);
         editor.waitUntilIdle();
         const std::optional<StudioTool> tool = fromRaw<StudioTool>(raw);
-        if (tool) app.editorScreen().selectTool(*tool);
+        if (tool) app.editorScreen.selectTool(*tool);
         const QByteArray before = previewFingerprint(editor);
         editor.brush().brushRadius = 36.0;
         if (tool == StudioTool::cloneStamp) {
@@ -207,9 +211,9 @@ Measurements measure(AppViewModel& app, const QString& samplePath) {
                    !impact->isFallback;
 
     // Canvas zoom and pan
-    app.editorScreen().zoomScale = 12.0;
-    app.editorScreen().canvasPanOffset = QSizeF(40, -30);
-    m.zoom = app.editorScreen().zoomScale();
+    app.editorScreen.zoomScale = 12.0;
+    app.editorScreen.canvasPanOffset = QSizeF(40, -30);
+    m.zoom = app.editorScreen.zoomScale();
 
     // An image layer to the right of the canvas, then the canvas grown to hold it.
     const QImage layerPicture(samplePath);
@@ -220,19 +224,19 @@ Measurements measure(AppViewModel& app, const QString& samplePath) {
     const double widthAfter = editor.imagePixelSize().width();
     // With a layer outside, the canvas must have grown; staying as wide is no pass.
     m.expandOK = m.outsideOK && widthAfter > widthBefore;
-    app.editorScreen().resetZoom();
+    app.editorScreen.resetZoom();
 
     m.studioOK = QFileInfo::exists(AppSettings::ensureStudioProjectsFolder().toLocalFile());
     m.grokOK = !app.grok.statusText().isEmpty();
-    m.printOK = printPathWorks(editor);
+    m.printOK = printPathWorks(app);
     return m;
 }
 
 }  // namespace
 
-Result run(AppViewModel& appModel, const QString& samplePath) {
+Result run(const AutomationTarget& app, const QString& samplePath) {
     Result result;
-    const Measurements m = measure(appModel, samplePath);
+    const Measurements m = measure(app, samplePath);
     result.line = resultLine(m);
     result.passed = passed(m);
     const QByteArray bytes = result.line.toUtf8();

@@ -1,4 +1,4 @@
-#include "app/shell/automation/UISmokeTest.h"
+#include "app/automation/UISmokeTest.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-class AppViewModel;
+struct AutomationTarget;
 
 // The scripted demonstration of every module ("--demo-delivery"). It writes
 // its outputs and "DELIVERY-REPORT.txt" into the output folder and returns
@@ -10,6 +10,6 @@ namespace DeliveryDemoRunner {
 
 inline constexpr char reportFileName[] = "DELIVERY-REPORT.txt";
 
-bool run(AppViewModel& appModel, const QString& outputDir);
+bool run(const AutomationTarget& app, const QString& outputDir);
 
 }  // namespace DeliveryDemoRunner

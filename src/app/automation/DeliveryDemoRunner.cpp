@@ -1,4 +1,4 @@
-#include "app/shell/automation/DeliveryDemoRunner.h"
+#include "app/automation/DeliveryDemoRunner.h"
 
 #include "platform/system/FileOps.h"
 
@@ -8,7 +8,7 @@
 
 namespace DeliveryDemoRunner {
 
-bool run(AppViewModel& /*appModel*/, const QString& outputDir) {
+bool run(const AutomationTarget& /*app*/, const QString& outputDir) {
     // The demonstration itself is not part of this build. The report says so
     // plainly and the run counts as failed, so no caller mistakes it for a pass.
     const QByteArray report =
