@@ -2,6 +2,7 @@
 // merged into the photo (the only step here that touches pixels).
 
 #include "app/editor/figures/FigureRendering.h"
+#include "app/editor/figures/FigureOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 
 #include <algorithm>
@@ -39,54 +40,54 @@ std::vector<QPointF> pointsFor(FigureDrawTool kind, QPointF a, QPointF b) {
     }
 }
 
-}  // namespace
-
-std::optional<std::size_t> ImageEditorViewModel::activeFigureIndex() const {
-    const std::optional<QUuid>& id = figures().activeFigureStrokeID.get();
+std::optional<std::size_t> activeFigureIndex(const ImageEditorViewModel& editor) {
+    const std::optional<QUuid>& id = editor.figures().activeFigureStrokeID.get();
     if (!id) return std::nullopt;
-    const auto& list = figures().figureStrokes.get();
+    const auto& list = editor.figures().figureStrokes.get();
     for (std::size_t i = 0; i < list.size(); ++i)
         if (list[i].id == *id) return i;
     return std::nullopt;
 }
 
-void ImageEditorViewModel::beginFigureStroke(QPointF from, QPointF to) {
-    const FigureDrawTool kind = figures().figureTool.get();
+}  // namespace
+
+void FigureOps::beginFigureStroke(ImageEditorViewModel& editor, QPointF from, QPointF to) {
+    const FigureDrawTool kind = editor.figures().figureTool.get();
     if (kind == FigureDrawTool::select) return;
     // The smallest drag counts: a rounding error must not drop 0.012 exactly.
     if (std::hypot(to.x() - from.x(), to.y() - from.y()) < 0.012 - 1e-12) return;
     CanvasFigureStroke f;
     f.points = pointsFor(kind, from, to);
     f.kind = kind;
-    const RGBAColor& c = figures().figureStrokeColor.get();
+    const RGBAColor& c = editor.figures().figureStrokeColor.get();
     f.colorRed = c.red;
     f.colorGreen = c.green;
     f.colorBlue = c.blue;
     f.colorAlpha = c.alpha;
-    f.strokeWidth = figures().figureStrokeWidth.get();
-    f.boundaryWidth = figures().figureOutlineWidth.get();
+    f.strokeWidth = editor.figures().figureStrokeWidth.get();
+    f.boundaryWidth = editor.figures().figureOutlineWidth.get();
     f.showBoundary = f.boundaryWidth > 0;
-    f.strokeDash = figures().figureStrokeDash.get();
-    figures().figureStrokes.mutate([&](std::vector<CanvasFigureStroke>& list) { list.push_back(f); });
-    figures().activeFigureStrokeID = f.id;
-    statusText = QStringLiteral("Figure placed — drag bend dots · double-click line to add bend · Merge to bake");
+    f.strokeDash = editor.figures().figureStrokeDash.get();
+    editor.figures().figureStrokes.mutate([&](std::vector<CanvasFigureStroke>& list) { list.push_back(f); });
+    editor.figures().activeFigureStrokeID = f.id;
+    editor.statusText = QStringLiteral("Figure placed — drag bend dots · double-click line to add bend · Merge to bake");
 }
 
-void ImageEditorViewModel::placeFigure(QPointF from, QPointF to) {
-    if (!hasDocument()) {
-        statusText = QStringLiteral("Open a photo first");
+void FigureOps::placeFigure(ImageEditorViewModel& editor, QPointF from, QPointF to) {
+    if (!editor.hasDocument()) {
+        editor.statusText = QStringLiteral("Open a photo first");
         return;
     }
-    beginFigureStroke(from, to);
+    beginFigureStroke(editor, from, to);
 }
 
-void ImageEditorViewModel::addMidBendOnActiveFigure() {
-    const std::optional<std::size_t> index = activeFigureIndex();
-    if (!index || figures().figureStrokes.get()[*index].points.size() < 2) {
-        statusText = QStringLiteral("Select a figure stroke first");
+void FigureOps::addMidBendOnActiveFigure(ImageEditorViewModel& editor) {
+    const std::optional<std::size_t> index = activeFigureIndex(editor);
+    if (!index || editor.figures().figureStrokes.get()[*index].points.size() < 2) {
+        editor.statusText = QStringLiteral("Select a figure stroke first");
         return;
     }
-    const CanvasFigureStroke& f = figures().figureStrokes.get()[*index];
+    const CanvasFigureStroke& f = editor.figures().figureStrokes.get()[*index];
     double longest = 0;
     std::optional<QPointF> mid;
     for (std::size_t k = 1; k < f.points.size(); ++k) {
@@ -97,41 +98,70 @@ void ImageEditorViewModel::addMidBendOnActiveFigure() {
             mid = (f.points[k] + f.points[k - 1]) / 2;
         }
     }
-    addBendPoint(f.id, mid.value_or(f.points[f.points.size() / 2]));
+    addBendPoint(editor, f.id, mid.value_or(f.points[f.points.size() / 2]));
 }
 
-void ImageEditorViewModel::updateActiveFigureStroke(const CanvasFigureStroke& stroke) {
-    const auto& list = figures().figureStrokes.get();
+void FigureOps::addBendPoint(ImageEditorViewModel& editor, const QUuid& on, QPointF p) {
+    const auto& strokes = editor.figures().figureStrokes();
+    const auto it = std::find_if(strokes.begin(), strokes.end(), [&](const CanvasFigureStroke& f) { return f.id == on; });
+    if (it == strokes.end() || it->points.size() < 2) return;
+    const size_t index = size_t(it - strokes.begin());
+    // The segment nearest the point; on a tie the earlier one.
+    size_t bestSegment = 0;
+    double best = INFINITY;
+    for (size_t i = 0; i + 1 < it->points.size(); ++i) {
+        const QPointF a = it->points[i], d = it->points[i + 1] - a;
+        const double len2 = d.x() * d.x() + d.y() * d.y();
+        const double t = len2 <= 1e-8 ? 0.0 : std::clamp(QPointF::dotProduct(p - a, d) / len2, 0.0, 1.0);
+        const QPointF q = a + t * d;
+        const double dist = std::hypot(p.x() - q.x(), p.y() - q.y());
+        if (dist < best) {
+            best = dist;
+            bestSegment = i;
+        }
+    }
+    size_t count = 0;
+    editor.figures().figureStrokes.mutate([&](std::vector<CanvasFigureStroke>& list) {
+        auto& pts = list[index].points;
+        pts.insert(pts.begin() + std::ptrdiff_t(bestSegment + 1), p);
+        count = pts.size();
+    });
+    editor.figures().activeFigureStrokeID = on;
+    editor.statusText = QStringLiteral("Bend point added (%1 points) — drag to shape").arg(count);
+}
+
+void FigureOps::updateActiveFigureStroke(ImageEditorViewModel& editor, const CanvasFigureStroke& stroke) {
+    const auto& list = editor.figures().figureStrokes.get();
     const auto it = std::find_if(list.begin(), list.end(), [&](const CanvasFigureStroke& f) { return f.id == stroke.id; });
     if (it != list.end() && !(*it == stroke)) {
         const std::size_t i = std::size_t(it - list.begin());
-        figures().figureStrokes.mutate([&](std::vector<CanvasFigureStroke>& l) { l[i] = stroke; });
+        editor.figures().figureStrokes.mutate([&](std::vector<CanvasFigureStroke>& l) { l[i] = stroke; });
     }
-    figures().activeFigureStrokeID = stroke.id;
+    editor.figures().activeFigureStrokeID = stroke.id;
 }
 
-void ImageEditorViewModel::duplicateActiveFigureStroke() {
-    const std::optional<std::size_t> index = activeFigureIndex();
+void FigureOps::duplicateActiveFigureStroke(ImageEditorViewModel& editor) {
+    const std::optional<std::size_t> index = activeFigureIndex(editor);
     if (!index) {
-        statusText = QStringLiteral("No figure to duplicate");
+        editor.statusText = QStringLiteral("No figure to duplicate");
         return;
     }
-    CanvasFigureStroke copy = figures().figureStrokes.get()[*index];
+    CanvasFigureStroke copy = editor.figures().figureStrokes.get()[*index];
     copy.id = QUuid::createUuid();
     for (QPointF& p : copy.points) p = QPointF(std::min(p.x() + 0.03, 0.999), std::min(p.y() + 0.03, 0.999));
-    figures().figureStrokes.mutate(
+    editor.figures().figureStrokes.mutate(
         [&](std::vector<CanvasFigureStroke>& l) { l.insert(l.begin() + std::ptrdiff_t(*index + 1), copy); });
-    figures().activeFigureStrokeID = copy.id;
-    statusText = QStringLiteral("Figure duplicated");
+    editor.figures().activeFigureStrokeID = copy.id;
+    editor.statusText = QStringLiteral("Figure duplicated");
 }
 
-void ImageEditorViewModel::flipActiveFigureStroke(bool horizontal) {
-    const std::optional<std::size_t> index = activeFigureIndex();
+void FigureOps::flipActiveFigureStroke(ImageEditorViewModel& editor, bool horizontal) {
+    const std::optional<std::size_t> index = activeFigureIndex(editor);
     if (!index) {
-        statusText = QStringLiteral("No figure to flip");
+        editor.statusText = QStringLiteral("No figure to flip");
         return;
     }
-    const auto& points = figures().figureStrokes.get()[*index].points;
+    const auto& points = editor.figures().figureStrokes.get()[*index].points;
     if (points.empty()) return;
     double minX = points[0].x(), maxX = minX, minY = points[0].y(), maxY = minY;
     for (const QPointF& p : points) {
@@ -141,39 +171,39 @@ void ImageEditorViewModel::flipActiveFigureStroke(bool horizontal) {
         maxY = std::max(maxY, p.y());
     }
     const double cx = (minX + maxX) / 2, cy = (minY + maxY) / 2;
-    figures().figureStrokes.mutate([&](std::vector<CanvasFigureStroke>& l) {
+    editor.figures().figureStrokes.mutate([&](std::vector<CanvasFigureStroke>& l) {
         for (QPointF& p : l[*index].points)
             p = horizontal ? QPointF(2 * cx - p.x(), p.y()) : QPointF(p.x(), 2 * cy - p.y());
     });
-    statusText = horizontal ? QStringLiteral("Figure flipped H") : QStringLiteral("Figure flipped V");
+    editor.statusText = horizontal ? QStringLiteral("Figure flipped H") : QStringLiteral("Figure flipped V");
 }
 
-void ImageEditorViewModel::flipActiveFigureStrokeHorizontal() { flipActiveFigureStroke(true); }
-void ImageEditorViewModel::flipActiveFigureStrokeVertical() { flipActiveFigureStroke(false); }
+void FigureOps::flipActiveFigureStrokeHorizontal(ImageEditorViewModel& editor) { flipActiveFigureStroke(editor, true); }
+void FigureOps::flipActiveFigureStrokeVertical(ImageEditorViewModel& editor) { flipActiveFigureStroke(editor, false); }
 
-void ImageEditorViewModel::deleteActiveFigureStroke() {
-    const std::optional<QUuid> id = figures().activeFigureStrokeID.get();
+void FigureOps::deleteActiveFigureStroke(ImageEditorViewModel& editor) {
+    const std::optional<QUuid> id = editor.figures().activeFigureStrokeID.get();
     if (!id) return;
-    figures().figureStrokes.mutate(
+    editor.figures().figureStrokes.mutate(
         [&](std::vector<CanvasFigureStroke>& l) { std::erase_if(l, [&](const CanvasFigureStroke& f) { return f.id == *id; }); });
-    const auto& list = figures().figureStrokes.get();
-    figures().activeFigureStrokeID = list.empty() ? std::nullopt : std::optional<QUuid>(list.back().id);
-    statusText = QStringLiteral("Figure deleted");
+    const auto& list = editor.figures().figureStrokes.get();
+    editor.figures().activeFigureStrokeID = list.empty() ? std::nullopt : std::optional<QUuid>(list.back().id);
+    editor.statusText = QStringLiteral("Figure deleted");
 }
 
-void ImageEditorViewModel::mergeAllFigureStrokes() {
-    const std::optional<imaging::Image> source = currentSourceImage();
-    if (!source || figures().figureStrokes->empty()) {
-        statusText = QStringLiteral("No figures to merge");
+void FigureOps::mergeAllFigureStrokes(ImageEditorViewModel& editor) {
+    const std::optional<imaging::Image> source = editor.currentSourceImage();
+    if (!source || editor.figures().figureStrokes->empty()) {
+        editor.statusText = QStringLiteral("No figures to merge");
         return;
     }
-    const imaging::Image merged = FigureRendering::renderFigures(figures().figureStrokes.get(), *source);
-    replaceWorkingImage(merged, true);
-    figures().figureStrokes = {};
-    figures().activeFigureStrokeID = std::nullopt;
-    statusText = QStringLiteral("Figures merged into photo");
+    const imaging::Image merged = FigureRendering::renderFigures(editor.figures().figureStrokes.get(), *source);
+    editor.replaceWorkingImage(merged, true);
+    editor.figures().figureStrokes = {};
+    editor.figures().activeFigureStrokeID = std::nullopt;
+    editor.statusText = QStringLiteral("Figures merged into photo");
 }
 
-imaging::Image ImageEditorViewModel::renderLiveFigure(const CanvasFigureStroke& figure, const imaging::Image& over) const {
+imaging::Image FigureOps::renderLiveFigure(const ImageEditorViewModel& editor, const CanvasFigureStroke& figure, const imaging::Image& over) {
     return FigureRendering::renderLiveFigure(figure, over);
 }

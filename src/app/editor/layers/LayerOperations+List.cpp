@@ -2,6 +2,7 @@
 
 #include "app/editor/layers/LayerCompositor.h"
 #include "app/editor/output/FileHandlingManager.h"
+#include "app/editor/layers/LayerOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 
 #include <QFileInfo>
@@ -21,22 +22,22 @@ std::optional<std::size_t> indexOfLayer(const std::vector<CanvasImageLayer>& lis
 
 }  // namespace
 
-std::optional<CanvasImageLayer> ImageEditorViewModel::activeImageLayer() const {
-    const auto& id = layers().activeImageLayerID.get();
+std::optional<CanvasImageLayer> LayerOps::activeImageLayer(const ImageEditorViewModel& editor) {
+    const auto& id = editor.layers().activeImageLayerID.get();
     if (!id) return std::nullopt;
-    const auto& list = layers().imageLayers.get();
+    const auto& list = editor.layers().imageLayers.get();
     if (const auto index = indexOfLayer(list, *id)) return list[*index];
     return std::nullopt;
 }
 
-void ImageEditorViewModel::setActiveImageLayer(const std::optional<CanvasImageLayer>& layer) {
+void LayerOps::setActiveImageLayer(ImageEditorViewModel& editor, const std::optional<CanvasImageLayer>& layer) {
     if (!layer) {
-        layers().activeImageLayerID = std::nullopt;
+        editor.layers().activeImageLayerID = std::nullopt;
         return;
     }
-    layers().activeImageLayerID = layer->id;
-    const auto index = indexOfLayer(layers().imageLayers.get(), layer->id);
-    layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) {
+    editor.layers().activeImageLayerID = layer->id;
+    const auto index = indexOfLayer(editor.layers().imageLayers.get(), layer->id);
+    editor.layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) {
         if (index)
             list[*index] = *layer;
         else
@@ -44,16 +45,16 @@ void ImageEditorViewModel::setActiveImageLayer(const std::optional<CanvasImageLa
     });
 }
 
-std::optional<CanvasImageLayer> ImageEditorViewModel::addImageLayer(const QImage& picture, QPointF at, double scale) {
-    if (!hasImage()) {
-        statusText = QStringLiteral("Open a photo first");
+std::optional<CanvasImageLayer> LayerOps::addImageLayer(ImageEditorViewModel& editor, const QImage& picture, QPointF at, double scale) {
+    if (!editor.hasImage()) {
+        editor.statusText = QStringLiteral("Open a photo first");
         return std::nullopt;
     }
     CanvasImageLayer layer;
-    layer.pixels = layerPixelsFromPicture(picture, *processor.context());
+    layer.pixels = layerPixelsFromPicture(picture, *editor.processor.context());
     // A scale that is not a number would place a layer nobody can see or grab.
     if (layer.pixels.isEmpty() || !std::isfinite(scale)) {
-        statusText = QStringLiteral("Could not store overlay image");
+        editor.statusText = QStringLiteral("Could not store overlay image");
         return std::nullopt;
     }
     layer.positionX = clampedPosition(std::isfinite(at.x()) ? at.x() : 0.5);
@@ -62,133 +63,133 @@ std::optional<CanvasImageLayer> ImageEditorViewModel::addImageLayer(const QImage
     const double h = std::max(double(picture.height()), 1.0);
     layer.scaleX = scale;
     layer.scaleY = scale * (h / w);
-    layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) { list.push_back(layer); });
-    layers().activeImageLayerID = layer.id;
-    layers().selectedLayerIDs = QSet<QUuid>{layer.id};
-    text().textLayerSelected = false;
-    statusText = QStringLiteral("Image layer on canvas — drag · resize · rotate · right-click to merge");
+    editor.layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) { list.push_back(layer); });
+    editor.layers().activeImageLayerID = layer.id;
+    editor.layers().selectedLayerIDs = QSet<QUuid>{layer.id};
+    editor.text().textLayerSelected = false;
+    editor.statusText = QStringLiteral("Image layer on canvas — drag · resize · rotate · right-click to merge");
     return layer;
 }
 
-void ImageEditorViewModel::addImageLayerFromFile() {
-    if (!hasImage()) {
-        statusText = QStringLiteral("Open a photo first");
+void LayerOps::addImageLayerFromFile(ImageEditorViewModel& editor) {
+    if (!editor.hasImage()) {
+        editor.statusText = QStringLiteral("Open a photo first");
         return;
     }
     const QList<QUrl> chosen = FileHandlingManager::presentOpenPanel(false);
     if (chosen.isEmpty()) {
-        statusText = QStringLiteral("Insert image cancelled");
+        editor.statusText = QStringLiteral("Insert image cancelled");
         return;
     }
-    insertImageLayerFromFile(chosen.first());
+    insertImageLayerFromFile(editor, chosen.first());
 }
 
-void ImageEditorViewModel::insertImageLayerFromFile(const QUrl& file) {
-    if (!hasImage()) {
-        statusText = QStringLiteral("Open a photo first");
+void LayerOps::insertImageLayerFromFile(ImageEditorViewModel& editor, const QUrl& file) {
+    if (!editor.hasImage()) {
+        editor.statusText = QStringLiteral("Open a photo first");
         return;
     }
     QImageReader reader(file.toLocalFile());
     reader.setAutoTransform(true);
     const QImage picture = reader.read();
     if (picture.isNull()) {
-        statusText = QStringLiteral("Insert image cancelled");
+        editor.statusText = QStringLiteral("Insert image cancelled");
         return;
     }
-    if (addImageLayer(picture, QPointF(0.5, 0.5), 0.55))
-        statusText = QStringLiteral("Inserted ") + QFileInfo(file.toLocalFile()).fileName() + QStringLiteral(" as layer");
+    if (addImageLayer(editor, picture, QPointF(0.5, 0.5), 0.55))
+        editor.statusText = QStringLiteral("Inserted ") + QFileInfo(file.toLocalFile()).fileName() + QStringLiteral(" as layer");
 }
 
-void ImageEditorViewModel::selectLayer(const QUuid& id, bool additive) {
+void LayerOps::selectLayer(ImageEditorViewModel& editor, const QUuid& id, bool additive) {
     if (!additive) {
-        layers().selectedLayerIDs = QSet<QUuid>{id};
+        editor.layers().selectedLayerIDs = QSet<QUuid>{id};
     } else {
-        QSet<QUuid> set = layers().selectedLayerIDs.get();
+        QSet<QUuid> set = editor.layers().selectedLayerIDs.get();
         if (set.contains(id))
             set.remove(id);
         else
             set.insert(id);
-        layers().selectedLayerIDs = set;
+        editor.layers().selectedLayerIDs = set;
     }
-    for (const CanvasTextLayer& t : text().textLayers.get()) {
+    for (const CanvasTextLayer& t : editor.text().textLayers.get()) {
         if (t.id != id) continue;
-        text().activeTextLayer = t;
-        text().textLayerSelected = true;
-        layers().activeImageLayerID = std::nullopt;
+        editor.text().activeTextLayer = t;
+        editor.text().textLayerSelected = true;
+        editor.layers().activeImageLayerID = std::nullopt;
         return;
     }
-    if (indexOfLayer(layers().imageLayers.get(), id)) {
-        layers().activeImageLayerID = id;
-        text().textLayerSelected = false;
+    if (indexOfLayer(editor.layers().imageLayers.get(), id)) {
+        editor.layers().activeImageLayerID = id;
+        editor.text().textLayerSelected = false;
     }
 }
 
-void ImageEditorViewModel::updateImageLayer(const CanvasImageLayer& layer) {
-    const auto index = indexOfLayer(layers().imageLayers.get(), layer.id);
+void LayerOps::updateImageLayer(ImageEditorViewModel& editor, const CanvasImageLayer& layer) {
+    const auto index = indexOfLayer(editor.layers().imageLayers.get(), layer.id);
     if (!index) return;
-    layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) { list[*index] = layer; });
+    editor.layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) { list[*index] = layer; });
 }
 
-void ImageEditorViewModel::deleteImageLayer() {
-    const auto id = layers().activeImageLayerID.get();
+void LayerOps::deleteImageLayer(ImageEditorViewModel& editor) {
+    const auto id = editor.layers().activeImageLayerID.get();
     if (!id) return;
-    layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) {
+    editor.layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) {
         std::erase_if(list, [&](const CanvasImageLayer& l) { return l.id == *id; });
     });
-    QSet<QUuid> set = layers().selectedLayerIDs.get();
+    QSet<QUuid> set = editor.layers().selectedLayerIDs.get();
     set.remove(*id);
-    layers().selectedLayerIDs = set;
-    const auto& list = layers().imageLayers.get();
-    layers().activeImageLayerID = list.empty() ? std::nullopt : std::optional<QUuid>(list.back().id);
-    statusText = QStringLiteral("Image layer deleted");
+    editor.layers().selectedLayerIDs = set;
+    const auto& list = editor.layers().imageLayers.get();
+    editor.layers().activeImageLayerID = list.empty() ? std::nullopt : std::optional<QUuid>(list.back().id);
+    editor.statusText = QStringLiteral("Image layer deleted");
 }
 
-void ImageEditorViewModel::duplicateImageLayer() {
-    const std::optional<CanvasImageLayer> active = activeImageLayer();
+void LayerOps::duplicateImageLayer(ImageEditorViewModel& editor) {
+    const std::optional<CanvasImageLayer> active = activeImageLayer(editor);
     if (!active) return;
     // The copy shares the original's tiles until one of them is painted on.
     CanvasImageLayer copy = *active;
     copy.id = QUuid::createUuid();
     copy.positionX = std::min(active->positionX + 0.03, 0.95);
     copy.positionY = std::min(active->positionY + 0.03, 0.95);
-    layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) { list.push_back(copy); });
-    layers().activeImageLayerID = copy.id;
-    layers().selectedLayerIDs = QSet<QUuid>{copy.id};
-    statusText = QStringLiteral("Image layer duplicated");
+    editor.layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) { list.push_back(copy); });
+    editor.layers().activeImageLayerID = copy.id;
+    editor.layers().selectedLayerIDs = QSet<QUuid>{copy.id};
+    editor.statusText = QStringLiteral("Image layer duplicated");
 }
 
-void ImageEditorViewModel::bringImageLayerToFront() {
-    const auto& id = layers().activeImageLayerID.get();
-    const auto index = id ? indexOfLayer(layers().imageLayers.get(), *id) : std::nullopt;
+void LayerOps::bringImageLayerToFront(ImageEditorViewModel& editor) {
+    const auto& id = editor.layers().activeImageLayerID.get();
+    const auto index = id ? indexOfLayer(editor.layers().imageLayers.get(), *id) : std::nullopt;
     if (!index) return;
-    const CanvasImageLayer layer = layers().imageLayers.get()[*index];
-    layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) { list.erase(list.begin() + std::ptrdiff_t(*index)); });
-    layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) { list.push_back(layer); });
-    statusText = QStringLiteral("Image brought to front");
+    const CanvasImageLayer layer = editor.layers().imageLayers.get()[*index];
+    editor.layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) { list.erase(list.begin() + std::ptrdiff_t(*index)); });
+    editor.layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) { list.push_back(layer); });
+    editor.statusText = QStringLiteral("Image brought to front");
 }
 
-void ImageEditorViewModel::sendImageLayerToBack() {
-    const auto& id = layers().activeImageLayerID.get();
-    const auto index = id ? indexOfLayer(layers().imageLayers.get(), *id) : std::nullopt;
+void LayerOps::sendImageLayerToBack(ImageEditorViewModel& editor) {
+    const auto& id = editor.layers().activeImageLayerID.get();
+    const auto index = id ? indexOfLayer(editor.layers().imageLayers.get(), *id) : std::nullopt;
     if (!index) return;
-    const CanvasImageLayer layer = layers().imageLayers.get()[*index];
-    layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) { list.erase(list.begin() + std::ptrdiff_t(*index)); });
-    layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) { list.insert(list.begin(), layer); });
-    statusText = QStringLiteral("Image sent to back");
+    const CanvasImageLayer layer = editor.layers().imageLayers.get()[*index];
+    editor.layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) { list.erase(list.begin() + std::ptrdiff_t(*index)); });
+    editor.layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) { list.insert(list.begin(), layer); });
+    editor.statusText = QStringLiteral("Image sent to back");
 }
 
-void ImageEditorViewModel::bringImageLayerForward() {
-    const auto& id = layers().activeImageLayerID.get();
-    const auto index = id ? indexOfLayer(layers().imageLayers.get(), *id) : std::nullopt;
-    if (!index || *index + 1 >= layers().imageLayers->size()) return;
-    layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) { std::swap(list[*index], list[*index + 1]); });
-    statusText = QStringLiteral("Image brought forward");
+void LayerOps::bringImageLayerForward(ImageEditorViewModel& editor) {
+    const auto& id = editor.layers().activeImageLayerID.get();
+    const auto index = id ? indexOfLayer(editor.layers().imageLayers.get(), *id) : std::nullopt;
+    if (!index || *index + 1 >= editor.layers().imageLayers->size()) return;
+    editor.layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) { std::swap(list[*index], list[*index + 1]); });
+    editor.statusText = QStringLiteral("Image brought forward");
 }
 
-void ImageEditorViewModel::sendImageLayerBackward() {
-    const auto& id = layers().activeImageLayerID.get();
-    const auto index = id ? indexOfLayer(layers().imageLayers.get(), *id) : std::nullopt;
+void LayerOps::sendImageLayerBackward(ImageEditorViewModel& editor) {
+    const auto& id = editor.layers().activeImageLayerID.get();
+    const auto index = id ? indexOfLayer(editor.layers().imageLayers.get(), *id) : std::nullopt;
     if (!index || *index == 0) return;
-    layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) { std::swap(list[*index], list[*index - 1]); });
-    statusText = QStringLiteral("Image sent backward");
+    editor.layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) { std::swap(list[*index], list[*index - 1]); });
+    editor.statusText = QStringLiteral("Image sent backward");
 }

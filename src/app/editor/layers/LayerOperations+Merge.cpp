@@ -1,6 +1,7 @@
 // Merging image and text layers into the photo: each merge is one undo step.
 
 #include "app/editor/layers/LayerCompositor.h"
+#include "app/editor/layers/LayerOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 
 #include <QStringList>
@@ -25,10 +26,9 @@ bool containsID(const std::vector<QUuid>& ids, const QUuid& id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-}  // namespace
-
-imaging::Image ImageEditorViewModel::compositeLayers(imaging::Image image, const std::vector<CanvasImageLayer>& list,
-                                                     std::vector<QUuid>& unread) const {
+// Composites the layers in list order; those whose pixels cannot be read are left out and returned.
+imaging::Image compositeLayers(imaging::Image image, const std::vector<CanvasImageLayer>& list,
+                                                     std::vector<QUuid>& unread) {
     for (const CanvasImageLayer& layer : list) {
         if (std::optional<imaging::Image> r = compositeImageLayer(layer, image))
             image = *r;
@@ -38,8 +38,10 @@ imaging::Image ImageEditorViewModel::compositeLayers(imaging::Image image, const
     return image;
 }
 
-imaging::Image ImageEditorViewModel::burnSingleTextLayer(const CanvasTextLayer& layer, const imaging::Image& onto) const {
-    TextOverlaySettings s = text().textOverlay.get();
+}  // namespace
+
+imaging::Image LayerOps::burnSingleTextLayer(const ImageEditorViewModel& editor, const CanvasTextLayer& layer, const imaging::Image& onto) {
+    TextOverlaySettings s = editor.text().textOverlay.get();
     const bool liveOutline = s.outline;
     const QString liveBlend = s.blendModeName;
     static_cast<TextStyleRecord&>(s) = static_cast<const TextStyleRecord&>(layer);
@@ -48,139 +50,139 @@ imaging::Image ImageEditorViewModel::burnSingleTextLayer(const CanvasTextLayer& 
     s.outline = liveOutline;
     if (layer.blendModeName.isEmpty()) s.blendModeName = liveBlend;
     s.angle = layer.rotationDegrees;
-    return frameText.applyText(s, onto);
+    return editor.frameText.applyText(s, onto);
 }
 
-void ImageEditorViewModel::updateActiveTextLayer(const CanvasTextLayer& layer) {
-    text().activeTextLayer = layer;  // replaces the listed layer with its id
-    const auto& list = text().textLayers.get();
+void LayerOps::updateActiveTextLayer(ImageEditorViewModel& editor, const CanvasTextLayer& layer) {
+    editor.text().activeTextLayer = layer;  // replaces the listed layer with its id
+    const auto& list = editor.text().textLayers.get();
     if (std::none_of(list.begin(), list.end(), [&](const CanvasTextLayer& t) { return t.id == layer.id; }))
-        text().textLayers.mutate([&](std::vector<CanvasTextLayer>& l) { l.push_back(layer); });
+        editor.text().textLayers.mutate([&](std::vector<CanvasTextLayer>& l) { l.push_back(layer); });
 }
 
-void ImageEditorViewModel::burnImageLayerIntoImage(const CanvasImageLayer& layer) {
-    const std::optional<imaging::Image> source = currentSourceImage();
+void LayerOps::burnImageLayerIntoImage(ImageEditorViewModel& editor, const CanvasImageLayer& layer) {
+    const std::optional<imaging::Image> source = editor.currentSourceImage();
     if (!source) return;
     const std::optional<imaging::Image> merged = compositeImageLayer(layer, *source);
     if (!merged) {
-        statusText = QStringLiteral("Image layer could not be read — not merged");
+        editor.statusText = QStringLiteral("Image layer could not be read — not merged");
         return;
     }
-    replaceWorkingImage(*merged, true);
-    layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) {
+    editor.replaceWorkingImage(*merged, true);
+    editor.layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) {
         std::erase_if(list, [&](const CanvasImageLayer& l) { return l.id == layer.id; });
     });
-    QSet<QUuid> selected = layers().selectedLayerIDs.get();
+    QSet<QUuid> selected = editor.layers().selectedLayerIDs.get();
     selected.remove(layer.id);
-    layers().selectedLayerIDs = selected;
-    if (layers().activeImageLayerID.get() == layer.id) {
-        const auto& list = layers().imageLayers.get();
-        layers().activeImageLayerID = list.empty() ? std::nullopt : std::optional<QUuid>(list.back().id);
+    editor.layers().selectedLayerIDs = selected;
+    if (editor.layers().activeImageLayerID.get() == layer.id) {
+        const auto& list = editor.layers().imageLayers.get();
+        editor.layers().activeImageLayerID = list.empty() ? std::nullopt : std::optional<QUuid>(list.back().id);
     }
-    statusText = QStringLiteral("Image layer merged into photo");
+    editor.statusText = QStringLiteral("Image layer merged into photo");
 }
 
-void ImageEditorViewModel::mergeAllLayers() {
-    const auto& texts = text().textLayers.get();
-    const auto& active = text().activeTextLayer.get();
-    if (layers().imageLayers->empty() && texts.empty() && !active) {
-        statusText = QStringLiteral("No layers to merge");
+void LayerOps::mergeAllLayers(ImageEditorViewModel& editor) {
+    const auto& texts = editor.text().textLayers.get();
+    const auto& active = editor.text().activeTextLayer.get();
+    if (editor.layers().imageLayers->empty() && texts.empty() && !active) {
+        editor.statusText = QStringLiteral("No layers to merge");
         return;
     }
-    if (expandCanvasForMerge(true) == Expansion::refused) return;  // its status says why
-    std::optional<imaging::Image> source = currentSourceImage();
+    if (expandCanvasForMerge(editor, true) == Expansion::refused) return;  // its status says why
+    std::optional<imaging::Image> source = editor.currentSourceImage();
     if (!source) return;
 
-    const std::vector<CanvasImageLayer> imageList = layers().imageLayers.get();
+    const std::vector<CanvasImageLayer> imageList = editor.layers().imageLayers.get();
     std::vector<QUuid> unread;
     imaging::Image image = compositeLayers(*source, imageList, unread);
-    for (const CanvasTextLayer& t : text().textLayers.get()) image = burnSingleTextLayer(t, image);
-    const std::vector<CanvasTextLayer>& listed = text().textLayers.get();
-    if (const auto& live = text().activeTextLayer.get();
+    for (const CanvasTextLayer& t : editor.text().textLayers.get()) image = burnSingleTextLayer(editor, t, image);
+    const std::vector<CanvasTextLayer>& listed = editor.text().textLayers.get();
+    if (const auto& live = editor.text().activeTextLayer.get();
         live && std::none_of(listed.begin(), listed.end(), [&](const CanvasTextLayer& t) { return t.id == live->id; }))
-        image = burnSingleTextLayer(*live, image);  // a live text never placed goes on top
+        image = burnSingleTextLayer(editor, *live, image);  // a live text never placed goes on top
 
-    replaceWorkingImage(image, true);
+    editor.replaceWorkingImage(image, true);
     const QString note = unreadNote(unread, imageList);
-    text().textLayers = {};
+    editor.text().textLayers = {};
     // A layer whose pixels could not be read is kept, never silently dropped.
-    layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) {
+    editor.layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) {
         std::erase_if(list, [&](const CanvasImageLayer& l) { return !containsID(unread, l.id); });
     });
-    text().activeTextLayer = std::nullopt;
-    const auto& kept = layers().imageLayers.get();
-    layers().activeImageLayerID = kept.empty() ? std::nullopt : std::optional<QUuid>(kept.back().id);
-    text().textLayerSelected = false;
-    layers().selectedLayerIDs = QSet<QUuid>();
-    statusText = QStringLiteral("All layers merged into photo") + note;
+    editor.text().activeTextLayer = std::nullopt;
+    const auto& kept = editor.layers().imageLayers.get();
+    editor.layers().activeImageLayerID = kept.empty() ? std::nullopt : std::optional<QUuid>(kept.back().id);
+    editor.text().textLayerSelected = false;
+    editor.layers().selectedLayerIDs = QSet<QUuid>();
+    editor.statusText = QStringLiteral("All layers merged into photo") + note;
 }
 
-void ImageEditorViewModel::mergeSelectedLayers() {
-    const QSet<QUuid> ids = effectiveSelectedIDs();
+void LayerOps::mergeSelectedLayers(ImageEditorViewModel& editor) {
+    const QSet<QUuid> ids = effectiveSelectedIDs(editor);
     if (ids.isEmpty()) {
-        statusText = QStringLiteral("No layers selected");
+        editor.statusText = QStringLiteral("No layers selected");
         return;
     }
-    if (expandCanvasForMerge(true) == Expansion::refused) return;
-    const std::optional<imaging::Image> source = currentSourceImage();
+    if (expandCanvasForMerge(editor, true) == Expansion::refused) return;
+    const std::optional<imaging::Image> source = editor.currentSourceImage();
     if (!source) return;
 
     std::vector<CanvasTextLayer> textPicks;
-    for (const CanvasTextLayer& t : text().textLayers.get())
+    for (const CanvasTextLayer& t : editor.text().textLayers.get())
         if (ids.contains(t.id)) textPicks.push_back(t);
     std::vector<CanvasImageLayer> imagePicks;
-    for (const CanvasImageLayer& l : layers().imageLayers.get())
+    for (const CanvasImageLayer& l : editor.layers().imageLayers.get())
         if (ids.contains(l.id)) imagePicks.push_back(l);
 
     std::vector<QUuid> unread;
     imaging::Image image = compositeLayers(*source, imagePicks, unread);
-    for (const CanvasTextLayer& t : textPicks) image = burnSingleTextLayer(t, image);
-    replaceWorkingImage(image, true);
+    for (const CanvasTextLayer& t : textPicks) image = burnSingleTextLayer(editor, t, image);
+    editor.replaceWorkingImage(image, true);
 
-    const QString note = unreadNote(unread, layers().imageLayers.get());
-    text().textLayers.mutate([&](std::vector<CanvasTextLayer>& list) {
+    const QString note = unreadNote(unread, editor.layers().imageLayers.get());
+    editor.text().textLayers.mutate([&](std::vector<CanvasTextLayer>& list) {
         std::erase_if(list, [&](const CanvasTextLayer& t) { return ids.contains(t.id); });
     });
-    layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) {
+    editor.layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) {
         std::erase_if(list, [&](const CanvasImageLayer& l) { return ids.contains(l.id) && !containsID(unread, l.id); });
     });
-    QSet<QUuid> selected = layers().selectedLayerIDs.get();
+    QSet<QUuid> selected = editor.layers().selectedLayerIDs.get();
     for (const QUuid& id : ids)
         if (!containsID(unread, id)) selected.remove(id);
-    layers().selectedLayerIDs = selected;
+    editor.layers().selectedLayerIDs = selected;
 
-    if (const auto& active = text().activeTextLayer.get(); active && ids.contains(active->id)) {
-        const auto& list = text().textLayers.get();
-        text().activeTextLayer = list.empty() ? std::nullopt : std::optional<CanvasTextLayer>(list.back());
-        text().textLayerSelected = text().activeTextLayer->has_value();
+    if (const auto& active = editor.text().activeTextLayer.get(); active && ids.contains(active->id)) {
+        const auto& list = editor.text().textLayers.get();
+        editor.text().activeTextLayer = list.empty() ? std::nullopt : std::optional<CanvasTextLayer>(list.back());
+        editor.text().textLayerSelected = editor.text().activeTextLayer->has_value();
     }
-    if (const auto& id = layers().activeImageLayerID.get(); id && ids.contains(*id) && !containsID(unread, *id)) {
-        const auto& list = layers().imageLayers.get();
-        layers().activeImageLayerID = list.empty() ? std::nullopt : std::optional<QUuid>(list.back().id);
+    if (const auto& id = editor.layers().activeImageLayerID.get(); id && ids.contains(*id) && !containsID(unread, *id)) {
+        const auto& list = editor.layers().imageLayers.get();
+        editor.layers().activeImageLayerID = list.empty() ? std::nullopt : std::optional<QUuid>(list.back().id);
     }
-    statusText = QStringLiteral("Merged %1 selected layer(s)").arg(ids.size()) + note;
+    editor.statusText = QStringLiteral("Merged %1 selected layer(s)").arg(ids.size()) + note;
 }
 
-void ImageEditorViewModel::burnTextLayerIntoImage() {
-    if (!layers().imageLayers->empty()) {
-        mergeAllLayers();
+void LayerOps::burnTextLayerIntoImage(ImageEditorViewModel& editor) {
+    if (!editor.layers().imageLayers->empty()) {
+        mergeAllLayers(editor);
         return;
     }
-    const auto& active = text().activeTextLayer.get();
-    if (text().textLayers->empty() && !active) {
-        applyTextOverlay();
+    const auto& active = editor.text().activeTextLayer.get();
+    if (editor.text().textLayers->empty() && !active) {
+        editor.applyTextOverlay();
         return;
     }
-    std::vector<CanvasTextLayer> list = text().textLayers.get();
+    std::vector<CanvasTextLayer> list = editor.text().textLayers.get();
     if (active && std::none_of(list.begin(), list.end(), [&](const CanvasTextLayer& t) { return t.id == active->id; }))
         list.push_back(*active);
-    const std::optional<imaging::Image> source = currentSourceImage();
+    const std::optional<imaging::Image> source = editor.currentSourceImage();
     if (!source) return;
     imaging::Image image = *source;
     for (const CanvasTextLayer& layer : list) {
-        image = burnSingleTextLayer(layer, image);
+        image = burnSingleTextLayer(editor, layer, image);
         // The live text takes the burned layer's style, keeping its own blend mode.
-        TextOverlaySettings next = text().textOverlay.get();
+        TextOverlaySettings next = editor.text().textOverlay.get();
         const QString blend = next.blendModeName;
         const bool outline = next.outline;
         static_cast<TextStyleRecord&>(next) = static_cast<const TextStyleRecord&>(layer);
@@ -188,12 +190,12 @@ void ImageEditorViewModel::burnTextLayerIntoImage() {
         next.outline = outline;
         next.blendModeName = blend;
         next.angle = layer.rotationDegrees;
-        text().textOverlay = next;
+        editor.text().textOverlay = next;
     }
-    replaceWorkingImage(image, true);
-    text().textLayers = {};
-    text().activeTextLayer = std::nullopt;
-    text().textLayerSelected = false;
-    layers().selectedLayerIDs = QSet<QUuid>();
-    statusText = QStringLiteral("Text burned into photo");
+    editor.replaceWorkingImage(image, true);
+    editor.text().textLayers = {};
+    editor.text().activeTextLayer = std::nullopt;
+    editor.text().textLayerSelected = false;
+    editor.layers().selectedLayerIDs = QSet<QUuid>();
+    editor.statusText = QStringLiteral("Text burned into photo");
 }

@@ -1,5 +1,6 @@
 // Mirroring, moving, scaling, turning and fading several layers at once.
 
+#include "app/editor/layers/LayerOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 
 #include <algorithm>
@@ -10,72 +11,73 @@ namespace {
 double clampedPosition(double v) { return std::min(std::max(v, -1.5), 2.5); }
 double clampedScale(double v) { return std::min(std::max(v, 0.05), 1.5); }
 
+// Applies `change` to every image layer of the image target set.
+void mutateSelectedImageLayers(ImageEditorViewModel& editor, const std::function<void(CanvasImageLayer&)>& change) {
+    LayerOps::updateLayersWithIDs(editor, LayerOps::imageTargetIDs(editor), {}, change);
+}
+
 }  // namespace
 
-QSet<QUuid> ImageEditorViewModel::effectiveSelectedIDs() const {
-    const QSet<QUuid>& selected = layers().selectedLayerIDs.get();
+QSet<QUuid> LayerOps::effectiveSelectedIDs(const ImageEditorViewModel& editor) {
+    const QSet<QUuid>& selected = editor.layers().selectedLayerIDs.get();
     if (!selected.isEmpty()) return selected;
-    if (const auto& active = text().activeTextLayer.get()) return {active->id};
-    if (const auto& id = layers().activeImageLayerID.get()) return {*id};
+    if (const auto& active = editor.text().activeTextLayer.get()) return {active->id};
+    if (const auto& id = editor.layers().activeImageLayerID.get()) return {*id};
     return {};
 }
 
-QSet<QUuid> ImageEditorViewModel::imageTargetIDs() const {
-    const QSet<QUuid>& selected = layers().selectedLayerIDs.get();
+QSet<QUuid> LayerOps::imageTargetIDs(const ImageEditorViewModel& editor) {
+    const QSet<QUuid>& selected = editor.layers().selectedLayerIDs.get();
     if (!selected.isEmpty()) return selected;
-    if (const auto& id = layers().activeImageLayerID.get()) return {*id};
+    if (const auto& id = editor.layers().activeImageLayerID.get()) return {*id};
     return {};
 }
 
-void ImageEditorViewModel::updateLayersWithIDs(const QSet<QUuid>& ids,
+void LayerOps::updateLayersWithIDs(ImageEditorViewModel& editor, const QSet<QUuid>& ids,
                                                const std::function<void(CanvasTextLayer&)>& textChange,
                                                const std::function<void(CanvasImageLayer&)>& imageChange) {
     for (const QUuid& id : ids) {
         if (textChange) {
-            const auto& texts = text().textLayers.get();
+            const auto& texts = editor.text().textLayers.get();
             const auto it = std::find_if(texts.begin(), texts.end(), [&](const CanvasTextLayer& t) { return t.id == id; });
             if (it != texts.end()) {
                 const std::size_t index = std::size_t(it - texts.begin());
                 CanvasTextLayer changed = *it;
                 textChange(changed);
-                text().textLayers.mutate([&](std::vector<CanvasTextLayer>& list) { list[index] = changed; });
-                const auto& active = text().activeTextLayer.get();
-                if (active && active->id == id) text().activeTextLayer = changed;
+                editor.text().textLayers.mutate([&](std::vector<CanvasTextLayer>& list) { list[index] = changed; });
+                const auto& active = editor.text().activeTextLayer.get();
+                if (active && active->id == id) editor.text().activeTextLayer = changed;
             }
         }
         if (imageChange) {
-            const auto& images = layers().imageLayers.get();
+            const auto& images = editor.layers().imageLayers.get();
             const auto it = std::find_if(images.begin(), images.end(), [&](const CanvasImageLayer& l) { return l.id == id; });
             if (it != images.end()) {
                 const std::size_t index = std::size_t(it - images.begin());
                 CanvasImageLayer changed = *it;
                 imageChange(changed);
-                layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) { list[index] = changed; });
+                editor.layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) { list[index] = changed; });
             }
         }
     }
 }
 
-void ImageEditorViewModel::mutateSelectedImageLayers(const std::function<void(CanvasImageLayer&)>& change) {
-    updateLayersWithIDs(imageTargetIDs(), {}, change);
-}
-
-void ImageEditorViewModel::flipSelectedLayersHorizontal() {
-    updateLayersWithIDs(effectiveSelectedIDs(), [](CanvasTextLayer& t) { t.flipH = !t.flipH; },
+void LayerOps::flipSelectedLayersHorizontal(ImageEditorViewModel& editor) {
+    updateLayersWithIDs(editor, effectiveSelectedIDs(editor), [](CanvasTextLayer& t) { t.flipH = !t.flipH; },
                         [](CanvasImageLayer& l) { l.flipH = !l.flipH; });
-    statusText = QStringLiteral("Flipped horizontal");
+    editor.statusText = QStringLiteral("Flipped horizontal");
 }
 
-void ImageEditorViewModel::flipSelectedLayersVertical() {
-    updateLayersWithIDs(effectiveSelectedIDs(), [](CanvasTextLayer& t) { t.flipV = !t.flipV; },
+void LayerOps::flipSelectedLayersVertical(ImageEditorViewModel& editor) {
+    updateLayersWithIDs(editor, effectiveSelectedIDs(editor), [](CanvasTextLayer& t) { t.flipV = !t.flipV; },
                         [](CanvasImageLayer& l) { l.flipV = !l.flipV; });
-    statusText = QStringLiteral("Flipped vertical");
+    editor.statusText = QStringLiteral("Flipped vertical");
 }
 
-void ImageEditorViewModel::nudgeSelectedLayers(double dx, double dy) {
-    const QSet<QUuid> ids = layers().selectedLayerIDs.get();
+void LayerOps::nudgeSelectedLayers(ImageEditorViewModel& editor, double dx, double dy) {
+    const QSet<QUuid> ids = editor.layers().selectedLayerIDs.get();
     if (ids.isEmpty() || !std::isfinite(dx) || !std::isfinite(dy)) return;
-    updateLayersWithIDs(
+    updateLayersWithIDs(editor, 
         ids,
         [&](CanvasTextLayer& t) {
             t.positionX = clampedPosition(t.positionX + dx);
@@ -87,18 +89,18 @@ void ImageEditorViewModel::nudgeSelectedLayers(double dx, double dy) {
         });
 }
 
-void ImageEditorViewModel::scaleSelectedLayers(double factor) {
-    const QSet<QUuid> ids = layers().selectedLayerIDs.get();
+void LayerOps::scaleSelectedLayers(ImageEditorViewModel& editor, double factor) {
+    const QSet<QUuid> ids = editor.layers().selectedLayerIDs.get();
     if (ids.isEmpty() || !(factor > 0.01) || !std::isfinite(factor)) return;
-    updateLayersWithIDs(
+    updateLayersWithIDs(editor, 
         ids,
         [&](CanvasTextLayer& t) {
             t.fontSize = std::min(std::max(t.fontSize * factor, 12.0), 400.0);
-            const auto& active = text().activeTextLayer.get();
+            const auto& active = editor.text().activeTextLayer.get();
             // The live text style follows the edited layer.
             if (active && active->id == t.id) {
                 const double size = t.fontSize;
-                text().textOverlay.mutate([&](TextOverlaySettings& s) { s.fontSize = size; });
+                editor.text().textOverlay.mutate([&](TextOverlaySettings& s) { s.fontSize = size; });
             }
         },
         [&](CanvasImageLayer& l) {
@@ -107,34 +109,34 @@ void ImageEditorViewModel::scaleSelectedLayers(double factor) {
         });
 }
 
-void ImageEditorViewModel::rotateSelectedLayers(double deltaDegrees) {
-    const QSet<QUuid> ids = layers().selectedLayerIDs.get();
+void LayerOps::rotateSelectedLayers(ImageEditorViewModel& editor, double deltaDegrees) {
+    const QSet<QUuid> ids = editor.layers().selectedLayerIDs.get();
     if (ids.isEmpty() || !std::isfinite(deltaDegrees)) return;
-    updateLayersWithIDs(
+    updateLayersWithIDs(editor, 
         ids, [&](CanvasTextLayer& t) { t.rotationDegrees = std::fmod(t.rotationDegrees + deltaDegrees, 360.0); },
         [&](CanvasImageLayer& l) { l.rotationDegrees = std::fmod(l.rotationDegrees + deltaDegrees, 360.0); });
 }
 
-void ImageEditorViewModel::flipActiveImageHorizontal() {
-    mutateSelectedImageLayers([](CanvasImageLayer& l) { l.flipH = !l.flipH; });
+void LayerOps::flipActiveImageHorizontal(ImageEditorViewModel& editor) {
+    mutateSelectedImageLayers(editor, [](CanvasImageLayer& l) { l.flipH = !l.flipH; });
 }
 
-void ImageEditorViewModel::flipActiveImageVertical() {
-    mutateSelectedImageLayers([](CanvasImageLayer& l) { l.flipV = !l.flipV; });
+void LayerOps::flipActiveImageVertical(ImageEditorViewModel& editor) {
+    mutateSelectedImageLayers(editor, [](CanvasImageLayer& l) { l.flipV = !l.flipV; });
 }
 
-void ImageEditorViewModel::setActiveImageLayerOpacity(double value) {
+void LayerOps::setActiveImageLayerOpacity(ImageEditorViewModel& editor, double value) {
     const double stored = std::isnan(value) ? 0.0 : std::min(std::max(value, 0.0), 1.0);
-    mutateSelectedImageLayers([&](CanvasImageLayer& l) { l.opacity = stored; });
+    mutateSelectedImageLayers(editor, [&](CanvasImageLayer& l) { l.opacity = stored; });
     // The percentage of the value asked for, before the clamp; held to a whole
     // number a 64-bit integer can carry.
     const double percent = std::trunc(value * 100);
     const qint64 shown = std::isfinite(percent) && std::fabs(percent) < 9.0e18 ? qint64(percent) : qint64(stored * 100);
-    statusText = QStringLiteral("Layer opacity %1%").arg(shown);
+    editor.statusText = QStringLiteral("Layer opacity %1%").arg(shown);
 }
 
-void ImageEditorViewModel::rotateImageLayer(double byDegrees) {
+void LayerOps::rotateImageLayer(ImageEditorViewModel& editor, double byDegrees) {
     if (!std::isfinite(byDegrees)) return;
-    mutateSelectedImageLayers(
+    mutateSelectedImageLayers(editor, 
         [&](CanvasImageLayer& l) { l.rotationDegrees = std::fmod(l.rotationDegrees + byDegrees, 360.0); });
 }

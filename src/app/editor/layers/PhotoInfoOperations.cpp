@@ -7,6 +7,7 @@
 #include "platform/system/FileOps.h"
 #include "platform/system/Folders.h"
 #include "platform/system/Pasteboard.h"
+#include "app/editor/layers/LayerOperations.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -47,7 +48,7 @@ void appendTextFragment(ImageEditorViewModel& editor, const QString& fragment) {
     TextPart& text = editor.text();
     if (std::optional<CanvasTextLayer> layer = text.activeTextLayer.get()) {
         layer->text += fragment;
-        editor.updateActiveTextLayer(*layer);
+        LayerOps::updateActiveTextLayer(editor, *layer);
         text.textOverlay.mutate([&](TextOverlaySettings& s) { s.text = layer->text; });
         return;
     }

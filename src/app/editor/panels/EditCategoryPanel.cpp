@@ -16,6 +16,7 @@
 #include "platform/observation/RefreshCoalescer.h"
 #include "platform/ui/SheetHost.h"
 #include "platform/ui/SymbolIcons.h"
+#include "app/editor/vision/VisionOperations.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -276,11 +277,11 @@ void EditCategoryPanel::tapToolTile(const QString& title) {
     } else if (title == QLatin1String("HDR")) {
         e.applyHDRLook();
     } else if (title == QLatin1String("Remove Background")) {
-        if (!e.vision().isCutOutRunning()) e.runRemoveBackground();
+        if (!e.vision().isCutOutRunning()) VisionOps::runRemoveBackground(e);
     } else if (title == QLatin1String("Green Screen")) {
         if (e.vision().isCutOutRunning()) return;
         e.vision().removeBackgroundUseSolidFill = true;
-        e.runRemoveBackground();
+        VisionOps::runRemoveBackground(e);
     } else {
         // "Upscale 2x", "Enhance to 4K", "Enhance to 8K", "Miniature".
         e.applyEditEffect(title);

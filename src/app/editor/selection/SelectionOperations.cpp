@@ -1,6 +1,7 @@
 // The pixel selection: its mask for an image, its bounds from a stored mask,
 // the marquee, select all, deselect and invert. Selecting never touches the
 // history.
+#include "app/editor/selection/SelectionOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 
 #include "app/editor/selection/MaskBoundsScan.h"
@@ -21,105 +22,105 @@ double unitClamped(double v) { return std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1
 
 }  // namespace
 
-bool ImageEditorViewModel::hasPixelSelection() const {
-    const auto& r = selection().selectionNormalized.get();
+bool SelectionOps::hasPixelSelection(const ImageEditorViewModel& editor) {
+    const auto& r = editor.selection().selectionNormalized.get();
     return r && r->width() > kMinSelection && r->height() > kMinSelection;
 }
 
-std::optional<imaging::Image> ImageEditorViewModel::selectionMaskCI(const imaging::Image& image) const {
+std::optional<imaging::Image> SelectionOps::selectionMaskCI(const ImageEditorViewModel& editor, const imaging::Image& image) {
     const imaging::Rect e = image.extent();
     imaging::Image mask;
-    if (const OptionalImage& stored = selection().selectionMaskCIImage.get()) {
+    if (const OptionalImage& stored = editor.selection().selectionMaskCIImage.get()) {
         mask = SelectionMasks::aligned(*stored, e);
     } else {
-        const auto& bounds = selection().selectionNormalized.get();
+        const auto& bounds = editor.selection().selectionNormalized.get();
         if (!bounds) return std::nullopt;
-        const QSizeF pixels = imagePixelSize();
+        const QSizeF pixels = editor.imagePixelSize();
         if (pixels.width() <= 1 || pixels.height() <= 1) return std::nullopt;
         const imaging::Rect r = SelectionMasks::imageRect(*bounds, pixels, e);
-        mask = selection().selectionShape() == MarqueeSelectionShape::elliptical ? SelectionMasks::ellipse(r, e)
+        mask = editor.selection().selectionShape() == MarqueeSelectionShape::elliptical ? SelectionMasks::ellipse(r, e)
                                                                                  : SelectionMasks::rectangle(r, e);
     }
-    return SelectionMasks::feathered(mask, selection().selectionFeather(), e);
+    return SelectionMasks::feathered(mask, editor.selection().selectionFeather(), e);
 }
 
-void ImageEditorViewModel::syncSelectionBoundsFromMask() {
-    const OptionalImage& mask = selection().selectionMaskCIImage.get();
-    const std::optional<imaging::Image> source = currentSourceImage();
+void SelectionOps::syncSelectionBoundsFromMask(ImageEditorViewModel& editor) {
+    const OptionalImage& mask = editor.selection().selectionMaskCIImage.get();
+    const std::optional<imaging::Image> source = editor.currentSourceImage();
     if (!mask || !source) return;
     // Read as data: the grey level is the coverage, whatever the display wants.
     const std::optional<QRectF> bounds =
         MaskBoundsScan::scan(*mask, source->extent(), *SelectionMasks::dataContext());
     if (!bounds) return;
-    selection().selectionNormalized = *bounds;
-    selection().selectionShape = MarqueeSelectionShape::rectangular;
+    editor.selection().selectionNormalized = *bounds;
+    editor.selection().selectionShape = MarqueeSelectionShape::rectangular;
 }
 
-void ImageEditorViewModel::updateMarqueeFromDrag(QPointF startNorm, QPointF endNorm) {
+void SelectionOps::updateMarqueeFromDrag(ImageEditorViewModel& editor, QPointF startNorm, QPointF endNorm) {
     const double x0 = unitClamped(startNorm.x()), y0 = unitClamped(startNorm.y());
     const double x1 = unitClamped(endNorm.x()), y1 = unitClamped(endNorm.y());
     const QRectF r(std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0));
-    selection().selectionMaskCIImage = std::nullopt;
-    selection().selectionNormalized = r;
+    editor.selection().selectionMaskCIImage = std::nullopt;
+    editor.selection().selectionNormalized = r;
 }
 
-void ImageEditorViewModel::commitMarqueeDrag() {
-    selection().marqueeDragStartNorm = std::nullopt;
-    const auto r = selection().selectionNormalized.get();
+void SelectionOps::commitMarqueeDrag(ImageEditorViewModel& editor) {
+    editor.selection().marqueeDragStartNorm = std::nullopt;
+    const auto r = editor.selection().selectionNormalized.get();
     if (!r) return;
     if (r->width() < kMinMarquee || r->height() < kMinMarquee) {
-        selection().selectionNormalized = std::nullopt;
-        statusText = QStringLiteral("Selection too small");
+        editor.selection().selectionNormalized = std::nullopt;
+        editor.statusText = QStringLiteral("Selection too small");
         return;
     }
     const QString shape =
-        selection().selectionShape() == MarqueeSelectionShape::elliptical ? QStringLiteral("Elliptical") : QStringLiteral("Rectangular");
-    statusText = shape + QStringLiteral(" selection \u00B7 Feather ") + SelectionText::wholeNumber(selection().selectionFeather());
+        editor.selection().selectionShape() == MarqueeSelectionShape::elliptical ? QStringLiteral("Elliptical") : QStringLiteral("Rectangular");
+    editor.statusText = shape + QStringLiteral(" selection \u00B7 Feather ") + SelectionText::wholeNumber(editor.selection().selectionFeather());
 }
 
-void ImageEditorViewModel::cancelMarqueeDrag() {
-    if (!selection().marqueeDragStartNorm()) return;
-    selection().marqueeDragStartNorm = std::nullopt;
-    const auto r = selection().selectionNormalized.get();
-    if (r && !selection().selectionMaskCIImage() && (r->width() < kMinMarquee || r->height() < kMinMarquee))
-        selection().selectionNormalized = std::nullopt;
+void SelectionOps::cancelMarqueeDrag(ImageEditorViewModel& editor) {
+    if (!editor.selection().marqueeDragStartNorm()) return;
+    editor.selection().marqueeDragStartNorm = std::nullopt;
+    const auto r = editor.selection().selectionNormalized.get();
+    if (r && !editor.selection().selectionMaskCIImage() && (r->width() < kMinMarquee || r->height() < kMinMarquee))
+        editor.selection().selectionNormalized = std::nullopt;
 }
 
-void ImageEditorViewModel::selectAllPixels() {
-    if (!hasDocument()) return;
-    selection().selectionMaskCIImage = std::nullopt;
-    selection().selectionNormalized = QRectF(0, 0, 1, 1);
-    statusText = QStringLiteral("Select All");
+void SelectionOps::selectAllPixels(ImageEditorViewModel& editor) {
+    if (!editor.hasDocument()) return;
+    editor.selection().selectionMaskCIImage = std::nullopt;
+    editor.selection().selectionNormalized = QRectF(0, 0, 1, 1);
+    editor.statusText = QStringLiteral("Select All");
 }
 
-void ImageEditorViewModel::deselectPixels() {
-    selection().selectionNormalized = std::nullopt;
-    selection().selectionMaskCIImage = std::nullopt;
-    selection().marqueeDragStartNorm = std::nullopt;
-    selection().isQuickMaskMode = false;
-    statusText = QStringLiteral("Deselect");
+void SelectionOps::deselectPixels(ImageEditorViewModel& editor) {
+    editor.selection().selectionNormalized = std::nullopt;
+    editor.selection().selectionMaskCIImage = std::nullopt;
+    editor.selection().marqueeDragStartNorm = std::nullopt;
+    editor.selection().isQuickMaskMode = false;
+    editor.statusText = QStringLiteral("Deselect");
 }
 
-void ImageEditorViewModel::invertPixelSelection() {
-    if (!hasDocument()) return;
-    const std::optional<imaging::Image> source = currentSourceImage();
+void SelectionOps::invertPixelSelection(ImageEditorViewModel& editor) {
+    if (!editor.hasDocument()) return;
+    const std::optional<imaging::Image> source = editor.currentSourceImage();
     if (!source) return;
     const imaging::Rect e = source->extent();
-    if (!selection().selectionMaskCIImage()) {
-        std::optional<imaging::Image> mask = selectionMaskCI(*source);
+    if (!editor.selection().selectionMaskCIImage()) {
+        std::optional<imaging::Image> mask = selectionMaskCI(editor, *source);
         if (!mask) {
-            selectAllPixels();
-            mask = selectionMaskCI(*source);
+            selectAllPixels(editor);
+            mask = selectionMaskCI(editor, *source);
         }
         if (!mask) {
-            statusText = QStringLiteral("Invert \u2014 no selection");
+            editor.statusText = QStringLiteral("Invert \u2014 no selection");
             return;
         }
-        selection().selectionMaskCIImage = *mask;
+        editor.selection().selectionMaskCIImage = *mask;
     }
-    const imaging::Image aligned = SelectionMasks::aligned(*selection().selectionMaskCIImage(), e);
-    selection().selectionMaskCIImage = SelectionMasks::inverted(aligned, e);
-    selection().selectionNormalized = std::nullopt;
-    syncSelectionBoundsFromMask();
-    statusText = QStringLiteral("Selection inverted");
+    const imaging::Image aligned = SelectionMasks::aligned(*editor.selection().selectionMaskCIImage(), e);
+    editor.selection().selectionMaskCIImage = SelectionMasks::inverted(aligned, e);
+    editor.selection().selectionNormalized = std::nullopt;
+    syncSelectionBoundsFromMask(editor);
+    editor.statusText = QStringLiteral("Selection inverted");
 }

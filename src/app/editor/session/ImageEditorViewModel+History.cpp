@@ -31,6 +31,10 @@ void ImageEditorViewModel::replaceWorkingImage(const imaging::Image& image, bool
     commitTiles(tiles, pushUndo);
 }
 
+void ImageEditorViewModel::attachPlacementToLastImageStep(std::shared_ptr<const LayerPlacement> placement) {
+    if (!history_.imageUndoStack.empty()) history_.imageUndoStack.back().placement = std::move(placement);
+}
+
 void ImageEditorViewModel::commitTiles(const imaging::TiledImage& tiles, bool pushUndo) {
     const std::optional<imaging::Image> previous = workingCIImage.get().optional();
     if (pushUndo && previous) {

@@ -1,6 +1,8 @@
 // Text layers: placed from the live text, restacked, turned, mirrored and
 // deleted. None of this is history; burning and merging are the undo steps.
 
+#include "app/editor/text/TextLayerOperations.h"
+#include "app/editor/layers/LayerOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 
 #include <algorithm>
@@ -16,14 +18,14 @@ std::optional<std::size_t> indexOf(const std::vector<CanvasTextLayer>& list, con
 
 }  // namespace
 
-void ImageEditorViewModel::syncLiveTextFromOverlay() { text().syncLiveTextFromOverlay(); }
+void TextLayerOps::syncLiveTextFromOverlay(ImageEditorViewModel& editor) { editor.text().syncLiveTextFromOverlay(); }
 
-void ImageEditorViewModel::placeLiveTextLayer() {
-    if (!document.get() || !previewImage.get()) {
-        statusText = QStringLiteral("Open a photo first, then INSERT → Place Text Layer");
+void TextLayerOps::placeLiveTextLayer(ImageEditorViewModel& editor) {
+    if (!editor.document.get() || !editor.previewImage.get()) {
+        editor.statusText = QStringLiteral("Open a photo first, then INSERT → Place Text Layer");
         return;
     }
-    const TextOverlaySettings& live = text().textOverlay.get();
+    const TextOverlaySettings& live = editor.text().textOverlay.get();
     CanvasTextLayer layer;  // fresh id, boundary defaults
     static_cast<TextStyleRecord&>(layer) = live;
     // Kept as typed when there is something to draw.
@@ -31,44 +33,44 @@ void ImageEditorViewModel::placeLiveTextLayer() {
     layer.fontSize = std::max(live.fontSize, 48.0);
     layer.outline = live.shadow;
     layer.rotationDegrees = live.angle;
-    text().textLayers.mutate([&](std::vector<CanvasTextLayer>& list) { list.push_back(layer); });
-    text().activeTextLayer = layer;
-    text().textLayerSelected = true;
-    layers().selectedLayerIDs = QSet<QUuid>{layer.id};
-    layers().activeImageLayerID = std::nullopt;
-    statusText = QStringLiteral("Text on canvas — drag it · corners show selection · right-click for menus");
+    editor.text().textLayers.mutate([&](std::vector<CanvasTextLayer>& list) { list.push_back(layer); });
+    editor.text().activeTextLayer = layer;
+    editor.text().textLayerSelected = true;
+    editor.layers().selectedLayerIDs = QSet<QUuid>{layer.id};
+    editor.layers().activeImageLayerID = std::nullopt;
+    editor.statusText = QStringLiteral("Text on canvas — drag it · corners show selection · right-click for menus");
 }
 
-void ImageEditorViewModel::deleteTextLayer() {
-    if (const auto& active = text().activeTextLayer.get()) {
+void TextLayerOps::deleteTextLayer(ImageEditorViewModel& editor) {
+    if (const auto& active = editor.text().activeTextLayer.get()) {
         const QUuid id = active->id;
-        text().textLayers.mutate([&](std::vector<CanvasTextLayer>& list) {
+        editor.text().textLayers.mutate([&](std::vector<CanvasTextLayer>& list) {
             std::erase_if(list, [&](const CanvasTextLayer& t) { return t.id == id; });
         });
-        QSet<QUuid> selected = layers().selectedLayerIDs.get();
+        QSet<QUuid> selected = editor.layers().selectedLayerIDs.get();
         selected.remove(id);
-        layers().selectedLayerIDs = selected;
+        editor.layers().selectedLayerIDs = selected;
     }
-    const auto& list = text().textLayers.get();
-    text().activeTextLayer = list.empty() ? std::nullopt : std::optional<CanvasTextLayer>(list.back());
-    const bool hasActive = text().activeTextLayer->has_value();
-    text().textLayerSelected = hasActive;
-    if (hasActive) layers().selectedLayerIDs = QSet<QUuid>{text().activeTextLayer.get()->id};
-    statusText = QStringLiteral("Text deleted");
+    const auto& list = editor.text().textLayers.get();
+    editor.text().activeTextLayer = list.empty() ? std::nullopt : std::optional<CanvasTextLayer>(list.back());
+    const bool hasActive = editor.text().activeTextLayer->has_value();
+    editor.text().textLayerSelected = hasActive;
+    if (hasActive) editor.layers().selectedLayerIDs = QSet<QUuid>{editor.text().activeTextLayer.get()->id};
+    editor.statusText = QStringLiteral("Text deleted");
 }
 
-void ImageEditorViewModel::duplicateTextLayer() {
-    const auto& active = text().activeTextLayer.get();
+void TextLayerOps::duplicateTextLayer(ImageEditorViewModel& editor) {
+    const auto& active = editor.text().activeTextLayer.get();
     if (!active) return;
     CanvasTextLayer copy = *active;
     copy.id = QUuid::createUuid();
     copy.positionX = std::min(active->positionX + 0.03, 0.95);
     copy.positionY = std::min(active->positionY + 0.03, 0.95);
-    text().textLayers.mutate([&](std::vector<CanvasTextLayer>& list) { list.push_back(copy); });
-    text().activeTextLayer = copy;
-    text().textLayerSelected = true;
-    layers().selectedLayerIDs = QSet<QUuid>{copy.id};
-    statusText = QStringLiteral("Text duplicated (%1 layers)").arg(text().textLayers->size());
+    editor.text().textLayers.mutate([&](std::vector<CanvasTextLayer>& list) { list.push_back(copy); });
+    editor.text().activeTextLayer = copy;
+    editor.text().textLayerSelected = true;
+    editor.layers().selectedLayerIDs = QSet<QUuid>{copy.id};
+    editor.statusText = QStringLiteral("Text duplicated (%1 layers)").arg(editor.text().textLayers->size());
 }
 
 namespace {
@@ -124,59 +126,59 @@ static void restackText(ImageEditorViewModel& e, Restack how) {
     }
 }
 
-void ImageEditorViewModel::bringTextLayerToFront() { restackText(*this, Restack::toFront); }
-void ImageEditorViewModel::bringTextLayerForward() { restackText(*this, Restack::forward); }
-void ImageEditorViewModel::sendTextLayerBackward() { restackText(*this, Restack::backward); }
-void ImageEditorViewModel::sendTextLayerToBack() { restackText(*this, Restack::toBack); }
+void TextLayerOps::bringTextLayerToFront(ImageEditorViewModel& editor) { restackText(editor, Restack::toFront); }
+void TextLayerOps::bringTextLayerForward(ImageEditorViewModel& editor) { restackText(editor, Restack::forward); }
+void TextLayerOps::sendTextLayerBackward(ImageEditorViewModel& editor) { restackText(editor, Restack::backward); }
+void TextLayerOps::sendTextLayerToBack(ImageEditorViewModel& editor) { restackText(editor, Restack::toBack); }
 
-void ImageEditorViewModel::rotateTextLayer(double byDegrees) {
-    if (!layers().selectedLayerIDs->isEmpty()) {
-        rotateSelectedLayers(byDegrees);
+void TextLayerOps::rotateTextLayer(ImageEditorViewModel& editor, double byDegrees) {
+    if (!editor.layers().selectedLayerIDs->isEmpty()) {
+        LayerOps::rotateSelectedLayers(editor, byDegrees);
         return;
     }
-    std::optional<CanvasTextLayer> layer = text().activeTextLayer.get();
+    std::optional<CanvasTextLayer> layer = editor.text().activeTextLayer.get();
     if (!layer) return;
     // The remainder keeps the sign of the sum: 350 + 20 is 10, −350 − 20 is −10.
     layer->rotationDegrees = std::fmod(layer->rotationDegrees + byDegrees, 360.0);
-    updateActiveTextLayer(*layer);
+    LayerOps::updateActiveTextLayer(editor, *layer);
 }
 
-void ImageEditorViewModel::resetTextRotation() {
-    const QSet<QUuid> selected = layers().selectedLayerIDs.get();
+void TextLayerOps::resetTextRotation(ImageEditorViewModel& editor) {
+    const QSet<QUuid> selected = editor.layers().selectedLayerIDs.get();
     if (!selected.isEmpty()) {
-        updateLayersWithIDs(selected, [](CanvasTextLayer& t) { t.rotationDegrees = 0; },
+        LayerOps::updateLayersWithIDs(editor, selected, [](CanvasTextLayer& t) { t.rotationDegrees = 0; },
                             [](CanvasImageLayer& l) { l.rotationDegrees = 0; });
-        statusText = QStringLiteral("Rotation reset");
+        editor.statusText = QStringLiteral("Rotation reset");
         return;
     }
-    const bool hadText = text().activeTextLayer->has_value();
+    const bool hadText = editor.text().activeTextLayer->has_value();
     if (hadText) {
-        CanvasTextLayer layer = *text().activeTextLayer.get();
+        CanvasTextLayer layer = *editor.text().activeTextLayer.get();
         layer.rotationDegrees = 0;
-        updateActiveTextLayer(layer);
+        LayerOps::updateActiveTextLayer(editor, layer);
     }
-    if (std::optional<CanvasImageLayer> image = activeImageLayer()) {
+    if (std::optional<CanvasImageLayer> image = LayerOps::activeImageLayer(editor)) {
         image->rotationDegrees = 0;
-        updateImageLayer(*image);
-        statusText = QStringLiteral("Image layer rotation reset");
+        LayerOps::updateImageLayer(editor, *image);
+        editor.statusText = QStringLiteral("Image layer rotation reset");
         return;
     }
-    if (hadText) statusText = QStringLiteral("Text rotation reset");
+    if (hadText) editor.statusText = QStringLiteral("Text rotation reset");
 }
 
-void ImageEditorViewModel::resetPhotoRotation() {
-    if (text().activeTextLayer->has_value() || layers().activeImageLayerID->has_value() ||
-        !layers().selectedLayerIDs->isEmpty()) {
-        resetTextRotation();
+void TextLayerOps::resetPhotoRotation(ImageEditorViewModel& editor) {
+    if (editor.text().activeTextLayer->has_value() || editor.layers().activeImageLayerID->has_value() ||
+        !editor.layers().selectedLayerIDs->isEmpty()) {
+        resetTextRotation(editor);
         return;
     }
-    crop().straightenDegrees = 0.0;
-    statusText = QStringLiteral("Rotation reset to identity");
+    editor.crop().straightenDegrees = 0.0;
+    editor.statusText = QStringLiteral("Rotation reset to identity");
 }
 
 static void flipText(ImageEditorViewModel& e, bool horizontal) {
     const QSet<QUuid>& selected = e.layers().selectedLayerIDs.get();
-    auto flipSelection = [&] { horizontal ? e.flipSelectedLayersHorizontal() : e.flipSelectedLayersVertical(); };
+    auto flipSelection = [&] { horizontal ? LayerOps::flipSelectedLayersHorizontal(e) : LayerOps::flipSelectedLayersVertical(e); };
     if (selected.size() > 1) return flipSelection();
     if (selected.size() == 1) {
         const QUuid only = *selected.begin();
@@ -189,10 +191,12 @@ static void flipText(ImageEditorViewModel& e, bool horizontal) {
     bool& flag = horizontal ? layer->flipH : layer->flipV;
     const bool wasOn = flag;
     flag = !flag;
-    e.updateActiveTextLayer(*layer);
+    LayerOps::updateActiveTextLayer(e, *layer);
     const QString axis = horizontal ? QStringLiteral("H") : QStringLiteral("V");
     e.statusText = (wasOn ? QStringLiteral("Text unflipped ") : QStringLiteral("Text flipped ")) + axis;
 }
 
-void ImageEditorViewModel::flipTextLayerHorizontal() { flipText(*this, true); }
-void ImageEditorViewModel::flipTextLayerVertical() { flipText(*this, false); }
+void TextLayerOps::flipTextLayerHorizontal(ImageEditorViewModel& editor) { flipText(editor, true); }
+void TextLayerOps::flipTextLayerVertical(ImageEditorViewModel& editor) { flipText(editor, false); }
+
+bool TextLayerOps::hasTextLayer(const ImageEditorViewModel& editor) { return editor.text().activeTextLayer->has_value(); }

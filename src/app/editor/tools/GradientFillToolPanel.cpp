@@ -9,6 +9,7 @@
 #include "app/editor/tools/ToolOptionPanels.h"
 #include "app/editor/tools/ToolPanelKit.h"
 #include "platform/ui/TextStyle.h"
+#include "app/editor/selection/SelectionOperations.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,7 +66,7 @@ QWidget* makeGradientFillToolPanel(AppViewModel& app, QWidget* parent) {
         l->addWidget(text);
         follow(col, {&t, &e.selection()}, [&e, &t, style, text] {
             style->setCurrentIndex(caseIndex(t.gradientFillStyle()));
-            text->setText(gradientFillHint(t.gradientFillStyle(), e.hasPixelSelection()));
+            text->setText(gradientFillHint(t.gradientFillStyle(), SelectionOps::hasPixelSelection(e)));
         });
         return col;
     };

@@ -4,6 +4,7 @@
 
 #include "app/core/AppViewModel.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/vision/VisionOperations.h"
 
 namespace CommandFamilies {
 
@@ -46,11 +47,11 @@ void registerEditCommands(CommandRegistry& r) {
            .title = QStringLiteral("Select Text in Photo"),
            .shortcut = QKeySequence(QStringLiteral("Ctrl+Shift+T")),
            .enabled = &canStartRecognition,
-           .run = [](AppViewModel& app) { app.editor->runSelectTextInPhoto(); }});
+           .run = [](AppViewModel& app) { VisionOps::runSelectTextInPhoto(*app.editor); }});
     r.add({.id = CommandID::editTextInPhoto,
            .title = QStringLiteral("Edit Text in Photo") + ellipsis,
            .enabled = &canStartRecognition,
-           .run = [](AppViewModel& app) { app.editor->runEditTextInPhoto(); }});
+           .run = [](AppViewModel& app) { VisionOps::runEditTextInPhoto(*app.editor); }});
     // Copies what was recognised; the first time it recognises instead, so not while one runs.
     r.add({.id = CommandID::copyTextFromPhoto,
            .title = QStringLiteral("Copy Text From Photo"),
@@ -62,9 +63,9 @@ void registerEditCommands(CommandRegistry& r) {
            .run =
                [](AppViewModel& app) {
                    if (app.editor->vision().ocrLines->empty())
-                       app.editor->runSelectTextInPhoto();
+                       VisionOps::runSelectTextInPhoto(*app.editor);
                    else
-                       app.editor->copyAllOCRText();
+                       VisionOps::copyAllOCRText(*app.editor);
                }});
     r.add({.id = CommandID::straighten,
            .title = QStringLiteral("Straighten") + ellipsis,

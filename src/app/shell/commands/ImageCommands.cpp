@@ -4,6 +4,7 @@
 
 #include "app/core/AppViewModel.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/vision/VisionOperations.h"
 
 namespace CommandFamilies {
 
@@ -35,10 +36,10 @@ void registerImageCommands(CommandRegistry& r) {
            .run = [](AppViewModel& app) { app.editor->flipVertical(); }});
     r.add({.id = CommandID::cutOutAI,
            .title = QStringLiteral("Cut Out AI"),
-           .run = [](AppViewModel& app) { app.editor->runMagicCutOut(CutOutManager::kCascadeTolerance); }});
+           .run = [](AppViewModel& app) { VisionOps::runMagicCutOut(*app.editor, CutOutManager::kCascadeTolerance); }});
     r.add({.id = CommandID::removeBackground,
            .title = QStringLiteral("Remove Background"),
-           .run = [](AppViewModel& app) { app.editor->runRemoveBackground(); }});
+           .run = [](AppViewModel& app) { VisionOps::runRemoveBackground(*app.editor); }});
 }
 
 }  // namespace CommandFamilies

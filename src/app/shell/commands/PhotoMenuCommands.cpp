@@ -7,6 +7,8 @@
 #include "app/core/AppViewModel.h"
 #include "app/editor/layers/PhotoInfoOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/text/TextLayerOperations.h"
+#include "app/editor/selection/SelectionOperations.h"
 
 namespace CommandFamilies {
 
@@ -14,7 +16,7 @@ namespace {
 
 bool hasDocument(const AppViewModel& app) { return app.editor->hasDocument(); }
 
-bool hasSelectionOnPhoto(const AppViewModel& app) { return hasDocument(app) && app.editor->hasPixelSelection(); }
+bool hasSelectionOnPhoto(const AppViewModel& app) { return hasDocument(app) && SelectionOps::hasPixelSelection(*app.editor); }
 
 Command needs(Command c, bool (*enabled)(const AppViewModel&)) {
     c.enabled = enabled;
@@ -83,13 +85,13 @@ void registerPhotoMenuCommands(CommandRegistry& r) {
     r.add(onEditor(CommandID::paste, QStringLiteral("Paste"), &pasteImageFromClipboard,
                    QKeySequence(QStringLiteral("Ctrl+V"))));
     r.add(needs(onEditor(CommandID::fillSelection, QStringLiteral("Fill") + ellipsis,
-                         [](ImageEditorViewModel& e) { e.fillSelectionSolid(); }),
+                         [](ImageEditorViewModel& e) { SelectionOps::fillSelectionSolid(e); }),
                 &hasSelectionOnPhoto));
     r.add(needs(onEditor(CommandID::strokeSelection, QStringLiteral("Stroke") + ellipsis,
-                         [](ImageEditorViewModel& e) { e.strokeSelection(3); }),
+                         [](ImageEditorViewModel& e) { SelectionOps::strokeSelection(e, 3); }),
                 &hasSelectionOnPhoto));
     r.add(needs(onEditor(CommandID::contentAwareFill, QStringLiteral("Content-Aware Fill"),
-                         [](ImageEditorViewModel& e) { e.contentAwareFillSelection(); }),
+                         [](ImageEditorViewModel& e) { SelectionOps::contentAwareFillSelection(e); }),
                 &hasSelectionOnPhoto));
     r.add(needs(onEditor(CommandID::freeTransform, QStringLiteral("Free Transform"),
                          [](ImageEditorViewModel& e) { e.beginTransformEdit(TransformEditKind::perspective); }),
@@ -103,7 +105,7 @@ void registerPhotoMenuCommands(CommandRegistry& r) {
                    CommandRegistry::shared().run(CommandID::rotateRight, app);
                }});
     r.add(onEditor(CommandID::resetRotation, QStringLiteral("Reset Rotation"),
-                   [](ImageEditorViewModel& e) { e.resetPhotoRotation(); }));
+                   [](ImageEditorViewModel& e) { TextLayerOps::resetPhotoRotation(e); }));
 }
 
 }  // namespace CommandFamilies

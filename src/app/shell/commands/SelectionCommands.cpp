@@ -4,14 +4,15 @@
 
 #include "app/core/AppViewModel.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/selection/SelectionOperations.h"
 
 namespace CommandFamilies {
 
 namespace {
 bool hasDocument(const AppViewModel& app) { return app.editor->hasDocument(); }
-bool hasPixelSelection(const AppViewModel& app) { return app.editor->hasPixelSelection(); }
+bool hasPixelSelection(const AppViewModel& app) { return SelectionOps::hasPixelSelection(*app.editor); }
 bool hasSelectionOrMask(const AppViewModel& app) {
-    return app.editor->hasPixelSelection() || app.editor->selection().selectionMaskCIImage().has_value();
+    return SelectionOps::hasPixelSelection(*app.editor) || app.editor->selection().selectionMaskCIImage().has_value();
 }
 }  // namespace
 
@@ -20,23 +21,23 @@ void registerSelectionCommands(CommandRegistry& r) {
            .title = QStringLiteral("Select All"),
            .shortcut = QKeySequence(QStringLiteral("Ctrl+A")),
            .enabled = &hasDocument,
-           .run = [](AppViewModel& app) { app.editor->selectAllPixels(); }});
+           .run = [](AppViewModel& app) { SelectionOps::selectAllPixels(*app.editor); }});
     r.add({.id = CommandID::deselect,
            .title = QStringLiteral("Deselect"),
            .shortcut = QKeySequence(QStringLiteral("Ctrl+D")),
            .enabled = &hasPixelSelection,
-           .run = [](AppViewModel& app) { app.editor->deselectPixels(); }});
+           .run = [](AppViewModel& app) { SelectionOps::deselectPixels(*app.editor); }});
     r.add({.id = CommandID::invertSelection,
            .title = QStringLiteral("Invert"),
            .enabled = &hasSelectionOrMask,
-           .run = [](AppViewModel& app) { app.editor->invertPixelSelection(); }});
+           .run = [](AppViewModel& app) { SelectionOps::invertPixelSelection(*app.editor); }});
     r.add({.id = CommandID::copySelection,
            .title = QStringLiteral("Copy"),
            .enabled = &hasPixelSelection,
-           .run = [](AppViewModel& app) { app.editor->copySelectionToClipboard(); }});
+           .run = [](AppViewModel& app) { SelectionOps::copySelectionToClipboard(*app.editor); }});
     r.add({.id = CommandID::copyMask,
            .title = QStringLiteral("Copy Mask"),
-           .run = [](AppViewModel& app) { app.editor->copyMaskToPasteboard(); }});
+           .run = [](AppViewModel& app) { SelectionOps::copyMaskToPasteboard(*app.editor); }});
 }
 
 }  // namespace CommandFamilies

@@ -4,6 +4,7 @@
 
 #include "app/core/AppViewModel.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/layers/LayerOperations.h"
 
 namespace CommandFamilies {
 
@@ -29,7 +30,7 @@ void registerToolsCommands(CommandRegistry& r) {
            .run = [](AppViewModel& app) {
                // Without a photo the operation itself stays silent; the menu says why nothing happened.
                if (!app.editor->hasImage()) app.editor->statusText = QStringLiteral("Open a photo first");
-               else app.editor->expandCanvasToFitLayers(false);
+               else LayerOps::expandCanvasToFitLayers(*app.editor, false);
            }});
     r.add({.id = CommandID::toolsPalette,
            .title = QStringLiteral("More"),

@@ -5,6 +5,7 @@
 
 #include "app/editor/brush/BrushStrokeRules.h"
 #include "platform/imaging/Filters.h"
+#include "app/editor/selection/SelectionOperations.h"
 
 using namespace selectiontest;
 using BrushStrokeRules::EngineCall;
@@ -230,7 +231,7 @@ TEST_F(BrushStrokeTest, QuickMaskStrokesPaintTheSelectionAndKeepRedo) {
     stroke({{10, 10}});
     editor->undo();
     ASSERT_TRUE(editor->canRedo());
-    editor->enterQuickMask();
+    SelectionOps::enterQuickMask(*editor);
     b().activeStudioEffect = StudioTool::quickMask;
     stroke({{50, 50}, {60, 50}});
     EXPECT_TRUE(editor->canRedo()) << "a quick-mask stroke changes no pixels and so takes no undo step";

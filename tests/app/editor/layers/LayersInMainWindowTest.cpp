@@ -13,6 +13,7 @@
 #include "app/shell/QuilmarEditorApp.h"
 #include "app/shell/commands/CommandIDs.h"
 #include "platform/tasks/Clock.h"
+#include "app/editor/layers/LayerOperations.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -57,12 +58,12 @@ TEST(LayersInMainWindow, AProjectWithLayersReopensAndTheMouseWorksOnThem) {
     editor.waitUntilIdle();
     settle();
 
-    CanvasImageLayer turned = *editor.addImageLayer(plain(300, 150, QColor(40, 90, 230)), {0.3, 0.4}, 0.25);
+    CanvasImageLayer turned = *LayerOps::addImageLayer(editor, plain(300, 150, QColor(40, 90, 230)), {0.3, 0.4}, 0.25);
     turned.rotationDegrees = -20;
-    editor.updateImageLayer(turned);
-    CanvasImageLayer multiplied = *editor.addImageLayer(plain(300, 200, QColor(255, 210, 0)), {0.65, 0.6}, 0.3);
+    LayerOps::updateImageLayer(editor, turned);
+    CanvasImageLayer multiplied = *LayerOps::addImageLayer(editor, plain(300, 200, QColor(255, 210, 0)), {0.65, 0.6}, 0.3);
     multiplied.blendMode = PaintBlendMode::multiply;
-    editor.updateImageLayer(multiplied);
+    LayerOps::updateImageLayer(editor, multiplied);
     const QUrl project = QUrl::fromLocalFile(dir.filePath(QStringLiteral("harbour.zantprj")));
     editor.saveProject(project);
     editor.clearDocument();
@@ -109,7 +110,7 @@ TEST(LayersInMainWindow, AProjectWithLayersReopensAndTheMouseWorksOnThem) {
     shot.save(shotPath(QStringLiteral("layers-main-window.png")));
 
     // Grown to hold a layer pushed off the photo, then one layer deleted with its button.
-    editor.nudgeSelectedLayers(0.6, 0);
+    LayerOps::nudgeSelectedLayers(editor, 0.6, 0);
     const double photoWidth = editor.imagePixelSize().width();
     CommandRegistry::shared().run(CommandID::expandCanvas, app);
     settle();
