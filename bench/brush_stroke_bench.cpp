@@ -12,6 +12,9 @@
 
 #include "BenchPhoto.h"
 #include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/adjustments/MasksPart.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/selection/SelectionPart.h"
 
 #include <QGuiApplication>
 #include <QFile>

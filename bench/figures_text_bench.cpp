@@ -17,6 +17,8 @@
 #include "BenchSupport.h"
 #include "app/editor/layers/LayerOperations.h"
 #include "app/editor/figures/FigureOperations.h"
+#include "app/editor/figures/FiguresPart.h"
+#include "app/editor/text/TextPart.h"
 
 #include <QApplication>
 #include <QImage>

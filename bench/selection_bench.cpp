@@ -14,6 +14,8 @@
 
 #include "BenchSupport.h"
 #include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/selection/SelectionPart.h"
 
 #include <QGuiApplication>
 

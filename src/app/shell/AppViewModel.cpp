@@ -9,6 +9,7 @@
 #include "platform/system/UserDefaults.h"
 #include "platform/tasks/Clock.h"
 #include "platform/tasks/MainTask.h"
+#include "app/editor/brush/BrushPart.h"
 
 #include <exception>
 

@@ -5,6 +5,7 @@
 #include "platform/system/FileOps.h"
 #include "platform/imaging/Image.h"
 #include "platform/system/ScreenServices.h"
+#include "app/editor/text/TextPart.h"
 
 #include <QClipboard>
 #include <QDir>

@@ -15,6 +15,8 @@
 #include "app/shell/ModuleViewRegistry.h"
 #include "app/shell/TopModuleBar.h"
 #include "platform/ui/SheetHost.h"
+#include "app/editor/geometry/CropPart.h"
+#include "app/editor/vision/VisionPart.h"
 
 #include <QDragEnterEvent>
 #include <QMimeData>

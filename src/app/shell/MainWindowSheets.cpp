@@ -4,6 +4,8 @@
 #include "app/core/AppViewModel.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/ui/TextStyle.h"
+#include "app/editor/text/TextPart.h"
+#include "app/editor/text/TextOverlaySettings.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -5,6 +5,7 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/system/UserDefaults.h"
 #include "platform/tasks/Clock.h"
+#include "app/editor/brush/BrushPart.h"
 
 #include <QDir>
 #include <QFileInfo>

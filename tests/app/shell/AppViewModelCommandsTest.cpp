@@ -2,6 +2,7 @@
 #include "app/core/AppViewModel.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "support/FakeScreenServices.h"
+#include "app/editor/text/TextPart.h"
 
 #include <QClipboard>
 #include <QDir>

@@ -1,6 +1,9 @@
 #include "app/core/AppModule.h"
 #include "app/core/AppViewModel.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/brush/BrushModes.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/selection/SelectionPart.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

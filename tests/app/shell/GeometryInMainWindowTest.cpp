@@ -16,6 +16,9 @@
 #include "app/shell/QuilmarEditorApp.h"
 #include "platform/tasks/Clock.h"
 #include "platform/ui/SheetHost.h"
+#include "app/editor/geometry/CropAspectPreset.h"
+#include "app/editor/geometry/CropPart.h"
+#include "app/editor/geometry/TransformEditSession.h"
 
 #include <QCoreApplication>
 #include <QCursor>

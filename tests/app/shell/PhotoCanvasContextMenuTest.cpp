@@ -18,6 +18,9 @@
 #include "platform/tasks/Clock.h"
 #include "TestPaths.h"
 #include "platform/codecs/CodecFixtures.h"
+#include "app/editor/selection/SelectionPart.h"
+#include "app/editor/vision/VisionOCRManager.h"
+#include "app/editor/vision/VisionPart.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,6 +3,7 @@
 // hands over to. The working image is never touched.
 
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/looks/FilterPreset.h"
 
 #include <algorithm>
 #include <functional>

@@ -4,6 +4,8 @@
 #include "app/editor/brush/AdjustmentMaskDab.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/Filters.h"
+#include "app/editor/adjustments/MasksPart.h"
+#include "app/editor/brush/BrushPart.h"
 
 void ImageEditorViewModel::paintAdjustmentMask(QPointF at) {
     const std::optional<imaging::Image> source = currentSourceImage();

@@ -7,6 +7,11 @@
 #include "app/editor/selection/SelectionOperations.h"
 #include "app/editor/vision/VisionOperations.h"
 #include "app/editor/layers/LayerOperations.h"
+#include "app/editor/adjustments/MasksPart.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/selection/SelectionPart.h"
+#include "app/editor/text/TextPart.h"
 
 // The canvas's entry points into painting: one stroke is one undo step, taken
 // by the first dab that changes pixels, so strokes that paint only masks or

@@ -3,6 +3,14 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/selection/SelectionOperations.h"
 #include "app/editor/figures/FigureOperations.h"
+#include "app/editor/adjustments/MasksPart.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/figures/FiguresPart.h"
+#include "app/editor/geometry/CropPart.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/selection/SelectionPart.h"
+#include "app/editor/text/TextPart.h"
+#include "app/editor/tools/ToolsPart.h"
 
 namespace {
 QImage bitmap(const OptionalBitmap& b) { return b ? *b : QImage(); }

@@ -3,6 +3,8 @@
 #include "app/editor/effects/EffectRow.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/vision/VisionOperations.h"
+#include "app/editor/looks/LooksPart.h"
+#include "app/editor/geometry/TransformEditSession.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "app/editor/layers/LayerMenuEntries.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/figures/FigureOperations.h"
+#include "app/editor/figures/FiguresPart.h"
 
 #include <QMenu>
 #include <QPointer>

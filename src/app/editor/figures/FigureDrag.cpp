@@ -4,6 +4,7 @@
 #include "app/editor/canvas/CanvasSharedState.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/figures/FigureOperations.h"
+#include "app/editor/figures/FiguresPart.h"
 
 #include <cmath>
 

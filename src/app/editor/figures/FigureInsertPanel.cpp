@@ -10,6 +10,7 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/observation/RefreshCoalescer.h"
 #include "app/editor/figures/FigureOperations.h"
+#include "app/editor/figures/FiguresPart.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -9,6 +9,7 @@
 #include "app/editor/figures/FigureRendering.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/figures/FigureOperations.h"
+#include "app/editor/figures/FiguresPart.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>

@@ -6,6 +6,7 @@
 #include "app/editor/panels/PanelStyle.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/observation/RefreshCoalescer.h"
+#include "app/editor/looks/LooksPart.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

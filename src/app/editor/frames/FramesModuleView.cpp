@@ -11,6 +11,7 @@
 
 #include "app/core/widgets/PanelFrame.h"
 #include "app/core/widgets/PanelText.h"
+#include "app/editor/looks/LooksPart.h"
 
 #include <QFrame>
 #include <QGridLayout>

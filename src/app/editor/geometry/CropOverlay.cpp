@@ -9,6 +9,7 @@
 #include "app/editor/geometry/GeometryDialogStyle.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/observation/RefreshCoalescer.h"
+#include "app/editor/geometry/CropPart.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>

@@ -3,6 +3,8 @@
 #include "app/editor/geometry/TransformRenderer.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/TiledImage.h"
+#include "app/editor/geometry/CropPart.h"
+#include "app/editor/vision/VisionPart.h"
 
 #include <algorithm>
 

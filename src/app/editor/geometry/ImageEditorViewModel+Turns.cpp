@@ -1,6 +1,8 @@
 // Quarter and half turns, mirror flips, and straightening by a free angle.
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/Filters.h"
+#include "app/editor/geometry/CropPart.h"
+#include "app/editor/vision/VisionPart.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,6 +9,8 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/observation/RefreshCoalescer.h"
 #include "platform/ui/TextStyle.h"
+#include "app/editor/geometry/CropPart.h"
+#include "app/editor/geometry/TransformEditSession.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

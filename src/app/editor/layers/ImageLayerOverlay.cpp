@@ -8,6 +8,7 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/RenderContext.h"
 #include "app/editor/layers/LayerOperations.h"
+#include "app/editor/layers/LayersPart.h"
 
 #include <QContextMenuEvent>
 #include <QGuiApplication>

@@ -11,6 +11,8 @@
 #include "app/editor/layers/LayerOperations.h"
 #include "app/editor/text/TextLayerOperations.h"
 #include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/text/TextPart.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

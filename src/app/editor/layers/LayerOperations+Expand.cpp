@@ -4,6 +4,9 @@
 #include "app/editor/layers/LayerOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/Filters.h"
+#include "app/editor/figures/FiguresPart.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/text/TextPart.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,6 +4,8 @@
 #include "app/editor/output/FileHandlingManager.h"
 #include "app/editor/layers/LayerOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/text/TextPart.h"
 
 #include <QFileInfo>
 #include <QImageReader>

@@ -3,6 +3,8 @@
 #include "app/editor/layers/LayerCompositor.h"
 #include "app/editor/layers/LayerOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/text/TextPart.h"
 
 #include <QStringList>
 

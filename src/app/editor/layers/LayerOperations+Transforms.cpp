@@ -2,6 +2,8 @@
 
 #include "app/editor/layers/LayerOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/text/TextPart.h"
 
 #include <algorithm>
 #include <cmath>

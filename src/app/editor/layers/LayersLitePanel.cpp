@@ -12,6 +12,9 @@
 #include "platform/ui/TextStyle.h"
 #include "app/editor/layers/LayerOperations.h"
 #include "app/editor/figures/FigureOperations.h"
+#include "app/editor/figures/FiguresPart.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/text/TextPart.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -8,6 +8,7 @@
 #include "platform/system/Folders.h"
 #include "platform/system/Pasteboard.h"
 #include "app/editor/layers/LayerOperations.h"
+#include "app/editor/text/TextPart.h"
 
 #include <QBuffer>
 #include <QClipboard>

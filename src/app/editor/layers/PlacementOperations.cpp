@@ -9,6 +9,7 @@
 #include "platform/imaging/Filters.h"
 #include "platform/imaging/RenderContext.h"
 #include "app/editor/layers/LayerOperations.h"
+#include "app/editor/tools/ToolsPart.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,6 +10,7 @@
 
 #include "app/core/widgets/PanelFrame.h"
 #include "app/core/widgets/PanelText.h"
+#include "app/editor/looks/LooksPart.h"
 
 #include <QAbstractButton>
 #include <QFontMetrics>

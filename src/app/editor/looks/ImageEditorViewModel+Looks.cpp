@@ -2,6 +2,8 @@
 
 #include "app/editor/looks/FilmLooks.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/looks/FilterPreset.h"
+#include "app/editor/looks/LooksPart.h"
 
 void ImageEditorViewModel::applyFilmLook(int tab, const QString& name) {
     if (!hasImage()) {

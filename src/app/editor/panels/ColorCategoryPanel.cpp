@@ -9,6 +9,7 @@
 #include "platform/imaging/Filters.h"
 #include "platform/observation/RefreshCoalescer.h"
 #include "platform/ui/SymbolIcons.h"
+#include "app/editor/adjustments/MasksPart.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -17,6 +17,10 @@
 #include "platform/ui/SheetHost.h"
 #include "platform/ui/SymbolIcons.h"
 #include "app/editor/vision/VisionOperations.h"
+#include "app/editor/effects/EffectsPart.h"
+#include "app/editor/geometry/CropPart.h"
+#include "app/editor/looks/LooksPart.h"
+#include "app/editor/looks/FilterPreset.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

@@ -11,6 +11,9 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/Filters.h"
 #include "platform/observation/RefreshCoalescer.h"
+#include "app/editor/adjustments/MasksPart.h"
+#include "app/editor/looks/LooksPart.h"
+#include "app/editor/looks/FilterPreset.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

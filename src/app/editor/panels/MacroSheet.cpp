@@ -5,6 +5,7 @@
 #include "app/editor/panels/EditPanelState.h"
 #include "app/editor/panels/PanelStyle.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/effects/EffectsPart.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

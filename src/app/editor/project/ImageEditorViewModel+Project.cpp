@@ -5,6 +5,10 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/project/ProjectPackage.h"
 #include "platform/ui/ModalAlert.h"
+#include "app/editor/adjustments/MasksPart.h"
+#include "app/editor/figures/FiguresPart.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/text/TextPart.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,6 +5,7 @@
 #include "app/editor/selection/SelectionMasks.h"
 #include "platform/codecs/ImageEncoder.h"
 #include "platform/system/Pasteboard.h"
+#include "app/editor/selection/SelectionPart.h"
 
 #include <QByteArray>
 

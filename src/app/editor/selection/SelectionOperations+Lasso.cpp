@@ -5,6 +5,7 @@
 #include "app/editor/selection/LassoEdgeSnapping.h"
 #include "app/editor/selection/LassoMask.h"
 #include "app/editor/selection/SelectionMasks.h"
+#include "app/editor/selection/SelectionPart.h"
 
 namespace {
 // Longer magnetic paths are committed as drawn.

@@ -7,6 +7,11 @@
 #include "app/editor/selection/QuickMaskBrush.h"
 #include "app/editor/selection/SelectionMasks.h"
 #include "app/editor/selection/SelectionText.h"
+#include "app/editor/adjustments/MasksPart.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/brush/StudioBrushEngine.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/selection/SelectionPart.h"
 
 #include <algorithm>
 #include <cmath>

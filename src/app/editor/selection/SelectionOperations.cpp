@@ -7,6 +7,7 @@
 #include "app/editor/selection/MaskBoundsScan.h"
 #include "app/editor/selection/SelectionMasks.h"
 #include "app/editor/selection/SelectionText.h"
+#include "app/editor/selection/SelectionPart.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,6 +4,9 @@
 #include "app/editor/layers/LayerPlacement.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/TiledImage.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/text/TextPart.h"
 
 void ImageEditorViewModel::setWorking(const std::optional<imaging::Image>& image, const imaging::TiledImage& tiles) {
     ++pixelGeneration_;

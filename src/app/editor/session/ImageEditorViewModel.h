@@ -5,18 +5,11 @@
 #include "app/editor/session/ImageDocument.h"
 #include "app/editor/session/EditorFields.h"
 #include "app/editor/session/EditorHistory.h"
-#include "app/editor/adjustments/MasksPart.h"
-#include "app/editor/brush/BrushPart.h"
-#include "app/editor/effects/EffectsPart.h"
-#include "app/editor/figures/FiguresPart.h"
+#include "app/editor/session/EditorPart.h"
+#include "app/editor/figures/FigureStrokeModel.h"
+#include "app/editor/layers/StudioLayers.h"
+#include "app/editor/text/TextLayerActions.h"
 #include "app/editor/frames/FrameTextRenderer.h"
-#include "app/editor/geometry/CropPart.h"
-#include "app/editor/layers/LayersPart.h"
-#include "app/editor/looks/LooksPart.h"
-#include "app/editor/selection/SelectionPart.h"
-#include "app/editor/text/TextPart.h"
-#include "app/editor/tools/ToolsPart.h"
-#include "app/editor/vision/VisionPart.h"
 #include "app/editor/session/PreviewScheduler.h"
 #include "platform/imaging/Geometry.h"
 #include "platform/observation/Published.h"
@@ -41,6 +34,21 @@
 #include <vector>
 
 class Clock;
+class BrushPart;
+class SelectionPart;
+class MasksPart;
+class LayersPart;
+class TextPart;
+class FiguresPart;
+class CropPart;
+class ToolsPart;
+class VisionPart;
+class EffectsPart;
+class LooksPart;
+enum class CropAspectPreset;
+enum class FilterPreset;
+enum class TransformEditKind;
+struct BrushDabResult;
 struct OpenedLegacyProject;
 struct OpenedProjectPackage;
 struct ProjectKeptItems;
@@ -99,29 +107,32 @@ public:
     Published<OptionalBitmap> frameLivePreviewImage{this};
 
     // ===== Parts: the rest of the editor's state, each observed on its own =====
+    // Held by pointer so this header only names them: a file that reads a
+    // part's fields includes that part's header (a brush change then
+    // rebuilds only what uses the brush).
 
-    BrushPart& brush() { return brush_; }
-    const BrushPart& brush() const { return brush_; }
-    SelectionPart& selection() { return selection_; }
-    const SelectionPart& selection() const { return selection_; }
-    MasksPart& masks() { return masks_; }
-    const MasksPart& masks() const { return masks_; }
-    LayersPart& layers() { return layers_; }
-    const LayersPart& layers() const { return layers_; }
-    TextPart& text() { return text_; }
-    const TextPart& text() const { return text_; }
-    FiguresPart& figures() { return figures_; }
-    const FiguresPart& figures() const { return figures_; }
-    CropPart& crop() { return crop_; }
-    const CropPart& crop() const { return crop_; }
-    ToolsPart& tools() { return tools_; }
-    const ToolsPart& tools() const { return tools_; }
-    VisionPart& vision() { return vision_; }
-    const VisionPart& vision() const { return vision_; }
-    EffectsPart& effects() { return effects_; }
-    const EffectsPart& effects() const { return effects_; }
-    LooksPart& looks() { return looks_; }
-    const LooksPart& looks() const { return looks_; }
+    BrushPart& brush();
+    const BrushPart& brush() const;
+    SelectionPart& selection();
+    const SelectionPart& selection() const;
+    MasksPart& masks();
+    const MasksPart& masks() const;
+    LayersPart& layers();
+    const LayersPart& layers() const;
+    TextPart& text();
+    const TextPart& text() const;
+    FiguresPart& figures();
+    const FiguresPart& figures() const;
+    CropPart& crop();
+    const CropPart& crop() const;
+    ToolsPart& tools();
+    const ToolsPart& tools() const;
+    VisionPart& vision();
+    const VisionPart& vision() const;
+    EffectsPart& effects();
+    const EffectsPart& effects() const;
+    LooksPart& looks();
+    const LooksPart& looks() const;
     // Every part, for views that show them all (the canvas).
     std::vector<EditorPart*> parts();
 
@@ -583,17 +594,17 @@ private:
     // Remembers what a restore left out, for the saves of `documentID`.
     void keepProjectItems(const ProjectKeptItems& kept, const QUuid& documentID);
 
-    BrushPart brush_;
-    SelectionPart selection_;
-    MasksPart masks_;
-    LayersPart layers_;
-    TextPart text_;
-    FiguresPart figures_;
-    CropPart crop_;
-    ToolsPart tools_;
-    VisionPart vision_;
-    EffectsPart effects_;
-    LooksPart looks_;
+    std::unique_ptr<BrushPart> brush_;
+    std::unique_ptr<SelectionPart> selection_;
+    std::unique_ptr<MasksPart> masks_;
+    std::unique_ptr<LayersPart> layers_;
+    std::unique_ptr<TextPart> text_;
+    std::unique_ptr<FiguresPart> figures_;
+    std::unique_ptr<CropPart> crop_;
+    std::unique_ptr<ToolsPart> tools_;
+    std::unique_ptr<VisionPart> vision_;
+    std::unique_ptr<EffectsPart> effects_;
+    std::unique_ptr<LooksPart> looks_;
     PreviewScheduler preview_;
     WorkExecutor* executor_;
     int workInFlight_ = 0;

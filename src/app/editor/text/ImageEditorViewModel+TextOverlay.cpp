@@ -1,6 +1,7 @@
 // The quick text: the live text style drawn onto the photo and baked.
 
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/text/TextPart.h"
 
 void ImageEditorViewModel::applyTextOverlay() {
     const std::optional<imaging::Image> composed = renderedCIImageWithoutFigures();

@@ -4,6 +4,9 @@
 #include "app/editor/text/TextLayerOperations.h"
 #include "app/editor/layers/LayerOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/geometry/CropPart.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/text/TextPart.h"
 
 #include <algorithm>
 #include <cmath>

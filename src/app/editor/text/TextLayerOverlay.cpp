@@ -7,6 +7,8 @@
 #include "app/editor/text/TextFontResolver.h"
 #include "app/editor/text/TextLayerOperations.h"
 #include "app/editor/layers/LayerOperations.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/text/TextPart.h"
 
 #include <QContextMenuEvent>
 #include <QGuiApplication>

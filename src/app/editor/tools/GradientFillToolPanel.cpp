@@ -10,6 +10,9 @@
 #include "app/editor/tools/ToolPanelKit.h"
 #include "platform/ui/TextStyle.h"
 #include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/tools/ToolsPart.h"
+#include "app/editor/selection/SelectionPart.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

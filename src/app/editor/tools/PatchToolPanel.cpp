@@ -6,6 +6,8 @@
 #include "app/editor/tools/OptionPanelParts.h"
 #include "app/editor/tools/ToolOptionPanels.h"
 #include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/selection/SelectionPart.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -9,6 +9,7 @@
 #include "app/editor/tools/ToolOptionPanels.h"
 #include "platform/ui/TextStyle.h"
 #include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/selection/SelectionPart.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

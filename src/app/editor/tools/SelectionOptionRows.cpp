@@ -3,6 +3,7 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/tools/OptionPanelParts.h"
 #include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/selection/SelectionPart.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

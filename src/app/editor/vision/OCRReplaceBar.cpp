@@ -10,6 +10,7 @@
 #include "platform/observation/RefreshCoalescer.h"
 #include "platform/ui/TextStyle.h"
 #include "app/editor/vision/VisionOperations.h"
+#include "app/editor/vision/VisionPart.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -9,6 +9,7 @@
 #include "platform/ui/SymbolIcons.h"
 #include "platform/ui/TextStyle.h"
 #include "app/editor/vision/VisionOperations.h"
+#include "app/editor/vision/VisionPart.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

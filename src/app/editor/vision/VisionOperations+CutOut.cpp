@@ -6,6 +6,8 @@
 #include "app/editor/vision/VisionBitmaps.h"
 #include "platform/imaging/Filters.h"
 #include "platform/imaging/TiledImage.h"
+#include "app/editor/vision/CutOutManager.h"
+#include "app/editor/vision/VisionPart.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -6,6 +6,7 @@
 #include "app/editor/output/FileHandlingManager.h"
 #include "app/editor/session/RAWImportManager.h"
 #include "platform/imaging/Filters.h"
+#include "app/editor/text/TextPart.h"
 
 #include <QFileInfo>
 

@@ -7,6 +7,12 @@
 #include "platform/imaging/Filters.h"
 #include "platform/imaging/FiltersColorLooks.h"
 #include "platform/imaging/RenderContext.h"
+#include "app/editor/adjustments/MasksPart.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/brush/StudioBrushEngine.h"
+#include "app/editor/geometry/CropPart.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/selection/SelectionPart.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,6 +5,10 @@
 
 #include "app/editor/vision/VisionBitmaps.h"
 #include "platform/imaging/Filters.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/brush/StudioBrushEngine.h"
+#include "app/editor/selection/SelectionPart.h"
+#include "app/editor/vision/VisionPart.h"
 
 namespace {
 

@@ -5,6 +5,8 @@
 #include "platform/system/Pasteboard.h"
 #include "platform/vision/TextRecognizer.h"
 #include "platform/vision/VisionError.h"
+#include "app/editor/vision/VisionOCRManager.h"
+#include "app/editor/vision/VisionPart.h"
 
 #include <QStringList>
 

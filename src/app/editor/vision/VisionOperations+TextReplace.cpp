@@ -4,6 +4,7 @@
 
 #include "app/editor/vision/OCRTextPatch.h"
 #include "platform/imaging/RenderContext.h"
+#include "app/editor/vision/VisionPart.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,6 +11,10 @@
 #include "platform/system/Folders.h"
 #include "app/editor/layers/LayerOperations.h"
 #include "app/editor/text/TextLayerOperations.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/text/TextPart.h"
+#include "app/editor/text/TextOverlaySettings.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -5,6 +5,7 @@
 #include "app/core/AppViewModel.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/vision/VisionOperations.h"
+#include "app/editor/vision/VisionPart.h"
 
 namespace CommandFamilies {
 

@@ -9,6 +9,7 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/text/TextLayerOperations.h"
 #include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/geometry/TransformEditSession.h"
 
 namespace CommandFamilies {
 

@@ -5,6 +5,7 @@
 #include "app/core/AppViewModel.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/selection/SelectionPart.h"
 
 namespace CommandFamilies {
 

@@ -4,6 +4,7 @@
 
 #include "app/core/AppViewModel.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/adjustments/MasksPart.h"
 
 namespace CommandFamilies {
 

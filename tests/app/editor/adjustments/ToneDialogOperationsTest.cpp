@@ -1,6 +1,7 @@
 #include "app/editor/adjustments/ToneRecipes.h"
 
 #include "../looks/EditorLooksTestFixture.h"
+#include "app/editor/effects/EffectsPart.h"
 
 #include <cmath>
 

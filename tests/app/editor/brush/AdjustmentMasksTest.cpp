@@ -3,6 +3,8 @@
 #include "../selection/SelectionTestSupport.h"
 
 #include "platform/imaging/Filters.h"
+#include "app/editor/adjustments/MasksPart.h"
+#include "app/editor/brush/BrushPart.h"
 
 #include <cmath>
 

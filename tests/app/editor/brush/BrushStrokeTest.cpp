@@ -6,6 +6,10 @@
 #include "app/editor/brush/BrushStrokeRules.h"
 #include "platform/imaging/Filters.h"
 #include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/adjustments/MasksPart.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/selection/SelectionPart.h"
 
 using namespace selectiontest;
 using BrushStrokeRules::EngineCall;

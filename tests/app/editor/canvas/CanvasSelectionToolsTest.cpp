@@ -9,6 +9,8 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/tasks/Clock.h"
 #include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/selection/SelectionPart.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

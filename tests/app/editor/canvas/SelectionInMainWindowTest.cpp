@@ -12,6 +12,8 @@
 #include "platform/codecs/ImageEncoder.h"
 #include "platform/tasks/Clock.h"
 #include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/selection/SelectionPart.h"
 
 #include <QCoreApplication>
 #include <QCursor>

@@ -2,6 +2,7 @@
 
 #include "EffectsTestSupport.h"
 #include "support/SubjectInTheMiddle.h"
+#include "app/editor/effects/EffectsPart.h"
 
 #include <QCoreApplication>
 

@@ -1,5 +1,6 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/tasks/Clock.h"
+#include "app/editor/effects/EffectsPart.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 #include "app/editor/figures/FigureInsertPanel.h"
 #include "app/editor/panels/EditorCategoryPanels.h"
 #include "app/editor/figures/FigureOperations.h"
+#include "app/editor/figures/FiguresPart.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -5,6 +5,7 @@
 #include "app/editor/figures/FigureRendering.h"
 #include "platform/imaging/Filters.h"
 #include "app/editor/figures/FigureOperations.h"
+#include "app/editor/figures/FiguresPart.h"
 
 #include <gtest/gtest.h>
 

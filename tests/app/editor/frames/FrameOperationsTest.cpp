@@ -1,4 +1,6 @@
 #include "../looks/EditorLooksTestFixture.h"
+#include "app/editor/looks/FilterPreset.h"
+#include "app/editor/looks/LooksPart.h"
 
 TEST_F(EditorLooksTest, FramesNeedAPhotoAndAStyle) {
     editor->looks().selectedFrame = PhotoFrameStyle::polaroid;

@@ -2,6 +2,7 @@
 #include "GeometryTestSupport.h"
 
 #include "app/editor/geometry/CropGeometry.h"
+#include "app/editor/geometry/CropPart.h"
 
 #include <QSignalSpy>
 

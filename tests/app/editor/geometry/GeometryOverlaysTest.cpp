@@ -11,6 +11,9 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/Filters.h"
 #include "platform/tasks/Clock.h"
+#include "app/editor/geometry/CropAspectPreset.h"
+#include "app/editor/geometry/CropPart.h"
+#include "app/editor/geometry/TransformEditSession.h"
 
 #include <QCoreApplication>
 #include <QPainter>

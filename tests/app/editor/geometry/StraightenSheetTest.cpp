@@ -3,6 +3,7 @@
 #include "app/editor/geometry/StraightenSheet.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/tasks/Clock.h"
+#include "app/editor/geometry/CropPart.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,5 +1,8 @@
 #include "LayerTestSupport.h"
 #include "app/editor/layers/LayerOperations.h"
+#include "app/editor/figures/FiguresPart.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/text/TextPart.h"
 
 #include <gtest/gtest.h>
 

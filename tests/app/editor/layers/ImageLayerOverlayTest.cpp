@@ -11,6 +11,7 @@
 #include "platform/imaging/PixelBuffer.h"
 #include "platform/tasks/Clock.h"
 #include "app/editor/layers/LayerOperations.h"
+#include "app/editor/layers/LayersPart.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

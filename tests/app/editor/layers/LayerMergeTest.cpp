@@ -2,6 +2,9 @@
 
 #include "app/editor/layers/LayerCompositor.h"
 #include "app/editor/layers/LayerOperations.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/text/TextOverlaySettings.h"
+#include "app/editor/text/TextPart.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
 #include "LayerTestSupport.h"
 #include "app/editor/layers/LayerOperations.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/text/TextPart.h"
 
 #include <gtest/gtest.h>
 

@@ -14,6 +14,7 @@
 #include "app/shell/commands/CommandIDs.h"
 #include "platform/tasks/Clock.h"
 #include "app/editor/layers/LayerOperations.h"
+#include "app/editor/layers/LayersPart.h"
 
 #include <QCoreApplication>
 #include <QCursor>

@@ -12,6 +12,10 @@
 #include "app/editor/layers/LayerOperations.h"
 #include "app/editor/figures/FigureOperations.h"
 #include "app/editor/text/TextLayerOperations.h"
+#include "app/editor/figures/FiguresPart.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/text/TextOverlaySettings.h"
+#include "app/editor/text/TextPart.h"
 
 #include <QLabel>
 #include <QPushButton>

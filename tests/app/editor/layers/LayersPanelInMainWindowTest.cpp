@@ -19,6 +19,10 @@
 #include "platform/tasks/Clock.h"
 #include "app/editor/layers/LayerOperations.h"
 #include "app/editor/text/TextLayerOperations.h"
+#include "app/editor/figures/FiguresPart.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/text/TextOverlaySettings.h"
+#include "app/editor/text/TextPart.h"
 
 #include <QCoreApplication>
 #include <QCursor>

@@ -8,6 +8,8 @@
 #include "platform/codecs/ImageMetadata.h"
 #include "platform/tasks/Clock.h"
 #include "app/editor/layers/LayerOperations.h"
+#include "app/editor/text/TextOverlaySettings.h"
+#include "app/editor/text/TextPart.h"
 
 #include <QBuffer>
 #include <QClipboard>

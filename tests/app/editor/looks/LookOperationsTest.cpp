@@ -1,6 +1,8 @@
 #include "app/editor/looks/FilmLooks.h"
 
 #include "EditorLooksTestFixture.h"
+#include "app/editor/looks/FilterPreset.h"
+#include "app/editor/looks/LooksPart.h"
 
 TEST_F(EditorLooksTest, LooksAndPresetsNeedAPhoto) {
     editor->applyFilmLook(0, QStringLiteral("Velvia"));

@@ -4,6 +4,7 @@
 #include "app/editor/selection/LassoEdgeSnapping.h"
 #include "app/editor/selection/LassoMask.h"
 #include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/selection/SelectionPart.h"
 
 using namespace selectiontest;
 using imaging::Image;

@@ -4,6 +4,8 @@
 #include "app/editor/selection/QuickMaskBrush.h"
 #include "app/editor/selection/QuickMaskOverlay.h"
 #include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/selection/SelectionPart.h"
 
 using namespace selectiontest;
 using imaging::Color;

@@ -5,6 +5,7 @@
 #include "app/shell/CommandRegistry.h"
 #include "app/shell/commands/CommandIDs.h"
 #include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/selection/SelectionPart.h"
 
 using namespace selectiontest;
 using imaging::Color;

@@ -3,6 +3,8 @@
 
 #include "platform/codecs/ImageFormat.h"
 #include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/adjustments/MasksPart.h"
+#include "app/editor/selection/SelectionPart.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

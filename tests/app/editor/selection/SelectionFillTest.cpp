@@ -8,6 +8,9 @@
 #include "app/editor/selection/SelectionFillPainter.h"
 #include "platform/imaging/Filters.h"
 #include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/selection/SelectionPart.h"
+#include "app/editor/tools/ToolsPart.h"
 
 #include <QDir>
 

@@ -4,6 +4,7 @@
 #include "app/editor/selection/MaskBoundsScan.h"
 #include "platform/imaging/Filters.h"
 #include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/selection/SelectionPart.h"
 
 #include <cmath>
 

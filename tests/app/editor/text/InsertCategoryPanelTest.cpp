@@ -11,6 +11,7 @@
 #include "app/core/widgets/SymbolButton.h"
 #include "app/editor/layers/LayerOperations.h"
 #include "app/editor/text/TextLayerOperations.h"
+#include "app/editor/text/TextPart.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -13,6 +13,8 @@
 #include "app/editor/text/TextTemplateStore.h"
 #include "platform/tasks/Clock.h"
 #include "app/editor/layers/LayerOperations.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/text/TextPart.h"
 
 #include <QClipboard>
 #include <QCoreApplication>

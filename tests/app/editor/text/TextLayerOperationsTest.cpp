@@ -3,6 +3,10 @@
 #include "../layers/LayerTestSupport.h"
 #include "app/editor/text/TextLayerOperations.h"
 #include "app/editor/layers/LayerOperations.h"
+#include "app/editor/geometry/CropPart.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/text/TextOverlaySettings.h"
+#include "app/editor/text/TextPart.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,6 @@
 #include "../looks/EditorLooksTestFixture.h"
+#include "app/editor/text/TextOverlaySettings.h"
+#include "app/editor/text/TextPart.h"
 
 TEST_F(EditorLooksTest, QuickTextNeedsAPhotoAndSomeText) {
     editor->applyTextOverlay();

@@ -8,6 +8,8 @@
 #include "app/editor/tools/ActiveToolPanel.h"
 #include "support/SyntheticPhoto.h"
 #include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/selection/SelectionPart.h"
 
 #include <QPushButton>
 #include <QScrollArea>

@@ -3,6 +3,8 @@
 
 #include "platform/tasks/WorkExecutor.h"
 #include "app/editor/vision/VisionOperations.h"
+#include "app/editor/vision/CutOutManager.h"
+#include "app/editor/vision/VisionPart.h"
 
 using namespace VisionTestSupport;
 

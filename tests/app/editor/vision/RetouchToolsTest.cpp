@@ -2,6 +2,8 @@
 #include "VisionTestSupport.h"
 #include "app/editor/vision/VisionOperations.h"
 #include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/selection/SelectionPart.h"
 
 using namespace VisionTestSupport;
 

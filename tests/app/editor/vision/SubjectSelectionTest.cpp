@@ -1,6 +1,10 @@
 // Selecting the main subject and the magic eraser.
 #include "VisionTestSupport.h"
 #include "app/editor/vision/VisionOperations.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/selection/SelectionPart.h"
+#include "app/editor/vision/CutOutManager.h"
+#include "app/editor/vision/VisionPart.h"
 
 using namespace VisionTestSupport;
 

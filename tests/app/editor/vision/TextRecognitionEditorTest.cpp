@@ -5,6 +5,8 @@
 #include "platform/tasks/WorkExecutor.h"
 #include "platform/vision/VisionError.h"
 #include "app/editor/vision/VisionOperations.h"
+#include "app/editor/vision/VisionOCRManager.h"
+#include "app/editor/vision/VisionPart.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
