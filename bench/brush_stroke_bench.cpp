@@ -11,6 +11,10 @@
 #include "platform/imaging/Filters.h"
 
 #include "BenchPhoto.h"
+#include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/adjustments/MasksPart.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/selection/SelectionPart.h"
 
 #include <QGuiApplication>
 #include <QFile>
@@ -137,7 +141,7 @@ void contentAwareFill() {
     std::vector<double> ours;
     for (int i = 0; i < 5; ++i) {
         const auto t0 = Clock::now();
-        editor.contentAwareFillSelection();
+        SelectionOps::contentAwareFillSelection(editor);
         ours.push_back(ms(Clock::now() - t0));
         editor.waitUntilIdle();
         editor.undo();

@@ -15,6 +15,10 @@
 #include "platform/tasks/Clock.h"
 
 #include "BenchSupport.h"
+#include "app/editor/layers/LayerOperations.h"
+#include "app/editor/figures/FigureOperations.h"
+#include "app/editor/figures/FiguresPart.h"
+#include "app/editor/text/TextPart.h"
 
 #include <QApplication>
 #include <QImage>
@@ -70,7 +74,7 @@ std::vector<CanvasFigureStroke> twentyFigures() {
         maker.figures().figureStrokeWidth = 6 + i;
         maker.figures().figureStrokeDash = i % 3 == 0;
         const double x = 0.05 + 0.045 * i, y = 0.1 + 0.04 * (i % 7);
-        maker.beginFigureStroke({x, y}, {x + 0.12, y + 0.3});
+        FigureOps::beginFigureStroke(maker, {x, y}, {x + 0.12, y + 0.3});
     }
     return maker.figures().figureStrokes.get();
 }
@@ -114,7 +118,7 @@ void BM_MergeFiguresToPreview(benchmark::State& st) {
         st.PauseTiming();
         e.editor.figures().figureStrokes = figures;
         st.ResumeTiming();
-        e.editor.mergeAllFigureStrokes();
+        FigureOps::mergeAllFigureStrokes(e.editor);
         e.editor.renderPreviewImmediately();
         e.editor.waitUntilIdle();
         if (!e.editor.previewImage->has_value()) st.SkipWithError("no preview");
@@ -159,7 +163,7 @@ struct CanvasWithLayers {
             texts.push_back(t);
         }
         e.editor.text().textLayers = texts;
-        e.editor.selectLayer(texts[3].id, false);
+        LayerOps::selectLayer(e.editor, texts[3].id, false);
         canvas = std::make_unique<ImageCanvasView>(&e.app, false, true);
         canvas->resize(1380, 860);
         paint();  // warms the halo caches and the photo picture

@@ -19,6 +19,8 @@
 #include "platform/tasks/Clock.h"
 
 #include "BenchPhoto.h"
+#include "app/editor/layers/LayerOperations.h"
+#include "app/editor/text/TextLayerOperations.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -115,10 +117,10 @@ void BM_LayerListFollowsAPick(benchmark::State& state) {
     picture.fill(Qt::blue);
     std::vector<QUuid> ids;
     for (int i = 0; i < 20; ++i) {
-        ids.push_back(a.editor->addImageLayer(picture, {0.05 * i, 0.5}, 0.1)->id);
+        ids.push_back(LayerOps::addImageLayer(*a.editor, picture, {0.05 * i, 0.5}, 0.1)->id);
         a.editor->text().textOverlay.mutate(
             [&](TextOverlaySettings& s) { s.text = QStringLiteral("Layer %1").arg(i); });
-        a.editor->placeLiveTextLayer();
+        TextLayerOps::placeLiveTextLayer(*a.editor);
         ids.push_back(a.editor->text().textLayers->back().id);
     }
     LayersLitePanel list(a);
@@ -128,7 +130,7 @@ void BM_LayerListFollowsAPick(benchmark::State& state) {
     std::size_t i = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        a.editor->selectLayer(ids[i++ % ids.size()], false);
+        LayerOps::selectLayer(*a.editor, ids[i++ % ids.size()], false);
         settle();
         list.repaint();
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -150,7 +152,7 @@ void BM_TextKeystrokeReachesTheActiveLayer(benchmark::State& state) {
     panel.resize(300, 1100);
     panel.show();
     settle();
-    editor.placeLiveTextLayer();
+    TextLayerOps::placeLiveTextLayer(editor);
     settle();
     QPlainTextEdit* field = panel.textField();
     field->setFocus();

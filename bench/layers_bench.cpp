@@ -15,6 +15,7 @@
 
 #include "BenchPhoto.h"
 #include "BenchSupport.h"
+#include "app/editor/layers/LayerOperations.h"
 
 #include <QApplication>
 #include <QFile>
@@ -117,7 +118,7 @@ void BM_MergeAllToPreview_Ours(benchmark::State& state) {
         state.PauseTiming();
         editor.layers().imageLayers = layers;
         state.ResumeTiming();
-        editor.mergeAllLayers();
+        LayerOps::mergeAllLayers(editor);
         editor.renderPreviewImmediately();
         editor.waitUntilIdle();
         if (!editor.layers().imageLayers->empty() || !editor.previewImage->has_value()) {

@@ -13,6 +13,9 @@
 #include "platform/vision/ColorRegion.h"
 
 #include "BenchSupport.h"
+#include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/selection/SelectionPart.h"
 
 #include <QGuiApplication>
 
@@ -101,8 +104,8 @@ void BM_Wand_Ours(benchmark::State& state, bool contiguous) {
     ed.selection().magicWandTolerance = kSkyTolerance;
     ed.selection().magicWandContiguous = contiguous;
     for (auto _ : state) {
-        ed.applyMagicWandSelection(kSkySeed);
-        if (!ed.hasPixelSelection()) state.SkipWithError("no selection");
+        SelectionOps::applyMagicWandSelection(ed, kSkySeed);
+        if (!SelectionOps::hasPixelSelection(ed)) state.SkipWithError("no selection");
     }
     const QRectF r = *ed.selection().selectionNormalized();
     state.counters["sel_w"] = r.width();
@@ -154,8 +157,8 @@ void BM_Lasso_Ours(benchmark::State& state) {
     ed.selection().selectionFeather = 10;
     const std::vector<QPointF> path = lassoPath();
     for (auto _ : state) {
-        ed.commitLassoSelection(path);
-        if (!ed.hasPixelSelection()) state.SkipWithError("no selection");
+        SelectionOps::commitLassoSelection(ed, path);
+        if (!SelectionOps::hasPixelSelection(ed)) state.SkipWithError("no selection");
     }
     ed.selection().selectionFeather = 0;
 }
@@ -177,10 +180,10 @@ void BM_Lasso_OpenCV(benchmark::State& state) {
 void BM_BoundsScan(benchmark::State& state) {
     ImageEditorViewModel& ed = editor();
     ed.selection().selectionFeather = 0;
-    ed.commitLassoSelection(lassoPath());
+    SelectionOps::commitLassoSelection(ed, lassoPath());
     for (auto _ : state) {
         ed.selection().selectionNormalized = std::nullopt;
-        ed.syncSelectionBoundsFromMask();
+        SelectionOps::syncSelectionBoundsFromMask(ed);
         benchmark::DoNotOptimize(ed.selection().selectionNormalized().has_value());
     }
 }
@@ -202,19 +205,19 @@ struct DabRun {
 // 200 dabs, each followed by the overlay the canvas would draw next.
 DabRun quickMaskStroke(double radius) {
     ImageEditorViewModel& ed = editor();
-    ed.deselectPixels();
+    SelectionOps::deselectPixels(ed);
     ed.brush().brushRadius = radius;
     ed.brush().brushHardness = 60;
-    ed.enterQuickMask();
+    SelectionOps::enterQuickMask(ed);
     DabRun run;
     auto t0 = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(ed.quickMaskOverlayImage().has_value());
+    benchmark::DoNotOptimize(SelectionOps::quickMaskOverlayImage(ed).has_value());
     run.firstOverlayMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kDabs; ++i) {
         const auto d0 = std::chrono::steady_clock::now();
-        ed.paintQuickMask(dabPoint(i));
-        benchmark::DoNotOptimize(ed.quickMaskOverlayImage().has_value());
+        SelectionOps::paintQuickMask(ed, dabPoint(i));
+        benchmark::DoNotOptimize(SelectionOps::quickMaskOverlayImage(ed).has_value());
         const double took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - d0).count();
         run.worstMs = std::max(run.worstMs, took);
         run.overFrame += took > 1000.0 / 60;
@@ -222,7 +225,7 @@ DabRun quickMaskStroke(double radius) {
     run.msPerDab = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / kDabs;
     run.tiles = ed.selection().quickMaskTiles.writtenTileCount();
     run.bytes = ed.selection().quickMaskTiles.byteSize();
-    ed.deselectPixels();
+    SelectionOps::deselectPixels(ed);
     return run;
 }
 

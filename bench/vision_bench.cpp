@@ -11,6 +11,7 @@
 #include "platform/vision/TextRecognizer.h"
 
 #include "BenchSupport.h"
+#include "app/editor/vision/VisionOperations.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -115,8 +116,8 @@ void editorRun(benchmark::State& state, const char* name, bool removal) {
         editor.createBlankCanvas(6000, 4000, true);
         editor.replaceWorkingImage(VisionBitmaps::imageFromBitmap(photo), false);
         editor.waitUntilIdle();
-        const Figures f = removal ? timeOperation(editor, [&] { editor.runRemoveBackground(); }, QStringLiteral("Background"))
-                                  : timeOperation(editor, [&] { editor.runCutOutAI(); }, QStringLiteral("Cut Out"));
+        const Figures f = removal ? timeOperation(editor, [&] { VisionOps::runRemoveBackground(editor); }, QStringLiteral("Background"))
+                                  : timeOperation(editor, [&] { VisionOps::runCutOutAI(editor); }, QStringLiteral("Cut Out"));
         state.SetIterationTime(f.ms / 1000.0);
         state.counters["longest_stall_ms"] = f.longestStallMs;
         Figures& w = worst[name];

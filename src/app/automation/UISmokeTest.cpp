@@ -13,6 +13,12 @@
 #include "platform/imaging/RenderContext.h"
 #include "platform/system/FileOps.h"
 #include "platform/system/Folders.h"
+#include "app/editor/layers/LayerOperations.h"
+#include "app/editor/text/TextLayerOperations.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/text/TextPart.h"
+#include "app/editor/text/TextOverlaySettings.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -204,7 +210,7 @@ Measurements measure(const AutomationTarget& app, const QString& samplePath) {
     // Text: the live text becomes a layer that keeps the name "Impact" while
     // the installed stand-in draws it.
     editor.text().textOverlay.mutate([](TextOverlaySettings& t) { t.fontName = QStringLiteral("Impact"); });
-    editor.placeLiveTextLayer();
+    TextLayerOps::placeLiveTextLayer(editor);
     const std::optional<ResolvedFont> impact = TextFontResolver::shared().named(QStringLiteral("Impact"));
     m.textImpact = editor.text().activeTextLayer().has_value() &&
                    editor.text().activeTextLayer()->fontName == QLatin1String("Impact") && impact &&
@@ -217,10 +223,10 @@ Measurements measure(const AutomationTarget& app, const QString& samplePath) {
 
     // An image layer to the right of the canvas, then the canvas grown to hold it.
     const QImage layerPicture(samplePath);
-    if (!layerPicture.isNull()) editor.addImageLayer(layerPicture, QPointF(1.35, 0.5), 0.22);
+    if (!layerPicture.isNull()) LayerOps::addImageLayer(editor, layerPicture, QPointF(1.35, 0.5), 0.22);
     m.outsideOK = !editor.layers().imageLayers().empty() && editor.layers().imageLayers().back().positionX > 1.0;
     const double widthBefore = editor.imagePixelSize().width();
-    editor.expandCanvasToFitLayers(true);
+    LayerOps::expandCanvasToFitLayers(editor, true);
     const double widthAfter = editor.imagePixelSize().width();
     // With a layer outside, the canvas must have grown; staying as wide is no pass.
     m.expandOK = m.outsideOK && widthAfter > widthBefore;

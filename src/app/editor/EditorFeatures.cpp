@@ -1,4 +1,6 @@
 #include "app/editor/EditorFeatures.h"
+#include "app/editor/vision/VisionPart.h"
+#include "app/editor/geometry/CropPart.h"
 
 #include "app/core/registry/AppRegistries.h"
 #include "app/core/registry/CommandIDs.h"

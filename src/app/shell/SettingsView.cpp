@@ -10,6 +10,7 @@
 #include "app/core/widgets/FlagSheet.h"
 #include "app/core/widgets/ScrollingColumn.h"
 #include "platform/ui/TextStyle.h"
+#include "app/editor/brush/BrushPart.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,6 +3,7 @@
 #include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "support/FakeScreenServices.h"
+#include "app/editor/text/TextPart.h"
 
 #include <QClipboard>
 #include <QDir>

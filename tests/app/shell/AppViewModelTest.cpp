@@ -7,6 +7,7 @@
 #include "platform/system/UserDefaults.h"
 #include "platform/tasks/Clock.h"
 #include "app/editor/project/ProjectOperations.h"
+#include "app/editor/brush/BrushPart.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,6 +2,9 @@
 #include "app/shell/AppViewModel.h"
 #include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/brush/BrushModes.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/selection/SelectionPart.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

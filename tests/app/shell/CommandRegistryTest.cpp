@@ -11,6 +11,7 @@
 #include "platform/tasks/Clock.h"
 #include "platform/ui/SymbolIcons.h"
 #include "app/editor/geometry/GeometryOperations.h"
+#include "app/editor/selection/SelectionOperations.h"
 
 #include <QAction>
 #include <QFile>
@@ -89,7 +90,7 @@ TEST(CommandRegistry, PhotoMenuEntriesRunTheirOperations) {
     }
     AppViewModel app;
     app.editor->createBlankCanvas(80, 60, true);
-    app.editor->selectAllPixels();
+    SelectionOps::selectAllPixels(*app.editor);
     app.editor->selection().selectionNormalized = QRectF(0.25, 0.25, 0.5, 0.5);
     const std::pair<const char*, std::size_t> pixelEdits[] = {
         {CommandID::fillSelection, 1}, {CommandID::strokeSelection, 2}, {CommandID::contentAwareFill, 3}};

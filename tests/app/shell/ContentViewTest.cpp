@@ -19,6 +19,9 @@
 #include "platform/system/UserDefaults.h"
 #include "platform/tasks/Clock.h"
 #include "platform/ui/SheetHost.h"
+#include "app/editor/geometry/CropPart.h"
+#include "app/editor/text/TextPart.h"
+#include "app/editor/vision/VisionPart.h"
 
 #include <QCoreApplication>
 #include <QDialog>

@@ -17,6 +17,9 @@
 #include "platform/tasks/Clock.h"
 #include "platform/ui/SheetHost.h"
 #include "app/editor/geometry/GeometryOperations.h"
+#include "app/editor/geometry/CropAspectPreset.h"
+#include "app/editor/geometry/CropPart.h"
+#include "app/editor/geometry/TransformEditSession.h"
 
 #include <QCoreApplication>
 #include <QCursor>

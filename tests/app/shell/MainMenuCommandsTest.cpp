@@ -12,6 +12,7 @@
 #include "platform/imaging/RenderContext.h"
 #include "platform/system/UserDefaults.h"
 #include "platform/tasks/Clock.h"
+#include "app/editor/adjustments/MasksPart.h"
 
 #include <QAction>
 #include <QApplication>

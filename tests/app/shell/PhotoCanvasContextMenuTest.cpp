@@ -21,6 +21,9 @@
 #include "platform/codecs/CodecFixtures.h"
 #include "app/editor/output/OutputOperations.h"
 #include "app/editor/project/ProjectOperations.h"
+#include "app/editor/selection/SelectionPart.h"
+#include "app/editor/vision/VisionOCRManager.h"
+#include "app/editor/vision/VisionPart.h"
 
 #include <QAction>
 #include <QApplication>

@@ -9,6 +9,7 @@
 #include "TestPaths.h"
 #include "platform/system/UserDefaults.h"
 #include "platform/tasks/Clock.h"
+#include "app/editor/brush/BrushPart.h"
 
 #include <QCheckBox>
 #include <QComboBox>

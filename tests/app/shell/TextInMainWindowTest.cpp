@@ -18,6 +18,7 @@
 #include "app/shell/QuilmarEditorApp.h"
 #include "platform/system/UserDefaults.h"
 #include "platform/tasks/Clock.h"
+#include "app/editor/text/TextPart.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

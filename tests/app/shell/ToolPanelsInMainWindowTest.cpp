@@ -14,6 +14,7 @@
 #include "app/shell/ContentView.h"
 #include "app/shell/QuilmarEditorApp.h"
 #include "platform/tasks/Clock.h"
+#include "app/editor/selection/SelectionOperations.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -111,7 +112,7 @@ TEST_F(ToolPanelsWindow, SampleCenterTakesPixelFiftyOfAHundredAndOne) {
 TEST_F(ToolPanelsWindow, DetectSubjectSelectsTheFigureAndWaitsWhileDetecting) {
     open(figureOnAWall());
     use(StudioTool::objectSelect);
-    editor.deselectPixels();
+    SelectionOps::deselectPixels(editor);
     settle();
     QPushButton* detect = panelButton("detectSubject");
     ASSERT_NE(detect, nullptr);

@@ -15,6 +15,9 @@
 #include "app/shell/MainMenuCommands.h"
 #include "app/shell/QuilmarEditorApp.h"
 #include "platform/tasks/Clock.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/selection/SelectionPart.h"
+#include "app/editor/vision/VisionPart.h"
 
 #include <QCoreApplication>
 #include <QCursor>

@@ -6,6 +6,7 @@
 
 #include "app/editor/looks/LookOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/looks/FilterPreset.h"
 
 #include <algorithm>
 #include <functional>

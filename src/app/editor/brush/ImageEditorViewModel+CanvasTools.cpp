@@ -5,6 +5,14 @@
 
 #include "app/editor/brush/BrushStrokeRules.h"
 #include "app/editor/brush/MaskOperations.h"
+#include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/vision/VisionOperations.h"
+#include "app/editor/layers/LayerOperations.h"
+#include "app/editor/adjustments/MasksPart.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/selection/SelectionPart.h"
+#include "app/editor/text/TextPart.h"
 
 // The canvas's entry points into painting: one stroke is one undo step, taken
 // by the first dab that changes pixels, so strokes that paint only masks or
@@ -36,7 +44,7 @@ bool ImageEditorViewModel::takeStrokeUndoStep() {
 void ImageEditorViewModel::beginBrushStroke() {
     BrushPart& b = brush();
     if (b.isBrushStrokeActive()) return;
-    const std::optional<CanvasImageLayer> layer = activeImageLayer();
+    const std::optional<CanvasImageLayer> layer = LayerOps::activeImageLayer(*this);
     if (!layer && !currentSourceImage()) return;
     b.paintBucketConsumed = false;
     b.brushStrokeLastPoint = std::nullopt;
@@ -59,7 +67,7 @@ void ImageEditorViewModel::applyBrush(QPointF at) {
         MaskOps::paintAdjustmentMask(*this, at);
         return;
     }
-    if (activeImageLayer()) {
+    if (LayerOps::activeImageLayer(*this)) {
         // Layers take every dab, never the photo beneath them.
         applyBrushToActiveImageLayer(at);
         return;
@@ -72,10 +80,10 @@ void ImageEditorViewModel::applyBrush(QPointF at) {
     case DabTarget::none: return;
     case DabTarget::ownOperation:
         // The smart retouch tools act through the editor's own operations.
-        if (!applyRetouchToolDab(at)) statusText = title(tool) + QStringLiteral(" is not available yet");
+        if (!VisionOps::applyRetouchToolDab(*this, at)) statusText = title(tool) + QStringLiteral(" is not available yet");
         return;
     case DabTarget::quickMask:
-    case DabTarget::magicWand: applySelectionToolDab(at); return;
+    case DabTarget::magicWand: SelectionOps::applySelectionToolDab(*this, at); return;
     case DabTarget::engine: engineDab(*source, QPointF(at.x() + e.minX(), at.y() + e.minY()), tool); return;
     }
 }
@@ -172,7 +180,7 @@ void ImageEditorViewModel::applyPatchSelection() {
         statusText = QStringLiteral("Patch \u2014 make a marquee selection first, or drag with the Patch brush");
         return;
     }
-    fillSelection(SelectionFillMode::contentAware);
+    SelectionOps::contentAwareFillSelection(*this);
     const QString& said = statusText.get();
     if (said.contains(QLatin1String("Content-aware")) || said.contains(QLatin1String("fill")))
         statusText = QStringLiteral("Patch applied to selection (source blend)");
@@ -184,37 +192,8 @@ void ImageEditorViewModel::clearLayerSelection() {
     layers().activeImageLayerID = std::nullopt;
 }
 
-void ImageEditorViewModel::addBendPoint(const QUuid& on, QPointF p) {
-    const auto& strokes = figures().figureStrokes();
-    const auto it = std::find_if(strokes.begin(), strokes.end(), [&](const CanvasFigureStroke& f) { return f.id == on; });
-    if (it == strokes.end() || it->points.size() < 2) return;
-    const size_t index = size_t(it - strokes.begin());
-    // The segment nearest the point; on a tie the earlier one.
-    size_t bestSegment = 0;
-    double best = INFINITY;
-    for (size_t i = 0; i + 1 < it->points.size(); ++i) {
-        const QPointF a = it->points[i], d = it->points[i + 1] - a;
-        const double len2 = d.x() * d.x() + d.y() * d.y();
-        const double t = len2 <= 1e-8 ? 0.0 : std::clamp(QPointF::dotProduct(p - a, d) / len2, 0.0, 1.0);
-        const QPointF q = a + t * d;
-        const double dist = std::hypot(p.x() - q.x(), p.y() - q.y());
-        if (dist < best) {
-            best = dist;
-            bestSegment = i;
-        }
-    }
-    size_t count = 0;
-    figures().figureStrokes.mutate([&](std::vector<CanvasFigureStroke>& list) {
-        auto& pts = list[index].points;
-        pts.insert(pts.begin() + std::ptrdiff_t(bestSegment + 1), p);
-        count = pts.size();
-    });
-    figures().activeFigureStrokeID = on;
-    statusText = QStringLiteral("Bend point added (%1 points) — drag to shape").arg(count);
-}
-
 bool ImageEditorViewModel::applyBrushToActiveImageLayer(QPointF at) {
-    const std::optional<CanvasImageLayer> found = activeImageLayer();
+    const std::optional<CanvasImageLayer> found = LayerOps::activeImageLayer(*this);
     const std::optional<imaging::Image> photo = currentSourceImage();
     if (!found || !photo || found->pixels.isEmpty()) return false;
     const CanvasImageLayer& layer = *found;

@@ -6,6 +6,8 @@
 #include "app/editor/brush/AdjustmentMaskDab.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/Filters.h"
+#include "app/editor/adjustments/MasksPart.h"
+#include "app/editor/brush/BrushPart.h"
 
 void MaskOps::paintAdjustmentMask(ImageEditorViewModel& editor, QPointF at) {
     const std::optional<imaging::Image> source = editor.currentSourceImage();

@@ -2,6 +2,16 @@
 
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/brush/MaskOperations.h"
+#include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/figures/FigureOperations.h"
+#include "app/editor/adjustments/MasksPart.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/figures/FiguresPart.h"
+#include "app/editor/geometry/CropPart.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/selection/SelectionPart.h"
+#include "app/editor/text/TextPart.h"
+#include "app/editor/tools/ToolsPart.h"
 
 namespace {
 QImage bitmap(const OptionalBitmap& b) { return b ? *b : QImage(); }
@@ -72,7 +82,7 @@ QImage CanvasEditorBridge::adjustmentMaskOverlayImage() const {
 }
 
 QImage CanvasEditorBridge::quickMaskOverlayImage() const {
-    return editor_ ? bitmap(editor_->quickMaskOverlayImage()) : QImage();
+    return editor_ ? bitmap(SelectionOps::quickMaskOverlayImage(*editor_)) : QImage();
 }
 
 std::optional<QPointF> CanvasEditorBridge::gradientDragStartPixel() const {
@@ -173,7 +183,7 @@ void CanvasEditorBridge::clearLayerSelection() {
 }
 
 void CanvasEditorBridge::addBendPoint(const QUuid& figure, QPointF nearNormalized) {
-    if (editor_) editor_->addBendPoint(figure, nearNormalized);
+    if (editor_) FigureOps::addBendPoint(*editor_, figure, nearNormalized);
 }
 
 void CanvasEditorBridge::setStatusText(const QString& text) {
@@ -197,25 +207,25 @@ void CanvasEditorBridge::setMarqueeDragStart(QPointF startNorm) {
 }
 
 void CanvasEditorBridge::updateMarqueeFromDrag(QPointF startNorm, QPointF endNorm) {
-    if (editor_) editor_->updateMarqueeFromDrag(startNorm, endNorm);
+    if (editor_) SelectionOps::updateMarqueeFromDrag(*editor_, startNorm, endNorm);
 }
 
 void CanvasEditorBridge::commitMarqueeDrag() {
-    if (editor_) editor_->commitMarqueeDrag();
+    if (editor_) SelectionOps::commitMarqueeDrag(*editor_);
 }
 
 void CanvasEditorBridge::cancelMarqueeDrag() {
-    if (editor_) editor_->cancelMarqueeDrag();
+    if (editor_) SelectionOps::cancelMarqueeDrag(*editor_);
 }
 
 void CanvasEditorBridge::commitLassoSelection(const std::vector<QPointF>& points) {
-    if (editor_) editor_->commitLassoSelection(points);
+    if (editor_) SelectionOps::commitLassoSelection(*editor_, points);
 }
 
 void CanvasEditorBridge::commitPolygonalLasso(const std::vector<QPointF>& points) {
-    if (editor_) editor_->commitPolygonalLasso(points);
+    if (editor_) SelectionOps::commitPolygonalLasso(*editor_, points);
 }
 
 void CanvasEditorBridge::commitMagneticLasso(const std::vector<QPointF>& points) {
-    if (editor_) editor_->commitMagneticLasso(points);
+    if (editor_) SelectionOps::commitMagneticLasso(*editor_, points);
 }

@@ -7,6 +7,7 @@
 #include "app/editor/canvas/ImageCanvasView.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/RenderContext.h"
+#include "app/editor/brush/BrushPart.h"
 
 #include <QPainter>
 

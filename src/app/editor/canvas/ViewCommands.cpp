@@ -5,6 +5,7 @@
 #include "app/core/ShellRequests.h"
 #include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/adjustments/MasksPart.h"
 
 namespace EditorCommands {
 

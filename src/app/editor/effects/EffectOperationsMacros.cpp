@@ -6,6 +6,7 @@
 #include "app/editor/adjustments/FavoriteSnapshot.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/system/UserDefaults.h"
+#include "app/editor/effects/EffectsPart.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -6,22 +6,25 @@
 #include "app/editor/effects/EffectOperations.h"
 #include "app/editor/frames/FrameOperations.h"
 #include "app/editor/geometry/GeometryOperations.h"
+#include "app/editor/vision/VisionOperations.h"
+#include "app/editor/looks/LooksPart.h"
+#include "app/editor/geometry/TransformEditSession.h"
 
 namespace {
 
 // The cut-outs report and commit themselves; `done` follows their delivery.
-void scissor(ImageEditorViewModel& editor, const QString&, const EffectDone& done) { editor.runMagicCutOut(42, done); }
+void scissor(ImageEditorViewModel& editor, const QString&, const EffectDone& done) { VisionOps::runMagicCutOut(editor, 42, done); }
 
 void removeBackground(ImageEditorViewModel& editor, const QString&, const EffectDone& done) {
-    editor.runRemoveBackground(done);
+    VisionOps::runRemoveBackground(editor, done);
 }
 
 void replaceImage(ImageEditorViewModel& editor, const QString&, const EffectDone& done) {
-    editor.replaceCenterWithPickedImage();
+    VisionOps::replaceCenterWithPickedImage(editor);
     done();
 }
 
-imaging::Image textMask(const EffectInput& in) { return in.editor.applyTextMask(in.source); }
+imaging::Image textMask(const EffectInput& in) { return VisionOps::applyTextMask(in.editor, in.source); }
 
 // Magic colour, the fixed adjustment settings and the presets they hand over to.
 void adjustment(ImageEditorViewModel& editor, const QString& name, const EffectDone& done) {

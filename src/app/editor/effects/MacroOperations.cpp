@@ -1,6 +1,7 @@
 // The running macro recording: the last steps applied, for Save Macro.
 
 #include "app/editor/effects/MacroOperations.h"
+#include "app/editor/effects/EffectsPart.h"
 
 #include "app/editor/session/ImageEditorViewModel.h"
 

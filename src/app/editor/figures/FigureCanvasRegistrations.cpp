@@ -6,6 +6,8 @@
 #include "app/editor/figures/FigureOverlay.h"
 #include "app/editor/layers/LayerMenuEntries.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/figures/FigureOperations.h"
+#include "app/editor/figures/FiguresPart.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -18,23 +20,23 @@ void fillFigureMenu(QMenu& menu, EditorScreen& app, std::optional<QUuid> strokeI
     const bool targeted = strokeID.has_value() || e->figures().activeFigureStrokeID->has_value();
     QPointer<ImageEditorViewModel> editor(e);
     // Each command first makes the figure the menu was opened on the active one.
-    auto add = [&](QAction* a, void (ImageEditorViewModel::*run)(), bool activate) {
+    auto add = [&](QAction* a, void (*run)(ImageEditorViewModel&), bool activate) {
         a->setEnabled(activate ? targeted : !e->figures().figureStrokes->empty());
         QObject::connect(a, &QAction::triggered, e, [editor, strokeID, run, activate] {
             if (!editor) return;
             if (activate && strokeID) editor->figures().activeFigureStrokeID = *strokeID;
-            (editor.data()->*run)();
+            run(*editor.data());
         });
     };
-    add(menu.addAction(QStringLiteral("Duplicate Figure")), &ImageEditorViewModel::duplicateActiveFigureStroke, true);
-    add(menu.addAction(QStringLiteral("Add Bend")), &ImageEditorViewModel::addMidBendOnActiveFigure, true);
+    add(menu.addAction(QStringLiteral("Duplicate Figure")), &FigureOps::duplicateActiveFigureStroke, true);
+    add(menu.addAction(QStringLiteral("Add Bend")), &FigureOps::addMidBendOnActiveFigure, true);
     menu.addSeparator();
-    add(menu.addAction(QStringLiteral("Flip Horizontal")), &ImageEditorViewModel::flipActiveFigureStrokeHorizontal, true);
-    add(menu.addAction(QStringLiteral("Flip Vertical")), &ImageEditorViewModel::flipActiveFigureStrokeVertical, true);
+    add(menu.addAction(QStringLiteral("Flip Horizontal")), &FigureOps::flipActiveFigureStrokeHorizontal, true);
+    add(menu.addAction(QStringLiteral("Flip Vertical")), &FigureOps::flipActiveFigureStrokeVertical, true);
     menu.addSeparator();
     add(LayerMenuEntries::addDestructive(menu, QStringLiteral("Delete Figure")),
-        &ImageEditorViewModel::deleteActiveFigureStroke, true);
-    add(menu.addAction(QStringLiteral("Merge All Figures")), &ImageEditorViewModel::mergeAllFigureStrokes, false);
+        &FigureOps::deleteActiveFigureStroke, true);
+    add(menu.addAction(QStringLiteral("Merge All Figures")), &FigureOps::mergeAllFigureStrokes, false);
 }
 
 void registerAll(CanvasRegistrar& registrar) {

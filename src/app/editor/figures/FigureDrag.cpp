@@ -3,6 +3,8 @@
 #include "app/editor/canvas/CanvasEditorBridge.h"
 #include "app/editor/canvas/CanvasSharedState.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/figures/FigureOperations.h"
+#include "app/editor/figures/FiguresPart.h"
 
 #include <cmath>
 
@@ -44,7 +46,7 @@ void FigureDragHandler::ended(const CanvasDragEvent& ev, const CanvasContext& ct
     if (e->figures().figureTool.get() != FigureDrawTool::select) {
         if (std::hypot(end.x() - s.x(), end.y() - s.y()) < 0.012 - 1e-12) return;
         if (e->hasDocument())
-            e->beginFigureStroke(s, end);
+            FigureOps::beginFigureStroke(*e, s, end);
         else
             e->statusText = QStringLiteral("Open a photo first");
         return;

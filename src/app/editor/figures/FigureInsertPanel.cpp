@@ -9,6 +9,8 @@
 #include "app/editor/panels/PanelStyle.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/observation/RefreshCoalescer.h"
+#include "app/editor/figures/FigureOperations.h"
+#include "app/editor/figures/FiguresPart.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -82,17 +84,17 @@ FigureInsertPanel::FigureInsertPanel(EditorScreen& app, QWidget* parent) : QWidg
     addBend_->setObjectName(QStringLiteral("figure.addBend"));
     addBend_->setToolTip(QStringLiteral("Insert a mid bend on the longest segment of the active stroke"));
     addBend_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(addBend_, &QPushButton::clicked, this, [&e] { e.addMidBendOnActiveFigure(); });
+    connect(addBend_, &QPushButton::clicked, this, [&e] { FigureOps::addMidBendOnActiveFigure(e); });
     column->addWidget(addBend_);
 
     auto* commands = new QHBoxLayout;
     commands->setSpacing(8);
     merge_ = PanelStyle::accentButton(QStringLiteral("Merge Figures"), this);
     merge_->setObjectName(QStringLiteral("figure.merge"));
-    connect(merge_, &QPushButton::clicked, this, [&e] { e.mergeAllFigureStrokes(); });
+    connect(merge_, &QPushButton::clicked, this, [&e] { FigureOps::mergeAllFigureStrokes(e); });
     delete_ = PanelStyle::button(QStringLiteral("Delete"), this);
     delete_->setObjectName(QStringLiteral("figure.delete"));
-    connect(delete_, &QPushButton::clicked, this, [&e] { e.deleteActiveFigureStroke(); });
+    connect(delete_, &QPushButton::clicked, this, [&e] { FigureOps::deleteActiveFigureStroke(e); });
     commands->addWidget(merge_);
     commands->addWidget(delete_);
     commands->addStretch(1);
@@ -118,7 +120,7 @@ void FigureInsertPanel::writeDash(ImageEditorViewModel& editor, bool dashed) {
     if (it == list.end()) return;
     CanvasFigureStroke changed = *it;
     changed.strokeDash = dashed;
-    editor.updateActiveFigureStroke(changed);
+    FigureOps::updateActiveFigureStroke(editor, changed);
 }
 
 QString FigureInsertPanel::lineWidthLabel(double width) {

@@ -8,6 +8,8 @@
 #include "app/editor/figures/FigureDrag.h"
 #include "app/editor/figures/FigureRendering.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/figures/FigureOperations.h"
+#include "app/editor/figures/FiguresPart.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -188,7 +190,7 @@ void FigureOverlay::mouseMove(QMouseEvent* ev, const CanvasContext& ctx) {
     const QPointF at = ev->position();
     copy.movePoint(press_->dot, QPointF((at.x() - d.left()) / std::max(1.0, d.width()),
                                         (at.y() - d.top()) / std::max(1.0, d.height())));
-    e->updateActiveFigureStroke(copy);
+    FigureOps::updateActiveFigureStroke(*e, copy);
 }
 
 void FigureOverlay::mouseRelease(QMouseEvent*, const CanvasContext& ctx) {
@@ -219,7 +221,7 @@ bool FigureOverlay::mouseDoubleClick(QMouseEvent* ev, const CanvasContext& ctx) 
         // Only inner dots bend; the ends are the figure's anchors.
         if (dot->second > 0 && dot->second + 1 < int(it->points.size())) {
             const QPointF p = it->points[std::size_t(dot->second)];
-            e->addBendPoint(dot->first, p + QPointF(0.02, 0.02));
+            FigureOps::addBendPoint(*e, dot->first, p + QPointF(0.02, 0.02));
         }
         return true;
     }
@@ -228,7 +230,7 @@ bool FigureOverlay::mouseDoubleClick(QMouseEvent* ev, const CanvasContext& ctx) 
         const auto it = find(*id);
         if (it == list.end() || it->points.empty()) return true;
         // The bend goes to the middle of the chord, wherever the click fell.
-        e->addBendPoint(*id, (it->points.front() + it->points.back()) / 2);
+        FigureOps::addBendPoint(*e, *id, (it->points.front() + it->points.back()) / 2);
         return true;
     }
     return false;

@@ -6,6 +6,7 @@
 #include "app/core/widgets/SymbolButton.h"
 #include "platform/observation/RefreshCoalescer.h"
 #include "platform/ui/TextStyle.h"
+#include "app/editor/figures/FiguresPart.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -7,6 +7,7 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/observation/RefreshCoalescer.h"
 #include "app/editor/frames/FrameOperations.h"
+#include "app/editor/looks/LooksPart.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -6,6 +6,9 @@
 #include "app/editor/frames/FrameGeometry.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/Filters.h"
+#include "app/editor/looks/LooksPart.h"
+#include "app/editor/vision/VisionPart.h"
+#include "app/editor/looks/FilterPreset.h"
 
 #include <algorithm>
 

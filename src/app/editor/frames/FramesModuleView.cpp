@@ -12,6 +12,7 @@
 #include "app/core/widgets/PanelFrame.h"
 #include "app/core/widgets/PanelText.h"
 #include "app/editor/frames/FrameOperations.h"
+#include "app/editor/looks/LooksPart.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -10,6 +10,7 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/observation/RefreshCoalescer.h"
 #include "app/editor/geometry/GeometryOperations.h"
+#include "app/editor/geometry/CropPart.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>

@@ -1,5 +1,7 @@
 // Crop: to a ratio in one step, and the interactive crop with its ratio chips.
 #include "app/editor/geometry/GeometryOperations.h"
+#include "app/editor/vision/VisionPart.h"
+#include "app/editor/geometry/CropPart.h"
 
 #include "app/editor/geometry/CropGeometry.h"
 #include "app/editor/session/ImageEditorViewModel.h"

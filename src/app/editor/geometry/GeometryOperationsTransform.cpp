@@ -1,6 +1,8 @@
 // The perspective and warp edit: handles moved over a live preview, then
 // committed as one undo step or dropped.
 #include "app/editor/geometry/GeometryOperations.h"
+#include "app/editor/vision/VisionPart.h"
+#include "app/editor/geometry/CropPart.h"
 
 #include "app/editor/geometry/TransformRenderer.h"
 #include "app/editor/session/ImageEditorViewModel.h"

@@ -3,6 +3,8 @@
 
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/Filters.h"
+#include "app/editor/geometry/CropPart.h"
+#include "app/editor/vision/VisionPart.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,6 +6,8 @@
 #include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/geometry/GeometryOperations.h"
+#include "app/editor/vision/VisionOperations.h"
+#include "app/editor/vision/CutOutManager.h"
 
 namespace EditorCommands {
 
@@ -40,10 +42,10 @@ void registerImageCommands(CommandRegistry& registry, EditorScreen& screen) {
            .run = [](EditorScreen& app) { GeometryOps::flipVertical(*app.editor); }});
     r.add({.id = CommandID::cutOutAI,
            .title = QStringLiteral("Cut Out AI"),
-           .run = [](EditorScreen& app) { app.editor->runMagicCutOut(CutOutManager::kCascadeTolerance); }});
+           .run = [](EditorScreen& app) { VisionOps::runMagicCutOut(*app.editor, CutOutManager::kCascadeTolerance); }});
     r.add({.id = CommandID::removeBackground,
            .title = QStringLiteral("Remove Background"),
-           .run = [](EditorScreen& app) { app.editor->runRemoveBackground(); }});
+           .run = [](EditorScreen& app) { VisionOps::runRemoveBackground(*app.editor); }});
 }
 
 }  // namespace EditorCommands

@@ -7,6 +7,7 @@
 #include "platform/observation/RefreshCoalescer.h"
 #include "platform/ui/TextStyle.h"
 #include "app/editor/geometry/GeometryOperations.h"
+#include "app/editor/geometry/CropPart.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

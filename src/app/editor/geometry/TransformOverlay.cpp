@@ -10,6 +10,8 @@
 #include "platform/observation/RefreshCoalescer.h"
 #include "platform/ui/TextStyle.h"
 #include "app/editor/geometry/GeometryOperations.h"
+#include "app/editor/geometry/CropPart.h"
+#include "app/editor/geometry/TransformEditSession.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -5,6 +5,7 @@
 #include "app/editor/panels/PanelStyle.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/observation/RefreshCoalescer.h"
+#include "app/editor/layers/LayerOperations.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -26,7 +27,7 @@ ImageInsertPanel::ImageInsertPanel(EditorScreen& appModel, QWidget* parent)
     insert_ = PanelStyle::accentButton(QStringLiteral("Insert Image\u2026"), this, QStringLiteral("photo.badge.plus"));
     insert_->setObjectName(QStringLiteral("image.insert"));
     column->addWidget(insert_);
-    connect(insert_, &QPushButton::clicked, this, [this] { editor_.addImageLayerFromFile(); });
+    connect(insert_, &QPushButton::clicked, this, [this] { LayerOps::addImageLayerFromFile(editor_); });
 
     blank_ = PanelStyle::button(QStringLiteral("New Blank Canvas"), this);
     blank_->setObjectName(QStringLiteral("image.blankCanvas"));

@@ -7,6 +7,8 @@
 #include "app/editor/layers/LayerCanvasGestures.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/RenderContext.h"
+#include "app/editor/layers/LayerOperations.h"
+#include "app/editor/layers/LayersPart.h"
 
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -313,13 +315,13 @@ void ImageLayerOverlay::mouseRelease(QMouseEvent* ev, const CanvasContext& ctx) 
     using LayerChrome::Part;
     const Press press = *press_;
     if (press.hit.part == Part::body && !press.moving) {
-        e->selectLayer(press.layerID, additiveKeys(ev->modifiers()));
+        LayerOps::selectLayer(*e, press.layerID, additiveKeys(ev->modifiers()));
     } else if (press.hit.part == Part::deleteButton) {
         const auto hit = hitAt(ev->position(), ctx);
         // A button: it acts when released on itself, and on this layer only.
         if (hit && hit->first == press.layerID && hit->second.part == Part::deleteButton) {
             e->layers().activeImageLayerID = press.layerID;
-            e->deleteImageLayer();
+            LayerOps::deleteImageLayer(*e);
         }
     }
     endGesture(ctx);
@@ -330,7 +332,7 @@ bool ImageLayerOverlay::contextMenu(QContextMenuEvent* ev, const CanvasContext& 
     if (!e) return false;
     // A right click on a layer makes it the one the layer menu acts on; the
     // canvas then shows that menu.
-    if (const auto hit = hitAt(ev->pos(), ctx); hit && !isSelected(*e, hit->first)) e->selectLayer(hit->first, false);
+    if (const auto hit = hitAt(ev->pos(), ctx); hit && !isSelected(*e, hit->first)) LayerOps::selectLayer(*e, hit->first, false);
     return false;
 }
 

@@ -1,6 +1,9 @@
 #include "app/editor/layers/LayerCanvasGestures.h"
 
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/layers/LayerOperations.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/text/TextPart.h"
 
 #include <algorithm>
 #include <cmath>
@@ -154,7 +157,7 @@ void LayerCanvasGestures::applyImageStretch(const QUuid& layerID, int handleID, 
 void LayerCanvasGestures::beginGroupDragIfNeeded(const QUuid& primaryID, QPointF position, bool additive) {
     if (!state_.groupDragOrigins.isEmpty()) return;
     if (!editor_.layers().selectedLayerIDs->contains(primaryID)) {
-        editor_.selectLayer(primaryID, additive);
+        LayerOps::selectLayer(editor_, primaryID, additive);
     } else if (const CanvasTextLayer* t = textLayer(editor_, primaryID)) {
         editor_.text().activeTextLayer = *t;
         editor_.text().textLayerSelected = true;

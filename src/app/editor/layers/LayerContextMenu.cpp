@@ -8,6 +8,11 @@
 #include "app/editor/text/TextTemplateStore.h"
 #include "platform/imaging/RenderContext.h"
 #include "platform/system/Pasteboard.h"
+#include "app/editor/layers/LayerOperations.h"
+#include "app/editor/text/TextLayerOperations.h"
+#include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/text/TextPart.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -88,7 +93,7 @@ QString boundaryTitle(const EditorScreen& app) {
     const ImageEditorViewModel* e = app.editor;
     bool shown = false;
     if (e) {
-        if (const auto image = e->activeImageLayer(); image && image->showBoundary)
+        if (const auto image = LayerOps::activeImageLayer(*e); image && image->showBoundary)
             shown = true;
         else if (const auto& text = e->text().activeTextLayer.get(); text && text->showBoundary)
             shown = true;
@@ -99,12 +104,12 @@ QString boundaryTitle(const EditorScreen& app) {
 void toggleBoundary(EditorScreen& app) {
     ImageEditorViewModel* e = app.editor;
     if (!e) return;
-    if (std::optional<CanvasImageLayer> image = e->activeImageLayer()) {
+    if (std::optional<CanvasImageLayer> image = LayerOps::activeImageLayer(*e)) {
         image->showBoundary = !image->showBoundary;
-        e->updateImageLayer(*image);
+        LayerOps::updateImageLayer(*e, *image);
     } else if (std::optional<CanvasTextLayer> text = e->text().activeTextLayer.get()) {
         text->showBoundary = !text->showBoundary;
-        e->updateActiveTextLayer(*text);
+        LayerOps::updateActiveTextLayer(*e, *text);
     }
 }
 
@@ -114,7 +119,7 @@ void copyToClipboard(EditorScreen& app) {
     if (const auto& text = e->text().activeTextLayer.get()) {
         if (QClipboard* board = QGuiApplication::clipboard()) board->setText(text->text);
         e->statusText = QStringLiteral("Text copied");
-    } else if (const std::optional<CanvasImageLayer> image = e->activeImageLayer()) {
+    } else if (const std::optional<CanvasImageLayer> image = LayerOps::activeImageLayer(*e)) {
         const QImage picture = layerPicture(*e, *image);
         if (picture.isNull()) return;  // unreadable pixels: the clipboard stays as it was
         Pasteboard::writeImage(picture);
@@ -134,48 +139,48 @@ void fill(QMenu& menu, EditorScreen& app, std::optional<QUuid>) {
     };
     auto add = [&](QMenu& into, const QString& title, auto run) { on(into.addAction(title), run); };
     // Image first: the image layer operation when one is active, else the text one.
-    auto imageFirst = [](void (ImageEditorViewModel::*image)(), void (ImageEditorViewModel::*text)()) {
+    auto imageFirst = [](void (*image)(ImageEditorViewModel&), void (*text)(ImageEditorViewModel&)) {
         return [image, text](ImageEditorViewModel& ed) {
-            (ed.layers().activeImageLayerID->has_value() ? (ed.*image)() : (ed.*text)());
+            (ed.layers().activeImageLayerID->has_value() ? image(ed) : text(ed));
         };
     };
     auto turn = [](double degrees) {
         return [degrees](ImageEditorViewModel& ed) {
-            ed.layers().activeImageLayerID->has_value() ? ed.rotateImageLayer(degrees) : ed.rotateTextLayer(degrees);
+            ed.layers().activeImageLayerID->has_value() ? LayerOps::rotateImageLayer(ed, degrees) : TextLayerOps::rotateTextLayer(ed, degrees);
         };
     };
     using E = ImageEditorViewModel;
-    on(LayerMenuEntries::addDestructive(menu, QStringLiteral("Delete")), imageFirst(&E::deleteImageLayer, &E::deleteTextLayer));
-    add(menu, QStringLiteral("Duplicate"), imageFirst(&E::duplicateImageLayer, &E::duplicateTextLayer));
+    on(LayerMenuEntries::addDestructive(menu, QStringLiteral("Delete")), imageFirst(&LayerOps::deleteImageLayer, &TextLayerOps::deleteTextLayer));
+    add(menu, QStringLiteral("Duplicate"), imageFirst(&LayerOps::duplicateImageLayer, &TextLayerOps::duplicateTextLayer));
     add(menu, QStringLiteral("Copy to Clipboard"), [appPtr](E&) {
         if (appPtr) copyToClipboard(*appPtr);
     });
-    add(menu, QStringLiteral("Copy Mask"), [](E& ed) { ed.copyMaskToPasteboard(); });
-    add(menu, QStringLiteral("Merge All Layers"), [](E& ed) { ed.mergeAllLayers(); });
-    add(menu, QStringLiteral("Merge Selected Layers"), [](E& ed) { ed.mergeSelectedLayers(); });
+    add(menu, QStringLiteral("Copy Mask"), [](E& ed) { SelectionOps::copyMaskToPasteboard(ed); });
+    add(menu, QStringLiteral("Merge All Layers"), [](E& ed) { LayerOps::mergeAllLayers(ed); });
+    add(menu, QStringLiteral("Merge Selected Layers"), [](E& ed) { LayerOps::mergeSelectedLayers(ed); });
     menu.addSeparator();
     add(menu, boundaryTitle(app), [appPtr](E&) {
         if (appPtr) toggleBoundary(*appPtr);
     });
     menu.addSeparator();
-    add(menu, QStringLiteral("Bring To Front"), imageFirst(&E::bringImageLayerToFront, &E::bringTextLayerToFront));
-    add(menu, QStringLiteral("Bring Forward"), imageFirst(&E::bringImageLayerForward, &E::bringTextLayerForward));
-    add(menu, QStringLiteral("Send Backward"), imageFirst(&E::sendImageLayerBackward, &E::sendTextLayerBackward));
-    add(menu, QStringLiteral("Send To Back"), imageFirst(&E::sendImageLayerToBack, &E::sendTextLayerToBack));
+    add(menu, QStringLiteral("Bring To Front"), imageFirst(&LayerOps::bringImageLayerToFront, &TextLayerOps::bringTextLayerToFront));
+    add(menu, QStringLiteral("Bring Forward"), imageFirst(&LayerOps::bringImageLayerForward, &TextLayerOps::bringTextLayerForward));
+    add(menu, QStringLiteral("Send Backward"), imageFirst(&LayerOps::sendImageLayerBackward, &TextLayerOps::sendTextLayerBackward));
+    add(menu, QStringLiteral("Send To Back"), imageFirst(&LayerOps::sendImageLayerToBack, &TextLayerOps::sendTextLayerToBack));
     if (e->layers().activeImageLayerID->has_value()) {
         QMenu* opacity = menu.addMenu(QStringLiteral("Opacity"));
         for (double v : {1.0, 0.75, 0.5, 0.25})
-            add(*opacity, QStringLiteral("%1%").arg(int(v * 100)), [v](E& ed) { ed.setActiveImageLayerOpacity(v); });
+            add(*opacity, QStringLiteral("%1%").arg(int(v * 100)), [v](E& ed) { LayerOps::setActiveImageLayerOpacity(ed, v); });
     }
     menu.addSeparator();
     add(menu, QStringLiteral("Rotate 90° CCW"), turn(-90));
     add(menu, QStringLiteral("Rotate 90° CW"), turn(90));
     QMenu* rotate = menu.addMenu(QStringLiteral("Rotate"));
     add(*rotate, QStringLiteral("Rotate 180°"), turn(180));
-    add(*rotate, QStringLiteral("Flip Horizontal"), [](E& ed) { ed.flipSelectedLayersHorizontal(); });
-    add(*rotate, QStringLiteral("Flip Vertical"), [](E& ed) { ed.flipSelectedLayersVertical(); });
+    add(*rotate, QStringLiteral("Flip Horizontal"), [](E& ed) { LayerOps::flipSelectedLayersHorizontal(ed); });
+    add(*rotate, QStringLiteral("Flip Vertical"), [](E& ed) { LayerOps::flipSelectedLayersVertical(ed); });
     rotate->addSeparator();
-    add(*rotate, QStringLiteral("Reset Rotation"), [](E& ed) { ed.resetTextRotation(); });
+    add(*rotate, QStringLiteral("Reset Rotation"), [](E& ed) { TextLayerOps::resetTextRotation(ed); });
     menu.addSeparator();
     LayerMenuEntries::addLabel(menu, QStringLiteral("Text:"));
     addMetadata(*menu.addMenu(QStringLiteral("Metadata")), e);

@@ -10,6 +10,11 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/observation/RefreshCoalescer.h"
 #include "platform/ui/TextStyle.h"
+#include "app/editor/layers/LayerOperations.h"
+#include "app/editor/figures/FigureOperations.h"
+#include "app/editor/figures/FiguresPart.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/text/TextPart.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -174,7 +179,7 @@ QWidget* LayersLitePanel::makeLayerRow(const LayersLiteRow& row, QWidget* parent
     lineRow->addWidget(eye);
     QPushButton* name = titleButton(line);
     const QUuid id = row.id;
-    connect(name, &QAbstractButton::clicked, name, [&e, id] { e.selectLayer(id, false); });
+    connect(name, &QAbstractButton::clicked, name, [&e, id] { LayerOps::selectLayer(e, id, false); });
     lineRow->addWidget(name, 1);
     stack->addWidget(line);
     view = RowView{w, line, eye, name, nullptr, nullptr};
@@ -228,7 +233,7 @@ QWidget* LayersLitePanel::makeFigureRow(const LayersLiteRow& row, QWidget* paren
     // The figure of this row, not whichever was active before.
     connect(trash, &QAbstractButton::clicked, trash, [&e, id] {
         e.figures().activeFigureStrokeID = id;
-        e.deleteActiveFigureStroke();
+        FigureOps::deleteActiveFigureStroke(e);
     });
     lineRow->addWidget(trash);
     view = RowView{line, line, nullptr, name, nullptr, nullptr};

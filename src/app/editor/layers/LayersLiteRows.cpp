@@ -1,6 +1,9 @@
 #include "app/editor/layers/LayersLiteRows.h"
 
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/figures/FiguresPart.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/text/TextPart.h"
 
 #include <QTextBoundaryFinder>
 

@@ -7,6 +7,7 @@
 #include "app/editor/panels/PanelStyle.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/observation/RefreshCoalescer.h"
+#include "app/editor/tools/ToolsPart.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

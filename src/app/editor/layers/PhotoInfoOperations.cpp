@@ -8,6 +8,8 @@
 #include "platform/system/Folders.h"
 #include "platform/system/Pasteboard.h"
 #include "app/editor/output/OutputOperations.h"
+#include "app/editor/layers/LayerOperations.h"
+#include "app/editor/text/TextPart.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -48,7 +50,7 @@ void appendTextFragment(ImageEditorViewModel& editor, const QString& fragment) {
     TextPart& text = editor.text();
     if (std::optional<CanvasTextLayer> layer = text.activeTextLayer.get()) {
         layer->text += fragment;
-        editor.updateActiveTextLayer(*layer);
+        LayerOps::updateActiveTextLayer(editor, *layer);
         text.textOverlay.mutate([&](TextOverlaySettings& s) { s.text = layer->text; });
         return;
     }

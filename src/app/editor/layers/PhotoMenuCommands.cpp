@@ -11,6 +11,9 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/geometry/GeometryOperations.h"
 #include "app/editor/output/OutputOperations.h"
+#include "app/editor/text/TextLayerOperations.h"
+#include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/geometry/TransformEditSession.h"
 
 namespace EditorCommands {
 
@@ -19,8 +22,8 @@ namespace {
 using ScreenCommand = CommandOn<EditorScreen>;
 
 bool hasDocument(const EditorScreen& app) { return app.editor->hasDocument(); }
+bool hasSelectionOnPhoto(const EditorScreen& app) { return hasDocument(app) && SelectionOps::hasPixelSelection(*app.editor); }
 
-bool hasSelectionOnPhoto(const EditorScreen& app) { return hasDocument(app) && app.editor->hasPixelSelection(); }
 
 ScreenCommand needs(ScreenCommand c, bool (*enabled)(const EditorScreen&)) {
     c.enabled = enabled;
@@ -92,13 +95,13 @@ void registerPhotoMenuCommands(CommandRegistry& registry, EditorScreen& screen) 
     r.add(onEditor(CommandID::paste, QStringLiteral("Paste"), &pasteImageFromClipboard,
                    QKeySequence(QStringLiteral("Ctrl+V"))));
     r.add(needs(onEditor(CommandID::fillSelection, QStringLiteral("Fill") + ellipsis,
-                         [](ImageEditorViewModel& e) { e.fillSelectionSolid(); }),
+                         [](ImageEditorViewModel& e) { SelectionOps::fillSelectionSolid(e); }),
                 &hasSelectionOnPhoto));
     r.add(needs(onEditor(CommandID::strokeSelection, QStringLiteral("Stroke") + ellipsis,
-                         [](ImageEditorViewModel& e) { e.strokeSelection(3); }),
+                         [](ImageEditorViewModel& e) { SelectionOps::strokeSelection(e, 3); }),
                 &hasSelectionOnPhoto));
     r.add(needs(onEditor(CommandID::contentAwareFill, QStringLiteral("Content-Aware Fill"),
-                         [](ImageEditorViewModel& e) { e.contentAwareFillSelection(); }),
+                         [](ImageEditorViewModel& e) { SelectionOps::contentAwareFillSelection(e); }),
                 &hasSelectionOnPhoto));
     r.add(needs(onEditor(CommandID::freeTransform, QStringLiteral("Free Transform"),
                          [](ImageEditorViewModel& e) {
@@ -114,7 +117,7 @@ void registerPhotoMenuCommands(CommandRegistry& registry, EditorScreen& screen) 
                    app.registries.commands.run(CommandID::rotateRight);
                }});
     r.add(onEditor(CommandID::resetRotation, QStringLiteral("Reset Rotation"),
-                   [](ImageEditorViewModel& e) { e.resetPhotoRotation(); }));
+                   [](ImageEditorViewModel& e) { TextLayerOps::resetPhotoRotation(e); }));
 }
 
 }  // namespace EditorCommands

@@ -8,6 +8,8 @@
 #include "platform/codecs/ImageDecoder.h"
 #include "platform/imaging/Filters.h"
 #include "platform/imaging/RenderContext.h"
+#include "app/editor/layers/LayerOperations.h"
+#include "app/editor/tools/ToolsPart.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +25,7 @@ constexpr double stickerWidthFraction = 0.22;
 }  // namespace
 
 void placeSticker(ImageEditorViewModel& editor, const QImage& picture, QPointF at) {
-    editor.addImageLayer(picture, at, stickerWidthFraction);
+    LayerOps::addImageLayer(editor, picture, at, stickerWidthFraction);
 }
 
 void bakeStickerIntoImage(ImageEditorViewModel& editor, const QImage& picture, QPointF at) {

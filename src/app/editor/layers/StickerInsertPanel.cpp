@@ -7,6 +7,7 @@
 #include "app/editor/panels/PanelStyle.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/observation/RefreshCoalescer.h"
+#include "app/editor/layers/LayerOperations.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -175,7 +176,7 @@ void StickerInsertPanel::showPack() {
 
 void StickerInsertPanel::place(const QImage& picture) {
     // The new layer (or nothing) is not used: the layer operation reports.
-    editor_.addImageLayer(picture, QPointF(centreX, centreY), scale);
+    LayerOps::addImageLayer(editor_, picture, QPointF(centreX, centreY), scale);
 }
 
 void StickerInsertPanel::placeItem(int index) {

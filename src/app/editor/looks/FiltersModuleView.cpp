@@ -11,6 +11,7 @@
 #include "app/core/widgets/PanelFrame.h"
 #include "app/core/widgets/PanelText.h"
 #include "app/editor/looks/LookOperations.h"
+#include "app/editor/looks/LooksPart.h"
 
 #include <QAbstractButton>
 #include <QFontMetrics>

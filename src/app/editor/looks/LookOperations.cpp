@@ -1,6 +1,8 @@
 // One-step looks on the live adjustments: film looks, quick tones, reset and bake.
 
+#include "app/editor/looks/FilterPreset.h"
 #include "app/editor/looks/LookOperations.h"
+#include "app/editor/looks/LooksPart.h"
 
 #include "app/editor/looks/FilmLooks.h"
 #include "app/editor/session/ImageEditorViewModel.h"

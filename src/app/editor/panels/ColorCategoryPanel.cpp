@@ -10,6 +10,7 @@
 #include "platform/observation/RefreshCoalescer.h"
 #include "platform/ui/SymbolIcons.h"
 #include "app/editor/adjustments/AdjustmentEffectOperations.h"
+#include "app/editor/adjustments/MasksPart.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -23,6 +23,11 @@
 #include "app/editor/looks/LookOperations.h"
 #include "app/editor/effects/MacroOperations.h"
 #include "app/editor/adjustments/ToneOperations.h"
+#include "app/editor/vision/VisionOperations.h"
+#include "app/editor/effects/EffectsPart.h"
+#include "app/editor/geometry/CropPart.h"
+#include "app/editor/looks/LooksPart.h"
+#include "app/editor/looks/FilterPreset.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -283,11 +288,11 @@ void EditCategoryPanel::tapToolTile(const QString& title) {
     } else if (title == QLatin1String("HDR")) {
         AdjustmentEffectOps::applyHDRLook(e);
     } else if (title == QLatin1String("Remove Background")) {
-        if (!e.vision().isCutOutRunning()) e.runRemoveBackground();
+        if (!e.vision().isCutOutRunning()) VisionOps::runRemoveBackground(e);
     } else if (title == QLatin1String("Green Screen")) {
         if (e.vision().isCutOutRunning()) return;
         e.vision().removeBackgroundUseSolidFill = true;
-        e.runRemoveBackground();
+        VisionOps::runRemoveBackground(e);
     } else {
         // "Upscale 2x", "Enhance to 4K", "Enhance to 8K", "Miniature".
         EffectOps::applyEditEffect(e, title);

@@ -6,6 +6,8 @@
 #include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/ui/TextStyle.h"
+#include "app/editor/text/TextPart.h"
+#include "app/editor/text/TextOverlaySettings.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

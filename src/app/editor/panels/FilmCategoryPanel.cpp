@@ -12,6 +12,9 @@
 #include "platform/imaging/Filters.h"
 #include "platform/observation/RefreshCoalescer.h"
 #include "app/editor/looks/LookOperations.h"
+#include "app/editor/adjustments/MasksPart.h"
+#include "app/editor/looks/LooksPart.h"
+#include "app/editor/looks/FilterPreset.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

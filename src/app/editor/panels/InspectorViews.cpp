@@ -8,6 +8,7 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/vision/VisionPart.h"
 #include "platform/observation/RefreshCoalescer.h"
+#include "app/editor/vision/VisionOperations.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -48,7 +49,7 @@ CutOutInspector::CutOutInspector(EditorScreen& appModel, QWidget* parent) : QWid
     column->addWidget(run_);
     ImageEditorViewModel& editor = *appModel.editor;
     connect(run_, &QPushButton::clicked, this, [&editor] {
-        if (!editor.vision().isCutOutRunning()) editor.runMagicCutOut(42);
+        if (!editor.vision().isCutOutRunning()) VisionOps::runMagicCutOut(editor, 42);
     });
     // One run at a time: the button waits while a cut-out is in flight.
     auto refresh = [this, &editor] { run_->setEnabled(!editor.vision().isCutOutRunning()); };

@@ -6,6 +6,7 @@
 #include "app/editor/panels/PanelStyle.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/effects/EffectOperations.h"
+#include "app/editor/effects/EffectsPart.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

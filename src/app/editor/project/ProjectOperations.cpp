@@ -1,6 +1,10 @@
 // Saving the editor's state as a project package and opening projects again.
 
 #include "app/editor/project/ProjectOperations.h"
+#include "app/editor/text/TextPart.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/figures/FiguresPart.h"
+#include "app/editor/adjustments/MasksPart.h"
 
 #include "app/editor/output/FileHandlingManager.h"
 #include "app/core/AppSettings.h"

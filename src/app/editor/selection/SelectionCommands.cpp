@@ -5,6 +5,8 @@
 #include "app/core/ShellRequests.h"
 #include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/selection/SelectionPart.h"
 
 namespace EditorCommands {
 
@@ -12,9 +14,9 @@ namespace {
 
 using ScreenCommand = CommandOn<EditorScreen>;
 bool hasDocument(const EditorScreen& app) { return app.editor->hasDocument(); }
-bool hasPixelSelection(const EditorScreen& app) { return app.editor->hasPixelSelection(); }
+bool hasPixelSelection(const EditorScreen& app) { return SelectionOps::hasPixelSelection(*app.editor); }
 bool hasSelectionOrMask(const EditorScreen& app) {
-    return app.editor->hasPixelSelection() || app.editor->selection().selectionMaskCIImage().has_value();
+    return SelectionOps::hasPixelSelection(*app.editor) || app.editor->selection().selectionMaskCIImage().has_value();
 }
 }  // namespace
 
@@ -24,23 +26,23 @@ void registerSelectionCommands(CommandRegistry& registry, EditorScreen& screen) 
            .title = QStringLiteral("Select All"),
            .shortcut = QKeySequence(QStringLiteral("Ctrl+A")),
            .enabled = &hasDocument,
-           .run = [](EditorScreen& app) { app.editor->selectAllPixels(); }});
+           .run = [](EditorScreen& app) { SelectionOps::selectAllPixels(*app.editor); }});
     r.add({.id = CommandID::deselect,
            .title = QStringLiteral("Deselect"),
            .shortcut = QKeySequence(QStringLiteral("Ctrl+D")),
            .enabled = &hasPixelSelection,
-           .run = [](EditorScreen& app) { app.editor->deselectPixels(); }});
+           .run = [](EditorScreen& app) { SelectionOps::deselectPixels(*app.editor); }});
     r.add({.id = CommandID::invertSelection,
            .title = QStringLiteral("Invert"),
            .enabled = &hasSelectionOrMask,
-           .run = [](EditorScreen& app) { app.editor->invertPixelSelection(); }});
+           .run = [](EditorScreen& app) { SelectionOps::invertPixelSelection(*app.editor); }});
     r.add({.id = CommandID::copySelection,
            .title = QStringLiteral("Copy"),
            .enabled = &hasPixelSelection,
-           .run = [](EditorScreen& app) { app.editor->copySelectionToClipboard(); }});
+           .run = [](EditorScreen& app) { SelectionOps::copySelectionToClipboard(*app.editor); }});
     r.add({.id = CommandID::copyMask,
            .title = QStringLiteral("Copy Mask"),
-           .run = [](EditorScreen& app) { app.editor->copyMaskToPasteboard(); }});
+           .run = [](EditorScreen& app) { SelectionOps::copyMaskToPasteboard(*app.editor); }});
 }
 
 }  // namespace EditorCommands

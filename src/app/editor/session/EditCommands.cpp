@@ -6,6 +6,8 @@
 #include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/geometry/GeometryOperations.h"
+#include "app/editor/vision/VisionOperations.h"
+#include "app/editor/vision/VisionPart.h"
 
 namespace EditorCommands {
 
@@ -51,11 +53,11 @@ void registerEditCommands(CommandRegistry& registry, EditorScreen& screen) {
            .title = QStringLiteral("Select Text in Photo"),
            .shortcut = QKeySequence(QStringLiteral("Ctrl+Shift+T")),
            .enabled = &canStartRecognition,
-           .run = [](EditorScreen& app) { app.editor->runSelectTextInPhoto(); }});
+           .run = [](EditorScreen& app) { VisionOps::runSelectTextInPhoto(*app.editor); }});
     r.add({.id = CommandID::editTextInPhoto,
            .title = QStringLiteral("Edit Text in Photo") + ellipsis,
            .enabled = &canStartRecognition,
-           .run = [](EditorScreen& app) { app.editor->runEditTextInPhoto(); }});
+           .run = [](EditorScreen& app) { VisionOps::runEditTextInPhoto(*app.editor); }});
     // Copies what was recognised; the first time it recognises instead, so not while one runs.
     r.add({.id = CommandID::copyTextFromPhoto,
            .title = QStringLiteral("Copy Text From Photo"),
@@ -67,9 +69,9 @@ void registerEditCommands(CommandRegistry& registry, EditorScreen& screen) {
            .run =
                [](EditorScreen& app) {
                    if (app.editor->vision().ocrLines->empty())
-                       app.editor->runSelectTextInPhoto();
+                       VisionOps::runSelectTextInPhoto(*app.editor);
                    else
-                       app.editor->copyAllOCRText();
+                       VisionOps::copyAllOCRText(*app.editor);
                }});
     r.add({.id = CommandID::straighten,
            .title = QStringLiteral("Straighten") + ellipsis,

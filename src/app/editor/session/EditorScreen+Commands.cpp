@@ -8,6 +8,7 @@
 #include "platform/imaging/Image.h"
 #include "platform/system/ScreenServices.h"
 #include "app/editor/output/OutputOperations.h"
+#include "app/editor/text/TextPart.h"
 
 #include <QClipboard>
 #include <QDir>

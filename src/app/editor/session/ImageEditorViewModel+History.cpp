@@ -4,6 +4,9 @@
 #include "app/editor/layers/LayerPlacement.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/TiledImage.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/text/TextPart.h"
 
 void ImageEditorViewModel::setWorking(const std::optional<imaging::Image>& image, const imaging::TiledImage& tiles) {
     ++pixelGeneration_;
@@ -29,6 +32,10 @@ void ImageEditorViewModel::replaceWorkingImage(const imaging::Image& image, bool
         tiles = imaging::TiledImage::materialize(bounded, *processor.context());
 
     commitTiles(tiles, pushUndo);
+}
+
+void ImageEditorViewModel::attachPlacementToLastImageStep(std::shared_ptr<const LayerPlacement> placement) {
+    if (!history_.imageUndoStack.empty()) history_.imageUndoStack.back().placement = std::move(placement);
 }
 
 void ImageEditorViewModel::commitTiles(const imaging::TiledImage& tiles, bool pushUndo) {

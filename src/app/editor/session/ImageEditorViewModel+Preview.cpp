@@ -9,6 +9,9 @@
 #include "app/editor/figures/FigureRendering.h"
 #include "platform/imaging/Filters.h"
 #include "platform/imaging/RenderContext.h"
+#include "app/editor/adjustments/MasksPart.h"
+#include "app/editor/figures/FiguresPart.h"
+#include "app/editor/vision/VisionPart.h"
 
 #include <algorithm>
 #include <cmath>

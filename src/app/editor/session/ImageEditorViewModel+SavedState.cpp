@@ -1,6 +1,10 @@
 // Whether the open photo holds edits that are in no file yet.
 
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/adjustments/MasksPart.h"
+#include "app/editor/figures/FiguresPart.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/text/TextPart.h"
 
 ImageEditorViewModel::SavedEditState ImageEditorViewModel::currentEditState() const {
     const ImageDocumentRef& doc = document.get();

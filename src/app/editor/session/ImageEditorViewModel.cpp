@@ -1,5 +1,17 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 
+#include "app/editor/adjustments/MasksPart.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/effects/EffectsPart.h"
+#include "app/editor/figures/FiguresPart.h"
+#include "app/editor/geometry/CropPart.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/looks/LooksPart.h"
+#include "app/editor/selection/SelectionPart.h"
+#include "app/editor/text/TextPart.h"
+#include "app/editor/tools/ToolsPart.h"
+#include "app/editor/vision/VisionPart.h"
+
 #include "platform/tasks/Clock.h"
 
 #include <QCoreApplication>
@@ -31,6 +43,17 @@ ImageEditorViewModel::ImageEditorViewModel(Clock& clock, WorkExecutor& executor,
     : ObservableObject(parent),
       adjustments(this, ColorAdjustments::defaultValue(),
                   [this](const ColorAdjustments& o, const ColorAdjustments& n) { onAdjustmentsChanged(o, n); }),
+      brush_(std::make_unique<BrushPart>()),
+      selection_(std::make_unique<SelectionPart>()),
+      masks_(std::make_unique<MasksPart>()),
+      layers_(std::make_unique<LayersPart>()),
+      text_(std::make_unique<TextPart>()),
+      figures_(std::make_unique<FiguresPart>()),
+      crop_(std::make_unique<CropPart>()),
+      tools_(std::make_unique<ToolsPart>()),
+      vision_(std::make_unique<VisionPart>()),
+      effects_(std::make_unique<EffectsPart>()),
+      looks_(std::make_unique<LooksPart>()),
       preview_(this, clock, [this] { renderPreviewImmediately(); }),
       executor_(&executor),
       historyMemoryBudget_(defaultHistoryMemoryBudget()) {
@@ -58,8 +81,32 @@ void ImageEditorViewModel::waitUntilIdle() {
     while (workInFlight_ > 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
+BrushPart& ImageEditorViewModel::brush() { return *brush_; }
+const BrushPart& ImageEditorViewModel::brush() const { return *brush_; }
+SelectionPart& ImageEditorViewModel::selection() { return *selection_; }
+const SelectionPart& ImageEditorViewModel::selection() const { return *selection_; }
+MasksPart& ImageEditorViewModel::masks() { return *masks_; }
+const MasksPart& ImageEditorViewModel::masks() const { return *masks_; }
+LayersPart& ImageEditorViewModel::layers() { return *layers_; }
+const LayersPart& ImageEditorViewModel::layers() const { return *layers_; }
+TextPart& ImageEditorViewModel::text() { return *text_; }
+const TextPart& ImageEditorViewModel::text() const { return *text_; }
+FiguresPart& ImageEditorViewModel::figures() { return *figures_; }
+const FiguresPart& ImageEditorViewModel::figures() const { return *figures_; }
+CropPart& ImageEditorViewModel::crop() { return *crop_; }
+const CropPart& ImageEditorViewModel::crop() const { return *crop_; }
+ToolsPart& ImageEditorViewModel::tools() { return *tools_; }
+const ToolsPart& ImageEditorViewModel::tools() const { return *tools_; }
+VisionPart& ImageEditorViewModel::vision() { return *vision_; }
+const VisionPart& ImageEditorViewModel::vision() const { return *vision_; }
+EffectsPart& ImageEditorViewModel::effects() { return *effects_; }
+const EffectsPart& ImageEditorViewModel::effects() const { return *effects_; }
+LooksPart& ImageEditorViewModel::looks() { return *looks_; }
+const LooksPart& ImageEditorViewModel::looks() const { return *looks_; }
+
 std::vector<EditorPart*> ImageEditorViewModel::parts() {
-    return {&brush_, &selection_, &masks_, &layers_, &text_, &figures_, &crop_, &tools_, &vision_, &effects_, &looks_};
+    return {brush_.get(),  selection_.get(), masks_.get(),  layers_.get(),  text_.get(), figures_.get(),
+            crop_.get(),   tools_.get(),     vision_.get(), effects_.get(), looks_.get()};
 }
 
 void ImageEditorViewModel::onAdjustmentsChanged(const ColorAdjustments& oldValue, const ColorAdjustments& newValue) {

@@ -5,18 +5,11 @@
 #include "app/editor/session/ImageDocument.h"
 #include "app/editor/session/EditorFields.h"
 #include "app/editor/session/EditorHistory.h"
-#include "app/editor/adjustments/MasksPart.h"
-#include "app/editor/brush/BrushPart.h"
-#include "app/editor/effects/EffectsPart.h"
-#include "app/editor/figures/FiguresPart.h"
+#include "app/editor/session/EditorPart.h"
+#include "app/editor/figures/FigureStrokeModel.h"
+#include "app/editor/layers/StudioLayers.h"
+#include "app/editor/text/TextLayerActions.h"
 #include "app/editor/frames/FrameTextRenderer.h"
-#include "app/editor/geometry/CropPart.h"
-#include "app/editor/layers/LayersPart.h"
-#include "app/editor/looks/LooksPart.h"
-#include "app/editor/selection/SelectionPart.h"
-#include "app/editor/text/TextPart.h"
-#include "app/editor/tools/ToolsPart.h"
-#include "app/editor/vision/VisionPart.h"
 #include "app/editor/session/PreviewScheduler.h"
 #include "platform/imaging/Geometry.h"
 #include "platform/observation/Published.h"
@@ -41,6 +34,23 @@
 #include <vector>
 
 class Clock;
+class BrushPart;
+class SelectionPart;
+class MasksPart;
+class LayersPart;
+class TextPart;
+class FiguresPart;
+class CropPart;
+class ToolsPart;
+class VisionPart;
+class EffectsPart;
+class LooksPart;
+enum class CropAspectPreset;
+enum class FilterPreset;
+enum class TransformEditKind;
+struct BrushDabResult;
+struct OpenedLegacyProject;
+struct OpenedProjectPackage;
 struct ProjectKeptItems;
 
 // The photo editor's state object: one per run, owned by EditorScreen, on the
@@ -98,29 +108,32 @@ public:
     Published<OptionalBitmap> frameLivePreviewImage{this};
 
     // ===== Parts: the rest of the editor's state, each observed on its own =====
+    // Held by pointer so this header only names them: a file that reads a
+    // part's fields includes that part's header (a brush change then
+    // rebuilds only what uses the brush).
 
-    BrushPart& brush() { return brush_; }
-    const BrushPart& brush() const { return brush_; }
-    SelectionPart& selection() { return selection_; }
-    const SelectionPart& selection() const { return selection_; }
-    MasksPart& masks() { return masks_; }
-    const MasksPart& masks() const { return masks_; }
-    LayersPart& layers() { return layers_; }
-    const LayersPart& layers() const { return layers_; }
-    TextPart& text() { return text_; }
-    const TextPart& text() const { return text_; }
-    FiguresPart& figures() { return figures_; }
-    const FiguresPart& figures() const { return figures_; }
-    CropPart& crop() { return crop_; }
-    const CropPart& crop() const { return crop_; }
-    ToolsPart& tools() { return tools_; }
-    const ToolsPart& tools() const { return tools_; }
-    VisionPart& vision() { return vision_; }
-    const VisionPart& vision() const { return vision_; }
-    EffectsPart& effects() { return effects_; }
-    const EffectsPart& effects() const { return effects_; }
-    LooksPart& looks() { return looks_; }
-    const LooksPart& looks() const { return looks_; }
+    BrushPart& brush();
+    const BrushPart& brush() const;
+    SelectionPart& selection();
+    const SelectionPart& selection() const;
+    MasksPart& masks();
+    const MasksPart& masks() const;
+    LayersPart& layers();
+    const LayersPart& layers() const;
+    TextPart& text();
+    const TextPart& text() const;
+    FiguresPart& figures();
+    const FiguresPart& figures() const;
+    CropPart& crop();
+    const CropPart& crop() const;
+    ToolsPart& tools();
+    const ToolsPart& tools() const;
+    VisionPart& vision();
+    const VisionPart& vision() const;
+    EffectsPart& effects();
+    const EffectsPart& effects() const;
+    LooksPart& looks();
+    const LooksPart& looks() const;
     // Every part, for views that show them all (the canvas).
     std::vector<EditorPart*> parts();
 
@@ -243,8 +256,13 @@ public:
     std::optional<imaging::Image> activeAdjustmentMaskCIImage() const;
     // The adjustments applied to `source`, limited to the combined mask.
     imaging::Image renderAdjustedWithMasks(const imaging::Image& source, const ColorAdjustments& with) const;
+    // renderedCIImage() without the live figures: what bakes commit, so the
+    // figures stay live instead of ending up in the pixels twice.
+    std::optional<imaging::Image> renderedCIImageWithoutFigures() const;
     quint64 renderGeneration() const { return preview_.generation(); }
     bool hasPendingPreviewUpdate() const { return preview_.hasPending(); }
+    // True while a preview render runs on a worker.
+    bool isRenderingPreview() const { return previewInFlight_; }
     // Replaces the clock of the preview debounce (drops a pending render).
     void setClock(Clock& clock) { preview_.setClock(clock); }
 
@@ -273,6 +291,11 @@ public:
     // Records the current image as one undo step without changing it (the start
     // of a brush stroke, whose dabs then commit without steps of their own).
     void pushImageUndoStep();
+    // The commit of tiles already materialised (a worker's result).
+    void commitTiles(const imaging::TiledImage& tiles, bool pushUndo);
+    // Keeps the layers' places with the newest pixel undo step, so undoing
+    // it puts them back as well (the canvas expansion moves them).
+    void attachPlacementToLastImageStep(std::shared_ptr<const LayerPlacement> placement);
     // For commits that do not bake the live adjustments in but reset them
     // (effects, dabs, turns…): keeps them with the commit's undo step, then
     // resets them to the defaults without an adjustment step.
@@ -333,219 +356,11 @@ public:
     void applyPatchSelection();
 
 
-    // ===== Fills and strokes of the selection (editor/selection/ImageEditorViewModel+SelectionFill.cpp) =====
-
-    void deleteSelection();
-    void fillSelectionSolid();
-    void contentAwareFillSelection();
-    // Outlines the selection's rectangle or ellipse in the paint colour.
-    void strokeSelection(double width);
-    // Inserts `nearNormalized` into the figure's segment nearest to it and
-    // makes the figure the selected one.
-    void addBendPoint(const QUuid& on, QPointF nearNormalized);
-
-    // ===== Pixel selection (src/app/editor/selection/ImageEditorViewModel+Selection*.cpp) =====
-    // Rectangles and lasso points are normalized (top-left origin); wand and
-    // quick-mask points are image pixels including the extent's origin.
-
-    // A selection rectangle wider and taller than 0.002 exists.
-    bool hasPixelSelection() const;
-    // The selection as a grey mask over `image`'s extent: the stored mask
-    // moved onto it, else one drawn from the rectangle and shape; feathered.
-    // None without a selection.
-    std::optional<imaging::Image> selectionMaskCI(const imaging::Image& image) const;
-    // Sets the rectangle from the stored mask's covered samples.
-    void syncSelectionBoundsFromMask();
-    void updateMarqueeFromDrag(QPointF startNorm, QPointF endNorm);
-    void commitMarqueeDrag();
-    // A marquee drag that ended without a release: its start is forgotten and
-    // a rectangle too small to keep is dropped, without a status line.
-    void cancelMarqueeDrag();
-    void selectAllPixels();
-    void deselectPixels();
-    void invertPixelSelection();
-    void commitLassoSelection(const std::vector<QPointF>& normalizedPoints);
-    void commitPolygonalLasso(const std::vector<QPointF>& normalizedPoints);
-    void commitMagneticLasso(const std::vector<QPointF>& normalizedPoints);
-    // Quick-mask editing on, with a mask seeded from the selection (else all black).
-    void enterQuickMask();
-    void exitQuickMask();
-    void applyMagicWandSelection(QPointF at);
-    void paintQuickMask(QPointF at);
-    // A brush dab (point from the extent's corner) for the magic wand or the
-    // quick mask when one is the tool in force: true when it was theirs.
-    bool applySelectionToolDab(QPointF at);
-    // The quick mask tinted for the canvas while the mode is on; none otherwise.
-    OptionalBitmap quickMaskOverlayImage() const;
-    void copySelectionToClipboard();
-    void copyMaskToPasteboard();
-    // The selection in image pixels, top-left origin, unrounded.
-    std::optional<QRectF> selectionPixelRectTopLeft() const;
-
     // ===== Tool entry points (ImageEditorViewModel+ToolEntry.cpp) =====
 
     // The one-click perspective crop of the Perspective Crop tool.
     void applyPerspectiveCropLite();
 
-
-    // ===== Text recognition, cut-out, subject and smart retouch (editor/vision) =====
-    // Recognition, cut-outs and subject detection render their bitmap and
-    // run on workers; a result is installed only while the photo is as it
-    // was when the job started (else the status says it was dropped), and a
-    // second job of a kind is refused while one runs.
-
-    // Recognises the composed photo's lines of text and opens the results sheet.
-    void runSelectTextInPhoto();
-    void runEditTextInPhoto();
-    // Puts every recognised line on the clipboard, one per line.
-    void copyAllOCRText();
-    // Covers the line's box in the photo and writes `text` in its place (full size).
-    void replaceOCRLine(const OCRLineResult& line, const QString& text);
-
-    // The magic cut-out with tolerance 42. `whenDone` runs once the job has
-    // delivered (or at once when it did not start), for macro replays.
-    void runCutOutAI(std::function<void()> whenDone = {});
-    void runMagicCutOut(int tolerance, std::function<void()> whenDone = {});
-    // The subject into the cut-out buffer; the photo stays as it is.
-    void copyCutOutToBuffer(std::function<void()> whenDone = {});
-    // Makes the colour region joined to the point transparent.
-    void runFloodCutOut(QPointF atNormalized, int tolerance, std::function<void()> whenDone = {});
-    // Keeps what the strokes cover (normalized points, radius as a fraction of the shorter side).
-    void applyCutOutPaintMask(const std::vector<std::vector<QPointF>>& normalizedStrokes, double brushRadiusNorm);
-    // Lays the cut-out buffer over the photo, centred at `at` (fractions from
-    // the bottom-left corner), `scale` of the photo's width wide.
-    void pasteCutOutOntoCurrent(QPointF at, double scale);
-    // Background to transparency or the solid fill colour, as one edit.
-    void runRemoveBackground(std::function<void()> whenDone = {});
-
-    // Turns the pixels similar to the one at `at` white (the magic eraser's dab).
-    void magicErase(QPointF at);
-    // Quick selection: adds the similar colours under a soft square brush to the selection mask.
-    void paintQuickSelection(QPointF at);
-    // The soft square retouch brushes.
-    void colorReplaceBrush(QPointF at);
-    void removeToolBrush(QPointF at);
-    // Paints from historyBrushSourceImage().
-    void artHistoryBrush(QPointF at);
-    // A dab of the tool in force when it is one of the smart retouch tools
-    // (eyedropper, colour replacement, healing and remove, quick selection,
-    // art history, magic eraser): true when the dab was theirs.
-    bool applyRetouchToolDab(QPointF at);
-
-    // The photo kept only inside the quick text's letters (the "Text Mask" effect).
-    imaging::Image applyTextMask(const imaging::Image& image) const;
-    // Asks for a picture and lays it, 55 % of the photo's width wide, over the middle.
-    void replaceCenterWithPickedImage();
-    void replaceCenterWithImageFile(const QUrl& file);
-    // ===== Image layers (editor/layers/ImageEditorViewModel+Layer*.cpp) =====
-    // Layers float over the photo until merged. Only merges and the canvas
-    // expansion commit pixels (one undo step each); the rest is not history.
-
-    // The layer activeImageLayerID names, when it is still in the list.
-    std::optional<CanvasImageLayer> activeImageLayer() const;
-    // Makes `layer` the active one and writes it over the entry with its id
-    // (appended on top when none has it); none only clears the id.
-    void setActiveImageLayer(const std::optional<CanvasImageLayer>& layer);
-    // The picture as a new layer on top, centred at `at` (canvas fractions,
-    // y down, held in −1.5…2.5), `scale` of the canvas width wide, selected
-    // alone. None, with the status, without a photo or a usable picture.
-    std::optional<CanvasImageLayer> addImageLayer(const QImage& picture, QPointF at, double scale);
-    // Asks for a picture file and inserts it at the centre, 0.55 wide.
-    void addImageLayerFromFile();
-    // The same for a file already chosen.
-    void insertImageLayerFromFile(const QUrl& file);
-    // A plain click selects the layer alone; an additive one toggles it. The
-    // layer clicked last is active either way.
-    void selectLayer(const QUuid& id, bool additive);
-    // Replaces the entry with the layer's id; adds nothing.
-    void updateImageLayer(const CanvasImageLayer& layer);
-    void deleteImageLayer();
-    void duplicateImageLayer();
-    void bringImageLayerToFront();
-    void sendImageLayerToBack();
-    void bringImageLayerForward();
-    void sendImageLayerBackward();
-
-    // The selection, else the active text layer, else the active image layer.
-    QSet<QUuid> effectiveSelectedIDs() const;
-    // The selection, else the active image layer (text plays no part).
-    QSet<QUuid> imageTargetIDs() const;
-    void flipSelectedLayersHorizontal();
-    void flipSelectedLayersVertical();
-    // The selection alone; nothing when it is empty.
-    void nudgeSelectedLayers(double dx, double dy);
-    void scaleSelectedLayers(double factor);
-    void rotateSelectedLayers(double deltaDegrees);
-    // The image target set.
-    void flipActiveImageHorizontal();
-    void flipActiveImageVertical();
-    void setActiveImageLayerOpacity(double value);
-    void rotateImageLayer(double byDegrees);
-
-    // Grows the photo (black around it) until every layer lies on it and
-    // re-places the layers and figures to stay where they were on the
-    // content; one undo step that also puts their places back. False when
-    // nothing had to grow, there is no photo, or the result would be larger
-    // than 30000 pixels a side (refused with a status even when quiet).
-    bool expandCanvasToFitLayers(bool quiet);
-
-    // One image layer merged into the photo (the part off the photo is lost).
-    void burnImageLayerIntoImage(const CanvasImageLayer& layer);
-    // Every image layer, then every text layer, into the photo as one step.
-    void mergeAllLayers();
-    void mergeSelectedLayers();
-    void burnTextLayerIntoImage();
-    // `onto` with the text layer drawn in its style over the live text's other settings.
-    imaging::Image burnSingleTextLayer(const CanvasTextLayer& layer, const imaging::Image& onto) const;
-    // Makes `layer` the active text layer and writes it into the list (appended when new).
-    void updateActiveTextLayer(const CanvasTextLayer& layer);
-
-    // ===== Text layers (editor/text/ImageEditorViewModel+TextLayers.cpp) =====
-    // None of these is an undo step: only burns and merges change pixels.
-
-    // The live text into the active text layer (its text trimmed, its own blend mode kept).
-    void syncLiveTextFromOverlay();
-    // The live text as a new text layer on top, selected alone.
-    void placeLiveTextLayer();
-    void deleteTextLayer();
-    void duplicateTextLayer();
-    void bringTextLayerToFront();
-    void bringTextLayerForward();
-    void sendTextLayerBackward();
-    void sendTextLayerToBack();
-    // The selection when there is one, else the active text layer.
-    void rotateTextLayer(double byDegrees);
-    void resetTextRotation();
-    // A layer's rotation when one is active or selected, else the photo's straighten angle.
-    void resetPhotoRotation();
-    void flipTextLayerHorizontal();
-    void flipTextLayerVertical();
-    bool hasTextLayer() const { return text().activeTextLayer->has_value(); }
-
-    // ===== Figures (editor/figures/ImageEditorViewModel+Figures.cpp) =====
-    // Only the merge changes pixels (one undo step); the rest is not history.
-
-    // A figure of the figure tool from a drag (normalised points); nothing for
-    // the select tool or a drag shorter than 0.012.
-    void beginFigureStroke(QPointF from, QPointF to);
-    // beginFigureStroke, or "Open a photo first" without a photo.
-    void placeFigure(QPointF from, QPointF to);
-    // A bend at the middle of the active figure's longest segment.
-    void addMidBendOnActiveFigure();
-    // Writes the figure over the listed one with its id and selects it.
-    void updateActiveFigureStroke(const CanvasFigureStroke& stroke);
-    void duplicateActiveFigureStroke();
-    // Mirrors the active figure about the middle of its points' box.
-    void flipActiveFigureStroke(bool horizontal);
-    void flipActiveFigureStrokeHorizontal();
-    void flipActiveFigureStrokeVertical();
-    void deleteActiveFigureStroke();
-    void mergeAllFigureStrokes();
-    // `over` with the figure drawn on it.
-    imaging::Image renderLiveFigure(const CanvasFigureStroke& figure, const imaging::Image& over) const;
-    // renderedCIImage() without the live figures: what bakes commit, so the
-    // figures stay live instead of ending up in the pixels twice.
-    std::optional<imaging::Image> renderedCIImageWithoutFigures() const;
 
 private:
     void onAdjustmentsChanged(const ColorAdjustments& oldValue, const ColorAdjustments& newValue);
@@ -586,8 +401,6 @@ private:
     std::shared_ptr<void> holdOutgoingPhoto() const;
     void releaseOnWorker(std::shared_ptr<void> held);
     bool undoLayerStroke();
-    enum class SelectionFillMode { deleteFill, solid, contentAware };
-    void fillSelection(SelectionFillMode mode);
     void engineDab(const imaging::Image& source, QPointF point, StudioTool tool);
     // One dab on the active image layer (the canvas point mapped into the
     // layer's picture, the radius scaled to it); true when a dab was applied.
@@ -596,39 +409,21 @@ private:
     // One step of undo or redo: the newest entry of `from` becomes current, the current state goes onto `to`.
     void stepPixelHistory(std::vector<PixelHistoryEntry>& from, std::vector<PixelHistoryEntry>& to);
     void stepAdjustmentHistory(std::vector<ColorAdjustments>& from, std::vector<ColorAdjustments>& to);
-    void commitTiles(const imaging::TiledImage& tiles, bool pushUndo);
-    // Applies `change` to every image layer of the image target set.
-    void mutateSelectedImageLayers(const std::function<void(CanvasImageLayer&)>& change);
-    // For each id: the text layer with it (kept in step with the active
-    // copy), then the image layer with it; either change may be empty.
-    void updateLayersWithIDs(const QSet<QUuid>& ids, const std::function<void(CanvasTextLayer&)>& textChange,
-                             const std::function<void(CanvasImageLayer&)>& imageChange);
-    enum class Expansion { grown, fits, refused, noPhoto };
-    Expansion expandCanvasForMerge(bool quiet);
-    // Composites the layers in list order; those whose pixels cannot be read are left out and returned.
-    imaging::Image compositeLayers(imaging::Image image, const std::vector<CanvasImageLayer>& layers,
-                                   std::vector<QUuid>& unread) const;
-    // Index of the active figure in the list, when it is listed.
-    std::optional<std::size_t> activeFigureIndex() const;
-    // A cut-out job of editor/vision: rendered, masked and materialised on a
-    // worker, installed while the photo is unchanged.
-    struct CutOutJob;
-    void startCutOutJob(std::shared_ptr<const CutOutJob> job);
     // Called whenever the open photo changes: only the photo a project was
     // saved or opened with keeps that project current.
     void endProjectLinkUnlessOwnedBy(const ImageDocumentRef& newDocument);
 
-    BrushPart brush_;
-    SelectionPart selection_;
-    MasksPart masks_;
-    LayersPart layers_;
-    TextPart text_;
-    FiguresPart figures_;
-    CropPart crop_;
-    ToolsPart tools_;
-    VisionPart vision_;
-    EffectsPart effects_;
-    LooksPart looks_;
+    std::unique_ptr<BrushPart> brush_;
+    std::unique_ptr<SelectionPart> selection_;
+    std::unique_ptr<MasksPart> masks_;
+    std::unique_ptr<LayersPart> layers_;
+    std::unique_ptr<TextPart> text_;
+    std::unique_ptr<FiguresPart> figures_;
+    std::unique_ptr<CropPart> crop_;
+    std::unique_ptr<ToolsPart> tools_;
+    std::unique_ptr<VisionPart> vision_;
+    std::unique_ptr<EffectsPart> effects_;
+    std::unique_ptr<LooksPart> looks_;
     PreviewScheduler preview_;
     WorkExecutor* executor_;
     int workInFlight_ = 0;

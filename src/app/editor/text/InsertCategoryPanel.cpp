@@ -23,6 +23,8 @@
 #include "platform/system/UserDefaults.h"
 #include "platform/ui/SymbolIcons.h"
 #include "platform/ui/TextStyle.h"
+#include "app/editor/text/TextLayerOperations.h"
+#include "app/editor/layers/LayerOperations.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
@@ -107,10 +109,10 @@ void InsertCategoryPanel::buildRows() {
         std::function<void()> action;
     };
     const LayerButton buttons[6] = {
-        {"trash", [&e] { e.deleteTextLayer(); }},
-        {"plus.square.on.square", [&e] { e.placeLiveTextLayer(); }},
-        {"square.2.layers.3d.top.filled", [&e] { e.bringTextLayerToFront(); }},
-        {"square.2.layers.3d", [&e] { e.sendTextLayerToBack(); }},
+        {"trash", [&e] { TextLayerOps::deleteTextLayer(e); }},
+        {"plus.square.on.square", [&e] { TextLayerOps::placeLiveTextLayer(e); }},
+        {"square.2.layers.3d.top.filled", [&e] { TextLayerOps::bringTextLayerToFront(e); }},
+        {"square.2.layers.3d", [&e] { TextLayerOps::sendTextLayerToBack(e); }},
         {"rotate.left", [&e] { B::rotateBy(e, -15); }},
         {"rotate.right", [&e] { B::rotateBy(e, 15); }},
     };
@@ -121,7 +123,7 @@ void InsertCategoryPanel::buildRows() {
     }
     auto* more = new ChromeButton(QStringLiteral("ellipsis"), body);
     menu_ = new QMenu(more);
-    burn_ = menu_->addAction(QStringLiteral("Burn into photo"), this, [&e] { e.burnTextLayerIntoImage(); });
+    burn_ = menu_->addAction(QStringLiteral("Burn into photo"), this, [&e] { LayerOps::burnTextLayerIntoImage(e); });
     reset_ = menu_->addAction(QStringLiteral("Reset text"), this, [&e] { B::resetText(e); });
     connect(more, &QAbstractButton::clicked, this,
             [this, more] { menu_->popup(more->mapToGlobal(QPoint(0, more->height()))); });
@@ -357,7 +359,7 @@ void InsertCategoryPanel::buildEffectGrid() {
 
     place_ = PanelStyle::accentButton(QStringLiteral("Place Text Layer"), body_, QStringLiteral("textformat"));
     place_->setObjectName(QStringLiteral("placeTextLayer"));
-    connect(place_, &QPushButton::clicked, this, [&e] { e.placeLiveTextLayer(); });
+    connect(place_, &QPushButton::clicked, this, [&e] { TextLayerOps::placeLiveTextLayer(e); });
     col->addWidget(place_);
     apply_ = PanelStyle::button(QStringLiteral("Apply / Merge Text"), body_, QStringLiteral("checkmark"));
     apply_->setObjectName(QStringLiteral("applyMergeText"));
@@ -378,7 +380,7 @@ QAbstractButton* InsertCategoryPanel::gearButton(TextEffectKind kind) const {
 void InsertCategoryPanel::setEffect(TextEffectKind kind, bool on) {
     B::field(editor_.text(), B::effectFlag(kind)).set(on);
     if (on) setEffectSheetKind(kind);
-    editor_.syncLiveTextFromOverlay();
+    TextLayerOps::syncLiveTextFromOverlay(editor_);
 }
 
 void InsertCategoryPanel::gear(TextEffectKind kind) {

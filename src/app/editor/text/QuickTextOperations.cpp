@@ -1,6 +1,7 @@
 // The quick text: the live text style drawn onto the photo and baked.
 
 #include "app/editor/text/QuickTextOperations.h"
+#include "app/editor/text/TextPart.h"
 
 #include "app/editor/session/ImageEditorViewModel.h"
 

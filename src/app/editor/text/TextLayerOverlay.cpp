@@ -5,6 +5,10 @@
 #include "app/editor/layers/LayerCanvasGestures.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/text/TextFontResolver.h"
+#include "app/editor/text/TextLayerOperations.h"
+#include "app/editor/layers/LayerOperations.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/text/TextPart.h"
 
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -180,13 +184,13 @@ void TextLayerOverlay::mouseRelease(QMouseEvent* ev, const CanvasContext& ctx) {
     using LayerChrome::Part;
     const Press press = *press_;
     if (press.hit.part == Part::body && !press.moving) {
-        e->selectLayer(press.layerID, additiveKeys(ev->modifiers()));
+        LayerOps::selectLayer(*e, press.layerID, additiveKeys(ev->modifiers()));
     } else if (press.hit.part == Part::deleteButton) {
         const auto hit = hitAt(ev->position(), ctx);
         if (hit && hit->first == press.layerID && hit->second.part == Part::deleteButton) {
             if (const CanvasTextLayer* layer = findLayer(*e, press.layerID)) {
                 e->text().activeTextLayer = *layer;
-                e->deleteTextLayer();
+                TextLayerOps::deleteTextLayer(*e);
             }
         }
     }
@@ -197,7 +201,7 @@ bool TextLayerOverlay::contextMenu(QContextMenuEvent* ev, const CanvasContext& c
     ImageEditorViewModel* e = editorOf(ctx);
     if (!e) return false;
     // The layer right-clicked becomes the one the layer menu acts on; the canvas shows that menu.
-    if (const auto hit = hitAt(ev->pos(), ctx); hit && !isSelected(*e, hit->first)) e->selectLayer(hit->first, false);
+    if (const auto hit = hitAt(ev->pos(), ctx); hit && !isSelected(*e, hit->first)) LayerOps::selectLayer(*e, hit->first, false);
     return false;
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/text/QuickTextOperations.h"
+#include "app/editor/text/TextLayerOperations.h"
+#include "app/editor/layers/LayerOperations.h"
 
 #include <QStringList>
 
@@ -37,7 +39,7 @@ Binding<RGBAColor> textColor(ImageEditorViewModel& editor) {
                                       s.useGradient = false;
                                       s.useSpectrum = false;
                                   });
-                                  editor.syncLiveTextFromOverlay();
+                                  TextLayerOps::syncLiveTextFromOverlay(editor);
                               },
                               &text};
 }
@@ -61,7 +63,7 @@ Binding<TextEffectParams> effectParams(ImageEditorViewModel& editor, TextEffectK
     return Binding<TextEffectParams>{[&text, kind] { return text.textOverlay->params(kind); },
                                      [&editor, kind](const TextEffectParams& p) {
                                          edit(editor.text(), [&](TextOverlaySettings& s) { s.setParams(p, kind); });
-                                         editor.syncLiveTextFromOverlay();
+                                         TextLayerOps::syncLiveTextFromOverlay(editor);
                                      },
                                      &text};
 }
@@ -76,7 +78,7 @@ Binding<bool> boundary(ImageEditorViewModel& editor) {
                              std::optional<CanvasTextLayer> layer = editor.text().activeTextLayer.get();
                              if (!layer) return;
                              layer->showBoundary = v;
-                             editor.updateActiveTextLayer(*layer);
+                             LayerOps::updateActiveTextLayer(editor, *layer);
                          },
                          &text};
 }
@@ -86,7 +88,7 @@ Binding<QString> fontName(ImageEditorViewModel& editor) {
     return Binding<QString>{[&text] { return text.textOverlay->fontName; },
                             [&editor](const QString& name) {
                                 edit(editor.text(), [&name](TextOverlaySettings& s) { s.fontName = name; });
-                                editor.syncLiveTextFromOverlay();
+                                TextLayerOps::syncLiveTextFromOverlay(editor);
                             },
                             &text};
 }
@@ -121,34 +123,34 @@ void applySwatch(ImageEditorViewModel& editor, std::optional<RGBAColor> color, b
             s.useSpectrum = false;
         }
     });
-    editor.syncLiveTextFromOverlay();
+    TextLayerOps::syncLiveTextFromOverlay(editor);
 }
 
 void rotateBy(ImageEditorViewModel& editor, double degrees) {
     edit(editor.text(), [degrees](TextOverlaySettings& s) { s.angle += degrees; });
-    editor.syncLiveTextFromOverlay();
+    TextLayerOps::syncLiveTextFromOverlay(editor);
 }
 
 void setAlignment(ImageEditorViewModel& editor, int alignment) {
     edit(editor.text(), [alignment](TextOverlaySettings& s) { s.alignment = alignment; });
-    editor.syncLiveTextFromOverlay();
+    TextLayerOps::syncLiveTextFromOverlay(editor);
 }
 
 void resetText(ImageEditorViewModel& editor) {
     editor.text().textOverlay = TextOverlaySettings{};
-    editor.syncLiveTextFromOverlay();
+    TextLayerOps::syncLiveTextFromOverlay(editor);
 }
 
 void applyChangeRule(ImageEditorViewModel& editor) {
     const TextOverlaySettings& s = editor.text().textOverlay.get();
     const bool shadow = s.outline || s.dropShadow;
     if (s.shadow != shadow) edit(editor.text(), [shadow](TextOverlaySettings& x) { x.shadow = shadow; });
-    editor.syncLiveTextFromOverlay();
+    TextLayerOps::syncLiveTextFromOverlay(editor);
 }
 
 void applyOrMerge(ImageEditorViewModel& editor) {
     if (editor.text().activeTextLayer->has_value())
-        editor.burnTextLayerIntoImage();
+        LayerOps::burnTextLayerIntoImage(editor);
     else
         QuickTextOps::applyTextOverlay(editor);
 }

@@ -6,6 +6,7 @@
 #include "app/editor/tools/SelectionOptionRows.h"
 #include "app/editor/tools/ToolOptionPanels.h"
 #include "app/editor/vision/VisionPart.h"
+#include "app/editor/selection/SelectionOperations.h"
 
 #include <QLabel>
 #include <QHBoxLayout>
@@ -18,7 +19,7 @@ namespace {
 struct Command {
     const char* name;
     const char* text;
-    void (ImageEditorViewModel::*call)();
+    void (*call)(ImageEditorViewModel&);
 };
 
 QHBoxLayout* commandRow(ImageEditorViewModel& e, std::initializer_list<Command> commands, QWidget* col) {
@@ -27,7 +28,7 @@ QHBoxLayout* commandRow(ImageEditorViewModel& e, std::initializer_list<Command> 
     row->setSpacing(8);
     for (const Command& c : commands) {
         QPushButton* b =
-            OptionPanelParts::button(QString::fromUtf8(c.text), true, [&e, call = c.call] { (e.*call)(); }, col);
+            OptionPanelParts::button(QString::fromUtf8(c.text), true, [&e, call = c.call] { call(e); }, col);
         b->setObjectName(QLatin1String(c.name));
         SelectionOptionRows::enableWhile(b, e, SelectionOptionRows::hasPixelSelection);
         row->addWidget(b);
@@ -46,10 +47,10 @@ QWidget* makeQuickSelectionToolPanel(EditorScreen& app, QWidget* parent) {
         QVBoxLayout* l = OptionPanelParts::columnLayout(col);
         l->addWidget(OptionPanelParts::hint(QStringLiteral("Brush to grow a smart selection region."), col));
         l->addLayout(commandRow(e,
-                                {Command{"fill", "Fill", &ImageEditorViewModel::fillSelectionSolid},
+                                {Command{"fill", "Fill", &SelectionOps::fillSelectionSolid},
                                  Command{"contentAwareFill", "Content-Aware Fill",
-                                         &ImageEditorViewModel::contentAwareFillSelection},
-                                 Command{"deselect", "Deselect", &ImageEditorViewModel::deselectPixels}},
+                                         &SelectionOps::contentAwareFillSelection},
+                                 Command{"deselect", "Deselect", &SelectionOps::deselectPixels}},
                                 col));
         return col;
     };
@@ -74,8 +75,8 @@ QWidget* makeObjectSelectToolPanel(EditorScreen& app, QWidget* parent) {
         OptionPanelParts::follow(detect, {&e.vision()}, [detect, &e] { detect->setEnabled(!e.vision().isSelectingSubject()); });
         l->addWidget(detect, 0, Qt::AlignLeft);
         l->addLayout(commandRow(e,
-                                {Command{"fill", "Fill", &ImageEditorViewModel::fillSelectionSolid},
-                                 Command{"deselect", "Deselect", &ImageEditorViewModel::deselectPixels}},
+                                {Command{"fill", "Fill", &SelectionOps::fillSelectionSolid},
+                                 Command{"deselect", "Deselect", &SelectionOps::deselectPixels}},
                                 col));
         return col;
     };

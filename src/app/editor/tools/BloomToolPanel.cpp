@@ -6,6 +6,7 @@
 #include "app/editor/tools/OptionPanelParts.h"
 #include "app/editor/tools/ToolOptionPanels.h"
 #include "app/editor/tools/ToolPanelKit.h"
+#include "app/editor/brush/BrushPart.h"
 
 #include <QVBoxLayout>
 

@@ -9,6 +9,8 @@
 #include "app/core/widgets/SquareIconButton.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/tools/ToolPanelKit.h"
+#include "app/editor/adjustments/MasksPart.h"
+#include "app/editor/brush/BrushPart.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -8,6 +8,7 @@
 #include "app/editor/tools/ToolPanelKit.h"
 
 #include "app/core/widgets/CaptionCheckBox.h"
+#include "app/editor/brush/BrushPart.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>

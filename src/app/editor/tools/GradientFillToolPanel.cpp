@@ -9,6 +9,10 @@
 #include "app/editor/tools/ToolOptionPanels.h"
 #include "app/editor/tools/ToolPanelKit.h"
 #include "platform/ui/TextStyle.h"
+#include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/tools/ToolsPart.h"
+#include "app/editor/selection/SelectionPart.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,7 +69,7 @@ QWidget* makeGradientFillToolPanel(EditorScreen& app, QWidget* parent) {
         l->addWidget(text);
         follow(col, {&t, &e.selection()}, [&e, &t, style, text] {
             style->setCurrentIndex(caseIndex(t.gradientFillStyle()));
-            text->setText(gradientFillHint(t.gradientFillStyle(), e.hasPixelSelection()));
+            text->setText(gradientFillHint(t.gradientFillStyle(), SelectionOps::hasPixelSelection(e)));
         });
         return col;
     };

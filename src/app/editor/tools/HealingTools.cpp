@@ -4,6 +4,7 @@
 #include "app/editor/tools/ToolRegistry.h"
 
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/brush/BrushPart.h"
 
 namespace ToolFamilies {
 

@@ -8,6 +8,7 @@
 #include "app/editor/tools/ToolPanelKit.h"
 
 #include "app/core/widgets/CaptionCheckBox.h"
+#include "app/editor/selection/SelectionPart.h"
 #include <QPushButton>
 #include <QLabel>
 #include <QCheckBox>

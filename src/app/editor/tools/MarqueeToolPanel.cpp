@@ -6,6 +6,7 @@
 #include "app/editor/tools/OptionPanelParts.h"
 #include "app/editor/tools/SelectionOptionRows.h"
 #include "app/editor/tools/ToolOptionPanels.h"
+#include "app/editor/selection/SelectionPart.h"
 
 #include <QPushButton>
 #include <QLabel>

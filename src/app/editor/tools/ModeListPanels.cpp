@@ -6,6 +6,8 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/tools/OptionPanelParts.h"
 #include "app/editor/tools/ToolOptionPanels.h"
+#include "app/editor/brush/BrushModes.h"
+#include "app/editor/brush/BrushPart.h"
 
 #include <QLabel>
 #include <QHBoxLayout>

@@ -6,6 +6,7 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/observation/RefreshCoalescer.h"
 #include "platform/ui/TextStyle.h"
+#include "app/editor/brush/BrushPart.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -10,6 +10,7 @@
 #include "app/editor/tools/PaintPickerSheets.h"
 #include "app/editor/tools/ToolOptionPanels.h"
 #include "app/editor/tools/ToolPanelKit.h"
+#include "app/editor/brush/BrushPart.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -11,6 +11,7 @@
 #include "platform/observation/RefreshCoalescer.h"
 #include "platform/ui/SymbolIcons.h"
 #include "platform/ui/TextStyle.h"
+#include "app/editor/brush/BrushPart.h"
 
 #include <QAbstractButton>
 #include <QClipboard>

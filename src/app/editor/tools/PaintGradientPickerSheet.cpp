@@ -13,6 +13,7 @@
 #include "app/editor/tools/PaintPickerParts.h"
 #include "app/editor/tools/PaintPickerSheets.h"
 #include "platform/observation/RefreshCoalescer.h"
+#include "app/editor/brush/BrushPart.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

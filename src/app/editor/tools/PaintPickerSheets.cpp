@@ -4,6 +4,7 @@
 #include "app/core/widgets/FlagSheet.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/observation/RefreshCoalescer.h"
+#include "app/editor/brush/BrushPart.h"
 
 #include <QDialog>
 #include <QPointer>

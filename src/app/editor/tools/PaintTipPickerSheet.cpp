@@ -8,6 +8,7 @@
 #include "app/editor/tools/PaintPickerSheets.h"
 #include "app/editor/tools/PaintTipFigures.h"
 #include "platform/observation/RefreshCoalescer.h"
+#include "app/editor/brush/BrushPart.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

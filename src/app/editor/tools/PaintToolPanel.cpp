@@ -13,6 +13,8 @@
 #include "app/editor/tools/ToolOptionPanels.h"
 #include "app/editor/tools/ToolPanelKit.h"
 #include "platform/observation/RefreshCoalescer.h"
+#include "app/editor/adjustments/MasksPart.h"
+#include "app/editor/brush/BrushPart.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

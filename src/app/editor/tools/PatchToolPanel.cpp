@@ -5,6 +5,9 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/tools/OptionPanelParts.h"
 #include "app/editor/tools/ToolOptionPanels.h"
+#include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/selection/SelectionPart.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -34,7 +37,7 @@ QWidget* makePatchToolPanel(EditorScreen& app, QWidget* parent) {
         clear->setObjectName(QStringLiteral("clearPatchSource"));
         l->addWidget(clear, 0, Qt::AlignLeft);
         follow(col, {&b, &e.selection()}, [&e, &b, apply, selectionHint, clear] {
-            const bool ready = e.hasPixelSelection();
+            const bool ready = SelectionOps::hasPixelSelection(e);
             apply->setEnabled(ready);
             selectionHint->setText(
                 ready ? QStringLiteral("Selection ready \u2014 Apply Patch Selection blends neighbor texture into it.")

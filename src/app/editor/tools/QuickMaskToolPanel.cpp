@@ -8,6 +8,8 @@
 #include "app/editor/tools/SelectionOptionRows.h"
 #include "app/editor/tools/ToolOptionPanels.h"
 #include "platform/ui/TextStyle.h"
+#include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/selection/SelectionPart.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,7 +33,7 @@ QHBoxLayout* buttonRow(QVBoxLayout* column) {
 
 QWidget* makeQuickMaskToolPanel(EditorScreen& app, QWidget* parent) {
     ImageEditorViewModel& e = *app.editor;
-    e.enterQuickMask();
+    SelectionOps::enterQuickMask(e);
     OptionPanelParts::showAsEffect(e, StudioTool::quickMask);
     auto extra = [&e](QWidget* p) {
         using namespace OptionPanelParts;
@@ -50,14 +52,14 @@ QWidget* makeQuickMaskToolPanel(EditorScreen& app, QWidget* parent) {
         QPushButton* mode = button(QString(), true,
                                    [&e] {
                                        if (e.selection().isQuickMaskMode())
-                                           e.exitQuickMask();
+                                           SelectionOps::exitQuickMask(e);
                                        else
-                                           e.enterQuickMask();
+                                           SelectionOps::enterQuickMask(e);
                                    },
                                    col);
         mode->setObjectName(QStringLiteral("modeButton"));
         modeRow->addWidget(mode);
-        QPushButton* deselect = button(QStringLiteral("Deselect"), false, [&e] { e.deselectPixels(); }, col);
+        QPushButton* deselect = button(QStringLiteral("Deselect"), false, [&e] { SelectionOps::deselectPixels(e); }, col);
         deselect->setObjectName(QStringLiteral("deselect"));
         enableWhile(deselect, e, hasSelectionOrMask);
         modeRow->addWidget(deselect);
@@ -67,13 +69,13 @@ QWidget* makeQuickMaskToolPanel(EditorScreen& app, QWidget* parent) {
         struct Command {
             const char* name;
             const char* text;
-            void (ImageEditorViewModel::*call)();
+            void (*call)(ImageEditorViewModel&);
         };
-        for (const Command& c : {Command{"delete", "Delete", &ImageEditorViewModel::deleteSelection},
-                                 Command{"fill", "Fill", &ImageEditorViewModel::fillSelectionSolid},
+        for (const Command& c : {Command{"delete", "Delete", &SelectionOps::deleteSelection},
+                                 Command{"fill", "Fill", &SelectionOps::fillSelectionSolid},
                                  Command{"contentAwareFill", "Content-Aware Fill",
-                                         &ImageEditorViewModel::contentAwareFillSelection}}) {
-            QPushButton* b = button(QString::fromLatin1(c.text), true, [&e, call = c.call] { (e.*call)(); }, col);
+                                         &SelectionOps::contentAwareFillSelection}}) {
+            QPushButton* b = button(QString::fromLatin1(c.text), true, [&e, call = c.call] { call(e); }, col);
             b->setObjectName(QLatin1String(c.name));
             enableWhile(b, e, hasPixelSelection);
             fillRow->addWidget(b);

@@ -5,6 +5,7 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/tools/OptionPanelParts.h"
 #include "app/editor/tools/ToolOptionPanels.h"
+#include "app/editor/brush/BrushPart.h"
 
 namespace {
 

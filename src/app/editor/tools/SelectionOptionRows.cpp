@@ -2,6 +2,8 @@
 
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/tools/OptionPanelParts.h"
+#include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/selection/SelectionPart.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -10,7 +12,7 @@ namespace SelectionOptionRows {
 
 using OptionPanelParts::button;
 
-bool hasPixelSelection(const ImageEditorViewModel& editor) { return editor.hasPixelSelection(); }
+bool hasPixelSelection(const ImageEditorViewModel& editor) { return SelectionOps::hasPixelSelection(editor); }
 
 bool hasSelectionMask(const ImageEditorViewModel& editor) {
     return editor.selection().selectionMaskCIImage().has_value();
@@ -29,8 +31,8 @@ QWidget* row(QWidget* parent, int spacing) {
 }
 
 QPushButton* command(QWidget* row, const char* name, const QString& text, bool semibold, ImageEditorViewModel& e,
-                     void (ImageEditorViewModel::*call)(), bool (*test)(const ImageEditorViewModel&)) {
-    QPushButton* b = button(text, semibold, [&e, call] { (e.*call)(); }, row);
+                     void (*call)(ImageEditorViewModel&), bool (*test)(const ImageEditorViewModel&)) {
+    QPushButton* b = button(text, semibold, [&e, call] { call(e); }, row);
     b->setObjectName(QLatin1String(name));
     if (test) enableWhile(b, e, test);
     static_cast<QHBoxLayout*>(row->layout())->addWidget(b);
@@ -54,16 +56,16 @@ QWidget* featherRow(ImageEditorViewModel& editor, QWidget* parent) {
 QWidget* selectionActionRow(ImageEditorViewModel& e, QWidget* parent) {
     QWidget* r = row(parent, 8);
     r->setObjectName(QStringLiteral("selectionActionRow"));
-    command(r, "delete", QStringLiteral("Delete"), true, e, &ImageEditorViewModel::deleteSelection, hasPixelSelection);
-    command(r, "fill", QStringLiteral("Fill"), true, e, &ImageEditorViewModel::fillSelectionSolid, hasPixelSelection);
-    command(r, "copy", QStringLiteral("Copy"), true, e, &ImageEditorViewModel::copySelectionToClipboard,
+    command(r, "delete", QStringLiteral("Delete"), true, e, &SelectionOps::deleteSelection, hasPixelSelection);
+    command(r, "fill", QStringLiteral("Fill"), true, e, &SelectionOps::fillSelectionSolid, hasPixelSelection);
+    command(r, "copy", QStringLiteral("Copy"), true, e, &SelectionOps::copySelectionToClipboard,
             hasPixelSelection);
     static_cast<QHBoxLayout*>(r->layout())->addStretch(1);
     return r;
 }
 
 QPushButton* contentAwareFillButton(ImageEditorViewModel& e, QWidget* parent) {
-    QPushButton* b = button(QStringLiteral("Content-Aware Fill"), true, [&e] { e.contentAwareFillSelection(); }, parent);
+    QPushButton* b = button(QStringLiteral("Content-Aware Fill"), true, [&e] { SelectionOps::contentAwareFillSelection(e); }, parent);
     b->setObjectName(QStringLiteral("contentAwareFill"));
     enableWhile(b, e, hasPixelSelection);
     return b;
@@ -72,11 +74,11 @@ QPushButton* contentAwareFillButton(ImageEditorViewModel& e, QWidget* parent) {
 QWidget* selectRow(ImageEditorViewModel& e, bool showInvert, QWidget* parent) {
     QWidget* r = row(parent, -1);
     r->setObjectName(QStringLiteral("selectRow"));
-    command(r, "selectAll", QStringLiteral("Select All"), false, e, &ImageEditorViewModel::selectAllPixels, nullptr);
-    command(r, "deselect", QStringLiteral("Deselect"), false, e, &ImageEditorViewModel::deselectPixels,
+    command(r, "selectAll", QStringLiteral("Select All"), false, e, &SelectionOps::selectAllPixels, nullptr);
+    command(r, "deselect", QStringLiteral("Deselect"), false, e, &SelectionOps::deselectPixels,
             hasPixelSelection);
     if (showInvert)
-        command(r, "invert", QStringLiteral("Invert"), false, e, &ImageEditorViewModel::invertPixelSelection,
+        command(r, "invert", QStringLiteral("Invert"), false, e, &SelectionOps::invertPixelSelection,
                 hasSelectionOrMask);
     static_cast<QHBoxLayout*>(r->layout())->addStretch(1);
     return r;

@@ -4,6 +4,7 @@
 #include "app/editor/tools/ToolRegistry.h"
 
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/selection/SelectionOperations.h"
 
 #include <QTimer>
 
@@ -16,7 +17,7 @@ void detectSubjectLater(ImageEditorViewModel& editor) {
     QTimer::singleShot(0, &editor, [&editor] { editor.selectSubjectObject(); });
 }
 
-void enterQuickMask(ImageEditorViewModel& editor) { editor.enterQuickMask(); }
+void enterQuickMask(ImageEditorViewModel& editor) { SelectionOps::enterQuickMask(editor); }
 
 }  // namespace
 

@@ -7,6 +7,8 @@
 #include "app/editor/tools/OptionPanelParts.h"
 #include "app/editor/tools/ToolOptionPanels.h"
 #include "platform/ui/TextStyle.h"
+#include "app/editor/brush/BrushModes.h"
+#include "app/editor/brush/BrushPart.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

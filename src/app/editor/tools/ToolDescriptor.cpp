@@ -1,6 +1,10 @@
 #include "app/editor/tools/ToolDescriptor.h"
 
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/selection/SelectionPart.h"
+#include "app/editor/geometry/CropPart.h"
+#include "app/editor/tools/ToolsPart.h"
 
 namespace {
 

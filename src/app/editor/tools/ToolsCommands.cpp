@@ -5,6 +5,7 @@
 #include "app/core/ShellRequests.h"
 #include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/layers/LayerOperations.h"
 
 namespace EditorCommands {
 
@@ -29,7 +30,7 @@ void registerToolsCommands(CommandRegistry& registry, EditorScreen& screen) {
            .run = [](EditorScreen& app) {
                // Without a photo the operation itself stays silent; the menu says why nothing happened.
                if (!app.editor->hasImage()) app.editor->statusText = QStringLiteral("Open a photo first");
-               else app.editor->expandCanvasToFitLayers(false);
+               else LayerOps::expandCanvasToFitLayers(*app.editor, false);
            }});
     r.add({.id = CommandID::toolsPalette,
            .title = QStringLiteral("More"),

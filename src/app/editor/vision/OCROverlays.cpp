@@ -7,6 +7,7 @@
 #include "app/editor/canvas/ImageCanvasView.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/vision/OCRReplaceBar.h"
+#include "app/editor/vision/VisionPart.h"
 
 #include <QEvent>
 #include <QHelpEvent>

@@ -9,6 +9,8 @@
 #include "app/editor/vision/OCROverlays.h"
 #include "platform/observation/RefreshCoalescer.h"
 #include "platform/ui/TextStyle.h"
+#include "app/editor/vision/VisionOperations.h"
+#include "app/editor/vision/VisionPart.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -57,7 +59,7 @@ OCRReplaceBar::OCRReplaceBar(ImageCanvasView& canvas) : QWidget(&canvas), canvas
         if (!ed) return;
         const std::optional<OCRLineResult> line = ed->vision().selectedOCRLine();
         if (!line) return;
-        ed->replaceOCRLine(*line, ed->vision().ocrReplacementText());
+        VisionOps::replaceOCRLine(*ed, *line, ed->vision().ocrReplacementText());
     });
     connect(sheet_, &QPushButton::clicked, this, [this] {
         if (ImageEditorViewModel* ed = editor()) ed->vision().showOCREditSheet = true;

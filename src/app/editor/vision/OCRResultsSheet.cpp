@@ -8,6 +8,8 @@
 #include "platform/system/Pasteboard.h"
 #include "platform/ui/SymbolIcons.h"
 #include "platform/ui/TextStyle.h"
+#include "app/editor/vision/VisionOperations.h"
+#include "app/editor/vision/VisionPart.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -131,7 +133,7 @@ OCRResultsSheet::OCRResultsSheet(std::vector<OCRLineResult> lines, ReplaceAction
 OCRResultsSheet* OCRResultsSheet::forEditor(ImageEditorViewModel& editor, QWidget* parent) {
     VisionPart& v = editor.vision();
     auto* sheet = new OCRResultsSheet(
-        v.ocrLines(), [&editor](const OCRLineResult& line, const QString& text) { editor.replaceOCRLine(line, text); },
+        v.ocrLines(), [&editor](const OCRLineResult& line, const QString& text) { VisionOps::replaceOCRLine(editor, line, text); },
         [&v] { v.showOCREditSheet = false; }, parent);
     new RefreshCoalescer(&v, [sheet, &v] { sheet->setLines(v.ocrLines()); }, sheet);
     return sheet;

@@ -1,5 +1,7 @@
 #include "../looks/EditorLooksTestFixture.h"
 #include "app/editor/adjustments/AdjustmentEffectOperations.h"
+#include "app/editor/looks/FilterPreset.h"
+#include "app/editor/looks/LooksPart.h"
 
 namespace {
 

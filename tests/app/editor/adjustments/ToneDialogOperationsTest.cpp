@@ -2,6 +2,7 @@
 
 #include "../looks/EditorLooksTestFixture.h"
 #include "app/editor/adjustments/ToneOperations.h"
+#include "app/editor/effects/EffectsPart.h"
 
 #include <cmath>
 

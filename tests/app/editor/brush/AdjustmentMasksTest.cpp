@@ -4,6 +4,8 @@
 
 #include "platform/imaging/Filters.h"
 #include "app/editor/brush/MaskOperations.h"
+#include "app/editor/adjustments/MasksPart.h"
+#include "app/editor/brush/BrushPart.h"
 
 #include <cmath>
 

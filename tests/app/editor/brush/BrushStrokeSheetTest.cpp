@@ -4,6 +4,7 @@
 #include "../selection/SelectionTestSupport.h"
 
 #include "support/SyntheticPhoto.h"
+#include "app/editor/brush/BrushPart.h"
 
 using namespace selectiontest;
 

@@ -5,6 +5,11 @@
 
 #include "app/editor/brush/BrushStrokeRules.h"
 #include "platform/imaging/Filters.h"
+#include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/adjustments/MasksPart.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/selection/SelectionPart.h"
 
 using namespace selectiontest;
 using BrushStrokeRules::EngineCall;
@@ -230,7 +235,7 @@ TEST_F(BrushStrokeTest, QuickMaskStrokesPaintTheSelectionAndKeepRedo) {
     stroke({{10, 10}});
     editor->undo();
     ASSERT_TRUE(editor->canRedo());
-    editor->enterQuickMask();
+    SelectionOps::enterQuickMask(*editor);
     b().activeStudioEffect = StudioTool::quickMask;
     stroke({{50, 50}, {60, 50}});
     EXPECT_TRUE(editor->canRedo()) << "a quick-mask stroke changes no pixels and so takes no undo step";

@@ -9,6 +9,9 @@
 #include "app/editor/canvas/ImageCanvasView.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/tasks/Clock.h"
+#include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/selection/SelectionPart.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -290,11 +293,11 @@ TEST_F(SelectionCanvasTest, ScreenshotsOfTheOutlinesAndTheQuickMaskTint) {
     EXPECT_TRUE(app.editor->statusText().startsWith(QStringLiteral("Lasso selection")));
 
     // Quick mask: a few strokes, tinted over the photo.
-    app.editor->deselectPixels();
+    SelectionOps::deselectPixels(*app.editor);
     const QImage plain = shot();
     app.editorScreen().activeStudioTool = StudioTool::quickMask;
     app.editor->brush().activeStudioEffect = StudioTool::quickMask;
-    app.editor->enterQuickMask();
+    SelectionOps::enterQuickMask(*app.editor);
     app.editor->brush().brushRadius = 60;
     app.editor->brush().brushHardness = 40;
     press(canvas.get(), {120, 600});

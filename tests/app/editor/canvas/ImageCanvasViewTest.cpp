@@ -11,6 +11,10 @@
 #include "app/editor/canvas/ImageCanvasView.h"
 #include "app/editor/canvas/CanvasRegistrations.h"
 #include "platform/tasks/Clock.h"
+#include "app/editor/adjustments/MasksPart.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/figures/FiguresPart.h"
+#include "app/editor/layers/LayersPart.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -14,6 +14,8 @@
 #include "app/shell/QuilmarEditorApp.h"
 #include "platform/codecs/ImageEncoder.h"
 #include "platform/tasks/Clock.h"
+#include "app/editor/adjustments/MasksPart.h"
+#include "app/editor/brush/BrushPart.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

@@ -12,6 +12,9 @@
 #include "app/shell/QuilmarEditorApp.h"
 #include "platform/codecs/ImageEncoder.h"
 #include "platform/tasks/Clock.h"
+#include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/selection/SelectionPart.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -87,7 +90,7 @@ TEST_F(MainWindowSelection, MarqueeEllipseLassoQuickMaskAndWandOnARealPhoto) {
     ASSERT_NE(canvas, nullptr);
     drag(canvas, {{0.15, 0.2}, {0.3, 0.3}, {0.55, 0.6}});
     EXPECT_EQ(editor().statusText(), QStringLiteral("Rectangular selection \u00B7 Feather 0"));
-    EXPECT_TRUE(editor().hasPixelSelection());
+    EXPECT_TRUE(SelectionOps::hasPixelSelection(editor()));
     shoot(QStringLiteral("selection-window-marquee.png"));
 
     editor().selection().selectionShape = MarqueeSelectionShape::elliptical;
@@ -117,7 +120,7 @@ TEST_F(MainWindowSelection, MarqueeEllipseLassoQuickMaskAndWandOnARealPhoto) {
     drag(canvas, stroke);
     EXPECT_EQ(editor().statusText(), QStringLiteral("Quick Mask \u00B7 paint"));
     shoot(QStringLiteral("selection-window-quick-mask.png"));
-    editor().exitQuickMask();
+    SelectionOps::exitQuickMask(editor());
     EXPECT_EQ(editor().statusText(), QStringLiteral("Quick Mask \u2192 selection ready"));
 
     canvas = pick(StudioTool::magicWand);

@@ -5,6 +5,7 @@
 #include "app/editor/effects/EffectOperations.h"
 #include "app/editor/effects/MacroOperations.h"
 #include "app/editor/adjustments/ToneOperations.h"
+#include "app/editor/effects/EffectsPart.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,7 @@
 #include "app/editor/effects/FilterInsertPanel.h"
 
 #include "../panels/PanelTestSupport.h"
+#include "app/editor/effects/EffectsPart.h"
 
 #include <QGridLayout>
 #include <QPushButton>

@@ -1,6 +1,7 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/tasks/Clock.h"
 #include "app/editor/effects/MacroOperations.h"
+#include "app/editor/effects/EffectsPart.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include "app/editor/figures/FigureOverlay.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/tasks/Clock.h"
+#include "app/editor/figures/FiguresPart.h"
 
 #include <QCoreApplication>
 #include <QMenu>

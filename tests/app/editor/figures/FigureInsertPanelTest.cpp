@@ -8,6 +8,8 @@
 #include "app/core/widgets/DoubleSlider.h"
 #include "app/editor/figures/FigureInsertPanel.h"
 #include "app/editor/panels/EditorCategoryPanels.h"
+#include "app/editor/figures/FigureOperations.h"
+#include "app/editor/figures/FiguresPart.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -22,7 +24,7 @@ protected:
     const CanvasFigureStroke& figure(std::size_t i) { return figures().figureStrokes.get()[i]; }
     QUuid draw(FigureDrawTool kind, double y) {
         figures().figureTool = kind;
-        editor().placeFigure({0.1, y}, {0.7, y + 0.2});
+        FigureOps::placeFigure(editor(), {0.1, y}, {0.7, y + 0.2});
         return figures().figureStrokes->back().id;
     }
     static QString text(FigureInsertPanel& panel, const char* name) {
@@ -50,7 +52,7 @@ TEST_F(FigureInsertPanelTest, StartsFromTheEditorsDefaults) {
     // A disabled Merge looks disabled: dimmer than once a figure exists.
     openFlat(400, 300);
     figures().figureTool = FigureDrawTool::line;
-    editor().placeFigure({0.1, 0.1}, {0.5, 0.5});
+    FigureOps::placeFigure(editor(), {0.1, 0.1}, {0.5, 0.5});
     turn();
     const QImage withFigure = shoot(panel, QStringLiteral("figure-one"));
     const QPoint mergeAt = panel.merge()->mapTo(&panel, QPoint(4, panel.merge()->height() / 2));

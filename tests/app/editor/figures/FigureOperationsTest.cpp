@@ -4,6 +4,8 @@
 
 #include "app/editor/figures/FigureRendering.h"
 #include "platform/imaging/Filters.h"
+#include "app/editor/figures/FigureOperations.h"
+#include "app/editor/figures/FiguresPart.h"
 
 #include <gtest/gtest.h>
 
@@ -56,12 +58,12 @@ TEST(FigureOperations, DragsMakeFiguresOfEveryKindWithTheirPoints) {
 
     // The select tool and a drag under 0.012 make nothing and say nothing.
     e.statusText = QStringLiteral("before");
-    e.beginFigureStroke({0.1, 0.1}, {0.5, 0.5});
+    FigureOps::beginFigureStroke(e, {0.1, 0.1}, {0.5, 0.5});
     figs.figureTool = FigureDrawTool::line;
-    e.beginFigureStroke({0.5, 0.5}, {0.511, 0.5});
+    FigureOps::beginFigureStroke(e, {0.5, 0.5}, {0.511, 0.5});
     EXPECT_TRUE(figs.figureStrokes->empty());
     EXPECT_EQ(e.statusText(), "before");
-    e.beginFigureStroke({0.5, 0.5}, {0.512, 0.5});
+    FigureOps::beginFigureStroke(e, {0.5, 0.5}, {0.512, 0.5});
     ASSERT_EQ(figs.figureStrokes->size(), 1u) << "exactly 0.012 is long enough";
     EXPECT_EQ(e.statusText(), "Figure placed — drag bend dots · double-click line to add bend · Merge to bake");
     EXPECT_EQ(figs.activeFigureStrokeID.get(), figs.figureStrokes->back().id);
@@ -69,7 +71,7 @@ TEST(FigureOperations, DragsMakeFiguresOfEveryKindWithTheirPoints) {
 
     // Freehand: nine points with a fixed wobble that spares the ends.
     figs.figureTool = FigureDrawTool::freehand;
-    e.beginFigureStroke({0.2, 0.4}, {0.6, 0.4});
+    FigureOps::beginFigureStroke(e, {0.2, 0.4}, {0.6, 0.4});
     const auto& free = figs.figureStrokes->back().points;
     ASSERT_EQ(free.size(), 9u);
     expectNear(free[0], {0.2, 0.4});
@@ -81,7 +83,7 @@ TEST(FigureOperations, DragsMakeFiguresOfEveryKindWithTheirPoints) {
 
     // Polygon: a closed hexagon from the top vertex.
     figs.figureTool = FigureDrawTool::polygon;
-    e.beginFigureStroke({0.2, 0.2}, {0.4, 0.6});
+    FigureOps::beginFigureStroke(e, {0.2, 0.2}, {0.4, 0.6});
     const auto& hex = figs.figureStrokes->back().points;
     ASSERT_EQ(hex.size(), 7u);
     expectNear(hex[0], {0.3, 0.2});
@@ -94,7 +96,7 @@ TEST(FigureOperations, DragsMakeFiguresOfEveryKindWithTheirPoints) {
     figs.figureStrokeWidth = 7;
     figs.figureOutlineWidth = 0;
     figs.figureStrokeDash = true;
-    e.beginFigureStroke({0.7, 0.7}, {0.9, 0.8});
+    FigureOps::beginFigureStroke(e, {0.7, 0.7}, {0.9, 0.8});
     const CanvasFigureStroke& box = figs.figureStrokes->back();
     EXPECT_EQ(box.points.size(), 2u);
     EXPECT_EQ(box.kind, FigureDrawTool::circleFill);
@@ -110,16 +112,16 @@ TEST(FigureOperations, PlaceFigureNeedsAPhotoAndAFarEnoughDrag) {
     ManualClock clock;
     ImageEditorViewModel empty(clock);
     empty.figures().figureTool = FigureDrawTool::arrow;
-    empty.placeFigure({0.1, 0.1}, {0.5, 0.5});
+    FigureOps::placeFigure(empty, {0.1, 0.1}, {0.5, 0.5});
     EXPECT_EQ(empty.statusText(), "Open a photo first");
     EXPECT_TRUE(empty.figures().figureStrokes->empty());
 
     EditorRig rig;
     rig.e().figures().figureTool = FigureDrawTool::arrow;
     rig.e().statusText = QStringLiteral("kept");
-    rig.e().placeFigure({0.5, 0.5}, {0.505, 0.505});
+    FigureOps::placeFigure(rig.e(), {0.5, 0.5}, {0.505, 0.505});
     EXPECT_EQ(rig.e().statusText(), "kept");
-    rig.e().placeFigure({0.1, 0.1}, {0.5, 0.5});
+    FigureOps::placeFigure(rig.e(), {0.1, 0.1}, {0.5, 0.5});
     EXPECT_EQ(rig.e().figures().figureStrokes->size(), 1u);
 }
 
@@ -131,25 +133,25 @@ TEST(FigureOperations, BendsDuplicatesFlipsAndDeletes) {
     figs.figureStrokes = {line};
 
     // Without a selection the mid bend says so.
-    e.addMidBendOnActiveFigure();
+    FigureOps::addMidBendOnActiveFigure(e);
     EXPECT_EQ(e.statusText(), "Select a figure stroke first");
 
     // A point nearest the second segment lands at index 2, as given.
-    e.addBendPoint(line.id, {0.7, 0.52});
+    FigureOps::addBendPoint(e, line.id, {0.7, 0.52});
     ASSERT_EQ(figs.figureStrokes->front().points.size(), 4u);
     expectNear(figs.figureStrokes->front().points[2], {0.7, 0.52});
     EXPECT_EQ(e.statusText(), "Bend point added (4 points) — drag to shape");
     EXPECT_EQ(figs.activeFigureStrokeID.get(), line.id);
 
     // The mid bend halves the longest segment (0.1→0.5 is 0.4 long, the first).
-    e.addMidBendOnActiveFigure();
+    FigureOps::addMidBendOnActiveFigure(e);
     expectNear(figs.figureStrokes->front().points[1], {0.3, 0.5});
 
     // Duplicate: shifted by 0.03 and held below 0.999, right above the original.
     const CanvasFigureStroke edge = figure(FigureDrawTool::arrow, {{0.98, 0.5}, {0.2, 0.99}});
     figs.figureStrokes.mutate([&](auto& l) { l.insert(l.begin(), edge); });
     figs.activeFigureStrokeID = edge.id;
-    e.duplicateActiveFigureStroke();
+    FigureOps::duplicateActiveFigureStroke(e);
     ASSERT_EQ(figs.figureStrokes->size(), 3u);
     const CanvasFigureStroke& copy = figs.figureStrokes.get()[1];
     EXPECT_NE(copy.id, edge.id);
@@ -162,11 +164,11 @@ TEST(FigureOperations, BendsDuplicatesFlipsAndDeletes) {
     CanvasFigureStroke two = figure(FigureDrawTool::line, {{0.1, 0.1}, {0.5, 0.3}});
     figs.figureStrokes.mutate([&](auto& l) { l.push_back(two); });
     figs.activeFigureStrokeID = two.id;
-    e.flipActiveFigureStrokeHorizontal();
+    FigureOps::flipActiveFigureStrokeHorizontal(e);
     expectNear(figs.figureStrokes->back().points[0], {0.5, 0.1});
     expectNear(figs.figureStrokes->back().points[1], {0.1, 0.3});
     EXPECT_EQ(e.statusText(), "Figure flipped H");
-    e.flipActiveFigureStrokeVertical();
+    FigureOps::flipActiveFigureStrokeVertical(e);
     expectNear(figs.figureStrokes->back().points[0], {0.5, 0.3});
     EXPECT_EQ(e.statusText(), "Figure flipped V");
     EXPECT_EQ(figs.activeFigureStrokeID.get(), two.id);
@@ -174,21 +176,21 @@ TEST(FigureOperations, BendsDuplicatesFlipsAndDeletes) {
     // Deleting the middle one of the remaining selects the top one.
     const QUuid top = figs.figureStrokes->back().id;
     figs.activeFigureStrokeID = figs.figureStrokes.get()[1].id;
-    e.deleteActiveFigureStroke();
+    FigureOps::deleteActiveFigureStroke(e);
     EXPECT_EQ(figs.activeFigureStrokeID.get(), top);
     EXPECT_EQ(e.statusText(), "Figure deleted");
 
     // Failures name themselves; a missing id matches nothing.
     figs.activeFigureStrokeID = QUuid::createUuid();
-    e.duplicateActiveFigureStroke();
+    FigureOps::duplicateActiveFigureStroke(e);
     EXPECT_EQ(e.statusText(), "No figure to duplicate");
-    e.flipActiveFigureStrokeHorizontal();
+    FigureOps::flipActiveFigureStrokeHorizontal(e);
     EXPECT_EQ(e.statusText(), "No figure to flip");
 
     // Deleting the only figure leaves none active.
     figs.figureStrokes = {line};
     figs.activeFigureStrokeID = line.id;
-    e.deleteActiveFigureStroke();
+    FigureOps::deleteActiveFigureStroke(e);
     EXPECT_TRUE(figs.figureStrokes->empty());
     EXPECT_FALSE(figs.activeFigureStrokeID->has_value());
 }
@@ -196,7 +198,7 @@ TEST(FigureOperations, BendsDuplicatesFlipsAndDeletes) {
 TEST(FigureOperations, MergeIsOneUndoStepWithTheLaterFigureOnTop) {
     EditorRig rig(200, 100);
     ImageEditorViewModel& e = rig.e();
-    e.mergeAllFigureStrokes();
+    FigureOps::mergeAllFigureStrokes(e);
     EXPECT_EQ(e.statusText(), "No figures to merge");
     EXPECT_FALSE(e.canUndo());
 
@@ -206,7 +208,7 @@ TEST(FigureOperations, MergeIsOneUndoStepWithTheLaterFigureOnTop) {
     blue.colorBlue = 1;
     e.figures().figureStrokes = {red, blue};
     e.figures().activeFigureStrokeID = blue.id;
-    e.mergeAllFigureStrokes();
+    FigureOps::mergeAllFigureStrokes(e);
     EXPECT_EQ(e.statusText(), "Figures merged into photo");
     EXPECT_TRUE(e.figures().figureStrokes->empty());
     EXPECT_FALSE(e.figures().activeFigureStrokeID->has_value());

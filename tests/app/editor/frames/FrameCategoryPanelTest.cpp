@@ -3,6 +3,7 @@
 
 #include "../panels/PanelTestSupport.h"
 #include "support/SyntheticPhoto.h"
+#include "app/editor/looks/LooksPart.h"
 
 #include <QPushButton>
 #include <QSignalSpy>

@@ -1,6 +1,8 @@
 #include "../looks/EditorLooksTestFixture.h"
 #include "app/editor/frames/FrameOperations.h"
 #include "app/editor/looks/LookOperations.h"
+#include "app/editor/looks/FilterPreset.h"
+#include "app/editor/looks/LooksPart.h"
 
 TEST_F(EditorLooksTest, FramesNeedAPhotoAndAStyle) {
     editor->looks().selectedFrame = PhotoFrameStyle::polaroid;

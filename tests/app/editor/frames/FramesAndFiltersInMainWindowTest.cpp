@@ -21,6 +21,8 @@
 #include "app/shell/QuilmarEditorApp.h"
 #include "platform/codecs/ImageEncoder.h"
 #include "platform/tasks/Clock.h"
+#include "app/editor/effects/EffectsPart.h"
+#include "app/editor/looks/LooksPart.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

@@ -5,6 +5,7 @@
 
 #include "../panels/PanelTestSupport.h"
 #include "support/SyntheticPhoto.h"
+#include "app/editor/looks/LooksPart.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -3,6 +3,7 @@
 
 #include "app/editor/geometry/CropGeometry.h"
 #include "app/editor/geometry/GeometryOperations.h"
+#include "app/editor/geometry/CropPart.h"
 
 #include <QSignalSpy>
 

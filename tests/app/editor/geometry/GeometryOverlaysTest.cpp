@@ -13,6 +13,9 @@
 #include "platform/imaging/Filters.h"
 #include "platform/tasks/Clock.h"
 #include "app/editor/geometry/GeometryOperations.h"
+#include "app/editor/geometry/CropAspectPreset.h"
+#include "app/editor/geometry/CropPart.h"
+#include "app/editor/geometry/TransformEditSession.h"
 
 #include <QCoreApplication>
 #include <QPainter>

@@ -4,6 +4,7 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/tasks/Clock.h"
 #include "app/editor/geometry/GeometryOperations.h"
+#include "app/editor/geometry/CropPart.h"
 
 #include <QCoreApplication>
 #include <QDir>

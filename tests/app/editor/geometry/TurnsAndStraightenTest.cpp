@@ -1,6 +1,7 @@
 // Quarter and half turns, flips, straightening and the straighten sheet's state.
 #include "GeometryTestSupport.h"
 #include "app/editor/geometry/GeometryOperations.h"
+#include "app/editor/geometry/CropPart.h"
 
 #include <cmath>
 #include <string>

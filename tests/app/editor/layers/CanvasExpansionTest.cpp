@@ -1,4 +1,8 @@
 #include "LayerTestSupport.h"
+#include "app/editor/layers/LayerOperations.h"
+#include "app/editor/figures/FiguresPart.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/text/TextPart.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +17,7 @@ TEST(CanvasExpansion, GrowsByWholePixelBandsAndRePlacesTheLayers) {
     figure.points = {QPointF(0, 0), QPointF(1, 1)};
     rig.e().figures().figureStrokes = {figure};
 
-    EXPECT_TRUE(rig.e().expandCanvasToFitLayers(false));
+    EXPECT_TRUE(LayerOps::expandCanvasToFitLayers(rig.e(), false));
     EXPECT_EQ(rig.e().imagePixelSize(), QSizeF(1240, 520));
     EXPECT_EQ(rig.e().statusText.get(), "Canvas expanded to 1240×520");
     // Bands 20 left, 220 right, 10 above and below (y-up pixels here).
@@ -69,11 +73,11 @@ TEST(CanvasExpansion, WhatGrowsThePhotoAndWhatDoesNot) {
         rig.e().layers().imageLayers = c.images;
         rig.e().text().textLayers = c.texts;
         rig.e().statusText = QString();
-        EXPECT_EQ(rig.e().expandCanvasToFitLayers(true), c.grows);
+        EXPECT_EQ(LayerOps::expandCanvasToFitLayers(rig.e(), true), c.grows);
         EXPECT_EQ(rig.e().statusText.get(), QString()) << "quiet says nothing";
         EXPECT_EQ(rig.e().imagePixelSize().width(), c.expectedWidth);
         if (!c.grows) {
-            EXPECT_FALSE(rig.e().expandCanvasToFitLayers(false));
+            EXPECT_FALSE(LayerOps::expandCanvasToFitLayers(rig.e(), false));
             EXPECT_EQ(rig.e().statusText.get(), "Canvas already fits layers");
         }
     }
@@ -83,12 +87,12 @@ TEST(CanvasExpansion, MovesTheActiveTextAndRefusesHugeCanvases) {
     EditorRig rig(1000, 500);
     CanvasTextLayer live = textAt(-0.3, 0.5);  // never placed in the list
     rig.e().text().activeTextLayer = live;
-    EXPECT_TRUE(rig.e().expandCanvasToFitLayers(true));
+    EXPECT_TRUE(LayerOps::expandCanvasToFitLayers(rig.e(), true));
     EXPECT_NEAR(rig.e().text().activeTextLayer->value().positionX, (-0.3 + 0.44) / 1.46, 1e-12);
 
     EditorRig big(20000, 100);
     big.e().layers().imageLayers = {layerAt(2.4, 0.5, 0.4, 0.01)};
-    EXPECT_FALSE(big.e().expandCanvasToFitLayers(true));
+    EXPECT_FALSE(LayerOps::expandCanvasToFitLayers(big.e(), true));
     EXPECT_EQ(big.e().statusText.get(), "Canvas not expanded: it would be larger than 30000 pixels on a side");
     EXPECT_EQ(big.e().imagePixelSize(), QSizeF(20000, 100)) << "never collapsed, never committed";
     EXPECT_FALSE(big.e().canUndo.get());

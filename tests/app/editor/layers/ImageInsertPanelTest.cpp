@@ -2,6 +2,7 @@
 #include "app/editor/output/FileHandlingManager.h"
 
 #include "../panels/PanelTestSupport.h"
+#include "app/editor/layers/LayersPart.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,7 @@
 #include "LayerTestSupport.h"
+#include "app/editor/layers/LayerOperations.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/text/TextPart.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -34,7 +37,7 @@ TEST(ImageLayerList, AddingClampsThePlaceAndTakesTheAspectFromThePixels) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EditorRig rig;
-        const auto added = rig.e().addImageLayer(picture(c.size.width(), c.size.height()), c.at, c.scale);
+        const auto added = LayerOps::addImageLayer(rig.e(), picture(c.size.width(), c.size.height()), c.at, c.scale);
         ASSERT_TRUE(added);
         EXPECT_EQ(added->positionX, c.expectedPlace.x());
         EXPECT_EQ(added->positionY, c.expectedPlace.y());
@@ -49,15 +52,15 @@ TEST(ImageLayerList, AddingClampsThePlaceAndTakesTheAspectFromThePixels) {
 TEST(ImageLayerList, AddingFailsWithoutAPhotoOrAPicture) {
     ManualClock clock;
     ImageEditorViewModel empty(clock);
-    EXPECT_FALSE(empty.addImageLayer(picture(4, 4), {0.5, 0.5}, 0.2));
+    EXPECT_FALSE(LayerOps::addImageLayer(empty, picture(4, 4), {0.5, 0.5}, 0.2));
     EXPECT_EQ(empty.statusText.get(), "Open a photo first");
 
     EditorRig rig;
-    EXPECT_FALSE(rig.e().addImageLayer(QImage(), {0.5, 0.5}, 0.2));
+    EXPECT_FALSE(LayerOps::addImageLayer(rig.e(), QImage(), {0.5, 0.5}, 0.2));
     EXPECT_EQ(rig.e().statusText.get(), "Could not store overlay image");
     EXPECT_TRUE(rig.images().empty());
 
-    rig.e().insertImageLayerFromFile(QUrl::fromLocalFile("/no/such/picture.png"));
+    LayerOps::insertImageLayerFromFile(rig.e(), QUrl::fromLocalFile("/no/such/picture.png"));
     EXPECT_EQ(rig.e().statusText.get(), "Insert image cancelled");
 }
 
@@ -66,7 +69,7 @@ TEST(ImageLayerList, InsertingAFileNamesIt) {
     const QString path = dir.filePath("stamp.png");
     ASSERT_TRUE(picture(30, 10).save(path));
     EditorRig rig;
-    rig.e().insertImageLayerFromFile(QUrl::fromLocalFile(path));
+    LayerOps::insertImageLayerFromFile(rig.e(), QUrl::fromLocalFile(path));
     ASSERT_EQ(rig.images().size(), 1u);
     EXPECT_DOUBLE_EQ(rig.images()[0].scaleX, 0.55);
     EXPECT_EQ(rig.e().statusText.get(), "Inserted stamp.png as layer");
@@ -76,9 +79,9 @@ TEST(ImageLayerList, AddingWhileATextLayerIsSelectedTakesTheSelection) {
     EditorRig rig;
     const CanvasTextLayer text = layertest::textAt(0.5, 0.5);
     rig.e().text().textLayers = {text};
-    rig.e().selectLayer(text.id, false);
+    LayerOps::selectLayer(rig.e(), text.id, false);
     ASSERT_TRUE(rig.e().text().textLayerSelected.get());
-    const auto added = rig.e().addImageLayer(picture(8, 8), {0.2, 0.2}, 0.2);
+    const auto added = LayerOps::addImageLayer(rig.e(), picture(8, 8), {0.2, 0.2}, 0.2);
     EXPECT_FALSE(rig.e().text().textLayerSelected.get());
     EXPECT_EQ(rig.e().layers().selectedLayerIDs.get(), QSet<QUuid>{added->id});
     EXPECT_EQ(rig.e().text().textLayers.get().front(), text);
@@ -91,22 +94,22 @@ TEST(ImageLayerList, SelectionRules) {
     rig.e().layers().imageLayers = {a, b};
     rig.e().text().textLayers = {t};
 
-    rig.e().selectLayer(a.id, false);
-    rig.e().selectLayer(b.id, true);
+    LayerOps::selectLayer(rig.e(), a.id, false);
+    LayerOps::selectLayer(rig.e(), b.id, true);
     EXPECT_EQ(rig.e().layers().selectedLayerIDs.get(), (QSet<QUuid>{a.id, b.id}));
     EXPECT_EQ(rig.e().layers().activeImageLayerID.get(), b.id);
 
     // Shift-clicking a selected layer drops it from the set, yet it is the one clicked last.
-    rig.e().selectLayer(a.id, true);
+    LayerOps::selectLayer(rig.e(), a.id, true);
     EXPECT_EQ(rig.e().layers().selectedLayerIDs.get(), QSet<QUuid>{b.id});
     EXPECT_EQ(rig.e().layers().activeImageLayerID.get(), a.id);
 
-    rig.e().selectLayer(t.id, true);
+    LayerOps::selectLayer(rig.e(), t.id, true);
     EXPECT_FALSE(rig.e().layers().activeImageLayerID.get()) << "a text layer clears the active image layer";
     EXPECT_TRUE(rig.e().text().textLayerSelected.get());
 
     const QUuid stranger = QUuid::createUuid();
-    rig.e().selectLayer(stranger, false);
+    LayerOps::selectLayer(rig.e(), stranger, false);
     EXPECT_EQ(rig.e().layers().selectedLayerIDs.get(), QSet<QUuid>{stranger});
 
     rig.e().clearLayerSelection();
@@ -120,12 +123,12 @@ TEST(ImageLayerList, DeleteDuplicateAndUpdate) {
     rig.e().layers().imageLayers = {a, b, c};
 
     rig.e().layers().activeImageLayerID = a.id;
-    rig.e().deleteImageLayer();
+    LayerOps::deleteImageLayer(rig.e());
     EXPECT_EQ(rig.images().size(), 2u);
     EXPECT_EQ(rig.e().layers().activeImageLayerID.get(), c.id) << "the top one becomes active";
     EXPECT_EQ(rig.e().statusText.get(), "Image layer deleted");
 
-    rig.e().duplicateImageLayer();
+    LayerOps::duplicateImageLayer(rig.e());
     ASSERT_EQ(rig.images().size(), 3u);
     const CanvasImageLayer& copy = rig.images().back();
     EXPECT_NE(copy.id, c.id);
@@ -135,12 +138,12 @@ TEST(ImageLayerList, DeleteDuplicateAndUpdate) {
     EXPECT_EQ(rig.e().statusText.get(), "Image layer duplicated");
 
     CanvasImageLayer stranger = layerAt(0.5, 0.5, 0.1, 0.1);
-    rig.e().updateImageLayer(stranger);
+    LayerOps::updateImageLayer(rig.e(), stranger);
     EXPECT_EQ(rig.images().size(), 3u) << "an unknown layer is not added";
 
     for (int i = 0; i < 3; ++i) {
         rig.e().layers().activeImageLayerID = rig.images().front().id;
-        rig.e().deleteImageLayer();
+        LayerOps::deleteImageLayer(rig.e());
     }
     EXPECT_TRUE(rig.images().empty());
     EXPECT_FALSE(rig.e().layers().activeImageLayerID.get());
@@ -150,18 +153,18 @@ TEST(ImageLayerList, Restacking) {
     struct Case {
         const char* name;
         int active;  // index of the active layer among a, b, c
-        void (ImageEditorViewModel::*op)();
+        void (*op)(ImageEditorViewModel&);
         std::array<int, 3> order;  // the original indices from bottom to top afterwards
         const char* status;        // "" when none is set
     };
     const Case cases[] = {
-        {"forward from the bottom", 0, &ImageEditorViewModel::bringImageLayerForward, {1, 0, 2}, "Image brought forward"},
-        {"forward from the top", 2, &ImageEditorViewModel::bringImageLayerForward, {0, 1, 2}, ""},
-        {"backward from the bottom", 0, &ImageEditorViewModel::sendImageLayerBackward, {0, 1, 2}, ""},
-        {"backward from the top", 2, &ImageEditorViewModel::sendImageLayerBackward, {0, 2, 1}, "Image sent backward"},
-        {"front from the top", 2, &ImageEditorViewModel::bringImageLayerToFront, {0, 1, 2}, "Image brought to front"},
-        {"front from the bottom", 0, &ImageEditorViewModel::bringImageLayerToFront, {1, 2, 0}, "Image brought to front"},
-        {"back from the top", 2, &ImageEditorViewModel::sendImageLayerToBack, {2, 0, 1}, "Image sent to back"},
+        {"forward from the bottom", 0, &LayerOps::bringImageLayerForward, {1, 0, 2}, "Image brought forward"},
+        {"forward from the top", 2, &LayerOps::bringImageLayerForward, {0, 1, 2}, ""},
+        {"backward from the bottom", 0, &LayerOps::sendImageLayerBackward, {0, 1, 2}, ""},
+        {"backward from the top", 2, &LayerOps::sendImageLayerBackward, {0, 2, 1}, "Image sent backward"},
+        {"front from the top", 2, &LayerOps::bringImageLayerToFront, {0, 1, 2}, "Image brought to front"},
+        {"front from the bottom", 0, &LayerOps::bringImageLayerToFront, {1, 2, 0}, "Image brought to front"},
+        {"back from the top", 2, &LayerOps::sendImageLayerToBack, {2, 0, 1}, "Image sent to back"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,7 +174,7 @@ TEST(ImageLayerList, Restacking) {
         rig.e().layers().imageLayers = {l[0], l[1], l[2]};
         rig.e().layers().activeImageLayerID = l[std::size_t(c.active)].id;
         rig.e().statusText = QString();
-        (rig.e().*c.op)();
+        c.op(rig.e());
         for (int i = 0; i < 3; ++i) EXPECT_EQ(rig.images()[std::size_t(i)].id, l[std::size_t(c.order[std::size_t(i)])].id);
         EXPECT_EQ(rig.e().statusText.get(), QString::fromUtf8(c.status));
     }

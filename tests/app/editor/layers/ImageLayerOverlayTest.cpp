@@ -11,6 +11,8 @@
 #include "app/core/registry/CommandIDs.h"
 #include "platform/imaging/PixelBuffer.h"
 #include "platform/tasks/Clock.h"
+#include "app/editor/layers/LayerOperations.h"
+#include "app/editor/layers/LayersPart.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -69,7 +71,7 @@ struct LayerCanvas : ::testing::Test {
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     }
     CanvasImageLayer add(QColor c, QPointF at, double scale, int w = 200, int h = 100) {
-        return *editor.addImageLayer(plain(w, h, c), at, scale);
+        return *LayerOps::addImageLayer(editor, plain(w, h, c), at, scale);
     }
     const CanvasImageLayer& layer(std::size_t i) { return editor.layers().imageLayers.get()[i]; }
     QImage shot(const QString& name) {
@@ -118,16 +120,16 @@ TEST(ImageLayerOverlayBlend, SixDisplayModesAndPlusDarkerByHand) {
 TEST_F(LayerCanvas, DrawsTurnedMultipliedAndSelectedLayers) {
     CanvasImageLayer turned = add(QColor(30, 90, 220), {0.25, 0.35}, 0.25);
     turned.rotationDegrees = 30;
-    editor.updateImageLayer(turned);
+    LayerOps::updateImageLayer(editor, turned);
     CanvasImageLayer multiplied = add(QColor(255, 200, 0), {0.6, 0.55}, 0.3);
     multiplied.blendMode = PaintBlendMode::multiply;
     multiplied.opacity = 0.85;
-    editor.updateImageLayer(multiplied);
+    LayerOps::updateImageLayer(editor, multiplied);
     CanvasImageLayer hidden = add(QColor(0, 200, 0), {0.85, 0.2}, 0.1);
     hidden.isVisible = false;
-    editor.updateImageLayer(hidden);
+    LayerOps::updateImageLayer(editor, hidden);
     const CanvasImageLayer selected = add(QColor(230, 60, 160), {0.8, 0.75}, 0.15);
-    editor.selectLayer(turned.id, true);
+    LayerOps::selectLayer(editor, turned.id, true);
 
     const QImage image = shot("layers-turned-multiplied-selected.png");
     EXPECT_TRUE(near(image.pixelColor(250, 245), QColor(30, 90, 220), 12)) << "the turned picture at its centre";
@@ -171,13 +173,13 @@ TEST_F(LayerCanvas, ClicksSelectAndShiftOrCtrlAdd) {
 
 TEST_F(LayerCanvas, MouseMovesResizesStretchesTurnsAndDeletes) {
     const CanvasImageLayer a = add(Qt::red, {0.3, 0.5}, 0.2), b = add(Qt::blue, {0.7, 0.5}, 0.2);
-    editor.selectLayer(a.id, false);
-    editor.selectLayer(b.id, true);
+    LayerOps::selectLayer(editor, a.id, false);
+    LayerOps::selectLayer(editor, b.id, true);
 
     drag({300, 350}, {305, 353});
     EXPECT_DOUBLE_EQ(layer(0).positionX, 0.3) << "under ten points is no move";
     EXPECT_EQ(editor.layers().selectedLayerIDs.get(), QSet<QUuid>{a.id}) << "but a click";
-    editor.selectLayer(b.id, true);
+    LayerOps::selectLayer(editor, b.id, true);
     drag({300, 350}, {400, 420});
     EXPECT_NEAR(layer(0).positionX, 0.4, 1e-9);
     EXPECT_NEAR(layer(0).positionY, 0.6, 1e-9);

@@ -4,6 +4,7 @@
 #include "platform/imaging/TiledImage.h"
 #include "platform/system/Folders.h"
 #include "platform/tasks/Clock.h"
+#include "app/editor/layers/LayersPart.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "LayerTestSupport.h"
+#include "app/editor/layers/LayersPart.h"
 
 #include <gtest/gtest.h>
 

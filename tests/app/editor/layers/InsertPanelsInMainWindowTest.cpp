@@ -18,6 +18,8 @@
 #include "app/shell/ContentView.h"
 #include "app/shell/QuilmarEditorApp.h"
 #include "platform/tasks/Clock.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/tools/ToolsPart.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -2,6 +2,8 @@
 
 #include "app/editor/layers/LayerCanvasGestures.h"
 #include "app/editor/layers/LayerChrome.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/text/TextPart.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,10 @@
 #include "LayerTestSupport.h"
 
 #include "app/editor/layers/LayerCompositor.h"
+#include "app/editor/layers/LayerOperations.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/text/TextOverlaySettings.h"
+#include "app/editor/text/TextPart.h"
 
 #include <gtest/gtest.h>
 
@@ -142,7 +146,7 @@ TEST(LayerMerging, MergeAllDrawsImagesThenTextAndEmptiesTheLists) {
     rig.e().layers().selectedLayerIDs = QSet<QUuid>{hidden.id};
     const Image before = *rig.e().currentSourceImage();
 
-    rig.e().mergeAllLayers();
+    LayerOps::mergeAllLayers(rig.e());
     EXPECT_EQ(rig.e().statusText.get(), "All layers merged into photo");
     EXPECT_TRUE(rig.images().empty());
     EXPECT_TRUE(rig.e().text().textLayers->empty());
@@ -161,13 +165,13 @@ TEST(LayerMerging, MergeAllDrawsImagesThenTextAndEmptiesTheLists) {
     EXPECT_EQ(at(rig.e(), *rig.e().currentSourceImage(), 60, 40), at(rig.e(), before, 60, 40));
     EXPECT_TRUE(rig.images().empty()) << "undo brings back pixels, not layers";
 
-    rig.e().mergeAllLayers();
+    LayerOps::mergeAllLayers(rig.e());
     EXPECT_EQ(rig.e().statusText.get(), "No layers to merge");
 }
 
 TEST(LayerMerging, MergeSelectedChecksFirstAndKeepsTheRest) {
     EditorRig rig(200, 100, true);
-    rig.e().mergeSelectedLayers();
+    LayerOps::mergeSelectedLayers(rig.e());
     EXPECT_EQ(rig.e().statusText.get(), "No layers selected");
     EXPECT_FALSE(rig.e().canUndo.get());
 
@@ -175,7 +179,7 @@ TEST(LayerMerging, MergeSelectedChecksFirstAndKeepsTheRest) {
     rig.e().layers().imageLayers = {a, b, c};
     rig.e().layers().selectedLayerIDs = QSet<QUuid>{a.id, b.id};
     rig.e().layers().activeImageLayerID = a.id;
-    rig.e().mergeSelectedLayers();
+    LayerOps::mergeSelectedLayers(rig.e());
     EXPECT_EQ(rig.e().statusText.get(), "Merged 2 selected layer(s)");
     ASSERT_EQ(rig.images().size(), 1u);
     EXPECT_EQ(rig.images()[0].id, c.id);
@@ -188,12 +192,12 @@ TEST(LayerMerging, AnUnreadableLayerStaysAndIsNamed) {
     CanvasImageLayer good = layerAt(0.3, 0.3, 0.2, 0.2), lost = layerAt(0.7, 0.7, 0.2, 0.2);
     lost.pixels = {};
     rig.e().layers().imageLayers = {good, lost};
-    rig.e().mergeAllLayers();
+    LayerOps::mergeAllLayers(rig.e());
     ASSERT_EQ(rig.images().size(), 1u);
     EXPECT_EQ(rig.images()[0].id, lost.id);
     EXPECT_EQ(rig.e().statusText.get(), "All layers merged into photo · image layer 2 could not be read and stays");
 
-    rig.e().burnImageLayerIntoImage(lost);
+    LayerOps::burnImageLayerIntoImage(rig.e(), lost);
     EXPECT_EQ(rig.e().statusText.get(), "Image layer could not be read — not merged");
     EXPECT_EQ(rig.images().size(), 1u);
 }
@@ -203,7 +207,7 @@ TEST(LayerMerging, BurningOneLayerCutsItAtTheEdge) {
     const CanvasImageLayer half = layerAt(1.0, 0.5, 0.4, 0.2);
     rig.e().layers().imageLayers = {half};
     rig.e().layers().activeImageLayerID = half.id;
-    rig.e().burnImageLayerIntoImage(half);
+    LayerOps::burnImageLayerIntoImage(rig.e(), half);
     EXPECT_EQ(rig.e().imagePixelSize(), QSizeF(100, 100));
     EXPECT_TRUE(rig.images().empty());
     EXPECT_FALSE(rig.e().layers().activeImageLayerID.get());
@@ -212,7 +216,7 @@ TEST(LayerMerging, BurningOneLayerCutsItAtTheEdge) {
     // A value whose id is gone still merges; the list stays as it is.
     const CanvasImageLayer kept = layerAt(0.2, 0.2, 0.1, 0.1);
     rig.e().layers().imageLayers = {kept};
-    rig.e().burnImageLayerIntoImage(layerAt(0.8, 0.8, 0.1, 0.1));
+    LayerOps::burnImageLayerIntoImage(rig.e(), layerAt(0.8, 0.8, 0.1, 0.1));
     EXPECT_EQ(rig.images().size(), 1u);
     EXPECT_EQ(at(rig.e(), *rig.e().currentSourceImage(), 80, 20), (Pixel{255, 0, 0, 255}));
 }
@@ -234,17 +238,17 @@ TEST(TextBurning, LayersInOrderAndTheLiveTextTakesTheLast) {
     expected.shadow = false;
     expected.outline = rig.e().text().textOverlay->outline;
     expected.blendModeName = "Multiply";
-    const Image single = rig.e().burnSingleTextLayer(b, before);
+    const Image single = LayerOps::burnSingleTextLayer(rig.e(), b, before);
     const Image reference = rig.e().frameText.applyText(expected, before);
     for (double x : {140.5, 150.5, 160.5}) EXPECT_EQ(at(rig.e(), single, x, 50.5), at(rig.e(), reference, x, 50.5));
 
-    rig.e().burnTextLayerIntoImage();
+    LayerOps::burnTextLayerIntoImage(rig.e());
     EXPECT_EQ(rig.e().statusText.get(), "Text burned into photo");
     EXPECT_TRUE(rig.e().text().textLayers->empty());
     EXPECT_EQ(rig.e().text().textOverlay->text, "B");
     EXPECT_EQ(rig.e().text().textOverlay->blendModeName, "Multiply") << "the live text keeps its own mode";
     const Image burned = *rig.e().currentSourceImage();
-    const Image expectedBurn = rig.e().burnSingleTextLayer(b, rig.e().burnSingleTextLayer(a, before));
+    const Image expectedBurn = LayerOps::burnSingleTextLayer(rig.e(), b, LayerOps::burnSingleTextLayer(rig.e(), a, before));
     EXPECT_EQ(at(rig.e(), burned, 150.5, 50.5), at(rig.e(), expectedBurn, 150.5, 50.5));
     rig.e().undo();
     EXPECT_EQ(at(rig.e(), *rig.e().currentSourceImage(), 150.5, 50.5), at(rig.e(), before, 150.5, 50.5));

@@ -7,6 +7,7 @@
 #include "platform/imaging/RenderContext.h"
 #include "platform/imaging/TiledImage.h"
 #include "platform/tasks/Clock.h"
+#include "app/editor/layers/LayersPart.h"
 
 #include <QImage>
 

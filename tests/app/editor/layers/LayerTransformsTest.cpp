@@ -1,4 +1,7 @@
 #include "LayerTestSupport.h"
+#include "app/editor/layers/LayerOperations.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/text/TextPart.h"
 
 #include <gtest/gtest.h>
 
@@ -30,51 +33,51 @@ TEST(LayerTransforms, TheThreeTargetSets) {
     // image target set is the active image layer.
     s.rig.e().text().activeTextLayer = s.t;
     s.rig.e().layers().activeImageLayerID = s.a.id;
-    EXPECT_EQ(s.rig.e().effectiveSelectedIDs(), QSet<QUuid>{s.t.id});
-    EXPECT_EQ(s.rig.e().imageTargetIDs(), QSet<QUuid>{s.a.id});
+    EXPECT_EQ(LayerOps::effectiveSelectedIDs(s.rig.e()), QSet<QUuid>{s.t.id});
+    EXPECT_EQ(LayerOps::imageTargetIDs(s.rig.e()), QSet<QUuid>{s.a.id});
 
-    s.rig.e().flipSelectedLayersHorizontal();
+    LayerOps::flipSelectedLayersHorizontal(s.rig.e());
     EXPECT_TRUE(s.text().flipH);
     EXPECT_TRUE(s.rig.e().text().activeTextLayer->value().flipH) << "the editing copy follows";
     EXPECT_FALSE(s.image(0).flipH);
-    s.rig.e().flipActiveImageHorizontal();
+    LayerOps::flipActiveImageHorizontal(s.rig.e());
     EXPECT_TRUE(s.image(0).flipH);
     EXPECT_TRUE(s.text().flipH) << "text is no image target";
 
     // The plain selection is empty: nudging, scaling and turning do nothing.
-    s.rig.e().nudgeSelectedLayers(0.1, 0.1);
-    s.rig.e().scaleSelectedLayers(2);
-    s.rig.e().rotateSelectedLayers(30);
+    LayerOps::nudgeSelectedLayers(s.rig.e(), 0.1, 0.1);
+    LayerOps::scaleSelectedLayers(s.rig.e(), 2);
+    LayerOps::rotateSelectedLayers(s.rig.e(), 30);
     EXPECT_EQ(s.image(0).positionX, 0.2);
     EXPECT_EQ(s.image(0).scaleX, 0.4);
     EXPECT_EQ(s.text().rotationDegrees, 0);
 
     // Three image-ish targets plus a text layer: the menu turn leaves the text alone.
     s.rig.e().layers().selectedLayerIDs = QSet<QUuid>{s.a.id, s.b.id, s.t.id};
-    s.rig.e().rotateImageLayer(90);
+    LayerOps::rotateImageLayer(s.rig.e(), 90);
     EXPECT_EQ(s.image(0).rotationDegrees, 90);
     EXPECT_EQ(s.image(1).rotationDegrees, 90);
     EXPECT_EQ(s.text().rotationDegrees, 0);
 
     EditorRig none;
-    none.e().flipSelectedLayersVertical();
+    LayerOps::flipSelectedLayersVertical(none.e());
     EXPECT_EQ(none.e().statusText.get(), "Flipped vertical") << "reported even with nothing to flip";
 }
 
 TEST(LayerTransforms, ClampsAndRemainders) {
     Scene s;
     s.rig.e().layers().selectedLayerIDs = QSet<QUuid>{s.a.id, s.b.id, s.t.id};
-    s.rig.e().nudgeSelectedLayers(0.3, 0);
+    LayerOps::nudgeSelectedLayers(s.rig.e(), 0.3, 0);
     EXPECT_DOUBLE_EQ(s.image(0).positionX, 0.5);
     EXPECT_EQ(s.image(1).positionX, 2.5) << "held at the bound";
 
-    s.rig.e().scaleSelectedLayers(1.5);
+    LayerOps::scaleSelectedLayers(s.rig.e(), 1.5);
     EXPECT_DOUBLE_EQ(s.image(1).scaleX, 1.5);
     EXPECT_DOUBLE_EQ(s.image(1).scaleY, 0.9) << "each side clamped by itself";
     EXPECT_EQ(s.text().fontSize, 30);
-    s.rig.e().scaleSelectedLayers(0.01);
+    LayerOps::scaleSelectedLayers(s.rig.e(), 0.01);
     EXPECT_EQ(s.text().fontSize, 30) << "factors of 0.01 and below are ignored";
-    s.rig.e().scaleSelectedLayers(0.02);
+    LayerOps::scaleSelectedLayers(s.rig.e(), 0.02);
     EXPECT_EQ(s.text().fontSize, 12) << "the lower bound raises";
 
     struct Turn {
@@ -84,11 +87,11 @@ TEST(LayerTransforms, ClampsAndRemainders) {
         SCOPED_TRACE(t.from);
         CanvasImageLayer l = s.image(0);
         l.rotationDegrees = t.from;
-        s.rig.e().updateImageLayer(l);
+        LayerOps::updateImageLayer(s.rig.e(), l);
         s.rig.e().layers().selectedLayerIDs = QSet<QUuid>{l.id};
-        s.rig.e().rotateSelectedLayers(t.by);
+        LayerOps::rotateSelectedLayers(s.rig.e(), t.by);
         EXPECT_DOUBLE_EQ(s.image(0).rotationDegrees, t.expected);
-        s.rig.e().rotateImageLayer(-t.by);
+        LayerOps::rotateImageLayer(s.rig.e(), -t.by);
         EXPECT_DOUBLE_EQ(s.image(0).rotationDegrees, std::fmod(t.expected - t.by, 360.0));
     }
 }
@@ -104,7 +107,7 @@ TEST(LayerTransforms, ScalingTheActiveTextMovesTheLiveSize) {
         s.rig.e().text().textLayers = {t};
         s.rig.e().text().activeTextLayer = t;
         s.rig.e().layers().selectedLayerIDs = QSet<QUuid>{t.id};
-        s.rig.e().scaleSelectedLayers(c.factor);
+        LayerOps::scaleSelectedLayers(s.rig.e(), c.factor);
         EXPECT_EQ(s.text().fontSize, c.expected);
         EXPECT_EQ(s.rig.e().text().textOverlay->fontSize, c.expected);
     }
@@ -126,7 +129,7 @@ TEST(LayerTransforms, OpacityReportsTheValueAskedFor) {
         SCOPED_TRACE(c.status);
         Scene s;
         s.rig.e().layers().activeImageLayerID = s.a.id;
-        s.rig.e().setActiveImageLayerOpacity(c.value);
+        LayerOps::setActiveImageLayerOpacity(s.rig.e(), c.value);
         EXPECT_EQ(s.image(0).opacity, c.stored);
         EXPECT_EQ(s.image(1).opacity, 1) << "not a target";
         EXPECT_EQ(s.rig.e().statusText.get(), c.status);

@@ -14,6 +14,8 @@
 #include "app/core/registry/CommandIDs.h"
 #include "platform/tasks/Clock.h"
 #include "app/editor/project/ProjectOperations.h"
+#include "app/editor/layers/LayerOperations.h"
+#include "app/editor/layers/LayersPart.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -58,12 +60,12 @@ TEST(LayersInMainWindow, AProjectWithLayersReopensAndTheMouseWorksOnThem) {
     editor.waitUntilIdle();
     settle();
 
-    CanvasImageLayer turned = *editor.addImageLayer(plain(300, 150, QColor(40, 90, 230)), {0.3, 0.4}, 0.25);
+    CanvasImageLayer turned = *LayerOps::addImageLayer(editor, plain(300, 150, QColor(40, 90, 230)), {0.3, 0.4}, 0.25);
     turned.rotationDegrees = -20;
-    editor.updateImageLayer(turned);
-    CanvasImageLayer multiplied = *editor.addImageLayer(plain(300, 200, QColor(255, 210, 0)), {0.65, 0.6}, 0.3);
+    LayerOps::updateImageLayer(editor, turned);
+    CanvasImageLayer multiplied = *LayerOps::addImageLayer(editor, plain(300, 200, QColor(255, 210, 0)), {0.65, 0.6}, 0.3);
     multiplied.blendMode = PaintBlendMode::multiply;
-    editor.updateImageLayer(multiplied);
+    LayerOps::updateImageLayer(editor, multiplied);
     const QUrl project = QUrl::fromLocalFile(dir.filePath(QStringLiteral("harbour.zantprj")));
     ProjectOps::saveProject(editor, project);
     editor.clearDocument();
@@ -110,7 +112,7 @@ TEST(LayersInMainWindow, AProjectWithLayersReopensAndTheMouseWorksOnThem) {
     shot.save(shotPath(QStringLiteral("layers-main-window.png")));
 
     // Grown to hold a layer pushed off the photo, then one layer deleted with its button.
-    editor.nudgeSelectedLayers(0.6, 0);
+    LayerOps::nudgeSelectedLayers(editor, 0.6, 0);
     const double photoWidth = editor.imagePixelSize().width();
     app.registries().commands.run(CommandID::expandCanvas);
     settle();

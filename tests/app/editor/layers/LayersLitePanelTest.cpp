@@ -9,6 +9,13 @@
 #include "app/core/widgets/SymbolButton.h"
 #include "app/editor/layers/LayersLitePanel.h"
 #include "app/editor/tools/ActiveToolPanel.h"
+#include "app/editor/layers/LayerOperations.h"
+#include "app/editor/figures/FigureOperations.h"
+#include "app/editor/text/TextLayerOperations.h"
+#include "app/editor/figures/FiguresPart.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/text/TextOverlaySettings.h"
+#include "app/editor/text/TextPart.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -28,15 +35,15 @@ QImage plain(QColor c, int w = 40, int h = 20) {
 struct LayersRig : ToolPanelRig {
     LayersRig() { editor.createBlankCanvas(400, 300, true); }
 
-    QUuid addImage(QColor c = Qt::red) { return editor.addImageLayer(plain(c), {0.5, 0.5}, 0.2)->id; }
+    QUuid addImage(QColor c = Qt::red) { return LayerOps::addImageLayer(editor, plain(c), {0.5, 0.5}, 0.2)->id; }
     QUuid addText(const QString& text) {
         editor.text().textOverlay.mutate([&](TextOverlaySettings& s) { s.text = text; });
-        editor.placeLiveTextLayer();
+        TextLayerOps::placeLiveTextLayer(editor);
         return editor.text().textLayers->back().id;
     }
     QUuid addFigure(FigureDrawTool kind, double y) {
         editor.figures().figureTool = kind;
-        editor.placeFigure({0.1, y}, {0.6, y + 0.1});
+        FigureOps::placeFigure(editor, {0.1, y}, {0.6, y + 0.1});
         return editor.figures().figureStrokes->back().id;
     }
 };
@@ -74,8 +81,8 @@ TEST(LayersLitePanel, RowsListEachGroupTopmostFirstAndFollowMoves) {
     EXPECT_EQ(drawnTitles(panel), (QStringList{"Image \u00B7 Normal", "Image \u00B7 Normal", "Image \u00B7 Normal",
                                                 "second", "first", "CIRCLE", "ARROW"}));
 
-    rig.editor.selectLayer(c, false);
-    rig.editor.sendImageLayerToBack();
+    LayerOps::selectLayer(rig.editor, c, false);
+    LayerOps::sendImageLayerToBack(rig.editor);
     ToolPanelRig::settle();
     const std::vector<QUuid> ids = shownIDs(panel);
     EXPECT_EQ(std::vector<QUuid>(ids.begin(), ids.begin() + 3), (std::vector<QUuid>{b, a, c}));
@@ -111,9 +118,9 @@ TEST(LayersLitePanel, TitlesTable) {
     // And as drawn: a luminosity layer and an empty text layer.
     LayersRig rig;
     LayersLitePanel panel(rig.app.editorScreen());
-    CanvasImageLayer layer = *rig.editor.addImageLayer(plain(Qt::blue), {0.5, 0.5}, 0.2);
+    CanvasImageLayer layer = *LayerOps::addImageLayer(rig.editor, plain(Qt::blue), {0.5, 0.5}, 0.2);
     layer.blendMode = PaintBlendMode::luminosity;
-    rig.editor.updateImageLayer(layer);
+    LayerOps::updateImageLayer(rig.editor, layer);
     CanvasTextLayer blank;
     blank.text = QString();
     rig.editor.text().textLayers = std::vector<CanvasTextLayer>{blank};
@@ -183,7 +190,7 @@ TEST(LayersLitePanel, AHiddenActiveTextLayerStaysHiddenWhileItsTextIsEdited) {
     ASSERT_FALSE(rig.editor.text().textLayers.get()[0].isVisible);
     EXPECT_EQ(rig.editor.text().activeTextLayer.get()->id, t) << "still the active text layer";
     rig.editor.text().textOverlay.mutate([](TextOverlaySettings& s) { s.text = QStringLiteral("caption 2"); });
-    rig.editor.syncLiveTextFromOverlay();
+    TextLayerOps::syncLiveTextFromOverlay(rig.editor);
     EXPECT_EQ(rig.editor.text().textLayers.get()[0].text, "caption 2");
     EXPECT_FALSE(rig.editor.text().textLayers.get()[0].isVisible);
 }
@@ -211,7 +218,7 @@ TEST(LayersLitePanel, OpacitySliderStoresExactEndsAndTheLabelTruncates) {
     }
     CanvasImageLayer l = rig.editor.layers().imageLayers.get()[0];
     l.opacity = 0.7599;
-    rig.editor.updateImageLayer(l);
+    LayerOps::updateImageLayer(rig.editor, l);
     ToolPanelRig::settle();
     EXPECT_EQ(inRow<QLabel>(panel, a, "layersLitePercent")->text(), "75%");
     EXPECT_EQ(slider->value(), 760);
@@ -289,8 +296,8 @@ TEST(LayersLitePanel, BindingsFindTheirLayerByIdAndIgnoreAVanishedOne) {
     const Binding<double> opacityB = LayersLiteRows::opacity(rig.editor, Kind::image, b);
     const Binding<double> opacityT = LayersLiteRows::opacity(rig.editor, Kind::text, t);
     // Moving the layer does not send the write to whatever now sits at its old index.
-    rig.editor.selectLayer(b, false);
-    rig.editor.sendImageLayerToBack();
+    LayerOps::selectLayer(rig.editor, b, false);
+    LayerOps::sendImageLayerToBack(rig.editor);
     const struct {
         double written, stored;
     } writes[] = {{-0.5, 0}, {1.7, 1}, {0.3, 0.3}, {std::nan(""), 0.3}};
@@ -303,8 +310,8 @@ TEST(LayersLitePanel, BindingsFindTheirLayerByIdAndIgnoreAVanishedOne) {
     }
     EXPECT_EQ(opacityB.get(), 0.3);
 
-    rig.editor.selectLayer(b, false);
-    rig.editor.deleteImageLayer();
+    LayerOps::selectLayer(rig.editor, b, false);
+    LayerOps::deleteImageLayer(rig.editor);
     const Binding<bool> visible = LayersLiteRows::isVisible(rig.editor, Kind::image, b);
     const Binding<int> blend = LayersLiteRows::blendMode(rig.editor, b);
     const auto before = rig.editor.layers().imageLayers.get();
@@ -340,7 +347,7 @@ TEST(LayersLitePanel, EachControlDrivesItsFieldAndFollowsIt) {
     l.blendMode = PaintBlendMode::screen;
     l.opacity = 0.9;
     l.isVisible = true;
-    rig.editor.updateImageLayer(l);
+    LayerOps::updateImageLayer(rig.editor, l);
     ToolPanelRig::settle();
     EXPECT_EQ(inRow<PopUpPicker>(panel, a, "layersLiteBlend")->currentText(), "Screen");
     EXPECT_EQ(inRow<DoubleSlider>(panel, a, "layersLiteOpacity")->value(), 900);
@@ -377,7 +384,7 @@ TEST(LayersLitePanel, ScreenshotTintsTheSelectedRows) {
     rig.addFigure(FigureDrawTool::arrow, 0.2);
     rig.addFigure(FigureDrawTool::roundFill, 0.6);
     ToolPanelRig::settle();
-    rig.editor.selectLayer(b, false);  // two rows change state in place
+    LayerOps::selectLayer(rig.editor, b, false);  // two rows change state in place
     ToolPanelRig::settle();
     panel.setAutoFillBackground(true);
     QPalette p = panel.palette();
@@ -414,7 +421,7 @@ TEST(LayersLitePanel, TypingIntoTheActiveTextLayerRetitlesItsRowInPlace) {
     ASSERT_FALSE(slider.isNull());
     for (const char* typed : {"Hello w", "Hello wo", "Hello world, and a long tail"}) {
         rig.editor.text().textOverlay.mutate([&](TextOverlaySettings& s) { s.text = QString::fromLatin1(typed); });
-        rig.editor.syncLiveTextFromOverlay();
+        TextLayerOps::syncLiveTextFromOverlay(rig.editor);
         ToolPanelRig::settle();
         EXPECT_EQ(inRow<QPushButton>(panel, t, "layersLiteTitle")->text(), LayersLiteRows::textTitle(typed));
         EXPECT_EQ(panel.rowWidget(t), row.data()) << "a keystroke does not rebuild the list";

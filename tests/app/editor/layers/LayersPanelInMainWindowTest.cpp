@@ -17,6 +17,12 @@
 #include "app/shell/ContentView.h"
 #include "app/shell/QuilmarEditorApp.h"
 #include "platform/tasks/Clock.h"
+#include "app/editor/layers/LayerOperations.h"
+#include "app/editor/text/TextLayerOperations.h"
+#include "app/editor/figures/FiguresPart.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/text/TextOverlaySettings.h"
+#include "app/editor/text/TextPart.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -115,10 +121,10 @@ TEST(LayersPanelInMainWindow, FiguresDrawnAndMergedAndLayersPickedFromTheList) {
     auto* list = router->findChild<LayersLitePanel*>();
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->isVisible());
-    const QUuid lower = editor.addImageLayer(plain(300, 200, QColor(40, 90, 230)), {0.3, 0.4}, 0.25)->id;
-    editor.addImageLayer(plain(300, 200, QColor(255, 210, 0)), {0.65, 0.6}, 0.3);
+    const QUuid lower = LayerOps::addImageLayer(editor, plain(300, 200, QColor(40, 90, 230)), {0.3, 0.4}, 0.25)->id;
+    LayerOps::addImageLayer(editor, plain(300, 200, QColor(255, 210, 0)), {0.65, 0.6}, 0.3);
     editor.text().textOverlay.mutate([](TextOverlaySettings& s) { s.text = QStringLiteral("Harbour"); });
-    editor.placeLiveTextLayer();
+    TextLayerOps::placeLiveTextLayer(editor);
     settle();
     ASSERT_EQ(list->shownRows().size(), 3u);
     list->rowWidget(lower)->findChild<QPushButton*>(QStringLiteral("layersLiteTitle"))->click();

@@ -2,6 +2,7 @@
 #include "app/editor/panels/PanelDoubleSlider.h"
 
 #include "../panels/PanelTestSupport.h"
+#include "app/editor/tools/ToolsPart.h"
 
 #include <QLabel>
 #include <QPushButton>

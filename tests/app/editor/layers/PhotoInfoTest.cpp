@@ -8,6 +8,9 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/codecs/ImageMetadata.h"
 #include "platform/tasks/Clock.h"
+#include "app/editor/layers/LayerOperations.h"
+#include "app/editor/text/TextOverlaySettings.h"
+#include "app/editor/text/TextPart.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -195,7 +198,7 @@ TEST_F(PhotoInfo, ATokenGoesIntoTheTextLayerBeingEdited) {
     ImageEditorViewModel& e = *editor;
     CanvasTextLayer layer;
     layer.text = QStringLiteral("Hi");
-    e.updateActiveTextLayer(layer);
+    LayerOps::updateActiveTextLayer(e, layer);
     insertExifField(e, F::make);
     ASSERT_EQ(e.text().textLayers.get().size(), 1u);
     EXPECT_EQ(e.text().textLayers.get()[0].text, "Hi [Maker]");
@@ -256,7 +259,7 @@ TEST(LayerMenuMetadata, EveryFieldInsertsItsToken) {
     e.createBlankCanvas(200, 100, true);
     QImage pic(20, 10, QImage::Format_ARGB32);
     pic.fill(Qt::red);
-    ASSERT_TRUE(e.addImageLayer(pic, QPointF(0.5, 0.5), 0.3));
+    ASSERT_TRUE(LayerOps::addImageLayer(e, pic, QPointF(0.5, 0.5), 0.3));
     QMenu menu;
     ContextMenuRegistry::fill(ContextMenuRegistry::Menu::layer, menu, app.editorScreen());
     QMenu* metadata = nullptr;

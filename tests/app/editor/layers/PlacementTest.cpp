@@ -3,6 +3,8 @@
 
 #include "app/editor/layers/MagnifierLens.h"
 #include "app/editor/layers/PlacementOperations.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/tools/ToolsPart.h"
 
 #include <QDir>
 

@@ -5,6 +5,7 @@
 #include "app/editor/panels/PanelStyle.h"
 
 #include "../panels/PanelTestSupport.h"
+#include "app/editor/layers/LayersPart.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -4,6 +4,7 @@
 #include "../panels/PanelTestSupport.h"
 #include "support/SyntheticPhoto.h"
 #include "app/editor/looks/LookOperations.h"
+#include "app/editor/looks/LooksPart.h"
 
 #include <QAbstractButton>
 #include <QLabel>

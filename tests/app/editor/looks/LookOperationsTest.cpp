@@ -2,6 +2,8 @@
 
 #include "EditorLooksTestFixture.h"
 #include "app/editor/looks/LookOperations.h"
+#include "app/editor/looks/FilterPreset.h"
+#include "app/editor/looks/LooksPart.h"
 
 TEST_F(EditorLooksTest, LooksAndPresetsNeedAPhoto) {
     LookOps::applyFilmLook(*editor, 0, QStringLiteral("Velvia"));

@@ -3,6 +3,7 @@
 #include "app/editor/panels/FilmCategoryPanel.h"
 
 #include "PanelTestSupport.h"
+#include "app/editor/adjustments/MasksPart.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,6 +6,10 @@
 #include "app/editor/panels/EditPanelTiles.h"
 
 #include "PanelTestSupport.h"
+#include "app/editor/effects/EffectsPart.h"
+#include "app/editor/geometry/CropPart.h"
+#include "app/editor/looks/FilterPreset.h"
+#include "app/editor/looks/LooksPart.h"
 
 #include <QToolButton>
 

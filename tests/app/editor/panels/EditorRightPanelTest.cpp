@@ -5,6 +5,7 @@
 #include "app/editor/panels/LightCategoryPanel.h"
 
 #include "PanelTestSupport.h"
+#include "app/editor/figures/FiguresPart.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -10,6 +10,7 @@
 #include "app/editor/figures/FigureToolbarRow.h"
 #include "TestPaths.h"
 #include "support/SyntheticPhoto.h"
+#include "app/editor/figures/FiguresPart.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

@@ -21,6 +21,10 @@
 
 #include "ProjectTestSupport.h"
 #include "app/editor/project/ProjectOperations.h"
+#include "app/editor/adjustments/MasksPart.h"
+#include "app/editor/figures/FiguresPart.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/text/TextPart.h"
 
 using namespace projecttest;
 

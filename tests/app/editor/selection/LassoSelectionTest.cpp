@@ -3,6 +3,8 @@
 
 #include "app/editor/selection/LassoEdgeSnapping.h"
 #include "app/editor/selection/LassoMask.h"
+#include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/selection/SelectionPart.h"
 
 using namespace selectiontest;
 using imaging::Image;
@@ -29,7 +31,7 @@ Image steppedPhoto(int w, int h, int edge) {
 }  // namespace
 
 TEST_F(LassoTest, ClosedPathBecomesTheStoredMaskAndItsBounds) {
-    editor->commitLassoSelection(kSquare);
+    SelectionOps::commitLassoSelection(*editor, kSquare);
     EXPECT_EQ(editor->statusText(), QStringLiteral("Lasso selection \u00B7 4 points"));
     ASSERT_TRUE(sel().selectionMaskCIImage().has_value());
     EXPECT_EQ(sel().selectionMaskCIImage()->extent(), Rect(0, 0, 200, 100));
@@ -49,14 +51,14 @@ TEST_F(LassoTest, ClosedPathBecomesTheStoredMaskAndItsBounds) {
 
 // An edge through the middle of a pixel column leaves it half covered: grey 128, coverage 0.5.
 TEST_F(LassoTest, PartlyCoveredPixelsCarryTheirCoverageAsData) {
-    editor->commitLassoSelection({{40.5 / 200, 0.2}, {0.6, 0.2}, {0.6, 0.8}, {40.5 / 200, 0.8}});
+    SelectionOps::commitLassoSelection(*editor, {{40.5 / 200, 0.2}, {0.6, 0.2}, {0.6, 0.8}, {40.5 / 200, 0.8}});
     EXPECT_NEAR(stored(40, 50), 0.5, 1.0 / 255);
     EXPECT_DOUBLE_EQ(stored(41, 50), 1.0);
 }
 
 TEST_F(LassoTest, FeatherBlursTheCommittedMask) {
     sel().selectionFeather = 4;
-    editor->commitLassoSelection(kSquare);
+    SelectionOps::commitLassoSelection(*editor, kSquare);
     EXPECT_GT(stored(38, 50), 0.1);
     EXPECT_LT(stored(40, 50), 0.9);
     EXPECT_NEAR(stored(80, 50), 1.0, 1e-3);
@@ -64,21 +66,21 @@ TEST_F(LassoTest, FeatherBlursTheCommittedMask) {
 
 TEST_F(LassoTest, TooFewPointsOrNoPhotoSayDragAClosedPath) {
     sel().selectionNormalized = QRectF(0.1, 0.1, 0.3, 0.3);
-    editor->commitLassoSelection({{0.1, 0.1}, {0.5, 0.5}});
+    SelectionOps::commitLassoSelection(*editor, {{0.1, 0.1}, {0.5, 0.5}});
     EXPECT_EQ(editor->statusText(), QStringLiteral("Lasso \u2014 drag a closed path"));
     EXPECT_EQ(sel().selectionNormalized(), QRectF(0.1, 0.1, 0.3, 0.3)) << "the selection stays";
     EXPECT_FALSE(sel().selectionMaskCIImage().has_value());
 
     editor->clearDocument();
     editor->statusText = QString();
-    editor->commitLassoSelection(kSquare);
+    SelectionOps::commitLassoSelection(*editor, kSquare);
     EXPECT_EQ(editor->statusText(), QStringLiteral("Lasso \u2014 drag a closed path"));
-    editor->commitMagneticLasso(kSquare);
+    SelectionOps::commitMagneticLasso(*editor, kSquare);
     EXPECT_EQ(editor->statusText(), QStringLiteral("Magnetic Lasso \u2014 drag along edges"));
 }
 
 TEST_F(LassoTest, ThreeCollinearPointsStoreAnEmptyMaskAndNoRectangle) {
-    editor->commitLassoSelection({{0.1, 0.5}, {0.5, 0.5}, {0.9, 0.5}});
+    SelectionOps::commitLassoSelection(*editor, {{0.1, 0.5}, {0.5, 0.5}, {0.9, 0.5}});
     ASSERT_TRUE(sel().selectionMaskCIImage().has_value());
     for (QPointF p : {QPointF(20, 50), QPointF(100, 50), QPointF(180, 49)}) EXPECT_EQ(stored(p.x(), p.y()), 0.0);
     EXPECT_FALSE(sel().selectionNormalized().has_value());
@@ -86,11 +88,11 @@ TEST_F(LassoTest, ThreeCollinearPointsStoreAnEmptyMaskAndNoRectangle) {
 }
 
 TEST_F(LassoTest, PolygonalNamesItselfOnlyWhenItSelected) {
-    editor->commitPolygonalLasso(kSquare);
+    SelectionOps::commitPolygonalLasso(*editor, kSquare);
     EXPECT_EQ(editor->statusText(), QStringLiteral("Polygonal Lasso \u00B7 4 points"));
-    editor->commitPolygonalLasso({{0.1, 0.5}, {0.5, 0.5}, {0.9, 0.5}});
+    SelectionOps::commitPolygonalLasso(*editor, {{0.1, 0.5}, {0.5, 0.5}, {0.9, 0.5}});
     EXPECT_EQ(editor->statusText(), QStringLiteral("Lasso selection \u00B7 3 points"));
-    editor->commitPolygonalLasso({{0.1, 0.5}, {0.5, 0.5}});
+    SelectionOps::commitPolygonalLasso(*editor, {{0.1, 0.5}, {0.5, 0.5}});
     EXPECT_EQ(editor->statusText(), QStringLiteral("Lasso \u2014 drag a closed path"));
 }
 
@@ -107,14 +109,14 @@ TEST_F(LassoTest, MagneticPathsSnapUpToEightyPointsAndLongerOnesAreCommittedAsDr
     };
     auto rightEdge = [this] { return sel().selectionNormalized()->right() * 200; };
 
-    editor->commitMagneticLasso(path(81));
+    SelectionOps::commitMagneticLasso(*editor, path(81));
     EXPECT_EQ(editor->statusText(), QStringLiteral("Magnetic Lasso \u00B7 edge-snapped"));
-    ASSERT_TRUE(editor->hasPixelSelection());
+    ASSERT_TRUE(SelectionOps::hasPixelSelection(*editor));
     const double drawn = rightEdge();
-    editor->commitLassoSelection(path(81));
+    SelectionOps::commitLassoSelection(*editor, path(81));
     EXPECT_DOUBLE_EQ(rightEdge(), drawn) << "81 points: not snapped";
 
-    editor->commitMagneticLasso(path(80));
+    SelectionOps::commitMagneticLasso(*editor, path(80));
     EXPECT_EQ(editor->statusText(), QStringLiteral("Magnetic Lasso \u00B7 edge-snapped"));
     EXPECT_GT(rightEdge(), drawn + 1) << "80 points: the right side moved onto the edge";
 }

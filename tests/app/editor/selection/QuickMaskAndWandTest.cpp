@@ -3,6 +3,9 @@
 
 #include "app/editor/selection/QuickMaskBrush.h"
 #include "app/editor/selection/QuickMaskOverlay.h"
+#include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/selection/SelectionPart.h"
 
 using namespace selectiontest;
 using imaging::Color;
@@ -16,7 +19,7 @@ protected:
     // A dab centred on pixel (x, y) from the top left of the photo.
     void dabAtPixel(int x, int y) {
         const Rect e = extent();
-        editor->paintQuickMask(QPointF(e.minX() + x + 0.5, e.maxY() - y - 0.5));
+        SelectionOps::paintQuickMask(*editor, QPointF(e.minX() + x + 0.5, e.maxY() - y - 0.5));
     }
 };
 
@@ -33,7 +36,7 @@ TEST_F(QuickMaskTest, WandSelectsTheClickedColourAndReportsTheWholeTolerance) {
     open(skyAndRoofs());
     sel().magicWandTolerance = 50.9;
     sel().selectionShape = MarqueeSelectionShape::elliptical;
-    editor->applyMagicWandSelection({30, 50});
+    SelectionOps::applyMagicWandSelection(*editor, {30, 50});
     EXPECT_EQ(editor->statusText(), QStringLiteral("Magic Wand selection \u00B7 Tolerance 50"));
     ASSERT_TRUE(sel().selectionNormalized().has_value());
     EXPECT_EQ(*sel().selectionNormalized(), QRectF(0, 0, 0.6, 1));
@@ -44,11 +47,11 @@ TEST_F(QuickMaskTest, WandSelectsTheClickedColourAndReportsTheWholeTolerance) {
 }
 
 TEST_F(QuickMaskTest, WandWithoutAMatchKeepsTheSelectionAndWithoutAPhotoSaysSo) {
-    editor->applyMagicWandSelection({30, 50});
+    SelectionOps::applyMagicWandSelection(*editor, {30, 50});
     EXPECT_EQ(editor->statusText(), QStringLiteral("Open a photo first"));
     open(skyAndRoofs());
     sel().selectionNormalized = QRectF(0.1, 0.1, 0.3, 0.3);
-    editor->applyMagicWandSelection({-40, 50});  // off the photo: nothing matches
+    SelectionOps::applyMagicWandSelection(*editor, {-40, 50});  // off the photo: nothing matches
     EXPECT_EQ(editor->statusText(), QStringLiteral("Magic Wand \u2014 no matching pixels"));
     EXPECT_EQ(sel().selectionNormalized(), QRectF(0.1, 0.1, 0.3, 0.3));
     EXPECT_FALSE(sel().selectionMaskCIImage().has_value());
@@ -161,7 +164,7 @@ TEST_F(QuickMaskTest, AFarEraseLeavesThePaintAndOnlyGrowsTheBounds) {
     EXPECT_EQ(stored(50, 50), 0.0);
     EXPECT_NEAR(stored(57, 50), 0.4, 1.0 / 255);  // strength 0.6 at 7 of 10 pixels
     // Leaving the mode scans the mask: the bounds shrink to the paint left.
-    editor->exitQuickMask();
+    SelectionOps::exitQuickMask(*editor);
     EXPECT_LT(sel().selectionNormalized()->right(), 0.25);
 }
 
@@ -182,55 +185,55 @@ TEST_F(QuickMaskTest, DabsStartFromTheStoredMaskAndKeepPaintingItsTiles) {
 // ---- entering and leaving -----------------------------------------------------
 
 TEST_F(QuickMaskTest, EnterSeedsTheMaskFromTheSelectionOrFromBlack) {
-    editor->enterQuickMask();
+    SelectionOps::enterQuickMask(*editor);
     EXPECT_EQ(editor->statusText(), QStringLiteral("Open a photo first"));
     EXPECT_FALSE(sel().isQuickMaskMode());
 
     open(flatPhoto(400, 300));
     sel().selectionShape = MarqueeSelectionShape::elliptical;
     sel().selectionNormalized = QRectF(0.25, 1.0 / 3, 0.5, 1.0 / 3);
-    editor->enterQuickMask();
+    SelectionOps::enterQuickMask(*editor);
     EXPECT_TRUE(sel().isQuickMaskMode());
     EXPECT_EQ(editor->statusText(), QStringLiteral("Quick Mask \u2014 paint white to select \u00B7 Brush\u2212 erases mask"));
     ASSERT_TRUE(sel().selectionMaskCIImage().has_value());
     EXPECT_NEAR(stored(199, 149), 1.0, 1e-3);
     EXPECT_EQ(stored(101, 101), 0.0) << "the ellipse, not its rectangle";
     const OptionalImage seeded = sel().selectionMaskCIImage();
-    editor->enterQuickMask();
+    SelectionOps::enterQuickMask(*editor);
     EXPECT_EQ(sel().selectionMaskCIImage(), seeded) << "a stored mask stays";
 
-    editor->deselectPixels();
-    editor->enterQuickMask();
+    SelectionOps::deselectPixels(*editor);
+    SelectionOps::enterQuickMask(*editor);
     ASSERT_TRUE(sel().selectionMaskCIImage().has_value());
     EXPECT_EQ(stored(200, 150), 0.0);
     EXPECT_EQ(SelectionMasks::dataContext()->readPixel(*sel().selectionMaskCIImage(), {10, 10})[3], 1.0f) << "opaque black";
-    editor->exitQuickMask();
+    SelectionOps::exitQuickMask(*editor);
     EXPECT_FALSE(sel().isQuickMaskMode());
     EXPECT_EQ(editor->statusText(), QStringLiteral("Quick Mask \u2192 selection ready")) << "a mask is stored";
-    editor->deselectPixels();
-    editor->exitQuickMask();
+    SelectionOps::deselectPixels(*editor);
+    SelectionOps::exitQuickMask(*editor);
     EXPECT_EQ(editor->statusText(), QStringLiteral("Quick Mask cleared"));
 }
 
 TEST_F(QuickMaskTest, DeselectInQuickMaskModeEndsItAndDropsTheMask) {
     open(flatPhoto(100, 100));
-    editor->enterQuickMask();
+    SelectionOps::enterQuickMask(*editor);
     dabAtPixel(50, 50);
-    editor->deselectPixels();
+    SelectionOps::deselectPixels(*editor);
     EXPECT_FALSE(sel().isQuickMaskMode());
     EXPECT_FALSE(sel().selectionMaskCIImage().has_value());
-    EXPECT_FALSE(editor->quickMaskOverlayImage().has_value());
+    EXPECT_FALSE(SelectionOps::quickMaskOverlayImage(*editor).has_value());
 }
 
 // ---- the overlay --------------------------------------------------------------
 
 TEST_F(QuickMaskTest, OverlayTintsTheMaskAndIsRenderedOnlyWhenItChanges) {
     open(flatPhoto(400, 300));
-    EXPECT_FALSE(editor->quickMaskOverlayImage().has_value()) << "no mode, no overlay";
-    editor->enterQuickMask();
+    EXPECT_FALSE(SelectionOps::quickMaskOverlayImage(*editor).has_value()) << "no mode, no overlay";
+    SelectionOps::enterQuickMask(*editor);
     editor->brush().brushRadius = 30;
     dabAtPixel(100, 100);
-    const OptionalBitmap first = editor->quickMaskOverlayImage();
+    const OptionalBitmap first = SelectionOps::quickMaskOverlayImage(*editor);
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ(first->size(), QSize(400, 300));
     const QColor tint = first->pixelColor(100, 100);
@@ -238,24 +241,24 @@ TEST_F(QuickMaskTest, OverlayTintsTheMaskAndIsRenderedOnlyWhenItChanges) {
     EXPECT_NEAR(tint.green(), 38, 2);
     EXPECT_NEAR(tint.blue(), 89, 2);
     EXPECT_EQ(first->pixelColor(300, 200), QColor(0, 0, 0)) << "unselected: black";
-    EXPECT_EQ(editor->quickMaskOverlayImage()->cacheKey(), first->cacheKey()) << "no change, no render";
+    EXPECT_EQ(SelectionOps::quickMaskOverlayImage(*editor)->cacheKey(), first->cacheKey()) << "no change, no render";
 
     // Dabs since: the bitmap shows them exactly as a fresh render would.
     dabAtPixel(130, 110);
     editor->brush().brushSubtractMode = true;
     dabAtPixel(100, 100);
-    const QImage updated = *editor->quickMaskOverlayImage();
+    const QImage updated = *SelectionOps::quickMaskOverlayImage(*editor);
     QuickMaskOverlay fresh;
     const QImage whole = fresh.image(*sel().selectionMaskCIImage(), extent(), 4096, *editor->brush().brushEngine.context());
     EXPECT_EQ(updated, whole);
     sel().isQuickMaskMode = false;
-    EXPECT_FALSE(editor->quickMaskOverlayImage().has_value());
+    EXPECT_FALSE(SelectionOps::quickMaskOverlayImage(*editor).has_value());
 }
 
 TEST_F(QuickMaskTest, OverlayIsNoLargerThanThePreview) {
     open(flatPhoto(3000, 1000));
-    editor->enterQuickMask();
-    const OptionalBitmap overlay = editor->quickMaskOverlayImage();
+    SelectionOps::enterQuickMask(*editor);
+    const OptionalBitmap overlay = SelectionOps::quickMaskOverlayImage(*editor);
     ASSERT_TRUE(overlay.has_value());
     const double limit = ImageEditorViewModel::previewLongEdgeLimit();
     EXPECT_LE(overlay->width(), int(std::ceil(limit)));

@@ -4,6 +4,8 @@
 #include "app/shell/AppViewModel.h"
 #include "app/core/registry/AppRegistries.h"
 #include "app/core/registry/CommandIDs.h"
+#include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/selection/SelectionPart.h"
 
 using namespace selectiontest;
 using imaging::Color;
@@ -16,7 +18,7 @@ class SelectionOpsTest : public EditorFixture {};
 
 TEST_F(SelectionOpsTest, SelectAllNeedsAPhotoAndAlwaysSelectsTheWholeImage) {
     editor->statusText = QStringLiteral("before");
-    editor->selectAllPixels();
+    SelectionOps::selectAllPixels(*editor);
     EXPECT_FALSE(sel().selectionNormalized().has_value());
     EXPECT_EQ(editor->statusText(), QStringLiteral("before"));
 
@@ -25,7 +27,7 @@ TEST_F(SelectionOpsTest, SelectAllNeedsAPhotoAndAlwaysSelectsTheWholeImage) {
     sel().selectionMaskCIImage = Image::constantColor(Color::white()).cropped(extent());
     sel().selectionShape = MarqueeSelectionShape::elliptical;
     sel().selectionFeather = 3;
-    editor->selectAllPixels();
+    SelectionOps::selectAllPixels(*editor);
     EXPECT_FALSE(sel().selectionMaskCIImage().has_value()) << "the lasso mask goes";
     EXPECT_EQ(sel().selectionNormalized(), QRectF(0, 0, 1, 1));
     EXPECT_EQ(sel().selectionShape(), MarqueeSelectionShape::elliptical) << "shape and feather stay";
@@ -40,7 +42,7 @@ TEST_F(SelectionOpsTest, DeselectClearsEverythingWithOrWithoutAPhoto) {
         sel().selectionMaskCIImage = Image::constantColor(Color::white()).cropped(Rect(0, 0, 64, 48));
         sel().marqueeDragStartNorm = QPointF(0.1, 0.1);
         sel().isQuickMaskMode = true;
-        editor->deselectPixels();
+        SelectionOps::deselectPixels(*editor);
         EXPECT_FALSE(sel().selectionNormalized().has_value());
         EXPECT_FALSE(sel().selectionMaskCIImage().has_value());
         EXPECT_FALSE(sel().marqueeDragStartNorm().has_value());
@@ -53,7 +55,7 @@ TEST_F(SelectionOpsTest, DeselectClearsEverythingWithOrWithoutAPhoto) {
 TEST_F(SelectionOpsTest, InvertingTheLeftHalfGivesTheRightHalfAndTwiceGivesItBack) {
     open(flatPhoto(64, 48));
     sel().selectionNormalized = QRectF(0, 0, 0.5, 1);
-    editor->invertPixelSelection();
+    SelectionOps::invertPixelSelection(*editor);
     EXPECT_EQ(editor->statusText(), QStringLiteral("Selection inverted"));
     ASSERT_TRUE(sel().selectionMaskCIImage().has_value());
     for (int x : {0, 31}) EXPECT_EQ(stored(x, 10), 0.0) << x;
@@ -64,7 +66,7 @@ TEST_F(SelectionOpsTest, InvertingTheLeftHalfGivesTheRightHalfAndTwiceGivesItBac
     EXPECT_EQ(sel().selectionNormalized(), QRectF(0.5, 0, 31.0 / 64, 47.0 / 48));
     EXPECT_EQ(sel().selectionShape(), MarqueeSelectionShape::rectangular);
 
-    editor->invertPixelSelection();
+    SelectionOps::invertPixelSelection(*editor);
     for (int x : {0, 31}) EXPECT_EQ(stored(x, 10), 1.0) << x;
     for (int x : {32, 63}) EXPECT_EQ(stored(x, 10), 0.0) << x;
     EXPECT_EQ(sel().selectionNormalized(), QRectF(0, 0, 31.0 / 64, 47.0 / 48));
@@ -75,15 +77,15 @@ TEST_F(SelectionOpsTest, InvertKeepsGreyLevelsOfEitherEncoding) {
     // White on clear at 0.3 coverage, as a soft wand edge.
     const Image soft = Image::constantColor(Color::linear(1, 1, 1, 0.3f)).cropped(extent());
     sel().selectionMaskCIImage = soft;
-    editor->invertPixelSelection();
+    SelectionOps::invertPixelSelection(*editor);
     EXPECT_NEAR(stored(10, 10), 0.7, 1e-3);
-    editor->invertPixelSelection();
+    SelectionOps::invertPixelSelection(*editor);
     EXPECT_NEAR(stored(10, 10), 0.3, 1e-3);
 }
 
 TEST_F(SelectionOpsTest, InvertingNothingSelectsAllThenLeavesAllBlack) {
     open(flatPhoto(64, 48));
-    editor->invertPixelSelection();
+    SelectionOps::invertPixelSelection(*editor);
     ASSERT_TRUE(sel().selectionMaskCIImage().has_value());
     for (QPointF p : {QPointF(0, 0), QPointF(32, 24), QPointF(63, 47)}) EXPECT_EQ(stored(p.x(), p.y()), 0.0);
     EXPECT_FALSE(sel().selectionNormalized().has_value());
@@ -93,7 +95,7 @@ TEST_F(SelectionOpsTest, InvertingNothingSelectsAllThenLeavesAllBlack) {
 TEST_F(SelectionOpsTest, InvertWithoutAPhotoDoesNothing) {
     editor->statusText = QStringLiteral("before");
     sel().selectionNormalized = QRectF(0, 0, 0.5, 1);
-    editor->invertPixelSelection();
+    SelectionOps::invertPixelSelection(*editor);
     EXPECT_FALSE(sel().selectionMaskCIImage().has_value());
     EXPECT_EQ(editor->statusText(), QStringLiteral("before"));
 }

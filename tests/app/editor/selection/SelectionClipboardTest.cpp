@@ -2,6 +2,9 @@
 #include "SelectionTestSupport.h"
 
 #include "platform/codecs/ImageFormat.h"
+#include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/adjustments/MasksPart.h"
+#include "app/editor/selection/SelectionPart.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -37,7 +40,7 @@ TEST_F(ClipboardTest, CopyPutsTheBoundingRectangleAsOneImage) {
     sel().selectionShape = MarqueeSelectionShape::elliptical;
     sel().selectionFeather = 5;
     sel().selectionNormalized = QRectF(0.25, 0.2, 0.5, 0.5);
-    editor->copySelectionToClipboard();
+    SelectionOps::copySelectionToClipboard(*editor);
     EXPECT_EQ(editor->statusText(), QStringLiteral("Selection copied"));
     ASSERT_TRUE(item() && item()->hasImage());
     EXPECT_FALSE(item()->hasFormat(QStringLiteral("image/tiff"))) << "the picture alone";
@@ -49,13 +52,13 @@ TEST_F(ClipboardTest, CopyPutsTheBoundingRectangleAsOneImage) {
 }
 
 TEST_F(ClipboardTest, CopyWithoutSomethingToCopySaysSo) {
-    editor->copySelectionToClipboard();
+    SelectionOps::copySelectionToClipboard(*editor);
     EXPECT_EQ(editor->statusText(), QStringLiteral("No selection to copy"));
     open(flatPhoto(200, 100));
-    editor->copySelectionToClipboard();
+    SelectionOps::copySelectionToClipboard(*editor);
     EXPECT_EQ(editor->statusText(), QStringLiteral("No selection to copy"));
     sel().selectionNormalized = QRectF(0.5, 0.5, 1.0 / 200, 0.5);  // one pixel wide
-    editor->copySelectionToClipboard();
+    SelectionOps::copySelectionToClipboard(*editor);
     EXPECT_EQ(editor->statusText(), QStringLiteral("No selection to copy"));
     EXPECT_FALSE(item() && item()->hasImage()) << "the clipboard is left alone";
 }
@@ -64,7 +67,7 @@ TEST_F(ClipboardTest, CopyWithoutSomethingToCopySaysSo) {
 TEST_F(ClipboardTest, CopyOfALargePhotoTakesTheSelectedArea) {
     useLazyPhoto(5000, 1000);
     sel().selectionNormalized = QRectF(0.5, 0, 0.5, 1);
-    editor->copySelectionToClipboard();
+    SelectionOps::copySelectionToClipboard(*editor);
     EXPECT_EQ(editor->statusText(), QStringLiteral("Selection copied"));
     const QImage copied = pasted();
     EXPECT_EQ(copied.width(), 2048);
@@ -80,7 +83,7 @@ TEST_F(ClipboardTest, MaskExportPrefersTheAdjustmentMask) {
     // An adjustment mask at coverage 0.5 on its right half.
     editor->masks().filmMaskCIImage = OptionalImage(
         Image::constantColor(Color::linear(1, 1, 1, 0.5f)).cropped(Rect(100, 0, 100, 100)));
-    editor->copyMaskToPasteboard();
+    SelectionOps::copyMaskToPasteboard(*editor);
     EXPECT_EQ(editor->statusText(), QStringLiteral("Mask copied"));
     const QImage mask = pasted();
     ASSERT_EQ(mask.size(), QSize(200, 100));
@@ -100,17 +103,17 @@ TEST_F(ClipboardTest, SelectionMaskIsItsWhiteRectangleOnBlack) {
     } cases[] = {{0.002, "No mask"}, {0.0021, "Selection mask copied"}};
     for (const Case& c : cases) {
         sel().selectionNormalized = QRectF(0.1, 0.1, c.width, 0.5);
-        editor->copyMaskToPasteboard();
+        SelectionOps::copyMaskToPasteboard(*editor);
         EXPECT_EQ(editor->statusText(), c.status);
     }
     // An ellipse or a lasso is copied as its bounding rectangle.
     sel().selectionShape = MarqueeSelectionShape::elliptical;
-    editor->commitLassoSelection({{0.25, 0.2}, {0.75, 0.2}, {0.5, 0.8}});
-    editor->copyMaskToPasteboard();
+    SelectionOps::commitLassoSelection(*editor, {{0.25, 0.2}, {0.75, 0.2}, {0.5, 0.8}});
+    SelectionOps::copyMaskToPasteboard(*editor);
     EXPECT_EQ(editor->statusText(), QStringLiteral("Selection mask copied"));
     const QImage picture = pasted();
     ASSERT_EQ(picture.size(), QSize(200, 100));
-    const QRect box = editor->selectionPixelRectTopLeft()->toAlignedRect();
+    const QRect box = SelectionOps::selectionPixelRectTopLeft(*editor)->toAlignedRect();
     EXPECT_EQ(picture.pixelColor(box.left() + 1, box.bottom() - 1), QColor(Qt::white)) << "a corner outside the triangle";
     EXPECT_EQ(picture.pixelColor(box.left() - 3, box.top() + 3), QColor(Qt::black));
     EXPECT_EQ(picture.pixelColor(199, 99), QColor(Qt::black));
@@ -124,15 +127,15 @@ TEST_F(ClipboardTest, MaskPictureIsAtMost4096Wide) {
     for (const Case& c : cases) {
         useLazyPhoto(c.w, c.h);
         sel().selectionNormalized = QRectF(0.25, 0.25, 0.5, 0.5);
-        editor->copyMaskToPasteboard();
+        SelectionOps::copyMaskToPasteboard(*editor);
         EXPECT_EQ(editor->statusText(), QStringLiteral("Selection mask copied"));
         EXPECT_EQ(pasted().size(), c.expected);
     }
 }
 
 TEST_F(ClipboardTest, PixelRectangleIsTheSelectionInImagePixels) {
-    EXPECT_FALSE(editor->selectionPixelRectTopLeft().has_value());
+    EXPECT_FALSE(SelectionOps::selectionPixelRectTopLeft(*editor).has_value());
     open(flatPhoto(200, 100));
     sel().selectionNormalized = QRectF(0.1, 0.25, 0.333, 0.5);
-    EXPECT_EQ(editor->selectionPixelRectTopLeft(), QRectF(20, 25, 66.6, 50));
+    EXPECT_EQ(SelectionOps::selectionPixelRectTopLeft(*editor), QRectF(20, 25, 66.6, 50));
 }

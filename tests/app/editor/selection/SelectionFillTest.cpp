@@ -7,6 +7,10 @@
 
 #include "app/editor/selection/SelectionFillPainter.h"
 #include "platform/imaging/Filters.h"
+#include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/selection/SelectionPart.h"
+#include "app/editor/tools/ToolsPart.h"
 
 #include <QDir>
 
@@ -45,11 +49,11 @@ TEST_F(SelectionFillTest, EveryFillAndStrokeReportsItsOutcome) {
         const char* done;
     };
     const Case cases[] = {
-        {"delete", [](ImageEditorViewModel& e) { e.deleteSelection(); }, "No selection to fill", "Deleted selection"},
-        {"solid", [](ImageEditorViewModel& e) { e.fillSelectionSolid(); }, "No selection to fill", "Filled selection"},
-        {"content-aware", [](ImageEditorViewModel& e) { e.contentAwareFillSelection(); }, "No selection to fill",
+        {"delete", [](ImageEditorViewModel& e) { SelectionOps::deleteSelection(e); }, "No selection to fill", "Deleted selection"},
+        {"solid", [](ImageEditorViewModel& e) { SelectionOps::fillSelectionSolid(e); }, "No selection to fill", "Filled selection"},
+        {"content-aware", [](ImageEditorViewModel& e) { SelectionOps::contentAwareFillSelection(e); }, "No selection to fill",
          "Content-aware fill (neighbor patch blend)"},
-        {"stroke", [](ImageEditorViewModel& e) { e.strokeSelection(3); }, "No selection to stroke", "Stroke selection"},
+        {"stroke", [](ImageEditorViewModel& e) { SelectionOps::strokeSelection(e, 3); }, "No selection to stroke", "Stroke selection"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,7 +80,7 @@ TEST_F(SelectionFillTest, SolidFillLandsOnTheSelectionAndAnEllipseKeepsItsCorner
     open(flatPhoto(100, 80, grey.rgb()));
     sel().selectionNormalized = QRectF(0.2, 0.25, 0.5, 0.5);  // pixels 20…70 × 20…60
     sel().selectionShape = MarqueeSelectionShape::elliptical;
-    editor->fillSelectionSolid();
+    SelectionOps::fillSelectionSolid(*editor);
     EXPECT_TRUE(near(at(45, 40), red));
     EXPECT_TRUE(near(at(21, 21), grey)) << "a corner of the bounds keeps the photo";
     EXPECT_TRUE(near(at(68, 58), grey));
@@ -86,7 +90,7 @@ TEST_F(SelectionFillTest, SolidFillLandsOnTheSelectionAndAnEllipseKeepsItsCorner
 
     sel().selectionShape = MarqueeSelectionShape::rectangular;
     editor->brush().paintColor = RGBAColor{1, 0.2, 0.2, 0.5};
-    editor->fillSelectionSolid();
+    SelectionOps::fillSelectionSolid(*editor);
     const QColor half = at(45, 40);
     EXPECT_GT(half.red(), grey.red() + 40) << "half-transparent paint";
     EXPECT_LT(half.red(), 250);
@@ -96,8 +100,8 @@ TEST_F(SelectionFillTest, SolidFillLandsOnTheSelectionAndAnEllipseKeepsItsCorner
 TEST_F(SelectionFillTest, ALassoFillsOnlyInsideItsShape) {
     open(flatPhoto(100, 100, grey.rgb()));
     // A triangle: its bounding box's top-right corner lies outside it.
-    editor->commitLassoSelection({{0.1, 0.1}, {0.1, 0.9}, {0.9, 0.9}});
-    editor->fillSelectionSolid();
+    SelectionOps::commitLassoSelection(*editor, {{0.1, 0.1}, {0.1, 0.9}, {0.9, 0.9}});
+    SelectionOps::fillSelectionSolid(*editor);
     EXPECT_TRUE(near(at(20, 80), red));
     EXPECT_TRUE(near(at(80, 20), grey));
 }
@@ -106,7 +110,7 @@ TEST_F(SelectionFillTest, FeatherFadesTheFillTowardTheBorderInsideTheBounds) {
     open(flatPhoto(200, 200, grey.rgb()));
     sel().selectionNormalized = QRectF(0.25, 0.25, 0.5, 0.5);  // 50…150
     sel().selectionFeather = 10;
-    editor->fillSelectionSolid();
+    SelectionOps::fillSelectionSolid(*editor);
     EXPECT_TRUE(near(at(100, 100), red, 4));
     const QColor edge = at(51, 100);
     EXPECT_GT(edge.red(), grey.red() + 5);
@@ -117,7 +121,7 @@ TEST_F(SelectionFillTest, FeatherFadesTheFillTowardTheBorderInsideTheBounds) {
 TEST_F(SelectionFillTest, AStrokeThinnerThanAPixelIsDrawnOnePixelWide) {
     open(flatPhoto(100, 100, grey.rgb()));
     sel().selectionNormalized = QRectF(0.2, 0.2, 0.6, 0.6);  // 20…80
-    editor->strokeSelection(0.5);
+    SelectionOps::strokeSelection(*editor, 0.5);
     EXPECT_GT(at(20, 50).red(), grey.red() + 40) << "on the outline";
     EXPECT_TRUE(near(at(23, 50), grey)) << "inside the line";
     EXPECT_TRUE(near(at(50, 50), grey));
@@ -127,7 +131,7 @@ TEST_F(SelectionFillTest, AStrokeThinnerThanAPixelIsDrawnOnePixelWide) {
 TEST_F(SelectionFillTest, ALargePhotoKeepsItsSizeAndTheFillLandsOnTheSelection) {
     open(flatPhoto(6000, 4000, grey.rgb()));
     sel().selectionNormalized = QRectF(0.5, 0.5, 0.1, 0.1);  // 3000…3600 × 2000…2400
-    editor->fillSelectionSolid();
+    SelectionOps::fillSelectionSolid(*editor);
     EXPECT_EQ(editor->statusText(), QStringLiteral("Filled selection"));
     EXPECT_EQ(editor->imagePixelSize(), QSizeF(6000, 4000));
     EXPECT_EQ(extent(), Rect(0, 0, 6000, 4000));
@@ -226,13 +230,13 @@ TEST_F(SelectionFillTest, FillsOnAPhotoSavedAsAPicture) {
     open(Image::fromPixels(testsupport::makeSyntheticPhoto(900, 600)));
     const Image before = *editor->currentSourceImage();
     sel().selectionNormalized = QRectF(0.3, 0.05, 0.12, 0.12);  // over the clouds and the sun's glow
-    editor->contentAwareFillSelection();
+    SelectionOps::contentAwareFillSelection(*editor);
     sel().selectionNormalized = QRectF(0.6, 0.6, 0.2, 0.15);
     sel().selectionShape = MarqueeSelectionShape::elliptical;
-    editor->fillSelectionSolid();
+    SelectionOps::fillSelectionSolid(*editor);
     sel().selectionShape = MarqueeSelectionShape::rectangular;
     sel().selectionNormalized = QRectF(0.05, 0.55, 0.25, 0.3);
-    editor->strokeSelection(3);
+    SelectionOps::strokeSelection(*editor, 3);
     sel().selectionNormalized = std::nullopt;
     editor->brush().brushStrength = 60;
     editor->applyGradientFill({700, 500}, {860, 560}, GradientFillStyle::radial);

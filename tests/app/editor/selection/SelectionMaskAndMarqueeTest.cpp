@@ -3,6 +3,8 @@
 
 #include "app/editor/selection/MaskBoundsScan.h"
 #include "platform/imaging/Filters.h"
+#include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/selection/SelectionPart.h"
 
 #include <cmath>
 
@@ -22,7 +24,7 @@ protected:
     // The selection's mask for the photo, read at column x, row y from the top.
     double maskAt(double x, double y) {
         const Image source = *editor->currentSourceImage();
-        const auto mask = editor->selectionMaskCI(source);
+        const auto mask = SelectionOps::selectionMaskCI(*editor, source);
         return mask ? coverageAt(*mask, source.extent(), x, y) : -1;
     }
 };
@@ -41,7 +43,7 @@ TEST_F(MarqueeTest, DragIsClampedAndTheSameWhicheverCornerItStartsFrom) {
         {{NAN, 0.5}, {0.5, NAN}, {0, 0, 0.5, 0.5}},          // not a number counts as 0
     };
     for (const Case& c : cases) {
-        editor->updateMarqueeFromDrag(c.start, c.end);
+        SelectionOps::updateMarqueeFromDrag(*editor, c.start, c.end);
         const auto r = sel().selectionNormalized();
         ASSERT_TRUE(r.has_value());
         EXPECT_NEAR(r->x(), c.expected.x(), 1e-12);
@@ -69,8 +71,8 @@ TEST_F(MarqueeTest, CommitKeepsWhatIsLargeEnoughAndNamesShapeAndFeather) {
         sel().selectionShape = c.shape;
         sel().selectionFeather = c.feather;
         sel().marqueeDragStartNorm = start;
-        editor->updateMarqueeFromDrag(start, c.end);
-        editor->commitMarqueeDrag();
+        SelectionOps::updateMarqueeFromDrag(*editor, start, c.end);
+        SelectionOps::commitMarqueeDrag(*editor);
         EXPECT_FALSE(sel().marqueeDragStartNorm().has_value());
         EXPECT_EQ(sel().selectionNormalized().has_value(), c.kept) << c.status.toStdString();
         EXPECT_EQ(editor->statusText(), c.status);
@@ -79,7 +81,7 @@ TEST_F(MarqueeTest, CommitKeepsWhatIsLargeEnoughAndNamesShapeAndFeather) {
 
 TEST_F(MarqueeTest, AMarqueeDragDropsAStoredMaskAtItsFirstChange) {
     sel().selectionMaskCIImage = OptionalImage(Image::constantColor(Color::white()).cropped(extent()));
-    editor->updateMarqueeFromDrag({0.1, 0.1}, {0.2, 0.2});
+    SelectionOps::updateMarqueeFromDrag(*editor, {0.1, 0.1}, {0.2, 0.2});
     EXPECT_FALSE(sel().selectionMaskCIImage().has_value());
     EXPECT_DOUBLE_EQ(maskAt(60, 45), 1.0);
     EXPECT_DOUBLE_EQ(maskAt(200, 150), 0.0);
@@ -88,16 +90,16 @@ TEST_F(MarqueeTest, AMarqueeDragDropsAStoredMaskAtItsFirstChange) {
 TEST_F(MarqueeTest, CancelledDragForgetsItsStartAndDropsATinyRectangleQuietly) {
     editor->statusText = QStringLiteral("before");
     sel().marqueeDragStartNorm = QPointF(0.5, 0.5);
-    editor->updateMarqueeFromDrag({0.5, 0.5}, {0.501, 0.6});
-    editor->cancelMarqueeDrag();
+    SelectionOps::updateMarqueeFromDrag(*editor, {0.5, 0.5}, {0.501, 0.6});
+    SelectionOps::cancelMarqueeDrag(*editor);
     EXPECT_FALSE(sel().marqueeDragStartNorm().has_value());
     EXPECT_FALSE(sel().selectionNormalized().has_value());
     EXPECT_EQ(editor->statusText(), QStringLiteral("before"));
     // A real rectangle dragged so far stays.
     sel().marqueeDragStartNorm = QPointF(0.1, 0.1);
-    editor->updateMarqueeFromDrag({0.1, 0.1}, {0.4, 0.4});
-    editor->cancelMarqueeDrag();
-    EXPECT_TRUE(editor->hasPixelSelection());
+    SelectionOps::updateMarqueeFromDrag(*editor, {0.1, 0.1}, {0.4, 0.4});
+    SelectionOps::cancelMarqueeDrag(*editor);
+    EXPECT_TRUE(SelectionOps::hasPixelSelection(*editor));
 }
 
 // 200 × 100 pixels at (100, 100) from the top left of the 400 × 300 photo.
@@ -140,7 +142,7 @@ TEST_F(MarqueeTest, StoredMaskIsMovedOntoAnImageWithAnotherOrigin) {
                            .composited(Image::constantColor(Color::black()).cropped(Rect(0, 0, 100, 100)));
     sel().selectionMaskCIImage = mask;
     const Image offset = Image::constantColor(Color::black()).cropped(Rect(100, 50, 100, 100));
-    const auto placed = editor->selectionMaskCI(offset);
+    const auto placed = SelectionOps::selectionMaskCI(*editor, offset);
     ASSERT_TRUE(placed.has_value());
     EXPECT_EQ(placed->extent(), Rect(100, 50, 100, 100));
     EXPECT_DOUBLE_EQ(coverageAt(*placed, offset.extent(), 5, 5), 1.0);
@@ -149,7 +151,7 @@ TEST_F(MarqueeTest, StoredMaskIsMovedOntoAnImageWithAnotherOrigin) {
 }
 
 TEST_F(MarqueeTest, NoSelectionGivesNoMask) {
-    EXPECT_FALSE(editor->selectionMaskCI(*editor->currentSourceImage()).has_value());
+    EXPECT_FALSE(SelectionOps::selectionMaskCI(*editor, *editor->currentSourceImage()).has_value());
 }
 
 // ---- the bounds scan ----------------------------------------------------------
@@ -174,7 +176,7 @@ TEST_F(MarqueeTest, BoundsScanReadsEitherMaskEncodingAlike) {
         sel().selectionNormalized = std::nullopt;
         sel().selectionShape = MarqueeSelectionShape::elliptical;
         sel().selectionMaskCIImage = mask;
-        editor->syncSelectionBoundsFromMask();
+        SelectionOps::syncSelectionBoundsFromMask(*editor);
         const auto r = sel().selectionNormalized();
         ASSERT_TRUE(r.has_value());
         // Sampled every 4 pixels: columns 40…196, rows 32…148.
@@ -192,7 +194,7 @@ TEST_F(MarqueeTest, BoundsScanOfOneColumnIsAHundredthWideAndOfNothingChangesNoth
     EXPECT_EQ(MaskBoundsScan::samplingStep(6000, 4000), 62);
     const Image column = Image::constantColor(Color::white()).cropped(Rect(100, 0, 1, 300));
     sel().selectionMaskCIImage = column;
-    editor->syncSelectionBoundsFromMask();
+    SelectionOps::syncSelectionBoundsFromMask(*editor);
     ASSERT_TRUE(sel().selectionNormalized().has_value());
     EXPECT_DOUBLE_EQ(sel().selectionNormalized()->x(), 0.25);
     EXPECT_DOUBLE_EQ(sel().selectionNormalized()->width(), 0.01);
@@ -202,7 +204,7 @@ TEST_F(MarqueeTest, BoundsScanOfOneColumnIsAHundredthWideAndOfNothingChangesNoth
     for (const Image& mask : {Image::constantColor(Color::white()).cropped(Rect(101, 0, 3, 300)),
                               Image::constantColor(Color::black()).cropped(extent())}) {
         sel().selectionMaskCIImage = mask;
-        editor->syncSelectionBoundsFromMask();
+        SelectionOps::syncSelectionBoundsFromMask(*editor);
         EXPECT_EQ(sel().selectionNormalized(), QRectF(0.1, 0.1, 0.2, 0.2));
     }
 }

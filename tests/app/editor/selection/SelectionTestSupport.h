@@ -6,6 +6,7 @@
 #include "platform/imaging/RenderContext.h"
 #include "platform/system/UserDefaults.h"
 #include "platform/tasks/Clock.h"
+#include "app/editor/selection/SelectionPart.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

@@ -21,6 +21,17 @@
 #include "TestPaths.h"
 #include "platform/codecs/CodecFixtures.h"
 #include "support/OutsideFiles.h"
+#include "app/editor/adjustments/MasksPart.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/effects/EffectsPart.h"
+#include "app/editor/figures/FiguresPart.h"
+#include "app/editor/geometry/CropPart.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/selection/SelectionPart.h"
+#include "app/editor/text/TextPart.h"
+#include "app/editor/tools/ToolsPart.h"
+#include "app/editor/vision/VisionOCRManager.h"
+#include "app/editor/vision/VisionPart.h"
 
 using imaging::Image;
 using imaging::Rect;

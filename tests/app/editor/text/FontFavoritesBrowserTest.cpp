@@ -4,6 +4,7 @@
 #include "app/editor/text/FontFavoritesBrowser.h"
 #include "app/editor/text/TextPanelBindings.h"
 #include "app/editor/text/TextPanelParts.h"
+#include "app/editor/text/TextLayerOperations.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -137,7 +138,7 @@ TEST_F(FontBrowserTest, AddAndRemoveAreStoredAtOnce) {
 
 TEST_F(FontBrowserTest, TappedFavouriteAppliesAtOnceAndCancelKeepsIt) {
     openBlank();
-    editor().placeLiveTextLayer();
+    TextLayerOps::placeLiveTextLayer(editor());
     auto b = make({"DejaVu Serif", "Not Installed Family"}, UserDefaults::standard());
     b->tapFavorite(QStringLiteral("DejaVu Serif"));
     EXPECT_EQ(live().fontName, QStringLiteral("DejaVu Serif"));

@@ -9,6 +9,9 @@
 #include "app/editor/tools/ToolHelpCatalog.h"
 #include "app/core/widgets/PanelHeaderBar.h"
 #include "app/core/widgets/SymbolButton.h"
+#include "app/editor/layers/LayerOperations.h"
+#include "app/editor/text/TextLayerOperations.h"
+#include "app/editor/text/TextPart.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -198,7 +201,7 @@ TEST_F(TextPanelTest, EffectSwitchAndGearOpenTheParameterSheet) {
 
     // Sheet edits go into the live text and the active layer at once.
     openBlank();
-    editor().placeLiveTextLayer();
+    TextLayerOps::placeLiveTextLayer(editor());
     auto* open = qobject_cast<TextEffectParamsSheet*>(p.effectSheet());
     type(open->row(0), QStringLiteral("12.5"));
     EXPECT_EQ(live().outerGlowParams.size, 12.5);
@@ -238,7 +241,7 @@ TEST_F(TextPanelTest, ShadowFollowsOutlineOrDropShadowOnly) {
 TEST_F(TextPanelTest, BoundaryFollowsTheActiveLayer) {
     openBlank();
     InsertCategoryPanel& p = show();
-    editor().placeLiveTextLayer();
+    TextLayerOps::placeLiveTextLayer(editor());
     turn();
     QCheckBox* boundary = p.effectBox(QStringLiteral("Boundary"));
     ASSERT_TRUE(boundary->isEnabled());
@@ -248,7 +251,7 @@ TEST_F(TextPanelTest, BoundaryFollowsTheActiveLayer) {
     EXPECT_FALSE(text().textLayers.get().back().showBoundary);
     std::optional<CanvasTextLayer> layer = text().activeTextLayer.get();
     layer->showBoundary = true;
-    editor().updateActiveTextLayer(*layer);
+    LayerOps::updateActiveTextLayer(editor(), *layer);
     turn();
     EXPECT_TRUE(boundary->isChecked());
     EXPECT_TRUE(p.layerButton(0)->isEnabled());
@@ -265,7 +268,7 @@ TEST_F(TextPanelTest, ResetGivesTheActiveLayerTheDefaults) {
         s.italic = true;
         s.alignment = 3;
     });
-    editor().placeLiveTextLayer();
+    TextLayerOps::placeLiveTextLayer(editor());
     p.resetAction()->trigger();
     EXPECT_EQ(live().alignment, 1);
     EXPECT_TRUE(live().shadow);
@@ -300,7 +303,7 @@ TEST_F(TextPanelTest, ApplyMergeDrawsLiveTextOrBurnsTheActiveLayer) {
     openBlank();
     InsertCategoryPanel& p = show();
     // Layers on the canvas, none active: the live text goes in, the layers stay.
-    editor().placeLiveTextLayer();
+    TextLayerOps::placeLiveTextLayer(editor());
     text().activeTextLayer = std::nullopt;
     const std::size_t before = pixelSteps();
     p.applyButton()->click();
@@ -309,7 +312,7 @@ TEST_F(TextPanelTest, ApplyMergeDrawsLiveTextOrBurnsTheActiveLayer) {
     EXPECT_EQ(text().textLayers.get().size(), 1u);
 
     // A layer active: every text layer is burned in and the list empties.
-    editor().placeLiveTextLayer();
+    TextLayerOps::placeLiveTextLayer(editor());
     p.applyButton()->click();
     EXPECT_EQ(editor().statusText.get(), QStringLiteral("Text burned into photo"));
     EXPECT_EQ(pixelSteps(), before + 2);
@@ -324,7 +327,7 @@ TEST_F(TextPanelTest, ApplyMergeDrawsLiveTextOrBurnsTheActiveLayer) {
 TEST_F(TextPanelTest, KeystrokesReachTheActiveLayerWithoutRebuildingThePanel) {
     openBlank();
     InsertCategoryPanel& p = show();
-    editor().placeLiveTextLayer();
+    TextLayerOps::placeLiveTextLayer(editor());
     QPlainTextEdit* field = p.textField();
     field->setFocus();
     field->moveCursor(QTextCursor::End);

@@ -3,6 +3,7 @@
 #include "app/core/widgets/DoubleSlider.h"
 #include "app/editor/text/TextEffectParamsSheet.h"
 #include "app/editor/text/TextPanelBindings.h"
+#include "app/editor/text/TextLayerOperations.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -67,7 +68,7 @@ TEST_F(EffectSheetTest, ResetRestoresTheKindsDefaultsAndStaysOpen) {
 
 TEST_F(EffectSheetTest, EditsGoLiveAndDoneKeepsThem) {
     openBlank();
-    editor().placeLiveTextLayer();
+    TextLayerOps::placeLiveTextLayer(editor());
     auto sheet = make(TextEffectKind::dropShadow);
     // The opacity slider at 50 stores 0.5.
     sheet->row(2)->slider()->setValue(DoubleSlider::steps / 2);

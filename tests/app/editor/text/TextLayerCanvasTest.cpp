@@ -13,6 +13,9 @@
 #include "app/editor/text/TextLayerPainter.h"
 #include "app/editor/text/TextTemplateStore.h"
 #include "platform/tasks/Clock.h"
+#include "app/editor/layers/LayerOperations.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/text/TextPart.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -158,7 +161,7 @@ TEST_F(TextCanvas, GradientOutlineRotatedFlippedAndSelectedLayers) {
     selected.showBoundary = true;
     selected.underline = true;
     editor.text().textLayers = {gradient, outlined, turned, flipped, selected};
-    editor.selectLayer(selected.id, false);
+    LayerOps::selectLayer(editor, selected.id, false);
     const QImage image = shot("text-layers.png");
 
     // The gradient runs from the layer's blue to warm yellow.
@@ -234,7 +237,7 @@ TEST_F(TextCanvas, LayerMenuTargetsAndEntries) {
     EXPECT_EQ(entry(menu(), "Opacity"), nullptr);
     QImage pic(40, 20, QImage::Format_ARGB32);
     pic.fill(Qt::red);
-    const CanvasImageLayer image = *editor.addImageLayer(pic, {0.6, 0.6}, 0.2);
+    const CanvasImageLayer image = *LayerOps::addImageLayer(editor, pic, {0.6, 0.6}, 0.2);
     editor.text().activeTextLayer = t;  // both active now
     ASSERT_NE(entry(menu(), "Opacity"), nullptr);
 

@@ -1,6 +1,12 @@
 // Text layers made from the live text (sync, place, burn field by field),
 // restacked, turned, mirrored and deleted, with every status they write.
 #include "../layers/LayerTestSupport.h"
+#include "app/editor/text/TextLayerOperations.h"
+#include "app/editor/layers/LayerOperations.h"
+#include "app/editor/geometry/CropPart.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/text/TextOverlaySettings.h"
+#include "app/editor/text/TextPart.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +50,7 @@ TEST(TextLayerOperations, SyncPlaceAndBurnCarryTheFieldsEachTheirWay) {
     });
 
     // Place: text as typed, size at least 48, outline from the shadow, the live blend mode.
-    r.e().placeLiveTextLayer();
+    TextLayerOps::placeLiveTextLayer(r.e());
     ASSERT_EQ(r.layers().size(), 1u);
     CanvasTextLayer placed = r.layers().back();
     EXPECT_EQ(placed.text, "  word \n");
@@ -68,7 +74,7 @@ TEST(TextLayerOperations, SyncPlaceAndBurnCarryTheFieldsEachTheirWay) {
         s.blendModeName = QStringLiteral("Screen");
         s.angle = -12;
     });
-    r.e().syncLiveTextFromOverlay();
+    TextLayerOps::syncLiveTextFromOverlay(r.e());
     const CanvasTextLayer synced = r.layers().back();
     EXPECT_EQ(synced.id, placed.id);
     EXPECT_EQ(synced.text, "word");
@@ -79,9 +85,9 @@ TEST(TextLayerOperations, SyncPlaceAndBurnCarryTheFieldsEachTheirWay) {
 
     // Only spaces: "Text" both ways.
     r.live([](TextOverlaySettings& s) { s.text = QStringLiteral("   "); });
-    r.e().syncLiveTextFromOverlay();
+    TextLayerOps::syncLiveTextFromOverlay(r.e());
     EXPECT_EQ(r.layers().back().text, "Text");
-    r.e().placeLiveTextLayer();
+    TextLayerOps::placeLiveTextLayer(r.e());
     EXPECT_EQ(r.layers().back().text, "Text");
 
     // Burn: the layer's style over the live text's other settings; an empty
@@ -93,7 +99,7 @@ TEST(TextLayerOperations, SyncPlaceAndBurnCarryTheFieldsEachTheirWay) {
     burn.outline = false;
     r.live([](TextOverlaySettings& s) { s.blendModeName = QStringLiteral("Normal"); });
     const imaging::Image before = *r.e().currentSourceImage();
-    const imaging::Image burned = r.e().burnSingleTextLayer(burn, before);
+    const imaging::Image burned = LayerOps::burnSingleTextLayer(r.e(), burn, before);
     EXPECT_FALSE(burned.isSameRecipe(before));
     int red = 0;
     for (double x = 440; x < 560; x += 2) {
@@ -107,7 +113,7 @@ TEST(TextLayerOperations, SyncPlaceAndBurnCarryTheFieldsEachTheirWay) {
 TEST(TextLayerOperations, PlacingNeedsAPhoto) {
     ManualClock clock;
     ImageEditorViewModel empty(clock);
-    empty.placeLiveTextLayer();
+    TextLayerOps::placeLiveTextLayer(empty);
     EXPECT_EQ(empty.statusText(), "Open a photo first, then INSERT → Place Text Layer");
     EXPECT_TRUE(empty.text().textLayers->empty());
 }
@@ -115,7 +121,7 @@ TEST(TextLayerOperations, PlacingNeedsAPhoto) {
 TEST(TextLayerOperations, DeleteAndDuplicate) {
     TextRig r;
     auto list = r.three(1);
-    r.e().deleteTextLayer();
+    TextLayerOps::deleteTextLayer(r.e());
     EXPECT_EQ(r.order(), (QStringList{"A", "C"}));
     EXPECT_EQ(r.text().activeTextLayer->value().id, list[2].id);
     EXPECT_EQ(r.e().layers().selectedLayerIDs.get(), QSet<QUuid>{list[2].id});
@@ -124,7 +130,7 @@ TEST(TextLayerOperations, DeleteAndDuplicate) {
     // No active layer: nothing removed, the top one becomes active, the same status.
     r.text().activeTextLayer = std::nullopt;
     r.e().statusText = QString();
-    r.e().deleteTextLayer();
+    TextLayerOps::deleteTextLayer(r.e());
     EXPECT_EQ(r.order(), (QStringList{"A", "C"}));
     EXPECT_EQ(r.text().activeTextLayer->value().id, list[2].id);
     EXPECT_EQ(r.e().statusText(), "Text deleted");
@@ -132,7 +138,7 @@ TEST(TextLayerOperations, DeleteAndDuplicate) {
     // The only layer: nothing left active.
     r.text().textLayers = {list[0]};
     r.text().activeTextLayer = list[0];
-    r.e().deleteTextLayer();
+    TextLayerOps::deleteTextLayer(r.e());
     EXPECT_FALSE(r.text().activeTextLayer->has_value());
     EXPECT_FALSE(r.text().textLayerSelected());
 
@@ -140,7 +146,7 @@ TEST(TextLayerOperations, DeleteAndDuplicate) {
     CanvasTextLayer edge = textAt(0.94, 0.5, "E");
     r.text().textLayers = {edge};
     r.text().activeTextLayer = edge;
-    r.e().duplicateTextLayer();
+    TextLayerOps::duplicateTextLayer(r.e());
     ASSERT_EQ(r.layers().size(), 2u);
     EXPECT_NE(r.layers()[1].id, edge.id);
     EXPECT_DOUBLE_EQ(r.layers()[1].positionX, 0.95);
@@ -153,24 +159,24 @@ TEST(TextLayerOperations, RestackingTable) {
     struct Case {
         const char* name;
         int active;  // -1 none, 3 a layer not in the list
-        void (ImageEditorViewModel::*op)();
+        void (*op)(ImageEditorViewModel&);
         QStringList order;
         const char* status;
     };
     using E = ImageEditorViewModel;
     const Case cases[] = {
-        {"front from middle", 1, &E::bringTextLayerToFront, {"A", "C", "B"}, "Brought to front"},
-        {"front when on top", 2, &E::bringTextLayerToFront, {"A", "B", "C"}, "Brought to front"},
-        {"forward from middle", 1, &E::bringTextLayerForward, {"A", "C", "B"}, "Brought forward"},
-        {"forward on top", 2, &E::bringTextLayerForward, {"A", "B", "C"}, "Already at front"},
-        {"forward unlisted", 3, &E::bringTextLayerForward, {"A", "B", "C"}, "Already at front"},
-        {"backward from middle", 1, &E::sendTextLayerBackward, {"B", "A", "C"}, "Sent backward"},
-        {"backward at bottom", 0, &E::sendTextLayerBackward, {"A", "B", "C"}, "Already at back"},
-        {"backward unlisted", 3, &E::sendTextLayerBackward, {"A", "B", "C"}, "Already at back"},
-        {"back from top", 2, &E::sendTextLayerToBack, {"C", "A", "B"}, "Sent to back"},
-        {"back unlisted", 3, &E::sendTextLayerToBack, {"A", "B", "C"}, ""},
-        {"front unlisted", 3, &E::bringTextLayerToFront, {"A", "B", "C"}, ""},
-        {"no active layer", -1, &E::bringTextLayerForward, {"A", "B", "C"}, ""},
+        {"front from middle", 1, &TextLayerOps::bringTextLayerToFront, {"A", "C", "B"}, "Brought to front"},
+        {"front when on top", 2, &TextLayerOps::bringTextLayerToFront, {"A", "B", "C"}, "Brought to front"},
+        {"forward from middle", 1, &TextLayerOps::bringTextLayerForward, {"A", "C", "B"}, "Brought forward"},
+        {"forward on top", 2, &TextLayerOps::bringTextLayerForward, {"A", "B", "C"}, "Already at front"},
+        {"forward unlisted", 3, &TextLayerOps::bringTextLayerForward, {"A", "B", "C"}, "Already at front"},
+        {"backward from middle", 1, &TextLayerOps::sendTextLayerBackward, {"B", "A", "C"}, "Sent backward"},
+        {"backward at bottom", 0, &TextLayerOps::sendTextLayerBackward, {"A", "B", "C"}, "Already at back"},
+        {"backward unlisted", 3, &TextLayerOps::sendTextLayerBackward, {"A", "B", "C"}, "Already at back"},
+        {"back from top", 2, &TextLayerOps::sendTextLayerToBack, {"C", "A", "B"}, "Sent to back"},
+        {"back unlisted", 3, &TextLayerOps::sendTextLayerToBack, {"A", "B", "C"}, ""},
+        {"front unlisted", 3, &TextLayerOps::bringTextLayerToFront, {"A", "B", "C"}, ""},
+        {"no active layer", -1, &TextLayerOps::bringTextLayerForward, {"A", "B", "C"}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,7 +184,7 @@ TEST(TextLayerOperations, RestackingTable) {
         const auto list = r.three(c.active >= 0 && c.active < 3 ? c.active : -1);
         if (c.active == 3) r.text().activeTextLayer = textAt(0.1, 0.1, "X");
         r.e().statusText = QString();
-        (r.e().*c.op)();
+        c.op(r.e());
         EXPECT_EQ(r.order(), c.order);
         EXPECT_EQ(r.e().statusText(), QString::fromUtf8(c.status));
     }
@@ -186,7 +192,7 @@ TEST(TextLayerOperations, RestackingTable) {
     const CanvasTextLayer only = textAt(0.5, 0.5);
     single.text().textLayers = {only};
     single.text().activeTextLayer = only;
-    single.e().sendTextLayerToBack();
+    TextLayerOps::sendTextLayerToBack(single.e());
     EXPECT_EQ(single.e().statusText(), "Only one text layer");
 }
 
@@ -197,15 +203,15 @@ TEST(TextLayerOperations, TurnsResetsAndFlipsRouteToTheRightLayers) {
     for (auto [start, by, expected] : {std::tuple{350.0, 20.0, 10.0}, {-30.0, 0.0, -30.0}, {-350.0, -20.0, -10.0}}) {
         CanvasTextLayer t = *r.text().activeTextLayer.get();
         t.rotationDegrees = start;
-        r.e().updateActiveTextLayer(t);
-        r.e().rotateTextLayer(by);
+        LayerOps::updateActiveTextLayer(r.e(), t);
+        TextLayerOps::rotateTextLayer(r.e(), by);
         EXPECT_EQ(r.layers()[1].rotationDegrees, expected);
     }
 
     // One image layer selected: the turn goes to it, not to the active text.
-    const CanvasImageLayer image = *r.e().addImageLayer(QImage(20, 10, QImage::Format_ARGB32), {0.3, 0.3}, 0.2);
+    const CanvasImageLayer image = *LayerOps::addImageLayer(r.e(), QImage(20, 10, QImage::Format_ARGB32), {0.3, 0.3}, 0.2);
     r.text().activeTextLayer = r.layers()[1];
-    r.e().rotateTextLayer(90);
+    TextLayerOps::rotateTextLayer(r.e(), 90);
     EXPECT_EQ(r.e().layers().imageLayers->front().rotationDegrees, 90);
     EXPECT_EQ(r.layers()[1].rotationDegrees, -10);
 
@@ -213,25 +219,25 @@ TEST(TextLayerOperations, TurnsResetsAndFlipsRouteToTheRightLayers) {
     r.e().layers().selectedLayerIDs = QSet<QUuid>();
     r.e().layers().activeImageLayerID = std::nullopt;
     r.e().crop().straightenDegrees = 7.0;
-    r.e().resetPhotoRotation();
+    TextLayerOps::resetPhotoRotation(r.e());
     EXPECT_EQ(r.layers()[1].rotationDegrees, 0);
     EXPECT_EQ(r.e().statusText(), "Text rotation reset");
     EXPECT_EQ(r.e().crop().straightenDegrees(), 7.0);
     // …with nothing active or selected the photo's straighten angle.
     r.text().activeTextLayer = std::nullopt;
-    r.e().resetPhotoRotation();
+    TextLayerOps::resetPhotoRotation(r.e());
     EXPECT_EQ(r.e().crop().straightenDegrees(), 0.0);
     EXPECT_EQ(r.e().statusText(), "Rotation reset to identity");
     // An active image layer wins the status even when text was reset too.
     r.text().activeTextLayer = r.layers()[0];
     r.e().layers().activeImageLayerID = image.id;
-    r.e().resetTextRotation();
+    TextLayerOps::resetTextRotation(r.e());
     EXPECT_EQ(r.e().layers().imageLayers->front().rotationDegrees, 0);
     EXPECT_EQ(r.e().statusText(), "Image layer rotation reset");
     // A selection: every selected layer, one status.
     r.e().layers().selectedLayerIDs = QSet<QUuid>{list[2].id};
-    r.e().rotateTextLayer(45);
-    r.e().resetTextRotation();
+    TextLayerOps::rotateTextLayer(r.e(), 45);
+    TextLayerOps::resetTextRotation(r.e());
     EXPECT_EQ(r.layers()[2].rotationDegrees, 0);
     EXPECT_EQ(r.e().statusText(), "Rotation reset");
 
@@ -239,16 +245,16 @@ TEST(TextLayerOperations, TurnsResetsAndFlipsRouteToTheRightLayers) {
     r.e().layers().selectedLayerIDs = QSet<QUuid>();
     r.e().layers().activeImageLayerID = std::nullopt;
     r.text().activeTextLayer = r.layers()[0];
-    r.e().flipTextLayerHorizontal();
+    TextLayerOps::flipTextLayerHorizontal(r.e());
     EXPECT_EQ(r.e().statusText(), "Text flipped H");
     EXPECT_TRUE(r.layers()[0].flipH);
-    r.e().flipTextLayerHorizontal();
+    TextLayerOps::flipTextLayerHorizontal(r.e());
     EXPECT_EQ(r.e().statusText(), "Text unflipped H");
-    r.e().flipTextLayerVertical();
+    TextLayerOps::flipTextLayerVertical(r.e());
     EXPECT_EQ(r.e().statusText(), "Text flipped V");
     r.e().layers().selectedLayerIDs = QSet<QUuid>{image.id};
-    r.e().flipTextLayerHorizontal();
+    TextLayerOps::flipTextLayerHorizontal(r.e());
     EXPECT_TRUE(r.e().layers().imageLayers->front().flipH);
     EXPECT_FALSE(r.layers()[0].flipH);
-    EXPECT_TRUE(r.e().hasTextLayer());
+    EXPECT_TRUE(TextLayerOps::hasTextLayer(r.e()));
 }

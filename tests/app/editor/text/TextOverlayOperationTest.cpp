@@ -1,5 +1,7 @@
 #include "../looks/EditorLooksTestFixture.h"
 #include "app/editor/text/QuickTextOperations.h"
+#include "app/editor/text/TextOverlaySettings.h"
+#include "app/editor/text/TextPart.h"
 
 TEST_F(EditorLooksTest, QuickTextNeedsAPhotoAndSomeText) {
     QuickTextOps::applyTextOverlay(*editor);

@@ -7,6 +7,7 @@
 #include "app/core/widgets/NumberField.h"
 #include "app/core/widgets/NumberRow.h"
 #include "app/editor/text/InsertCategoryPanel.h"
+#include "app/editor/text/TextPart.h"
 
 #include <QTest>
 

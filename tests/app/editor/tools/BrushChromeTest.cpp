@@ -5,6 +5,8 @@
 #include "app/core/widgets/PanelFooter.h"
 #include "app/core/widgets/PresetCircles.h"
 #include "app/editor/tools/BrushChrome.h"
+#include "app/editor/adjustments/MasksPart.h"
+#include "app/editor/brush/BrushPart.h"
 
 #include <QLabel>
 #include <QPushButton>

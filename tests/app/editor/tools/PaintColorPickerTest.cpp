@@ -2,6 +2,7 @@
 
 #include "app/editor/tools/PaintColorCode.h"
 #include "app/editor/tools/PaintColorPickerSheet.h"
+#include "app/editor/brush/BrushPart.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -6,6 +6,7 @@
 #include "app/core/widgets/NumberRow.h"
 #include "app/core/widgets/SquareIconButton.h"
 #include "app/editor/tools/PaintPickerSheets.h"
+#include "app/editor/brush/BrushPart.h"
 
 #include <QDialog>
 #include <QPushButton>

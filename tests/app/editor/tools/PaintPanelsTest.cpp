@@ -13,6 +13,8 @@
 #include "app/editor/tools/ActiveToolPanel.h"
 #include "app/editor/tools/PaintPickerSheets.h"
 #include "app/editor/tools/ToolOptionPanels.h"
+#include "app/editor/adjustments/MasksPart.h"
+#include "app/editor/brush/BrushPart.h"
 
 #include <QColorDialog>
 #include <QDialog>

@@ -10,6 +10,8 @@
 #include "app/core/widgets/SegmentedControl.h"
 #include "app/editor/tools/BrushChrome.h"
 #include "app/editor/tools/ToolOptionPanels.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/selection/SelectionPart.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -7,6 +7,9 @@
 #include "app/editor/panels/EditorWorkspaceView.h"
 #include "app/editor/tools/ActiveToolPanel.h"
 #include "support/SyntheticPhoto.h"
+#include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/selection/SelectionPart.h"
 
 #include <QPushButton>
 #include <QScrollArea>
@@ -96,7 +99,7 @@ TEST(ToolPanelActions, QuickMaskPaintsItsRubyOverlay) {
     ASSERT_TRUE(w.rig.editor.selection().isQuickMaskMode());
     w.rig.brush.brushRadius = 40;
     w.stroke(QPointF(300, 200));
-    EXPECT_TRUE(w.rig.editor.quickMaskOverlayImage().has_value());
+    EXPECT_TRUE(SelectionOps::quickMaskOverlayImage(w.rig.editor).has_value());
     ASSERT_TRUE(w.rig.editor.selection().selectionNormalized().has_value());
     EXPECT_GT(w.rig.editor.selection().selectionNormalized()->width(), 0.1);
     auto* fill = w.router->optionPanel()->findChild<QPushButton*>("fill");

@@ -11,6 +11,10 @@
 #include "app/core/widgets/RadioList.h"
 #include "app/core/widgets/SegmentedControl.h"
 #include "app/editor/tools/ToolOptionPanels.h"
+#include "app/editor/brush/BrushModes.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/selection/SelectionPart.h"
+#include "app/editor/tools/ToolsPart.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

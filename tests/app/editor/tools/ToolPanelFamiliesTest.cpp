@@ -8,6 +8,8 @@
 #include "app/editor/tools/ActiveToolPanel.h"
 #include "app/editor/tools/BrushChrome.h"
 #include "app/editor/tools/ToolOptionPanels.h"
+#include "app/editor/brush/BrushModes.h"
+#include "app/editor/brush/BrushPart.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -4,6 +4,7 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/tools/ToolHelpCatalog.h"
 #include "app/editor/tools/ToolRegistry.h"
+#include "app/editor/brush/BrushPart.h"
 
 #include <gtest/gtest.h>
 

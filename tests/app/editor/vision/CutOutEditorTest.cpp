@@ -3,6 +3,9 @@
 
 #include "platform/tasks/WorkExecutor.h"
 #include "app/editor/geometry/GeometryOperations.h"
+#include "app/editor/vision/VisionOperations.h"
+#include "app/editor/vision/CutOutManager.h"
+#include "app/editor/vision/VisionPart.h"
 
 using namespace VisionTestSupport;
 
@@ -32,7 +35,7 @@ TEST_F(CutOutEditorTest, MagicCutOutCommitsResetsAndFillsTheBuffer) {
     warm.exposure = 0.5;
     editor->adjustments = warm;
     bool done = false;
-    editor->runCutOutAI([&done] { done = true; });
+    VisionOps::runCutOutAI(*editor, [&done] { done = true; });
     EXPECT_TRUE(done) << "the completion a macro replay waits for";
     EXPECT_EQ(editor->statusText(), QStringLiteral("Cut Out ready \u2014 Paste onto Photo or Export PNG"));
     EXPECT_EQ(pixelTopLeft(10, 10)[3], 0);
@@ -48,17 +51,17 @@ TEST_F(CutOutEditorTest, MagicCutOutCommitsResetsAndFillsTheBuffer) {
 }
 
 TEST_F(CutOutEditorTest, FailuresAndNoPhoto) {
-    editor->runMagicCutOut(42);
+    VisionOps::runMagicCutOut(*editor, 42);
     EXPECT_EQ(editor->statusText(), QStringLiteral("Open an image first"));
     EXPECT_FALSE(editor->isProcessing());
-    editor->runRemoveBackground();
+    VisionOps::runRemoveBackground(*editor);
     EXPECT_EQ(editor->statusText(), QStringLiteral("Open an image first"));
     openPhoto(100, 100);  // plain white: the border flood takes everything
-    editor->runMagicCutOut(42);
+    VisionOps::runMagicCutOut(*editor, 42);
     EXPECT_EQ(editor->statusText(), QStringLiteral("No subject detected."));
     EXPECT_EQ(undoSteps(), 0u);
     EXPECT_FALSE(editor->vision().lastCutOutImage().has_value());
-    editor->pasteCutOutOntoCurrent(QPointF(0.5, 0.5), 0.5);
+    VisionOps::pasteCutOutOntoCurrent(*editor, QPointF(0.5, 0.5), 0.5);
     EXPECT_EQ(editor->statusText(), QStringLiteral("Run Cut Out AI first, then paste"));
 }
 
@@ -73,7 +76,7 @@ TEST_F(CutOutEditorTest, LargePhotosKeepTheirSize) {
         return instance(b);
     };
     editor->vision().cutOut = CutOutManager(s);
-    editor->runMagicCutOut(42);
+    VisionOps::runMagicCutOut(*editor, 42);
     EXPECT_EQ(seenWidth, 4096) << "detection reads the 4096-pixel bitmap";
     EXPECT_EQ(extent(), imaging::Rect(0, 0, 6000, 1200)) << "the mask is applied at full size";
     EXPECT_EQ(pixelTopLeft(100, 100)[3], 0);
@@ -86,10 +89,10 @@ TEST_F(CutOutEditorTest, ASecondCutOutWhileOneRunsIsRefusedAndPreviewsKeepItBusy
     editor->vision().cutOut = CutOutManager(middleHalf());
     openPhoto(200, 100);
     work.finishAll();
-    editor->runMagicCutOut(42);
+    VisionOps::runMagicCutOut(*editor, 42);
     EXPECT_TRUE(editor->isProcessing());
     EXPECT_EQ(editor->statusText(), QStringLiteral("Running Magic Eraser\u2026"));
-    editor->runRemoveBackground();
+    VisionOps::runRemoveBackground(*editor);
     EXPECT_EQ(editor->statusText(), QStringLiteral("A cut-out is already running"));
     // A preview render finishing meanwhile leaves the cut-out's busy state.
     editor->renderPreviewImmediately();
@@ -106,7 +109,7 @@ TEST_F(CutOutEditorTest, AResultForAChangedPhotoIsDropped) {
     editor->vision().cutOut = CutOutManager(middleHalf());
     openPhoto(200, 100);
     work.finishAll();
-    editor->runRemoveBackground();
+    VisionOps::runRemoveBackground(*editor);
     GeometryOps::flipHorizontal(*editor);
     work.finishAll();
     EXPECT_EQ(editor->statusText(), QStringLiteral("Background removal dropped \u2014 the photo changed meanwhile"));
@@ -120,7 +123,7 @@ TEST_F(CutOutEditorTest, BackgroundRemovalFills) {
     VisionPart& v = editor->vision();
     v.removeBackgroundUseSolidFill = true;
     v.removeBackgroundFillColor = RGBAColor{0, 0.85, 0.35, 0.2};
-    editor->runRemoveBackground();
+    VisionOps::runRemoveBackground(*editor);
     EXPECT_EQ(editor->statusText(), QStringLiteral("Background replaced with solid color \u2014 Export PNG"));
     const auto corner = pixelTopLeft(5, 5);
     EXPECT_EQ(corner[3], 255) << "opaque whatever the colour's alpha";
@@ -129,7 +132,7 @@ TEST_F(CutOutEditorTest, BackgroundRemovalFills) {
     EXPECT_TRUE(v.lastCutOutImage().has_value());
     editor->undo();
     v.removeBackgroundUseSolidFill = false;
-    editor->runRemoveBackground();
+    VisionOps::runRemoveBackground(*editor);
     EXPECT_EQ(editor->statusText(), QStringLiteral("Background removed (transparent) \u2014 Export PNG"));
     EXPECT_EQ(pixelTopLeft(5, 5)[3], 0);
 }
@@ -140,7 +143,7 @@ TEST_F(CutOutEditorTest, SettingsAreReadWhenTheRemovalStarts) {
     editor->vision().cutOut = CutOutManager(middleHalf());
     openPhoto(200, 100);
     work.finishAll();
-    editor->runRemoveBackground();
+    VisionOps::runRemoveBackground(*editor);
     editor->vision().removeBackgroundUseSolidFill = true;
     work.finishAll();
     EXPECT_EQ(editor->statusText(), QStringLiteral("Background removed (transparent) \u2014 Export PNG"));
@@ -150,14 +153,14 @@ TEST_F(CutOutEditorTest, SettingsAreReadWhenTheRemovalStarts) {
 TEST_F(CutOutEditorTest, CopyToBufferLeavesThePhotoAndPastesElsewhere) {
     openPhoto(400, 200);
     withSubjectInTheMiddle();
-    editor->copyCutOutToBuffer();
+    VisionOps::copyCutOutToBuffer(*editor);
     EXPECT_EQ(editor->statusText(), QStringLiteral("Cutout copied \u2014 open a photo and Paste Cutout"));
     EXPECT_EQ(undoSteps(), 0u);
     EXPECT_EQ(pixelTopLeft(5, 5)[3], 255);
     // The buffer outlives the photo: paste onto another one.
     openPhoto(2000, 1000, [](QPainter& p) { p.fillRect(QRect(0, 0, 2000, 1000), Qt::black); });
     ASSERT_TRUE(editor->vision().lastCutOutImage().has_value());
-    editor->pasteCutOutOntoCurrent(QPointF(0.5, 0.55), 0.45);
+    VisionOps::pasteCutOutOntoCurrent(*editor, QPointF(0.5, 0.55), 0.45);
     EXPECT_EQ(editor->statusText(), QStringLiteral("Cutout pasted onto photo"));
     EXPECT_EQ(undoSteps(), 1u);
     // 900 × 450 (the buffer 400 wide → ×2.25), centred at x 1000, 550 up from the
@@ -173,7 +176,7 @@ TEST_F(CutOutEditorTest, CopyToBufferLeavesThePhotoAndPastesElsewhere) {
 
 TEST_F(CutOutEditorTest, FloodCutOut) {
     openPhoto(100, 100, [](QPainter& p) { p.fillRect(QRect(50, 0, 50, 100), Qt::blue); });
-    editor->runFloodCutOut(QPointF(0.1, 0.5), 10);
+    VisionOps::runFloodCutOut(*editor, QPointF(0.1, 0.5), 10);
     EXPECT_EQ(editor->statusText(), QStringLiteral("Flood erase applied"));
     EXPECT_EQ(pixelTopLeft(10, 50)[3], 0);
     EXPECT_EQ(pixelTopLeft(80, 50)[3], 255);
@@ -182,11 +185,11 @@ TEST_F(CutOutEditorTest, FloodCutOut) {
 
 TEST_F(CutOutEditorTest, PaintedMaskCutOut) {
     openPhoto(1000, 800);
-    editor->applyCutOutPaintMask({}, 0.05);
+    VisionOps::applyCutOutPaintMask(*editor, {}, 0.05);
     EXPECT_EQ(editor->statusText(), QStringLiteral("Paint a mask first"));
     EXPECT_EQ(undoSteps(), 0u);
     // One point with radius 0.001 paints a disc of radius 2 (the least), not 0.8.
-    editor->applyCutOutPaintMask({{QPointF(0.5, 0.5)}}, 0.001);
+    VisionOps::applyCutOutPaintMask(*editor, {{QPointF(0.5, 0.5)}}, 0.001);
     EXPECT_EQ(editor->statusText(), QStringLiteral("Mask cut applied"));
     EXPECT_EQ(pixelTopLeft(500, 400)[3], 255);
     EXPECT_EQ(pixelTopLeft(499, 399)[3], 255);
@@ -195,7 +198,7 @@ TEST_F(CutOutEditorTest, PaintedMaskCutOut) {
     EXPECT_EQ(extent(), imaging::Rect(0, 0, 1000, 800)) << "full size";
     // A stroke keeps a band along its path (top-left normalized points).
     editor->undo();
-    editor->applyCutOutPaintMask({{QPointF(0.1, 0.1), QPointF(0.9, 0.1)}}, 0.02);
+    VisionOps::applyCutOutPaintMask(*editor, {{QPointF(0.1, 0.1), QPointF(0.9, 0.1)}}, 0.02);
     EXPECT_EQ(pixelTopLeft(500, 80)[3], 255);
     EXPECT_EQ(pixelTopLeft(500, 720)[3], 0);
 }

@@ -1,5 +1,6 @@
 // The cut-out engine: its cascade with fake mask sources, the floods, masks and fills.
 #include "VisionTestSupport.h"
+#include "app/editor/vision/CutOutManager.h"
 
 #include <stdexcept>
 

@@ -9,6 +9,7 @@
 #include "app/editor/vision/OCROverlays.h"
 #include "app/editor/vision/OCRReplaceBar.h"
 #include "app/editor/vision/OCRResultsSheet.h"
+#include "app/editor/vision/VisionPart.h"
 
 #include <QClipboard>
 #include <QCoreApplication>

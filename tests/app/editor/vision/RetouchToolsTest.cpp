@@ -1,5 +1,9 @@
 // The eyedropper, perspective crop, quick selection, content-aware move and the soft brushes.
 #include "VisionTestSupport.h"
+#include "app/editor/vision/VisionOperations.h"
+#include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/selection/SelectionPart.h"
 
 using namespace VisionTestSupport;
 
@@ -58,8 +62,8 @@ TEST_F(RetouchTest, ContentAwareMoveUsesTheMasksGreyLevel) {
     m.fill(0);
     QPainter(&m).fillRect(QRect(20, 20, 20, 20), Qt::white);
     editor->selection().selectionMaskCIImage = VisionBitmaps::maskFromGrey(m);
-    editor->syncSelectionBoundsFromMask();
-    ASSERT_TRUE(editor->hasPixelSelection());
+    SelectionOps::syncSelectionBoundsFromMask(*editor);
+    ASSERT_TRUE(SelectionOps::hasPixelSelection(*editor));
     editor->contentAwareMoveSelection(0.1, 0.2);  // 20 right, 20 down on screen
     EXPECT_EQ(editor->statusText(), QStringLiteral("Content-Aware Move applied"));
     const auto moved = pixelTopLeft(50, 50), hole = pixelTopLeft(25, 25), untouched = pixelTopLeft(150, 80);
@@ -78,7 +82,7 @@ TEST_F(RetouchTest, SoftBrushesAndTheirUndoSteps) {
     openPhoto(200, 200, [](QPainter& p) { p.fillRect(QRect(0, 0, 100, 200), Qt::black); });
     editor->brush().paintColor = RGBAColor{0, 0, 1, 1};
     editor->brush().brushRadius = 5;  // colour replacement uses at least 12
-    editor->colorReplaceBrush(QPointF(150, 100));
+    VisionOps::colorReplaceBrush(*editor, QPointF(150, 100));
     EXPECT_EQ(editor->statusText(), QStringLiteral("Color Replacement"));
     EXPECT_EQ(undoSteps(), 1u) << "a dab outside a stroke takes its own step";
     EXPECT_GT(pixelTopLeft(150, 100)[2], 250);
@@ -89,10 +93,10 @@ TEST_F(RetouchTest, SoftBrushesAndTheirUndoSteps) {
     editor->brush().brushRadius = 20;
     const std::size_t before = undoSteps();
     editor->beginBrushStroke();
-    editor->removeToolBrush(QPointF(100, 100));
+    VisionOps::removeToolBrush(*editor, QPointF(100, 100));
     EXPECT_EQ(editor->statusText(), QStringLiteral("Remove tool"));
     editor->brush().activeStudioEffect = StudioTool::healingBrush;
-    EXPECT_TRUE(editor->applyRetouchToolDab(QPointF(100, 60))) << "healing dabs are the remove tool's";
+    EXPECT_TRUE(VisionOps::applyRetouchToolDab(*editor, QPointF(100, 60))) << "healing dabs are the remove tool's";
     EXPECT_EQ(undoSteps(), before + 1) << "a stroke takes one step, with its first dab";
     editor->endBrushStroke();
     const auto softened = pixelTopLeft(100, 100);
@@ -106,9 +110,9 @@ TEST_F(RetouchTest, ArtHistoryPaintsTheStateBeforeThePrecedingEdit) {
     editor->replaceWorkingImage(imaging::Image::constantColor(imaging::Color::white()).cropped(extent()), true);
     editor->beginBrushStroke();
     editor->brush().brushRadius = 10;
-    editor->artHistoryBrush(QPointF(50, 50));
+    VisionOps::artHistoryBrush(*editor, QPointF(50, 50));
     EXPECT_EQ(editor->statusText(), QStringLiteral("Art History Brush"));
-    editor->artHistoryBrush(QPointF(52, 50));  // the stroke's own step is skipped
+    VisionOps::artHistoryBrush(*editor, QPointF(52, 50));  // the stroke's own step is skipped
     editor->endBrushStroke();
     EXPECT_LT(pixelTopLeft(50, 50)[1], 80);
     EXPECT_EQ(pixelTopLeft(5, 5)[1], 255);
@@ -121,12 +125,12 @@ TEST_F(RetouchTest, ArtHistoryPaintsTheStateBeforeThePrecedingEdit) {
 TEST_F(RetouchTest, QuickSelectionGrowsTheMask) {
     openPhoto(200, 100, [](QPainter& p) { p.fillRect(QRect(0, 0, 100, 100), Qt::blue); });
     editor->brush().brushRadius = 4;  // at least 8
-    editor->paintQuickSelection(QPointF(50, 50));
+    VisionOps::paintQuickSelection(*editor, QPointF(50, 50));
     EXPECT_EQ(editor->statusText(), QStringLiteral("Quick Selection \u00B7 brush grow"));
     ASSERT_TRUE(editor->selection().selectionNormalized().has_value());
     const QRectF r = *editor->selection().selectionNormalized();
     EXPECT_GT(r.width(), 0.04);
     EXPECT_LT(r.width(), 0.2) << "limited to the soft square";
-    editor->paintQuickSelection(QPointF(500, 50));
+    VisionOps::paintQuickSelection(*editor, QPointF(500, 50));
     EXPECT_EQ(editor->statusText(), QStringLiteral("Quick Selection \u2014 no region"));
 }

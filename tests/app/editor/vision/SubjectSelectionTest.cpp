@@ -1,5 +1,10 @@
 // Selecting the main subject and the magic eraser.
 #include "VisionTestSupport.h"
+#include "app/editor/vision/VisionOperations.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/selection/SelectionPart.h"
+#include "app/editor/vision/CutOutManager.h"
+#include "app/editor/vision/VisionPart.h"
 
 using namespace VisionTestSupport;
 
@@ -70,7 +75,7 @@ TEST_F(SubjectSelectionTest, MagicEraserTurnsSimilarPixelsWhite) {
         p.fillRect(QRect(0, 0, 200, 50), QColor(60, 120, 220));  // sky
         p.fillRect(QRect(150, 70, 20, 20), QColor(60, 120, 220));  // a separate blue patch
     });
-    editor->magicErase(QPointF(10, 90));  // bottom-left origin: the sky
+    VisionOps::magicErase(*editor, QPointF(10, 90));  // bottom-left origin: the sky
     EXPECT_EQ(editor->statusText(), QStringLiteral("Magic Eraser"));
     EXPECT_EQ(undoSteps(), 1u);
     EXPECT_EQ(pixelTopLeft(10, 10)[2], 255);
@@ -78,13 +83,13 @@ TEST_F(SubjectSelectionTest, MagicEraserTurnsSimilarPixelsWhite) {
     EXPECT_EQ(pixelTopLeft(160, 80)[0], 60) << "not connected: stays";
     editor->undo();
     editor->brush().paintBucketContiguous = false;
-    editor->magicErase(QPointF(10, 90));
+    VisionOps::magicErase(*editor, QPointF(10, 90));
     EXPECT_EQ(pixelTopLeft(160, 80)[0], 255) << "every similar pixel, connected or not";
     // A stroke takes one step, however many dabs it has.
     const std::size_t before = undoSteps();
     editor->beginBrushStroke();
-    editor->magicErase(QPointF(10, 10));
-    editor->magicErase(QPointF(160, 80));
+    VisionOps::magicErase(*editor, QPointF(10, 10));
+    VisionOps::magicErase(*editor, QPointF(160, 80));
     editor->endBrushStroke();
     EXPECT_EQ(undoSteps(), before + 1);
 }

@@ -5,6 +5,9 @@
 #include "platform/tasks/WorkExecutor.h"
 #include "platform/vision/VisionError.h"
 #include "app/editor/geometry/GeometryOperations.h"
+#include "app/editor/vision/VisionOperations.h"
+#include "app/editor/vision/VisionOCRManager.h"
+#include "app/editor/vision/VisionPart.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -41,7 +44,7 @@ TEST_F(TextRecognitionTest, ResultsFillTheStateAndOpenTheSheet) {
     openPhoto(400, 300);
     editor->vision().recognizer = fixed({found("One", QRectF(10, 10, 100, 20)), found("Two", QRectF(10, 50, 100, 20)),
                                          found("Three", QRectF(10, 90, 100, 20))});
-    editor->runSelectTextInPhoto();
+    VisionOps::runSelectTextInPhoto(*editor);
     const VisionPart& v = editor->vision();
     EXPECT_EQ(editor->statusText(), QStringLiteral("Found 3 text line(s) \u2014 edit & replace in photo"));
     ASSERT_EQ(v.ocrLines().size(), 3u);
@@ -53,13 +56,13 @@ TEST_F(TextRecognitionTest, ResultsFillTheStateAndOpenTheSheet) {
 }
 
 TEST_F(TextRecognitionTest, NoTextFailuresAndNoPhoto) {
-    editor->runSelectTextInPhoto();
+    VisionOps::runSelectTextInPhoto(*editor);
     EXPECT_EQ(editor->statusText(), QStringLiteral("Open a photo first"));
     EXPECT_FALSE(editor->vision().isRunningOCR());
 
     openPhoto(200, 100);
     editor->vision().recognizer = fixed({});
-    editor->runSelectTextInPhoto();
+    VisionOps::runSelectTextInPhoto(*editor);
     EXPECT_EQ(editor->statusText(), QStringLiteral("No text found in photo"));
     EXPECT_TRUE(editor->vision().ocrLines().empty());
     EXPECT_FALSE(editor->vision().selectedOCRLine().has_value());
@@ -68,12 +71,12 @@ TEST_F(TextRecognitionTest, NoTextFailuresAndNoPhoto) {
 
     editor->vision().showOCREditSheet = false;
     editor->vision().recognizer = fixed({found("Keep", QRectF(1, 1, 50, 10))});
-    editor->runSelectTextInPhoto();
+    VisionOps::runSelectTextInPhoto(*editor);
     editor->vision().showOCREditSheet = false;
     editor->vision().recognizer = [](const QImage&) -> std::vector<vision::RecognizedLine> {
         throw vision::VisionError("English recognition data is missing (install tesseract-ocr-eng).");
     };
-    editor->runSelectTextInPhoto();
+    VisionOps::runSelectTextInPhoto(*editor);
     EXPECT_EQ(editor->statusText(),
               QStringLiteral("OCR failed: English recognition data is missing (install tesseract-ocr-eng)."));
     ASSERT_EQ(editor->vision().ocrLines().size(), 1u) << "earlier results stay";
@@ -90,7 +93,7 @@ TEST_F(TextRecognitionTest, ReadsTheAdjustedPicture) {
         seenGrey = qGray(bitmap.pixel(60, 40));
         return std::vector<vision::RecognizedLine>{};
     };
-    editor->runSelectTextInPhoto();
+    VisionOps::runSelectTextInPhoto(*editor);
     EXPECT_LT(seenGrey, 128) << "the white photo darkened by its live exposure";
 }
 
@@ -100,8 +103,8 @@ TEST_F(TextRecognitionTest, StaleAndOverlappingRunsAreHandled) {
     openPhoto(100, 100);
     work.finishAll();
     editor->vision().recognizer = fixed({found("Late", QRectF(1, 1, 40, 10))});
-    editor->runSelectTextInPhoto();
-    editor->runSelectTextInPhoto();
+    VisionOps::runSelectTextInPhoto(*editor);
+    VisionOps::runSelectTextInPhoto(*editor);
     EXPECT_EQ(editor->statusText(), QStringLiteral("Text recognition is already running"));
     GeometryOps::rotateLeft(*editor);  // the photo changes while the job runs
     work.finishAll();
@@ -113,12 +116,12 @@ TEST_F(TextRecognitionTest, StaleAndOverlappingRunsAreHandled) {
 TEST_F(TextRecognitionTest, CopyAllJoinsLinesAndSkipsEmpty) {
     openPhoto(100, 100);
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-    editor->copyAllOCRText();
+    VisionOps::copyAllOCRText(*editor);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
     EXPECT_TRUE(editor->statusText().isEmpty()) << "nothing to copy: no status";
     editor->vision().recognizer = fixed({found("A", QRectF(1, 1, 20, 10)), found("B", QRectF(1, 20, 20, 10))});
-    editor->runSelectTextInPhoto();
-    editor->copyAllOCRText();
+    VisionOps::runSelectTextInPhoto(*editor);
+    VisionOps::copyAllOCRText(*editor);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("A\nB"));
     EXPECT_EQ(editor->statusText(), QStringLiteral("Copied text from photo"));
 }
@@ -138,7 +141,7 @@ TEST_F(TextRecognitionTest, GeometryChangesDropTheLines) {
         SCOPED_TRACE(c.name);
         openPhoto(200, 120);
         editor->vision().recognizer = fixed({found("Line", QRectF(10, 10, 80, 20))});
-        editor->runSelectTextInPhoto();
+        VisionOps::runSelectTextInPhoto(*editor);
         ASSERT_FALSE(editor->vision().ocrLines().empty());
         c.change(*editor);
         EXPECT_TRUE(editor->vision().ocrLines().empty());
@@ -168,7 +171,7 @@ TEST_F(TextReplaceTest, CoversTheBoxAndWritesTheNewText) {
     const OCRLineResult old = line(QRectF(100, 80, 200, 30));
     editor->vision().ocrLines = {old};
     editor->vision().selectedOCRLine = old;
-    editor->replaceOCRLine(old, QStringLiteral("  New  "));
+    VisionOps::replaceOCRLine(*editor, old, QStringLiteral("  New  "));
     EXPECT_EQ(editor->statusText(), QStringLiteral("Replaced text in photo"));
     EXPECT_EQ(undoSteps(), 1u);
     EXPECT_FALSE(editor->vision().selectedOCRLine().has_value());
@@ -192,22 +195,22 @@ TEST_F(TextReplaceTest, BlankTextClearsTheLineAndKeepsItsOldText) {
     openPhoto(300, 120, [](QPainter& p) { p.fillRect(QRect(50, 40, 150, 20), Qt::black); });
     const OCRLineResult old = line(QRectF(50, 40, 150, 20));
     editor->vision().ocrLines = {old};
-    editor->replaceOCRLine(old, QStringLiteral(" \n "));
+    VisionOps::replaceOCRLine(*editor, old, QStringLiteral(" \n "));
     EXPECT_EQ(editor->statusText(), QStringLiteral("Cleared text in photo"));
     EXPECT_EQ(editor->vision().ocrLines()[0].text, QStringLiteral("Old"));
     EXPECT_GT(pixelTopLeft(120, 50)[0], 200) << "the black bar is gone";
 }
 
 TEST_F(TextReplaceTest, FailuresLeaveEverythingAlone) {
-    editor->replaceOCRLine(line(QRectF(0, 0, 10, 10)), QStringLiteral("x"));
+    VisionOps::replaceOCRLine(*editor, line(QRectF(0, 0, 10, 10)), QStringLiteral("x"));
     EXPECT_EQ(editor->statusText(), QStringLiteral("Could not prepare image for text replace"));
     openPhoto(100, 100);
-    editor->replaceOCRLine(line(QRectF(10, 10, 1, 20)), QStringLiteral("x"));
+    VisionOps::replaceOCRLine(*editor, line(QRectF(10, 10, 1, 20)), QStringLiteral("x"));
     EXPECT_EQ(editor->statusText(), QStringLiteral("No bounding box for that text line"));
     EXPECT_EQ(undoSteps(), 0u);
     // A line no longer listed is still drawn; the list stays as it is.
     editor->vision().ocrLines = {line(QRectF(5, 5, 30, 10), QStringLiteral("Other"))};
-    editor->replaceOCRLine(line(QRectF(10, 40, 60, 20)), QStringLiteral("Hi"));
+    VisionOps::replaceOCRLine(*editor, line(QRectF(10, 40, 60, 20)), QStringLiteral("Hi"));
     EXPECT_EQ(editor->statusText(), QStringLiteral("Replaced text in photo"));
     EXPECT_EQ(editor->vision().ocrLines()[0].text, QStringLiteral("Other"));
 }
@@ -226,7 +229,7 @@ TEST_F(TextReplaceTest, LargePhotosKeepTheirSize) {
     openPhoto(6000, 1000);
     // Measured on the 4096-wide bitmap: the patch lands at 6000 / 4096 times the place.
     const OCRLineResult old = line(QRectF(2048, 300, 400, 60));
-    editor->replaceOCRLine(old, QStringLiteral("Wide"));
+    VisionOps::replaceOCRLine(*editor, old, QStringLiteral("Wide"));
     EXPECT_EQ(extent(), imaging::Rect(0, 0, 6000, 1000));
     const auto inside = pixelTopLeft(3000 + 300, 300 * 6000 / 4096 + 5);
     EXPECT_EQ(inside[3], 255);

@@ -8,6 +8,8 @@
 #include "platform/system/UserDefaults.h"
 #include "platform/tasks/Clock.h"
 #include "platform/vision/TextRecognizer.h"
+#include "app/editor/vision/CutOutManager.h"
+#include "app/editor/vision/VisionPart.h"
 
 #include <QPainter>
 

@@ -1,24 +1,26 @@
 // Writing new text over a recognised line, at the photo's full size.
+#include "app/editor/vision/VisionOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 
 #include "app/editor/vision/OCRTextPatch.h"
 #include "platform/imaging/RenderContext.h"
+#include "app/editor/vision/VisionPart.h"
 
 #include <algorithm>
 #include <cmath>
 
-void ImageEditorViewModel::replaceOCRLine(const OCRLineResult& line, const QString& text) {
-    std::optional<imaging::Image> composed = renderedCIImage();
-    if (!composed) composed = currentSourceImage();
+void VisionOps::replaceOCRLine(ImageEditorViewModel& editor, const OCRLineResult& line, const QString& text) {
+    std::optional<imaging::Image> composed = editor.renderedCIImage();
+    if (!composed) composed = editor.currentSourceImage();
     const QString prepareFailed = QStringLiteral("Could not prepare image for text replace");
     if (!composed) {
-        statusText = prepareFailed;
+        editor.statusText = prepareFailed;
         return;
     }
     const imaging::Image base = ImageProcessingManager::boundedImage(*composed);
     const imaging::Rect e = base.extent();
     if (!(e.width >= 1) || !(e.height >= 1)) {
-        statusText = prepareFailed;
+        editor.statusText = prepareFailed;
         return;
     }
     // The line was measured on a bitmap of at most 4096 pixels on its long
@@ -31,7 +33,7 @@ void ImageEditorViewModel::replaceOCRLine(const OCRLineResult& line, const QStri
                                          : QRectF(line.normalizedBBox.x() * W, line.normalizedBBox.y() * H,
                                                   line.normalizedBBox.width() * W, line.normalizedBBox.height() * H);
     if (!(r.width() > 1) || !(r.height() > 1)) {
-        statusText = QStringLiteral("No bounding box for that text line");
+        editor.statusText = QStringLiteral("No bounding box for that text line");
         return;
     }
     const QRectF padded = OCRTextPatch::paddedBox(r, 2, QRectF(0, 0, W, H));
@@ -43,24 +45,24 @@ void ImageEditorViewModel::replaceOCRLine(const OCRLineResult& line, const QStri
     drawing.blurRadius = std::max(0.35 * padded.height(), 4.0) * toFull;
     drawing.fontPixels = std::max(0.82 * padded.height(), 8.0) * toFull;
     drawing.text = trimmed;
-    const imaging::Image patch = OCRTextPatch::patch(base, drawing, *processor.context());
+    const imaging::Image patch = OCRTextPatch::patch(base, drawing, *editor.processor.context());
     if (patch.isEmpty()) {
-        statusText = QStringLiteral("Failed to composite replaced text");
+        editor.statusText = QStringLiteral("Failed to composite replaced text");
         return;
     }
     // Only the patch differs from the working image, unless live adjustments are baked in too.
-    const bool plain = adjustments.get() == ColorAdjustments::defaultValue();
-    replaceWorkingImage(patch.composited(base).cropped(e), true,
+    const bool plain = editor.adjustments.get() == ColorAdjustments::defaultValue();
+    editor.replaceWorkingImage(patch.composited(base).cropped(e), true,
                         plain ? std::optional<imaging::Rect>(patch.extent()) : std::nullopt);
     // The committed pixels carry the live adjustments.
-    resetAdjustmentsAfterCommit();
+    editor.resetAdjustmentsAfterCommit();
 
-    VisionPart& v = vision();
+    VisionPart& v = editor.vision();
     v.selectedOCRLine = std::nullopt;
     v.ocrReplacementText = text;
     v.ocrLines.mutate([&](std::vector<OCRLineResult>& lines) {
         const auto it = std::find_if(lines.begin(), lines.end(), [&](const OCRLineResult& l) { return l.id == line.id; });
         if (it != lines.end() && !trimmed.isEmpty()) it->text = trimmed;
     });
-    statusText = trimmed.isEmpty() ? QStringLiteral("Cleared text in photo") : QStringLiteral("Replaced text in photo");
+    editor.statusText = trimmed.isEmpty() ? QStringLiteral("Cleared text in photo") : QStringLiteral("Replaced text in photo");
 }

@@ -1,8 +1,14 @@
 // Selecting the main subject, and the magic eraser's dab.
+#include "app/editor/vision/VisionOperations.h"
+#include "app/editor/selection/SelectionOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 
 #include "app/editor/vision/VisionBitmaps.h"
 #include "platform/imaging/Filters.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/brush/StudioBrushEngine.h"
+#include "app/editor/selection/SelectionPart.h"
+#include "app/editor/vision/VisionPart.h"
 
 namespace {
 
@@ -81,7 +87,7 @@ void ImageEditorViewModel::selectSubjectObject() {
                 m = imaging::gaussianBlur(m.clampedToExtent(), s.selectionFeather()).cropped(e);
             s.selectionMaskCIImage = m;
             s.selectionNormalized = std::nullopt;
-            syncSelectionBoundsFromMask();
+            SelectionOps::syncSelectionBoundsFromMask(*this);
             s.selectionShape = MarqueeSelectionShape::rectangular;
             statusText = found == SubjectFound::subject ? QStringLiteral("Object Selection \u2014 subject selected")
                                                         : QStringLiteral("Object Selection \u2014 person selected");
@@ -89,15 +95,15 @@ void ImageEditorViewModel::selectSubjectObject() {
     });
 }
 
-void ImageEditorViewModel::magicErase(QPointF at) {
-    const std::optional<imaging::Image> source = currentSourceImage();
+void VisionOps::magicErase(ImageEditorViewModel& editor, QPointF at) {
+    const std::optional<imaging::Image> source = editor.currentSourceImage();
     if (!source) return;
     const imaging::Rect e = source->extent();
-    const std::optional<FloodMask> flood = brush().brushEngine.buildFloodMask(
-        *source, QPointF(at.x() + e.minX(), at.y() + e.minY()), float(brush().paintBucketTolerance()),
-        brush().paintBucketContiguous(), true);
+    const std::optional<FloodMask> flood = editor.brush().brushEngine.buildFloodMask(
+        *source, QPointF(at.x() + e.minX(), at.y() + e.minY()), float(editor.brush().paintBucketTolerance()),
+        editor.brush().paintBucketContiguous(), true);
     if (!flood) return;
     const imaging::Image white = imaging::Image::constantColor(imaging::Color::white()).cropped(e);
-    replaceWorkingImage(imaging::blendWithMask(white, *source, flood->mask).cropped(e), takeStrokeUndoStep());
-    statusText = QStringLiteral("Magic Eraser");
+    editor.replaceWorkingImage(imaging::blendWithMask(white, *source, flood->mask).cropped(e), editor.takeStrokeUndoStep());
+    editor.statusText = QStringLiteral("Magic Eraser");
 }

@@ -1,9 +1,11 @@
 // The selection and the masks leave the program through the clipboard.
+#include "app/editor/selection/SelectionOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 
 #include "app/editor/selection/SelectionMasks.h"
 #include "platform/codecs/ImageEncoder.h"
 #include "platform/system/Pasteboard.h"
+#include "app/editor/selection/SelectionPart.h"
 
 #include <QByteArray>
 
@@ -33,19 +35,19 @@ bool writeMaskPicture(const QImage& picture) { return Pasteboard::writeImage(pic
 
 }  // namespace
 
-void ImageEditorViewModel::copySelectionToClipboard() {
-    std::optional<imaging::Image> image = renderedCIImage();
-    if (!image) image = currentSourceImage();
+void SelectionOps::copySelectionToClipboard(ImageEditorViewModel& editor) {
+    std::optional<imaging::Image> image = editor.renderedCIImage();
+    if (!image) image = editor.currentSourceImage();
     const QString nothing = QStringLiteral("No selection to copy");
     if (!image) {
-        statusText = nothing;
+        editor.statusText = nothing;
         return;
     }
-    const QImage bitmap = processor.makeCGImage(*image, kClipboardLongEdge);
-    const auto& r = selection().selectionNormalized.get();
-    const QSizeF pixels = imagePixelSize();
+    const QImage bitmap = editor.processor.makeCGImage(*image, kClipboardLongEdge);
+    const auto& r = editor.selection().selectionNormalized.get();
+    const QSizeF pixels = editor.imagePixelSize();
     if (bitmap.isNull() || !r || pixels.width() <= 1 || pixels.height() <= 1) {
-        statusText = nothing;
+        editor.statusText = nothing;
         return;
     }
     // Mapped by the bitmap's own size, which is smaller than the photo's
@@ -53,53 +55,53 @@ void ImageEditorViewModel::copySelectionToClipboard() {
     const QRectF area(r->x() * bitmap.width(), r->y() * bitmap.height(), r->width() * bitmap.width(),
                       r->height() * bitmap.height());
     if (area.width() <= 1 || area.height() <= 1) {
-        statusText = nothing;
+        editor.statusText = nothing;
         return;
     }
     const QRect cut = area.toAlignedRect().intersected(bitmap.rect());
     const QImage crop = cut.isEmpty() ? QImage() : bitmap.copy(cut);
     if (crop.isNull() || !Pasteboard::writeImage(crop)) {
-        statusText = QStringLiteral("Copy selection failed");
+        editor.statusText = QStringLiteral("Copy selection failed");
         return;
     }
-    statusText = QStringLiteral("Selection copied");
+    editor.statusText = QStringLiteral("Selection copied");
 }
 
-void ImageEditorViewModel::copyMaskToPasteboard() {
-    if (const std::optional<imaging::Image> mask = activeAdjustmentMaskCIImage()) {
-        const std::optional<imaging::Image> source = currentSourceImage();
+void SelectionOps::copyMaskToPasteboard(ImageEditorViewModel& editor) {
+    if (const std::optional<imaging::Image> mask = editor.activeAdjustmentMaskCIImage()) {
+        const std::optional<imaging::Image> source = editor.currentSourceImage();
         const imaging::Rect over = source ? source->extent() : mask->extent();
         const QImage picture = SelectionMasks::picture(*mask, over, kClipboardLongEdge);
         if (!picture.isNull() && writeMaskPicture(picture)) {
-            statusText = QStringLiteral("Mask copied");
+            editor.statusText = QStringLiteral("Mask copied");
             return;
         }
     }
     const QString none = QStringLiteral("No mask");
-    const auto& r = selection().selectionNormalized.get();
+    const auto& r = editor.selection().selectionNormalized.get();
     if (!r || r->width() <= kMinSelection || r->height() <= kMinSelection) {
-        statusText = none;
+        editor.statusText = none;
         return;
     }
-    const std::optional<imaging::Image> source = currentSourceImage();
-    const QSizeF pixels = imagePixelSize();
+    const std::optional<imaging::Image> source = editor.currentSourceImage();
+    const QSizeF pixels = editor.imagePixelSize();
     if (!source || pixels.width() <= 1 || pixels.height() <= 1) {
-        statusText = none;
+        editor.statusText = none;
         return;
     }
     const imaging::Rect e = source->extent();
     const imaging::Image picture = SelectionMasks::rectanglePicture(SelectionMasks::imageRect(*r, pixels, e), e);
     const QImage bitmap = SelectionMasks::picture(picture, e, kClipboardLongEdge);
     if (bitmap.isNull() || !writeMaskPicture(bitmap)) {
-        statusText = none;
+        editor.statusText = none;
         return;
     }
-    statusText = QStringLiteral("Selection mask copied");
+    editor.statusText = QStringLiteral("Selection mask copied");
 }
 
-std::optional<QRectF> ImageEditorViewModel::selectionPixelRectTopLeft() const {
-    const auto& r = selection().selectionNormalized.get();
-    const QSizeF pixels = imagePixelSize();
+std::optional<QRectF> SelectionOps::selectionPixelRectTopLeft(const ImageEditorViewModel& editor) {
+    const auto& r = editor.selection().selectionNormalized.get();
+    const QSizeF pixels = editor.imagePixelSize();
     if (!r || pixels.width() <= 1 || pixels.height() <= 1) return std::nullopt;
     return QRectF(pixels.width() * r->x(), pixels.height() * r->y(), pixels.width() * r->width(),
                   pixels.height() * r->height());

@@ -1,11 +1,17 @@
 // The magic wand and the quick mask: the two brush-driven ways of painting
 // the selection mask, and the tinted overlay the canvas shows meanwhile.
 // Neither touches the working image or the history.
+#include "app/editor/selection/SelectionOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 
 #include "app/editor/selection/QuickMaskBrush.h"
 #include "app/editor/selection/SelectionMasks.h"
 #include "app/editor/selection/SelectionText.h"
+#include "app/editor/adjustments/MasksPart.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/brush/StudioBrushEngine.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/selection/SelectionPart.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,66 +20,66 @@ namespace {
 constexpr double kMinSelection = 0.002;
 }  // namespace
 
-void ImageEditorViewModel::enterQuickMask() {
-    const std::optional<imaging::Image> source = currentSourceImage();
+void SelectionOps::enterQuickMask(ImageEditorViewModel& editor) {
+    const std::optional<imaging::Image> source = editor.currentSourceImage();
     if (!source) {
-        statusText = QStringLiteral("Open a photo first");
+        editor.statusText = QStringLiteral("Open a photo first");
         return;
     }
-    selection().isQuickMaskMode = true;
-    if (!selection().selectionMaskCIImage()) {
+    editor.selection().isQuickMaskMode = true;
+    if (!editor.selection().selectionMaskCIImage()) {
         std::optional<imaging::Image> seed;
-        if (hasPixelSelection()) seed = selectionMaskCI(*source);
+        if (hasPixelSelection(editor)) seed = selectionMaskCI(editor, *source);
         const imaging::Rect e = source->extent();
         // Nothing selected: opaque black, so the tint starts from nothing.
-        selection().selectionMaskCIImage =
+        editor.selection().selectionMaskCIImage =
             seed ? *seed : imaging::Image::constantColor(imaging::Color::black()).cropped(e);
     }
-    statusText = QStringLiteral("Quick Mask \u2014 paint white to select \u00B7 Brush\u2212 erases mask");
+    editor.statusText = QStringLiteral("Quick Mask \u2014 paint white to select \u00B7 Brush\u2212 erases mask");
 }
 
-void ImageEditorViewModel::exitQuickMask() {
-    selection().isQuickMaskMode = false;
-    syncSelectionBoundsFromMask();
-    statusText = hasPixelSelection() || selection().selectionMaskCIImage()
+void SelectionOps::exitQuickMask(ImageEditorViewModel& editor) {
+    editor.selection().isQuickMaskMode = false;
+    syncSelectionBoundsFromMask(editor);
+    editor.statusText = hasPixelSelection(editor) || editor.selection().selectionMaskCIImage()
                      ? QStringLiteral("Quick Mask \u2192 selection ready")
                      : QStringLiteral("Quick Mask cleared");
 }
 
-void ImageEditorViewModel::applyMagicWandSelection(QPointF at) {
-    const std::optional<imaging::Image> source = currentSourceImage();
+void SelectionOps::applyMagicWandSelection(ImageEditorViewModel& editor, QPointF at) {
+    const std::optional<imaging::Image> source = editor.currentSourceImage();
     if (!source) {
-        statusText = QStringLiteral("Open a photo first");
+        editor.statusText = QStringLiteral("Open a photo first");
         return;
     }
-    const SelectionPart& s = selection();
-    const std::optional<FloodMask> flood = brush().brushEngine.buildFloodMask(
+    const SelectionPart& s = editor.selection();
+    const std::optional<FloodMask> flood = editor.brush().brushEngine.buildFloodMask(
         *source, at, float(s.magicWandTolerance()), s.magicWandContiguous(), s.magicWandAntiAlias());
     if (!flood) {
-        statusText = QStringLiteral("Magic Wand \u2014 no matching pixels");
+        editor.statusText = QStringLiteral("Magic Wand \u2014 no matching pixels");
         return;
     }
-    const QSizeF pixels = imagePixelSize();
+    const QSizeF pixels = editor.imagePixelSize();
     const imaging::Rect e = source->extent();
     const bool usePixels = pixels.width() > 1 && pixels.height() > 1;
     const double W = usePixels ? pixels.width() : std::max(e.width, 1.0);
     const double H = usePixels ? pixels.height() : std::max(e.height, 1.0);
     const QRect b = flood->boundingPixelRectTopLeft;
-    selection().selectionMaskCIImage = flood->mask;
-    selection().selectionNormalized = QRectF(b.x() / W, b.y() / H, b.width() / W, b.height() / H);
-    selection().selectionShape = MarqueeSelectionShape::rectangular;
-    statusText = QStringLiteral("Magic Wand selection \u00B7 Tolerance ") +
-                 SelectionText::wholeNumber(selection().magicWandTolerance());
+    editor.selection().selectionMaskCIImage = flood->mask;
+    editor.selection().selectionNormalized = QRectF(b.x() / W, b.y() / H, b.width() / W, b.height() / H);
+    editor.selection().selectionShape = MarqueeSelectionShape::rectangular;
+    editor.statusText = QStringLiteral("Magic Wand selection \u00B7 Tolerance ") +
+                 SelectionText::wholeNumber(editor.selection().magicWandTolerance());
 }
 
-void ImageEditorViewModel::paintQuickMask(QPointF at) {
-    const std::optional<imaging::Image> source = currentSourceImage();
+void SelectionOps::paintQuickMask(ImageEditorViewModel& editor, QPointF at) {
+    const std::optional<imaging::Image> source = editor.currentSourceImage();
     if (!source) return;
     const imaging::Rect e = source->extent();
-    SelectionPart& s = selection();
-    const double radius = QuickMaskBrush::dabRadius(brush().brushRadius());
-    const double hardness = QuickMaskBrush::dabHardness(brush().brushHardness());
-    const bool erase = brush().brushSubtractMode();
+    SelectionPart& s = editor.selection();
+    const double radius = QuickMaskBrush::dabRadius(editor.brush().brushRadius());
+    const double hardness = QuickMaskBrush::dabHardness(editor.brush().brushHardness());
+    const bool erase = editor.brush().brushSubtractMode();
     if (!std::isfinite(at.x()) || !std::isfinite(at.y()) || !std::isfinite(radius)) return;
     s.isQuickMaskMode = true;
 
@@ -94,58 +100,58 @@ void ImageEditorViewModel::paintQuickMask(QPointF at) {
     s.quickMaskPainted = after;
     s.selectionMaskCIImage = after;
 
-    const QSizeF pixels = imagePixelSize();
+    const QSizeF pixels = editor.imagePixelSize();
     const double W = pixels.width(), H = pixels.height();
     if (W <= 1 || H <= 1) {
-        syncSelectionBoundsFromMask();
+        syncSelectionBoundsFromMask(editor);
     } else {
         const double nx = (at.x() - e.minX()) / W, ny = 1.0 - (at.y() - e.minY()) / H;
-        const double q = brush().brushRadius() * 1.4 / std::max(W, H);
+        const double q = editor.brush().brushRadius() * 1.4 / std::max(W, H);
         const QRectF dab = QRectF(nx - q, ny - q, 2 * q, 2 * q).intersected(QRectF(0, 0, 1, 1));
         const auto& current = s.selectionNormalized.get();
         s.selectionNormalized = current ? current->united(dab) : dab;
         s.selectionShape = MarqueeSelectionShape::rectangular;
     }
-    statusText = erase ? QStringLiteral("Quick Mask \u00B7 erase") : QStringLiteral("Quick Mask \u00B7 paint");
+    editor.statusText = erase ? QStringLiteral("Quick Mask \u00B7 erase") : QStringLiteral("Quick Mask \u00B7 paint");
 }
 
-bool ImageEditorViewModel::applySelectionToolDab(QPointF at) {
+bool SelectionOps::applySelectionToolDab(ImageEditorViewModel& editor, QPointF at) {
     // The adjustment masks and the active image layer take every dab first.
-    if (masks().filmMaskEnabled() || masks().colorMaskEnabled()) return false;
-    if (const auto& layerID = layers().activeImageLayerID.get()) {
-        const auto& list = layers().imageLayers.get();
+    if (editor.masks().filmMaskEnabled() || editor.masks().colorMaskEnabled()) return false;
+    if (const auto& layerID = editor.layers().activeImageLayerID.get()) {
+        const auto& list = editor.layers().imageLayers.get();
         if (std::any_of(list.begin(), list.end(), [&](const CanvasImageLayer& l) { return l.id == *layerID; }))
             return false;
     }
-    const std::optional<StudioTool> tool = brush().activeStudioEffect();
+    const std::optional<StudioTool> tool = editor.brush().activeStudioEffect();
     if (tool != StudioTool::magicWand && tool != StudioTool::quickMask) return false;
-    const std::optional<imaging::Image> source = currentSourceImage();
+    const std::optional<imaging::Image> source = editor.currentSourceImage();
     if (!source) return true;
     const imaging::Rect e = source->extent();
     const QPointF q(at.x() + e.minX(), at.y() + e.minY());
     if (tool == StudioTool::quickMask) {
-        paintQuickMask(q);
+        paintQuickMask(editor, q);
         return true;
     }
     // The wand acts once per stroke; outside a stroke on every dab.
-    if (brush().isBrushStrokeActive()) {
-        if (brush().paintBucketConsumed()) return true;
-        brush().paintBucketConsumed = true;
+    if (editor.brush().isBrushStrokeActive()) {
+        if (editor.brush().paintBucketConsumed()) return true;
+        editor.brush().paintBucketConsumed = true;
     }
-    applyMagicWandSelection(q);
+    applyMagicWandSelection(editor, q);
     return true;
 }
 
-OptionalBitmap ImageEditorViewModel::quickMaskOverlayImage() const {
-    const SelectionPart& s = selection();
+OptionalBitmap SelectionOps::quickMaskOverlayImage(const ImageEditorViewModel& editor) {
+    const SelectionPart& s = editor.selection();
     const OptionalImage& mask = s.selectionMaskCIImage.get();
     if (!s.isQuickMaskMode() || !mask) return std::nullopt;
-    const std::optional<imaging::Image> source = currentSourceImage();
+    const std::optional<imaging::Image> source = editor.currentSourceImage();
     if (!source) return std::nullopt;
     // Never larger than the preview it lies over.
     const imaging::Rect e = source->extent();
-    const double limit = std::min(previewLongEdgeLimit(), std::max(e.width, e.height));
-    QImage bitmap = s.quickMaskOverlay.image(*mask, e, limit, *brush().brushEngine.context());
+    const double limit = std::min(editor.previewLongEdgeLimit(), std::max(e.width, e.height));
+    QImage bitmap = s.quickMaskOverlay.image(*mask, e, limit, *editor.brush().brushEngine.context());
     if (bitmap.isNull()) return std::nullopt;
     return bitmap;
 }

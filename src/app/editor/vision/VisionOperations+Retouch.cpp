@@ -1,11 +1,19 @@
 // The smart retouch tools: the eyedropper, the one-step perspective crop,
 // quick selection, content-aware move and the soft square brushes.
 #include "app/editor/geometry/GeometryOperations.h"
+#include "app/editor/vision/VisionOperations.h"
+#include "app/editor/selection/SelectionOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 
 #include "platform/imaging/Filters.h"
 #include "platform/imaging/FiltersColorLooks.h"
 #include "platform/imaging/RenderContext.h"
+#include "app/editor/adjustments/MasksPart.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/brush/StudioBrushEngine.h"
+#include "app/editor/geometry/CropPart.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/selection/SelectionPart.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,38 +82,38 @@ void ImageEditorViewModel::applyPerspectiveCropLite() {
 
 // ---- Quick selection --------------------------------------------------------
 
-void ImageEditorViewModel::paintQuickSelection(QPointF at) {
-    const std::optional<Image> source = currentSourceImage();
+void VisionOps::paintQuickSelection(ImageEditorViewModel& editor, QPointF at) {
+    const std::optional<Image> source = editor.currentSourceImage();
     if (!source || !isUsablePoint(at)) return;
     const Rect e = source->extent();
     const QPointF p(at.x() + e.minX(), at.y() + e.minY());
-    SelectionPart& s = selection();
+    SelectionPart& s = editor.selection();
     const float tolerance = float(std::max(s.magicWandTolerance() * 0.55, 12.0));
-    const std::optional<FloodMask> flood = brush().brushEngine.buildFloodMask(*source, p, tolerance, true, true);
+    const std::optional<FloodMask> flood = editor.brush().brushEngine.buildFloodMask(*source, p, tolerance, true, true);
     if (!flood) {
-        statusText = QStringLiteral("Quick Selection \u2014 no region");
+        editor.statusText = QStringLiteral("Quick Selection \u2014 no region");
         return;
     }
-    const double r = std::max(brush().brushRadius(), 8.0);
+    const double r = std::max(editor.brush().brushRadius(), 8.0);
     const Image stroke = minimumCompositing(flood->mask, softSquare(p, r, 0.35 * r, e)).cropped(e);
     const OptionalImage stored = s.selectionMaskCIImage();
     Image mask = stored ? maximumCompositing(stroke, *stored).cropped(e) : stroke;
     if (s.selectionFeather() > 0.5) mask = gaussianBlur(mask.clampedToExtent(), s.selectionFeather()).cropped(e);
     s.selectionMaskCIImage = mask;
     s.selectionNormalized = std::nullopt;
-    syncSelectionBoundsFromMask();
-    statusText = QStringLiteral("Quick Selection \u00B7 brush grow");
+    SelectionOps::syncSelectionBoundsFromMask(editor);
+    editor.statusText = QStringLiteral("Quick Selection \u00B7 brush grow");
 }
 
 // ---- Content-aware move -----------------------------------------------------
 
 void ImageEditorViewModel::contentAwareMoveSelection(double dxNorm, double dyNorm) {
     const std::optional<Image> source = currentSourceImage();
-    if (!source || !hasPixelSelection()) {
+    if (!source || !SelectionOps::hasPixelSelection(*this)) {
         statusText = QStringLiteral("Content-Aware Move \u2014 make a selection first");
         return;
     }
-    std::optional<Image> mask = selectionMaskCI(*source);
+    std::optional<Image> mask = SelectionOps::selectionMaskCI(*this, *source);
     if (!mask) mask = selection().selectionMaskCIImage().optional();
     if (!mask) {
         statusText = QStringLiteral("Content-Aware Move \u2014 no selection mask");
@@ -128,57 +136,57 @@ void ImageEditorViewModel::contentAwareMoveSelection(double dxNorm, double dyNor
 
 // ---- Soft square brushes ----------------------------------------------------
 
-void ImageEditorViewModel::colorReplaceBrush(QPointF at) {
-    const std::optional<Image> source = currentSourceImage();
+void VisionOps::colorReplaceBrush(ImageEditorViewModel& editor, QPointF at) {
+    const std::optional<Image> source = editor.currentSourceImage();
     if (!source || !isUsablePoint(at)) return;
     const Rect e = source->extent();
     const QPointF p(at.x() + e.minX(), at.y() + e.minY());
-    const double r = std::max(brush().brushRadius(), 12.0);
-    const double blur = std::max(r * (1 - brush().brushHardness() / 100) * 0.35 + 0.5, 1.0);
-    const RGBAColor c = brush().paintColor();
+    const double r = std::max(editor.brush().brushRadius(), 12.0);
+    const double blur = std::max(r * (1 - editor.brush().brushHardness() / 100) * 0.35 + 0.5, 1.0);
+    const RGBAColor c = editor.brush().paintColor();
     const Image paint = Image::constantColor(Color(float(c.red), float(c.green), float(c.blue), 1)).cropped(e);
-    replaceWorkingImage(blendWithMask(paint, *source, softSquare(p, r, blur, e)).cropped(e),
-                        takeStrokeUndoStep(), dabRegion(p, r, blur, e));
-    statusText = QStringLiteral("Color Replacement");
+    editor.replaceWorkingImage(blendWithMask(paint, *source, softSquare(p, r, blur, e)).cropped(e),
+                        editor.takeStrokeUndoStep(), dabRegion(p, r, blur, e));
+    editor.statusText = QStringLiteral("Color Replacement");
 }
 
-void ImageEditorViewModel::removeToolBrush(QPointF at) {
-    const std::optional<Image> source = currentSourceImage();
+void VisionOps::removeToolBrush(ImageEditorViewModel& editor, QPointF at) {
+    const std::optional<Image> source = editor.currentSourceImage();
     if (!source || !isUsablePoint(at)) return;
     const Rect e = source->extent();
     const QPointF p(at.x() + e.minX(), at.y() + e.minY());
-    const double r = brush().brushRadius();
+    const double r = editor.brush().brushRadius();
     if (!std::isfinite(r)) return;
     const double blur = 0.4 * r;
     const Image patch = gaussianBlur(source->clampedToExtent(), std::max(0.35 * r, 4.0)).cropped(e);
-    replaceWorkingImage(blendWithMask(patch, *source, softSquare(p, r, blur, e)).cropped(e),
-                        takeStrokeUndoStep(), dabRegion(p, r, blur, e));
-    statusText = QStringLiteral("Remove tool");
+    editor.replaceWorkingImage(blendWithMask(patch, *source, softSquare(p, r, blur, e)).cropped(e),
+                        editor.takeStrokeUndoStep(), dabRegion(p, r, blur, e));
+    editor.statusText = QStringLiteral("Remove tool");
 }
 
-void ImageEditorViewModel::artHistoryBrush(QPointF at) {
-    const std::optional<Image> source = currentSourceImage();
+void VisionOps::artHistoryBrush(ImageEditorViewModel& editor, QPointF at) {
+    const std::optional<Image> source = editor.currentSourceImage();
     if (!source || !isUsablePoint(at)) return;
-    const std::optional<Image> history = historyBrushSourceImage();
+    const std::optional<Image> history = editor.historyBrushSourceImage();
     if (!history) return;
     const Rect e = source->extent();
     const QPointF p(at.x() + e.minX(), at.y() + e.minY());
-    const double r = brush().brushRadius();
+    const double r = editor.brush().brushRadius();
     if (!std::isfinite(r)) return;
-    const double blur = std::max(r * (1 - brush().brushHardness() / 100) * 0.45 + 1, 1.0);
+    const double blur = std::max(r * (1 - editor.brush().brushHardness() / 100) * 0.45 + 1, 1.0);
     Image painted = photoEffectProcess(gaussianBlur(history->clampedToExtent(), std::max(0.08 * r, 1.0))).cropped(e);
     const Rect he = painted.extent();
     if (!he.isEmpty())
         painted = painted.transformed(AffineTransform::translation(e.minX() - he.minX(), e.minY() - he.minY())).cropped(e);
-    replaceWorkingImage(blendWithMask(painted, *source, softSquare(p, r, blur, e)).cropped(e),
-                        takeStrokeUndoStep(), dabRegion(p, r, blur, e));
-    statusText = QStringLiteral("Art History Brush");
+    editor.replaceWorkingImage(blendWithMask(painted, *source, softSquare(p, r, blur, e)).cropped(e),
+                        editor.takeStrokeUndoStep(), dabRegion(p, r, blur, e));
+    editor.statusText = QStringLiteral("Art History Brush");
 }
 
 // ---- Dispatch ---------------------------------------------------------------
 
-bool ImageEditorViewModel::applyRetouchToolDab(QPointF at) {
-    const StudioTool tool = optionalBrushTool();
+bool VisionOps::applyRetouchToolDab(ImageEditorViewModel& editor, QPointF at) {
+    const StudioTool tool = editor.optionalBrushTool();
     switch (tool) {
     case StudioTool::eyedropper:
     case StudioTool::colorReplacement:
@@ -190,21 +198,21 @@ bool ImageEditorViewModel::applyRetouchToolDab(QPointF at) {
     default: return false;
     }
     // The adjustment masks and the active image layer take every dab first.
-    if (masks().filmMaskEnabled() || masks().colorMaskEnabled()) return false;
-    if (const auto& layerID = layers().activeImageLayerID.get()) {
-        const auto& list = layers().imageLayers.get();
+    if (editor.masks().filmMaskEnabled() || editor.masks().colorMaskEnabled()) return false;
+    if (const auto& layerID = editor.layers().activeImageLayerID.get()) {
+        const auto& list = editor.layers().imageLayers.get();
         if (std::any_of(list.begin(), list.end(), [&](const CanvasImageLayer& l) { return l.id == *layerID; }))
             return false;
     }
-    if (!currentSourceImage()) return true;
+    if (!editor.currentSourceImage()) return true;
     switch (tool) {
-    case StudioTool::eyedropper: samplePaintColor(at); break;
-    case StudioTool::colorReplacement: colorReplaceBrush(at); break;
+    case StudioTool::eyedropper: editor.samplePaintColor(at); break;
+    case StudioTool::colorReplacement: colorReplaceBrush(editor, at); break;
     case StudioTool::healingBrush:
-    case StudioTool::removeTool: removeToolBrush(at); break;
-    case StudioTool::quickSelection: paintQuickSelection(at); break;
-    case StudioTool::artHistory: artHistoryBrush(at); break;
-    case StudioTool::magicEraser: magicErase(at); break;
+    case StudioTool::removeTool: removeToolBrush(editor, at); break;
+    case StudioTool::quickSelection: paintQuickSelection(editor, at); break;
+    case StudioTool::artHistory: artHistoryBrush(editor, at); break;
+    case StudioTool::magicEraser: magicErase(editor, at); break;
     default: break;
     }
     return true;

@@ -1,8 +1,12 @@
 // Growing the photo until every layer lies on it.
 
 #include "app/editor/layers/LayerPlacement.h"
+#include "app/editor/layers/LayerOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/Filters.h"
+#include "app/editor/figures/FiguresPart.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/text/TextPart.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,12 +20,12 @@ double bandPixels(double v) { return std::max(0.0, std::ceil(v - 1e-7)); }
 
 }  // namespace
 
-bool ImageEditorViewModel::expandCanvasToFitLayers(bool quiet) {
-    return expandCanvasForMerge(quiet) == Expansion::grown;
+bool LayerOps::expandCanvasToFitLayers(ImageEditorViewModel& editor, bool quiet) {
+    return expandCanvasForMerge(editor, quiet) == Expansion::grown;
 }
 
-ImageEditorViewModel::Expansion ImageEditorViewModel::expandCanvasForMerge(bool quiet) {
-    const std::optional<imaging::Image> source = currentSourceImage();
+LayerOps::Expansion LayerOps::expandCanvasForMerge(ImageEditorViewModel& editor, bool quiet) {
+    const std::optional<imaging::Image> source = editor.currentSourceImage();
     if (!source) return Expansion::noPhoto;
     const imaging::Rect extent = source->extent();
     const double W = extent.width, H = extent.height;
@@ -34,21 +38,21 @@ ImageEditorViewModel::Expansion ImageEditorViewModel::expandCanvasForMerge(bool 
         minY = std::min(minY, y0);
         maxY = std::max(maxY, y1);
     };
-    for (const CanvasImageLayer& l : layers().imageLayers.get()) {
+    for (const CanvasImageLayer& l : editor.layers().imageLayers.get()) {
         // Half-extents in their own axis' fractions; rotation is not counted.
         const double hw = std::max(l.scaleX / 2, 0.05);
         const double hh = std::max(l.scaleY * W / H / 2, 0.05);
         include(l.positionX - hw, l.positionX + hw, l.positionY - hh, l.positionY + hh);
     }
-    const auto& texts = text().textLayers.get();
+    const auto& texts = editor.text().textLayers.get();
     for (const CanvasTextLayer& t : texts)
         include(t.positionX - 0.12, t.positionX + 0.12, t.positionY - 0.08, t.positionY + 0.08);
-    const auto& active = text().activeTextLayer.get();
+    const auto& active = editor.text().activeTextLayer.get();
     if (active && std::none_of(texts.begin(), texts.end(), [&](const CanvasTextLayer& t) { return t.id == active->id; }))
         include(active->positionX - 0.12, active->positionX + 0.12, active->positionY - 0.08, active->positionY + 0.08);
 
     if (minX >= -0.001 && minY >= -0.001 && maxX <= 1.001 && maxY <= 1.001) {
-        if (!quiet) statusText = QStringLiteral("Canvas already fits layers");
+        if (!quiet) editor.statusText = QStringLiteral("Canvas already fits layers");
         return Expansion::fits;
     }
     minX -= 0.02;
@@ -61,7 +65,7 @@ ImageEditorViewModel::Expansion ImageEditorViewModel::expandCanvasForMerge(bool 
     const double top = bandPixels(-minY * H), bottom = bandPixels((maxY - 1) * H);
     const double newW = left + W + right, newH = top + H + bottom;
     if (!std::isfinite(newW) || !std::isfinite(newH) || newW > kMaxSide || newH > kMaxSide) {
-        statusText = QStringLiteral("Canvas not expanded: it would be larger than 30000 pixels on a side");
+        editor.statusText = QStringLiteral("Canvas not expanded: it would be larger than 30000 pixels on a side");
         return Expansion::refused;
     }
     // The bounds as the whole-pixel canvas has them.
@@ -75,12 +79,12 @@ ImageEditorViewModel::Expansion ImageEditorViewModel::expandCanvasForMerge(bool 
     const imaging::Image grown = imaging::crop(imaging::sourceOverCompositing(placed, backdrop), canvas);
 
     const auto placement =
-        std::make_shared<const LayerPlacement>(LayerPlacement::capture(layers(), text(), figures()));
-    const bool hadWorking = workingCIImage->has_value();
-    replaceWorkingImage(grown, true);
-    if (hadWorking && !history_.imageUndoStack.empty()) history_.imageUndoStack.back().placement = placement;
+        std::make_shared<const LayerPlacement>(LayerPlacement::capture(editor.layers(), editor.text(), editor.figures()));
+    const bool hadWorking = editor.workingCIImage->has_value();
+    editor.replaceWorkingImage(grown, true);
+    if (hadWorking) editor.attachPlacementToLastImageStep(placement);
 
-    layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) {
+    editor.layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) {
         for (CanvasImageLayer& l : list) {
             l.positionX = (l.positionX - fromX) / nw;
             l.positionY = (l.positionY - fromY) / nh;
@@ -88,14 +92,14 @@ ImageEditorViewModel::Expansion ImageEditorViewModel::expandCanvasForMerge(bool 
             l.scaleY /= nw;  // both scales are fractions of the width
         }
     });
-    text().textLayers.mutate([&](std::vector<CanvasTextLayer>& list) {
+    editor.text().textLayers.mutate([&](std::vector<CanvasTextLayer>& list) {
         for (CanvasTextLayer& t : list) {
             t.positionX = (t.positionX - fromX) / nw;
             t.positionY = (t.positionY - fromY) / nh;
         }
     });
-    if (std::optional<CanvasTextLayer> a = text().activeTextLayer.get()) {
-        const auto& list = text().textLayers.get();
+    if (std::optional<CanvasTextLayer> a = editor.text().activeTextLayer.get()) {
+        const auto& list = editor.text().textLayers.get();
         const auto placed = std::find_if(list.begin(), list.end(), [&](const CanvasTextLayer& t) { return t.id == a->id; });
         if (placed != list.end()) {
             a->positionX = placed->positionX;
@@ -104,14 +108,14 @@ ImageEditorViewModel::Expansion ImageEditorViewModel::expandCanvasForMerge(bool 
             a->positionX = (a->positionX - fromX) / nw;
             a->positionY = (a->positionY - fromY) / nh;
         }
-        text().activeTextLayer = a;
+        editor.text().activeTextLayer = a;
     }
     // Figures keep their fractions of the content, like the layers.
-    figures().figureStrokes.mutate([&](std::vector<CanvasFigureStroke>& list) {
+    editor.figures().figureStrokes.mutate([&](std::vector<CanvasFigureStroke>& list) {
         for (CanvasFigureStroke& f : list)
             for (QPointF& p : f.points) p = QPointF((p.x() - fromX) / nw, (p.y() - fromY) / nh);
     });
 
-    if (!quiet) statusText = QStringLiteral("Canvas expanded to %1×%2").arg(qint64(newW)).arg(qint64(newH));
+    if (!quiet) editor.statusText = QStringLiteral("Canvas expanded to %1×%2").arg(qint64(newW)).arg(qint64(newH));
     return Expansion::grown;
 }

@@ -4,8 +4,12 @@
 
 #include "app/editor/selection/SelectionFillPainter.h"
 #include "app/editor/selection/SelectionMasks.h"
+#include "app/editor/selection/SelectionOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/Filters.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/selection/SelectionPart.h"
+#include "app/editor/tools/ToolsPart.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -33,22 +37,16 @@ QPainterPath shapePath(const QRectF& r, MarqueeSelectionShape shape) {
     return path;
 }
 
-}  // namespace
+enum class SelectionFillMode { deleteFill, solid, contentAware };
 
-void ImageEditorViewModel::deleteSelection() { fillSelection(SelectionFillMode::deleteFill); }
-
-void ImageEditorViewModel::fillSelectionSolid() { fillSelection(SelectionFillMode::solid); }
-
-void ImageEditorViewModel::contentAwareFillSelection() { fillSelection(SelectionFillMode::contentAware); }
-
-void ImageEditorViewModel::fillSelection(SelectionFillMode mode) {
+void fillSelection(ImageEditorViewModel& editor, SelectionFillMode mode) {
     namespace P = SelectionFillPainter;
     const QString noSelection = QStringLiteral("No selection to fill");
-    const std::optional<imaging::Image> source = currentSourceImage();
-    const std::optional<QRectF> r = selectionPixelRectTopLeft();
-    const QSizeF size = imagePixelSize();
+    const std::optional<imaging::Image> source = editor.currentSourceImage();
+    const std::optional<QRectF> r = SelectionOps::selectionPixelRectTopLeft(editor);
+    const QSizeF size = editor.imagePixelSize();
     if (!source || !r || !(size.width() > 1) || !(size.height() > 1) || !(r->width() > 1) || !(r->height() > 1)) {
-        statusText = noSelection;
+        editor.statusText = noSelection;
         return;
     }
     // The content-aware fill reads patches up to 1.36 selection sizes away,
@@ -59,10 +57,10 @@ void ImageEditorViewModel::fillSelection(SelectionFillMode mode) {
         const double my = 1.4 * r->height() + 16;
         reach = r->adjusted(-mx, -my, mx, my);
     }
-    const imaging::RenderContext& context = *processor.context();
+    const imaging::RenderContext& context = *editor.processor.context();
     P::Canvas canvas(*source, reach, context);
     if (!canvas.isValid()) {
-        statusText = noSelection;
+        editor.statusText = noSelection;
         return;
     }
     const QPointF origin = canvas.area().topLeft();
@@ -72,18 +70,18 @@ void ImageEditorViewModel::fillSelection(SelectionFillMode mode) {
     QColor fill;
     switch (mode) {
     case SelectionFillMode::deleteFill: fill = Qt::white; break;
-    case SelectionFillMode::solid: fill = qColor(brush().paintColor()); break;
+    case SelectionFillMode::solid: fill = qColor(editor.brush().paintColor()); break;
     case SelectionFillMode::contentAware: fill = P::sampleBackgroundColor(local, original); break;
     }
     {
         QPainter p(&canvas.bitmap());
         if (!p.isActive()) {
-            statusText = QStringLiteral("Fill selection failed");
+            editor.statusText = QStringLiteral("Fill selection failed");
             return;
         }
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        p.setClipPath(shapePath(local, selection().selectionShape()));
+        p.setClipPath(shapePath(local, editor.selection().selectionShape()));
         p.fillRect(local, fill);
         if (mode == SelectionFillMode::contentAware) {
             for (const P::NeighbourPatch& patch : P::neighbourPatches(*r, size)) {
@@ -107,55 +105,63 @@ void ImageEditorViewModel::fillSelection(SelectionFillMode mode) {
     const imaging::Rect area = canvas.imageRect(box);
     imaging::Image filled = imaging::crop(
         imaging::blendWithMask(canvas.image(box), *source, SelectionMasks::rectangle(area, e)), e);
-    if (selection().selectionMaskCIImage->has_value() || selection().selectionFeather() > 0.5) {
-        if (const std::optional<imaging::Image> mask = selectionMaskCI(*source))
+    if (editor.selection().selectionMaskCIImage->has_value() || editor.selection().selectionFeather() > 0.5) {
+        if (const std::optional<imaging::Image> mask = SelectionOps::selectionMaskCI(editor, *source))
             filled = imaging::crop(imaging::blendWithMask(filled, *source, *mask), e);
     }
-    replaceWorkingImage(filled, true, area);
+    editor.replaceWorkingImage(filled, true, area);
     switch (mode) {
-    case SelectionFillMode::deleteFill: statusText = QStringLiteral("Deleted selection"); break;
-    case SelectionFillMode::solid: statusText = QStringLiteral("Filled selection"); break;
+    case SelectionFillMode::deleteFill: editor.statusText = QStringLiteral("Deleted selection"); break;
+    case SelectionFillMode::solid: editor.statusText = QStringLiteral("Filled selection"); break;
     case SelectionFillMode::contentAware:
-        statusText = QStringLiteral("Content-aware fill (neighbor patch blend)");
+        editor.statusText = QStringLiteral("Content-aware fill (neighbor patch blend)");
         break;
     }
 }
 
-void ImageEditorViewModel::strokeSelection(double width) {
+}  // namespace
+
+void SelectionOps::deleteSelection(ImageEditorViewModel& editor) { fillSelection(editor, SelectionFillMode::deleteFill); }
+
+void SelectionOps::fillSelectionSolid(ImageEditorViewModel& editor) { fillSelection(editor, SelectionFillMode::solid); }
+
+void SelectionOps::contentAwareFillSelection(ImageEditorViewModel& editor) { fillSelection(editor, SelectionFillMode::contentAware); }
+
+void SelectionOps::strokeSelection(ImageEditorViewModel& editor, double width) {
     const QString noSelection = QStringLiteral("No selection to stroke");
-    const std::optional<imaging::Image> source = currentSourceImage();
-    const std::optional<QRectF> r = selectionPixelRectTopLeft();
-    const QSizeF size = imagePixelSize();
+    const std::optional<imaging::Image> source = editor.currentSourceImage();
+    const std::optional<QRectF> r = selectionPixelRectTopLeft(editor);
+    const QSizeF size = editor.imagePixelSize();
     if (!source || !r || !(size.width() > 1) || !(size.height() > 1) || !(r->width() > 1) || !(r->height() > 1)) {
-        statusText = noSelection;
+        editor.statusText = noSelection;
         return;
     }
     const double lineWidth = std::isfinite(width) ? std::max(width, 1.0) : 1.0;
     const double half = lineWidth / 2 + 2;
-    SelectionFillPainter::Canvas canvas(*source, r->adjusted(-half, -half, half, half), *processor.context());
+    SelectionFillPainter::Canvas canvas(*source, r->adjusted(-half, -half, half, half), *editor.processor.context());
     if (!canvas.isValid()) {
-        statusText = noSelection;
+        editor.statusText = noSelection;
         return;
     }
     const QRectF local = r->translated(-QPointF(canvas.area().topLeft()));
     {
         QPainter p(&canvas.bitmap());
         if (!p.isActive()) {
-            statusText = QStringLiteral("Stroke selection failed");
+            editor.statusText = QStringLiteral("Stroke selection failed");
             return;
         }
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(qColor(brush().paintColor()), lineWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-        p.drawPath(shapePath(local, selection().selectionShape()));
+        p.setPen(QPen(qColor(editor.brush().paintColor()), lineWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        p.drawPath(shapePath(local, editor.selection().selectionShape()));
     }
     const imaging::Rect e = source->extent();
     const imaging::Rect area = canvas.imageRect(canvas.area());
-    replaceWorkingImage(imaging::crop(imaging::blendWithMask(canvas.image(canvas.area()), *source,
+    editor.replaceWorkingImage(imaging::crop(imaging::blendWithMask(canvas.image(canvas.area()), *source,
                                                              SelectionMasks::rectangle(area, e)),
                                       e),
                         true, area);
-    statusText = QStringLiteral("Stroke selection");
+    editor.statusText = QStringLiteral("Stroke selection");
 }
 
 void ImageEditorViewModel::applyGradientFill(QPointF from, QPointF to, GradientFillStyle style) {
@@ -178,7 +184,7 @@ void ImageEditorViewModel::applyGradientFill(QPointF from, QPointF to, GradientF
     if (gradient.isEmpty()) return;
 
     imaging::Image result;
-    if (const std::optional<imaging::Image> mask = selectionMaskCI(*source)) {
+    if (const std::optional<imaging::Image> mask = SelectionOps::selectionMaskCI(*this, *source)) {
         result = imaging::crop(imaging::blendWithMask(gradient, *source, *mask), e);
     } else {
         const double strength = brush().brushStrength();

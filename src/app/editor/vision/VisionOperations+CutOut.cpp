@@ -1,10 +1,13 @@
 // The editor's cut-outs: magic cut-out, copy to the buffer, flood cut-out,
 // background removal, the painted-mask cut-out and the paste.
+#include "app/editor/vision/VisionOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 
 #include "app/editor/vision/VisionBitmaps.h"
 #include "platform/imaging/Filters.h"
 #include "platform/imaging/TiledImage.h"
+#include "app/editor/vision/CutOutManager.h"
+#include "app/editor/vision/VisionPart.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -14,9 +17,10 @@
 
 namespace {
 const QString kOpenFirst = QStringLiteral("Open an image first");
-}
 
-struct ImageEditorViewModel::CutOutJob {
+// A cut-out job: rendered, masked and materialised on a worker, installed
+// while the photo is unchanged.
+struct CutOutJob {
     // Detection on the photo's bitmap (long edge at most 4096); the mask it
     // gives is applied to the full-size source, so the photo keeps its size.
     std::function<imaging::Image(const CutOutManager&, const QImage& bitmap, const imaging::Image& source)> make;
@@ -28,29 +32,29 @@ struct ImageEditorViewModel::CutOutJob {
     std::function<void()> whenDone;
 };
 
-void ImageEditorViewModel::startCutOutJob(std::shared_ptr<const CutOutJob> job) {
+void startCutOutJob(ImageEditorViewModel& editor, std::shared_ptr<const CutOutJob> job) {
     const auto finish = [job] {
         if (job->whenDone) job->whenDone();
     };
-    VisionPart& v = vision();
+    VisionPart& v = editor.vision();
     if (v.isCutOutRunning()) {
-        statusText = QStringLiteral("A cut-out is already running");
+        editor.statusText = QStringLiteral("A cut-out is already running");
         finish();
         return;
     }
-    const std::optional<imaging::Image> source = currentSourceImage();
+    const std::optional<imaging::Image> source = editor.currentSourceImage();
     if (!source) {
-        statusText = kOpenFirst;
+        editor.statusText = kOpenFirst;
         finish();
         return;
     }
     const quint64 serial = ++v.cutOutJob;
-    const WorkToken token = currentWorkToken();
+    const ImageEditorViewModel::WorkToken token = editor.currentWorkToken();
     v.isCutOutRunning = true;
-    if (job->showsProcessing) isProcessing = true;
-    if (!job->busyStatus.isEmpty()) statusText = job->busyStatus;
+    if (job->showsProcessing) editor.isProcessing = true;
+    if (!job->busyStatus.isEmpty()) editor.statusText = job->busyStatus;
 
-    startWork([this, job, source = ImageProcessingManager::boundedImage(*source), processor = processor,
+    editor.startWork([&editor, job, source = ImageProcessingManager::boundedImage(*source), processor = editor.processor,
                cutOut = v.cutOut, serial, token]() -> WorkExecutor::Delivery {
         std::optional<imaging::TiledImage> tiles;
         QString failure;
@@ -66,34 +70,36 @@ void ImageEditorViewModel::startCutOutJob(std::shared_ptr<const CutOutJob> job) 
                 failure = QString::fromStdString(e.what());
             }
         }
-        return [this, job, tiles = std::move(tiles), failure, serial, token] {
-            VisionPart& v = vision();
+        return [&editor, job, tiles = std::move(tiles), failure, serial, token] {
+            VisionPart& v = editor.vision();
             if (serial == v.cutOutJob) {
                 v.isCutOutRunning = false;
-                isProcessing = previewInFlight_;
+                editor.isProcessing = editor.isRenderingPreview();
             }
-            if (!isUnchanged(token)) {
-                statusText = job->droppedStatus;
+            if (!editor.isUnchanged(token)) {
+                editor.statusText = job->droppedStatus;
             } else if (!tiles) {
-                statusText = failure;
+                editor.statusText = failure;
             } else {
                 v.lastCutOutImage = tiles->image();
                 if (job->commits) {
-                    commitTiles(*tiles, true);
-                    resetAdjustmentsAfterCommit();
+                    editor.commitTiles(*tiles, true);
+                    editor.resetAdjustmentsAfterCommit();
                 }
-                statusText = job->successStatus;
+                editor.statusText = job->successStatus;
             }
             if (job->whenDone) job->whenDone();
         };
     });
 }
 
-void ImageEditorViewModel::runCutOutAI(std::function<void()> whenDone) {
-    runMagicCutOut(CutOutManager::kCascadeTolerance, std::move(whenDone));
+}  // namespace
+
+void VisionOps::runCutOutAI(ImageEditorViewModel& editor, std::function<void()> whenDone) {
+    runMagicCutOut(editor, CutOutManager::kCascadeTolerance, std::move(whenDone));
 }
 
-void ImageEditorViewModel::runMagicCutOut(int tolerance, std::function<void()> whenDone) {
+void VisionOps::runMagicCutOut(ImageEditorViewModel& editor, int tolerance, std::function<void()> whenDone) {
     auto job = std::make_shared<CutOutJob>();
     job->make = [tolerance](const CutOutManager& c, const QImage& bitmap, const imaging::Image& source) {
         return CutOutManager::applyMask(c.magicEraseMask(bitmap, tolerance), source);
@@ -102,10 +108,10 @@ void ImageEditorViewModel::runMagicCutOut(int tolerance, std::function<void()> w
     job->successStatus = QStringLiteral("Cut Out ready \u2014 Paste onto Photo or Export PNG");
     job->droppedStatus = QStringLiteral("Cut Out dropped \u2014 the photo changed meanwhile");
     job->whenDone = std::move(whenDone);
-    startCutOutJob(job);
+    startCutOutJob(editor, job);
 }
 
-void ImageEditorViewModel::copyCutOutToBuffer(std::function<void()> whenDone) {
+void VisionOps::copyCutOutToBuffer(ImageEditorViewModel& editor, std::function<void()> whenDone) {
     auto job = std::make_shared<CutOutJob>();
     job->make = [](const CutOutManager& c, const QImage& bitmap, const imaging::Image& source) {
         return CutOutManager::applyMask(c.subjectMask(bitmap), source);
@@ -114,10 +120,10 @@ void ImageEditorViewModel::copyCutOutToBuffer(std::function<void()> whenDone) {
     job->droppedStatus = QStringLiteral("Cutout copy dropped \u2014 the photo changed meanwhile");
     job->commits = false;
     job->whenDone = std::move(whenDone);
-    startCutOutJob(job);
+    startCutOutJob(editor, job);
 }
 
-void ImageEditorViewModel::runFloodCutOut(QPointF atNormalized, int tolerance, std::function<void()> whenDone) {
+void VisionOps::runFloodCutOut(ImageEditorViewModel& editor, QPointF atNormalized, int tolerance, std::function<void()> whenDone) {
     auto job = std::make_shared<CutOutJob>();
     job->make = [atNormalized, tolerance](const CutOutManager& c, const QImage& bitmap, const imaging::Image& source) {
         return CutOutManager::applyMask(c.floodEraseMask(bitmap, atNormalized, tolerance), source);
@@ -126,11 +132,11 @@ void ImageEditorViewModel::runFloodCutOut(QPointF atNormalized, int tolerance, s
     job->droppedStatus = QStringLiteral("Flood erase dropped \u2014 the photo changed meanwhile");
     job->showsProcessing = false;
     job->whenDone = std::move(whenDone);
-    startCutOutJob(job);
+    startCutOutJob(editor, job);
 }
 
-void ImageEditorViewModel::runRemoveBackground(std::function<void()> whenDone) {
-    const VisionPart& v = vision();
+void VisionOps::runRemoveBackground(ImageEditorViewModel& editor, std::function<void()> whenDone) {
+    const VisionPart& v = editor.vision();
     // Both settings are read now; changing them meanwhile affects only the next removal.
     const bool solid = v.removeBackgroundUseSolidFill();
     const CutOutManager::BackgroundFill fill = solid
@@ -146,19 +152,19 @@ void ImageEditorViewModel::runRemoveBackground(std::function<void()> whenDone) {
                                : QStringLiteral("Background removed (transparent) \u2014 Export PNG");
     job->droppedStatus = QStringLiteral("Background removal dropped \u2014 the photo changed meanwhile");
     job->whenDone = std::move(whenDone);
-    startCutOutJob(job);
+    startCutOutJob(editor, job);
 }
 
-void ImageEditorViewModel::applyCutOutPaintMask(const std::vector<std::vector<QPointF>>& strokes,
+void VisionOps::applyCutOutPaintMask(ImageEditorViewModel& editor, const std::vector<std::vector<QPointF>>& strokes,
                                                 double brushRadiusNorm) {
-    const std::optional<imaging::Image> source = currentSourceImage();
+    const std::optional<imaging::Image> source = editor.currentSourceImage();
     if (!source) {
-        statusText = kOpenFirst;
+        editor.statusText = kOpenFirst;
         return;
     }
     const bool painted = std::any_of(strokes.begin(), strokes.end(), [](const auto& s) { return !s.empty(); });
     if (!painted) {
-        statusText = QStringLiteral("Paint a mask first");
+        editor.statusText = QStringLiteral("Paint a mask first");
         return;
     }
     const imaging::Rect e = source->extent();
@@ -191,18 +197,18 @@ void ImageEditorViewModel::applyCutOutPaintMask(const std::vector<std::vector<QP
             p.setBrush(Qt::white);
         }
     }
-    const imaging::Image cut = vision().cutOut.applyUserMask(VisionBitmaps::maskFromGrey(mask), *source);
-    vision().lastCutOutImage = cut;
-    replaceWorkingImage(cut, true);
-    resetAdjustmentsAfterCommit();
-    statusText = QStringLiteral("Mask cut applied");
+    const imaging::Image cut = editor.vision().cutOut.applyUserMask(VisionBitmaps::maskFromGrey(mask), *source);
+    editor.vision().lastCutOutImage = cut;
+    editor.replaceWorkingImage(cut, true);
+    editor.resetAdjustmentsAfterCommit();
+    editor.statusText = QStringLiteral("Mask cut applied");
 }
 
-void ImageEditorViewModel::pasteCutOutOntoCurrent(QPointF at, double scale) {
-    const std::optional<imaging::Image> base = currentSourceImage();
-    const OptionalImage cut = vision().lastCutOutImage();
+void VisionOps::pasteCutOutOntoCurrent(ImageEditorViewModel& editor, QPointF at, double scale) {
+    const std::optional<imaging::Image> base = editor.currentSourceImage();
+    const OptionalImage cut = editor.vision().lastCutOutImage();
     if (!base || !cut) {
-        statusText = QStringLiteral("Run Cut Out AI first, then paste");
+        editor.statusText = QStringLiteral("Run Cut Out AI first, then paste");
         return;
     }
     const imaging::Rect be = base->extent();
@@ -210,7 +216,7 @@ void ImageEditorViewModel::pasteCutOutOntoCurrent(QPointF at, double scale) {
     const double cutWidth = ce.width <= 1 ? 1 : ce.width;
     const double f = scale * be.width / cutWidth;
     if (!std::isfinite(f) || !(f > 0) || !std::isfinite(at.x()) || !std::isfinite(at.y())) {
-        statusText = QStringLiteral("Paste not applied \u2014 scale or position out of range");
+        editor.statusText = QStringLiteral("Paste not applied \u2014 scale or position out of range");
         return;
     }
     const imaging::Image scaled = cut->transformed(imaging::AffineTransform::scale(f, f));
@@ -221,9 +227,9 @@ void ImageEditorViewModel::pasteCutOutOntoCurrent(QPointF at, double scale) {
     const imaging::Image result = placed.composited(*base);
     const imaging::Rect re = result.extent();
     if (!re.isFinite() || re.width > ImageProcessingManager::maxSide || re.height > ImageProcessingManager::maxSide) {
-        statusText = QStringLiteral("Paste not applied \u2014 the photo would be over 30000 pixels on a side");
+        editor.statusText = QStringLiteral("Paste not applied \u2014 the photo would be over 30000 pixels on a side");
         return;
     }
-    replaceWorkingImage(result, true);
-    statusText = QStringLiteral("Cutout pasted onto photo");
+    editor.replaceWorkingImage(result, true);
+    editor.statusText = QStringLiteral("Cutout pasted onto photo");
 }

@@ -1,10 +1,12 @@
 // The effects that combine the photo with something else: the text mask and
 // the picture laid over the middle of the photo.
+#include "app/editor/vision/VisionOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 
 #include "app/editor/output/FileHandlingManager.h"
 #include "app/editor/session/RAWImportManager.h"
 #include "platform/imaging/Filters.h"
+#include "app/editor/text/TextPart.h"
 
 #include <QFileInfo>
 
@@ -12,9 +14,9 @@
 
 using namespace imaging;
 
-Image ImageEditorViewModel::applyTextMask(const Image& image) const {
+Image VisionOps::applyTextMask(const ImageEditorViewModel& editor, const Image& image) {
     const Rect e = image.extent();
-    TextOverlaySettings letters = text().textOverlay();
+    TextOverlaySettings letters = editor.text().textOverlay();
     if (letters.text.trimmed().isEmpty()) letters.text = QStringLiteral("MASK");
     letters.fontSize = std::max(letters.fontSize, 128.0);
     letters.color.red = letters.color.green = letters.color.blue = 1;
@@ -23,28 +25,28 @@ Image ImageEditorViewModel::applyTextMask(const Image& image) const {
     letters.outline = false;
     letters.dropShadow = false;
     const Image card = Image::constantColor(Color::black()).cropped(e);
-    const Image mask = frameText.applyText(letters, card);
+    const Image mask = editor.frameText.applyText(letters, card);
     const Image clear = Image::constantColor(Color::clear()).cropped(e);
     const Image out = blendWithMask(image, clear, mask).cropped(e);
     return out.isEmpty() ? image : out;
 }
 
-void ImageEditorViewModel::replaceCenterWithPickedImage() {
-    if (!currentSourceImage()) return;
+void VisionOps::replaceCenterWithPickedImage(ImageEditorViewModel& editor) {
+    if (!editor.currentSourceImage()) return;
     const QList<QUrl> picked = FileHandlingManager::presentOpenPanel(false);
     if (picked.isEmpty()) {
-        statusText = QStringLiteral("Replace Image cancelled");
+        editor.statusText = QStringLiteral("Replace Image cancelled");
         return;
     }
-    replaceCenterWithImageFile(picked.front());
+    replaceCenterWithImageFile(editor, picked.front());
 }
 
-void ImageEditorViewModel::replaceCenterWithImageFile(const QUrl& file) {
-    const std::optional<Image> source = currentSourceImage();
+void VisionOps::replaceCenterWithImageFile(ImageEditorViewModel& editor, const QUrl& file) {
+    const std::optional<Image> source = editor.currentSourceImage();
     if (!source) return;
     const std::optional<Image> picture = RAWImportManager().loadImage(file);
     if (!picture || picture->isEmpty()) {
-        statusText = QStringLiteral("Replace Image cancelled");
+        editor.statusText = QStringLiteral("Replace Image cancelled");
         return;
     }
     const Rect e = source->extent();
@@ -59,9 +61,9 @@ void ImageEditorViewModel::replaceCenterWithImageFile(const QUrl& file) {
     const Rect re = result.extent();
     if (!re.isFinite() || std::round(re.width) > ImageProcessingManager::maxSide ||
         std::round(re.height) > ImageProcessingManager::maxSide) {
-        statusText = QStringLiteral("Replace Image not applied \u2014 the photo would be over 30000 pixels on a side");
+        editor.statusText = QStringLiteral("Replace Image not applied \u2014 the photo would be over 30000 pixels on a side");
         return;
     }
-    replaceWorkingImage(result, true);
-    statusText = QStringLiteral("Replaced center with ") + QFileInfo(file.toLocalFile()).fileName();
+    editor.replaceWorkingImage(result, true);
+    editor.statusText = QStringLiteral("Replaced center with ") + QFileInfo(file.toLocalFile()).fileName();
 }
