@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/editor/brush/BrushStrokeRules.h"
+#include "app/editor/tools/ToolRegistry.h"
 
 // The canvas's entry points into painting: one stroke is one undo step, taken
 // by the first dab that changes pixels, so strokes that paint only masks or
@@ -53,7 +54,6 @@ void ImageEditorViewModel::beginBrushStroke() {
 }
 
 void ImageEditorViewModel::applyBrush(QPointF at) {
-    using BrushStrokeRules::DabTarget;
     if (masks().filmMaskEnabled() || masks().colorMaskEnabled()) {
         paintAdjustmentMask(at);
         return;
@@ -67,15 +67,14 @@ void ImageEditorViewModel::applyBrush(QPointF at) {
     if (!source) return;
     const imaging::Rect e = source->extent();
     const StudioTool tool = optionalBrushTool();
-    switch (BrushStrokeRules::targetOf(tool)) {
-    case DabTarget::none: return;
-    case DabTarget::ownOperation:
-        // The smart retouch tools act through the editor's own operations.
-        if (!applyRetouchToolDab(at)) statusText = title(tool) + QStringLiteral(" is not available yet");
+    const ToolDescriptor* descriptor = ToolRegistry::shared().find(tool);
+    const ToolDab dab = descriptor ? descriptor->dab : ToolDab{};
+    switch (dab.target) {
+    case ToolDab::Target::none: return;
+    case ToolDab::Target::operation:
+        if (dab.operation) dab.operation(*this, at);
         return;
-    case DabTarget::quickMask:
-    case DabTarget::magicWand: applySelectionToolDab(at); return;
-    case DabTarget::engine: engineDab(*source, QPointF(at.x() + e.minX(), at.y() + e.minY()), tool); return;
+    case ToolDab::Target::engine: engineDab(*source, QPointF(at.x() + e.minX(), at.y() + e.minY()), tool); return;
     }
 }
 

@@ -1,9 +1,20 @@
 // Pencil, brushes, fills, erasers and the eyedropper.
+#include "app/editor/brush/BrushDabKernels.h"
 #include "app/editor/tools/ToolFamilies.h"
 #include "app/editor/tools/ToolOptionPanels.h"
 #include "app/editor/tools/ToolRegistry.h"
 
 namespace ToolFamilies {
+
+namespace {
+
+namespace K = BrushDabKernels;
+
+BrushDabResult adjustColorDab(const BrushDabInput& d) {
+    return d.engine.adjustColor(d.image, d.at, d.r, d.h, d.s, d.settings.adjustMode);
+}
+
+}  // namespace
 
 void registerDrawingTools(ToolRegistry& r) {
     using T = StudioTool;
@@ -15,6 +26,7 @@ void registerDrawingTools(ToolRegistry& r) {
     r.add({.tool = T::draw,
            .brush = B::draw,
            .presets = {P::setHardness(100)},
+           .dab = ToolDab::engine(K::draw),
            .optionsPanel = makeDrawToolPanel,
            .settingsPart = ToolSettings::brush});
     r.add({.tool = T::paint,
@@ -22,14 +34,17 @@ void registerDrawingTools(ToolRegistry& r) {
            .helpKeywords = {"paint"},
            .help = "Paint draws color strokes on the photo. Adjust tip, size, hardness, and opacity on the right. "
                    "Use Brush\u2212 to erase paint. Show Mask (S) outlines the brush tip.",
+           .dab = ToolDab::engine(K::paint),
            .optionsPanel = makePaintToolPanel,
            .settingsPart = ToolSettings::brush});
     r.add({.tool = T::mixerBrush,
            .brush = B::paint,
+           .dab = ToolDab::engine(K::mixerBrush),
            .optionsPanel = makeMixerBrushToolPanel,
            .settingsPart = ToolSettings::brush});
     r.add({.tool = T::scatter,
            .brush = B::scatter,
+           .dab = ToolDab::engine(K::scatter),
            .optionsPanel = makeScatterToolPanel,
            .settingsPart = ToolSettings::brush});
     r.add({.tool = T::paintBucket,
@@ -37,12 +52,14 @@ void registerDrawingTools(ToolRegistry& r) {
            .presets = {P::raiseRadius(24)},
            .helpKeywords = {"paint bucket"},
            .help = "Paint Bucket flood-fills a contiguous region near the click with the current color and tolerance.",
+           .dab = ToolDab::engine(K::paintBucket),
            .optionsPanel = makePaintBucketToolPanel,
            .settingsPart = ToolSettings::brush});
     r.add({.tool = T::colorReplacement,
            .brush = B::paint,
            .presets = {P::raiseRadius(32), P::raiseStrength(85)},
            .status = S::fixed("Color Replacement \u2014 paint with current color"),
+           .dab = ToolDab::own(ToolDabs::retouch),
            .optionsPanel = makeColorReplacementToolPanel,
            .settingsPart = ToolSettings::brush});
     r.add({.tool = T::eraser,
@@ -50,29 +67,34 @@ void registerDrawingTools(ToolRegistry& r) {
            .helpKeywords = {"eraser"},
            .help = "Eraser restores toward the original / clears painted pixels depending on mode. Useful after "
                    "overpainting.",
+           .dab = ToolDab::engine(K::eraser),
            .optionsPanel = makeEraserToolPanel,
            .settingsPart = ToolSettings::brush});
     r.add({.tool = T::magicEraser,
            .brush = B::eraser,
            .presets = {P::raiseRadius(28)},
            .status = S::fixed("Magic Eraser \u2014 click to erase similar colors"),
+           .dab = ToolDab::own(ToolDabs::retouch),
            .optionsPanel = makeMagicEraserToolPanel,
            .settingsPart = ToolSettings::brush});
     r.add({.tool = T::adjustColor,
            .brush = B::paint,
            .helpKeywords = {"adjust color"},
            .help = "Adjust Color brightens, darkens, or shifts color under the brush without a global filter.",
+           .dab = ToolDab::engine(&adjustColorDab),
            .optionsPanel = makeAdjustColorToolPanel,
            .settingsPart = ToolSettings::brush});
     r.add({.tool = T::eyedropper,
            .brush = B::paint,
            .status = S::fixed("Eyedropper \u2014 click the photo to sample paint color"),
+           .dab = ToolDab::own(ToolDabs::retouch),
            .gesture = D::eyedropper,
            .optionsPanel = makeEyedropperToolPanel,
            .settingsPart = ToolSettings::brush});
     r.add({.tool = T::gradientFill,
            .brush = B::paint,
            .status = S::fixed("Gradient Fill \u2014 drag on photo (selection or full image)"),
+           .dab = ToolDab::engine(K::gradientFill),
            .gesture = D::gradientFill,
            .optionsPanel = makeGradientFillToolPanel,
            .settingsPart = ToolSettings::tools});

@@ -57,6 +57,14 @@ void ToolDescriptor::applySelection(ImageEditorViewModel& e) const {
     if (afterSelect) afterSelect(e);
 }
 
+namespace ToolDabs {
+void retouch(ImageEditorViewModel& editor, QPointF at) {
+    if (!editor.applyRetouchToolDab(at))
+        editor.statusText = ::title(editor.optionalBrushTool()) + QStringLiteral(" is not available yet");
+}
+void selection(ImageEditorViewModel& editor, QPointF at) { editor.applySelectionToolDab(at); }
+}  // namespace ToolDabs
+
 namespace ToolSettings {
 EditorPart* brush(ImageEditorViewModel& editor) { return &editor.brush(); }
 EditorPart* selection(ImageEditorViewModel& editor) { return &editor.selection(); }

@@ -7,12 +7,15 @@
 #include "app/core/AppModule.h"
 #include "app/editor/canvas/CanvasGestureRouter.h"
 
+#include <QPointF>
 #include <QString>
 
 #include <functional>
 #include <vector>
 
 class EditorScreen;
+struct BrushDabInput;
+struct BrushDabResult;
 class EditorPart;
 class ImageEditorViewModel;
 class QWidget;
@@ -53,6 +56,30 @@ struct ToolStatusLine {
     static constexpr ToolStatusLine setByAfterSelect() { return {Kind::setByAfterSelect, nullptr, nullptr}; }
 };
 
+// The brush engine's routine for one dab of a tool.
+using BrushDabKernel = BrushDabResult (*)(const BrushDabInput&);
+
+// What one brush sample of the tool does where neither an adjustment mask
+// nor an image layer takes it.
+struct ToolDab {
+    enum class Target : unsigned char {
+        none,       // the tool acts through its own canvas gesture
+        operation,  // the editor's own operation for the tool
+        engine,     // a brush engine dab on the working image
+    };
+    Target target = Target::engine;
+    // The engine's routine for the tool (brush− asks for the eraser's);
+    // null leaves the image as it is.
+    BrushDabKernel kernel = nullptr;
+    void (*operation)(ImageEditorViewModel& editor, QPointF at) = nullptr;
+
+    static constexpr ToolDab engine(BrushDabKernel k) { return {Target::engine, k, nullptr}; }
+    static constexpr ToolDab own(void (*op)(ImageEditorViewModel&, QPointF), BrushDabKernel k = nullptr) {
+        return {Target::operation, k, op};
+    }
+    static constexpr ToolDab none() { return {Target::none, nullptr, nullptr}; }
+};
+
 // Makes the tool's options panel; empty while the tool has none of its own.
 using ToolOptionsPanelFactory = std::function<QWidget*(EditorScreen& app, QWidget* parent)>;
 
@@ -71,6 +98,9 @@ struct ToolDescriptor {
     std::vector<const char*> helpKeywords{};
     const char* help = nullptr;
 
+    // --- painting: one dab of the tool
+    ToolDab dab{};
+
     // --- the canvas: the drag the photo carries while the tool is in force
     CanvasGestureRouter::Drag gesture = CanvasGestureRouter::Drag::brush;
 
@@ -85,6 +115,14 @@ struct ToolDescriptor {
     // Prepares the editor for the tool: brush, mode, presets, effect and status line.
     void applySelection(ImageEditorViewModel& editor) const;
 };
+
+// Dab operations several families share.
+namespace ToolDabs {
+// The smart retouch tools' own operations; says so when the tool has none yet.
+void retouch(ImageEditorViewModel& editor, QPointF at);
+// The quick mask and the magic wand paint or pick the selection.
+void selection(ImageEditorViewModel& editor, QPointF at);
+}  // namespace ToolDabs
 
 // The editor parts tools keep their settings in, for ToolDescriptor::settingsPart.
 namespace ToolSettings {
