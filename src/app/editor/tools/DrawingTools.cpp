@@ -1,8 +1,13 @@
 // Pencil, brushes, fills, erasers and the eyedropper.
 #include "app/editor/brush/BrushDabKernels.h"
 #include "app/editor/tools/ToolFamilies.h"
+#include "app/editor/tools/ToolGestures.h"
 #include "app/editor/tools/ToolOptionPanels.h"
 #include "app/editor/tools/ToolRegistry.h"
+
+#include "app/editor/canvas/CanvasEditorBridge.h"
+#include "app/editor/canvas/CanvasOverlay.h"
+#include "app/editor/session/ImageEditorViewModel.h"
 
 namespace ToolFamilies {
 
@@ -16,12 +21,99 @@ BrushDabResult adjustColorDab(const BrushDabInput& d) {
 
 }  // namespace
 
+}  // namespace ToolFamilies
+
+namespace ToolGestures {
+namespace {
+
+ImageEditorViewModel* editorOf(const CanvasContext& ctx) { return ctx.editor ? ctx.editor->editor() : nullptr; }
+
+class EyedropperDrag final : public CanvasDragHandler {
+public:
+    explicit EyedropperDrag(void (*sample)(const CanvasContext&, QPointF)) : sample_(sample) {}
+    void ended(const CanvasDragEvent& e, const CanvasContext& ctx) override {
+        if (!ctx.editor) return;
+        if (const auto px = ctx.geometry.imagePoint(e.location)) sample_(ctx, *px);
+    }
+
+private:
+    void (*sample_)(const CanvasContext&, QPointF);
+};
+
+class GradientFillDrag final : public CanvasDragHandler {
+public:
+    explicit GradientFillDrag(GradientOps ops) : ops_(ops) {}
+    void changed(const CanvasDragEvent& e, const CanvasContext& ctx) override {
+        if (!ctx.editor) return;
+        const auto s = ctx.geometry.imagePoint(e.start);
+        const auto t = ctx.geometry.imagePoint(e.location);
+        if (!s || !t) return;
+        ops_.setDrag(ctx, s, t);
+    }
+    void ended(const CanvasDragEvent& e, const CanvasContext& ctx) override {
+        if (!ctx.editor) return;
+        std::optional<QPointF> s = ops_.dragStart(ctx);
+        if (!s) s = ctx.geometry.imagePoint(e.start);
+        const auto t = ctx.geometry.imagePoint(e.location);
+        if (s && t) {
+            ops_.fill(ctx, *s, *t);
+        } else {
+            ops_.setDrag(ctx, std::nullopt, std::nullopt);
+        }
+    }
+    void cancelled(const CanvasContext& ctx) override {
+        if (ctx.editor) ops_.setDrag(ctx, std::nullopt, std::nullopt);
+    }
+
+private:
+    GradientOps ops_;
+};
+
+}  // namespace
+
+ToolGesture eyedropper(void (*sample)(const CanvasContext& ctx, QPointF at)) {
+    return {[sample](ImageCanvasView&) { return std::make_unique<EyedropperDrag>(sample); }, 0, false};
+}
+
+const ToolGesture& eyedropper() {
+    static const ToolGesture gesture = eyedropper([](const CanvasContext& ctx, QPointF at) {
+        if (ImageEditorViewModel* e = editorOf(ctx)) e->samplePaintColor(at);
+    });
+    return gesture;
+}
+
+ToolGesture gradientFill(GradientOps ops) {
+    return {[ops](ImageCanvasView&) { return std::make_unique<GradientFillDrag>(ops); }, 2, true};
+}
+
+const ToolGesture& gradientFill() {
+    static const ToolGesture gesture = gradientFill(GradientOps{
+        [](const CanvasContext& ctx, std::optional<QPointF> start, std::optional<QPointF> end) {
+            if (ImageEditorViewModel* e = editorOf(ctx)) {
+                e->tools().gradientDragStartPixel = start;
+                e->tools().gradientDragEndPixel = end;
+            }
+        },
+        [](const CanvasContext& ctx) -> std::optional<QPointF> {
+            ImageEditorViewModel* e = editorOf(ctx);
+            return e ? e->tools().gradientDragStartPixel() : std::nullopt;
+        },
+        [](const CanvasContext& ctx, QPointF from, QPointF to) {
+            if (ImageEditorViewModel* e = editorOf(ctx)) e->applyGradientFill(from, to, e->tools().gradientFillStyle());
+        },
+    });
+    return gesture;
+}
+
+}  // namespace ToolGestures
+
+namespace ToolFamilies {
+
 void registerDrawingTools(ToolRegistry& r) {
     using T = StudioTool;
     using B = EditorBrushTool;
     using P = BrushPreset;
     using S = ToolStatusLine;
-    using D = CanvasGestureRouter::Drag;
 
     r.add({.tool = T::draw,
            .brush = B::draw,
@@ -88,14 +180,14 @@ void registerDrawingTools(ToolRegistry& r) {
            .brush = B::paint,
            .status = S::fixed("Eyedropper \u2014 click the photo to sample paint color"),
            .dab = ToolDab::own(ToolDabs::retouch),
-           .gesture = D::eyedropper,
+           .gesture = &ToolGestures::eyedropper(),
            .optionsPanel = makeEyedropperToolPanel,
            .settingsPart = ToolSettings::brush});
     r.add({.tool = T::gradientFill,
            .brush = B::paint,
            .status = S::fixed("Gradient Fill \u2014 drag on photo (selection or full image)"),
            .dab = ToolDab::engine(K::gradientFill),
-           .gesture = D::gradientFill,
+           .gesture = &ToolGestures::gradientFill(),
            .optionsPanel = makeGradientFillToolPanel,
            .settingsPart = ToolSettings::tools});
 }

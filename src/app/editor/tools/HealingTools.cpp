@@ -1,9 +1,12 @@
 // Healing, removing, cloning and patching: the tools that fill from elsewhere in the photo.
 #include "app/editor/brush/BrushDabKernels.h"
 #include "app/editor/tools/ToolFamilies.h"
+#include "app/editor/tools/ToolGestures.h"
 #include "app/editor/tools/ToolOptionPanels.h"
 #include "app/editor/tools/ToolRegistry.h"
 
+#include "app/editor/canvas/CanvasEditorBridge.h"
+#include "app/editor/canvas/CanvasOverlay.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 
 #include <algorithm>
@@ -42,12 +45,40 @@ void clearCloneSource(ImageEditorViewModel& editor) { editor.brush().cloneSource
 
 }  // namespace
 
+}  // namespace ToolFamilies
+
+namespace ToolGestures {
+namespace {
+
+// Moves the selection by the drag, in fractions of the photo, on release.
+class ContentAwareMoveDrag final : public CanvasDragHandler {
+public:
+    void ended(const CanvasDragEvent& e, const CanvasContext& ctx) override {
+        ImageEditorViewModel* editor = ctx.editor ? ctx.editor->editor() : nullptr;
+        if (!editor) return;
+        const QPointF s = ctx.geometry.normalizedPoint(e.start);
+        const QPointF t = ctx.geometry.normalizedPoint(e.location);
+        editor->contentAwareMoveSelection(t.x() - s.x(), t.y() - s.y());
+    }
+};
+
+}  // namespace
+
+const ToolGesture& contentAwareMove() {
+    static const ToolGesture gesture{[](ImageCanvasView&) { return std::make_unique<ContentAwareMoveDrag>(); }, 2,
+                                     false};
+    return gesture;
+}
+
+}  // namespace ToolGestures
+
+namespace ToolFamilies {
+
 void registerHealingTools(ToolRegistry& r) {
     using T = StudioTool;
     using B = EditorBrushTool;
     using P = BrushPreset;
     using S = ToolStatusLine;
-    using D = CanvasGestureRouter::Drag;
 
     r.add({.tool = T::spotHealing,
            .brush = B::healingAI,
@@ -94,7 +125,7 @@ void registerHealingTools(ToolRegistry& r) {
            .status = S::bySelection("Content-Aware Move \u2014 make a selection first, then drag",
                                     "Content-Aware Move \u2014 drag selection to relocate"),
            .dab = ToolDab::none(),
-           .gesture = D::contentAwareMove,
+           .gesture = &ToolGestures::contentAwareMove(),
            .optionsPanel = makeContentAwareMoveToolPanel,
            .settingsPart = ToolSettings::selection});
     r.add({.tool = T::removeStain,

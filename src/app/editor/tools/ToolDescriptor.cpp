@@ -1,6 +1,7 @@
 #include "app/editor/tools/ToolDescriptor.h"
 
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/tools/ToolGestures.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ bool usableSelection(const std::optional<QRectF>& selection) {
 }
 
 }  // namespace
+
+const ToolGesture& ToolDescriptor::canvasGesture() const { return gesture ? *gesture : ToolGestures::brushStroke(); }
 
 QString ToolDescriptor::title() const { return ::title(tool); }
 

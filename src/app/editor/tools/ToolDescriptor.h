@@ -1,11 +1,10 @@
 #pragma once
 // Everything the program knows about one studio tool, in one record: what
-// choosing it prepares, its help, the drag it gives the canvas, its options
-// panel and the editor part its settings live in. Each tool family's file
-// fills these in; ToolRegistry holds them.
+// choosing it prepares, its help, what one dab of it does, the gesture it
+// gives the canvas, its options panel and the editor part its settings live
+// in. Each tool family's file fills these in; ToolRegistry holds them.
 
 #include "app/core/AppModule.h"
-#include "app/editor/canvas/CanvasGestureRouter.h"
 
 #include <QPointF>
 #include <QString>
@@ -19,6 +18,8 @@ struct BrushDabResult;
 class EditorPart;
 class ImageEditorViewModel;
 class QWidget;
+struct ToolGesture;
+struct ToolOverlay;
 
 // One brush value a tool sets when it is chosen. raise and lower only move
 // the value towards `value`; assign sets it.
@@ -101,12 +102,17 @@ struct ToolDescriptor {
     // --- painting: one dab of the tool
     ToolDab dab{};
 
-    // --- the canvas: the drag the photo carries while the tool is in force
-    CanvasGestureRouter::Drag gesture = CanvasGestureRouter::Drag::brush;
+    // --- the canvas: the press, moves and release the photo takes while the
+    // tool is in force (ToolGestures); null: the brush stroke
+    const ToolGesture* gesture = nullptr;
+    // What the tool draws over the photo of its own; null: nothing
+    const ToolOverlay* overlay = nullptr;
 
     // --- options
     ToolOptionsPanelFactory optionsPanel{};
     EditorPart* (*settingsPart)(ImageEditorViewModel& editor) = nullptr;  // null: no settings of its own
+
+    const ToolGesture& canvasGesture() const;
 
     // Title and symbol come from the StudioTool table.
     QString title() const;
