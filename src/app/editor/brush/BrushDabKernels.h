@@ -1,6 +1,6 @@
 #pragma once
 // Inside the brush engine: one dab as its kernels see it, and the kernels
-// the dispatch table names.
+// the tool descriptors name.
 
 #include "app/editor/brush/StudioBrushEngine.h"
 
@@ -21,7 +21,6 @@ using BrushDabKernel = BrushDabResult (*)(const BrushDabInput&);
 
 namespace BrushDabKernels {
 
-BrushDabResult unchanged(const BrushDabInput& dab);
 
 // Paint and its relatives.
 BrushDabResult draw(const BrushDabInput& dab);

@@ -19,31 +19,6 @@ StudioTool toolOf(EditorBrushTool kind) {
     return StudioTool::spotHealing;
 }
 
-DabTarget targetOf(StudioTool tool) {
-    using T = StudioTool;
-    switch (tool) {
-    case T::contentAwareMove:
-    case T::marquee:
-    case T::lasso:
-    case T::polygonalLasso:
-    case T::magneticLasso:
-    case T::objectSelect:
-    case T::perspectiveCrop:
-    case T::handTool:
-    case T::zoomTool: return DabTarget::none;
-    case T::eyedropper:
-    case T::magicEraser:
-    case T::colorReplacement:
-    case T::healingBrush:
-    case T::removeTool:
-    case T::artHistory:
-    case T::quickSelection: return DabTarget::ownOperation;
-    case T::quickMask: return DabTarget::quickMask;
-    case T::magicWand: return DabTarget::magicWand;
-    default: return DabTarget::engine;
-    }
-}
-
 double drawTipHardness(DrawTipTexture texture) {
     switch (texture) {
     case DrawTipTexture::hardRound: return 100;

@@ -1,6 +1,6 @@
 #pragma once
 // The rules of a brush stroke on the photo that need no editor state: which
-// studio tool a brush kind paints with, where a sample goes, the mirrored
+// studio tool a brush kind paints with, the mirrored
 // dab points and the engine call one dab makes from the brush settings.
 
 #include "app/core/AppModule.h"
@@ -20,16 +20,6 @@ namespace BrushStrokeRules {
 
 // The studio tool of each brush kind (healingAI → spotHealing, clone → cloneStamp, …).
 StudioTool toolOf(EditorBrushTool kind);
-
-// Where one brush sample goes when neither a mask nor an image layer takes it.
-enum class DabTarget {
-    none,            // the tool acts through its own canvas gesture
-    ownOperation,    // the tool's own dab operation (eyedropper, magic eraser, …)
-    quickMask,       // paints the selection mask
-    magicWand,       // selects once per stroke
-    engine,          // a brush engine dab on the working image
-};
-DabTarget targetOf(StudioTool tool);
 
 // The draw tool's hardness (percent) for its tip texture.
 double drawTipHardness(DrawTipTexture texture);

@@ -13,6 +13,7 @@
 #include "app/editor/layers/LayersPart.h"
 #include "app/editor/selection/SelectionPart.h"
 #include "app/editor/text/TextPart.h"
+#include "app/editor/tools/ToolRegistry.h"
 
 // The canvas's entry points into painting: one stroke is one undo step, taken
 // by the first dab that changes pixels, so strokes that paint only masks or
@@ -62,7 +63,6 @@ void ImageEditorViewModel::beginBrushStroke() {
 }
 
 void ImageEditorViewModel::applyBrush(QPointF at) {
-    using BrushStrokeRules::DabTarget;
     if (masks().filmMaskEnabled() || masks().colorMaskEnabled()) {
         MaskOps::paintAdjustmentMask(*this, at);
         return;
@@ -76,15 +76,14 @@ void ImageEditorViewModel::applyBrush(QPointF at) {
     if (!source) return;
     const imaging::Rect e = source->extent();
     const StudioTool tool = optionalBrushTool();
-    switch (BrushStrokeRules::targetOf(tool)) {
-    case DabTarget::none: return;
-    case DabTarget::ownOperation:
-        // The smart retouch tools act through the editor's own operations.
-        if (!VisionOps::applyRetouchToolDab(*this, at)) statusText = title(tool) + QStringLiteral(" is not available yet");
+    const ToolDescriptor* descriptor = ToolRegistry::shared().find(tool);
+    const ToolDab dab = descriptor ? descriptor->dab : ToolDab{};
+    switch (dab.target) {
+    case ToolDab::Target::none: return;
+    case ToolDab::Target::operation:
+        if (dab.operation) dab.operation(*this, at);
         return;
-    case DabTarget::quickMask:
-    case DabTarget::magicWand: SelectionOps::applySelectionToolDab(*this, at); return;
-    case DabTarget::engine: engineDab(*source, QPointF(at.x() + e.minX(), at.y() + e.minY()), tool); return;
+    case ToolDab::Target::engine: engineDab(*source, QPointF(at.x() + e.minX(), at.y() + e.minY()), tool); return;
     }
 }
 

@@ -85,14 +85,6 @@ QImage CanvasEditorBridge::quickMaskOverlayImage() const {
     return editor_ ? bitmap(SelectionOps::quickMaskOverlayImage(*editor_)) : QImage();
 }
 
-std::optional<QPointF> CanvasEditorBridge::gradientDragStartPixel() const {
-    return editor_ ? editor_->tools().gradientDragStartPixel() : std::nullopt;
-}
-
-GradientFillStyle CanvasEditorBridge::gradientFillStyle() const {
-    return editor_ ? editor_->tools().gradientFillStyle() : GradientFillStyle::linear;
-}
-
 std::vector<CanvasGestureRouter::FigureLine> CanvasEditorBridge::figureLines() const {
     std::vector<CanvasGestureRouter::FigureLine> out;
     if (!editor_) return out;
@@ -144,40 +136,6 @@ Clock* CanvasEditorBridge::clock() const { return editor_ ? &editor_->clock() : 
 
 const ImageProcessingManager* CanvasEditorBridge::processor() const { return editor_ ? &editor_->processor : nullptr; }
 
-void CanvasEditorBridge::beginBrushStroke() {
-    if (editor_) editor_->beginBrushStroke();
-}
-
-void CanvasEditorBridge::applyBrush(QPointF at) {
-    if (editor_) editor_->applyBrush(at);
-}
-
-void CanvasEditorBridge::endBrushStroke() {
-    if (editor_) editor_->endBrushStroke();
-}
-
-void CanvasEditorBridge::samplePaintColor(QPointF at) {
-    if (editor_) editor_->samplePaintColor(at);
-}
-
-void CanvasEditorBridge::contentAwareMoveSelection(double dxNorm, double dyNorm) {
-    if (editor_) editor_->contentAwareMoveSelection(dxNorm, dyNorm);
-}
-
-void CanvasEditorBridge::selectSubjectObject() {
-    if (editor_) editor_->selectSubjectObject();
-}
-
-void CanvasEditorBridge::setGradientDrag(std::optional<QPointF> start, std::optional<QPointF> end) {
-    if (!editor_) return;
-    editor_->tools().gradientDragStartPixel = start;
-    editor_->tools().gradientDragEndPixel = end;
-}
-
-void CanvasEditorBridge::applyGradientFill(QPointF from, QPointF to, GradientFillStyle style) {
-    if (editor_) editor_->applyGradientFill(from, to, style);
-}
-
 void CanvasEditorBridge::clearLayerSelection() {
     if (editor_) editor_->clearLayerSelection();
 }
@@ -200,32 +158,4 @@ MarqueeSelectionShape CanvasEditorBridge::selectionShape() const {
 
 std::optional<QPointF> CanvasEditorBridge::marqueeDragStartNorm() const {
     return editor_ ? editor_->selection().marqueeDragStartNorm() : std::nullopt;
-}
-
-void CanvasEditorBridge::setMarqueeDragStart(QPointF startNorm) {
-    if (editor_) editor_->selection().marqueeDragStartNorm = startNorm;
-}
-
-void CanvasEditorBridge::updateMarqueeFromDrag(QPointF startNorm, QPointF endNorm) {
-    if (editor_) SelectionOps::updateMarqueeFromDrag(*editor_, startNorm, endNorm);
-}
-
-void CanvasEditorBridge::commitMarqueeDrag() {
-    if (editor_) SelectionOps::commitMarqueeDrag(*editor_);
-}
-
-void CanvasEditorBridge::cancelMarqueeDrag() {
-    if (editor_) SelectionOps::cancelMarqueeDrag(*editor_);
-}
-
-void CanvasEditorBridge::commitLassoSelection(const std::vector<QPointF>& points) {
-    if (editor_) SelectionOps::commitLassoSelection(*editor_, points);
-}
-
-void CanvasEditorBridge::commitPolygonalLasso(const std::vector<QPointF>& points) {
-    if (editor_) SelectionOps::commitPolygonalLasso(*editor_, points);
-}
-
-void CanvasEditorBridge::commitMagneticLasso(const std::vector<QPointF>& points) {
-    if (editor_) SelectionOps::commitMagneticLasso(*editor_, points);
 }

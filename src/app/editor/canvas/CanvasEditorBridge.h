@@ -20,9 +20,9 @@ class ImageEditorViewModel;
 class ImageProcessingManager;
 class WorkExecutor;
 
-// Everything the canvas reads from and asks of the photo editor, in one
-// place. The canvas's gestures call these; the default forwards each to the
-// editor state object, and tests substitute a recorder.
+// What the canvas itself reads from and asks of the photo editor. Tools act
+// on the editor through their own gestures (their descriptors); the default
+// forwards each to the editor state object, and tests substitute a recorder.
 class CanvasEditorBridge {
 public:
     explicit CanvasEditorBridge(ImageEditorViewModel* editor);
@@ -46,8 +46,6 @@ public:
     virtual bool showBrushMask() const;
     virtual QImage adjustmentMaskOverlayImage() const;
     virtual QImage quickMaskOverlayImage() const;
-    virtual std::optional<QPointF> gradientDragStartPixel() const;
-    virtual GradientFillStyle gradientFillStyle() const;
     // Figures as the double click's hit test sees them.
     virtual std::vector<CanvasGestureRouter::FigureLine> figureLines() const;
     virtual bool figureToolIsSelect() const;
@@ -82,25 +80,9 @@ public:
     virtual const ImageProcessingManager* processor() const;
 
     // --- operations
-    virtual void beginBrushStroke();
-    virtual void applyBrush(QPointF at);
-    virtual void endBrushStroke();
-    virtual void samplePaintColor(QPointF at);
-    virtual void contentAwareMoveSelection(double dxNorm, double dyNorm);
-    virtual void selectSubjectObject();
-    virtual void setGradientDrag(std::optional<QPointF> start, std::optional<QPointF> end);
-    virtual void applyGradientFill(QPointF from, QPointF to, GradientFillStyle style);
     virtual void clearLayerSelection();
     virtual void addBendPoint(const QUuid& figure, QPointF nearNormalized);
     virtual void setStatusText(const QString& text);
-    // The marquee and lasso tools.
-    virtual void setMarqueeDragStart(QPointF startNorm);
-    virtual void updateMarqueeFromDrag(QPointF startNorm, QPointF endNorm);
-    virtual void commitMarqueeDrag();
-    virtual void cancelMarqueeDrag();
-    virtual void commitLassoSelection(const std::vector<QPointF>& normalizedPoints);
-    virtual void commitPolygonalLasso(const std::vector<QPointF>& normalizedPoints);
-    virtual void commitMagneticLasso(const std::vector<QPointF>& normalizedPoints);
 
 private:
     QPointer<ImageEditorViewModel> editor_;

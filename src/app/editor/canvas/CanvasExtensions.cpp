@@ -9,8 +9,8 @@ std::vector<OverlayEntry>& overlayList() {
     static std::vector<OverlayEntry> list;
     return list;
 }
-std::map<CanvasGestureRouter::Drag, DragFactory>& dragMap() {
-    static std::map<CanvasGestureRouter::Drag, DragFactory> map;
+std::map<const ToolGesture*, DragFactory>& dragMap() {
+    static std::map<const ToolGesture*, DragFactory> map;
     return map;
 }
 }  // namespace
@@ -32,17 +32,17 @@ void removeOverlay(int handle) {
                list.end());
 }
 
-void registerDrag(CanvasGestureRouter::Drag drag, DragFactory factory) {
-    if (factory) dragMap()[drag] = std::move(factory);
+void registerDrag(const ToolGesture& gesture, DragFactory factory) {
+    if (factory) dragMap()[&gesture] = std::move(factory);
 }
 
-void removeDrag(CanvasGestureRouter::Drag drag) { dragMap().erase(drag); }
+void removeDrag(const ToolGesture& gesture) { dragMap().erase(&gesture); }
 
 const std::vector<OverlayEntry>& overlays() { return overlayList(); }
 
-const DragFactory* dragFactory(CanvasGestureRouter::Drag drag) {
+const DragFactory* dragFactory(const ToolGesture& gesture) {
     auto& m = dragMap();
-    auto it = m.find(drag);
+    auto it = m.find(&gesture);
     return it == m.end() ? nullptr : &it->second;
 }
 

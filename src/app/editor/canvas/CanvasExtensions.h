@@ -18,9 +18,9 @@ using DragFactory = std::function<std::unique_ptr<CanvasDragHandler>(ImageCanvas
 // Returns a handle for removeOverlay (0 for an empty factory); canvases made earlier keep theirs.
 int registerOverlay(CanvasLayerRow row, OverlayFactory factory);
 void removeOverlay(int handle);
-// One handler per drag; a later registration replaces the earlier one.
-void registerDrag(CanvasGestureRouter::Drag drag, DragFactory factory);
-void removeDrag(CanvasGestureRouter::Drag drag);
+// One handler per gesture; a later registration replaces the earlier one.
+void registerDrag(const ToolGesture& gesture, DragFactory factory);
+void removeDrag(const ToolGesture& gesture);
 
 struct OverlayEntry {
     CanvasLayerRow row;
@@ -29,6 +29,6 @@ struct OverlayEntry {
 };
 // In stack order; within a row, registration order.
 const std::vector<OverlayEntry>& overlays();
-const DragFactory* dragFactory(CanvasGestureRouter::Drag drag);
+const DragFactory* dragFactory(const ToolGesture& gesture);
 
 }  // namespace CanvasExtensions

@@ -1,5 +1,6 @@
 #include "app/editor/canvas/CanvasGestureRouter.h"
 
+#include "app/editor/tools/ToolGestures.h"
 #include "app/editor/tools/ToolRegistry.h"
 
 #include <algorithm>
@@ -7,49 +8,30 @@
 
 namespace CanvasGestureRouter {
 
+const ToolGesture& figureGesture() {
+    static const ToolGesture gesture{{}, 2, true};
+    return gesture;
+}
+
 std::optional<StudioTool> toolInForce(std::optional<StudioTool> appTool, std::optional<StudioTool> editorEffect) {
     return appTool ? appTool : editorEffect;
 }
 
-Drag dragForTool(std::optional<StudioTool> tool) {
-    if (!tool) return Drag::brush;
+const ToolGesture& dragForTool(std::optional<StudioTool> tool) {
+    if (!tool) return ToolGestures::brushStroke();
     const ToolDescriptor* descriptor = ToolRegistry::shared().find(*tool);
-    return descriptor ? descriptor->gesture : Drag::brush;
+    return descriptor ? descriptor->canvasGesture() : ToolGestures::brushStroke();
 }
 
-Drag dragFor(bool interactiveFigure, bool interactiveBrush, std::optional<StudioTool> tool) {
-    if (interactiveFigure) return Drag::figure;
-    if (!interactiveBrush) return Drag::pan;
+const ToolGesture& dragFor(bool interactiveFigure, bool interactiveBrush, std::optional<StudioTool> tool) {
+    if (interactiveFigure) return figureGesture();
+    if (!interactiveBrush) return ToolGestures::pan();
     return dragForTool(tool);
 }
 
-double minimumDistance(Drag d) {
-    switch (d) {
-    case Drag::pan: return 10;
-    case Drag::figure:
-    case Drag::contentAwareMove:
-    case Drag::marquee:
-    case Drag::gradientFill: return 2;
-    case Drag::lassoFreehand:
-    case Drag::lassoPolygonal:
-    case Drag::lassoMagnetic: return 1;
-    case Drag::brush:
-    case Drag::eyedropper:
-    case Drag::objectSelect:
-    case Drag::zoomTool: return 0;
-    }
-    return 0;
-}
+double minimumDistance(const ToolGesture& g) { return g.minimumDistance; }
 
-bool tracksChanges(Drag d) {
-    switch (d) {
-    case Drag::eyedropper:
-    case Drag::contentAwareMove:
-    case Drag::objectSelect:
-    case Drag::zoomTool: return false;
-    default: return true;
-    }
-}
+bool tracksChanges(const ToolGesture& g) { return g.tracksChanges; }
 
 std::optional<QUuid> nearestFigureStroke(const std::vector<FigureLine>& figures, QPointF p) {
     double best = 0.04;

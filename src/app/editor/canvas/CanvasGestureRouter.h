@@ -6,38 +6,28 @@
 #include <optional>
 #include <vector>
 
-// Which one drag the photo carries, and what its clicks do. Decided afresh
-// every time the canvas is drawn from its two mode flags and the tool in force.
+struct ToolGesture;
+
+// Which one gesture the photo carries, and what its clicks do. Decided afresh
+// at every press from the canvas's two mode flags and the tool in force.
 namespace CanvasGestureRouter {
 
-enum class Drag {
-    figure,
-    pan,
-    brush,
-    eyedropper,
-    contentAwareMove,
-    marquee,
-    lassoFreehand,
-    lassoPolygonal,
-    lassoMagnetic,
-    objectSelect,
-    gradientFill,
-    zoomTool,
-};
+// Figure drawing: 2 points of travel; the figures feature registers its handler.
+const ToolGesture& figureGesture();
 
 // The app's tool wins over the editor's active effect; both empty: no tool.
 std::optional<StudioTool> toolInForce(std::optional<StudioTool> appTool, std::optional<StudioTool> editorEffect);
 
-Drag dragFor(bool interactiveFigure, bool interactiveBrush, std::optional<StudioTool> toolInForce);
-// The drag the tool's descriptor names; no tool, or an unknown one: the brush.
-Drag dragForTool(std::optional<StudioTool> tool);
+const ToolGesture& dragFor(bool interactiveFigure, bool interactiveBrush, std::optional<StudioTool> toolInForce);
+// The gesture the tool's descriptor carries; no tool, or an unknown one: the brush stroke.
+const ToolGesture& dragForTool(std::optional<StudioTool> tool);
 
 // Pointer travel (points) before the drag starts; 0 means the press starts it.
-double minimumDistance(Drag d);
+double minimumDistance(const ToolGesture& g);
 // Drags of distance 0 also receive a press and release without movement.
-inline bool takesTaps(Drag d) { return minimumDistance(d) == 0; }
+inline bool takesTaps(const ToolGesture& g) { return minimumDistance(g) == 0; }
 // Whether the drag has a change handler (the others act on release only).
-bool tracksChanges(Drag d);
+bool tracksChanges(const ToolGesture& g);
 
 // One figure as the hit test sees it: its id and normalized points.
 struct FigureLine {

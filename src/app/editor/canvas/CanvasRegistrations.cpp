@@ -12,14 +12,16 @@
 #include "app/editor/figures/FigureCanvasRegistrations.h"
 #include "app/editor/vision/OCROverlays.h"
 
+#include <algorithm>
+
 void CanvasRegistrar::overlay(CanvasLayerRow row, CanvasExtensions::OverlayFactory factory) {
     if (const int handle = CanvasExtensions::registerOverlay(row, std::move(factory))) overlays_.push_back(handle);
 }
 
-void CanvasRegistrar::drag(CanvasGestureRouter::Drag drag, CanvasExtensions::DragFactory factory) {
-    if (!factory) return;
-    CanvasExtensions::registerDrag(drag, std::move(factory));
-    drags_.push_back(drag);
+void CanvasRegistrar::drag(const ToolGesture& gesture, CanvasExtensions::DragFactory factory) {
+    if (!factory || std::find(drags_.begin(), drags_.end(), &gesture) != drags_.end()) return;
+    CanvasExtensions::registerDrag(gesture, std::move(factory));
+    drags_.push_back(&gesture);
 }
 
 void CanvasRegistrar::menu(ContextMenuRegistry::Menu which, ContextMenuRegistry::Filler filler) {
@@ -28,7 +30,7 @@ void CanvasRegistrar::menu(ContextMenuRegistry::Menu which, ContextMenuRegistry:
 
 void CanvasRegistrar::removeAll() {
     for (int handle : overlays_) CanvasExtensions::removeOverlay(handle);
-    for (CanvasGestureRouter::Drag drag : drags_) CanvasExtensions::removeDrag(drag);
+    for (const ToolGesture* gesture : drags_) CanvasExtensions::removeDrag(*gesture);
     for (int handle : menus_) ContextMenuRegistry::remove(handle);
     overlays_.clear();
     drags_.clear();

@@ -9,7 +9,8 @@
 class CanvasRegistrar {
 public:
     void overlay(CanvasLayerRow row, CanvasExtensions::OverlayFactory factory);
-    void drag(CanvasGestureRouter::Drag drag, CanvasExtensions::DragFactory factory);
+    // Once per gesture: several tools share one.
+    void drag(const ToolGesture& gesture, CanvasExtensions::DragFactory factory);
     void menu(ContextMenuRegistry::Menu which, ContextMenuRegistry::Filler filler);
 
     // Removes everything registered through this registrar.
@@ -17,12 +18,12 @@ public:
 
 private:
     std::vector<int> overlays_;
-    std::vector<CanvasGestureRouter::Drag> drags_;
+    std::vector<const ToolGesture*> drags_;
     std::vector<int> menus_;
 };
 
 // What the editor registers on the canvas at program start-up: its own layers
-// (masks, brush ring, rulers), the tool drags and the right-click menus. The
+// (masks, brush ring, rulers), the tools' gestures and the right-click menus. The
 // families are listed in CanvasRegistrations.cpp, one line each.
 namespace CanvasRegistrations {
 

@@ -16,8 +16,6 @@ namespace CanvasSelectionTools {
 
 namespace {
 
-using Drag = CanvasGestureRouter::Drag;
-
 constexpr double kLineWidth = 1.5;
 // Outlines of selections this small are not drawn even while dragging.
 constexpr double kMinDrawn = 0.001;
@@ -25,64 +23,6 @@ constexpr double kMinDrawn = 0.001;
 constexpr double kMinSelection = 0.002;
 
 bool comparing(const CanvasContext& ctx) { return ctx.appModel && ctx.appModel->compareOriginal(); }
-
-// The drag start is fixed at the first change, where the button went down;
-// each change spans the selection from it to the pointer.
-class MarqueeDrag final : public CanvasDragHandler {
-public:
-    void changed(const CanvasDragEvent& e, const CanvasContext& ctx) override {
-        CanvasEditorBridge* ed = ctx.editor;
-        if (!ed) return;
-        std::optional<QPointF> start = ed->marqueeDragStartNorm();
-        if (!start) {
-            start = ctx.geometry.normalizedPoint(e.start);
-            ed->setMarqueeDragStart(*start);
-        }
-        ed->updateMarqueeFromDrag(*start, ctx.geometry.normalizedPoint(e.location));
-    }
-    void ended(const CanvasDragEvent&, const CanvasContext& ctx) override {
-        if (ctx.editor) ctx.editor->commitMarqueeDrag();
-    }
-    void cancelled(const CanvasContext& ctx) override {
-        // Hidden, another photo, focus lost: the next drag starts afresh.
-        if (ctx.editor) ctx.editor->cancelMarqueeDrag();
-    }
-};
-
-class LassoDrag final : public CanvasDragHandler {
-public:
-    explicit LassoDrag(LassoGestureMode mode) : mode_(mode) {}
-
-    void changed(const CanvasDragEvent& e, const CanvasContext& ctx) override {
-        if (!ctx.shared) return;
-        recordLassoPoint(draft(ctx).pointsNorm, ctx.geometry.normalizedPoint(e.start),
-                         ctx.geometry.normalizedPoint(e.location), mode_);
-        if (ctx.canvas) ctx.canvas->update();
-    }
-    void ended(const CanvasDragEvent&, const CanvasContext& ctx) override {
-        if (!ctx.shared) return;
-        // The release point itself is not added: the path ends at the last recorded point.
-        const std::vector<QPointF> points = std::move(draft(ctx).pointsNorm);
-        draft(ctx).pointsNorm.clear();
-        if (ctx.canvas) ctx.canvas->update();
-        CanvasEditorBridge* ed = ctx.editor;
-        if (!ed) return;
-        switch (mode_) {
-        case LassoGestureMode::freehand: ed->commitLassoSelection(points); break;
-        case LassoGestureMode::polygonal: ed->commitPolygonalLasso(points); break;
-        case LassoGestureMode::magnetic: ed->commitMagneticLasso(points); break;
-        }
-    }
-    void cancelled(const CanvasContext& ctx) override {
-        if (!ctx.shared) return;
-        draft(ctx).pointsNorm.clear();
-        if (ctx.canvas) ctx.canvas->update();
-    }
-
-private:
-    static LassoDraft& draft(const CanvasContext& ctx) { return ctx.shared->get<LassoDraft>(); }
-    LassoGestureMode mode_;
-};
 
 // The selection's bounds as a dashed white outline with a faint accent fill,
 // in the selection's shape. It never takes the pointer.
@@ -121,30 +61,6 @@ public:
     }
 };
 
-// The lasso path recorded so far, open and dashed.
-class LassoDraftOverlay final : public CanvasOverlay {
-public:
-    bool isPresent(const CanvasContext& ctx) const override {
-        return ctx.shared && !comparing(ctx) && !ctx.shared->get<LassoDraft>().pointsNorm.empty();
-    }
-
-    void paint(QPainter& p, const CanvasContext& ctx) override {
-        const auto& points = ctx.shared->get<LassoDraft>().pointsNorm;
-        QPainterPath path;
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            const QPointF c = ctx.geometry.canvasPoint(points[i]);
-            if (i == 0)
-                path.moveTo(c);
-            else
-                path.lineTo(c);
-        }
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.setBrush(Qt::NoBrush);
-        p.setPen(outlinePen(5, 3));
-        p.drawPath(path);
-    }
-};
-
 }  // namespace
 
 double minimumSpacing(LassoGestureMode mode) { return mode == LassoGestureMode::polygonal ? 0.012 : 0.004; }
@@ -170,14 +86,6 @@ QPen outlinePen(double onPoints, double offPoints) {
 }
 
 void registerAll(CanvasRegistrar& registrar) {
-    registrar.drag(Drag::marquee, [](ImageCanvasView&) { return std::make_unique<MarqueeDrag>(); });
-    registrar.drag(Drag::lassoFreehand,
-                   [](ImageCanvasView&) { return std::make_unique<LassoDrag>(LassoGestureMode::freehand); });
-    registrar.drag(Drag::lassoPolygonal,
-                   [](ImageCanvasView&) { return std::make_unique<LassoDrag>(LassoGestureMode::polygonal); });
-    registrar.drag(Drag::lassoMagnetic,
-                   [](ImageCanvasView&) { return std::make_unique<LassoDrag>(LassoGestureMode::magnetic); });
-    registrar.overlay(CanvasLayerRow::lassoDraft, [](ImageCanvasView&) { return std::make_unique<LassoDraftOverlay>(); });
     registrar.overlay(CanvasLayerRow::marquee, [](ImageCanvasView&) { return std::make_unique<MarqueeOverlay>(); });
 }
 

@@ -6,9 +6,9 @@
 
 class CanvasRegistrar;
 
-// The marquee and the three lassos on the canvas: their drags, which hand
-// normalized points to the editor's selection operations, and the dashed
-// outlines of the selection and of the lasso path being drawn.
+// The marquee and the three lassos on the canvas: the dashed outline of the
+// selection, the pen of every outline, and how a lasso drag records its
+// points (the drags and the lasso path's overlay are the selection tools').
 namespace CanvasSelectionTools {
 
 enum class LassoGestureMode { freehand, polygonal, magnetic };

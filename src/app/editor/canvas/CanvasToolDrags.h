@@ -2,11 +2,11 @@
 
 class CanvasRegistrar;
 
-// The drags the canvas carries for painting and the tools that act on the
-// photo: brush, eyedropper, content-aware move, object select, gradient fill
-// and the zoom tool. Each maps positions through the canvas geometry and
-// calls one editor operation (or sets the zoom). Pan is the canvas's own;
-// marquee, lasso and figure drags come from their own features.
+// The tools' gestures on the canvas: each tool's descriptor carries its own
+// (ToolGestures), and this installs them, once each, into the canvas's
+// gesture table, together with the brush stroke the canvas uses while no
+// tool is in force. Pan is the canvas's own; the figure drag comes from its
+// own feature.
 namespace CanvasToolDrags {
 
 void registerDrags(CanvasRegistrar& registrar);

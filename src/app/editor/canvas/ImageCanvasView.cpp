@@ -12,6 +12,7 @@
 #include "app/editor/canvas/CanvasViewport.h"
 #include "app/editor/canvas/CanvasZoom.h"
 #include "app/editor/session/ScreenRender.h"
+#include "app/editor/tools/ToolGestures.h"
 #include "platform/tasks/WorkExecutor.h"
 #include "platform/observation/RefreshCoalescer.h"
 
@@ -28,7 +29,8 @@
 
 namespace {
 
-using Drag = CanvasGestureRouter::Drag;
+// The pan is the canvas's own: it has no handler.
+bool pans(const ToolGesture* gesture) { return gesture == &ToolGestures::pan(); }
 
 // Movement under this many points still counts as a click.
 constexpr double kTapSlop = 4.0;
@@ -199,7 +201,7 @@ CanvasContext ImageCanvasView::context() const {
     return ctx;
 }
 
-Drag ImageCanvasView::currentDrag() const {
+const ToolGesture& ImageCanvasView::currentDrag() const {
     std::optional<StudioTool> appTool, effect;
     if (appModel_) appTool = appModel_->activeStudioTool();
     effect = bridge_->activeStudioEffect();
@@ -376,13 +378,13 @@ void ImageCanvasView::showEvent(QShowEvent* e) {
 
 // ---------------------------------------------------------------- input
 
-CanvasDragHandler* ImageCanvasView::handlerFor(Drag kind) {
-    auto it = handlers_.find(kind);
+CanvasDragHandler* ImageCanvasView::handlerFor(const ToolGesture& kind) {
+    auto it = handlers_.find(&kind);
     if (it != handlers_.end()) return it->second.get();
     std::unique_ptr<CanvasDragHandler> h;
     if (const auto* factory = CanvasExtensions::dragFactory(kind)) h = (*factory)(*this);
     CanvasDragHandler* raw = h.get();
-    handlers_.emplace(kind, std::move(h));
+    handlers_.emplace(&kind, std::move(h));
     return raw;
 }
 
@@ -419,15 +421,15 @@ void ImageCanvasView::mousePressEvent(QMouseEvent* e) {
     if (!photo.contains(pos)) return;
 
     ActiveDrag d;
-    d.kind = currentDrag();
+    d.kind = &currentDrag();
     d.start = pos;
-    d.handler = d.kind == Drag::pan ? nullptr : handlerFor(d.kind);
+    d.handler = pans(d.kind) ? nullptr : handlerFor(*d.kind);
     activeDrag_ = d;
     // Moves without a button must reach us during a drag: they tell of a lost release.
     setMouseTracking(true);
-    if (CanvasGestureRouter::minimumDistance(d.kind) == 0) {
+    if (CanvasGestureRouter::minimumDistance(*d.kind) == 0) {
         activeDrag_->started = true;
-        if (activeDrag_->handler && CanvasGestureRouter::tracksChanges(d.kind))
+        if (activeDrag_->handler && CanvasGestureRouter::tracksChanges(*d.kind))
             activeDrag_->handler->changed(dragEvent(*activeDrag_, pos, e->modifiers()), ctx);
     }
 }
@@ -453,9 +455,9 @@ void ImageCanvasView::mouseMoveEvent(QMouseEvent* e) {
     const QPointF pos = e->position();
     const double dist = std::hypot(pos.x() - d.start.x(), pos.y() - d.start.y());
     if (dist > kTapSlop) d.moved = true;
-    if (!d.started && dist >= CanvasGestureRouter::minimumDistance(d.kind)) d.started = true;
-    if (!d.started || !CanvasGestureRouter::tracksChanges(d.kind)) return;
-    if (d.kind == Drag::pan) {
+    if (!d.started && dist >= CanvasGestureRouter::minimumDistance(*d.kind)) d.started = true;
+    if (!d.started || !CanvasGestureRouter::tracksChanges(*d.kind)) return;
+    if (pans(d.kind)) {
         if (!appModel_) return;
         if (!panDragStart_) panDragStart_ = appModel_->canvasPanOffset();
         appModel_->canvasPanOffset = CanvasGeometry::pannedOffset(*panDragStart_, pos - d.start);
@@ -481,7 +483,7 @@ void ImageCanvasView::mouseReleaseEvent(QMouseEvent* e) {
     activeDrag_.reset();
     setMouseTracking(false);
     if (d.started) {
-        if (d.kind == Drag::pan) {
+        if (pans(d.kind)) {
             panDragStart_.reset();
         } else if (d.handler) {
             d.handler->ended(dragEvent(d, e->position(), e->modifiers()), context());
@@ -658,7 +660,7 @@ void ImageCanvasView::cancelActiveDrag() {
         const ActiveDrag d = *activeDrag_;
         activeDrag_.reset();
         setMouseTracking(false);
-        if (d.kind == Drag::pan) panDragStart_.reset();
+        if (pans(d.kind)) panDragStart_.reset();
         else if (d.handler) d.handler->cancelled(ctx);
     }
     if (pinchActive_) {

@@ -59,8 +59,8 @@ public:
     CanvasGeometry geometry() const;
     CanvasContext context() const;
 
-    // The drag the photo carries right now.
-    CanvasGestureRouter::Drag currentDrag() const;
+    // The gesture the photo carries right now.
+    const ToolGesture& currentDrag() const;
     // Live pinch factor; 1 when no pinch is under way.
     double gestureMagnification() const { return gestureMagnification_; }
     // Start of the pan drag under way.
@@ -103,7 +103,7 @@ protected:
 
 private:
     struct ActiveDrag {
-        CanvasGestureRouter::Drag kind;
+        const ToolGesture* kind = nullptr;
         QPointF start;
         bool started = false;  // passed its minimum distance (or has none)
         bool moved = false;    // beyond tap slop: no longer a click
@@ -123,7 +123,7 @@ private:
     void connectServices();
     void watchForResets();
     void updateEmptyState();
-    CanvasDragHandler* handlerFor(CanvasGestureRouter::Drag kind);
+    CanvasDragHandler* handlerFor(const ToolGesture& kind);
     CanvasDragEvent dragEvent(const ActiveDrag& d, QPointF location, Qt::KeyboardModifiers mods) const;
     void singleClick();
     void doubleClick(QPointF location);
@@ -147,7 +147,7 @@ private:
     // Declared first so it outlives the drags and overlays that use it. The
     // context hands it out from const members too.
     mutable CanvasSharedState shared_;
-    std::map<CanvasGestureRouter::Drag, std::unique_ptr<CanvasDragHandler>> handlers_;
+    std::map<const ToolGesture*, std::unique_ptr<CanvasDragHandler>> handlers_;
     std::vector<std::pair<CanvasLayerRow, std::unique_ptr<CanvasOverlay>>> overlays_;
 
     CanvasPhotoPainter photo_;

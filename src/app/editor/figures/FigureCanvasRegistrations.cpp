@@ -41,7 +41,7 @@ void fillFigureMenu(QMenu& menu, EditorScreen& app, std::optional<QUuid> strokeI
 
 void registerAll(CanvasRegistrar& registrar) {
     registrar.overlay(CanvasLayerRow::figures, [](ImageCanvasView& canvas) { return std::make_unique<FigureOverlay>(canvas); });
-    registrar.drag(CanvasGestureRouter::Drag::figure, [](ImageCanvasView&) { return std::make_unique<FigureDragHandler>(); });
+    registrar.drag(CanvasGestureRouter::figureGesture(), [](ImageCanvasView&) { return std::make_unique<FigureDragHandler>(); });
     registrar.menu(ContextMenuRegistry::Menu::figure, &fillFigureMenu);
 }
 

@@ -1,9 +1,38 @@
 // Hand, zoom and perspective crop: tools that move the view or the frame, not pixels.
 #include "app/editor/tools/ToolFamilies.h"
+#include "app/editor/tools/ToolGestures.h"
 #include "app/editor/tools/ToolOptionPanels.h"
 #include "app/editor/tools/ToolRegistry.h"
 
+#include "app/editor/canvas/CanvasEditorBridge.h"
+#include "app/editor/canvas/CanvasOverlay.h"
+#include "app/editor/canvas/CanvasZoom.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+
+namespace ToolGestures {
+namespace {
+
+// A click zooms in (with Alt, out); a vertical drag scales with its length.
+class ZoomToolDrag final : public CanvasDragHandler {
+public:
+    void ended(const CanvasDragEvent& e, const CanvasContext& ctx) override {
+        EditorScreen* app = ctx.appModel;
+        if (!app) return;
+        const bool alt = e.modifiers.testFlag(Qt::AltModifier);
+        app->zoomScale = CanvasZoom::zoomToolResult(app->zoomScale(), e.translation, alt);
+        if (ctx.editor) ctx.editor->setStatusText(CanvasZoom::zoomToolStatus(app->zoomScale()));
+    }
+};
+
+}  // namespace
+
+const ToolGesture& zoomTool() {
+    static const ToolGesture gesture{[](ImageCanvasView&) { return std::make_unique<ZoomToolDrag>(); }, 0, false};
+    return gesture;
+}
+
+}  // namespace ToolGestures
 
 namespace ToolFamilies {
 
@@ -14,20 +43,22 @@ void perspectiveCrop(ImageEditorViewModel& editor) { editor.applyPerspectiveCrop
 void registerNavigationTools(ToolRegistry& r) {
     using T = StudioTool;
     using S = ToolStatusLine;
-    using D = CanvasGestureRouter::Drag;
 
     r.add({.tool = T::handTool,
            .status = S::fixed("Hand \u2014 drag to pan the canvas"),
-           .gesture = D::pan,
+           .dab = ToolDab::none(),
+           .gesture = &ToolGestures::pan(),
            .optionsPanel = makeHandToolPanel});
     r.add({.tool = T::zoomTool,
            .status = S::fixed("Zoom \u2014 click to zoom in \u00B7 drag pinch / scroll also works"),
-           .gesture = D::zoomTool,
+           .dab = ToolDab::none(),
+           .gesture = &ToolGestures::zoomTool(),
            .optionsPanel = makeZoomToolPanel});
     r.add({.tool = T::perspectiveCrop,
            .status = S::fixed("Perspective Crop \u2014 correcting\u2026"),
            .afterSelect = &perspectiveCrop,
-           .gesture = D::pan,
+           .dab = ToolDab::none(),
+           .gesture = &ToolGestures::pan(),
            .optionsPanel = makePerspectiveCropToolPanel,
            .settingsPart = ToolSettings::crop});
 }

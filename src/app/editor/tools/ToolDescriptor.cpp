@@ -1,10 +1,14 @@
 #include "app/editor/tools/ToolDescriptor.h"
 
+#include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/vision/VisionOperations.h"
+
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/brush/BrushPart.h"
 #include "app/editor/selection/SelectionPart.h"
 #include "app/editor/geometry/CropPart.h"
 #include "app/editor/tools/ToolsPart.h"
+#include "app/editor/tools/ToolGestures.h"
 
 namespace {
 
@@ -33,6 +37,8 @@ bool usableSelection(const std::optional<QRectF>& selection) {
 
 }  // namespace
 
+const ToolGesture& ToolDescriptor::canvasGesture() const { return gesture ? *gesture : ToolGestures::brushStroke(); }
+
 QString ToolDescriptor::title() const { return ::title(tool); }
 
 QString ToolDescriptor::symbol() const { return systemImage(tool); }
@@ -60,6 +66,14 @@ void ToolDescriptor::applySelection(ImageEditorViewModel& e) const {
     }
     if (afterSelect) afterSelect(e);
 }
+
+namespace ToolDabs {
+void retouch(ImageEditorViewModel& editor, QPointF at) {
+    if (!VisionOps::applyRetouchToolDab(editor, at))
+        editor.statusText = ::title(editor.optionalBrushTool()) + QStringLiteral(" is not available yet");
+}
+void selection(ImageEditorViewModel& editor, QPointF at) { SelectionOps::applySelectionToolDab(editor, at); }
+}  // namespace ToolDabs
 
 namespace ToolSettings {
 EditorPart* brush(ImageEditorViewModel& editor) { return &editor.brush(); }

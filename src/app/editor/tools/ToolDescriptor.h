@@ -1,21 +1,25 @@
 #pragma once
 // Everything the program knows about one studio tool, in one record: what
-// choosing it prepares, its help, the drag it gives the canvas, its options
-// panel and the editor part its settings live in. Each tool family's file
-// fills these in; ToolRegistry holds them.
+// choosing it prepares, its help, what one dab of it does, the gesture it
+// gives the canvas, its options panel and the editor part its settings live
+// in. Each tool family's file fills these in; ToolRegistry holds them.
 
 #include "app/core/AppModule.h"
-#include "app/editor/canvas/CanvasGestureRouter.h"
 
+#include <QPointF>
 #include <QString>
 
 #include <functional>
 #include <vector>
 
 class EditorScreen;
+struct BrushDabInput;
+struct BrushDabResult;
 class EditorPart;
 class ImageEditorViewModel;
 class QWidget;
+struct ToolGesture;
+struct ToolOverlay;
 
 // One brush value a tool sets when it is chosen. raise and lower only move
 // the value towards `value`; assign sets it.
@@ -53,6 +57,30 @@ struct ToolStatusLine {
     static constexpr ToolStatusLine setByAfterSelect() { return {Kind::setByAfterSelect, nullptr, nullptr}; }
 };
 
+// The brush engine's routine for one dab of a tool.
+using BrushDabKernel = BrushDabResult (*)(const BrushDabInput&);
+
+// What one brush sample of the tool does where neither an adjustment mask
+// nor an image layer takes it.
+struct ToolDab {
+    enum class Target : unsigned char {
+        none,       // the tool acts through its own canvas gesture
+        operation,  // the editor's own operation for the tool
+        engine,     // a brush engine dab on the working image
+    };
+    Target target = Target::engine;
+    // The engine's routine for the tool (brush− asks for the eraser's);
+    // null leaves the image as it is.
+    BrushDabKernel kernel = nullptr;
+    void (*operation)(ImageEditorViewModel& editor, QPointF at) = nullptr;
+
+    static constexpr ToolDab engine(BrushDabKernel k) { return {Target::engine, k, nullptr}; }
+    static constexpr ToolDab own(void (*op)(ImageEditorViewModel&, QPointF), BrushDabKernel k = nullptr) {
+        return {Target::operation, k, op};
+    }
+    static constexpr ToolDab none() { return {Target::none, nullptr, nullptr}; }
+};
+
 // Makes the tool's options panel; empty while the tool has none of its own.
 using ToolOptionsPanelFactory = std::function<QWidget*(EditorScreen& app, QWidget* parent)>;
 
@@ -71,12 +99,20 @@ struct ToolDescriptor {
     std::vector<const char*> helpKeywords{};
     const char* help = nullptr;
 
-    // --- the canvas: the drag the photo carries while the tool is in force
-    CanvasGestureRouter::Drag gesture = CanvasGestureRouter::Drag::brush;
+    // --- painting: one dab of the tool
+    ToolDab dab{};
+
+    // --- the canvas: the press, moves and release the photo takes while the
+    // tool is in force (ToolGestures); null: the brush stroke
+    const ToolGesture* gesture = nullptr;
+    // What the tool draws over the photo of its own; null: nothing
+    const ToolOverlay* overlay = nullptr;
 
     // --- options
     ToolOptionsPanelFactory optionsPanel{};
     EditorPart* (*settingsPart)(ImageEditorViewModel& editor) = nullptr;  // null: no settings of its own
+
+    const ToolGesture& canvasGesture() const;
 
     // Title and symbol come from the StudioTool table.
     QString title() const;
@@ -85,6 +121,14 @@ struct ToolDescriptor {
     // Prepares the editor for the tool: brush, mode, presets, effect and status line.
     void applySelection(ImageEditorViewModel& editor) const;
 };
+
+// Dab operations several families share.
+namespace ToolDabs {
+// The smart retouch tools' own operations; says so when the tool has none yet.
+void retouch(ImageEditorViewModel& editor, QPointF at);
+// The quick mask and the magic wand paint or pick the selection.
+void selection(ImageEditorViewModel& editor, QPointF at);
+}  // namespace ToolDabs
 
 // The editor parts tools keep their settings in, for ToolDescriptor::settingsPart.
 namespace ToolSettings {

@@ -17,13 +17,26 @@ constexpr Registration kFamilies[] = {
 
 }  // namespace
 
-const ToolRegistry& ToolRegistry::shared() {
-    static const ToolRegistry registry = [] {
+const ToolRegistry& ToolRegistry::shared() { return instance(); }
+
+ToolRegistry& ToolRegistry::instance() {
+    static ToolRegistry registry = [] {
         ToolRegistry r;
         for (Registration family : kFamilies) family(r);
         return r;
     }();
     return registry;
+}
+
+std::optional<ToolDescriptor> ToolRegistry::swap(ToolDescriptor descriptor) {
+    std::vector<ToolDescriptor>& list = instance().descriptors_;
+    for (ToolDescriptor& d : list) {
+        if (d.tool != descriptor.tool) continue;
+        std::swap(d, descriptor);
+        return descriptor;
+    }
+    list.push_back(std::move(descriptor));
+    return std::nullopt;
 }
 
 void ToolRegistry::add(ToolDescriptor descriptor) { descriptors_.push_back(std::move(descriptor)); }

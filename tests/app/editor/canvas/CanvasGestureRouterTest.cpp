@@ -1,48 +1,50 @@
 #include "app/editor/canvas/CanvasGestureRouter.h"
+#include "app/editor/tools/ToolGestures.h"
 
 #include <gtest/gtest.h>
 #include <set>
 
 using namespace CanvasGestureRouter;
+using Mode = CanvasSelectionTools::LassoGestureMode;
 
 TEST(CanvasGestureRouter, ModeFlagsComeBeforeTheTool) {
     for (auto tool : {std::optional<StudioTool>{}, std::optional<StudioTool>{StudioTool::paint},
                       std::optional<StudioTool>{StudioTool::zoomTool}}) {
-        EXPECT_EQ(dragFor(true, true, tool), Drag::figure);
-        EXPECT_EQ(dragFor(true, false, tool), Drag::figure);
-        EXPECT_EQ(dragFor(false, false, tool), Drag::pan);
+        EXPECT_EQ(&dragFor(true, true, tool), &figureGesture());
+        EXPECT_EQ(&dragFor(true, false, tool), &figureGesture());
+        EXPECT_EQ(&dragFor(false, false, tool), &ToolGestures::pan());
     }
     // Tools module: no tool at all paints.
-    EXPECT_EQ(dragFor(false, true, std::nullopt), Drag::brush);
+    EXPECT_EQ(&dragFor(false, true, std::nullopt), &ToolGestures::brushStroke());
 }
 
 TEST(CanvasGestureRouter, TheAppToolWinsOverTheEditorEffect) {
     EXPECT_EQ(toolInForce(StudioTool::eyedropper, StudioTool::lasso), StudioTool::eyedropper);
     EXPECT_EQ(toolInForce(std::nullopt, StudioTool::lasso), StudioTool::lasso);
     EXPECT_EQ(toolInForce(std::nullopt, std::nullopt), std::nullopt);
-    EXPECT_EQ(dragFor(false, true, toolInForce(std::nullopt, StudioTool::gradientFill)), Drag::gradientFill);
+    EXPECT_EQ(&dragFor(false, true, toolInForce(std::nullopt, StudioTool::gradientFill)), &ToolGestures::gradientFill());
 }
 
 TEST(CanvasGestureRouter, EveryToolGetsItsDragTapAndDistance) {
-    struct Row { StudioTool tool; Drag drag; double distance; bool taps; };
+    struct Row { StudioTool tool; const ToolGesture* drag; double distance; bool taps; };
     const Row special[] = {
-        {StudioTool::eyedropper, Drag::eyedropper, 0, true},
-        {StudioTool::contentAwareMove, Drag::contentAwareMove, 2, false},
-        {StudioTool::marquee, Drag::marquee, 2, false},
-        {StudioTool::lasso, Drag::lassoFreehand, 1, false},
-        {StudioTool::polygonalLasso, Drag::lassoPolygonal, 1, false},
-        {StudioTool::magneticLasso, Drag::lassoMagnetic, 1, false},
-        {StudioTool::objectSelect, Drag::objectSelect, 0, true},
-        {StudioTool::gradientFill, Drag::gradientFill, 2, false},
-        {StudioTool::perspectiveCrop, Drag::pan, 10, false},
-        {StudioTool::handTool, Drag::pan, 10, false},
-        {StudioTool::zoomTool, Drag::zoomTool, 0, true},
+        {StudioTool::eyedropper, &ToolGestures::eyedropper(), 0, true},
+        {StudioTool::contentAwareMove, &ToolGestures::contentAwareMove(), 2, false},
+        {StudioTool::marquee, &ToolGestures::marquee(), 2, false},
+        {StudioTool::lasso, &ToolGestures::lasso(Mode::freehand), 1, false},
+        {StudioTool::polygonalLasso, &ToolGestures::lasso(Mode::polygonal), 1, false},
+        {StudioTool::magneticLasso, &ToolGestures::lasso(Mode::magnetic), 1, false},
+        {StudioTool::objectSelect, &ToolGestures::objectSelect(), 0, true},
+        {StudioTool::gradientFill, &ToolGestures::gradientFill(), 2, false},
+        {StudioTool::perspectiveCrop, &ToolGestures::pan(), 10, false},
+        {StudioTool::handTool, &ToolGestures::pan(), 10, false},
+        {StudioTool::zoomTool, &ToolGestures::zoomTool(), 0, true},
     };
     std::set<StudioTool> specialTools;
     for (const Row& r : special) {
         specialTools.insert(r.tool);
-        const Drag d = dragFor(false, true, r.tool);
-        EXPECT_EQ(d, r.drag) << int(r.tool);
+        const ToolGesture& d = dragFor(false, true, r.tool);
+        EXPECT_EQ(&d, r.drag) << int(r.tool);
         EXPECT_EQ(minimumDistance(d), r.distance) << int(r.tool);
         EXPECT_EQ(takesTaps(d), r.taps) << int(r.tool);
     }
@@ -51,16 +53,18 @@ TEST(CanvasGestureRouter, EveryToolGetsItsDragTapAndDistance) {
     for (StudioTool tool : allCases<StudioTool>()) {
         if (specialTools.count(tool)) continue;
         ++brushTools;
-        EXPECT_EQ(dragFor(false, true, tool), Drag::brush) << rawValue(tool).toStdString();
+        EXPECT_EQ(&dragFor(false, true, tool), &ToolGestures::brushStroke()) << rawValue(tool).toStdString();
     }
     EXPECT_EQ(brushTools, 31);
-    EXPECT_TRUE(takesTaps(Drag::brush));
-    EXPECT_EQ(minimumDistance(Drag::figure), 2);
+    EXPECT_TRUE(takesTaps(ToolGestures::brushStroke()));
+    EXPECT_EQ(minimumDistance(figureGesture()), 2);
     // Release-only drags.
-    for (Drag d : {Drag::eyedropper, Drag::contentAwareMove, Drag::objectSelect, Drag::zoomTool})
-        EXPECT_FALSE(tracksChanges(d));
-    for (Drag d : {Drag::brush, Drag::gradientFill, Drag::pan, Drag::figure, Drag::lassoFreehand, Drag::marquee})
-        EXPECT_TRUE(tracksChanges(d));
+    for (const ToolGesture* d : {&ToolGestures::eyedropper(), &ToolGestures::contentAwareMove(),
+                                 &ToolGestures::objectSelect(), &ToolGestures::zoomTool()})
+        EXPECT_FALSE(tracksChanges(*d));
+    for (const ToolGesture* d : {&ToolGestures::brushStroke(), &ToolGestures::gradientFill(), &ToolGestures::pan(),
+                                 &figureGesture(), &ToolGestures::lasso(Mode::freehand), &ToolGestures::marquee()})
+        EXPECT_TRUE(tracksChanges(*d));
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "app/editor/canvas/ImageCanvasView.h"
 #include "app/shell/ContentView.h"
 #include "app/editor/canvas/PhotoCanvasContextMenu.h"
+#include "app/editor/tools/ToolGestures.h"
 #include "app/shell/QuilmarEditorApp.h"
 #include "platform/tasks/Clock.h"
 
@@ -35,17 +36,18 @@ bool hasRow(CanvasLayerRow row) {
 // not only the tests; its canvas draws them and passes right clicks to the
 // context-menu registry.
 TEST(CanvasRegistrations, TheProgramsStartUpRegistersLayersAndDrags) {
-    using Drag = CanvasGestureRouter::Drag;
     const CanvasLayerRow rows[] = {CanvasLayerRow::adjustmentMask, CanvasLayerRow::quickMask, CanvasLayerRow::brushRing,
                                    CanvasLayerRow::rulers,         CanvasLayerRow::crop,      CanvasLayerRow::transform,
                                    CanvasLayerRow::histogram,      CanvasLayerRow::figures,   CanvasLayerRow::textLayers};
-    const Drag drags[] = {Drag::brush, Drag::eyedropper, Drag::contentAwareMove, Drag::objectSelect, Drag::gradientFill,
-                          Drag::zoomTool, Drag::figure};
+    const ToolGesture* drags[] = {&ToolGestures::brushStroke(),      &ToolGestures::eyedropper(),
+                                  &ToolGestures::contentAwareMove(), &ToolGestures::objectSelect(),
+                                  &ToolGestures::gradientFill(),     &ToolGestures::zoomTool(),
+                                  &CanvasGestureRouter::figureGesture()};
     CanvasRegistrations::unregisterAll();
     PhotoCanvasContextMenu::unregisterFromCanvas();
     ASSERT_FALSE(CanvasRegistrations::isRegistered());
     for (CanvasLayerRow row : rows) ASSERT_FALSE(hasRow(row)) << int(row);
-    for (Drag d : drags) ASSERT_EQ(CanvasExtensions::dragFactory(d), nullptr) << int(d);
+    for (size_t i = 0; i < std::size(drags); ++i) ASSERT_EQ(CanvasExtensions::dragFactory(*drags[i]), nullptr) << i;
 
     ManualClock clock;
     ASSERT_FALSE(ContextMenuRegistry::hasFillers(ContextMenuRegistry::Menu::photo));
@@ -53,7 +55,7 @@ TEST(CanvasRegistrations, TheProgramsStartUpRegistersLayersAndDrags) {
     EXPECT_TRUE(CanvasRegistrations::isRegistered());
     EXPECT_TRUE(ContextMenuRegistry::hasFillers(ContextMenuRegistry::Menu::photo)) << "the photo's menu";
     for (CanvasLayerRow row : rows) EXPECT_TRUE(hasRow(row)) << int(row);
-    for (Drag d : drags) EXPECT_NE(CanvasExtensions::dragFactory(d), nullptr) << int(d);
+    for (size_t i = 0; i < std::size(drags); ++i) EXPECT_NE(CanvasExtensions::dragFactory(*drags[i]), nullptr) << i;
     const size_t count = CanvasExtensions::overlays().size();
     CanvasRegistrations::registerAll();
     EXPECT_EQ(CanvasExtensions::overlays().size(), count) << "registering again adds nothing";

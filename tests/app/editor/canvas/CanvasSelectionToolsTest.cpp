@@ -1,6 +1,7 @@
 // The marquee and lasso drags and the outlines they leave on the canvas, and
 // the quick mask's tint over the photo.
 #include "CanvasTestSupport.h"
+#include "RecordedToolGestures.h"
 
 #include "app/shell/AppViewModel.h"
 #include "app/editor/session/EditorScreen.h"
@@ -8,6 +9,7 @@
 #include "app/editor/canvas/CanvasSelectionTools.h"
 #include "app/editor/canvas/ImageCanvasView.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/tools/ToolGestures.h"
 #include "platform/tasks/Clock.h"
 #include "app/editor/selection/SelectionOperations.h"
 #include "app/editor/brush/BrushPart.h"
@@ -60,13 +62,32 @@ struct LassoRecorder : CanvasEditorBridge {
     QUuid documentIdentity() const override { return id; }
     QString watchedFileName() const override { return QStringLiteral("a.png"); }
     std::optional<QRectF> selectionNormalized() const override { return selection; }
-    void commitLassoSelection(const std::vector<QPointF>& p) override { commits.push_back({LassoGestureMode::freehand, p}); }
-    void commitPolygonalLasso(const std::vector<QPointF>& p) override { commits.push_back({LassoGestureMode::polygonal, p}); }
-    void commitMagneticLasso(const std::vector<QPointF>& p) override { commits.push_back({LassoGestureMode::magnetic, p}); }
-    void beginBrushStroke() override { calls << QStringLiteral("begin"); }
-    void applyBrush(QPointF) override { calls << QStringLiteral("dab"); }
-    void endBrushStroke() override { calls << QStringLiteral("end"); }
     QUuid id = QUuid::createUuid();
+
+    // What the lasso and brush gestures ask of the editor (RecordedToolGestures).
+    void commitLasso(LassoGestureMode mode, const std::vector<QPointF>& p) { commits.push_back({mode, p}); }
+    void beginBrushStroke() { calls << QStringLiteral("begin"); }
+    void applyBrush(QPointF) { calls << QStringLiteral("dab"); }
+    void endBrushStroke() { calls << QStringLiteral("end"); }
+};
+
+LassoRecorder& recorder(const CanvasContext& ctx) { return static_cast<LassoRecorder&>(*ctx.editor); }
+
+// The lasso and brush gestures over the recorder.
+struct RecordedGestures : RecordedToolGestures {
+    RecordedGestures()
+        : RecordedToolGestures([](const CanvasEditorBridge* b) { return dynamic_cast<const LassoRecorder*>(b) != nullptr; }) {
+        using namespace ToolGestures;
+        for (LassoGestureMode mode : {LassoGestureMode::freehand, LassoGestureMode::polygonal, LassoGestureMode::magnetic})
+            put(lasso(mode), lasso(mode, [](const CanvasContext& c, LassoGestureMode m, const std::vector<QPointF>& p) {
+                    recorder(c).commitLasso(m, p);
+                }));
+        put(brushStroke(), brushStroke(StrokeOps{
+                               [](const CanvasContext& c) { recorder(c).beginBrushStroke(); },
+                               [](const CanvasContext& c, QPointF at) { recorder(c).applyBrush(at); },
+                               [](const CanvasContext& c) { recorder(c).endBrushStroke(); },
+                           }));
+    }
 };
 
 // A canvas 1000 × 700 over the editor showing a 2000 × 1400 photo: fitted at
@@ -74,6 +95,8 @@ struct LassoRecorder : CanvasEditorBridge {
 struct SelectionCanvasTest : ::testing::Test {
     ManualClock clock;
     AppViewModel app{AppViewModel::Options{.clock = &clock}};
+    // After the app: its start-up registration fills the table first.
+    RecordedGestures recorded;
     std::unique_ptr<ImageCanvasView> canvas;
 
     void open(const QImage& picture) {

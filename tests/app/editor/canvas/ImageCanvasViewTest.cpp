@@ -1,4 +1,5 @@
 #include "CanvasTestSupport.h"
+#include "RecordedToolGestures.h"
 
 #include "app/shell/AppViewModel.h"
 #include "app/editor/session/EditorScreen.h"
@@ -10,6 +11,7 @@
 #include "app/editor/canvas/ContextMenuRegistry.h"
 #include "app/editor/canvas/ImageCanvasView.h"
 #include "app/editor/canvas/CanvasRegistrations.h"
+#include "app/editor/tools/ToolGestures.h"
 #include "platform/tasks/Clock.h"
 #include "app/editor/adjustments/MasksPart.h"
 #include "app/editor/brush/BrushPart.h"
@@ -56,28 +58,55 @@ struct RecordingBridge : CanvasEditorBridge {
     double brushRadius() const override { return radius; }
     QString watchedFileName() const override { return fileName; }
     QUuid documentIdentity() const override { return document; }
-    std::optional<QPointF> gradientDragStartPixel() const override { return gradientStart; }
+    void clearLayerSelection() override { calls << QStringLiteral("clearSelection"); }
+    void setStatusText(const QString& t) override { status = t; }
 
-    void beginBrushStroke() override { calls << QStringLiteral("begin"); }
-    void applyBrush(QPointF at) override {
+    // What the tools' gestures ask of the editor (RecordedToolGestures).
+    std::optional<QPointF> gradientDragStartPixel() const { return gradientStart; }
+    virtual void beginBrushStroke() { calls << QStringLiteral("begin"); }
+    void applyBrush(QPointF at) {
         calls << QStringLiteral("dab");
         dabs.push_back(at);
     }
-    void endBrushStroke() override { calls << QStringLiteral("end"); }
-    void samplePaintColor(QPointF at) override { samples.push_back(at); }
-    void selectSubjectObject() override { calls << QStringLiteral("subject"); }
-    void setGradientDrag(std::optional<QPointF> s, std::optional<QPointF> e) override {
+    virtual void endBrushStroke() { calls << QStringLiteral("end"); }
+    void samplePaintColor(QPointF at) { samples.push_back(at); }
+    void selectSubjectObject() { calls << QStringLiteral("subject"); }
+    void setGradientDrag(std::optional<QPointF> s, std::optional<QPointF> e) {
         gradientStart = s;
         calls << (s ? QStringLiteral("gradientDrag") : QStringLiteral("gradientClear"));
     }
-    void applyGradientFill(QPointF from, QPointF to, GradientFillStyle) override { fills.push_back({from, to}); }
-    void clearLayerSelection() override { calls << QStringLiteral("clearSelection"); }
-    void setStatusText(const QString& t) override { status = t; }
+    void applyGradientFill(QPointF from, QPointF to) { fills.push_back({from, to}); }
+};
+
+RecordingBridge& recorder(const CanvasContext& ctx) { return static_cast<RecordingBridge&>(*ctx.editor); }
+
+// The painting and tool gestures the canvas tests drive, over the recorder.
+struct RecordedGestures : RecordedToolGestures {
+    RecordedGestures()
+        : RecordedToolGestures([](const CanvasEditorBridge* b) { return dynamic_cast<const RecordingBridge*>(b) != nullptr; }) {
+        using namespace ToolGestures;
+        put(brushStroke(), brushStroke(StrokeOps{
+                               [](const CanvasContext& c) { recorder(c).beginBrushStroke(); },
+                               [](const CanvasContext& c, QPointF at) { recorder(c).applyBrush(at); },
+                               [](const CanvasContext& c) { recorder(c).endBrushStroke(); },
+                           }));
+        put(eyedropper(), eyedropper([](const CanvasContext& c, QPointF at) { recorder(c).samplePaintColor(at); }));
+        put(objectSelect(), objectSelect([](const CanvasContext& c) { recorder(c).selectSubjectObject(); }));
+        put(gradientFill(), gradientFill(GradientOps{
+                                [](const CanvasContext& c, std::optional<QPointF> s, std::optional<QPointF> e) {
+                                    recorder(c).setGradientDrag(s, e);
+                                },
+                                [](const CanvasContext& c) { return recorder(c).gradientDragStartPixel(); },
+                                [](const CanvasContext& c, QPointF from, QPointF to) { recorder(c).applyGradientFill(from, to); },
+                            }));
+    }
 };
 
 struct CanvasFixture : ::testing::Test {
     ManualClock clock;
     AppViewModel app{AppViewModel::Options{.clock = &clock}};
+    // After the app: its start-up registration fills the table first.
+    RecordedGestures recorded;
 
     // A canvas 1000 × 700 showing a 2000 × 1400 photo: fitted exactly at
     // half size, so canvas point (x, y) is pixel (2x, 1400 − 2y) at zoom 1.
@@ -629,11 +658,11 @@ TEST_F(CanvasFixture, ADragAndItsOverlayShareStateOnTheirCanvasOnly) {
             p.fillRect(*ctx.shared->get<Draft>().rect, Qt::magenta);
         }
     };
-    using Drag = CanvasGestureRouter::Drag;
+    const ToolGesture& marquee = ToolGestures::marquee();
     // The marquee's own drag steps aside for the draft one and comes back after.
-    const auto* own = CanvasExtensions::dragFactory(Drag::marquee);
+    const auto* own = CanvasExtensions::dragFactory(marquee);
     const CanvasExtensions::DragFactory saved = own ? *own : CanvasExtensions::DragFactory{};
-    CanvasExtensions::registerDrag(Drag::marquee, [](ImageCanvasView&) { return std::make_unique<DraftDrag>(); });
+    CanvasExtensions::registerDrag(marquee, [](ImageCanvasView&) { return std::make_unique<DraftDrag>(); });
     const int overlay = CanvasExtensions::registerOverlay(
         CanvasLayerRow::marquee, [](ImageCanvasView&) { return std::make_unique<DraftOverlay>(); });
     RecordingBridge *recA = nullptr, *recB = nullptr;
@@ -649,8 +678,8 @@ TEST_F(CanvasFixture, ADragAndItsOverlayShareStateOnTheirCanvasOnly) {
     EXPECT_FALSE(b->sharedState().get<Draft>().rect.has_value());
     EXPECT_NE(b->grab().toImage().pixelColor(200, 150), QColor(Qt::magenta));
     EXPECT_TRUE(recA->calls.isEmpty()) << "no brush stroke under the marquee";
-    CanvasExtensions::removeDrag(Drag::marquee);
-    CanvasExtensions::registerDrag(Drag::marquee, saved);
+    CanvasExtensions::removeDrag(marquee);
+    CanvasExtensions::registerDrag(marquee, saved);
     CanvasExtensions::removeOverlay(overlay);
 }
 

@@ -32,7 +32,7 @@ TEST(ToolRegistry, SelectionRoutingAndHelpFollowTheDescriptor) {
         app.editorScreen().selectTool(d.tool);
         EXPECT_EQ(app.editor->brush().selectedBrush(), d.brush);
         EXPECT_EQ(app.editor->brush().activeStudioEffect(), d.tool);
-        EXPECT_EQ(CanvasGestureRouter::dragForTool(d.tool), d.gesture);
+        EXPECT_EQ(&CanvasGestureRouter::dragForTool(d.tool), &d.canvasGesture());
         for (const char* keyword : d.helpKeywords) EXPECT_EQ(ToolHelpCatalog::help(keyword), QString::fromUtf8(d.help));
         if (d.settingsPart) {
             EditorPart* part = d.settingsPart(*app.editor);
