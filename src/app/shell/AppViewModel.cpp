@@ -16,7 +16,6 @@
 #include "platform/tasks/MainTask.h"
 #include "app/editor/output/OutputOperations.h"
 #include "app/editor/project/ProjectOperations.h"
-#include "app/editor/brush/BrushPart.h"
 
 #include <exception>
 

@@ -10,8 +10,6 @@
 #include "app/shell/PrivacyPolicyView.h"
 #include "app/shell/TopModuleBar.h"
 #include "platform/ui/SheetHost.h"
-#include "app/editor/geometry/CropPart.h"
-#include "app/editor/vision/VisionPart.h"
 
 #include <QDragEnterEvent>
 #include <QMimeData>

@@ -10,7 +10,6 @@
 #include "app/core/widgets/FlagSheet.h"
 #include "app/core/widgets/ScrollingColumn.h"
 #include "platform/ui/TextStyle.h"
-#include "app/editor/brush/BrushPart.h"
 
 #include <QCheckBox>
 #include <QComboBox>
