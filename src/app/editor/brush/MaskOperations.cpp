@@ -9,6 +9,20 @@
 #include "app/editor/adjustments/MasksPart.h"
 #include "app/editor/brush/BrushPart.h"
 
+namespace {
+
+// Both adjustment masks gone, with their painted tiles.
+void dropMasks(MasksPart& m) {
+    m.filmMaskCIImage = OptionalImage();
+    m.colorMaskCIImage = OptionalImage();
+    m.filmMaskTiles = {};
+    m.colorMaskTiles = {};
+    m.filmMaskEnabled = false;
+    m.colorMaskEnabled = false;
+}
+
+}  // namespace
+
 void MaskOps::paintAdjustmentMask(ImageEditorViewModel& editor, QPointF at) {
     const std::optional<imaging::Image> source = editor.currentSourceImage();
     if (!source) return;
@@ -76,24 +90,12 @@ void MaskOps::applyMaskedFilm(ImageEditorViewModel& editor) {
     editor.replaceWorkingImage(baked, true);
     // Undo brings the pixels back with their adjustments.
     editor.resetAdjustmentsAfterCommit();
-    MasksPart& m = editor.masks();
-    m.filmMaskCIImage = OptionalImage();
-    m.colorMaskCIImage = OptionalImage();
-    m.filmMaskTiles = {};
-    m.colorMaskTiles = {};
-    m.filmMaskEnabled = false;
-    m.colorMaskEnabled = false;
+    dropMasks(editor.masks());
     editor.statusText = QStringLiteral("Masked film/color applied");
 }
 
 void MaskOps::clearAdjustmentMasks(ImageEditorViewModel& editor) {
-    MasksPart& m = editor.masks();
-    m.filmMaskCIImage = OptionalImage();
-    m.colorMaskCIImage = OptionalImage();
-    m.filmMaskTiles = {};
-    m.colorMaskTiles = {};
-    m.filmMaskEnabled = false;
-    m.colorMaskEnabled = false;
+    dropMasks(editor.masks());
     editor.statusText = QStringLiteral("Masks cleared");
     editor.schedulePreviewUpdate();
 }
