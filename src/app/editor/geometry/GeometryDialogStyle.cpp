@@ -1,6 +1,7 @@
 #include "app/editor/geometry/GeometryDialogStyle.h"
 
 #include "app/core/KVTheme.h"
+#include "app/core/widgets/PlainSheet.h"
 #include "platform/ui/TextStyle.h"
 
 #include <QLabel>
@@ -17,15 +18,6 @@ QLabel* secondaryLabel(const QString& text, QWidget* parent, bool smaller) {
     return l;
 }
 
-QPushButton* prominentButton(const QString& title, QWidget* parent) {
-    auto* b = new QPushButton(title, parent);
-    b->setDefault(true);
-    QPalette p = b->palette();
-    p.setColor(QPalette::Button, KVTheme::accent());
-    p.setColor(QPalette::ButtonText, Qt::white);
-    b->setPalette(p);
-    b->setMinimumWidth(72);
-    return b;
-}
+QPushButton* prominentButton(const QString& title, QWidget* parent) { return PlainSheet::prominent(title, parent); }
 
 }  // namespace GeometryDialogStyle
