@@ -230,9 +230,9 @@ TEST(AppViewModelAutoSave, StopsWithTheObject) {
 
 TEST(DesignViewModel, CircuitToolArmsAPartAndReportsIt) {
     DesignViewModel d;
-    EXPECT_FALSE(d.circuitTool().has_value());
+    EXPECT_FALSE(d.tools().circuitTool().has_value());
     d.selectCircuitTool(CircuitKind::resistor);
-    EXPECT_EQ(d.circuitTool(), CircuitKind::resistor);
+    EXPECT_EQ(d.tools().circuitTool(), CircuitKind::resistor);
     EXPECT_EQ(d.statusText(), QStringLiteral("Resistor \u2014 click to place (snaps to grid)"));
     EXPECT_EQ(d.lastToolAction(), "circuit:resistor");
     d.selectCircuitTool(CircuitKind::wire);

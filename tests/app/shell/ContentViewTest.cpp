@@ -171,12 +171,12 @@ TEST(BottomActionBar, ButtonsWriteTheirStatusTexts) {
 
     w.click("Circuit");
     EXPECT_EQ(w.app.selectedModule(), AppModule::design);
-    EXPECT_EQ(w.app.design->circuitTool(), CircuitKind::resistor);
+    EXPECT_EQ(w.app.design->tools().circuitTool(), CircuitKind::resistor);
     EXPECT_EQ(w.bar().statusLine(), QStringLiteral("Design \u00B7 circuit toolbox"));
     // With a part already armed, Circuit leaves it armed.
     w.app.design->selectCircuitTool(CircuitKind::led);
     w.click("Circuit");
-    EXPECT_EQ(w.app.design->circuitTool(), CircuitKind::led);
+    EXPECT_EQ(w.app.design->tools().circuitTool(), CircuitKind::led);
 
     w.click("More");
     EXPECT_TRUE(w.app.editorScreen().showToolsPalette());

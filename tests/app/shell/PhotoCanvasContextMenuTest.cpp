@@ -184,7 +184,7 @@ TEST(PhotoCanvasContextMenu, EntriesRunTheirCommandsAfterTheMenuCloses) {
 
     rig.choose("New Design Page" + QString(QChar(0x2026)));
     EXPECT_EQ(rig.app.selectedModule(), AppModule::design);
-    EXPECT_EQ(rig.app.design->page().sizeMM, QSizeF(300, 200));
+    EXPECT_EQ(QSizeF(rig.app.design->document().pageWidthMM, rig.app.design->document().pageHeightMM), QSizeF(300, 200));
     EXPECT_EQ(rig.app.design->statusText(), QString::fromUtf8("Blank page Laser bed 300×200 mm"));
 
     rig.editor.clearDocument();

@@ -48,6 +48,7 @@ TEST(SymbolNames, EverySymbolTheProgramNamesResolvesToARealIcon) {
     collect<StudioTool>(names);
     collect<EditorBrushTool>(names);
     collect<CircuitKind>(names);
+    collect<DraxelToolboxTool>(names);
     const QSet<QString> fromSources = symbolsInSources();
     EXPECT_TRUE(fromSources.contains("gearshape")) << "the source scan finds the bar symbols";
     EXPECT_TRUE(fromSources.contains("memorychip"));

@@ -84,9 +84,10 @@ TEST(ToolsPalette, OpenDesignStartsABlankLaserPageEvenInTheDesignModule) {
     int dismissed = 0;
     ToolsPaletteSheet palette(app.editorScreen(), [&] { ++dismissed; });
     palette.findChild<QPushButton*>("tools.openDesign")->click();
-    EXPECT_EQ(app.design->page().sizeMM, QSizeF(300, 200));
-    EXPECT_EQ(app.design->page().gridMM, 5);
-    EXPECT_TRUE(app.design->page().snapToGrid && app.design->page().showRulers && app.design->page().showGrid);
+    const VectorDocument& page = app.design->document();
+    EXPECT_EQ(QSizeF(page.pageWidthMM, page.pageHeightMM), QSizeF(300, 200));
+    EXPECT_EQ(page.gridSpacingMM, 5);
+    EXPECT_TRUE(page.snapToGrid && page.showRulers && page.showGrid);
     EXPECT_EQ(app.design->statusText(), "Blank page Laser bed 300\u00D7200 mm");
     EXPECT_EQ(app.design->lastToolAction(), "newBlank");
     EXPECT_EQ(app.selectedModule(), AppModule::design);
