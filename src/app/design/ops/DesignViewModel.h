@@ -15,6 +15,9 @@
 class DesignViewModel : public ObservableObject {
     Q_OBJECT
 public:
+    // The edges of the inspector's alignment buttons.
+    enum class AlignEdge { left, right, top, bottom, centerX, centerY };
+
     explicit DesignViewModel(QObject* parent = nullptr);
     ~DesignViewModel() override;
 
