@@ -1,0 +1,7 @@
+#pragma once
+class AppRegistries;
+class ShellRequests;
+class Studio3DViewModel;
+
+// The 3D Studio module's one entry point: its screen.
+void registerStudio3DModule(AppRegistries& registries, Studio3DViewModel& studio, ShellRequests& shell);
