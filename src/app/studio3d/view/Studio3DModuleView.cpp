@@ -74,6 +74,7 @@ Studio3DModuleView::Studio3DModuleView(Studio3DViewModel& studio, ShellRequests&
     auto* stageLayout = new QGridLayout(stage);
     stageLayout->setContentsMargins(0, 0, 0, 0);
     viewport_ = new Studio3DViewport(studio_, stage);
+    viewport_->setObjectName(QStringLiteral("studio3dViewport"));
     stageLayout->addWidget(viewport_, 0, 0);
     status_ = new QLabel;
     status_->setObjectName(QStringLiteral("studio3dStatus"));
