@@ -3,6 +3,11 @@
 #include "app/studio3d/model/BatteryTray.h"
 #include "app/studio3d/model/DemoModel.h"
 #include "app/studio3d/scene/StudioScene.h"
+#include "app/studio3d/scene/UsdaWriter.h"
+#include "platform/system/FileOps.h"
+#include "platform/tasks/WorkExecutor.h"
+
+#include <QFileInfo>
 #include "platform/scene3d/OffscreenRenderer.h"
 #include "platform/scene3d/SceneView.h"
 
@@ -405,4 +410,23 @@ void Studio3DViewModel::buildTajMahalFull() {
     statusText = QStringLiteral("Taj Mahal full model — exterior plaza + interior chamber (") +
                  QString::number(document->objects.size()) + QStringLiteral(" parts) · orbit both");
     lastAction = QStringLiteral("tajMahal");
+}
+
+void Studio3DViewModel::exportUSDZ(const QString& path) {
+    if (!scene()) return;
+    const QByteArray bytes = UsdaWriter::usdz(*scene());
+    QPointer<Studio3DViewModel> self(this);
+    WorkExecutor::standard().run(this, [self, path, bytes]() -> WorkExecutor::Delivery {
+        QString error;
+        const bool ok = FileOps::writeFileAtomically(path, bytes, &error);
+        return [self, ok, path, error] {
+            if (!self) return;
+            if (!ok) {
+                self->statusText = error;
+                return;
+            }
+            self->lastAction = QStringLiteral("exportUSDZ");
+            self->statusText = QStringLiteral("Exported USDZ · ") + QFileInfo(path).fileName();
+        };
+    });
 }

@@ -83,6 +83,10 @@ public:
     bool pickInView(scene3d::SceneView* view, QPointF point, std::optional<QSizeF> viewSize = std::nullopt);
     bool pickAtScreenPoint(QPointF point, QSizeF viewSize = QSizeF(640, 480));
 
+    // Writes the scene (objects, camera, lights) as a USDZ package; the write
+    // runs on a worker and its outcome lands in the status line.
+    void exportUSDZ(const QString& path);
+
     // Battery tray and demonstration model
     void buildBatteryTray();
     void buildTajMahalFull();

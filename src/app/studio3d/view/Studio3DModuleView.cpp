@@ -1,5 +1,6 @@
 #include "app/studio3d/view/Studio3DModuleView.h"
 
+#include "app/core/AppSettings.h"
 #include "app/core/KVTheme.h"
 #include "app/core/ShellRequests.h"
 #include "app/core/widgets/NumberField.h"
@@ -12,6 +13,8 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -314,8 +317,15 @@ QWidget* Studio3DModuleView::buildControlColumn() {
     auto* usdz = new QPushButton(QStringLiteral("Export USDZ…"));
     usdz->setObjectName(QStringLiteral("exportUSDZ"));
     usdz->setStyleSheet(tint(QColor::fromRgbF(1.0f, 0.58f, 0.0f, 0.8f)));
-    connect(usdz, &QPushButton::clicked, this,
-            [this] { studio_.statusText = QStringLiteral("USDZ export is not available yet"); });
+    connect(usdz, &QPushButton::clicked, this, [this] {
+        const QString folder = AppSettings::lastExportFolderPath();
+        const QString suggested = (folder.isEmpty() ? QString() : folder + QLatin1Char('/')) + QStringLiteral("studio3d.usdz");
+        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export USDZ"), suggested,
+                                                          QStringLiteral("USDZ (*.usdz)"));
+        if (path.isEmpty()) return;
+        AppSettings::setLastExportFolderPath(QFileInfo(path).absolutePath());
+        studio_.exportUSDZ(path);
+    });
     v->addWidget(usdz);
     v->addWidget(divider());
 
