@@ -84,4 +84,37 @@ TEST(UsdzExport, HoldsOneMeshPerObjectTheCameraAndLightsButNoViewAids) {
     EXPECT_FALSE(vm.statusText().isEmpty());
 }
 
+// The reader check: three.js's USDZ loader under Node finds one mesh per
+// object. Needs `node` and QUILMAR_THREE_DIR, a folder where `npm install three` ran.
+TEST(UsdzExport, ThreeJsLoaderFindsOneMeshPerObject) {
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    const QString three = qEnvironmentVariable("QUILMAR_THREE_DIR");
+    const QString loader = three + QStringLiteral("/node_modules/three/examples/jsm/loaders/USDZLoader.js");
+    if (node.isEmpty() || three.isEmpty() || !QFile::exists(loader)) GTEST_SKIP() << "node or three.js not installed";
+    Studio3DViewModel vm;
+    vm.buildTajMahalFull();
+    const QString path = Folders::temporaryRoot() + QStringLiteral("/demo.usdz");
+    vm.exportUSDZ(path);
+    ASSERT_EQ(vm.lastAction(), QStringLiteral("exportUSDZ"));
+    const QString script = Folders::temporaryRoot() + QStringLiteral("/check.mjs");
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"(import { readFileSync } from 'node:fs';
+import { pathToFileURL } from 'node:url';
+const { USDZLoader } = await import(pathToFileURL(process.argv[2]).href);
+const data = readFileSync(process.argv[3]);
+const group = new USDZLoader().parse(data.buffer.slice(data.byteOffset, data.byteOffset + data.byteLength));
+let meshes = 0;
+// The loader makes every Xform a mesh object; only those with points hold a shape.
+group.traverse((o) => { const p = o.isMesh && o.geometry.attributes.position; if (p && p.count > 0) meshes++; });
+console.log(meshes);
+)");
+    f.close();
+    QProcess p;
+    p.start(node, {script, loader, path});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(p.readAllStandardOutput().trimmed(), QByteArray("60"));
+}
+
 }  // namespace

@@ -59,7 +59,7 @@ void writeObject(QString& out, QString& materials, const Node& node, int index) 
     out += QStringLiteral("            int[] faceVertexIndices = [") + indices.join(QStringLiteral(", ")) + QStringLiteral("]\n");
     out += QStringLiteral("            point3f[] points = [") + points.join(QStringLiteral(", ")) + QStringLiteral("]\n");
     out += QStringLiteral("            normal3f[] normals = [") + normals.join(QStringLiteral(", ")) +
-           QStringLiteral("] (\n                interpolation = \"vertex\"\n            )\n");
+           QStringLiteral("]\n");  // per vertex, the default interpolation
     out += QStringLiteral("            uniform token subdivisionScheme = \"none\"\n");
     out += QStringLiteral("            uniform bool doubleSided = 1\n");
     out += QStringLiteral("            rel material:binding = </Scene/Materials/%1>\n        }\n    }\n").arg(mat);
@@ -96,7 +96,7 @@ QByteArray UsdaWriter::write(const Scene& scene) {
     }
     QString out = QStringLiteral(
         "#usda 1.0\n(\n    defaultPrim = \"Scene\"\n    metersPerUnit = 0.001\n    upAxis = \"Y\"\n)\n\n"
-        "def Xform \"Scene\"\n{\n");
+        "def Scope \"Scene\"\n{\n");
     out += QStringLiteral("    def Scope \"Materials\"\n    {\n") + materials + QStringLiteral("    }\n");
     out += body;
     out += QStringLiteral("}\n");
