@@ -61,7 +61,7 @@ QString AppViewModel::statusText() const {
 void AppViewModel::registerModules() {
     registerEditorFeatures(*registries_, *editorScreen_);
     registerLibraryModule(*registries_, *this);
-    registerStudio3DModule(*registries_, *studio3D, *this);
+    registerStudio3DModule(*registries_, *studio3D, *editor, *this);
     ShellCommands::registerAll(*registries_, *this);
 }
 

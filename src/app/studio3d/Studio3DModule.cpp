@@ -3,8 +3,9 @@
 #include "app/core/registry/AppRegistries.h"
 #include "app/studio3d/view/Studio3DModuleView.h"
 
-void registerStudio3DModule(AppRegistries& registries, Studio3DViewModel& studio, ShellRequests& shell) {
-    registries.modules.registerView(AppModule::studio3D, [&studio, &shell](QWidget* parent) {
-        return new Studio3DModuleView(studio, shell, parent);
+void registerStudio3DModule(AppRegistries& registries, Studio3DViewModel& studio, ImageEditorViewModel& editor,
+                            ShellRequests& shell) {
+    registries.modules.registerView(AppModule::studio3D, [&studio, &editor, &shell](QWidget* parent) {
+        return new Studio3DModuleView(studio, editor, shell, parent);
     });
 }

@@ -1,4 +1,5 @@
 #include "app/core/ShellRequests.h"
+#include "app/editor/session/ImageEditorViewModel.h"
 #include "app/core/widgets/NumberField.h"
 #include "app/studio3d/ops/Studio3DViewModel.h"
 #include "app/studio3d/view/Studio3DModuleView.h"
@@ -41,7 +42,8 @@ QStringList objectRows(QWidget& root) {
 TEST(Studio3DModuleView, FirstShowBuildsTheTrayAndTheColumnsFollowTheStudio) {
     Studio3DViewModel studio;
     FakeShell shell;
-    Studio3DModuleView view(studio, shell);
+    ImageEditorViewModel editor;
+    Studio3DModuleView view(studio, editor, shell);
     view.resize(1280, 800);
     view.show();
     view.refreshNow();
@@ -99,6 +101,11 @@ TEST(Studio3DModuleView, FirstShowBuildsTheTrayAndTheColumnsFollowTheStudio) {
             EXPECT_EQ(studio.lastAction(), QStringLiteral("grid3d"));
         }
     }
+    // No photo: sending to the editor is disabled and says why.
+    auto* send = buttonNamed(view, QStringLiteral("Send to Editor as Layer"));
+    ASSERT_TRUE(send);
+    EXPECT_FALSE(send->isEnabled());
+    EXPECT_EQ(send->toolTip(), QStringLiteral("Open a photo in Editor first"));
     // Buttons whose operation is not built yet say so.
     buttonNamed(view, QStringLiteral("Flatten Top → Design"))->click();
     EXPECT_TRUE(studio.statusText().contains(QStringLiteral("not available yet")));
@@ -114,7 +121,8 @@ TEST(Studio3DModuleView, FirstShowBuildsTheTrayAndTheColumnsFollowTheStudio) {
 TEST(Studio3DModuleView, OrbitingMovesOnlyTheViewsCamera) {
     Studio3DViewModel studio;
     FakeShell shell;
-    Studio3DModuleView view(studio, shell);
+    ImageEditorViewModel editor;
+    Studio3DModuleView view(studio, editor, shell);
     view.resize(1280, 800);
     view.show();
     const auto cameraBefore = studio.scene()->rootNode()->childNode(QStringLiteral("studioCamera"), false)->transform();
@@ -139,8 +147,9 @@ TEST(Studio3DModuleView, OrbitingMovesOnlyTheViewsCamera) {
 TEST(Studio3DModuleView, ClosingTheScreenReleasesTheLiveView) {
     Studio3DViewModel studio;
     FakeShell shell;
+    ImageEditorViewModel editor;
     {
-        Studio3DModuleView view(studio, shell);
+        Studio3DModuleView view(studio, editor, shell);
         view.show();
         EXPECT_TRUE(studio.liveSceneView());
     }

@@ -4,6 +4,9 @@
 #include "app/studio3d/model/DemoModel.h"
 #include "app/studio3d/scene/StudioScene.h"
 #include "app/studio3d/scene/UsdaWriter.h"
+#include "app/editor/layers/LayerOperations.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/system/FileOps.h"
 #include "platform/tasks/WorkExecutor.h"
 
@@ -429,4 +432,22 @@ void Studio3DViewModel::exportUSDZ(const QString& path) {
             self->statusText = QStringLiteral("Exported USDZ · ") + QFileInfo(path).fileName();
         };
     });
+}
+
+bool Studio3DViewModel::sendToEditorAsLayer(ImageEditorViewModel& editor, double scale) {
+    if (!editor.hasImage()) {
+        statusText = QStringLiteral("Open a photo in Editor first");
+        return false;
+    }
+    const QImage render = snapshotPNG(QSize(1280, 800));
+    if (render.isNull()) {
+        statusText = QStringLiteral("3D snapshot failed");
+        return false;
+    }
+    const std::size_t before = editor.layers().imageLayers->size();
+    if (!LayerOps::addImageLayer(editor, render, QPointF(0.55, 0.45), scale)) return false;
+    statusText = QStringLiteral("3D render sent to Editor as layer · ") + QString::number(before + 1) +
+                 QStringLiteral(" layers");
+    lastAction = QStringLiteral("sendToEditor");
+    return true;
 }

@@ -87,6 +87,10 @@ public:
     // runs on a worker and its outcome lands in the status line.
     void exportUSDZ(const QString& path);
 
+    // An offscreen render of the scene as a new image layer of the open photo,
+    // `scale` of its width wide, centred at (0.55, 0.45). True when placed.
+    bool sendToEditorAsLayer(ImageEditorViewModel& editor, double scale = 0.42);
+
     // Battery tray and demonstration model
     void buildBatteryTray();
     void buildTajMahalFull();

@@ -5,6 +5,7 @@
 #include "app/core/ShellRequests.h"
 #include "app/core/widgets/NumberField.h"
 #include "app/core/widgets/StepperControl.h"
+#include "app/editor/session/ImageEditorViewModel.h"
 #include "app/studio3d/ops/Studio3DViewModel.h"
 #include "app/studio3d/view/Studio3DViewport.h"
 #include "platform/observation/RefreshCoalescer.h"
@@ -60,8 +61,9 @@ const QString kFlattenNotYet = QStringLiteral("Flattening to the Design page is 
 const QString kLaserNotYet = QStringLiteral("Laser export from 3D is not available yet");
 }  // namespace
 
-Studio3DModuleView::Studio3DModuleView(Studio3DViewModel& studio, ShellRequests& shell, QWidget* parent)
-    : QWidget(parent), studio_(studio), shell_(shell) {
+Studio3DModuleView::Studio3DModuleView(Studio3DViewModel& studio, ImageEditorViewModel& editor, ShellRequests& shell,
+                                       QWidget* parent)
+    : QWidget(parent), studio_(studio), editor_(editor), shell_(shell) {
     setObjectName(QStringLiteral("Studio3DModuleView"));
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -94,6 +96,7 @@ Studio3DModuleView::Studio3DModuleView(Studio3DViewModel& studio, ShellRequests&
     row->addWidget(buildControlColumn());
 
     coalescer_ = new RefreshCoalescer(&studio_, [this] { refresh(); }, this);
+    coalescer_->observe(&editor_);
     refresh();
 }
 
@@ -307,8 +310,9 @@ QWidget* Studio3DModuleView::buildControlColumn() {
     addTitle(v, QStringLiteral("3D → PHOTO EDITOR"));
     sendToEditor_ = new QPushButton(QStringLiteral("Send to Editor as Layer"));
     sendToEditor_->setStyleSheet(tint(QColor::fromRgbF(0.2f, 0.7f, 0.3f, 0.75f)));
-    connect(sendToEditor_, &QPushButton::clicked, this,
-            [this] { studio_.statusText = QStringLiteral("Sending a 3D render to the Editor is not available yet"); });
+    connect(sendToEditor_, &QPushButton::clicked, this, [this] {
+        if (studio_.sendToEditorAsLayer(editor_, 0.42)) shell_.showModule(AppModule::editor);
+    });
     v->addWidget(sendToEditor_);
     v->addWidget(divider());
 
@@ -486,8 +490,10 @@ void Studio3DModuleView::refresh() {
     showNM_->setChecked(doc.showNM);
     readout_->setText(doc.formatLength(doc.tray.outerWidthMM()) + QStringLiteral(" × ") +
                       doc.formatLength(doc.tray.outerHeightMM()));
-    sendToEditor_->setEnabled(false);
-    sendToEditor_->setToolTip(QStringLiteral("Open a photo in Editor first"));
+    const bool photo = editor_.hasImage();
+    sendToEditor_->setEnabled(photo);
+    sendToEditor_->setToolTip(photo ? QStringLiteral("Snapshot SCNView → PNG image layer in Editor")
+                                    : QStringLiteral("Open a photo in Editor first"));
     for (const auto& r : fixedRows_) r.field->showValue(r.get());
     rebuildObjectList();
     rebuildSelectedSection();

@@ -11,6 +11,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
+class ImageEditorViewModel;
 class ShellRequests;
 namespace scene3d {
 class SceneView;
@@ -25,7 +26,8 @@ class RefreshCoalescer;
 class Studio3DModuleView : public QWidget {
     Q_OBJECT
 public:
-    Studio3DModuleView(Studio3DViewModel& studio, ShellRequests& shell, QWidget* parent = nullptr);
+    Studio3DModuleView(Studio3DViewModel& studio, ImageEditorViewModel& editor, ShellRequests& shell,
+                       QWidget* parent = nullptr);
 
     // The viewport's own moves and view state, without its OpenGL header.
     void orbitViewport(QPointF delta);
@@ -55,6 +57,7 @@ private:
     void flattenNotAvailable();
 
     Studio3DViewModel& studio_;
+    ImageEditorViewModel& editor_;
     ShellRequests& shell_;
     RefreshCoalescer* coalescer_ = nullptr;
     Studio3DViewport* viewport_ = nullptr;

@@ -4,6 +4,10 @@
 #include "app/studio3d/scene/StudioScene.h"
 
 #include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
+#include <QPainter>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -11,28 +15,88 @@
 
 using namespace scene3d;
 
+namespace {
+bool openGLAvailable() {
+    static const bool available = [] {
+        QOpenGLContext probe;
+        return probe.create();
+    }();
+    return available;
+}
+
+// The OpenGL surface; mouse events pass through to the viewport.
+class Surface : public QOpenGLWidget {
+public:
+    explicit Surface(Studio3DViewport* owner) : QOpenGLWidget(owner), owner_(owner) {
+        QSurfaceFormat fmt = format();
+        fmt.setSamples(4);
+        fmt.setDepthBufferSize(24);
+        setFormat(fmt);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    ~Surface() override {
+        makeCurrent();
+        owner_->releaseGL();
+        doneCurrent();
+    }
+
+protected:
+    void paintGL() override {
+        const qreal dpr = devicePixelRatioF();
+        owner_->renderGL(QSize(int(width() * dpr), int(height() * dpr)));
+    }
+
+private:
+    Studio3DViewport* owner_;
+};
+}  // namespace
+
 Studio3DViewport::Studio3DViewport(Studio3DViewModel& studio, QWidget* parent)
-    : QOpenGLWidget(parent), studio_(studio) {
-    QSurfaceFormat fmt = format();
-    fmt.setSamples(4);
-    fmt.setDepthBufferSize(24);
-    setFormat(fmt);
+    : QWidget(parent), studio_(studio) {
     setMinimumSize(200, 160);
+    if (openGLAvailable()) {
+        surface_ = new Surface(this);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(surface_);
+    }
     view_.setViewSize(QSizeF(640, 480));
     bind();
     if (auto cam = studio_.scene()->rootNode()->childNode(StudioScene::kCameraName, true)) view_.setPointOfView(cam);
     connect(&studio_, &ObservableObject::changed, this, [this] {
         bind();
-        update();
+        redraw();
     });
-    connect(&view_, &SceneView::changed, this, [this] { update(); });
+    connect(&view_, &SceneView::changed, this, [this] { redraw(); });
 }
 
 Studio3DViewport::~Studio3DViewport() {
     if (studio_.liveSceneView() == &view_) studio_.setLiveSceneView(nullptr);
-    makeCurrent();
-    renderer_.release();
-    doneCurrent();
+    delete surface_;
+}
+
+void Studio3DViewport::redraw() {
+    if (surface_) surface_->update();
+    else update();
+}
+
+void Studio3DViewport::releaseGL() { renderer_.release(); }
+
+void Studio3DViewport::renderGL(QSize pixelSize) {
+    if (view_.scene()) renderer_.render(*view_.scene(), view_.pointOfView().get(), pixelSize);
+}
+
+void Studio3DViewport::paintEvent(QPaintEvent*) {
+    if (surface_) return;
+    QPainter p(this);
+    p.fillRect(rect(), QColor::fromRgbF(0.12f, 0.12f, 0.12f));
+    p.setPen(QColor(160, 160, 160));
+    p.drawText(rect(), Qt::AlignCenter, QStringLiteral("The 3D view needs OpenGL, which is not available here"));
+}
+
+void Studio3DViewport::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    view_.setViewSize(QSizeF(width(), height()));
 }
 
 void Studio3DViewport::bind() {
@@ -70,7 +134,7 @@ void Studio3DViewport::orbitBy(QPointF delta) {
     if (std::abs(rotated.normalized().y) < 0.995) offset = rotated;
     cam.setPosition(pivot_ + offset);
     cam.look(pivot_);
-    update();
+    redraw();
 }
 
 void Studio3DViewport::panBy(QPointF delta) {
@@ -89,7 +153,7 @@ void Studio3DViewport::panBy(QPointF delta) {
     moved.at(0, 3) += move.x, moved.at(1, 3) += move.y, moved.at(2, 3) += move.z;
     cam.setTransform(moved);
     pivot_ = pivot_ + move;
-    update();
+    redraw();
 }
 
 void Studio3DViewport::zoomBy(double steps) {
@@ -108,19 +172,9 @@ void Studio3DViewport::zoomBy(double steps) {
             cam.setTransform(m);
         }
     }
-    update();
+    redraw();
 }
 
-void Studio3DViewport::initializeGL() {}
-
-void Studio3DViewport::resizeGL(int w, int h) { view_.setViewSize(QSizeF(w, h)); }
-
-void Studio3DViewport::paintGL() {
-    if (!view_.scene()) return;
-    const qreal dpr = devicePixelRatioF();
-    renderer_.render(*view_.scene(), view_.pointOfView().get(),
-                     QSize(int(width() * dpr), int(height() * dpr)));
-}
 
 void Studio3DViewport::mousePressEvent(QMouseEvent* e) {
     pressPos_ = lastPos_ = e->position();
