@@ -11,10 +11,12 @@ BUILD=(
   libraw-dev libexiv2-dev liblcms2-dev
   libopencv-imgproc-dev
   libtesseract-dev libopencv-contrib-dev libopencv-objdetect-dev  # src/platform/vision
+  libqt6opengl6-dev zlib1g-dev  # src/platform/scene3d (renderer), USDZ archive CRCs
 )
 RUN=(
   bootstrap-icons fonts-dejavu-core fonts-urw-base35 fonts-comic-neue libqt6svg6 qt6-qpa-plugins
   tesseract-ocr-eng opencv-data  # recognition data, face cascades
+  libgl1-mesa-dri  # the 3D viewport under Mesa
 )
 TEST=(
   exiv2 libimage-exiftool-perl libheif-examples webp libtiff-tools imagemagick

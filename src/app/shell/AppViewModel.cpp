@@ -4,6 +4,7 @@
 #include "app/editor/EditorFeatures.h"
 #include "app/editor/session/EditorScreen.h"
 #include "app/library/LibraryModule.h"
+#include "app/studio3d/Studio3DModule.h"
 #include "app/shell/commands/ShellCommands.h"
 
 #include "app/generation/ops/GrokImagineAPI.h"
@@ -60,6 +61,7 @@ QString AppViewModel::statusText() const {
 void AppViewModel::registerModules() {
     registerEditorFeatures(*registries_, *editorScreen_);
     registerLibraryModule(*registries_, *this);
+    registerStudio3DModule(*registries_, *studio3D, *editor, *this);
     ShellCommands::registerAll(*registries_, *this);
 }
 

@@ -1,0 +1,11 @@
+#include "app/studio3d/Studio3DModule.h"
+
+#include "app/core/registry/AppRegistries.h"
+#include "app/studio3d/view/Studio3DModuleView.h"
+
+void registerStudio3DModule(AppRegistries& registries, Studio3DViewModel& studio, ImageEditorViewModel& editor,
+                            ShellRequests& shell) {
+    registries.modules.registerView(AppModule::studio3D, [&studio, &editor, &shell](QWidget* parent) {
+        return new Studio3DModuleView(studio, editor, shell, parent);
+    });
+}

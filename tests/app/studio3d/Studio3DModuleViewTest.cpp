@@ -1,0 +1,162 @@
+#include "app/core/ShellRequests.h"
+#include "app/editor/session/ImageEditorViewModel.h"
+#include "app/core/widgets/NumberField.h"
+#include "app/studio3d/ops/Studio3DViewModel.h"
+#include "app/studio3d/view/Studio3DModuleView.h"
+#include "platform/scene3d/SceneView.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+class FakeShell : public ShellRequests {
+public:
+    void openImage() override {}
+    void openImage(const QUrl&) override {}
+    AppModule currentModule() const override { return module; }
+    void showModule(AppModule m) override { module = m; }
+    void newDesignPage() override {}
+    void leaveCurrentPhotoThen(std::function<void()> then) override { then(); }
+    AppModule module = AppModule::studio3D;
+};
+
+QPushButton* buttonNamed(QWidget& root, const QString& text) {
+    for (auto* b : root.findChildren<QPushButton*>())
+        if (b->text() == text) return b;
+    return nullptr;
+}
+
+QStringList objectRows(QWidget& root) {
+    QStringList out;
+    for (auto* b : root.findChildren<QPushButton*>())
+        if (b->property("selectedRow").isValid()) out << b->text();
+    return out;
+}
+
+TEST(Studio3DModuleView, FirstShowBuildsTheTrayAndTheColumnsFollowTheStudio) {
+    Studio3DViewModel studio;
+    FakeShell shell;
+    ImageEditorViewModel editor;
+    Studio3DModuleView view(studio, editor, shell);
+    view.resize(1280, 800);
+    view.show();
+    view.refreshNow();
+    EXPECT_EQ(studio.document->objects.size(), 9u);
+    EXPECT_EQ(objectRows(view).size(), 9);
+    EXPECT_EQ(view.statusLine()->text(), studio.statusText());
+    auto* readout = view.findChild<QLabel*>(QStringLiteral("trayReadout"));
+    ASSERT_TRUE(readout);
+    EXPECT_EQ(readout->text(), QStringLiteral("40.700 mm × 40.700 mm"));
+    // Lighting fields show the defaults with three decimals.
+    auto* ambient = view.findChild<NumberField*>(QStringLiteral("Ambient"));
+    ASSERT_TRUE(ambient);
+    EXPECT_EQ(ambient->text(), NumberField::format(400, 3));
+    // No selection: the hint line and no nudge buttons.
+    EXPECT_FALSE(buttonNamed(view, QStringLiteral("+X")));
+
+    QCoreApplication::processEvents();
+    view.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/studio3d-screen.png"));
+
+    buttonNamed(view, QStringLiteral("Box"))->click();
+    view.refreshNow();
+    EXPECT_EQ(view.statusLine()->text(), QStringLiteral("Added Box"));
+    EXPECT_EQ(objectRows(view).size(), 10);
+    ASSERT_TRUE(buttonNamed(view, QStringLiteral("+X")));
+    buttonNamed(view, QStringLiteral("−Y"))->click();
+    EXPECT_DOUBLE_EQ(studio.document->objects.back().yMM, 10);
+    buttonNamed(view, QStringLiteral("Scale −"))->click();
+    EXPECT_NEAR(studio.document->objects.back().widthMM, 27, 1e-9);
+    view.refreshNow();
+    auto* width = view.findChild<NumberField*>(QStringLiteral("W mm"));
+    ASSERT_TRUE(width);
+    width->setText(QStringLiteral("0"));
+    emit width->returnPressed();
+    EXPECT_DOUBLE_EQ(studio.document->objects.back().widthMM, 1.0);
+
+    // Columns stepper: 2 → 3 moves the read-out, not the 3D tray.
+    studio.document.mutate([](Studio3DDocument& d) { d.tray.columns = 3; });
+    view.refreshNow();
+    EXPECT_EQ(readout->text(), QStringLiteral("58.050 mm × 40.700 mm"));
+    EXPECT_EQ(studio.document->objects.size(), 10u);
+
+    // Toggles
+    auto* ortho = view.findChild<QCheckBox*>();
+    ASSERT_TRUE(ortho);
+    for (auto* c : view.findChildren<QCheckBox*>()) {
+        if (c->text() == QStringLiteral("Orthographic")) {
+            c->click();
+            EXPECT_EQ(studio.statusText(), QStringLiteral("Camera · Orthographic"));
+            EXPECT_EQ(studio.lastAction(), QStringLiteral("ortho3d"));
+        }
+        if (c->text() == QStringLiteral("Ground grid")) {
+            const QString status = studio.statusText();
+            c->click();
+            EXPECT_EQ(studio.statusText(), status);
+            EXPECT_EQ(studio.lastAction(), QStringLiteral("grid3d"));
+        }
+    }
+    // No photo: sending to the editor is disabled and says why.
+    auto* send = buttonNamed(view, QStringLiteral("Send to Editor as Layer"));
+    ASSERT_TRUE(send);
+    EXPECT_FALSE(send->isEnabled());
+    EXPECT_EQ(send->toolTip(), QStringLiteral("Open a photo in Editor first"));
+    // Buttons whose operation is not built yet say so.
+    buttonNamed(view, QStringLiteral("Flatten Top → Design"))->click();
+    EXPECT_TRUE(studio.statusText().contains(QStringLiteral("not available yet")));
+    EXPECT_EQ(shell.module, AppModule::studio3D);
+
+    // Clearing while shown leaves the scene empty until the next show.
+    buttonNamed(view, QStringLiteral("Clear Scene"))->click();
+    view.refreshNow();
+    EXPECT_TRUE(studio.document->objects.empty());
+    EXPECT_TRUE(objectRows(view).isEmpty());
+}
+
+TEST(Studio3DModuleView, OrbitingMovesOnlyTheViewsCamera) {
+    Studio3DViewModel studio;
+    FakeShell shell;
+    ImageEditorViewModel editor;
+    Studio3DModuleView view(studio, editor, shell);
+    view.resize(1280, 800);
+    view.show();
+    const auto cameraBefore = studio.scene()->rootNode()->childNode(QStringLiteral("studioCamera"), false)->transform();
+    view.orbitViewport({120, 30});
+    view.zoomViewport(2);
+    EXPECT_EQ(studio.cameraDistance(), 180.0);
+    EXPECT_EQ(studio.cameraAltitude(), 0.55);
+    EXPECT_EQ(studio.cameraAzimuth(), 0.7);
+    EXPECT_EQ(studio.scene()->rootNode()->childNode(QStringLiteral("studioCamera"), false)->transform(), cameraBefore);
+    const auto orbited = view.liveView().pointOfView()->worldTransform();
+    EXPECT_NE(orbited, cameraBefore);
+    // An object operation keeps the orbit for the new camera.
+    studio.addPrimitive(Studio3DPrimitive::cone);
+    const auto rebuilt = studio.scene()->rootNode()->childNode(QStringLiteral("studioCamera"), false);
+    EXPECT_EQ(rebuilt->worldTransform(), orbited);
+    EXPECT_EQ(view.liveView().pointOfView(), rebuilt);
+    // A preset drops it.
+    studio.applyCameraPreset(Studio3DViewModel::CameraPreset::iso);
+    EXPECT_EQ(studio.scene()->rootNode()->childNode(QStringLiteral("studioCamera"), false)->transform(), cameraBefore);
+}
+
+TEST(Studio3DModuleView, ClosingTheScreenReleasesTheLiveView) {
+    Studio3DViewModel studio;
+    FakeShell shell;
+    ImageEditorViewModel editor;
+    {
+        Studio3DModuleView view(studio, editor, shell);
+        view.show();
+        EXPECT_TRUE(studio.liveSceneView());
+    }
+    EXPECT_FALSE(studio.liveSceneView());
+    // Later picks use an offscreen view: a miss there picks the object nearest the axis.
+    EXPECT_TRUE(studio.pickAtScreenPoint({1, 1}));
+    EXPECT_EQ(studio.lastAction(), QStringLiteral("pick3d"));
+}
+
+}  // namespace
