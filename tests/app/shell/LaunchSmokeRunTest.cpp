@@ -185,7 +185,7 @@ TEST(LaunchSmokeRun, MissingSampleStillLeavesTheOpenFailureLine) {
                         " status=Could not open missing.png\n");
 }
 
-TEST(LaunchSmokeRun, DemonstrationAndAuditSayPlainlyThatNothingRan) {
+TEST(LaunchSmokeRun, DemonstrationSaysPlainlyThatNothingRanAndTheAuditReportsWhatItCouldRun) {
     LaunchRig rig;
     const QString sample = rig.writeSample(64, 48);
 
@@ -198,8 +198,12 @@ TEST(LaunchSmokeRun, DemonstrationAndAuditSayPlainlyThatNothingRan) {
     run = rig.run({"--ui-audit", "sample.png"});
     EXPECT_EQ(run.exitCode, 1);
     const QString auditDir = rig.path("pics/ui-audit-out");
-    EXPECT_TRUE(readAll(auditDir + "/" + UIAuditRunner::jsonReportFileName).contains("\"ran\": false"));
-    EXPECT_TRUE(readAll(auditDir + "/" + UIAuditRunner::markdownReportFileName).contains("nothing ran"));
+    // The audit runs what this build has and fails the phases it does not have.
+    const QString json = readAll(auditDir + "/" + UIAuditRunner::jsonReportFileName);
+    EXPECT_TRUE(json.contains("\"id\" : \"open.image\"")) << json.left(400).toStdString();
+    EXPECT_TRUE(json.contains("\"status\" : \"fail\""));
+    EXPECT_TRUE(readAll(auditDir + "/" + UIAuditRunner::markdownReportFileName).startsWith("# Quilmar Studio Deep UI Audit\n\nSummary: ["));
+    EXPECT_TRUE(run.stderrText.contains("UI_AUDIT_NOT_CLEAN"));
 
     // The demonstration wins over the smoke test: no smoke result appears.
     run = rig.run({"--ui-smoke", "sample.png", "--demo-delivery", rig.path("demo")});
