@@ -170,8 +170,9 @@ int run(const LaunchRequest& request, AppViewModel& appModel) {
         return -1;
     case RunKind::demoDelivery: {
         printLine(QStringLiteral("DELIVERY_BIN %1").arg(QCoreApplication::applicationFilePath()));
-        const bool passed = DeliveryDemoRunner::run(automationTarget(appModel), request.outputDir);
-        return finish(passed ? exitPass : exitFail);
+        DeliveryDemoRunner::run(automationTarget(appModel), request.outputDir, Clock::system(),
+                                [](bool passed) { finish(passed ? exitPass : exitFail); });
+        return auditRunning;
     }
     case RunKind::uiAudit: {
         // The audit goes on in the event loop; it ends the loop when its reports are written.

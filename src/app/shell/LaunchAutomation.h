@@ -63,7 +63,7 @@ void useOwnSettingsLocation();
 // loop with the run's exit status. Returns at once when no flag is present.
 void runIfNeeded(AppViewModel& appModel);
 
-// The value run returns while the audit goes on in the event loop.
+// The value run returns while the audit or the demonstration goes on in the event loop.
 inline constexpr int auditRunning = -2;
 
 // Same, for a request already parsed; returns the exit status it ended the

@@ -185,14 +185,16 @@ TEST(LaunchSmokeRun, MissingSampleStillLeavesTheOpenFailureLine) {
                         " status=Could not open missing.png\n");
 }
 
-TEST(LaunchSmokeRun, DemonstrationSaysPlainlyThatNothingRanAndTheAuditReportsWhatItCouldRun) {
+TEST(LaunchSmokeRun, DemonstrationAndAuditReportWhatTheyCouldRun) {
     LaunchRig rig;
     const QString sample = rig.writeSample(64, 48);
 
     Launch run = rig.run({"--demo-delivery"});
     EXPECT_EQ(run.exitCode, 1);
     const QString demoDir = rig.path("home/Sync/Projects/QuilmarEditor/UIAuditFixtures/delivery-live");
-    EXPECT_TRUE(readAll(demoDir + "/" + DeliveryDemoRunner::reportFileName).startsWith("DELIVERY_FAIL nothing ran\n"));
+    const QString report = readAll(demoDir + "/" + DeliveryDemoRunner::reportFileName);
+    EXPECT_TRUE(report.startsWith("Quilmar Studio \u2014 LIVE DELIVERY ")) << report.left(200).toStdString();
+    EXPECT_TRUE(report.endsWith("\nDELIVERY_PARTIAL")) << "the steps this build lacks fail";
     EXPECT_TRUE(run.stderrText.contains("DELIVERY_BIN ")) << "logged before the run";
 
     run = rig.run({"--ui-audit", "sample.png"});
