@@ -1,27 +1,17 @@
 #include "app/automation/DeliveryDemoRunner.h"
 
-#include "platform/system/FileOps.h"
-
-#include <QDir>
-
-#include <cstdio>
+#include "app/automation/delivery/DeliveryRun.h"
+#include "app/automation/delivery/DeliverySteps.h"
 
 namespace DeliveryDemoRunner {
 
-bool run(const AutomationTarget& /*app*/, const QString& outputDir) {
-    // The demonstration itself is not part of this build. The report says so
-    // plainly and the run counts as failed, so no caller mistakes it for a pass.
-    const QByteArray report =
-        "DELIVERY_FAIL nothing ran\n"
-        "The scripted demonstration is not available in this build of Quilmar Studio.\n"
-        "No module was exercised and no output was written.\n";
-    QString error;
-    if (!QDir().mkpath(outputDir) ||
-        !FileOps::writeFileAtomically(QDir(outputDir).filePath(QLatin1String(reportFileName)), report, &error))
-        std::fprintf(stderr, "quilmar-studio: could not write %s in %s%s%s\n", reportFileName,
-                     outputDir.toLocal8Bit().constData(), error.isEmpty() ? "" : ": ", error.toLocal8Bit().constData());
-    std::fprintf(stderr, "DELIVERY_FAIL nothing ran: the demonstration is not available in this build\n");
-    return false;
+void run(const AutomationTarget& app, const QString& outputDir, Clock& clock, std::function<void(bool passed)> done) {
+    auto* demo = new DeliveryRun(app, outputDir, clock, steps());
+    // The run owns itself until its report is written.
+    demo->start([demo, done = std::move(done)](bool passed) {
+        demo->deleteLater();
+        if (done) done(passed);
+    });
 }
 
 }  // namespace DeliveryDemoRunner

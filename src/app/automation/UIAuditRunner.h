@@ -1,17 +1,22 @@
 #pragma once
 #include <QString>
 
-struct AutomationTarget;
+#include <functional>
 
-// The user-interface self-audit ("--ui-audit"). It works through the program
-// with the sample image, writes screenshots and "ui-audit-report.json" and
-// "ui-audit-report.md" into the output folder, and returns whether the audit
-// passed; it never quits the program.
+struct AutomationTarget;
+class Clock;
+
+// The user-interface self-audit ("--ui-audit"). It opens the sample, walks
+// the program through its own state objects, writes screenshots and
+// "ui-audit-report.json" and "ui-audit-report.md" into the output folder,
+// and then calls `done` with whether the run was clean; it never quits the
+// program. The run goes on in the event loop after this returns.
 namespace UIAuditRunner {
 
 inline constexpr char jsonReportFileName[] = "ui-audit-report.json";
 inline constexpr char markdownReportFileName[] = "ui-audit-report.md";
 
-bool run(const AutomationTarget& app, const QString& sampleImagePath, const QString& outputDir);
+void run(const AutomationTarget& app, const QString& sampleImagePath, const QString& outputDir, Clock& clock,
+         std::function<void(bool clean)> done);
 
 }  // namespace UIAuditRunner

@@ -10,6 +10,7 @@
 #include "platform/codecs/ImageDecoder.h"
 #include "platform/system/Folders.h"
 #include "platform/system/SafeFileRead.h"
+#include "platform/tasks/Clock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -169,12 +170,15 @@ int run(const LaunchRequest& request, AppViewModel& appModel) {
         return -1;
     case RunKind::demoDelivery: {
         printLine(QStringLiteral("DELIVERY_BIN %1").arg(QCoreApplication::applicationFilePath()));
-        const bool passed = DeliveryDemoRunner::run(automationTarget(appModel), request.outputDir);
-        return finish(passed ? exitPass : exitFail);
+        DeliveryDemoRunner::run(automationTarget(appModel), request.outputDir, Clock::system(),
+                                [](bool passed) { finish(passed ? exitPass : exitFail); });
+        return auditRunning;
     }
     case RunKind::uiAudit: {
-        const bool passed = UIAuditRunner::run(automationTarget(appModel), request.sample, request.outputDir);
-        return finish(passed ? exitPass : exitFail);
+        // The audit goes on in the event loop; it ends the loop when its reports are written.
+        UIAuditRunner::run(automationTarget(appModel), request.sample, request.outputDir, Clock::system(),
+                           [](bool clean) { finish(clean ? exitPass : exitFail); });
+        return auditRunning;
     }
     case RunKind::uiSmoke: {
         // A missing or unreadable sample still gets the open-failure line.

@@ -63,8 +63,11 @@ void useOwnSettingsLocation();
 // loop with the run's exit status. Returns at once when no flag is present.
 void runIfNeeded(AppViewModel& appModel);
 
+// The value run returns while the audit or the demonstration goes on in the event loop.
+inline constexpr int auditRunning = -2;
+
 // Same, for a request already parsed; returns the exit status it ended the
-// event loop with (-1 when nothing ran).
+// event loop with (-1 when nothing ran, auditRunning while the audit runs).
 int run(const LaunchRequest& request, AppViewModel& appModel);
 
 }  // namespace LaunchAutomation

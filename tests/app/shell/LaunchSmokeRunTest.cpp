@@ -185,21 +185,27 @@ TEST(LaunchSmokeRun, MissingSampleStillLeavesTheOpenFailureLine) {
                         " status=Could not open missing.png\n");
 }
 
-TEST(LaunchSmokeRun, DemonstrationAndAuditSayPlainlyThatNothingRan) {
+TEST(LaunchSmokeRun, DemonstrationAndAuditReportWhatTheyCouldRun) {
     LaunchRig rig;
     const QString sample = rig.writeSample(64, 48);
 
     Launch run = rig.run({"--demo-delivery"});
     EXPECT_EQ(run.exitCode, 1);
     const QString demoDir = rig.path("home/Sync/Projects/QuilmarEditor/UIAuditFixtures/delivery-live");
-    EXPECT_TRUE(readAll(demoDir + "/" + DeliveryDemoRunner::reportFileName).startsWith("DELIVERY_FAIL nothing ran\n"));
+    const QString report = readAll(demoDir + "/" + DeliveryDemoRunner::reportFileName);
+    EXPECT_TRUE(report.startsWith("Quilmar Studio \u2014 LIVE DELIVERY ")) << report.left(200).toStdString();
+    EXPECT_TRUE(report.endsWith("\nDELIVERY_PARTIAL")) << "the steps this build lacks fail";
     EXPECT_TRUE(run.stderrText.contains("DELIVERY_BIN ")) << "logged before the run";
 
     run = rig.run({"--ui-audit", "sample.png"});
     EXPECT_EQ(run.exitCode, 1);
     const QString auditDir = rig.path("pics/ui-audit-out");
-    EXPECT_TRUE(readAll(auditDir + "/" + UIAuditRunner::jsonReportFileName).contains("\"ran\": false"));
-    EXPECT_TRUE(readAll(auditDir + "/" + UIAuditRunner::markdownReportFileName).contains("nothing ran"));
+    // The audit runs what this build has and fails the phases it does not have.
+    const QString json = readAll(auditDir + "/" + UIAuditRunner::jsonReportFileName);
+    EXPECT_TRUE(json.contains("\"id\" : \"open.image\"")) << json.left(400).toStdString();
+    EXPECT_TRUE(json.contains("\"status\" : \"fail\""));
+    EXPECT_TRUE(readAll(auditDir + "/" + UIAuditRunner::markdownReportFileName).startsWith("# Quilmar Studio Deep UI Audit\n\nSummary: ["));
+    EXPECT_TRUE(run.stderrText.contains("UI_AUDIT_NOT_CLEAN"));
 
     // The demonstration wins over the smoke test: no smoke result appears.
     run = rig.run({"--ui-smoke", "sample.png", "--demo-delivery", rig.path("demo")});

@@ -1,0 +1,58 @@
+#include "app/automation/audit/AuditCapture.h"
+
+#include "platform/system/FileOps.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImageWriter>
+#include <QPixmap>
+#include <QWidget>
+
+namespace UIAuditRunner {
+
+namespace {
+
+QByteArray pngBytes(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image)) return {};
+    return bytes;
+}
+
+QWidget* frontWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->isWindow() && !w->inherits("QMenu")) return w;
+    return QApplication::activeWindow();
+}
+
+}  // namespace
+
+bool captureMainWindow(const QString& path) {
+    QWidget* window = frontWindow();
+    if (!window) return false;
+    const QPixmap picture = window->grab();
+    if (picture.isNull()) return false;
+    const QByteArray png = pngBytes(picture.toImage());
+    if (png.isEmpty()) return false;
+    return FileOps::writeFileAtomically(path, png);
+}
+
+quint64 fnv1a64(const QByteArray& bytes) {
+    quint64 h = 0xcbf29ce484222325ULL;
+    for (const char c : bytes) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 0x100000001b3ULL;
+    }
+    return h;
+}
+
+QString previewFingerprint(const QImage& image) {
+    if (image.isNull()) return {};
+    const QByteArray png = pngBytes(image);
+    if (png.isEmpty()) return {};
+    return QString::number(fnv1a64(png), 16);
+}
+
+}  // namespace UIAuditRunner

@@ -1,0 +1,142 @@
+#include "app/automation/audit/AuditRun.h"
+
+#include "app/automation/audit/AuditCapture.h"
+#include "app/core/AppSettings.h"
+#include "app/core/ShellRequests.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/looks/LookOperations.h"
+#include "app/editor/session/EditorScreen.h"
+#include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/text/TextPart.h"
+#include "platform/system/FileOps.h"
+#include "platform/system/UserDefaults.h"
+#include "platform/tasks/MainTask.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QUrl>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace UIAuditRunner {
+
+namespace {
+
+void logLine(const QString& line) { std::fprintf(stderr, "%s\n", line.toUtf8().constData()); }
+
+}  // namespace
+
+AuditRun::AuditRun(const AutomationTarget& target, QString sample, QString output, Clock& clock,
+                   std::vector<Phase> phases, std::function<void(bool clean)> done, QObject* parent)
+    : QObject(parent),
+      app(target),
+      samplePath(std::move(sample)),
+      outputDir(std::move(output)),
+      clock_(clock),
+      task_(MainTask::create(clock, this)),
+      phases_(std::move(phases)),
+      done_(std::move(done)) {}
+
+AuditRun::~AuditRun() { task_->cancel(); }
+
+void AuditRun::start() {
+    UserDefaults::standard().setBool(QString::fromLatin1(AppSettings::Key::confirmBeforeFlatten), false);
+    QDir().mkpath(outputDir);
+    QDir().mkpath(QDir(outputDir).filePath(QStringLiteral("screenshots")));
+    logLine(QStringLiteral("UI_AUDIT_START sample=%1 out=%2").arg(samplePath, outputDir));
+    results_.clear();
+    startedAt_ = isoTimestampNow();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) {
+            w->raise();
+            w->activateWindow();
+            break;
+        }
+    settle(400, [this] { reopenClean([this] { runPhase(0); }); });
+}
+
+void AuditRun::settle(qint64 ms, Next then) {
+    task_->sleep(ms, [then = std::move(then)](bool) { then(); });
+}
+
+std::optional<QString> AuditRun::snap(const QString& name) {
+    const QString file = name + QStringLiteral(".png");
+    if (!captureMainWindow(QDir(outputDir).filePath(QStringLiteral("screenshots/") + file))) return std::nullopt;
+    return QStringLiteral("screenshots/") + file;
+}
+
+void AuditRun::reopenClean(Next then) {
+    ImageEditorViewModel& editor = *app.editorScreen.editor;
+    auto afterOpen = [this, then = std::move(then)] {
+        EditorScreen& screen = app.editorScreen;
+        ImageEditorViewModel& e = *screen.editor;
+        app.shell.showModule(AppModule::editor);
+        screen.editorCategory = EditorCategory::edit;
+        screen.activeStudioTool = std::nullopt;
+        screen.showToolsPalette = false;
+        screen.compareOriginal = false;
+        screen.resetZoom();
+        LookOps::resetAdjustments(e);
+        e.brush().activeStudioEffect = std::nullopt;
+        e.text().textLayers = std::vector<CanvasTextLayer>();
+        e.text().activeTextLayer = std::nullopt;
+        e.text().textLayerSelected = false;
+        settle(200, then);
+    };
+    // The open decodes on a worker: go on once it has ended, whatever its outcome.
+    auto once = std::make_shared<bool>(false);
+    auto proceed = [once, afterOpen] {
+        if (*once) return;
+        *once = true;
+        afterOpen();
+    };
+    if (!editor.openImage(QUrl::fromLocalFile(samplePath), [proceed](bool) { proceed(); })) proceed();
+}
+
+void AuditRun::record(ResultItem item) { results_.push_back(std::move(item)); }
+
+void AuditRun::recordUnavailable(const QString& id, const QString& category, const QString& name,
+                                 const QString& reason) {
+    record({id, category, name, QStringLiteral("fail"), reason, std::nullopt});
+}
+
+void AuditRun::forEach(int count, std::function<void(int, Next)> body, Next done) {
+    auto step = std::make_shared<std::function<void(int)>>();
+    *step = [this, count, body = std::move(body), done = std::move(done), weak = std::weak_ptr(step)](int i) {
+        if (i >= count) return done();
+        const auto self = weak.lock();
+        body(i, [self, i] {
+            if (self) (*self)(i + 1);
+        });
+    };
+    // The chain keeps itself alive until its last step has run.
+    auto keep = step;
+    (*step)(0);
+    Q_UNUSED(keep);
+}
+
+void AuditRun::runPhase(std::size_t index) {
+    if (index >= phases_.size()) return finish();
+    phases_[index](*this, [this, index] { runPhase(index + 1); });
+}
+
+void AuditRun::finish() {
+    Report report;
+    report.startedAt = startedAt_;
+    report.finishedAt = isoTimestampNow();
+    report.summary = countStatuses(results_);
+    report.sampleImage = samplePath;
+    report.results = results_;
+    const QDir dir(outputDir);
+    FileOps::writeFileAtomically(dir.filePath(QStringLiteral("ui-audit-report.json")), reportJSON(report));
+    FileOps::writeFileAtomically(dir.filePath(QStringLiteral("ui-audit-report.md")), reportMarkdown(report).toUtf8());
+    app.editorScreen.editor->statusText = statusLine(report.summary);
+    const QString summary = summaryText(report.summary);
+    logLine(QStringLiteral("UI_AUDIT_DONE summary=%1").arg(summary));
+    const bool clean = isClean(report.summary);
+    logLine(clean ? QStringLiteral("UI_AUDIT_PASS") : QStringLiteral("UI_AUDIT_NOT_CLEAN"));
+    if (done_) done_(clean);
+}
+
+}  // namespace UIAuditRunner

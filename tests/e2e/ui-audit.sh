@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Runs the self-audit on a generated sample under Xvfb with a throwaway home,
+# and fails when a row that passed before (ui-audit-passing.txt) does not pass now.
+# Usage: ui-audit.sh <quilmar-studio binary>
+set -euo pipefail
+binary="$1"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache" \
+       XDG_DATA_HOME="$work/home/.local/share"
+mkdir -p "$HOME/Pictures"
+
+# A photo-like sample: gradients and shapes, 640 × 480.
+convert -size 640x480 gradient:'#3a6ea5-#f2c14e' \
+        -fill '#c0392b' -draw 'circle 200,240 200,330' \
+        -fill '#27ae60' -draw 'rectangle 380,120 560,360' "$work/sample.png"
+
+out="$work/out"
+status=0
+if command -v xvfb-run >/dev/null; then
+  xvfb-run -a -s "-screen 0 1600x1000x24" env QT_QPA_PLATFORM=xcb "$binary" --ui-audit "$work/sample.png" "$out" \
+    > "$work/log.txt" 2>&1 || status=$?
+else
+  QT_QPA_PLATFORM=offscreen "$binary" --ui-audit "$work/sample.png" "$out" > "$work/log.txt" 2>&1 || status=$?
+fi
+report="$out/ui-audit-report.json"
+if [[ ! -s "$report" ]]; then
+  echo "ui-audit: no report (exit $status)"; cat "$work/log.txt"; exit 1
+fi
+grep -q '^UI_AUDIT_DONE ' "$work/log.txt" || { echo "ui-audit: no summary line"; cat "$work/log.txt"; exit 1; }
+
+jq -r '.results[] | select(.status == "pass") | .id' "$report" | sort -u > "$work/passing.txt"
+missing="$(comm -23 <(grep -v '^#' "$here/ui-audit-passing.txt" | sort -u) "$work/passing.txt")"
+rows="$(jq '.results | length' "$report")"
+echo "ui-audit: $rows rows, $(wc -l < "$work/passing.txt") passing, exit $status"
+if [[ -n "$missing" ]]; then
+  echo "ui-audit: rows that passed before and do not pass now:"
+  echo "$missing"
+  jq -r --argjson ids "$(printf '%s\n' "$missing" | jq -R . | jq -s .)" \
+    '.results[] | select(.id as $i | $ids | index($i)) | "\(.id): \(.status) \(.detail)"' "$report"
+  exit 1
+fi
