@@ -109,10 +109,8 @@ void ViewerModuleView::refresh() {
     folder_->setText(folder ? QFileInfo(*folder).fileName() : QString());
     const std::vector<ViewerEntry>& images = model_->images.get();
     count_->setText(QString::number(images.size()) + QStringLiteral(" images"));
-    if (grid_->entryCount() != int(images.size()) ||
-        (!images.empty() && grid_->entryAt(0)->path != images.front().path) ||
-        (!images.empty() && !(*grid_->entryAt(int(images.size()) - 1) == images.back())))
-        grid_->setEntries(images);
+    // A file changed since the last listing gets its new stamp, so its old thumbnail is not shown.
+    if (grid_->entries() != images) grid_->setEntries(images);
     pages_->setCurrentWidget(images.empty() ? empty_ : static_cast<QWidget*>(grid_));
 
     if (model_->showInfo.get() && !info_) {

@@ -147,6 +147,8 @@ void ViewerThumbnailGrid::setEntries(const std::vector<ViewerEntry>& entries) {
 
 int ViewerThumbnailGrid::entryCount() const { return int(model_->entries().size()); }
 
+const std::vector<ViewerEntry>& ViewerThumbnailGrid::entries() const { return model_->entries(); }
+
 const ViewerEntry* ViewerThumbnailGrid::entryAt(int row) const {
     const std::vector<ViewerEntry>& entries = model_->entries();
     return row >= 0 && row < int(entries.size()) ? &entries[std::size_t(row)] : nullptr;

@@ -26,6 +26,7 @@ public:
 
     void setEntries(const std::vector<ViewerEntry>& entries);
     int entryCount() const;
+    const std::vector<ViewerEntry>& entries() const;
     const ViewerEntry* entryAt(int row) const;
     QRect cellRect(int row) const;
     // The menu the cell at `row` shows (the caller owns it).
