@@ -65,7 +65,7 @@ std::vector<ContentItem> items(const ContentPack& pack);
 // Sticker packs give a badge on a transparent ground with the item's number;
 // the pattern pack a grid of shapes on an opaque ground. The drawing follows
 // the pack passed in, not the item's own packID.
-QImage previewImage(const ContentItem& item, const ContentPack& pack, double size);
+QImage previewImage(const ContentItem& item, const ContentPack& pack, double size = 72);
 
 }  // namespace ContentAssetFactory
 
@@ -126,7 +126,7 @@ public:
     QImage image(const UserSticker& sticker) const;
     // A size × size picture with the sticker fitted and centred on a
     // transparent ground; blank when the file does not decode.
-    QImage thumbnail(const UserSticker& sticker, double size) const;
+    QImage thumbnail(const UserSticker& sticker, double size = 128) const;
 
     // Replaces how the import panel runs: tests look at the dialog and answer
     // for the user (the URLs chosen, or none for Cancel). Empty: the modal dialog.

@@ -5,6 +5,8 @@
 #include "app/editor/session/EditorScreen.h"
 #include "app/library/LibraryModule.h"
 #include "app/studio3d/Studio3DModule.h"
+#include "app/viewer/ViewerModule.h"
+#include "app/viewer/ops/ViewerViewModel.h"
 #include "app/shell/commands/ShellCommands.h"
 
 #include "app/generation/ops/GrokImagineAPI.h"
@@ -17,6 +19,8 @@
 #include "platform/tasks/MainTask.h"
 #include "app/editor/output/OutputOperations.h"
 #include "app/editor/project/ProjectOperations.h"
+#include "app/editor/layers/LayerOperations.h"
+#include "app/editor/layers/PlacementOperations.h"
 
 #include <exception>
 
@@ -60,8 +64,10 @@ QString AppViewModel::statusText() const {
 // editor's sheets come first, so they win over the shell's when both are raised.
 void AppViewModel::registerModules() {
     registerEditorFeatures(*registries_, *editorScreen_);
-    registerLibraryModule(*registries_, *this);
+    registerLibraryModule(*registries_, *this, *this);
     registerStudio3DModule(*registries_, *studio3D, *editor, *this);
+    // The viewer's state is a child object, so it lives exactly as long as this one.
+    registerViewerModule(*registries_, *new ViewerViewModel(*this, nullptr, this));
     ShellCommands::registerAll(*registries_, *this);
 }
 
@@ -88,6 +94,14 @@ void AppViewModel::openImage(const QUrl& at) {
             editorScreen_->resetZoom();
         });
     });
+}
+
+void AppViewModel::addImageLayer(const QImage& picture, QPointF at, double scale) {
+    LayerOps::addImageLayer(*editor, picture, at, scale);
+}
+
+bool AppViewModel::coverPhoto(const QImage& picture) {
+    return coverPhotoWithPicture(*editor, picture);
 }
 
 void AppViewModel::newDesignPage() {

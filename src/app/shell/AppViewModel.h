@@ -1,5 +1,6 @@
 #pragma once
 #include "app/core/AppModule.h"
+#include "app/core/PhotoPlacement.h"
 #include "app/core/ShellRequests.h"
 #include "platform/observation/Published.h"
 
@@ -26,7 +27,7 @@ class Studio3DViewModel;
 // any window content. It holds what the shell shows and what passes between
 // modules, owns the module state objects and runs the project autosave.
 // Main thread only; nothing of it is stored between runs.
-class AppViewModel : public ObservableObject, public ShellRequests {
+class AppViewModel : public ObservableObject, public ShellRequests, public PhotoPlacement {
     Q_OBJECT
 public:
     // How the autosave writes a project. The program always uses the editor's
@@ -85,6 +86,10 @@ public:
     void newDesignPage() override;
     AppModule currentModule() const override { return selectedModule.get(); }
     void showModule(AppModule module) override { selectedModule = module; }
+
+    // Pictures the library puts onto the open photo, through the editor.
+    void addImageLayer(const QImage& picture, QPointF at, double scale) override;
+    bool coverPhoto(const QImage& picture) override;
 
     // The editor's screen state (category, zoom, pan, active tool, its sheets).
     EditorScreen& editorScreen() const { return *editorScreen_; }

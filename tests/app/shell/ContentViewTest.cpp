@@ -13,6 +13,7 @@
 #include "app/shell/ImageDropDelegate.h"
 #include "app/library/view/LibraryHubView.h"
 #include "app/studio3d/view/Studio3DModuleView.h"
+#include "app/viewer/view/ViewerModuleView.h"
 #include "app/editor/panels/EditorSheets.h"
 #include "app/core/registry/AppRegistries.h"
 #include "app/editor/tools/ToolsHomeView.h"
@@ -110,6 +111,9 @@ TEST(ContentView, EveryModuleButtonShowsItsModuleAndOnlyToolsOpensThePalette) {
             ASSERT_TRUE(hub);
             EXPECT_EQ(hub->tab(), 0);
             EXPECT_EQ(hub->segments()->segments(), QStringList{"Stickers"});
+            EXPECT_FALSE(w.app.editorScreen().showToolsPalette());
+        } else if (m == AppModule::viewer) {
+            EXPECT_TRUE(qobject_cast<ViewerModuleView*>(v));
             EXPECT_FALSE(w.app.editorScreen().showToolsPalette());
         } else {
             auto* empty = qobject_cast<EmptyModuleArea*>(v);

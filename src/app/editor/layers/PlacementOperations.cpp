@@ -28,6 +28,27 @@ void placeSticker(ImageEditorViewModel& editor, const QImage& picture, QPointF a
     LayerOps::addImageLayer(editor, picture, at, stickerWidthFraction);
 }
 
+bool coverPhotoWithPicture(ImageEditorViewModel& editor, const QImage& picture) {
+    const std::optional<Image> shown = editor.renderedCIImageWithoutFigures();
+    if (!shown) {
+        editor.statusText = QStringLiteral("Open a photo first");
+        return false;
+    }
+    const Rect e = shown->extent();
+    if (e.isEmpty() || e.isInfinite()) return false;
+    const imaging::TiledImage pixels = layerPixelsFromPicture(picture, *editor.processor.context());
+    if (pixels.isEmpty()) return false;
+    const Image cover = pixels.image();
+    const Rect c = cover.extent();
+    const AffineTransform fit = AffineTransform::translation(-c.minX(), -c.minY())
+                                    .concatenating(AffineTransform::scale(e.width / c.width, e.height / c.height))
+                                    .concatenating(AffineTransform::translation(e.minX(), e.minY()));
+    // Clamped first, so the stretched edges stay opaque instead of fading out.
+    const Image stretched = imaging::affineTransform(imaging::clampToExtent(cover), fit).cropped(e);
+    editor.replaceWorkingImage(imaging::sourceOverCompositing(stretched, *shown).cropped(e), true);
+    return true;
+}
+
 void bakeStickerIntoImage(ImageEditorViewModel& editor, const QImage& picture, QPointF at) {
     const std::optional<Image> source = editor.currentSourceImage();
     if (!source || !std::isfinite(at.x()) || !std::isfinite(at.y())) return;

@@ -12,6 +12,11 @@ void placeSticker(ImageEditorViewModel& editor, const QImage& picture, QPointF a
 // The picture 22 % of the photo width wide composited into the photo,
 // centred at `at` measured from the bottom left; one undo step. The photo
 // grows where the sticker reaches past it, up to 30000 pixels a side.
+// The open photo's pixels replaced by the picture stretched over its whole
+// extent (drawn over what the editor shows, so an opaque picture is all that
+// remains); one undo step. False, changing nothing, without a photo (the
+// status says "Open a photo first") or a usable picture.
+bool coverPhotoWithPicture(ImageEditorViewModel& editor, const QImage& picture);
 void bakeStickerIntoImage(ImageEditorViewModel& editor, const QImage& picture, QPointF at = QPointF(0.5, 0.5));
 // A round lens of tools().magnifierDiameter pixels showing the area around
 // `at` (y down) enlarged tools().magnifierZoom times, with a light rim; one

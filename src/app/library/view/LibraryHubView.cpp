@@ -2,13 +2,14 @@
 
 #include "app/core/KVTheme.h"
 #include "app/core/widgets/SegmentedControl.h"
-#include "app/core/widgets/EmptyModuleArea.h"
+#include "app/library/view/LibraryModuleView.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
 
-LibraryHubView::LibraryHubView(ShellRequests& shell, QWidget* parent) : QWidget(parent), shell_(shell) {
+LibraryHubView::LibraryHubView(UserStickerStore& store, PhotoPlacement& photo, ShellRequests& shell, QWidget* parent)
+    : QWidget(parent) {
     setObjectName(QStringLiteral("LibraryHubView"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -19,12 +20,12 @@ LibraryHubView::LibraryHubView(ShellRequests& shell, QWidget* parent) : QWidget(
     segments_->setCurrentIndex(tab_);
     connect(segments_, &SegmentedControl::currentIndexChanged, this, [this](int i) { tab_ = i; });
     auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(16, 16, 16, 16);
+    bar->setContentsMargins(16, 10, 16, 10);
     bar->addWidget(segments_, 0, Qt::AlignHCenter);
     col->addLayout(bar);
 
-    // The content library takes this place once it is part of the program.
-    col->addWidget(new EmptyModuleArea(AppModule::library, this), 1);
+    library_ = new LibraryModuleView(store, photo, shell, this);
+    col->addWidget(library_, 1);
 }
 
 void LibraryHubView::paintEvent(QPaintEvent*) {

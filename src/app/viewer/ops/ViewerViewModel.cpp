@@ -1,0 +1,123 @@
+#include "app/viewer/ops/ViewerViewModel.h"
+
+#include "app/core/ShellRequests.h"
+#include "app/viewer/model/ViewerImageInfo.h"
+#include "platform/codecs/ImageDecoder.h"
+#include "platform/codecs/ImageEncoder.h"
+#include "platform/system/FileReveal.h"
+#include "platform/system/Pasteboard.h"
+#include "platform/tasks/WorkExecutor.h"
+
+#include <QPointer>
+#include <QUrl>
+
+#include <memory>
+
+ViewerViewModel::ViewerViewModel(ShellRequests& shell, WorkExecutor* executor, QObject* parent)
+    : ObservableObject(parent), shell_(shell), executor_(executor ? *executor : WorkExecutor::standard()) {}
+
+ViewerViewModel::~ViewerViewModel() = default;
+
+void ViewerViewModel::openFolder(const QString& folder) {
+    folderPath = folder;
+    const quint64 listing = ++listing_;
+    waiting_.clear();
+    executor_.run(this, [this, folder, listing]() -> WorkExecutor::Delivery {
+        auto found = std::make_shared<std::vector<ViewerEntry>>(ViewerFolder::listImages(folder));
+        return [this, listing, found] {
+            if (listing != listing_) return;  // another folder was chosen meanwhile
+            images = *found;
+        };
+    });
+}
+
+void ViewerViewModel::openInEditor(const ViewerEntry& entry) {
+    shell_.openImage(QUrl::fromLocalFile(entry.path));
+    shell_.showModule(AppModule::editor);
+}
+
+void ViewerViewModel::requestInfo(const ViewerEntry& entry) {
+    const quint64 request = ++infoRequest_;
+    executor_.run(this, [this, path = entry.path, request]() -> WorkExecutor::Delivery {
+        const QString text = ViewerImageInfo::makeInfo(path);
+        return [this, request, text] {
+            if (request != infoRequest_) return;  // the user asked about another file since
+            infoText = text;
+            showInfo = true;
+        };
+    });
+}
+
+void ViewerViewModel::copyToClipboard(const ViewerEntry& entry) {
+    executor_.run(this, [path = entry.path]() -> WorkExecutor::Delivery {
+        const codecs::DecodeResult decoded = codecs::decodeImageFile(path);
+        if (!decoded.ok()) return [] {};
+        const PixelBuffer rgba = codecs::toRGBA8(decoded.pixels);
+        if (rgba.isNull()) return [] {};
+        const QImage picture = QImage(rgba.data.data(), rgba.width, rgba.height, qsizetype(rgba.bytesPerRow()),
+                                      QImage::Format_RGBA8888)
+                                   .copy();
+        return [picture] { Pasteboard::writeImage(picture); };
+    });
+}
+
+void ViewerViewModel::reveal(const ViewerEntry& entry) { FileReveal::reveal(entry.path); }
+
+QString ViewerViewModel::keyOf(const ViewerEntry& entry, QSize box) {
+    return entry.path + QLatin1Char('|') + QString::number(box.width()) + QLatin1Char('x') +
+           QString::number(box.height()) + QLatin1Char('|') + QString::number(entry.modified) + QLatin1Char('|') +
+           QString::number(entry.bytes);
+}
+
+ViewerViewModel::ThumbnailState ViewerViewModel::thumbnail(const ViewerEntry& entry, QSize box, QImage* out) {
+    const QString key = keyOf(entry, box);
+    if (const auto it = kept_.find(key); it != kept_.end()) {
+        ages_.splice(ages_.end(), ages_, it->second.age);  // used just now
+        if (out) *out = it->second.image;
+        return it->second.image.isNull() ? ThumbnailState::failed : ThumbnailState::loaded;
+    }
+    if (!inFlight_.count(key)) {
+        // Newest first: what the user looks at now comes before what scrolled by.
+        std::erase_if(waiting_, [&key](const Request& r) { return r.key == key; });
+        waiting_.push_front({entry, box, key});
+        startDecodes();
+    }
+    return ThumbnailState::loading;
+}
+
+void ViewerViewModel::beginVisiblePass() { waiting_.clear(); }
+
+void ViewerViewModel::startDecodes() {
+    while (int(inFlight_.size()) < maxDecodesInFlight && !waiting_.empty()) {
+        const Request r = waiting_.front();
+        waiting_.pop_front();
+        inFlight_[r.key] = true;
+        ++decodesStarted_;
+        executor_.run(this, [this, r]() -> WorkExecutor::Delivery {
+            const QImage picture = ViewerImageInfo::decodeThumbnail(r.entry.path, r.box);
+            return [this, r, picture] {
+                inFlight_.erase(r.key);
+                keep(r.key, picture);
+                emit thumbnailReady(r.entry.path);
+                startDecodes();
+            };
+        });
+    }
+}
+
+void ViewerViewModel::keep(const QString& key, QImage image) {
+    if (const auto it = kept_.find(key); it != kept_.end()) {
+        keptBytes_ -= it->second.image.sizeInBytes();
+        ages_.erase(it->second.age);
+        kept_.erase(it);
+    }
+    keptBytes_ += image.sizeInBytes();
+    ages_.push_back(key);
+    kept_.emplace(key, Kept{std::move(image), std::prev(ages_.end())});
+    while (keptBytes_ > thumbnailBudget && ages_.size() > 1) {
+        const auto oldest = kept_.find(ages_.front());
+        keptBytes_ -= oldest->second.image.sizeInBytes();
+        kept_.erase(oldest);
+        ages_.pop_front();
+    }
+}

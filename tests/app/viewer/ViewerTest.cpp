@@ -1,0 +1,260 @@
+#include "app/viewer/model/ViewerFolder.h"
+#include "app/viewer/model/ViewerImageInfo.h"
+#include "app/viewer/ops/ViewerViewModel.h"
+#include "app/viewer/view/ViewerModuleView.h"
+#include "app/viewer/view/ViewerThumbnailGrid.h"
+
+#include "app/editor/session/ImageEditorViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "TestPaths.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+void settle() {
+    for (int i = 0; i < 4; ++i) QApplication::processEvents();
+}
+
+void writePicture(const QString& path, int w, int h, QColor colour = QColor(40, 120, 200), const char* format = nullptr) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(colour);
+    QPainter p(&img);
+    p.fillRect(QRect(0, 0, w / 2, h / 2), QColor(230, 180, 40));
+    p.end();
+    ASSERT_TRUE(img.save(path, format)) << path.toStdString();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QStringList names(const std::vector<ViewerEntry>& entries) {
+    QStringList out;
+    for (const ViewerEntry& e : entries) out << e.name;
+    return out;
+}
+
+TEST(ViewerFolder, ListsOnlyTheFoldersOwnRegularImageFilesInFileManagerOrder) {
+    QTemporaryDir dir;
+    const QDir d(dir.path());
+    writePicture(d.filePath("IMG_10.JPG"), 8, 8, QColor(1, 2, 3), "JPG");
+    writePicture(d.filePath("img_2.jpg"), 8, 8, QColor(1, 2, 3), "JPG");
+    writePicture(d.filePath("Img_1.png"), 8, 8);
+    writePicture(d.filePath(".hidden.png"), 8, 8);
+    writeBytes(d.filePath("a.txt"), "notes");
+    writeBytes(d.filePath("paper.pdf"), "%PDF-1.4");
+    d.mkpath("pics");
+    writePicture(d.filePath("pics/inside.png"), 8, 8);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(d.filePath("pipe.png")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(d.filePath("Img_1.png"), d.filePath("link.png")));
+    ASSERT_TRUE(QFile::link(d.filePath("pics"), d.filePath("folder.png")));
+    // Named like an image but not one: listed (by name), shown as failed.
+    writeBytes(d.filePath("broken.jpg"), "not a jpeg");
+
+    EXPECT_EQ(names(ViewerFolder::listImages(dir.path())),
+              QStringList({"broken.jpg", "Img_1.png", "img_2.jpg", "IMG_10.JPG", "link.png"}));
+    EXPECT_TRUE(ViewerFolder::listImages(d.filePath("missing")).empty()) << "an unreadable folder lists nothing";
+
+    QStringList order = {"b10.png", "B2.png", "a.png", "b1.png"};
+    ViewerFolder::sortNaturally(order);
+    EXPECT_EQ(order, QStringList({"a.png", "b1.png", "B2.png", "b10.png"}));
+}
+
+TEST(ViewerFolder, KnowsTheImageExtensionsInAnyCase) {
+    const std::vector<std::pair<const char*, bool>> cases = {
+        {"a.jpg", true}, {"a.JPEG", true}, {"a.png", true}, {"a.heic", true}, {"a.tif", true},  {"a.TIFF", true},
+        {"a.gif", true}, {"a.webp", true}, {"a.bmp", true}, {"a.pdf", false}, {"a.txt", false}, {"png", false},
+        {".png", false}, {"a.cr2", false},
+    };
+    for (const auto& [name, image] : cases) EXPECT_EQ(ViewerFolder::hasImageExtension(name), image) << name;
+}
+
+TEST(ViewerImageInfo, SaysSizeAndColourSpaceOrUnreadable) {
+    QTemporaryDir dir;
+    const QString png = QDir(dir.path()).filePath("photo.png");
+    writePicture(png, 800, 600);
+    const QStringList lines = ViewerImageInfo::makeInfo(png).split('\n');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], "photo.png");
+    EXPECT_EQ(lines[1], QStringLiteral("800\u00D7600 px"));
+    EXPECT_TRUE(lines[2].startsWith("Color space: ")) << lines[2].toStdString();
+
+    const QString broken = QDir(dir.path()).filePath("broken.jpg");
+    writeBytes(broken, "definitely not a jpeg");
+    EXPECT_EQ(ViewerImageInfo::makeInfo(broken), QStringLiteral("broken.jpg\n(unreadable)\nColor space: \u2014"));
+}
+
+TEST(ViewerImageInfo, ThumbnailsCoverTheirBoxFromAReducedDecode) {
+    QTemporaryDir dir;
+    const QString jpeg = QDir(dir.path()).filePath("wide.jpg");
+    writePicture(jpeg, 2400, 1200, QColor(40, 120, 200), "JPG");
+    const QImage thumb = ViewerImageInfo::decodeThumbnail(jpeg, QSize(150, 110));
+    ASSERT_EQ(thumb.size(), QSize(150, 110));
+    // The picture's top-left quarter is yellow: the middle of the cut shows both halves.
+    EXPECT_GT(qRed(thumb.pixel(2, 2)), 180);
+    EXPECT_LT(qRed(thumb.pixel(148, 108)), 90);
+    EXPECT_TRUE(ViewerImageInfo::decodeThumbnail(QDir(dir.path()).filePath("none.jpg"), QSize(150, 110)).isNull());
+}
+
+// The viewer screen over the program's real root state.
+class ViewerScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        app.selectedModule = AppModule::viewer;
+        view = std::make_unique<ViewerModuleView>(viewerModel(), [this] { return answer; });
+        view->resize(900, 640);
+        view->show();
+        settle();
+    }
+    QString folder(const QString& name) {
+        const QString path = QDir(dir.path()).filePath(name);
+        QDir().mkpath(path);
+        return path;
+    }
+    void openFolder(const QString& path) {
+        answer = QUrl::fromLocalFile(path);
+        view->openButton()->click();
+        settle();
+    }
+
+    // The root state's own viewer model, a child object of it.
+    ViewerViewModel& viewerModel() { return *app.findChild<ViewerViewModel*>(); }
+
+    QTemporaryDir dir;
+    AppViewModel app;
+    std::optional<QUrl> answer;
+    std::unique_ptr<ViewerModuleView> view;
+};
+
+TEST_F(ViewerScreen, StartsEmptyAndCountsWhatAFolderHolds) {
+    EXPECT_TRUE(view->showsEmptyState());
+    EXPECT_EQ(view->openButton()->text(), QStringLiteral("Open Folder…"));
+    EXPECT_EQ(view->findChild<QLabel*>("viewer.emptyTitle")->text(), QStringLiteral("Browse Photos"));
+    EXPECT_EQ(view->findChild<QLabel*>("viewer.emptyText")->text(),
+              QStringLiteral("Open a folder to preview images, then double-click to edit."));
+    EXPECT_EQ(view->countLabel()->text(), QStringLiteral("0 images"));
+    EXPECT_FALSE(view->folderLabel()->isVisible());
+    ASSERT_TRUE(view->grab().save(TestPaths::buildDir() + "/viewer-empty.png"));
+
+    // Nothing but a text file, a hidden picture and a subfolder of pictures.
+    const QString plain = folder("Plain");
+    writeBytes(QDir(plain).filePath("a.txt"), "x");
+    writePicture(QDir(plain).filePath(".hidden.png"), 8, 8);
+    QDir(plain).mkpath("pics");
+    writePicture(QDir(plain).filePath("pics/p.png"), 8, 8);
+    openFolder(plain);
+    EXPECT_EQ(view->folderLabel()->text(), QStringLiteral("Plain"));
+    EXPECT_TRUE(view->folderLabel()->isVisible());
+    EXPECT_EQ(view->countLabel()->text(), QStringLiteral("0 images"));
+    EXPECT_TRUE(view->showsEmptyState());
+
+    const QString one = folder("One");
+    writePicture(QDir(one).filePath("only.png"), 30, 20);
+    openFolder(one);
+    EXPECT_EQ(view->countLabel()->text(), QStringLiteral("1 images"));
+    EXPECT_FALSE(view->showsEmptyState());
+
+    const QString many = folder("Many");
+    for (int i = 1; i <= 25; ++i) writePicture(QDir(many).filePath(QStringLiteral("shot %1.png").arg(i)), 40, 30);
+    openFolder(many);
+    EXPECT_EQ(view->countLabel()->text(), QStringLiteral("25 images"));
+    ASSERT_EQ(view->grid()->entryCount(), 25);
+    EXPECT_EQ(view->grid()->entryAt(1)->name, QStringLiteral("shot 2.png"));
+
+    // A cancelled panel keeps the folder, the count and the grid.
+    answer.reset();
+    view->openButton()->click();
+    settle();
+    EXPECT_EQ(view->folderLabel()->text(), QStringLiteral("Many"));
+    EXPECT_EQ(view->countLabel()->text(), QStringLiteral("25 images"));
+}
+
+TEST_F(ViewerScreen, CellsShowTheirPicturesOrAWarningAndOnlyThoseInViewDecode) {
+    const QString photos = folder("Photos");
+    for (int i = 1; i <= 60; ++i)
+        writePicture(QDir(photos).filePath(QStringLiteral("p%1.jpg").arg(i)), 300, 200, QColor::fromHsv(i * 6, 200, 220), "JPG");
+    writeBytes(QDir(photos).filePath("p0.jpg"), "broken");
+    openFolder(photos);
+    ASSERT_EQ(view->grid()->entryCount(), 61);
+    const QImage shot = view->grab().toImage();
+    ASSERT_TRUE(shot.save(TestPaths::buildDir() + "/viewer-grid.png"));
+    const int started = viewerModel().decodesStarted();
+    EXPECT_GT(started, 0);
+    EXPECT_LT(started, 40) << "the first screen only, not all 61 files";
+
+    // The first cell (p0.jpg, broken) shows no picture; the second one does.
+    const QRect second = view->grid()->cellRect(1).translated(view->grid()->viewport()->mapTo(view.get(), QPoint()));
+    const QColor c = shot.pixelColor(second.left() + 10, second.top() + 10);
+    EXPECT_GT(c.red(), 150) << "the yellow corner of p1.jpg";
+
+    view->grid()->verticalScrollBar()->setValue(view->grid()->verticalScrollBar()->maximum());
+    settle();
+    view->grab();
+    EXPECT_GT(viewerModel().decodesStarted(), started) << "scrolling decodes the cells that come into view";
+}
+
+TEST_F(ViewerScreen, DoubleClickOpensInTheEditorEvenWhenItFails) {
+    const QString photos = folder("Open");
+    writePicture(QDir(photos).filePath("good.png"), 64, 48);
+    writeBytes(QDir(photos).filePath("bad.png"), "not a png at all");
+    openFolder(photos);
+    ViewerThumbnailGrid* grid = view->grid();
+    ASSERT_EQ(grid->entryCount(), 2);
+    ASSERT_EQ(grid->entryAt(0)->name, QStringLiteral("bad.png"));
+
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(0).center());
+    settle();
+    EXPECT_EQ(app.selectedModule.get(), AppModule::editor);
+    EXPECT_TRUE(app.editor->statusText.get().startsWith(QStringLiteral("Could not open bad.png")))
+        << app.editor->statusText.get().toStdString();
+    EXPECT_FALSE(app.editor->hasImage());
+
+    app.selectedModule = AppModule::viewer;
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(1).center());
+    settle();
+    EXPECT_EQ(app.selectedModule.get(), AppModule::editor);
+    EXPECT_TRUE(app.editor->hasImage());
+    EXPECT_EQ(app.editor->statusText.get(), QStringLiteral("Opened good.png"));
+}
+
+TEST_F(ViewerScreen, ContextMenuShowsInfoAndCopies) {
+    const QString photos = folder("Info");
+    writePicture(QDir(photos).filePath("pic.png"), 800, 600);
+    openFolder(photos);
+    std::unique_ptr<QMenu> menu(view->grid()->makeContextMenu(0));
+    QStringList titles;
+    for (QAction* a : menu->actions()) titles << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(titles, QStringList({"Open in Editor", "Show Info", "Copy to Clipboard", "-", "Reveal in File Manager"}));
+
+    menu->actions()[1]->trigger();
+    settle();
+    ASSERT_TRUE(viewerModel().showInfo.get());
+    ASSERT_NE(view->infoSheet(), nullptr);
+    auto* text = view->infoSheet()->findChild<QLabel*>("viewer.infoText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->text().startsWith(QStringLiteral("pic.png\n800\u00D7600 px\nColor space: ")));
+    ASSERT_TRUE(view->infoSheet()->grab().save(TestPaths::buildDir() + "/viewer-info.png"));
+    view->infoSheet()->accept();
+    settle();
+    EXPECT_FALSE(viewerModel().showInfo.get());
+}
+
+}  // namespace
