@@ -4,6 +4,15 @@
 #include "app/editor/EditorFeatures.h"
 #include "app/editor/session/EditorScreen.h"
 #include "app/library/LibraryModule.h"
+#include "app/batch/BatchModule.h"
+#include "app/batch/ops/BatchModel.h"
+#include "app/collage/CollageModule.h"
+#include "app/collage/ops/CollageModel.h"
+#include "app/combine/CombineModule.h"
+#include "app/combine/ops/CombineModel.h"
+#include "app/cutout/CutOutModule.h"
+#include "app/cutout/ops/CutOutModel.h"
+#include "app/toolshome/ToolsHomeModule.h"
 #include "app/shell/commands/ShellCommands.h"
 
 #include "app/generation/ops/GrokImagineAPI.h"
@@ -41,6 +50,10 @@ AppViewModel::AppViewModel(Options options)
         return panel ? panel() : std::nullopt;
     };
     editorScreen_ = std::make_unique<EditorScreen>(*editor, *this, *registries_);
+    batch_ = std::make_unique<BatchModel>(*editor);
+    collage_ = std::make_unique<CollageModel>(*editor, *this);
+    combine_ = std::make_unique<CombineModel>(*editor, *this);
+    cutOut_ = std::make_unique<CutOutModel>(*editor, *this);
     registerModules();
     AppSettings::ensureStudioProjectsFolder();
     startAutoSaveLoop();
@@ -60,6 +73,11 @@ QString AppViewModel::statusText() const {
 void AppViewModel::registerModules() {
     registerEditorFeatures(*registries_, *editorScreen_);
     registerLibraryModule(*registries_, *this);
+    registerBatchModule(*registries_, *batch_);
+    registerCollageModule(*registries_, *collage_);
+    registerCombineModule(*registries_, *combine_);
+    registerCutOutModule(*registries_, *cutOut_, *editorScreen_);
+    registerToolsHomeModule(*registries_, *editorScreen_);
     ShellCommands::registerAll(*registries_, *this);
 }
 
