@@ -65,9 +65,12 @@ void CutOutStrokeLayer::paintEvent(QPaintEvent*) {
     p.setPen(pen);
     const auto draw = [&](const CutOutModel::Stroke& s) {
         if (s.empty()) return;
+        if (s.size() == 1) {  // a click: the round cap makes it a dot of the stroke's width
+            p.drawPoint(toCanvas(s.front()));
+            return;
+        }
         QPainterPath path(toCanvas(s.front()));
         for (std::size_t i = 1; i < s.size(); ++i) path.lineTo(toCanvas(s[i]));
-        if (s.size() == 1) path.lineTo(toCanvas(s.front()));
         p.drawPath(path);
     };
     for (const CutOutModel::Stroke& s : model_->maskStrokes.get()) draw(s);
