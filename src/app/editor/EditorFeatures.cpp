@@ -14,7 +14,6 @@
 #include "app/editor/session/EditorCommands.h"
 #include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
-#include "app/editor/tools/ToolsHomeView.h"
 #include "app/editor/tools/ToolsPaletteSheet.h"
 #include "app/editor/vision/OCRResultsSheet.h"
 
@@ -84,7 +83,6 @@ void registerEditorFeatures(AppRegistries& registries, EditorScreen& screen) {
     addMenuEntries(registries.menus);
     ModuleRegistry& modules = registries.modules;
     modules.registerView(AppModule::editor, [&screen](QWidget* parent) { return new EditorWorkspaceView(screen, parent); });
-    modules.registerView(AppModule::toolsHome, [&screen](QWidget* parent) { return new ToolsHomeView(screen, parent); });
     // Zoom controls and the navigator sit over the bottom bar while the editor shows.
     modules.registerChrome(AppModule::editor, [&screen](QWidget* parent) { return new CanvasChromeBar(&screen, parent); });
     addSheets(modules, screen);

@@ -5,7 +5,7 @@
 class AppRegistries;
 class EditorScreen;
 
-// Registers the editor's and the tools module's views, the canvas chrome,
+// Registers the editor's view, the canvas chrome,
 // the editor's sheets, commands and menu entries, and the canvas's overlays,
 // drags and photo menu. `screen` (and the session it shows) outlive the registries.
 void registerEditorFeatures(AppRegistries& registries, EditorScreen& screen);

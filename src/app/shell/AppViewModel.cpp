@@ -7,6 +7,15 @@
 #include "app/studio3d/Studio3DModule.h"
 #include "app/viewer/ViewerModule.h"
 #include "app/viewer/ops/ViewerViewModel.h"
+#include "app/batch/BatchModule.h"
+#include "app/batch/ops/BatchModel.h"
+#include "app/collage/CollageModule.h"
+#include "app/collage/ops/CollageModel.h"
+#include "app/combine/CombineModule.h"
+#include "app/combine/ops/CombineModel.h"
+#include "app/cutout/CutOutModule.h"
+#include "app/cutout/ops/CutOutModel.h"
+#include "app/toolshome/ToolsHomeModule.h"
 #include "app/shell/commands/ShellCommands.h"
 
 #include "app/generation/ops/GrokImagineAPI.h"
@@ -46,6 +55,10 @@ AppViewModel::AppViewModel(Options options)
         return panel ? panel() : std::nullopt;
     };
     editorScreen_ = std::make_unique<EditorScreen>(*editor, *this, *registries_);
+    batch_ = std::make_unique<BatchModel>(*editor);
+    collage_ = std::make_unique<CollageModel>(*editor, *this);
+    combine_ = std::make_unique<CombineModel>(*editor, *this);
+    cutOut_ = std::make_unique<CutOutModel>(*editor, *this);
     registerModules();
     AppSettings::ensureStudioProjectsFolder();
     startAutoSaveLoop();
@@ -68,6 +81,11 @@ void AppViewModel::registerModules() {
     registerStudio3DModule(*registries_, *studio3D, *editor, *this);
     // The viewer's state is a child object, so it lives exactly as long as this one.
     registerViewerModule(*registries_, *new ViewerViewModel(*this, nullptr, this));
+    registerBatchModule(*registries_, *batch_);
+    registerCollageModule(*registries_, *collage_);
+    registerCombineModule(*registries_, *combine_);
+    registerCutOutModule(*registries_, *cutOut_, *editorScreen_);
+    registerToolsHomeModule(*registries_, *editorScreen_);
     ShellCommands::registerAll(*registries_, *this);
 }
 

@@ -18,6 +18,10 @@ class Clock;
 class DesignViewModel;
 class EditorScreen;
 class AppRegistries;
+class BatchModel;
+class CollageModel;
+class CombineModel;
+class CutOutModel;
 class GrokImagineAPI;
 class ImageEditorViewModel;
 class MainTask;
@@ -93,6 +97,12 @@ public:
 
     // The editor's screen state (category, zoom, pan, active tool, its sheets).
     EditorScreen& editorScreen() const { return *editorScreen_; }
+    // The photo modules' state objects; they outlive their screens.
+    BatchModel& batch() const { return *batch_; }
+    CollageModel& collage() const { return *collage_; }
+    CombineModel& combine() const { return *combine_; }
+    CutOutModel& cutOut() const { return *cutOut_; }
+
     // The commands, menu entries and module views every module registered.
     AppRegistries& registries() const { return *registries_; }
 
@@ -127,6 +137,10 @@ private:
     OpenPanel openPanel_;
     std::unique_ptr<EditorScreen> editorScreen_;
     std::unique_ptr<AppRegistries> registries_;
+    std::unique_ptr<BatchModel> batch_;
+    std::unique_ptr<CollageModel> collage_;
+    std::unique_ptr<CombineModel> combine_;
+    std::unique_ptr<CutOutModel> cutOut_;
     std::shared_ptr<MainTask> autoSaveTask_;
     UnsavedEditsPrompt unsavedEditsPrompt_;
     // A pass still writing makes the next one skip its turn.

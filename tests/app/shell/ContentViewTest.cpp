@@ -16,7 +16,11 @@
 #include "app/viewer/view/ViewerModuleView.h"
 #include "app/editor/panels/EditorSheets.h"
 #include "app/core/registry/AppRegistries.h"
-#include "app/editor/tools/ToolsHomeView.h"
+#include "app/batch/view/BatchModuleView.h"
+#include "app/collage/view/CollageModuleView.h"
+#include "app/combine/view/CombineModuleView.h"
+#include "app/cutout/view/CutOutModuleView.h"
+#include "app/toolshome/view/ToolsModuleView.h"
 #include "app/shell/TopModuleBar.h"
 #include "platform/system/UserDefaults.h"
 #include "platform/tasks/Clock.h"
@@ -97,9 +101,15 @@ TEST(ContentView, EveryModuleButtonShowsItsModuleAndOnlyToolsOpensThePalette) {
         QWidget* v = w.view.moduleView();
         ASSERT_TRUE(v);
         if (m == AppModule::toolsHome) {
-            EXPECT_TRUE(qobject_cast<ToolsHomeView*>(v));
+            EXPECT_TRUE(qobject_cast<ToolsModuleView*>(v));
             EXPECT_TRUE(w.app.editorScreen().showToolsPalette());
             EXPECT_EQ(w.view.sheetHost()->sheet(w.view.sheetHost()->presentedIndex()).name, "toolsPalette");
+        } else if (m == AppModule::batch || m == AppModule::collage || m == AppModule::combine ||
+                   m == AppModule::cutOut) {
+            const bool ownView = qobject_cast<BatchModuleView*>(v) || qobject_cast<CollageModuleView*>(v) ||
+                                 qobject_cast<CombineModuleView*>(v) || qobject_cast<CutOutModuleView*>(v);
+            EXPECT_TRUE(ownView);
+            EXPECT_FALSE(w.app.editorScreen().showToolsPalette());
         } else if (m == AppModule::editor) {
             EXPECT_TRUE(qobject_cast<EditorWorkspaceView*>(v));
             EXPECT_FALSE(w.app.editorScreen().showToolsPalette());

@@ -3,6 +3,7 @@
 #include "app/core/widgets/DarkAppearance.h"
 #include "app/design/ops/DesignViewModel.h"
 #include "app/editor/tools/ToolsHomeView.h"
+#include "app/toolshome/view/ToolsModuleView.h"
 #include "app/editor/tools/ToolsPaletteSheet.h"
 #include "app/shell/ContentView.h"
 #include "platform/tasks/Clock.h"
@@ -129,10 +130,10 @@ TEST(ToolsPalette, TheMainWindowsSheetClosesAfterATileAndScreenshots) {
     EXPECT_EQ(view.sheetHost()->presentedIndex(), -1);
     EXPECT_EQ(app.editorScreen().activeStudioTool(), StudioTool::marquee);
 
-    // The tools module shows the palette inline.
+    // The tools module shows its brushes over the canvas.
     app.selectedModule = AppModule::toolsHome;
     app.editorScreen().showToolsPalette = false;
     turn();
-    ASSERT_NE(view.findChild<ToolsHomeView*>(), nullptr);
-    view.findChild<ToolsHomeView*>()->grab().save(TestPaths::buildDir() + "/screenshots/tools-home-inline.png");
+    ASSERT_NE(view.findChild<ToolsModuleView*>(), nullptr);
+    view.findChild<ToolsModuleView*>()->grab().save(TestPaths::buildDir() + "/screenshots/tools-home-inline.png");
 }

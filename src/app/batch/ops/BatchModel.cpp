@@ -1,0 +1,115 @@
+#include "app/batch/ops/BatchModel.h"
+
+#include "app/batch/ops/BatchProcessor.h"
+#include "app/editor/looks/LooksPart.h"
+#include "app/editor/session/ImageEditorViewModel.h"
+#include "platform/tasks/WorkExecutor.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+#include <algorithm>
+
+BatchModel::BatchModel(ImageEditorViewModel& editor, WorkExecutor* executor, QObject* parent)
+    : ObservableObject(parent), editor_(editor), executor_(executor ? *executor : WorkExecutor::standard()) {}
+
+BatchModel::~BatchModel() {
+    if (cancel_) cancel_->store(true);
+}
+
+void BatchModel::addImages(const QList<QUrl>& urls) {
+    if (urls.isEmpty()) return;
+    items.mutate([&](std::vector<BatchJobItem>& list) {
+        for (const QUrl& u : urls) list.emplace_back(u);
+    });
+}
+
+void BatchModel::clear() { items = {}; }
+
+void BatchModel::setEnabled(int row, bool enabled) {
+    if (row < 0 || row >= int(stack.get().size()) || stack.get()[row].enabled == enabled) return;
+    stack.mutate([&](std::vector<BatchStackItem>& s) { s[row].enabled = enabled; });
+}
+
+void BatchModel::moveRow(int from, int to) {
+    const int n = int(stack.get().size());
+    if (from < 0 || from >= n || to < 0 || to >= n || from == to) return;
+    stack.mutate([&](std::vector<BatchStackItem>& s) {
+        BatchStackItem row = s[from];
+        s.erase(s.begin() + from);
+        s.insert(s.begin() + to, row);
+    });
+}
+
+bool BatchModel::canRun() const {
+    return !items.get().empty() && !isRunning.get() &&
+           std::any_of(stack.get().begin(), stack.get().end(), [](const BatchStackItem& r) { return r.enabled; });
+}
+
+void BatchModel::runBatch(const std::optional<QUrl>& folder) {
+    if (isRunning.get()) return;
+    if (!folder) {
+        message = QStringLiteral("Choose an output folder to continue.");
+        return;
+    }
+    const bool resizes = std::any_of(stack.get().begin(), stack.get().end(), [](const BatchStackItem& r) {
+        return r.enabled && r.operation == BatchOperation::resizeLongEdge;
+    });
+    if (const QString problem = BatchProcessor::longEdgeProblem(longEdge.get()); resizes && !problem.isEmpty()) {
+        message = problem;
+        return;
+    }
+    const quint64 run = ++run_;
+    cancel_ = std::make_shared<std::atomic<bool>>(false);
+    isRunning = true;
+    progress = 0;
+    message = QStringLiteral("Running") + QChar(0x2026);
+    auto processor = std::make_shared<const BatchProcessor>(editor_.adjustments.get(), longEdge.get(), prefix.get(),
+                                                            editor_.looks().selectedFrame.get());
+    QPointer<BatchModel> self(this);
+    executor_.run(this, [self, run, processor, items = items.get(), stack = stack.get(), folder = *folder,
+                         cancel = cancel_]() -> WorkExecutor::Delivery {
+        const BatchProcessor::Outcome out = processor->process(
+            items, stack, folder,
+            [self, run](double fraction) {
+                // Each file's progress reaches the screen through the event loop.
+                QMetaObject::invokeMethod(
+                    self.data(), [self, run, fraction] { if (self) self->progressed(run, fraction); },
+                    Qt::QueuedConnection);
+            },
+            cancel.get());
+        return [self, run, out] {
+            if (!self || run != self->run_) return;
+            QString text;
+            const QString renamed = out.renamed > 0
+                                        ? QStringLiteral(" %1 renamed so no file was written over.").arg(out.renamed)
+                                        : QString();
+            switch (out.ending) {
+            case BatchProcessor::Ending::completed:
+                text = QStringLiteral("Batch complete \u2014 %1 files.").arg(out.written) + renamed;
+                break;
+            case BatchProcessor::Ending::cancelled:
+                text = QStringLiteral("Batch cancelled \u2014 %1 files written.").arg(out.written) + renamed;
+                break;
+            case BatchProcessor::Ending::failed:
+                text = out.written > 0 ? QStringLiteral("%1 \u2014 %2 files written before it.").arg(out.failure).arg(out.written)
+                                       : out.failure;
+                break;
+            }
+            self->message = text;
+            self->isRunning = false;
+            self->cancel_.reset();
+        };
+    });
+}
+
+void BatchModel::progressed(quint64 run, double fraction) {
+    if (run != run_) return;
+    if (fraction > progress.get()) progress = fraction;
+}
+
+void BatchModel::cancel() {
+    if (!isRunning.get() || !cancel_) return;
+    cancel_->store(true);
+    message = QStringLiteral("Cancelling after the file under way") + QChar(0x2026);
+}

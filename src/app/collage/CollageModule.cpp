@@ -1,0 +1,9 @@
+#include "app/collage/CollageModule.h"
+
+#include "app/collage/view/CollageModuleView.h"
+#include "app/core/registry/AppRegistries.h"
+
+void registerCollageModule(AppRegistries& registries, CollageModel& model) {
+    registries.modules.registerView(AppModule::collage,
+                                    [&model](QWidget* parent) { return new CollageModuleView(model, parent); });
+}

@@ -1,0 +1,64 @@
+#include "app/collage/ops/CollageRenderer.h"
+
+#include "platform/imaging/Filters.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+const imaging::Color kWhite(1, 1, 1, 1);
+}
+
+std::vector<std::optional<imaging::Rect>> CollageRenderer::cellRects(CollageLayout layout, double W, double H,
+                                                                     double s, double m) {
+    const imaging::Rect inner(m, m, W - 2 * m, H - 2 * m);
+    std::vector<std::optional<imaging::Rect>> rects;
+    for (const imaging::Rect& u : CollageLayouts::cellFrames(layout)) {
+        const imaging::Rect r = imaging::Rect(inner.minX() + u.minX() * inner.width + s / 2,
+                                              inner.minY() + u.minY() * inner.height + s / 2,
+                                              u.width * inner.width - s, u.height * inner.height - s)
+                                    .integral();
+        if (r.isNull() || !(r.width > 2) || !(r.height > 2)) rects.emplace_back(std::nullopt);
+        else rects.emplace_back(r);
+    }
+    return rects;
+}
+
+double CollageRenderer::borderWidth(double w, double h, double k) {
+    if (!(k > 0.5)) return 0;
+    return std::min(std::min(std::min(w, h) * 0.5, k) * 0.15, 8.0);
+}
+
+imaging::Image CollageRenderer::aspectFill(const imaging::Image& image, const imaging::Rect& rect) {
+    const imaging::Rect e = image.extent();
+    if (e.isNull() || e.width <= 0 || e.height <= 0) return imaging::Image();
+    const double f = std::max(rect.width / e.width, rect.height / e.height);
+    // Shrinking a photo a lot needs a proper filter, or fine detail aliases.
+    const imaging::Image scaled = f < 1 ? imaging::lanczosScaleTransform(image, f)
+                                        : image.transformed(imaging::AffineTransform::scale(f, f));
+    const imaging::Rect se(e.x * f, e.y * f, e.width * f, e.height * f);
+    return scaled
+        .transformed(imaging::AffineTransform::translation(rect.midX() - se.width / 2 - se.minX(),
+                                                           rect.midY() - se.height / 2 - se.minY()))
+        .cropped(rect);
+}
+
+std::optional<imaging::Image> CollageRenderer::render(const std::vector<imaging::Image>& images, CollageLayout layout,
+                                                      double W, double H, double spacing, double margin,
+                                                      double roundness) {
+    if (images.empty()) return std::nullopt;
+    const auto rects = cellRects(layout, W, H, spacing, margin);
+    if (rects.empty()) return std::nullopt;
+    const imaging::Rect canvasRect(0, 0, W, H);
+    imaging::Image canvas = imaging::Image::constantColor(kWhite).cropped(canvasRect);
+    const std::size_t n = std::min(rects.size(), images.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!rects[i]) continue;  // too small: stays white, the photo is not moved on
+        const imaging::Rect r = *rects[i];
+        imaging::Image cell = aspectFill(images[i], r);
+        if (const double b = borderWidth(r.width, r.height, roundness); b > 0)
+            cell = cell.cropped(r.insetBy(b, b)).composited(imaging::Image::constantColor(kWhite).cropped(r));
+        canvas = cell.composited(canvas);
+    }
+    return canvas.cropped(canvasRect);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Stitches photos into a strip or grid after bringing them to a common size,
+// or blends two with a blend mode mixed in by an amount. Builds one lazy
+// recipe; the caller renders it.
+
+#include "app/combine/model/CombineModes.h"
+#include "platform/imaging/Image.h"
+
+#include <optional>
+#include <vector>
+
+namespace CombineBlender {
+
+// Every image scaled by the fit rule and moved to the origin.
+std::vector<imaging::Image> prepare(const std::vector<imaging::Image>& images, CombineFitMode fit);
+// The stitched canvas's size for these images, without building it.
+std::optional<imaging::Rect> stitchedExtent(const std::vector<imaging::Image>& images, CombineMode mode, CombineFitMode fit);
+// None for no images. Blend modes blend the first two at amount 0.5.
+std::optional<imaging::Image> stitch(const std::vector<imaging::Image>& images, CombineMode mode, CombineFitMode fit);
+// The overlay fitted over the base, blended, mixed in by `amount` (0 the
+// base, 1 the full blend); stitch modes set the pair side by side.
+imaging::Image blend(const imaging::Image& base, const imaging::Image& overlay, CombineMode mode, double amount);
+
+}  // namespace CombineBlender

@@ -1,0 +1,10 @@
+#include "app/cutout/CutOutModule.h"
+
+#include "app/core/registry/AppRegistries.h"
+#include "app/cutout/view/CutOutModuleView.h"
+
+void registerCutOutModule(AppRegistries& registries, CutOutModel& model, EditorScreen& screen) {
+    registries.modules.registerView(AppModule::cutOut, [&model, &screen](QWidget* parent) {
+        return new CutOutModuleView(model, screen, parent);
+    });
+}

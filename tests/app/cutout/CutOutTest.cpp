@@ -1,0 +1,151 @@
+// The cut-out screen: modes, stroke capture, the order of editor calls and
+// the statuses it shows, and strokes mapped through the canvas's picture.
+#include "app/cutout/ops/CutOutModel.h"
+#include "app/cutout/view/CutOutModuleView.h"
+#include "app/cutout/view/CutOutStrokeLayer.h"
+#include "app/editor/canvas/ImageCanvasView.h"
+#include "app/editor/session/EditorScreen.h"
+#include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/vision/VisionPart.h"
+#include "app/shell/AppViewModel.h"
+#include "platform/tasks/Clock.h"
+#include "../../TestPaths.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CutOutTest : ::testing::Test {
+    ManualClock clock;
+    AppViewModel app{AppViewModel::Options{.clock = &clock}};
+    ImageEditorViewModel& editor = *app.editor;
+    CutOutModel& model = app.cutOut();
+    QTemporaryDir dir;
+
+    // A wide photo: an orange square on a flat blue wall.
+    void openPhoto(int w = 600, int h = 300) {
+        QImage img(w, h, QImage::Format_RGB32);
+        img.fill(QColor(40, 90, 200));
+        QPainter(&img).fillRect(QRect(w / 2 - 60, h / 2 - 60, 120, 120), QColor(240, 140, 30));
+        const QString path = dir.filePath(QStringLiteral("photo.png"));
+        img.save(path);
+        editor.openImage(QUrl::fromLocalFile(path));
+        editor.waitUntilIdle();
+        ASSERT_TRUE(editor.hasImage());
+    }
+};
+
+}  // namespace
+
+TEST_F(CutOutTest, ModesTitlesAndHelp) {
+    struct Row {
+        CutMode mode;
+        const char* raw;
+        const char* primary;
+    } rows[] = {{CutMode::magic, "Magic Eraser", "Run Magic Eraser"},
+                {CutMode::removeBG, "Remove BG", "Remove Background"},
+                {CutMode::lasso, "Lasso", "Apply Lasso Cut"},
+                {CutMode::brush, "Brush", "Apply Brush Cut"}};
+    for (const Row& r : rows) {
+        EXPECT_EQ(rawValue(r.mode), QString::fromLatin1(r.raw));
+        EXPECT_EQ(fromRaw<CutMode>(QString::fromLatin1(r.raw)), r.mode);
+        EXPECT_EQ(CutModes::primaryTitle(r.mode), QString::fromLatin1(r.primary));
+        EXPECT_FALSE(CutModes::help(r.mode).isEmpty());
+    }
+    EXPECT_FALSE(fromRaw<CutMode>(QStringLiteral("magic")));
+    EXPECT_EQ(model.status.get(), QStringLiteral("Choose a mode, then cut the subject from the background."));
+    EXPECT_EQ(model.wholeTolerance(), 42);
+    EXPECT_DOUBLE_EQ(model.brushRadiusNorm(), 0.035);
+}
+
+TEST_F(CutOutTest, StrokeCaptureClosesLassosAndClamps) {
+    const QPointF A(0.1, 0.2), B(0.5, 0.4), C(1.7, -0.3);
+    for (CutMode mode : {CutMode::lasso, CutMode::brush}) {
+        model.clearMask();
+        model.mode = mode;
+        for (QPointF p : {A, B, C}) model.addStrokePoint(p);
+        model.endStroke();
+        ASSERT_EQ(model.maskStrokes.get().size(), 1u);
+        const auto& s = model.maskStrokes.get()[0];
+        const std::vector<QPointF> expected = mode == CutMode::lasso ? std::vector<QPointF>{A, B, QPointF(1, 0), A}
+                                                                     : std::vector<QPointF>{A, B, QPointF(1, 0)};
+        EXPECT_EQ(s, expected);
+        EXPECT_EQ(model.status.get(), QStringLiteral("Stroke added \u2014 Apply Cut when ready"));
+    }
+    model.clearMask();
+    EXPECT_EQ(model.status.get(), QStringLiteral("Mask cleared"));
+    model.mode = CutMode::brush;
+    model.runPrimary();
+    EXPECT_EQ(model.status.get(), QStringLiteral("Paint a mask first"));
+}
+
+TEST_F(CutOutTest, CutsReportOnlyWhatHappened) {
+    // Without a photo the copy reports the editor's reason, not a success.
+    model.copyCutout();
+    EXPECT_EQ(model.status.get(), QStringLiteral("Open an image first"));
+    model.floodAt({0.5, 0.5});
+    EXPECT_EQ(model.status.get(), QStringLiteral("Open an image first"));
+
+    openPhoto();
+    model.floodAt({0.02, 0.02});
+    editor.waitUntilIdle();
+    EXPECT_EQ(model.status.get(), QStringLiteral("Magic flood erase"));
+    EXPECT_TRUE(model.canPaste());
+
+    model.mode = CutMode::brush;
+    model.addStrokePoint({0.5, 0.5});
+    model.endStroke();
+    model.runPrimary();
+    EXPECT_EQ(model.status.get(), QStringLiteral("Mask cut applied"));
+    EXPECT_TRUE(model.maskStrokes.get().empty());
+
+    app.selectedModule = AppModule::cutOut;
+    model.pasteOntoPhoto();
+    EXPECT_EQ(app.selectedModule(), AppModule::editor);
+    EXPECT_EQ(editor.statusText(), QStringLiteral("Cutout pasted onto photo"));
+}
+
+TEST_F(CutOutTest, StrokesFollowThePictureNotTheCanvasArea) {
+    openPhoto(600, 200);  // wide: letterboxed above and below in a squarer area
+    app.selectedModule = AppModule::cutOut;
+    CutOutModuleView view(model, app.editorScreen());
+    view.resize(900, 800);
+    view.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("toleranceLabel"))->text(), QStringLiteral("Tolerance 42"));
+    EXPECT_FALSE(view.findChild<QPushButton*>(QStringLiteral("pasteCutout"))->isEnabled() && !model.canPaste());
+    model.mode = CutMode::lasso;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("brushLabel"))->text(), QStringLiteral("Brush 28px"));
+    EXPECT_EQ(view.findChild<QPushButton*>(QStringLiteral("cutPrimary"))->text(), QStringLiteral("Apply Lasso Cut"));
+
+    CutOutStrokeLayer* layer = view.strokeLayer();
+    const QRectF picture = view.canvas()->geometry().displayRect();
+    ASSERT_GT(picture.width(), 0);
+    ASSERT_GT(layer->height(), picture.height() + 40) << "the photo is letterboxed";
+    const QPoint centre = picture.center().toPoint();
+    const QPoint corner = (picture.topLeft() + QPointF(picture.width() * 0.25, picture.height() * 0.25)).toPoint();
+    const QPoint band(centre.x(), int(picture.top() / 2));  // above the photo
+    QTest::mousePress(layer, Qt::LeftButton, {}, corner);
+    QTest::mouseMove(layer, centre);
+    QTest::mouseMove(layer, band);
+    QTest::mouseRelease(layer, Qt::LeftButton, {}, band);
+    ASSERT_EQ(model.maskStrokes.get().size(), 1u);
+    const auto& s = model.maskStrokes.get()[0];
+    ASSERT_EQ(s.size(), 4u);
+    EXPECT_NEAR(s[0].x(), 0.25, 0.01);
+    EXPECT_NEAR(s[0].y(), 0.25, 0.02);
+    EXPECT_NEAR(s[1].x(), 0.5, 0.01);
+    EXPECT_NEAR(s[1].y(), 0.5, 0.02);
+    EXPECT_DOUBLE_EQ(s[2].y(), 0.0);  // the band clamps onto the photo's edge
+    EXPECT_EQ(s[3], s[0]);
+    QCoreApplication::processEvents();
+    view.grab().save(TestPaths::buildDir() + QStringLiteral("/cutout-screen.png"));
+}
