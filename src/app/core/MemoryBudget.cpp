@@ -1,40 +1,65 @@
 #include "app/core/MemoryBudget.h"
 
-#include <unistd.h>
+#include "platform/system/UserDefaults.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include <unistd.h>
+
+namespace MemoryBudget {
+
 namespace {
+constexpr qint64 kMegabyte = 1024 * 1024;
+constexpr qint64 kLeastMegabytes = 256;
+constexpr qint64 kMostMegabytes = qint64(1) << 40;
 std::optional<std::size_t> g_override;
 
 QString gigabytes(double bytes) { return QString::number(bytes / (1024.0 * 1024.0 * 1024.0), 'f', 1) + QStringLiteral(" GB"); }
 }  // namespace
 
-std::size_t MemoryBudget::bytes() {
-    if (g_override) return *g_override;
+std::size_t physicalBytes() {
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long pageSize = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0) return std::size_t(4) << 30;
-    return std::size_t(pages) * std::size_t(pageSize) / 2;
+    return pages > 0 && pageSize > 0 ? std::size_t(pages) * std::size_t(pageSize) : 0;
 }
 
-void MemoryBudget::setBytesForTesting(std::optional<std::size_t> bytes) { g_override = bytes; }
+std::size_t bytes() {
+    if (g_override) return *g_override;
+    const qint64 fallback = std::max<qint64>(qint64(physicalBytes() / 2 / kMegabyte), kLeastMegabytes);
+    const qint64 stored = UserDefaults::standard().integerValue(QLatin1String(settingKey)).value_or(fallback);
+    return std::size_t(std::clamp(stored, kLeastMegabytes, kMostMegabytes)) * std::size_t(kMegabyte);
+}
 
-std::optional<double> MemoryBudget::pictureBytes(double width, double height) {
+void setMegabytes(qint64 megabytes) {
+    UserDefaults::standard().setInteger(QLatin1String(settingKey), std::clamp(megabytes, kLeastMegabytes, kMostMegabytes));
+}
+
+void setBytesForTesting(std::optional<std::size_t> bytes) { g_override = bytes; }
+
+QString sizeText(std::size_t bytes) {
+    const double gb = double(bytes) / double(qint64(1) << 30);
+    if (gb >= 1) return QString::number(gb, 'f', 1) + QStringLiteral(" GB");
+    return QString::number(qint64((bytes + kMegabyte - 1) / kMegabyte)) + QStringLiteral(" MB");
+}
+
+std::optional<double> pictureBytes(double width, double height) {
     if (!std::isfinite(width) || !std::isfinite(height) || width <= 0 || height <= 0) return std::nullopt;
     // 16 bytes a pixel while rendering, 4 for the bitmap kept.
     return std::ceil(width) * std::ceil(height) * 20.0;
 }
 
-bool MemoryBudget::fits(double width, double height) {
+bool fits(double width, double height) {
     const std::optional<double> b = pictureBytes(width, height);
     return b && *b <= double(bytes());
 }
 
-QString MemoryBudget::refusalText(double width, double height) {
+QString refusalText(double width, double height) {
     const double b = pictureBytes(width, height).value_or(0);
     return QStringLiteral("%1 \u00d7 %2 pixels (about %3) is more than the memory allowed (%4)")
         .arg(qlonglong(std::ceil(width)))
         .arg(qlonglong(std::ceil(height)))
         .arg(gigabytes(b), gigabytes(double(bytes())));
 }
+
+}  // namespace MemoryBudget

@@ -6,6 +6,7 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/core/registry/AppRegistries.h"
 #include "app/core/registry/CommandIDs.h"
+#include "app/core/widgets/JobProgressStrip.h"
 #include "app/core/widgets/StatusLineLabel.h"
 #include "app/core/widgets/SymbolButton.h"
 #include "platform/observation/RefreshCoalescer.h"
@@ -89,6 +90,9 @@ BottomActionBar::BottomActionBar(AppViewModel& appModel, QWidget* parent) : QWid
         applyMirrors();
     });
     row->addWidget(rulers_);
+
+    jobProgress_ = new JobProgressStrip(app_.editor->jobs(), row_);
+    row->addWidget(jobProgress_);
 
     pixelSize_ = new QLabel(row_);
     pixelSize_->setObjectName(QStringLiteral("pixelSize"));

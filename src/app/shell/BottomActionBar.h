@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class AppViewModel;
+class JobProgressStrip;
 class QLabel;
 class RefreshCoalescer;
 class StatusLineLabel;
@@ -27,6 +28,8 @@ public:
     int refreshCount() const { return refreshCount_; }
 
     SymbolButton* button(const QString& title) const;
+    // The editor's long-work progress and cancel, beside the status line.
+    JobProgressStrip* jobProgress() const { return jobProgress_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -64,5 +67,6 @@ private:
     SymbolButton* returnToGIF_ = nullptr;
     QLabel* pixelSize_ = nullptr;
     StatusLineLabel* status_ = nullptr;
+    JobProgressStrip* jobProgress_ = nullptr;
     QWidget* row_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "platform/imaging/detail/TilePlanes.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -173,6 +174,11 @@ void forEachTileOf(const Plane& plane, const IRect& r, int threads, const std::f
 }  // namespace tiling
 
 TiledImage TiledImage::materialize(const Image& image, const RenderContext& context, Keep keep) {
+    return materialize(image, context, keep, TileWatch());
+}
+
+TiledImage TiledImage::materialize(const Image& image, const RenderContext& context, Keep keep,
+                                   const TileWatch& watch) {
     TiledImage out;
     const Rect e = image.extent().integral();
     if (!image.node() || e.isEmpty() || !e.isFinite()) return out;
@@ -183,13 +189,26 @@ TiledImage TiledImage::materialize(const Image& image, const RenderContext& cont
     s->eightBit = keep == Keep::eightBitCopy;
     s->levels.push_back(Plane::over(enclosingPixels(e)));
     Plane& full = s->levels[0];
+    // Tiles after a stop are skipped; the tiles written so far are dropped with s.
+    std::atomic<bool> stopped{false};
+    std::atomic<std::size_t> done{0};
+    const std::size_t total = std::max<std::size_t>(1, full.tiles.size());
+    const auto watched = [&](auto&& write) {
+        return [&, write](int tx, int ty) {
+            if (stopped.load(std::memory_order_relaxed)) return;
+            write(tx, ty);
+            if (watch && !watch(double(done.fetch_add(1, std::memory_order_relaxed) + 1) / double(total)))
+                stopped.store(true, std::memory_order_relaxed);
+        };
+    };
     if (s->eightBit) {
         const Node* node = image.node().get();
-        forEachTileOf(full, full.bounds, threads, [&](int tx, int ty) {
+        forEachTileOf(full, full.bounds, threads, watched([&](int tx, int ty) {
             Tile buf(full.tileRect(tx, ty));
             evaluate(node, ctx, buf);
             full.tiles[full.index(tx, ty)] = eightBitTile(buf, ctx.colorManaged);
-        });
+        }));
+        if (stopped) return out;
         out.storage_ = std::move(s);
         return out;
     }
@@ -197,7 +216,7 @@ TiledImage TiledImage::materialize(const Image& image, const RenderContext& cont
         // An 8-bit bitmap: its bytes are the tiles, decoded when read exactly
         // as the bitmap itself would be.
         const bool linearise = ctx.colorManaged && b->encoding == PixelBuffer::Encoding::SRGB;
-        forEachTileOf(full, full.bounds, threads, [&](int tx, int ty) {
+        forEachTileOf(full, full.bounds, threads, watched([&](int tx, int ty) {
             auto d = std::make_shared<TileData>();
             d->rect = full.tileRect(tx, ty);
             d->linearise = linearise;
@@ -210,10 +229,10 @@ TiledImage TiledImage::materialize(const Image& image, const RenderContext& cont
                             std::size_t(d->rect.w) * 4);
             dropOpaqueAlpha(*d);
             full.tiles[full.index(tx, ty)] = std::move(d);
-        });
+        }));
     } else {
         const Node* node = image.node().get();
-        forEachTileOf(full, full.bounds, threads, [&](int tx, int ty) {
+        forEachTileOf(full, full.bounds, threads, watched([&](int tx, int ty) {
             Tile buf(full.tileRect(tx, ty));
             evaluate(node, ctx, buf);
             auto d = std::make_shared<TileData>();
@@ -221,8 +240,9 @@ TiledImage TiledImage::materialize(const Image& image, const RenderContext& cont
             d->half.resize(buf.px.size());
             floatsToHalfs(buf.px.data(), d->half.data(), buf.px.size());
             full.tiles[full.index(tx, ty)] = std::move(d);
-        });
+        }));
     }
+    if (stopped) return out;
     buildLevels(*s, threads);
     out.storage_ = std::move(s);
     return out;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,11 @@ public:
     // otherwise the result is empty) into tiles.
     static TiledImage materialize(const Image& image, const RenderContext& context, Keep keep = Keep::workingValues);
     static TiledImage materialize(const Image& image);
+    // Told the fraction done after each tile, from the render threads at
+    // once; answering false stops the render, and the result is empty. Long
+    // jobs report progress and stop on cancel through it.
+    using TileWatch = std::function<bool(double done)>;
+    static TiledImage materialize(const Image& image, const RenderContext& context, Keep keep, const TileWatch& watch);
 
     // A new version whose pixels inside `region` (made integral, clipped to
     // this extent) come from `source`; tiles that do not meet the region are

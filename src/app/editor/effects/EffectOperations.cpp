@@ -3,6 +3,7 @@
 
 #include "app/editor/effects/EffectCatalogue.h"
 #include "app/editor/effects/ImageUpscaler.h"
+#include "app/editor/session/CommitJobs.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 
 #include <cmath>
@@ -36,27 +37,33 @@ void EffectOps::applyEditEffect(ImageEditorViewModel& editor, const QString& nam
         row->run(editor, name, finish);
         return;
     }
-    imaging::Image result;
-    try {
-        result = row ? row->image(EffectInput{*source, name, editor}) : EffectCatalogue::defaultLook(*source);
-    } catch (const ImageUpscaler::TooLarge&) {
-        editor.statusText = tooLargeText(name);
-        finish();
-        return;
-    }
-    if (!row || row->croppedToSource) result = result.cropped(source->extent());
-    // A side beyond what the editor keeps would collapse the photo: commit
-    // nothing and keep the adjustments.
-    if (tooLarge(result.extent())) {
-        editor.statusText = tooLargeText(name);
-        finish();
-        return;
-    }
-    editor.replaceWorkingImage(result, true);
-    // Dropped, not baked in; undo brings them back with the pixels.
-    editor.resetAdjustmentsAfterCommit();
-    editor.statusText = name + QStringLiteral(" applied");
-    finish();
+    // Rendered on a worker from the photo as it is when the job's turn comes.
+    CommitJob job;
+    job.name = name;
+    job.recipe = [&editor, name, row](const imaging::Image& source) -> std::optional<imaging::Image> {
+        imaging::Image result;
+        try {
+            result = row ? row->image(EffectInput{source, name, editor}) : EffectCatalogue::defaultLook(source);
+        } catch (const ImageUpscaler::TooLarge&) {
+            editor.statusText = tooLargeText(name);
+            return std::nullopt;
+        }
+        if (!row || row->croppedToSource) result = result.cropped(source.extent());
+        // A side beyond what the editor keeps would collapse the photo: commit
+        // nothing and keep the adjustments.
+        if (tooLarge(result.extent())) {
+            editor.statusText = tooLargeText(name);
+            return std::nullopt;
+        }
+        return result;
+    };
+    job.committed = [&editor, name] {
+        // Dropped, not baked in; undo brings them back with the pixels.
+        editor.resetAdjustmentsAfterCommit();
+        editor.statusText = name + QStringLiteral(" applied");
+    };
+    job.whenDone = finish;
+    CommitJobs::start(editor, std::move(job));
 }
 
 void EffectOps::cropCenterPercent(ImageEditorViewModel& editor, double fraction) {

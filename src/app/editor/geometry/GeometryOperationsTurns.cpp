@@ -1,6 +1,7 @@
 // Quarter and half turns, mirror flips, and straightening by a free angle.
 #include "app/editor/geometry/GeometryOperations.h"
 
+#include "app/editor/session/CommitJobs.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/Filters.h"
 #include "app/editor/geometry/CropPart.h"
@@ -15,15 +16,19 @@ namespace {
 constexpr int kHalfTurn = 3, kQuarterTurnClockwise = 6, kQuarterTurnCounterClockwise = 8;
 constexpr int kMirrorLeftRight = 2, kMirrorTopBottom = 4;
 
-// Commits the whole-photo result as one undo step and resets the adjustments
-// without baking them in; the undo step keeps them, so undo restores both.
-// Without a photo nothing happens.
-void commitTurn(ImageEditorViewModel& editor, imaging::Image (*make)(const imaging::Image&)) {
-    const std::optional<imaging::Image> source = editor.currentSourceImage();
-    if (!source || source->isEmpty()) return;
-    editor.replaceWorkingImage(make(*source), true);
-    editor.vision().forgetRecognizedText();
-    editor.resetAdjustmentsAfterCommit();
+// Commits the whole-photo result as one undo step (rendered on a worker) and
+// resets the adjustments without baking them in; the undo step keeps them,
+// so undo restores both. Without a photo nothing happens.
+void commitTurn(ImageEditorViewModel& editor, const QString& name, imaging::Image (*make)(const imaging::Image&)) {
+    if (!editor.currentSourceImage()) return;
+    CommitJob job;
+    job.name = name;
+    job.recipe = [make](const imaging::Image& source) { return std::optional<imaging::Image>(make(source)); };
+    job.committed = [&editor] {
+        editor.vision().forgetRecognizedText();
+        editor.resetAdjustmentsAfterCommit();
+    };
+    CommitJobs::start(editor, std::move(job));
 }
 
 // x' = W − x: only the width moves the mirror, not the extent's origin.
@@ -46,20 +51,27 @@ constexpr double kPrintableLimit = 9223372036854775808.0;
 }  // namespace
 
 void GeometryOps::rotateLeft(ImageEditorViewModel& editor) {
-    commitTurn(editor, [](const imaging::Image& s) { return imaging::oriented(s, kQuarterTurnCounterClockwise); });
+    commitTurn(editor, QStringLiteral("Rotate left"),
+               [](const imaging::Image& s) { return imaging::oriented(s, kQuarterTurnCounterClockwise); });
 }
 
 void GeometryOps::rotateRight(ImageEditorViewModel& editor) {
-    commitTurn(editor, [](const imaging::Image& s) { return imaging::oriented(s, kQuarterTurnClockwise); });
+    commitTurn(editor, QStringLiteral("Rotate right"),
+               [](const imaging::Image& s) { return imaging::oriented(s, kQuarterTurnClockwise); });
 }
 
 void GeometryOps::rotate180(ImageEditorViewModel& editor) {
-    commitTurn(editor, [](const imaging::Image& s) { return imaging::oriented(s, kHalfTurn); });
+    commitTurn(editor, QString::fromUtf8("Rotate 180°"),
+               [](const imaging::Image& s) { return imaging::oriented(s, kHalfTurn); });
 }
 
-void GeometryOps::flipHorizontal(ImageEditorViewModel& editor) { commitTurn(editor, &mirrorLeftRight); }
+void GeometryOps::flipHorizontal(ImageEditorViewModel& editor) {
+    commitTurn(editor, QStringLiteral("Flip horizontal"), &mirrorLeftRight);
+}
 
-void GeometryOps::flipVertical(ImageEditorViewModel& editor) { commitTurn(editor, &mirrorTopBottom); }
+void GeometryOps::flipVertical(ImageEditorViewModel& editor) {
+    commitTurn(editor, QStringLiteral("Flip vertical"), &mirrorTopBottom);
+}
 
 void GeometryOps::straighten(ImageEditorViewModel& editor, double byDegrees) {
     const std::optional<imaging::Image> source = editor.currentSourceImage();

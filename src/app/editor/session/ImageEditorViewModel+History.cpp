@@ -123,6 +123,12 @@ void ImageEditorViewModel::undo() {
     if (undoLayerStroke()) return;
     if (!history_.imageUndoStack.empty()) {
         stepPixelHistory(history_.imageUndoStack, history_.imageRedoStack);
+        // What the undo replaced is let go when keeping it for redo would pass
+        // the history's budget (an undone upscale holds its whole size).
+        while (!history_.imageRedoStack.empty() &&
+               history_.pixelHistoryBytes(workingTiles_) > historyMemoryBudget_)
+            history_.imageRedoStack.erase(history_.imageRedoStack.begin());
+        updateHistoryFlags();
         statusText = QStringLiteral("History step — undo (%1 remaining)").arg(history_.imageUndoStack.size());
     } else if (!history_.adjustmentUndoStack.empty()) {
         stepAdjustmentHistory(history_.adjustmentUndoStack, history_.adjustmentRedoStack);

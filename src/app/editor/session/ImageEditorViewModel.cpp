@@ -13,6 +13,7 @@
 #include "app/editor/vision/VisionPart.h"
 
 #include "platform/tasks/Clock.h"
+#include "platform/tasks/JobQueue.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -56,7 +57,13 @@ ImageEditorViewModel::ImageEditorViewModel(Clock& clock, WorkExecutor& executor,
       looks_(std::make_unique<LooksPart>()),
       preview_(this, clock, [this] { renderPreviewImmediately(); }),
       executor_(&executor),
-      historyMemoryBudget_(defaultHistoryMemoryBudget()) {
+      historyMemoryBudget_(defaultHistoryMemoryBudget()),
+      jobs_(std::make_unique<JobQueue>(executor, clock, [this](const QString& status) { statusText = status; })) {
+}
+
+void ImageEditorViewModel::setClock(Clock& clock) {
+    preview_.setClock(clock);
+    jobs_->setClock(clock);
 }
 
 ImageEditorViewModel::~ImageEditorViewModel() = default;

@@ -34,6 +34,7 @@
 #include <vector>
 
 class Clock;
+class JobQueue;
 class BrushPart;
 class SelectionPart;
 class MasksPart;
@@ -264,7 +265,7 @@ public:
     // True while a preview render runs on a worker.
     bool isRenderingPreview() const { return previewInFlight_; }
     // Replaces the clock of the preview debounce (drops a pending render).
-    void setClock(Clock& clock) { preview_.setClock(clock); }
+    void setClock(Clock& clock);
 
     // ===== Background work =====
 
@@ -280,6 +281,9 @@ public:
     // Runs `job` through the executor; its delivery runs here while this
     // object lives (the operations of the feature folders start theirs here).
     void startWork(WorkExecutor::Job job);
+    // Long work the user waits for (full-size commits): one job at a time,
+    // in order, with progress and cancel on the status line (CommitJobs.h).
+    JobQueue& jobs() const { return *jobs_; }
 
     // ===== History (ImageEditorViewModel+History.cpp) =====
 
@@ -465,4 +469,6 @@ private:
     QImage previewSpare_;
     // The working image at the smaller size a handle drag previews at.
     std::optional<PreviewProxy> dragProxy_;
+    // Last: destroyed first, so no job result arrives into a part being torn down.
+    std::unique_ptr<JobQueue> jobs_;
 };

@@ -111,6 +111,7 @@ TEST_F(CutOutEditorTest, AResultForAChangedPhotoIsDropped) {
     work.finishAll();
     VisionOps::runRemoveBackground(*editor);
     GeometryOps::flipHorizontal(*editor);
+    work.finish(work.pendingCount() - 1);  // the flip's render lands first
     work.finishAll();
     EXPECT_EQ(editor->statusText(), QStringLiteral("Background removal dropped \u2014 the photo changed meanwhile"));
     EXPECT_EQ(undoSteps(), 1u) << "only the flip";

@@ -107,6 +107,7 @@ TEST_F(TextRecognitionTest, StaleAndOverlappingRunsAreHandled) {
     VisionOps::runSelectTextInPhoto(*editor);
     EXPECT_EQ(editor->statusText(), QStringLiteral("Text recognition is already running"));
     GeometryOps::rotateLeft(*editor);  // the photo changes while the job runs
+    work.finish(work.pendingCount() - 1);  // the turn's render lands first
     work.finishAll();
     EXPECT_EQ(editor->statusText(), QStringLiteral("Text recognition dropped \u2014 the photo changed meanwhile"));
     EXPECT_TRUE(editor->vision().ocrLines().empty());

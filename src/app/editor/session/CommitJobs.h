@@ -1,0 +1,43 @@
+#pragma once
+#include "platform/imaging/Image.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+
+class ImageEditorViewModel;
+
+// A whole-photo commit rendered on a worker through editor.jobs(): the
+// recipe is built from the photo as it is when the job's turn comes (so
+// commits asked for in a row apply in order), its tiles render with progress
+// and stop on cancel, and the result becomes one undo step only while the
+// photo is unchanged. A result over the memory budget is refused before
+// anything renders.
+struct CommitJob {
+    // "Sepia", "Rotate Left": names it in statuses.
+    QString name;
+    // Main thread, on the job's turn: the new image made from the current
+    // one. Nothing: no commit (the recipe wrote the status if it refused).
+    std::function<std::optional<imaging::Image>(const imaging::Image& source)> recipe;
+    // Main thread, right after the commit landed (status, adjustments reset…).
+    std::function<void()> committed;
+    // Main thread, always last, whether it committed or not.
+    std::function<void()> whenDone;
+};
+
+namespace CommitJobs {
+
+// Queues the commit; with no photo open only whenDone runs.
+void start(ImageEditorViewModel& editor, CommitJob job);
+
+// Bytes the committed tiles of an image of this extent take (working values
+// in half floats, with the reduced levels).
+std::size_t committedBytes(const imaging::Rect& extent);
+
+// Null when a result of `extent` fits the memory budget, else the status
+// that refuses `name`, naming the size.
+std::optional<QString> refusalOverBudget(const QString& name, const imaging::Rect& extent, std::size_t budget);
+
+}  // namespace CommitJobs
