@@ -14,8 +14,6 @@
 #include "platform/system/UserDefaults.h"
 #include "platform/tasks/Clock.h"
 #include "platform/tasks/MainTask.h"
-#include "app/editor/output/OutputOperations.h"
-#include "app/editor/project/ProjectOperations.h"
 
 #include <exception>
 
@@ -101,14 +99,14 @@ void AppViewModel::leaveCurrentPhotoThen(std::function<void()> then) {
     case UnsavedEditsChoice::save: break;
     }
     const ImageDocumentRef asked = editor->document();
-    OutputOps::saveEditsBeforeLeaving(*editor, [this, asked, then = std::move(then)](bool saved) {
+    editorScreen_->saveEditsBeforeLeaving([this, asked, then = std::move(then)](bool saved) {
         // Whatever the user did while the save ran, a different photo is not theirs to leave.
         if (saved && editor->document() == asked) then();
     });
 }
 
 void AppViewModel::openProject() {
-    leaveCurrentPhotoThen([this] { ProjectOps::openProject(*editor); });
+    leaveCurrentPhotoThen([this] { editorScreen_->openProject(); });
 }
 
 void AppViewModel::startAutoSaveLoop() {
@@ -141,8 +139,7 @@ void AppViewModel::autoSavePass() {
     autoSaveWriting_ = true;
     const QUrl url = QUrl::fromLocalFile(path);
     if (!projectWriter_) {
-        ProjectOps::saveProjectInBackground(*editor, url,
-                                            [this](std::optional<QString> failure) { finishAutoSavePass(failure); });
+        editorScreen_->saveProjectInBackground(url, [this](std::optional<QString> failure) { finishAutoSavePass(failure); });
         return;
     }
     std::optional<QString> failure;

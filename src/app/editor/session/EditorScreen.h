@@ -5,7 +5,9 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
+#include <functional>
 #include <optional>
 
 class ImageEditorViewModel;
@@ -70,6 +72,15 @@ public:
     void saveTextTemplate();
     void loadTextTemplate(const QString& named);
     void refreshTemplateList();
+
+    // --- what the program asks of the editor's files (EditorScreen+Commands.cpp)
+    // The unsaved-edits prompt's "Save": `done` gets whether the edits are now in a file.
+    void saveEditsBeforeLeaving(std::function<void(bool saved)> done);
+    // Asks for a project and opens it.
+    void openProject();
+    // Writes the open photo's project to `to` on a worker; `done` gets the
+    // failure text, or none on success.
+    void saveProjectInBackground(const QUrl& to, std::function<void(std::optional<QString> failure)> done);
 
     // --- tool selection and the tool panel (editor/tools/EditorScreen+Tools.cpp)
     void selectTool(StudioTool tool);
