@@ -8,6 +8,7 @@
 // content-aware fill of a 600 x 400 selection beside OpenCV's Telea
 // inpainting of the same rectangle.
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/brush/BrushOperations.h"
 #include "platform/imaging/Filters.h"
 
 #include "BenchPhoto.h"
@@ -68,14 +69,14 @@ Figures stroke(ImageEditorViewModel& editor, Setup setup) {
     setup(editor);
     const double before = residentMB();
     std::vector<double> dabs;
-    editor.beginBrushStroke();
+    BrushOps::beginBrushStroke(editor);
     for (const QPointF& p : path()) {
         const auto t0 = Clock::now();
-        editor.applyBrush(p);
+        BrushOps::applyBrush(editor, p);
         dabs.push_back(ms(Clock::now() - t0));
     }
     const auto t0 = Clock::now();
-    editor.endBrushStroke();
+    BrushOps::endBrushStroke(editor);
     Figures f;
     f.end = ms(Clock::now() - t0);
     f.addedMB = residentMB() - before;

@@ -1,4 +1,5 @@
 #include "app/automation/UISmokeTest.h"
+#include "app/editor/brush/BrushOperations.h"
 #include "app/editor/text/TextFontResolver.h"
 
 #include "app/generation/ops/GrokImagineAPI.h"
@@ -180,9 +181,9 @@ Measurements measure(const AutomationTarget& app, const QString& samplePath) {
     m.height = int(size.height());
     const double w = size.width(), h = size.height();
     const QByteArray beforeStroke = workingFingerprint(editor);
-    editor.beginBrushStroke();
-    for (int k = 0; k <= 7; ++k) editor.applyBrush(QPointF(w * (0.2 + k * (0.4 / 7)), h * 0.4));
-    editor.endBrushStroke();
+    BrushOps::beginBrushStroke(editor);
+    for (int k = 0; k <= 7; ++k) BrushOps::applyBrush(editor, QPointF(w * (0.2 + k * (0.4 / 7)), h * 0.4));
+    BrushOps::endBrushStroke(editor);
     editor.waitUntilIdle();
     m.paintStrokeChanged = workingFingerprint(editor) != beforeStroke;
 
@@ -196,11 +197,11 @@ Measurements measure(const AutomationTarget& app, const QString& samplePath) {
         editor.brush().brushRadius = 36.0;
         if (tool == StudioTool::cloneStamp) {
             editor.brush().cloneSourcePoint = QPointF(w * 0.2, h * 0.25);
-            editor.beginBrushStroke();
-            editor.applyBrush(QPointF(w * 0.55, h * 0.45));
-            editor.endBrushStroke();
+            BrushOps::beginBrushStroke(editor);
+            BrushOps::applyBrush(editor, QPointF(w * 0.55, h * 0.45));
+            BrushOps::endBrushStroke(editor);
         } else {
-            editor.applyBrush(QPointF(w * 0.4, h * 0.4));
+            BrushOps::applyBrush(editor, QPointF(w * 0.4, h * 0.4));
         }
         editor.waitUntilIdle();
         ++m.toolsProbed;

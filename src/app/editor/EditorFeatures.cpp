@@ -22,7 +22,7 @@ namespace {
 void addCommands(CommandRegistry& r, EditorScreen& screen) {
     using namespace EditorCommands;
     for (auto family : {&registerFileCommands, &registerEditCommands, &registerImageCommands, &registerToolsCommands,
-                        &registerViewCommands, &registerPhotoMenuCommands, &registerSelectionCommands})
+                        &registerViewCommands, &registerPhotoMenuCommands, &registerSelectionCommands, &registerLayerCommands})
         family(r, screen);
 }
 

@@ -26,10 +26,6 @@
 #include "platform/system/UserDefaults.h"
 #include "platform/tasks/Clock.h"
 #include "platform/tasks/MainTask.h"
-#include "app/editor/output/OutputOperations.h"
-#include "app/editor/project/ProjectOperations.h"
-#include "app/editor/layers/LayerOperations.h"
-#include "app/editor/layers/PlacementOperations.h"
 
 #include <exception>
 
@@ -115,11 +111,11 @@ void AppViewModel::openImage(const QUrl& at) {
 }
 
 void AppViewModel::addImageLayer(const QImage& picture, QPointF at, double scale) {
-    LayerOps::addImageLayer(*editor, picture, at, scale);
+    editorScreen_->addImageLayer(picture, at, scale);
 }
 
 bool AppViewModel::coverPhoto(const QImage& picture) {
-    return coverPhotoWithPicture(*editor, picture);
+    return editorScreen_->coverPhoto(picture);
 }
 
 void AppViewModel::newDesignPage() {
@@ -135,14 +131,14 @@ void AppViewModel::leaveCurrentPhotoThen(std::function<void()> then) {
     case UnsavedEditsChoice::save: break;
     }
     const ImageDocumentRef asked = editor->document();
-    OutputOps::saveEditsBeforeLeaving(*editor, [this, asked, then = std::move(then)](bool saved) {
+    editorScreen_->saveEditsBeforeLeaving([this, asked, then = std::move(then)](bool saved) {
         // Whatever the user did while the save ran, a different photo is not theirs to leave.
         if (saved && editor->document() == asked) then();
     });
 }
 
 void AppViewModel::openProject() {
-    leaveCurrentPhotoThen([this] { ProjectOps::openProject(*editor); });
+    leaveCurrentPhotoThen([this] { editorScreen_->openProject(); });
 }
 
 void AppViewModel::startAutoSaveLoop() {
@@ -175,8 +171,7 @@ void AppViewModel::autoSavePass() {
     autoSaveWriting_ = true;
     const QUrl url = QUrl::fromLocalFile(path);
     if (!projectWriter_) {
-        ProjectOps::saveProjectInBackground(*editor, url,
-                                            [this](std::optional<QString> failure) { finishAutoSavePass(failure); });
+        editorScreen_->saveProjectInBackground(url, [this](std::optional<QString> failure) { finishAutoSavePass(failure); });
         return;
     }
     std::optional<QString> failure;

@@ -12,11 +12,14 @@ struct CommandOn {
     QString symbol{};
     std::function<bool(const Receiver&)> enabled{};
     std::function<void(Receiver&)> run{};
+    // For commands that act on what a context menu names (CommandContext::target).
+    std::function<void(Receiver&, const CommandContext&)> runWith{};
 
     Command boundTo(Receiver& receiver) && {
         Command c{.id = id, .title = std::move(title), .shortcut = std::move(shortcut), .symbol = std::move(symbol)};
         if (enabled) c.enabled = [e = std::move(enabled), &receiver] { return e(receiver); };
         if (run) c.run = [r = std::move(run), &receiver](const CommandContext&) { r(receiver); };
+        if (runWith) c.run = [r = std::move(runWith), &receiver](const CommandContext& context) { r(receiver, context); };
         return c;
     }
 };

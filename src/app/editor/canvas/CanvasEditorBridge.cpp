@@ -1,4 +1,5 @@
 #include "app/editor/canvas/CanvasEditorBridge.h"
+#include "app/editor/layers/LayerOperations.h"
 
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/brush/MaskOperations.h"
@@ -137,7 +138,7 @@ Clock* CanvasEditorBridge::clock() const { return editor_ ? &editor_->clock() : 
 const ImageProcessingManager* CanvasEditorBridge::processor() const { return editor_ ? &editor_->processor : nullptr; }
 
 void CanvasEditorBridge::clearLayerSelection() {
-    if (editor_) editor_->clearLayerSelection();
+    if (editor_) LayerOps::clearLayerSelection(*editor_);
 }
 
 void CanvasEditorBridge::addBendPoint(const QUuid& figure, QPointF nearNormalized) {

@@ -4,39 +4,28 @@
 #include "app/editor/canvas/CanvasRegistrations.h"
 #include "app/editor/figures/FigureDrag.h"
 #include "app/editor/figures/FigureOverlay.h"
+#include "app/editor/layers/LayerCommandIDs.h"
 #include "app/editor/layers/LayerMenuEntries.h"
 #include "app/editor/session/ImageEditorViewModel.h"
-#include "app/editor/figures/FigureOperations.h"
 #include "app/editor/figures/FiguresPart.h"
 
 #include <QMenu>
-#include <QPointer>
 
 namespace FigureCanvasRegistrations {
 
 void fillFigureMenu(QMenu& menu, EditorScreen& app, std::optional<QUuid> strokeID) {
     ImageEditorViewModel* e = app.editor;
     if (!e) return;
+    namespace L = LayerCommandID;
     const bool targeted = strokeID.has_value() || e->figures().activeFigureStrokeID->has_value();
-    QPointer<ImageEditorViewModel> editor(e);
-    // Each command first makes the figure the menu was opened on the active one.
-    auto add = [&](QAction* a, void (*run)(ImageEditorViewModel&), bool activate) {
-        a->setEnabled(activate ? targeted : !e->figures().figureStrokes->empty());
-        QObject::connect(a, &QAction::triggered, e, [editor, strokeID, run, activate] {
-            if (!editor) return;
-            if (activate && strokeID) editor->figures().activeFigureStrokeID = *strokeID;
-            run(*editor.data());
-        });
-    };
-    add(menu.addAction(QStringLiteral("Duplicate Figure")), &FigureOps::duplicateActiveFigureStroke, true);
-    add(menu.addAction(QStringLiteral("Add Bend")), &FigureOps::addMidBendOnActiveFigure, true);
+    const CommandContext on{strokeID};
+    for (const char* id : {L::duplicateFigure, L::addBend}) LayerMenuEntries::addCommand(menu, app, id, on)->setEnabled(targeted);
     menu.addSeparator();
-    add(menu.addAction(QStringLiteral("Flip Horizontal")), &FigureOps::flipActiveFigureStrokeHorizontal, true);
-    add(menu.addAction(QStringLiteral("Flip Vertical")), &FigureOps::flipActiveFigureStrokeVertical, true);
+    for (const char* id : {L::flipFigureHorizontal, L::flipFigureVertical})
+        LayerMenuEntries::addCommand(menu, app, id, on)->setEnabled(targeted);
     menu.addSeparator();
-    add(LayerMenuEntries::addDestructive(menu, QStringLiteral("Delete Figure")),
-        &FigureOps::deleteActiveFigureStroke, true);
-    add(menu.addAction(QStringLiteral("Merge All Figures")), &FigureOps::mergeAllFigureStrokes, false);
+    LayerMenuEntries::addDestructiveCommand(menu, app, L::deleteFigure, on)->setEnabled(targeted);
+    LayerMenuEntries::addCommand(menu, app, L::mergeAllFigures)->setEnabled(!e->figures().figureStrokes->empty());
 }
 
 void registerAll(CanvasRegistrar& registrar) {

@@ -2,6 +2,7 @@
 
 #include "app/editor/session/EditorScreen.h"
 #include "app/editor/layers/ExifInsertField.h"
+#include "app/editor/layers/LayerCommandIDs.h"
 #include "app/editor/layers/LayerMenuEntries.h"
 #include "app/editor/layers/PhotoInfoOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
@@ -130,76 +131,34 @@ void copyToClipboard(EditorScreen& app) {
 void fill(QMenu& menu, EditorScreen& app, std::optional<QUuid>) {
     ImageEditorViewModel* e = app.editor;
     if (!e) return;
-    QPointer<ImageEditorViewModel> editor(e);
-    QPointer<EditorScreen> appPtr(&app);
-    auto on = [&](QAction* a, auto run) {
-        QObject::connect(a, &QAction::triggered, e, [editor, run] {
-            if (editor) run(*editor);
-        });
-    };
-    auto add = [&](QMenu& into, const QString& title, auto run) { on(into.addAction(title), run); };
-    // Image first: the image layer operation when one is active, else the text one.
-    auto imageFirst = [](void (*image)(ImageEditorViewModel&), void (*text)(ImageEditorViewModel&)) {
-        return [image, text](ImageEditorViewModel& ed) {
-            (ed.layers().activeImageLayerID->has_value() ? image(ed) : text(ed));
-        };
-    };
-    auto turn = [](double degrees) {
-        return [degrees](ImageEditorViewModel& ed) {
-            ed.layers().activeImageLayerID->has_value() ? LayerOps::rotateImageLayer(ed, degrees) : TextLayerOps::rotateTextLayer(ed, degrees);
-        };
-    };
-    using E = ImageEditorViewModel;
-    on(LayerMenuEntries::addDestructive(menu, QStringLiteral("Delete")), imageFirst(&LayerOps::deleteImageLayer, &TextLayerOps::deleteTextLayer));
-    add(menu, QStringLiteral("Duplicate"), imageFirst(&LayerOps::duplicateImageLayer, &TextLayerOps::duplicateTextLayer));
-    add(menu, QStringLiteral("Copy to Clipboard"), [appPtr](E&) {
-        if (appPtr) copyToClipboard(*appPtr);
-    });
-    add(menu, QStringLiteral("Copy Mask"), [](E& ed) { SelectionOps::copyMaskToPasteboard(ed); });
-    add(menu, QStringLiteral("Merge All Layers"), [](E& ed) { LayerOps::mergeAllLayers(ed); });
-    add(menu, QStringLiteral("Merge Selected Layers"), [](E& ed) { LayerOps::mergeSelectedLayers(ed); });
+    namespace L = LayerCommandID;
+    using LayerMenuEntries::addCommand;
+    LayerMenuEntries::addDestructiveCommand(menu, app, L::deleteLayer);
+    for (const char* id : {L::duplicate, L::copyToClipboard, L::copyMask, L::mergeAll, L::mergeSelected})
+        addCommand(menu, app, id);
     menu.addSeparator();
-    add(menu, boundaryTitle(app), [appPtr](E&) {
-        if (appPtr) toggleBoundary(*appPtr);
-    });
+    addCommand(menu, app, L::toggleBoundary, {}, boundaryTitle(app));
     menu.addSeparator();
-    add(menu, QStringLiteral("Bring To Front"), imageFirst(&LayerOps::bringImageLayerToFront, &TextLayerOps::bringTextLayerToFront));
-    add(menu, QStringLiteral("Bring Forward"), imageFirst(&LayerOps::bringImageLayerForward, &TextLayerOps::bringTextLayerForward));
-    add(menu, QStringLiteral("Send Backward"), imageFirst(&LayerOps::sendImageLayerBackward, &TextLayerOps::sendTextLayerBackward));
-    add(menu, QStringLiteral("Send To Back"), imageFirst(&LayerOps::sendImageLayerToBack, &TextLayerOps::sendTextLayerToBack));
+    for (const char* id : {L::bringToFront, L::bringForward, L::sendBackward, L::sendToBack}) addCommand(menu, app, id);
     if (e->layers().activeImageLayerID->has_value()) {
         QMenu* opacity = menu.addMenu(QStringLiteral("Opacity"));
-        for (double v : {1.0, 0.75, 0.5, 0.25})
-            add(*opacity, QStringLiteral("%1%").arg(int(v * 100)), [v](E& ed) { LayerOps::setActiveImageLayerOpacity(ed, v); });
+        for (const char* id : {L::opacity100, L::opacity75, L::opacity50, L::opacity25}) addCommand(*opacity, app, id);
     }
     menu.addSeparator();
-    add(menu, QStringLiteral("Rotate 90° CCW"), turn(-90));
-    add(menu, QStringLiteral("Rotate 90° CW"), turn(90));
+    addCommand(menu, app, L::rotateLeft);
+    addCommand(menu, app, L::rotateRight);
     QMenu* rotate = menu.addMenu(QStringLiteral("Rotate"));
-    add(*rotate, QStringLiteral("Rotate 180°"), turn(180));
-    add(*rotate, QStringLiteral("Flip Horizontal"), [](E& ed) { LayerOps::flipSelectedLayersHorizontal(ed); });
-    add(*rotate, QStringLiteral("Flip Vertical"), [](E& ed) { LayerOps::flipSelectedLayersVertical(ed); });
+    for (const char* id : {L::rotate180, L::flipHorizontal, L::flipVertical}) addCommand(*rotate, app, id);
     rotate->addSeparator();
-    add(*rotate, QStringLiteral("Reset Rotation"), [](E& ed) { TextLayerOps::resetTextRotation(ed); });
+    addCommand(*rotate, app, L::resetRotation);
     menu.addSeparator();
     LayerMenuEntries::addLabel(menu, QStringLiteral("Text:"));
     addMetadata(*menu.addMenu(QStringLiteral("Metadata")), e);
-    add(menu, QStringLiteral("Symbols…"), [appPtr](E&) {
-        if (appPtr) appPtr->showSymbolsPicker = true;
-    });
+    addCommand(menu, app, L::symbols);
     menu.addSeparator();
     LayerMenuEntries::addLabel(menu, QStringLiteral("Text Template:"));
-    add(menu, QStringLiteral("Save As Template"), [appPtr](E&) {
-        if (!appPtr) return;
-        // A fresh listing: never propose the name of a template already saved.
-        appPtr->templateNameDraft = proposedTemplateName(TextTemplateStore::listNames());
-        appPtr->showSaveTemplateSheet = true;
-    });
-    add(menu, QStringLiteral("Load Template…"), [appPtr](E&) {
-        if (!appPtr) return;
-        appPtr->templateNames = TextTemplateStore::listNames();
-        appPtr->showLoadTemplateSheet = true;
-    });
+    addCommand(menu, app, L::saveTemplate);
+    addCommand(menu, app, L::loadTemplate);
 }
 
 }  // namespace LayerContextMenu

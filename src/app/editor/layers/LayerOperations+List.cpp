@@ -195,3 +195,9 @@ void LayerOps::sendImageLayerBackward(ImageEditorViewModel& editor) {
     editor.layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) { std::swap(list[*index], list[*index - 1]); });
     editor.statusText = QStringLiteral("Image sent backward");
 }
+
+void LayerOps::clearLayerSelection(ImageEditorViewModel& editor) {
+    editor.layers().selectedLayerIDs = QSet<QUuid>();
+    editor.text().textLayerSelected = false;
+    editor.layers().activeImageLayerID = std::nullopt;
+}

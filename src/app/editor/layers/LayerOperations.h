@@ -90,4 +90,7 @@ imaging::Image burnSingleTextLayer(const ImageEditorViewModel& editor, const Can
 // Makes `layer` the active text layer and writes it into the list (appended when new).
 void updateActiveTextLayer(ImageEditorViewModel& editor, const CanvasTextLayer& layer);
 
+// Empties the layer selection.
+void clearLayerSelection(ImageEditorViewModel& editor);
+
 }  // namespace LayerOps

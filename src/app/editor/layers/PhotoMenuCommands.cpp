@@ -1,6 +1,7 @@
 // The commands the photo's right-click menu offers beyond the menu bar's:
 // new documents, browsing, closing, the clipboard, information, selection
 // fills, sharing and the turns of the photo.
+#include "app/editor/session/SiblingPhotos.h"
 #include "app/editor/session/EditorCommands.h"
 #include "app/core/registry/CommandIDs.h"
 
@@ -62,7 +63,7 @@ void registerPhotoMenuCommands(CommandRegistry& registry, EditorScreen& screen) 
                        .title = QString::fromLatin1(title),
                        .shortcut = QKeySequence(QString::fromLatin1(key)),
                        .run = [delta](EditorScreen& app) {
-                           app.shell.leaveCurrentPhotoThen([&app, delta] { app.editor->navigateSiblingPhoto(delta); });
+                           app.shell.leaveCurrentPhotoThen([&app, delta] { SiblingPhotos::navigateSiblingPhoto(*app.editor, delta); });
                        }};
     };
     r.add(browse(CommandID::previousPhoto, "Previous Photo", "Ctrl+Left", -1));

@@ -164,15 +164,16 @@ void SelectionOps::strokeSelection(ImageEditorViewModel& editor, double width) {
     editor.statusText = QStringLiteral("Stroke selection");
 }
 
-void ImageEditorViewModel::applyGradientFill(QPointF from, QPointF to, GradientFillStyle style) {
-    const std::optional<imaging::Image> source = currentSourceImage();
+namespace SelectionOps {
+void applyGradientFill(ImageEditorViewModel& editor, QPointF from, QPointF to, GradientFillStyle style) {
+    const std::optional<imaging::Image> source = editor.currentSourceImage();
     if (!source) return;
     const imaging::Rect e = source->extent();
     const imaging::Point p0{from.x() + e.minX(), from.y() + e.minY()};
     const imaging::Point p1{to.x() + e.minX(), to.y() + e.minY()};
     if (!std::isfinite(p0.x) || !std::isfinite(p0.y) || !std::isfinite(p1.x) || !std::isfinite(p1.y)) return;
-    const imaging::Color c0 = imagingColor(brush().paintColor());
-    const imaging::Color c1 = imagingColor(brush().paintGradient().colorB);
+    const imaging::Color c0 = imagingColor(editor.brush().paintColor());
+    const imaging::Color c1 = imagingColor(editor.brush().paintGradient().colorB);
     imaging::Image gradient;
     if (style == GradientFillStyle::radial) {
         const double radius = std::max(std::hypot(p1.x - p0.x, p1.y - p0.y), 2.0);
@@ -184,22 +185,37 @@ void ImageEditorViewModel::applyGradientFill(QPointF from, QPointF to, GradientF
     if (gradient.isEmpty()) return;
 
     imaging::Image result;
-    if (const std::optional<imaging::Image> mask = SelectionOps::selectionMaskCI(*this, *source)) {
+    if (const std::optional<imaging::Image> mask = SelectionOps::selectionMaskCI(editor, *source)) {
         result = imaging::crop(imaging::blendWithMask(gradient, *source, *mask), e);
     } else {
-        const double strength = brush().brushStrength();
+        const double strength = editor.brush().brushStrength();
         const double a = std::isnan(strength) ? 0.15 : std::clamp(strength / 100.0, 0.15, 1.0);
         const imaging::Image faded =
             imaging::colorMatrix(gradient, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, a});
         result = imaging::crop(imaging::sourceOverCompositing(faded, *source), e);
     }
-    replaceWorkingImage(result, true);
-    tools().gradientDragStartPixel = std::nullopt;
-    tools().gradientDragEndPixel = std::nullopt;
-    statusText = (style == GradientFillStyle::radial ? QStringLiteral("Radial") : QStringLiteral("Linear")) +
+    editor.replaceWorkingImage(result, true);
+    editor.tools().gradientDragStartPixel = std::nullopt;
+    editor.tools().gradientDragEndPixel = std::nullopt;
+    editor.statusText = (style == GradientFillStyle::radial ? QStringLiteral("Radial") : QStringLiteral("Linear")) +
                  QStringLiteral(" Gradient Fill applied");
 }
+}  // namespace SelectionOps
 
-void ImageEditorViewModel::applyLinearGradientFill(QPointF from, QPointF to) {
-    applyGradientFill(from, to, tools().gradientFillStyle());
+namespace SelectionOps {
+void applyLinearGradientFill(ImageEditorViewModel& editor, QPointF from, QPointF to) {
+    applyGradientFill(editor, from, to, editor.tools().gradientFillStyle());
+}
+}  // namespace SelectionOps
+
+void SelectionOps::applyPatchSelection(ImageEditorViewModel& editor) {
+    const auto& r = editor.selection().selectionNormalized.get();
+    if (!r || !(r->width() > 0.002) || !(r->height() > 0.002)) {
+        editor.statusText = QStringLiteral("Patch \u2014 make a marquee selection first, or drag with the Patch brush");
+        return;
+    }
+    contentAwareFillSelection(editor);
+    const QString& said = editor.statusText.get();
+    if (said.contains(QLatin1String("Content-aware")) || said.contains(QLatin1String("fill")))
+        editor.statusText = QStringLiteral("Patch applied to selection (source blend)");
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 class ImageEditorViewModel;
+enum class GradientFillStyle;
 
 namespace SelectionOps {
 
@@ -59,5 +60,14 @@ void copySelectionToClipboard(ImageEditorViewModel& editor);
 void copyMaskToPasteboard(ImageEditorViewModel& editor);
 // The selection in image pixels, top-left origin, unrounded.
 std::optional<QRectF> selectionPixelRectTopLeft(const ImageEditorViewModel& editor);
+
+// ===== Gradients and the patch command =====
+
+// Fills a gradient between two pixels; clears the gradient drag pixels.
+void applyGradientFill(ImageEditorViewModel& editor, QPointF from, QPointF to, GradientFillStyle style);
+// applyGradientFill with the current gradient style.
+void applyLinearGradientFill(ImageEditorViewModel& editor, QPointF from, QPointF to);
+// The patch tool's command: a content-aware fill of the marquee selection.
+void applyPatchSelection(ImageEditorViewModel& editor);
 
 }  // namespace SelectionOps

@@ -13,4 +13,5 @@ void registerToolsCommands(CommandRegistry& registry, EditorScreen& screen);
 void registerViewCommands(CommandRegistry& registry, EditorScreen& screen);
 void registerPhotoMenuCommands(CommandRegistry& registry, EditorScreen& screen);
 void registerSelectionCommands(CommandRegistry& registry, EditorScreen& screen);
+void registerLayerCommands(CommandRegistry& registry, EditorScreen& screen);
 }  // namespace EditorCommands

@@ -8,6 +8,9 @@
 #include "platform/imaging/Image.h"
 #include "platform/system/ScreenServices.h"
 #include "app/editor/output/OutputOperations.h"
+#include "app/editor/project/ProjectOperations.h"
+#include "app/editor/layers/LayerOperations.h"
+#include "app/editor/layers/PlacementOperations.h"
 #include "app/editor/text/TextPart.h"
 
 #include <QClipboard>
@@ -60,6 +63,22 @@ int colorByte(double component) {
 }
 
 }  // namespace
+
+void EditorScreen::addImageLayer(const QImage& picture, QPointF at, double scale) {
+    LayerOps::addImageLayer(*editor, picture, at, scale);
+}
+
+bool EditorScreen::coverPhoto(const QImage& picture) { return coverPhotoWithPicture(*editor, picture); }
+
+void EditorScreen::saveEditsBeforeLeaving(std::function<void(bool saved)> done) {
+    OutputOps::saveEditsBeforeLeaving(*editor, std::move(done));
+}
+
+void EditorScreen::openProject() { ProjectOps::openProject(*editor); }
+
+void EditorScreen::saveProjectInBackground(const QUrl& to, std::function<void(std::optional<QString> failure)> done) {
+    ProjectOps::saveProjectInBackground(*editor, to, std::move(done));
+}
 
 void EditorScreen::exportImage() { OutputOps::exportCurrentImage(*editor, QStringLiteral("image/png"), 0.92); }
 

@@ -2,13 +2,17 @@
 #include "app/core/AppModule.h"
 #include "platform/observation/Published.h"
 
+#include <QPointF>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
+#include <functional>
 #include <optional>
 
 class ImageEditorViewModel;
+class QImage;
 class ShellRequests;
 class AppRegistries;
 
@@ -70,6 +74,21 @@ public:
     void saveTextTemplate();
     void loadTextTemplate(const QString& named);
     void refreshTemplateList();
+
+    // --- what other modules put onto the open photo (EditorScreen+Commands.cpp)
+    // The picture as a new image layer centred at `at` (fractions, y down), `scale` of the canvas width wide.
+    void addImageLayer(const QImage& picture, QPointF at, double scale);
+    // The photo's pixels replaced by the picture, one undo step; false without a photo.
+    bool coverPhoto(const QImage& picture);
+
+    // --- what the program asks of the editor's files (EditorScreen+Commands.cpp)
+    // The unsaved-edits prompt's "Save": `done` gets whether the edits are now in a file.
+    void saveEditsBeforeLeaving(std::function<void(bool saved)> done);
+    // Asks for a project and opens it.
+    void openProject();
+    // Writes the open photo's project to `to` on a worker; `done` gets the
+    // failure text, or none on success.
+    void saveProjectInBackground(const QUrl& to, std::function<void(std::optional<QString> failure)> done);
 
     // --- tool selection and the tool panel (editor/tools/EditorScreen+Tools.cpp)
     void selectTool(StudioTool tool);

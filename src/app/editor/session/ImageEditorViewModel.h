@@ -6,6 +6,7 @@
 #include "app/editor/session/EditorFields.h"
 #include "app/editor/session/EditorHistory.h"
 #include "app/editor/session/EditorPart.h"
+#include "app/editor/session/EditorWorkState.h"
 #include "app/editor/figures/FigureStrokeModel.h"
 #include "app/editor/layers/StudioLayers.h"
 #include "app/editor/text/TextLayerActions.h"
@@ -49,7 +50,6 @@ class LooksPart;
 enum class CropAspectPreset;
 enum class FilterPreset;
 enum class TransformEditKind;
-struct BrushDabResult;
 struct OpenedLegacyProject;
 struct OpenedProjectPackage;
 struct ProjectKeptItems;
@@ -177,22 +177,8 @@ public:
     void createBlankCanvas(double width = 1920, double height = 1080, bool fillWhite = true);
     // Closes the photo and leaves the editor empty.
     void clearDocument();
-    // Opens the file `delta` places away in the folder of the current photo.
-    bool navigateSiblingPhoto(int delta);
-    void previousPhoto();
-    void nextPhoto();
-    // The image files directly inside `folder`, in file-browser order.
-    static QList<QUrl> imageFiles(const QUrl& folder);
-    // Lower-case file extensions that sibling browsing lists.
-    static const QSet<QString>& imageExtensions();
 
-    // Identifies the photo state an asynchronous job started from. Results of
-    // jobs whose token is no longer current must be dropped.
-    struct WorkToken {
-        QUuid documentID;
-        quint64 documentGeneration = 0;
-        quint64 pixelGeneration = 0;
-    };
+    using WorkToken = EditorWorkToken;
     WorkToken currentWorkToken() const;
     // Still the same document (another photo, a close or a restore ends it).
     bool isSameDocument(const WorkToken& token) const;
@@ -207,18 +193,7 @@ public:
     bool hasUnsavedEdits() const;
     // The open photo's state as it is now is in a file.
     void markEditsSaved();
-    // What a write holds: the open photo's state when the write started.
-    struct SavedEditState {
-        QUuid documentID;
-        quint64 pixelGeneration = 0;
-        ColorAdjustments adjustments;
-        OptionalImage filmMask;
-        OptionalImage colorMask;
-        std::vector<CanvasImageLayer> imageLayers;
-        std::vector<CanvasTextLayer> textLayers;
-        std::vector<CanvasFigureStroke> figureStrokes;
-        friend bool operator==(const SavedEditState&, const SavedEditState&) = default;
-    };
+    using SavedEditState = EditorSavedState;
     SavedEditState currentEditState() const;
     // `state`, taken when a write started, is in a file now.
     void markEditsSaved(const SavedEditState& state) { savedEditState_ = state; }
@@ -323,49 +298,6 @@ public:
     const imaging::TiledImage& workingTiles() const { return workingTiles_; }
     bool isRestoringHistory() const { return isRestoringHistory_; }
 
-    // ===== Painting and tools on the canvas (ImageEditorViewModel+CanvasTools.cpp) =====
-    // Positions are image pixels, origin bottom left. These are the entry
-    // points the canvas calls; the brush engine and the tool operations fill
-    // them in. Until then they act only where noted and report no success.
-
-    // Opens one stroke (nothing when one is open): its dabs are one undo step.
-    void beginBrushStroke();
-    // One dab of the tool in force.
-    void applyBrush(QPointF at);
-    // Closes the stroke; may be called when none is open.
-    void endBrushStroke();
-    // Takes the paint colour from the photo's pixel at `at`.
-    void samplePaintColor(QPointF at);
-    // Moves the selected pixels by fractions of the image size (dy downward).
-    void contentAwareMoveSelection(double dxNorm, double dyNorm);
-    // Selects the main subject of the photo; the outcome arrives in statusText.
-    void selectSubjectObject();
-    // Fills a gradient between two pixels; clears the gradient drag pixels.
-    void applyGradientFill(QPointF from, QPointF to, GradientFillStyle style);
-    // applyGradientFill with the current gradient style.
-    void applyLinearGradientFill(QPointF from, QPointF to);
-    // Empties the layer selection.
-    void clearLayerSelection();
-    // The studio tool a dab paints with: the active effect, else the brush kind's.
-    StudioTool optionalBrushTool() const;
-    // What the history brush paints back: the state before the last edit made
-    // before the open stroke, else the pristine photo; none without a photo.
-    std::optional<imaging::Image> historyBrushSourceImage() const;
-    // Whether a dab committing now takes the undo step: outside a stroke
-    // always, inside one only its first commit (the stroke is then marked committed).
-    bool takeStrokeUndoStep();
-    // Forgets the clone source ("Clone source cleared — click to set").
-    void resetCloneSource();
-    // The patch tool's command: a content-aware fill of the marquee selection.
-    void applyPatchSelection();
-
-
-    // ===== Tool entry points (ImageEditorViewModel+ToolEntry.cpp) =====
-
-    // The one-click perspective crop of the Perspective Crop tool.
-    void applyPerspectiveCropLite();
-
-
 private:
     void onAdjustmentsChanged(const ColorAdjustments& oldValue, const ColorAdjustments& newValue);
     void setWorking(const std::optional<imaging::Image>& image, const imaging::TiledImage& tiles);
@@ -405,11 +337,6 @@ private:
     std::shared_ptr<void> holdOutgoingPhoto() const;
     void releaseOnWorker(std::shared_ptr<void> held);
     bool undoLayerStroke();
-    void engineDab(const imaging::Image& source, QPointF point, StudioTool tool);
-    // One dab on the active image layer (the canvas point mapped into the
-    // layer's picture, the radius scaled to it); true when a dab was applied.
-    bool applyBrushToActiveImageLayer(QPointF at);
-    std::optional<BrushDabResult> runBrushEngine(const imaging::Image& on, QPointF at, double tipRadius);
     // One step of undo or redo: the newest entry of `from` becomes current, the current state goes onto `to`.
     void stepPixelHistory(std::vector<PixelHistoryEntry>& from, std::vector<PixelHistoryEntry>& to);
     void stepAdjustmentHistory(std::vector<ColorAdjustments>& from, std::vector<ColorAdjustments>& to);

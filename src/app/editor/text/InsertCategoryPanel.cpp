@@ -1,3 +1,5 @@
+#include "app/editor/layers/LayerCommandIDs.h"
+#include "app/editor/layers/LayerMenuEntries.h"
 #include "app/editor/text/InsertCategoryPanel.h"
 
 #include "app/editor/session/EditorScreen.h"
@@ -123,8 +125,8 @@ void InsertCategoryPanel::buildRows() {
     }
     auto* more = new ChromeButton(QStringLiteral("ellipsis"), body);
     menu_ = new QMenu(more);
-    burn_ = menu_->addAction(QStringLiteral("Burn into photo"), this, [&e] { LayerOps::burnTextLayerIntoImage(e); });
-    reset_ = menu_->addAction(QStringLiteral("Reset text"), this, [&e] { B::resetText(e); });
+    burn_ = LayerMenuEntries::addCommand(*menu_, app_, LayerCommandID::burnText);
+    reset_ = LayerMenuEntries::addCommand(*menu_, app_, LayerCommandID::resetText);
     connect(more, &QAbstractButton::clicked, this,
             [this, more] { menu_->popup(more->mapToGlobal(QPoint(0, more->height()))); });
     layerRow->addWidget(more);

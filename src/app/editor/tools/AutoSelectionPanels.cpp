@@ -1,6 +1,7 @@
 // Quick Selection and Object Selection: a hint and the commands on the
 // selection they make; Object Selection can also start the detection.
 #include "app/editor/session/EditorScreen.h"
+#include "app/editor/vision/VisionOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/tools/OptionPanelParts.h"
 #include "app/editor/tools/SelectionOptionRows.h"
@@ -69,7 +70,7 @@ QWidget* makeObjectSelectToolPanel(EditorScreen& app, QWidget* parent) {
         // The detection reports on its own; the click returns at once.
         QPushButton* detect = OptionPanelParts::button(
             QStringLiteral("Detect Subject"), true,
-            [&e] { QTimer::singleShot(0, &e, [&e] { e.selectSubjectObject(); }); }, col);
+            [&e] { QTimer::singleShot(0, &e, [&e] { VisionOps::selectSubjectObject(e); }); }, col);
         detect->setObjectName(QStringLiteral("detectSubject"));
         // One detection at a time: the button waits while one runs.
         OptionPanelParts::follow(detect, {&e.vision()}, [detect, &e] { detect->setEnabled(!e.vision().isSelectingSubject()); });

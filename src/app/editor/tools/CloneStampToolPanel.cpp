@@ -2,6 +2,7 @@
 // means, and a reset. The panel clears the subtract flag on show, since it
 // has no plus/minus pair to undo one left by the Eraser.
 #include "app/editor/session/EditorScreen.h"
+#include "app/editor/brush/BrushOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/tools/OptionPanelParts.h"
 #include "app/editor/tools/ToolOptionPanels.h"
@@ -28,7 +29,7 @@ QWidget* makeCloneStampToolPanel(EditorScreen& app, QWidget* parent) {
         QLabel* aligned = hint(QString(), col);
         aligned->setObjectName(QStringLiteral("alignmentHint"));
         l->addWidget(aligned);
-        QPushButton* reset = button(QStringLiteral("Reset Clone Source"), false, [&e] { e.resetCloneSource(); }, col);
+        QPushButton* reset = button(QStringLiteral("Reset Clone Source"), false, [&e] { BrushOps::resetCloneSource(e); }, col);
         reset->setObjectName(QStringLiteral("resetCloneSource"));
         l->addWidget(reset, 0, Qt::AlignLeft);
         follow(col, {&b}, [&b, source, aligned] {

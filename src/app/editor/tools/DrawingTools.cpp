@@ -1,5 +1,7 @@
 // Pencil, brushes, fills, erasers and the eyedropper.
 #include "app/editor/brush/BrushDabKernels.h"
+#include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/vision/VisionOperations.h"
 #include "app/editor/tools/ToolsPart.h"
 #include "app/editor/tools/ToolFamilies.h"
 #include "app/editor/tools/ToolGestures.h"
@@ -78,7 +80,7 @@ ToolGesture eyedropper(void (*sample)(const CanvasContext& ctx, QPointF at)) {
 
 const ToolGesture& eyedropper() {
     static const ToolGesture gesture = eyedropper([](const CanvasContext& ctx, QPointF at) {
-        if (ImageEditorViewModel* e = editorOf(ctx)) e->samplePaintColor(at);
+        if (ImageEditorViewModel* e = editorOf(ctx)) VisionOps::samplePaintColor(*e, at);
     });
     return gesture;
 }
@@ -100,7 +102,7 @@ const ToolGesture& gradientFill() {
             return e ? e->tools().gradientDragStartPixel() : std::nullopt;
         },
         [](const CanvasContext& ctx, QPointF from, QPointF to) {
-            if (ImageEditorViewModel* e = editorOf(ctx)) e->applyGradientFill(from, to, e->tools().gradientFillStyle());
+            if (ImageEditorViewModel* e = editorOf(ctx)) SelectionOps::applyGradientFill(*e, from, to, e->tools().gradientFillStyle());
         },
     });
     return gesture;

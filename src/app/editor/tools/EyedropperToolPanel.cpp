@@ -1,6 +1,7 @@
 // Eyedropper: a click on the photo samples the paint colour; the button
 // samples the pixel at the photo's centre.
 #include "app/editor/session/EditorScreen.h"
+#include "app/editor/vision/VisionOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/tools/OptionPanelParts.h"
 #include "app/editor/tools/ToolOptionPanels.h"
@@ -20,7 +21,7 @@ QWidget* makeEyedropperToolPanel(EditorScreen& app, QWidget* parent) {
             QStringLiteral("Sample Center"), true,
             [&e] {
                 const QSizeF size = e.imagePixelSize();
-                e.samplePaintColor(QPointF(size.width() * 0.5, size.height() * 0.5));
+                VisionOps::samplePaintColor(e, QPointF(size.width() * 0.5, size.height() * 0.5));
             },
             col);
         center->setObjectName(QStringLiteral("sampleCenter"));

@@ -1,5 +1,6 @@
 // Healing, removing, cloning and patching: the tools that fill from elsewhere in the photo.
 #include "app/editor/brush/BrushDabKernels.h"
+#include "app/editor/vision/VisionOperations.h"
 #include "app/editor/tools/ToolFamilies.h"
 #include "app/editor/tools/ToolGestures.h"
 #include "app/editor/tools/ToolOptionPanels.h"
@@ -59,7 +60,7 @@ public:
         if (!editor) return;
         const QPointF s = ctx.geometry.normalizedPoint(e.start);
         const QPointF t = ctx.geometry.normalizedPoint(e.location);
-        editor->contentAwareMoveSelection(t.x() - s.x(), t.y() - s.y());
+        VisionOps::contentAwareMoveSelection(*editor, t.x() - s.x(), t.y() - s.y());
     }
 };
 

@@ -1,6 +1,7 @@
 // Hand, Zoom and Perspective Crop: a hint each; Zoom resets the view, and
 // Perspective Crop repeats its correction on demand.
 #include "app/editor/session/EditorScreen.h"
+#include "app/editor/vision/VisionOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/tools/OptionPanelParts.h"
 #include "app/editor/tools/ToolOptionPanels.h"
@@ -70,7 +71,7 @@ QWidget* makePerspectiveCropToolPanel(EditorScreen& app, QWidget* parent) {
         [](EditorScreen& a, QWidget* col, QVBoxLayout* l) {
             ImageEditorViewModel& e = *a.editor;
             QPushButton* again =
-                button(QStringLiteral("Apply Again"), true, [&e] { e.applyPerspectiveCropLite(); }, col);
+                button(QStringLiteral("Apply Again"), true, [&e] { VisionOps::applyPerspectiveCropLite(e); }, col);
             again->setObjectName(QStringLiteral("applyAgain"));
             l->addWidget(again, 0, Qt::AlignLeft);
         },

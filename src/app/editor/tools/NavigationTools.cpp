@@ -1,5 +1,6 @@
 // Hand, zoom and perspective crop: tools that move the view or the frame, not pixels.
 #include "app/editor/tools/ToolFamilies.h"
+#include "app/editor/vision/VisionOperations.h"
 #include "app/editor/tools/ToolGestures.h"
 #include "app/editor/tools/ToolOptionPanels.h"
 #include "app/editor/tools/ToolRegistry.h"
@@ -37,7 +38,7 @@ const ToolGesture& zoomTool() {
 namespace ToolFamilies {
 
 namespace {
-void perspectiveCrop(ImageEditorViewModel& editor) { editor.applyPerspectiveCropLite(); }
+void perspectiveCrop(ImageEditorViewModel& editor) { VisionOps::applyPerspectiveCropLite(editor); }
 }  // namespace
 
 void registerNavigationTools(ToolRegistry& r) {

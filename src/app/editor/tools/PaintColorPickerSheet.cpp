@@ -1,4 +1,5 @@
 #include "app/editor/tools/PaintColorPickerSheet.h"
+#include "app/editor/vision/VisionOperations.h"
 
 #include "app/editor/session/EditorScreen.h"
 #include "app/core/KVTheme.h"
@@ -209,7 +210,7 @@ void PaintColorPickerSheet::sampleCentre() {
     const QSizeF size = e.imagePixelSize();
     // The editor's sampler reports its outcome; one that reports nothing is not built yet.
     e.statusText = QString();
-    e.samplePaintColor(QPointF(size.width() * 0.5, size.height() * 0.5));
+    VisionOps::samplePaintColor(e, QPointF(size.width() * 0.5, size.height() * 0.5));
     if (e.statusText().isEmpty()) e.statusText = QStringLiteral("Eyedropper is not available yet");
 }
 

@@ -2,6 +2,7 @@
 // by the same selection test as its hint), and a way to drop the clone
 // source while one is set. Clears the subtract flag on show, as Clone Stamp.
 #include "app/editor/session/EditorScreen.h"
+#include "app/editor/brush/BrushOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/tools/OptionPanelParts.h"
 #include "app/editor/tools/ToolOptionPanels.h"
@@ -27,13 +28,13 @@ QWidget* makePatchToolPanel(EditorScreen& app, QWidget* parent) {
         about->setObjectName(QStringLiteral("description"));
         l->addWidget(about);
         QPushButton* apply =
-            button(QStringLiteral("Apply Patch Selection"), true, [&e] { e.applyPatchSelection(); }, col);
+            button(QStringLiteral("Apply Patch Selection"), true, [&e] { SelectionOps::applyPatchSelection(e); }, col);
         apply->setObjectName(QStringLiteral("applyPatchSelection"));
         l->addWidget(apply, 0, Qt::AlignLeft);
         QLabel* selectionHint = hint(QString(), col);
         selectionHint->setObjectName(QStringLiteral("selectionHint"));
         l->addWidget(selectionHint);
-        QPushButton* clear = button(QStringLiteral("Clear Patch Source"), false, [&e] { e.resetCloneSource(); }, col);
+        QPushButton* clear = button(QStringLiteral("Clear Patch Source"), false, [&e] { BrushOps::resetCloneSource(e); }, col);
         clear->setObjectName(QStringLiteral("clearPatchSource"));
         l->addWidget(clear, 0, Qt::AlignLeft);
         follow(col, {&b, &e.selection()}, [&e, &b, apply, selectionHint, clear] {

@@ -1,5 +1,6 @@
 // Marquee, the lassos, magic wand, quick and object selection, quick mask.
 #include "app/editor/tools/ToolFamilies.h"
+#include "app/editor/vision/VisionOperations.h"
 #include "app/editor/selection/SelectionOperations.h"
 #include "app/editor/selection/SelectionPart.h"
 #include "app/editor/tools/ToolGestures.h"
@@ -25,7 +26,7 @@ namespace {
 
 void detectSubjectLater(ImageEditorViewModel& editor) {
     // Runs after selection has returned; its own lines replace "detecting subject…".
-    QTimer::singleShot(0, &editor, [&editor] { editor.selectSubjectObject(); });
+    QTimer::singleShot(0, &editor, [&editor] { VisionOps::selectSubjectObject(editor); });
 }
 
 void enterQuickMask(ImageEditorViewModel& editor) { SelectionOps::enterQuickMask(editor); }
@@ -177,7 +178,7 @@ ToolGesture objectSelect(void (*select)(const CanvasContext& ctx)) {
 
 const ToolGesture& objectSelect() {
     static const ToolGesture gesture = objectSelect([](const CanvasContext& ctx) {
-        if (ImageEditorViewModel* ed = editorOf(ctx)) ed->selectSubjectObject();
+        if (ImageEditorViewModel* ed = editorOf(ctx)) VisionOps::selectSubjectObject(*ed);
     });
     return gesture;
 }

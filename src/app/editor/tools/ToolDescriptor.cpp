@@ -1,4 +1,5 @@
 #include "app/editor/tools/ToolDescriptor.h"
+#include "app/editor/brush/BrushOperations.h"
 
 #include "app/editor/selection/SelectionOperations.h"
 #include "app/editor/vision/VisionOperations.h"
@@ -70,7 +71,7 @@ void ToolDescriptor::applySelection(ImageEditorViewModel& e) const {
 namespace ToolDabs {
 void retouch(ImageEditorViewModel& editor, QPointF at) {
     if (!VisionOps::applyRetouchToolDab(editor, at))
-        editor.statusText = ::title(editor.optionalBrushTool()) + QStringLiteral(" is not available yet");
+        editor.statusText = ::title(BrushOps::optionalBrushTool(editor)) + QStringLiteral(" is not available yet");
 }
 void selection(ImageEditorViewModel& editor, QPointF at) { SelectionOps::applySelectionToolDab(editor, at); }
 }  // namespace ToolDabs

@@ -1,5 +1,6 @@
 // The gestures several families share: the brush stroke and the pan.
 #include "app/editor/tools/ToolGestures.h"
+#include "app/editor/brush/BrushOperations.h"
 
 #include "app/editor/canvas/CanvasBrushStroke.h"
 #include "app/editor/canvas/CanvasEditorBridge.h"
@@ -75,13 +76,13 @@ ToolGesture brushStroke(StrokeOps ops) {
 const ToolGesture& brushStroke() {
     static const ToolGesture gesture = brushStroke(StrokeOps{
         [](const CanvasContext& ctx) {
-            if (ImageEditorViewModel* e = editorOf(ctx)) e->beginBrushStroke();
+            if (ImageEditorViewModel* e = editorOf(ctx)) BrushOps::beginBrushStroke(*e);
         },
         [](const CanvasContext& ctx, QPointF at) {
-            if (ImageEditorViewModel* e = editorOf(ctx)) e->applyBrush(at);
+            if (ImageEditorViewModel* e = editorOf(ctx)) BrushOps::applyBrush(*e, at);
         },
         [](const CanvasContext& ctx) {
-            if (ImageEditorViewModel* e = editorOf(ctx)) e->endBrushStroke();
+            if (ImageEditorViewModel* e = editorOf(ctx)) BrushOps::endBrushStroke(*e);
         },
     });
     return gesture;

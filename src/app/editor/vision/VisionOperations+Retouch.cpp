@@ -1,6 +1,7 @@
 // The smart retouch tools: the eyedropper, the one-step perspective crop,
 // quick selection, content-aware move and the soft square brushes.
 #include "app/editor/geometry/GeometryOperations.h"
+#include "app/editor/brush/BrushOperations.h"
 #include "app/editor/vision/VisionOperations.h"
 #include "app/editor/selection/SelectionOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
@@ -40,10 +41,11 @@ bool isUsablePoint(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y
 
 // ---- Eyedropper -------------------------------------------------------------
 
-void ImageEditorViewModel::samplePaintColor(QPointF at) {
-    const std::optional<Image> source = currentSourceImage();
+namespace VisionOps {
+void samplePaintColor(ImageEditorViewModel& editor, QPointF at) {
+    const std::optional<Image> source = editor.currentSourceImage();
     if (!source) {
-        statusText = QStringLiteral("Eyedropper \u2014 open a photo first");
+        editor.statusText = QStringLiteral("Eyedropper \u2014 open a photo first");
         return;
     }
     const Rect e = source->extent();
@@ -52,19 +54,21 @@ void ImageEditorViewModel::samplePaintColor(QPointF at) {
     const double y = (std::isfinite(at.y()) ? std::trunc(at.y()) : 0) + e.minY();
     const Rect pixel(x, y, 1, 1);
     std::array<std::uint8_t, 4> rgba{0, 0, 0, 0};
-    if (pixel.intersected(e).width >= 1) rgba = processor.context()->readPixel8(*source, Point{x + 0.5, y + 0.5});
-    brush().paintColor = RGBAColor{rgba[0] / 255.0, rgba[1] / 255.0, rgba[2] / 255.0, 1.0};
-    statusText = QString::asprintf("Eyedropper \u00B7 #%02X%02X%02X", rgba[0], rgba[1], rgba[2]);
+    if (pixel.intersected(e).width >= 1) rgba = editor.processor.context()->readPixel8(*source, Point{x + 0.5, y + 0.5});
+    editor.brush().paintColor = RGBAColor{rgba[0] / 255.0, rgba[1] / 255.0, rgba[2] / 255.0, 1.0};
+    editor.statusText = QString::asprintf("Eyedropper \u00B7 #%02X%02X%02X", rgba[0], rgba[1], rgba[2]);
 }
+}  // namespace VisionOps
 
 // ---- Perspective crop -------------------------------------------------------
 
-void ImageEditorViewModel::applyPerspectiveCropLite() {
-    if (!currentSourceImage()) return;
-    GeometryOps::beginInteractiveCrop(*this);
-    crop().cropNormalized = QRectF(0.12, 0.12, 0.76, 0.76);
-    GeometryOps::applyInteractiveCrop(*this);
-    const std::optional<Image> cropped = currentSourceImage();
+namespace VisionOps {
+void applyPerspectiveCropLite(ImageEditorViewModel& editor) {
+    if (!editor.currentSourceImage()) return;
+    GeometryOps::beginInteractiveCrop(editor);
+    editor.crop().cropNormalized = QRectF(0.12, 0.12, 0.76, 0.76);
+    GeometryOps::applyInteractiveCrop(editor);
+    const std::optional<Image> cropped = editor.currentSourceImage();
     if (!cropped) return;
     const Rect e = cropped->extent();
     const double m = 0.04 * std::min(e.width, e.height);
@@ -73,12 +77,13 @@ void ImageEditorViewModel::applyPerspectiveCropLite() {
                               Point{e.maxX() - 0.4 * m, e.minY() + m}, Point{e.minX(), e.minY() + 0.5 * m})
             .cropped(e);
     if (corrected.isEmpty()) {
-        statusText = QStringLiteral("Crop applied \u2014 perspective correction failed");
+        editor.statusText = QStringLiteral("Crop applied \u2014 perspective correction failed");
         return;
     }
-    replaceWorkingImage(corrected, true);
-    statusText = QStringLiteral("Perspective Crop applied");
+    editor.replaceWorkingImage(corrected, true);
+    editor.statusText = QStringLiteral("Perspective Crop applied");
 }
+}  // namespace VisionOps
 
 // ---- Quick selection --------------------------------------------------------
 
@@ -107,16 +112,17 @@ void VisionOps::paintQuickSelection(ImageEditorViewModel& editor, QPointF at) {
 
 // ---- Content-aware move -----------------------------------------------------
 
-void ImageEditorViewModel::contentAwareMoveSelection(double dxNorm, double dyNorm) {
-    const std::optional<Image> source = currentSourceImage();
-    if (!source || !SelectionOps::hasPixelSelection(*this)) {
-        statusText = QStringLiteral("Content-Aware Move \u2014 make a selection first");
+namespace VisionOps {
+void contentAwareMoveSelection(ImageEditorViewModel& editor, double dxNorm, double dyNorm) {
+    const std::optional<Image> source = editor.currentSourceImage();
+    if (!source || !SelectionOps::hasPixelSelection(editor)) {
+        editor.statusText = QStringLiteral("Content-Aware Move \u2014 make a selection first");
         return;
     }
-    std::optional<Image> mask = SelectionOps::selectionMaskCI(*this, *source);
-    if (!mask) mask = selection().selectionMaskCIImage().optional();
+    std::optional<Image> mask = SelectionOps::selectionMaskCI(editor, *source);
+    if (!mask) mask = editor.selection().selectionMaskCIImage().optional();
     if (!mask) {
-        statusText = QStringLiteral("Content-Aware Move \u2014 no selection mask");
+        editor.statusText = QStringLiteral("Content-Aware Move \u2014 no selection mask");
         return;
     }
     const Rect e = source->extent();
@@ -128,11 +134,12 @@ void ImageEditorViewModel::contentAwareMoveSelection(double dxNorm, double dyNor
     const Image piece = blendWithMask(*source, clear, *mask).cropped(e).transformed(shift);
     const Image hole = Image::constantColor(Color(0.55f, 0.55f, 0.58f, 1)).cropped(e);
     const Image base = blendWithMask(hole, *source, *mask).cropped(e);
-    replaceWorkingImage(piece.composited(base).cropped(e), true);
-    selection().selectionMaskCIImage = mask->transformed(shift).cropped(e);
-    selection().selectionNormalized = std::nullopt;
-    statusText = QStringLiteral("Content-Aware Move applied");
+    editor.replaceWorkingImage(piece.composited(base).cropped(e), true);
+    editor.selection().selectionMaskCIImage = mask->transformed(shift).cropped(e);
+    editor.selection().selectionNormalized = std::nullopt;
+    editor.statusText = QStringLiteral("Content-Aware Move applied");
 }
+}  // namespace VisionOps
 
 // ---- Soft square brushes ----------------------------------------------------
 
@@ -146,7 +153,7 @@ void VisionOps::colorReplaceBrush(ImageEditorViewModel& editor, QPointF at) {
     const RGBAColor c = editor.brush().paintColor();
     const Image paint = Image::constantColor(Color(float(c.red), float(c.green), float(c.blue), 1)).cropped(e);
     editor.replaceWorkingImage(blendWithMask(paint, *source, softSquare(p, r, blur, e)).cropped(e),
-                        editor.takeStrokeUndoStep(), dabRegion(p, r, blur, e));
+                        BrushOps::takeStrokeUndoStep(editor), dabRegion(p, r, blur, e));
     editor.statusText = QStringLiteral("Color Replacement");
 }
 
@@ -160,14 +167,14 @@ void VisionOps::removeToolBrush(ImageEditorViewModel& editor, QPointF at) {
     const double blur = 0.4 * r;
     const Image patch = gaussianBlur(source->clampedToExtent(), std::max(0.35 * r, 4.0)).cropped(e);
     editor.replaceWorkingImage(blendWithMask(patch, *source, softSquare(p, r, blur, e)).cropped(e),
-                        editor.takeStrokeUndoStep(), dabRegion(p, r, blur, e));
+                        BrushOps::takeStrokeUndoStep(editor), dabRegion(p, r, blur, e));
     editor.statusText = QStringLiteral("Remove tool");
 }
 
 void VisionOps::artHistoryBrush(ImageEditorViewModel& editor, QPointF at) {
     const std::optional<Image> source = editor.currentSourceImage();
     if (!source || !isUsablePoint(at)) return;
-    const std::optional<Image> history = editor.historyBrushSourceImage();
+    const std::optional<Image> history = BrushOps::historyBrushSourceImage(editor);
     if (!history) return;
     const Rect e = source->extent();
     const QPointF p(at.x() + e.minX(), at.y() + e.minY());
@@ -179,14 +186,14 @@ void VisionOps::artHistoryBrush(ImageEditorViewModel& editor, QPointF at) {
     if (!he.isEmpty())
         painted = painted.transformed(AffineTransform::translation(e.minX() - he.minX(), e.minY() - he.minY())).cropped(e);
     editor.replaceWorkingImage(blendWithMask(painted, *source, softSquare(p, r, blur, e)).cropped(e),
-                        editor.takeStrokeUndoStep(), dabRegion(p, r, blur, e));
+                        BrushOps::takeStrokeUndoStep(editor), dabRegion(p, r, blur, e));
     editor.statusText = QStringLiteral("Art History Brush");
 }
 
 // ---- Dispatch ---------------------------------------------------------------
 
 bool VisionOps::applyRetouchToolDab(ImageEditorViewModel& editor, QPointF at) {
-    const StudioTool tool = editor.optionalBrushTool();
+    const StudioTool tool = BrushOps::optionalBrushTool(editor);
     switch (tool) {
     case StudioTool::eyedropper:
     case StudioTool::colorReplacement:
@@ -206,7 +213,7 @@ bool VisionOps::applyRetouchToolDab(ImageEditorViewModel& editor, QPointF at) {
     }
     if (!editor.currentSourceImage()) return true;
     switch (tool) {
-    case StudioTool::eyedropper: editor.samplePaintColor(at); break;
+    case StudioTool::eyedropper: VisionOps::samplePaintColor(editor, at); break;
     case StudioTool::colorReplacement: colorReplaceBrush(editor, at); break;
     case StudioTool::healingBrush:
     case StudioTool::removeTool: removeToolBrush(editor, at); break;

@@ -1,5 +1,6 @@
 // Selecting the main subject, and the magic eraser's dab.
 #include "app/editor/vision/VisionOperations.h"
+#include "app/editor/brush/BrushOperations.h"
 #include "app/editor/selection/SelectionOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 
@@ -16,24 +17,25 @@ enum class SubjectFound { subject, person, none };
 
 }  // namespace
 
-void ImageEditorViewModel::selectSubjectObject() {
-    const std::optional<imaging::Image> source = currentSourceImage();
+namespace VisionOps {
+void selectSubjectObject(ImageEditorViewModel& editor) {
+    const std::optional<imaging::Image> source = editor.currentSourceImage();
     if (!source) {
-        statusText = QStringLiteral("Object Selection \u2014 open a photo");
+        editor.statusText = QStringLiteral("Object Selection \u2014 open a photo");
         return;
     }
-    VisionPart& v = vision();
+    VisionPart& v = editor.vision();
     if (v.isSelectingSubject()) {
-        statusText = QStringLiteral("Object Selection is already running");
+        editor.statusText = QStringLiteral("Object Selection is already running");
         return;
     }
     const quint64 serial = ++v.subjectJob;
-    const WorkToken token = currentWorkToken();
+    const ImageEditorViewModel::WorkToken token = editor.currentWorkToken();
     v.isSelectingSubject = true;
-    statusText = QStringLiteral("Object Selection \u2014 detecting") + QChar(0x2026);
+    editor.statusText = QStringLiteral("Object Selection \u2014 detecting") + QChar(0x2026);
 
     // Detection never holds up the main thread: the bitmap and both requests run on a worker.
-    startWork([this, image = *source, processor = processor, sources = v.cutOut.sources(), serial,
+    editor.startWork([ed = &editor, image = *source, processor = editor.processor, sources = v.cutOut.sources(), serial,
                token]() -> WorkExecutor::Delivery {
         const QImage bitmap = processor.makeCGImage(image, 4096);
         std::optional<QImage> mask;
@@ -55,24 +57,25 @@ void ImageEditorViewModel::selectSubjectObject() {
             }
         }
         const bool rendered = !bitmap.isNull();
-        return [this, mask = std::move(mask), found, rendered, serial, token] {
-            VisionPart& v = vision();
+        return [ed, mask = std::move(mask), found, rendered, serial, token] {
+            ImageEditorViewModel& editor = *ed;
+            VisionPart& v = editor.vision();
             if (serial == v.subjectJob) v.isSelectingSubject = false;
-            if (!isUnchanged(token)) {
-                statusText = QStringLiteral("Object Selection dropped \u2014 the photo changed meanwhile");
+            if (!editor.isUnchanged(token)) {
+                editor.statusText = QStringLiteral("Object Selection dropped \u2014 the photo changed meanwhile");
                 return;
             }
-            const std::optional<imaging::Image> source = currentSourceImage();
+            const std::optional<imaging::Image> source = editor.currentSourceImage();
             if (!rendered || !source) {
-                statusText = QStringLiteral("Object Selection \u2014 open a photo");
+                editor.statusText = QStringLiteral("Object Selection \u2014 open a photo");
                 return;
             }
-            SelectionPart& s = selection();
+            SelectionPart& s = editor.selection();
             if (found == SubjectFound::none) {
                 s.selectionNormalized = QRectF(0.2, 0.15, 0.6, 0.7);
                 s.selectionShape = MarqueeSelectionShape::elliptical;
                 s.selectionMaskCIImage = std::nullopt;
-                statusText = QStringLiteral("Object Selection \u2014 center ellipse fallback");
+                editor.statusText = QStringLiteral("Object Selection \u2014 center ellipse fallback");
                 return;
             }
             // The mask covers the photo exactly, wherever its extent starts.
@@ -87,13 +90,14 @@ void ImageEditorViewModel::selectSubjectObject() {
                 m = imaging::gaussianBlur(m.clampedToExtent(), s.selectionFeather()).cropped(e);
             s.selectionMaskCIImage = m;
             s.selectionNormalized = std::nullopt;
-            SelectionOps::syncSelectionBoundsFromMask(*this);
+            SelectionOps::syncSelectionBoundsFromMask(editor);
             s.selectionShape = MarqueeSelectionShape::rectangular;
-            statusText = found == SubjectFound::subject ? QStringLiteral("Object Selection \u2014 subject selected")
+            editor.statusText = found == SubjectFound::subject ? QStringLiteral("Object Selection \u2014 subject selected")
                                                         : QStringLiteral("Object Selection \u2014 person selected");
         };
     });
 }
+}  // namespace VisionOps
 
 void VisionOps::magicErase(ImageEditorViewModel& editor, QPointF at) {
     const std::optional<imaging::Image> source = editor.currentSourceImage();
@@ -104,6 +108,6 @@ void VisionOps::magicErase(ImageEditorViewModel& editor, QPointF at) {
         editor.brush().paintBucketContiguous(), true);
     if (!flood) return;
     const imaging::Image white = imaging::Image::constantColor(imaging::Color::white()).cropped(e);
-    editor.replaceWorkingImage(imaging::blendWithMask(white, *source, flood->mask).cropped(e), editor.takeStrokeUndoStep());
+    editor.replaceWorkingImage(imaging::blendWithMask(white, *source, flood->mask).cropped(e), BrushOps::takeStrokeUndoStep(editor));
     editor.statusText = QStringLiteral("Magic Eraser");
 }

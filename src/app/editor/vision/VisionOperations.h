@@ -67,4 +67,13 @@ imaging::Image applyTextMask(const ImageEditorViewModel& editor, const imaging::
 void replaceCenterWithPickedImage(ImageEditorViewModel& editor);
 void replaceCenterWithImageFile(ImageEditorViewModel& editor, const QUrl& file);
 
+// Takes the paint colour from the photo's pixel at `at`.
+void samplePaintColor(ImageEditorViewModel& editor, QPointF at);
+// Moves the selected pixels by fractions of the image size (dy downward).
+void contentAwareMoveSelection(ImageEditorViewModel& editor, double dxNorm, double dyNorm);
+// Selects the main subject of the photo; the outcome arrives in statusText.
+void selectSubjectObject(ImageEditorViewModel& editor);
+// The one-click perspective crop of the Perspective Crop tool.
+void applyPerspectiveCropLite(ImageEditorViewModel& editor);
+
 }  // namespace VisionOps

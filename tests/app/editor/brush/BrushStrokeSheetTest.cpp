@@ -1,6 +1,7 @@
 // One stroke of each of several tools across a photo, through the editor and
 // the real brush engine, saved as a picture to look at; each band must change.
 #include "../canvas/CanvasTestSupport.h"
+#include "app/editor/brush/BrushOperations.h"
 #include "../selection/SelectionTestSupport.h"
 
 #include "support/SyntheticPhoto.h"
@@ -25,9 +26,9 @@ TEST(BrushStrokeSheet, EveryToolsStrokeChangesItsBand) {
         const double y = H - band * (double(i) + 0.5);  // y up: the first band at the top
         if (tools[i] == T::cloneStamp) editor.brush().cloneSourcePoint = QPointF(W * 0.5, H * 0.55);
         const imaging::Image before = *editor.currentSourceImage();
-        editor.beginBrushStroke();
-        for (int k = 0; k <= 60; ++k) editor.applyBrush(QPointF(60 + k * (W - 120) / 60.0, y + 18 * std::sin(k / 6.0)));
-        editor.endBrushStroke();
+        BrushOps::beginBrushStroke(editor);
+        for (int k = 0; k <= 60; ++k) BrushOps::applyBrush(editor, QPointF(60 + k * (W - 120) / 60.0, y + 18 * std::sin(k / 6.0)));
+        BrushOps::endBrushStroke(editor);
         EXPECT_TRUE(editor.statusText().endsWith(QStringLiteral(" stroke applied \u2014 Undo available")))
             << editor.statusText().toStdString();
         const imaging::Rect strip(0, y - band / 2.0, W, band);

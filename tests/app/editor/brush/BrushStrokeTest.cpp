@@ -2,6 +2,7 @@
 // source and aligned mode, the bucket, symmetry, status texts and undo. The
 // engine is replaced by a recorder that paints a small red square.
 #include "../selection/SelectionTestSupport.h"
+#include "app/editor/brush/BrushOperations.h"
 
 #include "app/editor/brush/BrushStrokeRules.h"
 #include "platform/imaging/Filters.h"
@@ -39,9 +40,9 @@ protected:
     }
     std::size_t undoDepth() const { return editor->history().imageUndoStack.size(); }
     void stroke(std::initializer_list<QPointF> points) {
-        editor->beginBrushStroke();
-        for (const QPointF& p : points) editor->applyBrush(p);
-        editor->endBrushStroke();
+        BrushOps::beginBrushStroke(*editor);
+        for (const QPointF& p : points) BrushOps::applyBrush(*editor, p);
+        BrushOps::endBrushStroke(*editor);
     }
 
     std::vector<EngineCall> calls;
@@ -132,7 +133,7 @@ TEST_F(BrushStrokeTest, WithoutAStudioToolTheBrushKindChoosesTheTool) {
         {EditorBrushTool::draw, StudioTool::draw}};
     for (const auto& [kind, tool] : table) {
         b().selectedBrush = kind;
-        EXPECT_EQ(editor->optionalBrushTool(), tool);
+        EXPECT_EQ(BrushOps::optionalBrushTool(*editor), tool);
     }
     b().selectedBrush = EditorBrushTool::eraser;
     stroke({{20, 20}});
@@ -283,10 +284,10 @@ TEST_F(BrushStrokeTest, SymmetryPaintsFourTwoOrOnePointInOrder) {
             EXPECT_NEAR(calls[i].at.y(), c.points[i].y(), 1e-9);
         }
         const QString expected = title(StudioTool::paint) + (c.x || c.y ? QStringLiteral(" \u00B7 symmetry paint") : QStringLiteral(" \u00B7 painting"));
-        editor->beginBrushStroke();
-        editor->applyBrush(c.at);
+        BrushOps::beginBrushStroke(*editor);
+        BrushOps::applyBrush(*editor, c.at);
         EXPECT_EQ(editor->statusText(), expected);
-        editor->endBrushStroke();
+        BrushOps::endBrushStroke(*editor);
     }
 }
 
@@ -333,7 +334,7 @@ TEST_F(BrushStrokeTest, CloneSourceThenAlignedAndNonAlignedOffsets) {
     stroke({{120, 60}});
     EXPECT_EQ(calls.back().settings.cloneOffset, QPointF(-20, 40));
 
-    editor->resetCloneSource();
+    BrushOps::resetCloneSource(*editor);
     EXPECT_EQ(editor->statusText(), QStringLiteral("Clone source cleared \u2014 click to set"));
     EXPECT_FALSE(b().cloneSourcePoint().has_value());
     const std::size_t before = calls.size();
@@ -356,15 +357,15 @@ TEST_F(BrushStrokeTest, PatchSamplesAroundTheSourceEveryDab) {
 
 TEST_F(BrushStrokeTest, PatchCommandNeedsAMarquee) {
     openGrey();
-    editor->applyPatchSelection();
+    SelectionOps::applyPatchSelection(*editor);
     EXPECT_EQ(editor->statusText(),
               QStringLiteral("Patch \u2014 make a marquee selection first, or drag with the Patch brush"));
     sel().selectionNormalized = QRectF(0.2, 0.2, 0.002, 0.3);
-    editor->applyPatchSelection();
+    SelectionOps::applyPatchSelection(*editor);
     EXPECT_EQ(editor->statusText(),
               QStringLiteral("Patch \u2014 make a marquee selection first, or drag with the Patch brush"));
     sel().selectionNormalized = QRectF(0.2, 0.2, 0.3, 0.3);
-    editor->applyPatchSelection();
+    SelectionOps::applyPatchSelection(*editor);
     EXPECT_EQ(editor->statusText(), QStringLiteral("Patch applied to selection (source blend)"));
     EXPECT_EQ(undoDepth(), 1u);
 }
@@ -385,11 +386,11 @@ TEST_F(BrushStrokeTest, OneUndoStepPerStrokeRestoresPixelsAndSliders) {
     openGrey();
     editor->adjustments.mutate([](ColorAdjustments& a) { a.contrast = 1.3; });
     b().activeStudioEffect = StudioTool::paint;
-    editor->beginBrushStroke();
-    editor->beginBrushStroke();  // a second begin adds nothing
-    for (int x = 20; x <= 100; x += 10) editor->applyBrush(QPointF(x, 50));
+    BrushOps::beginBrushStroke(*editor);
+    BrushOps::beginBrushStroke(*editor);  // a second begin adds nothing
+    for (int x = 20; x <= 100; x += 10) BrushOps::applyBrush(*editor, QPointF(x, 50));
     EXPECT_EQ(editor->statusText(), QStringLiteral("Brush \u00B7 painting")) << "the tool's title";
-    editor->endBrushStroke();
+    BrushOps::endBrushStroke(*editor);
     EXPECT_EQ(editor->statusText(), QStringLiteral("Brush stroke applied \u2014 Undo available"));
     EXPECT_EQ(undoDepth(), 1u);
     EXPECT_GT(redAt(60, 50), 0.9f);
@@ -401,16 +402,16 @@ TEST_F(BrushStrokeTest, OneUndoStepPerStrokeRestoresPixelsAndSliders) {
     EXPECT_EQ(undoDepth(), 0u);
 
     // Outside a stroke every dab is its own step.
-    editor->applyBrush({20, 20});
-    editor->applyBrush({40, 20});
+    BrushOps::applyBrush(*editor, {20, 20});
+    BrushOps::applyBrush(*editor, {40, 20});
     EXPECT_EQ(undoDepth(), 2u);
 }
 
 TEST_F(BrushStrokeTest, WithoutAPhotoNothingBeginsOrPaints) {
-    editor->beginBrushStroke();
+    BrushOps::beginBrushStroke(*editor);
     EXPECT_FALSE(b().isBrushStrokeActive());
-    editor->applyBrush({10, 10});
-    editor->endBrushStroke();
+    BrushOps::applyBrush(*editor, {10, 10});
+    BrushOps::endBrushStroke(*editor);
     EXPECT_TRUE(calls.empty());
     EXPECT_TRUE(editor->statusText().isEmpty());
 }
@@ -428,10 +429,10 @@ TEST_F(BrushStrokeTest, HistoryBrushRevealsTheStateBeforeTheLastEditBeforeTheStr
     stroke({{60, 60}});  // the last edit before the history stroke
     const Image beforePaint = editor->history().imageUndoStack.back().image;
     b().activeStudioEffect = StudioTool::history;
-    editor->beginBrushStroke();
-    editor->applyBrush({60, 60});
-    editor->applyBrush({64, 60});
-    editor->endBrushStroke();
+    BrushOps::beginBrushStroke(*editor);
+    BrushOps::applyBrush(*editor, {60, 60});
+    BrushOps::applyBrush(*editor, {64, 60});
+    BrushOps::endBrushStroke(*editor);
     ASSERT_GE(calls.size(), 2u);
     for (std::size_t i = calls.size() - 2; i < calls.size(); ++i) {
         ASSERT_TRUE(calls[i].settings.historySource.has_value());

@@ -1,5 +1,6 @@
 // The magic wand, quick-mask painting, entering and leaving the mode, and the tint overlay.
 #include "SelectionTestSupport.h"
+#include "app/editor/brush/BrushOperations.h"
 
 #include "app/editor/selection/QuickMaskBrush.h"
 #include "app/editor/selection/QuickMaskOverlay.h"
@@ -61,18 +62,18 @@ TEST_F(QuickMaskTest, WandWithoutAMatchKeepsTheSelectionAndWithoutAPhotoSaysSo) 
 TEST_F(QuickMaskTest, WandActsOncePerStrokeThroughTheBrush) {
     open(skyAndRoofs());
     editor->brush().activeStudioEffect = StudioTool::magicWand;
-    editor->beginBrushStroke();
-    editor->applyBrush({30, 50});
+    BrushOps::beginBrushStroke(*editor);
+    BrushOps::applyBrush(*editor, {30, 50});
     EXPECT_EQ(sel().selectionNormalized(), QRectF(0, 0, 0.6, 1));
-    editor->applyBrush({180, 50});  // the roofs: ignored within the stroke
+    BrushOps::applyBrush(*editor, {180, 50});  // the roofs: ignored within the stroke
     EXPECT_EQ(sel().selectionNormalized(), QRectF(0, 0, 0.6, 1));
-    editor->endBrushStroke();
-    editor->beginBrushStroke();
-    editor->applyBrush({180, 50});
+    BrushOps::endBrushStroke(*editor);
+    BrushOps::beginBrushStroke(*editor);
+    BrushOps::applyBrush(*editor, {180, 50});
     EXPECT_EQ(sel().selectionNormalized(), QRectF(0.6, 0, 0.4, 1)) << "a new stroke acts again";
-    editor->endBrushStroke();
-    editor->applyBrush({30, 50});
-    editor->applyBrush({180, 50});
+    BrushOps::endBrushStroke(*editor);
+    BrushOps::applyBrush(*editor, {30, 50});
+    BrushOps::applyBrush(*editor, {180, 50});
     EXPECT_EQ(sel().selectionNormalized(), QRectF(0.6, 0, 0.4, 1)) << "outside a stroke every dab acts";
 }
 
@@ -82,7 +83,7 @@ TEST_F(QuickMaskTest, BrushPointsAreMovedByTheExtentsOrigin) {
     editor->replaceDocument(std::make_shared<ImageDocument>(shifted), true);
     ASSERT_EQ(extent().minX(), 1000);
     editor->brush().activeStudioEffect = StudioTool::quickMask;
-    editor->applyBrush({50, 50});
+    BrushOps::applyBrush(*editor, {50, 50});
     EXPECT_EQ(stored(50, 49), 1.0);
     EXPECT_TRUE(sel().isQuickMaskMode());
 }

@@ -149,7 +149,7 @@ TEST_F(SelectionFillTest, GradientRadiusAndOpacityRules) {
     const std::pair<double, double> opacities[] = {{5, 0.15}, {80, 0.8}, {100, 1.0}};
     for (const auto& [strength, opacity] : opacities) {
         editor->brush().brushStrength = strength;
-        editor->applyLinearGradientFill({0, 0}, {100, 0});
+        SelectionOps::applyLinearGradientFill(*editor, {0, 0}, {100, 0});
         const auto px = editor->processor.context()->readPixel(*editor->currentSourceImage(), {50.5, 50.5});
         EXPECT_NEAR(px[0], opacity, 0.01) << strength;
         EXPECT_NEAR(px[2], 1 - opacity, 0.01);
@@ -161,7 +161,7 @@ TEST_F(SelectionFillTest, GradientRadiusAndOpacityRules) {
     editor->brush().brushStrength = 100;
     editor->tools().gradientDragStartPixel = QPointF(50, 50);
     editor->tools().gradientDragEndPixel = QPointF(50.5, 50);
-    editor->applyGradientFill({50, 50}, {50.5, 50}, GradientFillStyle::radial);
+    SelectionOps::applyGradientFill(*editor, {50, 50}, {50.5, 50}, GradientFillStyle::radial);
     EXPECT_EQ(editor->statusText(), QStringLiteral("Radial Gradient Fill applied"));
     const auto readAt = [&](double x) { return editor->processor.context()->readPixel(*editor->currentSourceImage(), {x, 50}); };
     EXPECT_GT(readAt(51)[0], 0.2f) << "one pixel out is still on the way from red";
@@ -173,7 +173,7 @@ TEST_F(SelectionFillTest, GradientRadiusAndOpacityRules) {
     editor->undo();
     editor->brush().brushStrength = 5;
     sel().selectionNormalized = QRectF(0, 0, 0.5, 1);
-    editor->applyGradientFill({0, 0}, {100, 0}, GradientFillStyle::linear);
+    SelectionOps::applyGradientFill(*editor, {0, 0}, {100, 0}, GradientFillStyle::linear);
     EXPECT_NEAR(readAt(25)[0], 0.75, 0.02);
     EXPECT_NEAR(readAt(75)[2], 1.0, 1e-3) << "outside the selection unchanged";
 }
@@ -239,7 +239,7 @@ TEST_F(SelectionFillTest, FillsOnAPhotoSavedAsAPicture) {
     SelectionOps::strokeSelection(*editor, 3);
     sel().selectionNormalized = std::nullopt;
     editor->brush().brushStrength = 60;
-    editor->applyGradientFill({700, 500}, {860, 560}, GradientFillStyle::radial);
+    SelectionOps::applyGradientFill(*editor, {700, 500}, {860, 560}, GradientFillStyle::radial);
     EXPECT_EQ(editor->history().imageUndoStack.size(), 4u);
     const QImage picture = editor->processor.makeCGImage(*editor->currentSourceImage(), 4096);
     ASSERT_FALSE(picture.isNull());

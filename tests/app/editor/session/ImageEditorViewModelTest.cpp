@@ -1,3 +1,4 @@
+#include "app/editor/session/SiblingPhotos.h"
 #include "app/editor/output/FileHandlingManager.h"
 #include "app/core/AppSettings.h"
 #include "app/editor/session/ImageEditorViewModel.h"
@@ -731,7 +732,7 @@ TEST_F(EditorTest, ClosingThePhotoClearsItButLeavesSelectionAndQuickMask) {
     // The pending render was cancelled.
     clock.advance(1000);
     EXPECT_EQ(e.renderGeneration(), generation);
-    EXPECT_FALSE(e.navigateSiblingPhoto(1));
+    EXPECT_FALSE(SiblingPhotos::navigateSiblingPhoto(e, 1));
     EXPECT_EQ(e.statusText.get(), "Open a photo from a folder to browse siblings");
 }
 
@@ -760,21 +761,21 @@ TEST_F(EditorTest, SiblingBrowsingWalksTheFolderInFileBrowserOrder) {
     notes.close();
 
     QStringList names;
-    for (const QUrl& u : ImageEditorViewModel::imageFiles(QUrl::fromLocalFile(dir.path()))) names << u.fileName();
+    for (const QUrl& u : SiblingPhotos::imageFiles(QUrl::fromLocalFile(dir.path()))) names << u.fileName();
     EXPECT_EQ(names, QStringList({"A.png", "b.jpg", "c9.jpg", "c10.jpg"}));
 
     ASSERT_TRUE(editor->openImage(QUrl::fromLocalFile(dir.filePath("A.png"))));
-    EXPECT_FALSE(editor->navigateSiblingPhoto(-1));
+    EXPECT_FALSE(SiblingPhotos::navigateSiblingPhoto(*editor, -1));
     EXPECT_EQ(editor->statusText.get(), "Already at first photo");
     EXPECT_EQ(editor->fileName(), "A.png");
-    EXPECT_TRUE(editor->navigateSiblingPhoto(1));
+    EXPECT_TRUE(SiblingPhotos::navigateSiblingPhoto(*editor, 1));
     EXPECT_EQ(editor->fileName(), "b.jpg");
-    EXPECT_FALSE(editor->navigateSiblingPhoto(3)) << "no clamping to the last file";
+    EXPECT_FALSE(SiblingPhotos::navigateSiblingPhoto(*editor, 3)) << "no clamping to the last file";
     EXPECT_EQ(editor->statusText.get(), "Already at last photo");
 
     // The current file moved away: next opens the first file, previous the last.
     QFile::remove(dir.filePath("b.jpg"));
-    EXPECT_TRUE(editor->navigateSiblingPhoto(-1));
+    EXPECT_TRUE(SiblingPhotos::navigateSiblingPhoto(*editor, -1));
     EXPECT_EQ(editor->fileName(), "c10.jpg");
 }
 

@@ -1,6 +1,7 @@
 // Panels at work in the editor's workspace: a panel's control changes what a
 // stroke on the photo does, and Quick Mask paints its ruby overlay.
 #include "ToolPanelRig.h"
+#include "app/editor/brush/BrushOperations.h"
 
 #include "app/core/widgets/DarkAppearance.h"
 #include "app/core/widgets/SymbolButton.h"
@@ -54,9 +55,9 @@ struct Workspace {
         ToolPanelRig::settle();
     }
     void stroke(QPointF at) {
-        rig.editor.beginBrushStroke();
-        for (int i = -3; i <= 3; ++i) rig.editor.applyBrush(at + QPointF(i * 6, 0));
-        rig.editor.endBrushStroke();
+        rig.BrushOps::beginBrushStroke(editor);
+        for (int i = -3; i <= 3; ++i) rig.BrushOps::applyBrush(editor, at + QPointF(i * 6, 0));
+        rig.BrushOps::endBrushStroke(editor);
         ToolPanelRig::settle();
     }
     // max − min of the working pixel's colour at `at` (y up from the corner).

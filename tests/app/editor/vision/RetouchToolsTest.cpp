@@ -1,5 +1,6 @@
 // The eyedropper, perspective crop, quick selection, content-aware move and the soft brushes.
 #include "VisionTestSupport.h"
+#include "app/editor/brush/BrushOperations.h"
 #include "app/editor/vision/VisionOperations.h"
 #include "app/editor/selection/SelectionOperations.h"
 #include "app/editor/brush/BrushPart.h"
@@ -12,7 +13,7 @@ class RetouchTest : public VisionEditorTest {};
 }  // namespace
 
 TEST_F(RetouchTest, EyedropperSamplesOnePixel) {
-    editor->samplePaintColor(QPointF(1, 1));
+    VisionOps::samplePaintColor(*editor, QPointF(1, 1));
     EXPECT_EQ(editor->statusText(), QStringLiteral("Eyedropper \u2014 open a photo first"));
     // A red pixel at column 50, a green one at 51, on a 101-pixel-wide photo.
     openPhoto(101, 20, [](QPainter& p) {
@@ -31,7 +32,7 @@ TEST_F(RetouchTest, EyedropperSamplesOnePixel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        editor->samplePaintColor(c.at);
+        VisionOps::samplePaintColor(*editor, c.at);
         EXPECT_EQ(editor->brush().paintColor(), c.colour);
         EXPECT_EQ(editor->statusText(), QString::fromUtf8(c.status));
     }
@@ -39,7 +40,7 @@ TEST_F(RetouchTest, EyedropperSamplesOnePixel) {
 
 TEST_F(RetouchTest, PerspectiveCropTrimsThenCorrects) {
     openPhoto(1000, 1000);
-    editor->applyPerspectiveCropLite();
+    VisionOps::applyPerspectiveCropLite(*editor);
     EXPECT_EQ(editor->statusText(), QStringLiteral("Perspective Crop applied"));
     EXPECT_EQ(undoSteps(), 2u) << "the crop and the correction";
     const imaging::Rect e = extent();
@@ -49,13 +50,13 @@ TEST_F(RetouchTest, PerspectiveCropTrimsThenCorrects) {
     // Without a photo nothing happens.
     editor->clearDocument();
     editor->statusText = QString();
-    editor->applyPerspectiveCropLite();
+    VisionOps::applyPerspectiveCropLite(*editor);
     EXPECT_TRUE(editor->statusText().isEmpty());
 }
 
 TEST_F(RetouchTest, ContentAwareMoveUsesTheMasksGreyLevel) {
     openPhoto(200, 100, [](QPainter& p) { p.fillRect(QRect(20, 20, 20, 20), Qt::red); });
-    editor->contentAwareMoveSelection(0.1, 0);
+    VisionOps::contentAwareMoveSelection(*editor, 0.1, 0);
     EXPECT_EQ(editor->statusText(), QStringLiteral("Content-Aware Move \u2014 make a selection first"));
     // An opaque mask (black with a white square), as the lasso and quick mask make.
     QImage m(200, 100, QImage::Format_Grayscale8);
@@ -64,7 +65,7 @@ TEST_F(RetouchTest, ContentAwareMoveUsesTheMasksGreyLevel) {
     editor->selection().selectionMaskCIImage = VisionBitmaps::maskFromGrey(m);
     SelectionOps::syncSelectionBoundsFromMask(*editor);
     ASSERT_TRUE(SelectionOps::hasPixelSelection(*editor));
-    editor->contentAwareMoveSelection(0.1, 0.2);  // 20 right, 20 down on screen
+    VisionOps::contentAwareMoveSelection(*editor, 0.1, 0.2);  // 20 right, 20 down on screen
     EXPECT_EQ(editor->statusText(), QStringLiteral("Content-Aware Move applied"));
     const auto moved = pixelTopLeft(50, 50), hole = pixelTopLeft(25, 25), untouched = pixelTopLeft(150, 80);
     EXPECT_EQ(moved[0], 255);
@@ -73,7 +74,7 @@ TEST_F(RetouchTest, ContentAwareMoveUsesTheMasksGreyLevel) {
     EXPECT_NEAR(hole[2], 148, 3);
     EXPECT_EQ(untouched[0], 255) << "only the selected square moved";
     EXPECT_EQ(untouched[1], 255);
-    editor->contentAwareMoveSelection(0.1, 0);
+    VisionOps::contentAwareMoveSelection(*editor, 0.1, 0);
     EXPECT_EQ(editor->statusText(), QStringLiteral("Content-Aware Move \u2014 make a selection first"))
         << "a move leaves no rectangle";
 }
@@ -92,13 +93,13 @@ TEST_F(RetouchTest, SoftBrushesAndTheirUndoSteps) {
 
     editor->brush().brushRadius = 20;
     const std::size_t before = undoSteps();
-    editor->beginBrushStroke();
+    BrushOps::beginBrushStroke(*editor);
     VisionOps::removeToolBrush(*editor, QPointF(100, 100));
     EXPECT_EQ(editor->statusText(), QStringLiteral("Remove tool"));
     editor->brush().activeStudioEffect = StudioTool::healingBrush;
     EXPECT_TRUE(VisionOps::applyRetouchToolDab(*editor, QPointF(100, 60))) << "healing dabs are the remove tool's";
     EXPECT_EQ(undoSteps(), before + 1) << "a stroke takes one step, with its first dab";
-    editor->endBrushStroke();
+    BrushOps::endBrushStroke(*editor);
     const auto softened = pixelTopLeft(100, 100);
     EXPECT_GT(softened[0], 20);
     EXPECT_LT(softened[0], 235) << "the edge between black and white is blurred";
@@ -108,18 +109,18 @@ TEST_F(RetouchTest, ArtHistoryPaintsTheStateBeforeThePrecedingEdit) {
     openPhoto(100, 100, [](QPainter& p) { p.fillRect(QRect(0, 0, 100, 100), Qt::black); });
     // An edit (white), then a stroke: the brush paints the black from before the edit.
     editor->replaceWorkingImage(imaging::Image::constantColor(imaging::Color::white()).cropped(extent()), true);
-    editor->beginBrushStroke();
+    BrushOps::beginBrushStroke(*editor);
     editor->brush().brushRadius = 10;
     VisionOps::artHistoryBrush(*editor, QPointF(50, 50));
     EXPECT_EQ(editor->statusText(), QStringLiteral("Art History Brush"));
     VisionOps::artHistoryBrush(*editor, QPointF(52, 50));  // the stroke's own step is skipped
-    editor->endBrushStroke();
+    BrushOps::endBrushStroke(*editor);
     EXPECT_LT(pixelTopLeft(50, 50)[1], 80);
     EXPECT_EQ(pixelTopLeft(5, 5)[1], 255);
     // Without any history the pristine photo is the source.
     openPhoto(50, 50);
-    ASSERT_TRUE(editor->historyBrushSourceImage().has_value());
-    EXPECT_TRUE(editor->historyBrushSourceImage()->isSameRecipe(editor->document.get()->pristineCIImage));
+    ASSERT_TRUE(BrushOps::historyBrushSourceImage(*editor).has_value());
+    EXPECT_TRUE(BrushOps::historyBrushSourceImage(*editor)->isSameRecipe(editor->document.get()->pristineCIImage));
 }
 
 TEST_F(RetouchTest, QuickSelectionGrowsTheMask) {

@@ -1,5 +1,6 @@
 // Selecting the main subject and the magic eraser.
 #include "VisionTestSupport.h"
+#include "app/editor/brush/BrushOperations.h"
 #include "app/editor/vision/VisionOperations.h"
 #include "app/editor/brush/BrushPart.h"
 #include "app/editor/selection/SelectionPart.h"
@@ -19,7 +20,7 @@ std::function<std::optional<QImage>(const QImage&)> leftHalf() {
 }  // namespace
 
 TEST_F(SubjectSelectionTest, CascadeOfMasksThenTheEllipse) {
-    editor->selectSubjectObject();
+    VisionOps::selectSubjectObject(*editor);
     EXPECT_EQ(editor->statusText(), QStringLiteral("Object Selection \u2014 open a photo"));
     openPhoto(400, 200);
     struct Case {
@@ -37,7 +38,7 @@ TEST_F(SubjectSelectionTest, CascadeOfMasksThenTheEllipse) {
         if (c.instance) s.instance = leftHalf();
         if (c.person) s.person = leftHalf();
         editor->vision().cutOut = CutOutManager(s);
-        editor->selectSubjectObject();
+        VisionOps::selectSubjectObject(*editor);
         EXPECT_EQ(editor->statusText(), QString::fromUtf8(c.status));
         EXPECT_FALSE(editor->vision().isSelectingSubject());
         const SelectionPart& sel = editor->selection();
@@ -60,12 +61,12 @@ TEST_F(SubjectSelectionTest, FeatherAboveHalfBlursTheMask) {
     s.instance = leftHalf();
     editor->vision().cutOut = CutOutManager(s);
     editor->selection().selectionFeather = 0.5;
-    editor->selectSubjectObject();
+    VisionOps::selectSubjectObject(*editor);
     imaging::RenderContext data({.colorManaged = false});
     const auto edge = [&] { return data.readPixel8(*editor->selection().selectionMaskCIImage(), imaging::Point{199.5, 100.5}); };
     const auto sharp = edge();
     editor->selection().selectionFeather = 6;
-    editor->selectSubjectObject();
+    VisionOps::selectSubjectObject(*editor);
     const auto soft = edge();
     EXPECT_NE(sharp[0], soft[0]);
 }
@@ -87,9 +88,9 @@ TEST_F(SubjectSelectionTest, MagicEraserTurnsSimilarPixelsWhite) {
     EXPECT_EQ(pixelTopLeft(160, 80)[0], 255) << "every similar pixel, connected or not";
     // A stroke takes one step, however many dabs it has.
     const std::size_t before = undoSteps();
-    editor->beginBrushStroke();
+    BrushOps::beginBrushStroke(*editor);
     VisionOps::magicErase(*editor, QPointF(10, 10));
     VisionOps::magicErase(*editor, QPointF(160, 80));
-    editor->endBrushStroke();
+    BrushOps::endBrushStroke(*editor);
     EXPECT_EQ(undoSteps(), before + 1);
 }
