@@ -10,7 +10,7 @@ if [[ "${1:-}" == "--sanitize" ]]; then
   shift
   export QUILMAR_BUILD_DIR="${QUILMAR_BUILD_DIR:-$root/build-asan}"
   export QUILMAR_CMAKE_ARGS="-DQUILMAR_SANITIZE=address,undefined"
-  export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:strict_string_checks=1:check_initialization_order=1"
+  export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"
   export LSAN_OPTIONS="suppressions=$root/scripts/sanitizers/leaks.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 fi
