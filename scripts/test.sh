@@ -1,7 +1,19 @@
 #!/usr/bin/env bash
 # Install what is missing, build, and run every test headless.
+# Usage: scripts/test.sh [--sanitize] [ctest arguments…]
+#   --sanitize: the tests (and the program the launch tests start) built with
+#   AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/; leaks
+#   are reported too, and any report fails its test.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+if [[ "${1:-}" == "--sanitize" ]]; then
+  shift
+  export QUILMAR_BUILD_DIR="${QUILMAR_BUILD_DIR:-$root/build-asan}"
+  export QUILMAR_CMAKE_ARGS="-DQUILMAR_SANITIZE=address,undefined"
+  export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"
+  export LSAN_OPTIONS="suppressions=$root/scripts/sanitizers/leaks.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+fi
 "$root/scripts/build.sh"
 build="${QUILMAR_BUILD_DIR:-$root/build}"
 export QT_QPA_PLATFORM=offscreen

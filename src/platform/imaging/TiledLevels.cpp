@@ -181,7 +181,10 @@ public:
         std::vector<Tap> cols(std::size_t(r.w)), rows(std::size_t(r.h));
         for (int i = 0; i < r.w; ++i) cols[std::size_t(i)] = tap(r.x + i - out_.x, fx_, plane.bounds.w);
         for (int j = 0; j < r.h; ++j) rows[std::size_t(j)] = tap(r.y + j - out_.y, fy_, plane.bounds.h);
-        const IRect need{cols.front().i0, rows.front().i0, cols.back().i1 - cols.front().i0 + 1,
+        // Taps count from the level's corner; level 0 keeps the photo's own
+        // origin, so rows and columns are read in the plane's coordinates.
+        const int ox = plane.bounds.x, oy = plane.bounds.y;
+        const IRect need{ox + cols.front().i0, oy + rows.front().i0, cols.back().i1 - cols.front().i0 + 1,
                          rows.back().i1 - rows.front().i0 + 1};
         Tile src(need);
         for (int y = need.y; y < need.maxY(); ++y) {
@@ -190,13 +193,13 @@ public:
         }
         for (int j = 0; j < r.h; ++j) {
             const Tap& ty = rows[std::size_t(j)];
-            const float* r0 = src.row(ty.i0);
-            const float* r1 = src.row(ty.i1);
+            const float* r0 = src.row(oy + ty.i0);
+            const float* r1 = src.row(oy + ty.i1);
             const V w0 = V::splat(1.0f - ty.t), w1 = V::splat(ty.t);
             float* d = out + std::ptrdiff_t(j) * stride;
             for (int i = 0; i < r.w; ++i, d += 4) {
                 const Tap& tx = cols[std::size_t(i)];
-                const std::size_t a = std::size_t(tx.i0 - need.x) * 4, b = std::size_t(tx.i1 - need.x) * 4;
+                const std::size_t a = std::size_t(ox + tx.i0 - need.x) * 4, b = std::size_t(ox + tx.i1 - need.x) * 4;
                 const V u0 = V::splat(1.0f - tx.t), u1 = V::splat(tx.t);
                 const V top = V::load(r0 + a) * u0 + V::load(r0 + b) * u1;
                 const V bottom = V::load(r1 + a) * u0 + V::load(r1 + b) * u1;

@@ -381,3 +381,33 @@ TEST(ScreenRender, EightBitRendersOfTilesAreTheEncodedValues) {
         }
     }
 }
+
+// A photo whose pixels do not start at the origin (a perspective correction
+// or a straighten leaves one so), shown between half and full size: drawn
+// from the full-size tiles in their own coordinates, the same pixels as the
+// full image scaled, never read from past the tiles.
+TEST(ScreenRender, ScalesOfAPhotoOffTheOriginReadItsOwnTiles) {
+    const PixelBuffer photo = bitmap8(600, 400, [](int x, int y) {
+        return std::array<std::uint8_t, 4>{std::uint8_t(x), std::uint8_t(y), std::uint8_t(x ^ y), 255};
+    });
+    struct Case {
+        double x, y, scale;
+    };
+    for (const Case c : {Case{300, 200, 0.75}, Case{-170, 230, 0.6}, Case{45, -333, 0.9}}) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << " at " << c.scale);
+        const Image placed = Image::fromPixels(photo).transformed(AffineTransform::translation(c.x, c.y));
+        for (const TiledImage& tiles : {TiledImage::materialize(placed), TiledImage::materialize(colorControls(placed, 1.1, 0, 1))}) {
+            ASSERT_EQ(tiles.extent(), Rect(c.x, c.y, 600, 400));
+            const Image viaLevels = tiles.imageAtScale(c.scale);
+            const Image viaImage = tiles.image().scaledToWholePixels(c.scale);
+            ASSERT_EQ(viaLevels.extent(), viaImage.extent());
+            const PixelBuffer a = ctx().render(viaLevels, viaImage.extent());
+            const PixelBuffer b = ctx().render(viaImage, viaImage.extent());
+            ASSERT_EQ(a.data.size(), b.data.size());
+            int worst = 0;
+            for (std::size_t i = 0; i < a.data.size(); ++i)
+                worst = std::max(worst, std::abs(int(a.data[i]) - int(b.data[i])));
+            EXPECT_LE(worst, 1);
+        }
+    }
+}

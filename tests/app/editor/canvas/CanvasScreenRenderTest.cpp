@@ -16,6 +16,7 @@
 #include "app/editor/session/ScreenRender.h"
 #include "platform/codecs/ImageDecoder.h"
 #include "platform/codecs/ImageEncoder.h"
+#include "platform/imaging/Filters.h"
 #include "platform/imaging/RenderContext.h"
 #include "platform/imaging/TiledImage.h"
 #include "platform/tasks/Clock.h"
@@ -447,4 +448,43 @@ TEST(CanvasInMainWindowZoom, FitLabelOfALargePhotoInTheDefaultWindow) {
         QStringLiteral("%1%").arg(std::lround(canvas->geometry().displayRect().width() / 6000.0 * 100.0));
     EXPECT_EQ(content->findChild<CanvasChromeBar*>()->percentLabel()->text(), expected);
     EXPECT_NE(expected, QStringLiteral("100%"));
+}
+
+// The window is resized while a photo materialises into tiles: the frame it
+// asks for, of the photo shown (placed off the origin, as a perspective
+// correction leaves one) at a scale drawn from the full-size tiles, reads
+// only that photo's own tiles, whichever job finishes first.
+TEST(CanvasScreenFrames, AFrameAskedForWhileAPhotoMaterialisesReadsOnlyTheShownTiles) {
+    const imaging::Image shown = imaging::Image::fromPixels(testsupport::makeSyntheticPhoto(600, 400))
+                                     .transformed(imaging::AffineTransform::translation(-170, 230));
+    const imaging::Image opening = imaging::Image::fromPixels(testsupport::makeSyntheticPhoto(900, 700));
+    for (const bool frameFirst : {true, false}) {
+        SCOPED_TRACE(frameFirst);
+        ManualClock clock;
+        ManualWorkExecutor work;
+        ImageProcessingManager processor;
+        CanvasScreenFrames frames;
+        frames.setServices(&work, &clock, processor);
+        const imaging::TiledImage tiles =
+            imaging::TiledImage::materialize(imaging::colorControls(shown, 1.1), *processor.context());
+        auto opened = std::make_shared<imaging::TiledImage>();
+        work.run(&frames, [opening, opened, processor]() -> WorkExecutor::Delivery {
+            auto made = std::make_shared<imaging::TiledImage>(
+                imaging::TiledImage::materialize(opening, *processor.context()));
+            return [opened, made] { *opened = *made; };
+        });
+        const double scale = 0.75;
+        const QSize grid = CanvasScreenView::gridFor(QSize(600, 400), scale);
+        frames.request({QUuid::createUuid(), tiles, ColorAdjustments::defaultValue(), std::nullopt, std::nullopt,
+                        CanvasScreenView{scale, grid, QRect(QPoint(0, 0), grid)}});
+        ASSERT_EQ(work.pendingCount(), 2);
+        work.finish(frameFirst ? 1 : 0);
+        work.finishAll();
+        EXPECT_FALSE(opened->isEmpty());
+        ASSERT_TRUE(frames.frame().has_value());
+        QImage expected;
+        const imaging::Image scaled = tiles.image().scaledToWholePixels(scale);
+        ASSERT_TRUE(processor.context()->renderToARGB32(scaled, scaled.extent(), expected));
+        EXPECT_LE(maxDifference(frames.frame()->pixels, expected), 1);
+    }
 }

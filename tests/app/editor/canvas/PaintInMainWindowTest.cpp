@@ -158,6 +158,10 @@ TEST_F(MainWindowPaint, ASymmetricStrokeAndTheMaskOverlay) {
 
 // Between preview renders the canvas shows the painted areas itself.
 TEST_F(MainWindowPaint, TheCanvasShowsDabsBeforeThePreviewIsRenderedAgain) {
+    // The preview's debounce runs on the test's clock, which stands still
+    // through the stroke: on a slow machine a few event-loop turns outlast
+    // the debounce of the real one.
+    editor().setClock(clock);
     app().editorScreen().selectTool(StudioTool::paint);
     settle();
     ImageCanvasView* canvas = brushCanvas();

@@ -19,8 +19,11 @@
 
 namespace {
 
+// Counts `changed` while it lives: the connection ends with the counter,
+// which lives on the stack of a test the observed object outlives.
 struct Counter {
-    explicit Counter(ObservableObject* o) { QObject::connect(o, &ObservableObject::changed, [this] { ++n; }); }
+    explicit Counter(ObservableObject* o) { QObject::connect(o, &ObservableObject::changed, &context, [this] { ++n; }); }
+    QObject context;
     int n = 0;
 };
 
