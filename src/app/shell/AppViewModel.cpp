@@ -3,6 +3,9 @@
 #include "app/core/registry/AppRegistries.h"
 #include "app/editor/EditorFeatures.h"
 #include "app/editor/session/EditorScreen.h"
+#include "app/generation/GenerationModule.h"
+#include "app/grabber/GrabberModule.h"
+#include "app/grabber/ops/GrabPhotosModel.h"
 #include "app/library/LibraryModule.h"
 #include "app/shell/commands/ShellCommands.h"
 
@@ -31,6 +34,8 @@ AppViewModel::AppViewModel(Options options)
       design(std::make_unique<DesignViewModel>()),
       studio3D(std::make_unique<Studio3DViewModel>()),
       grok(GrokImagineAPI::shared()),
+      // A finished grab's summary also shows in the editor's status line.
+      grabPhotos(std::make_unique<GrabPhotosModel>([this](const QString& text) { editor->statusText = text; })),
       clock_(options.clock ? *options.clock : Clock::system()),
       projectWriter_(std::move(options.projectWriter)),
       openPanel_(std::move(options.openPanel)),
@@ -60,6 +65,8 @@ QString AppViewModel::statusText() const {
 void AppViewModel::registerModules() {
     registerEditorFeatures(*registries_, *editorScreen_);
     registerLibraryModule(*registries_, *this);
+    registerGrabberModule(*registries_, *grabPhotos);
+    registerGenerationModule(*registries_, grok, *editor, *this, showGrokImagine, *this);
     ShellCommands::registerAll(*registries_, *this);
 }
 

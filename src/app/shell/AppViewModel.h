@@ -17,6 +17,7 @@ class Clock;
 class DesignViewModel;
 class EditorScreen;
 class AppRegistries;
+class GrabPhotosModel;
 class GrokImagineAPI;
 class ImageEditorViewModel;
 class MainTask;
@@ -65,6 +66,7 @@ public:
     const std::unique_ptr<DesignViewModel> design;
     const std::unique_ptr<Studio3DViewModel> studio3D;
     GrokImagineAPI& grok;
+    const std::unique_ptr<GrabPhotosModel> grabPhotos;
 
 
     // The editor's status line (observe the editor to follow it).
