@@ -1,6 +1,7 @@
 #include "app/editor/canvas/CanvasRegistrations.h"
 #include "app/editor/output/PhotoPrinter.h"
 #include "platform/system/FileReveal.h"
+#include "platform/system/SecretStore.h"
 #include "platform/tasks/WorkExecutor.h"
 
 #include <QApplication>
@@ -28,6 +29,9 @@ int main(int argc, char** argv) {
     // Background work finishes inside the call that starts it, so tests stay
     // deterministic; tests that need the order of finishing use ManualWorkExecutor.
     InlineWorkExecutor inlineWork;
+    // No test reaches the desktop keyring.
+    MemorySecretStore secrets;
+    SecretStore::setStandard(&secrets);
     WorkExecutor::setStandard(&inlineWork);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -3,6 +3,9 @@
 #include "app/core/registry/AppRegistries.h"
 #include "app/editor/EditorFeatures.h"
 #include "app/editor/session/EditorScreen.h"
+#include "app/generation/GenerationModule.h"
+#include "app/grabber/GrabberModule.h"
+#include "app/grabber/ops/GrabPhotosModel.h"
 #include "app/library/LibraryModule.h"
 #include "app/studio3d/Studio3DModule.h"
 #include "app/viewer/ViewerModule.h"
@@ -41,6 +44,8 @@ AppViewModel::AppViewModel(Options options)
       design(std::make_unique<DesignViewModel>()),
       studio3D(std::make_unique<Studio3DViewModel>()),
       grok(GrokImagineAPI::shared()),
+      // A finished grab's summary also shows in the editor's status line.
+      grabPhotos(std::make_unique<GrabPhotosModel>([this](const QString& text) { editor->statusText = text; })),
       clock_(options.clock ? *options.clock : Clock::system()),
       projectWriter_(std::move(options.projectWriter)),
       openPanel_(std::move(options.openPanel)),
@@ -82,6 +87,8 @@ void AppViewModel::registerModules() {
     registerCombineModule(*registries_, *combine_);
     registerCutOutModule(*registries_, *cutOut_, *editorScreen_);
     registerToolsHomeModule(*registries_, *editorScreen_);
+    registerGrabberModule(*registries_, *grabPhotos);
+    registerGenerationModule(*registries_, grok, *editor, *this, showGrokImagine, *this);
     ShellCommands::registerAll(*registries_, *this);
 }
 

@@ -22,6 +22,7 @@ class BatchModel;
 class CollageModel;
 class CombineModel;
 class CutOutModel;
+class GrabPhotosModel;
 class GrokImagineAPI;
 class ImageEditorViewModel;
 class MainTask;
@@ -70,6 +71,7 @@ public:
     const std::unique_ptr<DesignViewModel> design;
     const std::unique_ptr<Studio3DViewModel> studio3D;
     GrokImagineAPI& grok;
+    const std::unique_ptr<GrabPhotosModel> grabPhotos;
 
 
     // The editor's status line (observe the editor to follow it).

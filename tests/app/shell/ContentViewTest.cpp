@@ -14,6 +14,7 @@
 #include "app/library/view/LibraryHubView.h"
 #include "app/studio3d/view/Studio3DModuleView.h"
 #include "app/viewer/view/ViewerModuleView.h"
+#include "app/grabber/view/GrabPhotosModuleView.h"
 #include "app/editor/panels/EditorSheets.h"
 #include "app/core/registry/AppRegistries.h"
 #include "app/batch/view/BatchModuleView.h"
@@ -121,6 +122,9 @@ TEST(ContentView, EveryModuleButtonShowsItsModuleAndOnlyToolsOpensThePalette) {
             ASSERT_TRUE(hub);
             EXPECT_EQ(hub->tab(), 0);
             EXPECT_EQ(hub->segments()->segments(), QStringList{"Stickers"});
+            EXPECT_FALSE(w.app.editorScreen().showToolsPalette());
+        } else if (m == AppModule::grabPhotos) {
+            EXPECT_TRUE(qobject_cast<GrabPhotosModuleView*>(v));
             EXPECT_FALSE(w.app.editorScreen().showToolsPalette());
         } else if (m == AppModule::viewer) {
             EXPECT_TRUE(qobject_cast<ViewerModuleView*>(v));

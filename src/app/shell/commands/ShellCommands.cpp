@@ -8,7 +8,6 @@
 #include "app/shell/AppViewModel.h"
 #include "app/shell/PrivacyPolicyView.h"
 #include "app/shell/commands/WebPageLink.h"
-#include "app/core/widgets/PlainSheet.h"
 
 namespace ShellCommands {
 
@@ -76,9 +75,6 @@ void registerAll(AppRegistries& registries, AppViewModel& app) {
     m.addToMenuBar(QStringLiteral("Help"), 110, {C::webPage, nullptr, true});
 
     ModuleRegistry& modules = registries.modules;
-    modules.addSheet({QStringLiteral("grokImagine"), [&app] { return app.showGrokImagine.get(); },
-                      [&app](bool v) { app.showGrokImagine = v; },
-                      [](QWidget* w) { return PlainSheet::makePlaceholder(QStringLiteral("Grok Imagine"), 360, w); }});
     modules.addSheet({QStringLiteral("privacyPolicy"), [&app] { return app.showPrivacyPolicy.get(); },
                       [&app](bool v) { app.showPrivacyPolicy = v; },
                       [](QWidget* w) { return PrivacyPolicyView::makeSheet(w); }});

@@ -1,0 +1,13 @@
+#include "app/grabber/GrabberModule.h"
+
+#include "app/core/registry/AppRegistries.h"
+#include "app/grabber/view/GrabPhotosModuleView.h"
+
+#include <QUrl>
+
+void registerGrabberModule(AppRegistries& registries, GrabPhotosModel& model) {
+    ModuleRegistry& modules = registries.modules;
+    modules.registerView(AppModule::grabPhotos, [&model, &modules](QWidget* parent) {
+        return new GrabPhotosModuleView(model, modules.fileIntake().folderPanel, parent);
+    });
+}

@@ -1,0 +1,23 @@
+#include "app/grabber/model/GrabRecords.h"
+
+namespace {
+constexpr EnumCase<GrabOutputFormat> kGrabOutputFormat[] = {
+    {GrabOutputFormat::jpeg, "jpeg", "JPEG", nullptr},
+    {GrabOutputFormat::png, "png", "PNG", nullptr},
+    {GrabOutputFormat::webp, "webp", "WEBP", nullptr},
+    {GrabOutputFormat::tiff, "tiff", "TIFF", nullptr},
+};
+static_assert(enumTableInOrder(kGrabOutputFormat));
+}  // namespace
+
+std::span<const EnumCase<GrabOutputFormat>> EnumTraits<GrabOutputFormat>::cases() { return kGrabOutputFormat; }
+
+QString fileExtension(GrabOutputFormat format) {
+    switch (format) {
+    case GrabOutputFormat::jpeg: return QStringLiteral("jpg");
+    case GrabOutputFormat::png: return QStringLiteral("png");
+    case GrabOutputFormat::webp: return QStringLiteral("webp");
+    case GrabOutputFormat::tiff: return QStringLiteral("tiff");
+    }
+    return QStringLiteral("jpg");
+}

@@ -1,0 +1,58 @@
+#pragma once
+#include "app/grabber/model/GrabRecords.h"
+
+#include <QDate>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+// Finds a page's images and downloads and converts the chosen ones. Every
+// operation blocks on the network or the disk: run it on a worker. A run
+// reports through `emit`, called on the worker in order; a failure of the
+// whole run is thrown (WebGalleryGrabError, net::HttpError, std::runtime_error).
+class WebGalleryGrabber {
+public:
+    using Emit = std::function<void(const WebGalleryGrabEvent&)>;
+    using IsCancelled = std::function<bool()>;
+
+    static QString userAgent();
+    static constexpr qint64 maxPageBytes = 16ll << 20;
+    static constexpr qint64 maxImageBytes = 100ll << 20;
+
+    explicit WebGalleryGrabber(IsCancelled isCancelled = {});
+
+    std::vector<WebGalleryCandidate> discover(const QUrl& pageURL, const WebGalleryGrabOptions& options = {});
+
+    // The grab run: discovery again, then each chosen candidate in turn.
+    // Without a list every discovered candidate is taken; without a
+    // destination the dated default folder.
+    void grab(const QUrl& pageURL, const std::optional<std::vector<WebGalleryCandidate>>& candidates,
+              const std::optional<QUrl>& destination, const WebGalleryGrabOptions& options, const Emit& send);
+    std::vector<QUrl> grabAll(const QUrl& pageURL, const std::optional<QUrl>& destination,
+                              const WebGalleryGrabOptions& options = {});
+
+    // After a discovery: the page was on a loopback or private address the
+    // user gave, so its images may be fetched from such addresses too.
+    bool pageIsPrivate() const { return pageIsPrivate_; }
+
+    static QUrl defaultOutputFolder(const QUrl& pageURL, const QDate& date = QDate::currentDate());
+    // The file name of a written image, before any "-2" for a name this run already used.
+    static QString fileName(const QUrl& candidateURL, GrabOutputFormat format);
+
+private:
+    std::optional<QUrl> downloadAndConvert(const WebGalleryCandidate& candidate, const QString& folder,
+                                           const WebGalleryGrabOptions& options, QSet<QString>& namesOfRun);
+    std::optional<qint64> headContentLength(const QUrl& url);
+    QByteArray fetchImage(const QUrl& url);
+    bool cancelled() const { return isCancelled_ && isCancelled_(); }
+
+    IsCancelled isCancelled_;
+    // Set by a page on a loopback or private address that the user gave:
+    // its images may come from such addresses too.
+    bool pageIsPrivate_ = false;
+    QUrl pageURL_;
+};

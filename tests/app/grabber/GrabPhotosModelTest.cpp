@@ -1,0 +1,132 @@
+#include "app/grabber/ops/GrabPhotosModel.h"
+#include "platform/codecs/ImageEncoder.h"
+#include "support/LoopbackHttpServer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray jpeg(int w, int h) {
+    PixelBuffer p = PixelBuffer::allocate(w, h, PixelBuffer::Format::RGBA8);
+    for (size_t i = 0; i < p.data.size(); ++i) p.data[i] = std::uint8_t((i * 2654435761u) >> 24);
+    const auto bytes = codecs::encodeImage(p, codecs::ImageFormat::JPEG);
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
+// Lets the run's queued events arrive.
+void settle(GrabPhotosModel& model) {
+    for (int i = 0; i < 100000 && model.isBusy(); ++i) QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+TEST(GrabPhotosModel, DiscoverAndGrabTwoImagesGiveTheirTextsInOrder) {
+    LoopbackHttpServer server;
+    server.route("/g", 200, R"(<img src="/one.jpg" width="640" height="480"><img src="/two.jpg">)");
+    server.route("/one.jpg", 200, jpeg(64, 48));
+    server.route("/two.jpg", 200, jpeg(64, 48));
+    QTemporaryDir out;
+    QString editorStatus;
+    GrabPhotosModel model([&editorStatus](const QString& t) { editorStatus = t; });
+    model.useChosenFolder(QUrl::fromLocalFile(out.path()));
+    model.pageURLText = "  " + server.url("/g") + "\n";
+    model.discover();
+    settle(model);
+    EXPECT_EQ(model.status(), QStringLiteral("Found 2 image(s)"));
+    EXPECT_EQ(model.selectionText(), QStringLiteral("Selected 2 of 2"));
+    EXPECT_EQ(model.countText(), QStringLiteral("2/2"));
+    EXPECT_DOUBLE_EQ(model.progress(), 0.2);
+    EXPECT_EQ(model.thumbnails->size(), 2);
+    EXPECT_EQ(model.thumbnails->begin()->size(), QSize(72, 72));
+    EXPECT_FALSE(model.canSelectAll());
+    model.selectNone();
+    EXPECT_FALSE(model.canGrab());
+    EXPECT_FALSE(model.canSelectNone());
+    model.selectAll();
+
+    const qsizetype before = model.logLines->size();
+    model.grab();
+    settle(model);
+    const QStringList added = model.logLines->mid(before);
+    EXPECT_EQ(added, (QStringList{"Fetching page\u2026", "Saving to " + out.path(), "Downloading one.jpg\u2026",
+                                  "Saved one.jpg", "Downloading two.jpg\u2026", "Saved two.jpg",
+                                  "Done \u2014 saved 2, skipped 0"}));
+    EXPECT_DOUBLE_EQ(model.progress(), 1.0);
+    EXPECT_EQ(editorStatus, QStringLiteral("Done \u2014 saved 2, skipped 0"));
+    EXPECT_FALSE(model.isBusy());
+}
+
+TEST(GrabPhotosModel, FailuresSkipsAndTheSummary) {
+    LoopbackHttpServer server;
+    QByteArray page;
+    for (int i = 0; i < 7; ++i) page += "<img src=\"/p" + QByteArray::number(i) + ".jpg\">";
+    server.route("/g", 200, page);
+    for (int i = 0; i < 5; ++i) server.route("/p" + QByteArray::number(i) + ".jpg", 200, jpeg(40, 40));
+    server.route("/p5.jpg", 404, "");  // no length announced by HEAD, so the download is tried
+    server.route("/p6.jpg", 404, "");
+    server.route("/bad", 404, "");
+    QTemporaryDir out;
+    GrabPhotosModel model;
+    model.useChosenFolder(QUrl::fromLocalFile(out.path()));
+
+    model.pageURLText = server.url("/bad");
+    model.discover();
+    settle(model);
+    EXPECT_EQ(model.status(), QStringLiteral("Page fetch failed."));
+    EXPECT_EQ(model.logLines->last(), QStringLiteral("Error: Page fetch failed."));
+    EXPECT_DOUBLE_EQ(model.progress(), 0.05);
+
+    model.pageURLText = server.url("/g");
+    model.discover();
+    settle(model);
+    model.grab();
+    settle(model);
+    EXPECT_EQ(model.status(), QStringLiteral("Done \u2014 saved 5, skipped 2"));
+    EXPECT_EQ(model.logLines->count(QStringLiteral("Skip: HTTP 404")), 2);
+
+    model.pageURLText = QStringLiteral("   ");
+    EXPECT_FALSE(model.canDiscover());
+    model.pageURLText = QStringLiteral("http://exa mple.com/");
+    model.discover();
+    EXPECT_EQ(model.status(), QStringLiteral("Invalid URL"));
+}
+
+TEST(GrabPhotosModel, LabelsLogLimitAndAddresses) {
+    GrabPhotosModel model;
+    for (int i = 1; i <= 401; ++i) model.appendLog(QString::number(i));
+    EXPECT_EQ(model.logLines->size(), 400);
+    EXPECT_EQ(model.logLines->first(), QStringLiteral("2"));
+    EXPECT_EQ(model.logLines->last(), QStringLiteral("401"));
+
+    model.jpegQuality = 0.57;
+    EXPECT_EQ(model.qualityLabel(), QStringLiteral("Quality 56%"));
+    EXPECT_TRUE(model.showsQuality());
+    model.format = GrabOutputFormat::png;
+    EXPECT_FALSE(model.showsQuality());
+    EXPECT_EQ(model.maxLongEdgeLabel(), QStringLiteral("Max long edge: original"));
+    model.maxLongEdge = 100;
+    EXPECT_EQ(model.maxLongEdgeLabel(), QStringLiteral("Max long edge: 100px"));
+
+    WebGalleryCandidate c;
+    c.width = 1200;
+    c.height = 800;
+    EXPECT_EQ(GrabPhotosModel::dimLabel(c), QStringLiteral("1200\u00d7800"));
+    c.height.reset();
+    c.width = 640;
+    EXPECT_EQ(GrabPhotosModel::dimLabel(c), QStringLiteral("w=640"));
+    c.width.reset();
+    c.height = 90;
+    EXPECT_EQ(GrabPhotosModel::dimLabel(c), QStringLiteral("h=90"));
+    c.height.reset();
+    EXPECT_EQ(GrabPhotosModel::dimLabel(c), QStringLiteral("size unknown"));
+
+    EXPECT_EQ(GrabPhotosModel::defaultFolderHint(), QStringLiteral("Default: ~/Pictures/QuilmarStudio/Grabs"));
+    model.pageURLText = QStringLiteral("  /home/me/Saved/gallery.html  ");
+    EXPECT_EQ(model.resolvedPageURL(), QUrl::fromLocalFile(QStringLiteral("/home/me/Saved/gallery.html")));
+    model.pageURLText = QStringLiteral("example.com/gallery");
+    EXPECT_TRUE(model.resolvedPageURL().has_value());  // no scheme added; the grabber says what is wrong
+}
