@@ -11,10 +11,12 @@ BUILD=(
   libraw-dev libexiv2-dev liblcms2-dev
   libopencv-imgproc-dev
   libtesseract-dev libopencv-contrib-dev libopencv-objdetect-dev  # src/platform/vision
+  libpolyclipping-dev  # src/platform/geometry (outline booleans)
 )
 RUN=(
   bootstrap-icons fonts-dejavu-core fonts-urw-base35 fonts-comic-neue libqt6svg6 qt6-qpa-plugins
   tesseract-ocr-eng opencv-data  # recognition data, face cascades
+  libpolyclipping22
 )
 TEST=(
   exiv2 libimage-exiftool-perl libheif-examples webp libtiff-tools imagemagick
