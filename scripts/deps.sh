@@ -13,12 +13,14 @@ BUILD=(
   libtesseract-dev libopencv-contrib-dev libopencv-objdetect-dev  # src/platform/vision
   libqt6opengl6-dev zlib1g-dev  # src/platform/scene3d (renderer), USDZ archive CRCs
   libcurl4-openssl-dev qtkeychain-qt6-dev  # src/platform/net, the keyring
+  libpolyclipping-dev  # src/platform/geometry (outline booleans)
 )
 RUN=(
   bootstrap-icons fonts-dejavu-core fonts-urw-base35 fonts-comic-neue libqt6svg6 qt6-qpa-plugins
   tesseract-ocr-eng opencv-data  # recognition data, face cascades
   libgl1-mesa-dri  # the 3D viewport under Mesa
   libcurl4 libqt6keychain1  # HTTP, the keyring
+  libpolyclipping22
 )
 TEST=(
   exiv2 libimage-exiftool-perl libheif-examples webp libtiff-tools imagemagick

@@ -67,5 +67,5 @@ bool operator==(const VectorObject& a, const VectorObject& b) {
            a.circuitParamsJSON == b.circuitParamsJSON && a.refDes == b.refDes &&
            a.wireFromObjectID == b.wireFromObjectID && a.wireFromPortID == b.wireFromPortID &&
            a.wireToObjectID == b.wireToObjectID && a.wireToPortID == b.wireToPortID &&
-           a.clipContainerID == b.clipContainerID && a.clipShapeKind == b.clipShapeKind;
+           a.clipContainerID == b.clipContainerID && a.clipShapeKind == b.clipShapeKind && a.ringStarts == b.ringStarts;
 }

@@ -80,6 +80,10 @@ struct VectorObject {
     std::optional<QUuid> wireToPortID;
     std::optional<QUuid> clipContainerID;
     std::optional<QString> clipShapeKind;
+    // Where each closed ring after the first begins in `points` (a combined
+    // outline: islands, holes); empty for a single path. Drawn and cut as
+    // separate rings, never joined by a segment.
+    std::vector<std::int64_t> ringStarts;
 
     // An object of the kind on the frame, every other field at its default.
     VectorObject(VectorShapeKind kind, double x, double y, double width, double height);
@@ -91,6 +95,6 @@ struct VectorObject {
     // The four corner colours of the mesh fill.
     std::array<MeshCornerColor, 4> meshCorners() const;
 
-    // All 33 fields, exactly.
+    // All fields, exactly.
     friend bool operator==(const VectorObject& a, const VectorObject& b);
 };

@@ -86,6 +86,106 @@ public:
     // The object's frame into the inspector in the document's unit, its stroke in mm.
     void syncProps(const VectorObject& object);
 
+    // ===== Selection and drag sessions =====
+
+    // The topmost object whose frame grown by 4 pt holds p (rotation ignored).
+    std::optional<VectorObject> hitTest(QPointF p) const;
+    // Makes sure something is selected before a tool acts; false when nothing could be.
+    bool ensureSelection(QPointF p, double expand);
+    // Two objects for two-object tools: the two whose centres lie nearest p.
+    void ensurePairSelection(QPointF p);
+    void beginMoveSession(QPointF p);
+    void beginFreeTransformSession(QPointF p);
+
+    // ===== Exact size, labels, guides =====
+
+    void applyExactSizeFromProps();
+    void updateScaleBarLength(double lengthMM);
+    QString distanceLabel(QPointF a, QPointF b) const;
+    QString scaleBarLabel(double lengthMM) const;
+    // Without a position: through the middle of the page.
+    void addGuideline(GuidelineOrientation orientation, std::optional<double> positionMM = std::nullopt);
+    void addGuidelineFromRulerDrag(GuidelineOrientation orientation, QPointF pagePoint);
+    // Lines where a moved object's edges or centre meet another object's.
+    void refreshDynamicGuides();
+
+    // ===== Arrangement =====
+
+    void alignSelection(std::optional<bool> horizontal, std::optional<bool> vertical);
+    void alignSelectionToPageCenter() { alignSelection(true, true); }
+    void alignSelected(AlignEdge edge);
+    void distributeSelected(bool horizontal);
+    void bringSelectionToFront();
+    void sendSelectionToBack();
+    void duplicateSelection();
+    void deleteSelection();
+
+    // ===== Booleans (true outlines of the two lowest selected objects) =====
+
+    void booleanUnionSelection();
+    void booleanDifferenceSelection();
+    void booleanIntersectSelection();
+
+    // ===== Curves, nodes and reshaping =====
+
+    void convertSelectionToCurves();
+    void addGuidelineThroughSelectionCenter();
+    // Grid rounding, then a guideline within 1 mm, when snapping is on.
+    QPointF snap(QPointF p) const;
+    // Gives the object at the index an explicit outline before a point edit;
+    // false for an index outside the page.
+    bool ensurePathPoints(int index);
+    void applyKnife(QPointF c);
+    void applyEraser(QPointF c);
+    void applyVirtualSegmentDelete(QPointF c);
+    void insertPathNode(const QUuid& id, QPointF near);
+    void applySmooth();
+    void applyRoughen();
+    void applyPointWarp(QPointF p, DraxelToolboxTool mode);
+
+    // ===== Fill, outline and callout =====
+
+    void applyFillToSelection(VectorFillKind kind);
+    void applyPaintBucketAttributes(QPointF p);
+    void applyInteractiveFill(QPointF from, QPointF to);
+    void applyInteractiveTransparency(QPointF from, QPointF to);
+    void applyStrokeToSelection();
+    void commitCallout(QPointF from, QPointF to);
+    // Outline width in mm of a path drawn with a curve tool.
+    double brushStrokeMM(DraxelToolboxTool tool, const std::optional<PagePoints>& points) const;
+
+    // ===== Effects =====
+
+    void applyDropShadow();
+    void applyInnerShadow();
+    void applyContour();
+    void applyExtrude();
+    void applyOffsetClone(const QString& name, double dx, double dy, double opacity);
+    void applyBlend();
+    void scaleSelection(double factor);
+
+    // ===== Warps and text on a path =====
+
+    void applyPerspectiveSelection(double vanishingPull);
+    void applyEnvelopeSelection(double arcAmount = 0.18) { applyEnvelope(arcAmount); }
+    void applyEnvelope(double arcAmount);
+    void mirrorSelection(bool horizontal);
+    // Replaces the selected text by one glyph object per character along the selected path.
+    void fitTextToPathSelection();
+
+    // ===== Photos and mesh corners =====
+
+    // A photo object centred on the page at 35 % of its size; a pipe, device
+    // or folder is refused.
+    void placePhoto(const QUrl& url);
+    void vessaraSelection();
+    void extractVessaraSelection();
+    // The outline a clipped photo is drawn inside: its container's outline as
+    // the container is drawn, mapped onto the photo's frame and cut at that
+    // frame. Empty for a photo that is not clipped.
+    PagePoints vessaraClipOutline(const VectorObject& photo) const;
+    void nudgeMeshCorner(int index, double dr = 0.08, double dg = -0.04, double db = 0.06);
+
     // ===== Shared pure helpers =====
 
     static std::vector<CircuitPort> defaultPorts(CircuitKind kind, std::int64_t pinCount) {

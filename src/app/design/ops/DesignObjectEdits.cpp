@@ -1,0 +1,59 @@
+#include "app/design/ops/DesignObjectEdits.h"
+
+#include "app/design/model/DesignGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace DesignEdits {
+
+void translate(VectorObject& object, double dx, double dy) {
+    object.x += dx;
+    object.y += dy;
+    for (QPointF& p : object.points) p += QPointF(dx, dy);
+}
+
+void setPointsRefit(VectorObject& object, PagePoints points) {
+    const QRectF b = DesignGeometry::bounds(points);
+    object.points = std::move(points);
+    object.ringStarts.clear();
+    object.x = b.x();
+    object.y = b.y();
+    object.width = std::max(b.width(), 1.0);
+    object.height = std::max(b.height(), 1.0);
+}
+
+void reframe(VectorObject& object, const QRectF& to) {
+    const double ow = object.width, oh = object.height;
+    for (QPointF& p : object.points) {
+        const double u = ow != 0 ? (p.x() - object.x) / ow : 0;
+        const double v = oh != 0 ? (p.y() - object.y) / oh : 0;
+        p.setX(ow != 0 ? to.x() + u * to.width() : p.x() + (to.x() - object.x));
+        p.setY(oh != 0 ? to.y() + v * to.height() : p.y() + (to.y() - object.y));
+    }
+    object.x = to.x();
+    object.y = to.y();
+    object.width = to.width();
+    object.height = to.height();
+}
+
+QRectF normalizedFrame(const VectorObject& object) { return object.frame().normalized(); }
+
+QPointF frameCenter(const VectorObject& object) {
+    return QPointF(object.x + object.width / 2, object.y + object.height / 2);
+}
+
+std::vector<int> selectedIndices(const VectorDocument& document, const QSet<QUuid>& ids) {
+    std::vector<int> out;
+    if (ids.isEmpty()) return out;
+    for (int i = 0; i < int(document.objects.size()); ++i)
+        if (ids.contains(document.objects[size_t(i)].id)) out.push_back(i);
+    return out;
+}
+
+bool allFinite(const PagePoints& points) {
+    return std::all_of(points.begin(), points.end(),
+                       [](const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); });
+}
+
+}  // namespace DesignEdits

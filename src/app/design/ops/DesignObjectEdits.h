@@ -1,0 +1,31 @@
+#pragma once
+// Small edits shared by the design commands: moving an object with its
+// points, refitting its frame, and the object lookups every command needs.
+
+#include "app/design/model/VectorDocument.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QSet>
+#include <QUuid>
+
+#include <vector>
+
+namespace DesignEdits {
+
+// Shifts the frame and every point together, so path and frame stay in step.
+void translate(VectorObject& object, double dx, double dy);
+// Replaces the points and sets the frame to their bounds, each side at least 1 pt.
+void setPointsRefit(VectorObject& object, PagePoints points);
+// Maps the points from the object's current frame onto the new one, then stores
+// the new frame. An axis without extent is shifted, not scaled.
+void reframe(VectorObject& object, const QRectF& newFrame);
+// The frame with non-negative width and height.
+QRectF normalizedFrame(const VectorObject& object);
+QPointF frameCenter(const VectorObject& object);
+// Indices of the selected objects in document order.
+std::vector<int> selectedIndices(const VectorDocument& document, const QSet<QUuid>& ids);
+// Every coordinate finite.
+bool allFinite(const PagePoints& points);
+
+}  // namespace DesignEdits

@@ -1,0 +1,87 @@
+// The inspector's exact size, the scale-bar length, measurement labels and
+// ruler guidelines: where typed units meet page points.
+#include "app/design/ops/DesignObjectEdits.h"
+#include "app/design/ops/DesignViewModel.h"
+
+#include <QLineF>
+
+#include <algorithm>
+#include <cmath>
+
+void DesignViewModel::applyExactSizeFromProps() {
+    const auto target = selectedObject();
+    const int index = target ? document().indexOf(target->id) : -1;
+    if (index < 0) {
+        statusText = QStringLiteral("Select an object for exact size");
+        return;
+    }
+    const DesignPropsPart& f = *props_;
+    const double typed[] = {f.propX(), f.propY(), f.propW(), f.propH(), f.propStrokeMM()};
+    if (!std::all_of(std::begin(typed), std::end(typed), [](double v) { return std::isfinite(v); })) {
+        statusText = QStringLiteral("Exact size needs finite numbers");
+        return;
+    }
+    const DesignUnit u = document().unit;
+    const QRectF to(toPoints(u, f.propX()), toPoints(u, f.propY()), std::max(toPoints(u, f.propW()), 0.1),
+                    std::max(toPoints(u, f.propH()), 0.1));
+    // The points follow the frame, so a path and its frame never disagree.
+    page_->document.mutate([&](VectorDocument& d) {
+        VectorObject& o = d.objects[size_t(index)];
+        DesignEdits::reframe(o, to);
+        o.strokeWidthMM = f.propStrokeMM();
+    });
+    statusText = QString::asprintf("Exact size %.3f \u00D7 %.3f ", f.propW(), f.propH()) + title(u);
+    lastToolAction = QStringLiteral("exactSize");
+}
+
+void DesignViewModel::updateScaleBarLength(double lengthMM) {
+    if (!std::isfinite(lengthMM)) {
+        statusText = QStringLiteral("Scale bar length must be a finite number");
+        return;
+    }
+    props_->scaleBarLengthMM = std::max(lengthMM, 0.1);
+    const auto target = selectedObject();
+    if (!target || target->kind != VectorShapeKind::scaleBar) return;
+    const int index = document().indexOf(target->id);
+    const QPointF origin = target->points.isEmpty() ? QPointF(target->x, target->y) : target->points.front();
+    const PagePoints points = DesignGeometry::scaleBarPoints(origin, props_->scaleBarLengthMM(), 5);
+    const QRectF b = DesignGeometry::bounds(points);
+    const QString label = scaleBarLabel(props_->scaleBarLengthMM());
+    page_->document.mutate([&](VectorDocument& d) {
+        VectorObject& o = d.objects[size_t(index)];
+        o.points = points;
+        o.x = b.x();
+        o.y = b.y();
+        o.width = b.width();
+        o.height = b.height();
+        o.text = label;
+    });
+    statusText = QStringLiteral("Scale bar ") + label;
+    lastToolAction = QStringLiteral("scaleBarEdit");
+}
+
+QString DesignViewModel::scaleBarLabel(double mm) const {
+    const DesignUnit u = document().unit;
+    if (u == DesignUnit::millimeters) return QString::asprintf("%.2f mm", mm);
+    return QString::asprintf("%.3f ", fromMM(u, mm)) + title(u) + QString::asprintf(" (%.2f mm)", mm);
+}
+
+QString DesignViewModel::distanceLabel(QPointF a, QPointF b) const {
+    return scaleBarLabel(pointsToMM(QLineF(a, b).length()));
+}
+
+void DesignViewModel::addGuideline(GuidelineOrientation orientation, std::optional<double> positionMM) {
+    const bool vertical = orientation == GuidelineOrientation::vertical;
+    const double mm = positionMM.value_or(vertical ? document().pageWidthMM / 2 : document().pageHeightMM / 2);
+    Guideline g;
+    g.orientation = orientation;
+    g.positionMM = mm;
+    page_->document.mutate([&](VectorDocument& d) { d.guidelines.push_back(g); });
+    statusText = QString::asprintf(vertical ? "Vertical guide @ %.2f mm" : "Horizontal guide @ %.2f mm", mm);
+    lastToolAction = QStringLiteral("guide");
+}
+
+void DesignViewModel::addGuidelineFromRulerDrag(GuidelineOrientation orientation, QPointF p) {
+    const double coordinate = orientation == GuidelineOrientation::vertical ? p.x() : p.y();
+    addGuideline(orientation, pointsToMM(coordinate));
+}

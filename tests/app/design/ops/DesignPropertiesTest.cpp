@@ -1,0 +1,114 @@
+#include "DesignOpsFixture.h"
+
+#include <cmath>
+#include <limits>
+
+using namespace designtest;
+
+TEST(DesignExactSize, TypedValuesBecomePointsInEachUnit) {
+    struct Case { DesignUnit unit; double x, y, w, h; double ex, ey, ew, eh; const char* status; };
+    const double k = 72 / 25.4;
+    const Case cases[] = {
+        {DesignUnit::millimeters, 10, 20, 50, 0, 10 * k, 20 * k, 50 * k, 0.1, "Exact size 50.000 \u00D7 0.000 mm"},
+        {DesignUnit::inches, 0, 0, 1, 2, 0, 0, 72, 144, "Exact size 1.000 \u00D7 2.000 in"},
+        {DesignUnit::pixels, 0, 0, 100, 30, 0, 0, 100, 30, "Exact size 100.000 \u00D7 30.000 px"},
+        {DesignUnit::millimeters, 0, 0, -5, -7, 0, 0, 0.1, 0.1, "Exact size -5.000 \u00D7 -7.000 mm"},
+    };
+    for (const Case& c : cases) {
+        DesignViewModel d;
+        setUnit(d, c.unit);
+        const VectorObject o = rect(1, 1, 5, 5);
+        add(d, {o});
+        select(d, {o.id});
+        d.props().propX = c.x; d.props().propY = c.y; d.props().propW = c.w; d.props().propH = c.h;
+        d.props().propStrokeMM = 0.4;
+        d.applyExactSizeFromProps();
+        const VectorObject& r = at(d, 0);
+        EXPECT_NEAR(r.x, c.ex, 1e-9);
+        EXPECT_NEAR(r.y, c.ey, 1e-9);
+        EXPECT_NEAR(r.width, c.ew, 1e-9);
+        EXPECT_NEAR(r.height, c.eh, 1e-9);
+        EXPECT_EQ(r.strokeWidthMM, 0.4);
+        EXPECT_EQ(d.statusText(), QString::fromUtf8(c.status));
+        EXPECT_EQ(d.lastToolAction(), "exactSize");
+    }
+}
+
+TEST(DesignExactSize, RefusalsLeaveTheDocumentAndPointsFollowTheFrame) {
+    DesignViewModel d;
+    const VectorObject a = rect(0, 0, 10, 10), b = rect(50, 50, 10, 10);
+    add(d, {a, b});
+    d.applyExactSizeFromProps();
+    EXPECT_EQ(d.statusText(), "Select an object for exact size");
+    EXPECT_TRUE(d.lastToolAction().isEmpty());
+    select(d, {QUuid::createUuid()});
+    d.applyExactSizeFromProps();
+    EXPECT_EQ(d.statusText(), "Select an object for exact size");
+    // Non-finite typing is refused.
+    select(d, {a.id});
+    d.props().propW = std::numeric_limits<double>::quiet_NaN();
+    const VectorDocument before = d.document();
+    d.applyExactSizeFromProps();
+    EXPECT_EQ(d.document(), before);
+    EXPECT_EQ(d.statusText(), "Exact size needs finite numbers");
+    // Several selected: exactly one changes.
+    select(d, {a.id, b.id});
+    d.props().propW = 100;
+    d.applyExactSizeFromProps();
+    int changed = 0;
+    for (int i = 0; i < 2; ++i) changed += at(d, i).width != 10;
+    EXPECT_EQ(changed, 1);
+    // A path's points map onto the new frame.
+    DesignViewModel p;
+    setUnit(p, DesignUnit::pixels);
+    const VectorObject tri = path({{0, 0}, {10, 0}, {10, 20}});
+    add(p, {tri});
+    select(p, {tri.id});
+    p.props().propX = 100; p.props().propY = 50; p.props().propW = 20; p.props().propH = 10;
+    p.applyExactSizeFromProps();
+    EXPECT_EQ(at(p, 0).points, (PagePoints{{100, 50}, {120, 50}, {120, 60}}));
+}
+
+TEST(DesignLabels, DistanceAndScaleBarLabelsFollowTheUnit) {
+    struct Case { DesignUnit unit; const char* label; };
+    const Case cases[] = {{DesignUnit::millimeters, "25.40 mm"}, {DesignUnit::centimeters, "2.540 cm (25.40 mm)"},
+                          {DesignUnit::inches, "1.000 in (25.40 mm)"}, {DesignUnit::pixels, "72.000 px (25.40 mm)"}};
+    for (const Case& c : cases) {
+        DesignViewModel d;
+        setUnit(d, c.unit);
+        EXPECT_EQ(d.distanceLabel({0, 0}, {72, 0}), c.label);
+        EXPECT_EQ(d.scaleBarLabel(25.4), c.label);
+    }
+}
+
+TEST(DesignScaleBar, LengthIsClampedAndTheSelectedBarRebuilt) {
+    DesignViewModel d;
+    VectorObject bar = rect(30, 40, 10, 5, VectorShapeKind::scaleBar);
+    add(d, {bar});
+    select(d, {bar.id});
+    d.updateScaleBarLength(0);
+    EXPECT_EQ(d.props().scaleBarLengthMM(), 0.1);
+    const VectorObject& r = at(d, 0);
+    EXPECT_EQ(r.points.front(), QPointF(30, 40));  // rebuilt from the frame origin
+    EXPECT_EQ(r.text, "0.10 mm");
+    EXPECT_EQ(d.statusText(), "Scale bar 0.10 mm");
+    EXPECT_EQ(d.lastToolAction(), "scaleBarEdit");
+    d.updateScaleBarLength(std::numeric_limits<double>::infinity());
+    EXPECT_EQ(d.props().scaleBarLengthMM(), 0.1);
+    // Nothing selected: only the stored length changes.
+    d.selection().selectedIDs = {};
+    d.updateScaleBarLength(20);
+    EXPECT_EQ(d.props().scaleBarLengthMM(), 20);
+    EXPECT_EQ(at(d, 0).text, "0.10 mm");
+}
+
+TEST(DesignGuidelines, RulerDragAddsAGuideInMillimetres) {
+    DesignViewModel d;
+    d.addGuidelineFromRulerDrag(GuidelineOrientation::vertical, {72, 10});
+    ASSERT_EQ(d.document().guidelines.size(), 1u);
+    EXPECT_NEAR(d.document().guidelines[0].positionMM, 25.4, 1e-12);
+    EXPECT_EQ(d.statusText(), "Vertical guide @ 25.40 mm");
+    EXPECT_EQ(d.lastToolAction(), "guide");
+    d.addGuideline(GuidelineOrientation::horizontal);
+    EXPECT_EQ(d.statusText(), "Horizontal guide @ 100.00 mm");
+}
