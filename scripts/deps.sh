@@ -11,6 +11,7 @@ BUILD=(
   libraw-dev libexiv2-dev liblcms2-dev
   libopencv-imgproc-dev
   libtesseract-dev libopencv-contrib-dev libopencv-objdetect-dev  # src/platform/vision
+  libimagequant-dev libavformat-dev libavcodec-dev libswscale-dev  # animated GIFs, src/platform/media
 )
 RUN=(
   bootstrap-icons fonts-dejavu-core fonts-urw-base35 fonts-comic-neue libqt6svg6 qt6-qpa-plugins
@@ -18,7 +19,7 @@ RUN=(
 )
 TEST=(
   exiv2 libimage-exiftool-perl libheif-examples webp libtiff-tools imagemagick
-  python3 jq xvfb poppler-utils
+  python3 jq xvfb poppler-utils gifsicle ffmpeg
 )
 BENCH=(
   libbenchmark-dev libvips-dev
