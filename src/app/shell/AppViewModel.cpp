@@ -3,6 +3,8 @@
 #include "app/core/registry/AppRegistries.h"
 #include "app/editor/EditorFeatures.h"
 #include "app/editor/session/EditorScreen.h"
+#include "app/gif/GIFModule.h"
+#include "app/gif/ops/GIFCreatorViewModel.h"
 #include "app/library/LibraryModule.h"
 #include "app/shell/commands/ShellCommands.h"
 
@@ -30,6 +32,7 @@ AppViewModel::AppViewModel(Options options)
     : editor(std::make_unique<ImageEditorViewModel>()),
       design(std::make_unique<DesignViewModel>()),
       studio3D(std::make_unique<Studio3DViewModel>()),
+      gifCreator(makeGIFCreator()),
       grok(GrokImagineAPI::shared()),
       clock_(options.clock ? *options.clock : Clock::system()),
       projectWriter_(std::move(options.projectWriter)),
@@ -60,7 +63,25 @@ QString AppViewModel::statusText() const {
 void AppViewModel::registerModules() {
     registerEditorFeatures(*registries_, *editorScreen_);
     registerLibraryModule(*registries_, *this);
+    registerGIFModule(*registries_, *gifCreator);
     ShellCommands::registerAll(*registries_, *this);
+}
+
+std::unique_ptr<GIFCreatorViewModel> AppViewModel::makeGIFCreator() {
+    GIFCreatorViewModel::Options o;
+    o.editorLink.openFrameInEditor = [this](const QUrl& url, qint64 index) { openGIFFrameInEditor(url, index); };
+    o.editorLink.pendingFrame = [this]() -> std::optional<std::pair<QUrl, qint64>> {
+        const auto url = pendingGIFFrameURL.get();
+        const auto index = pendingGIFFrameIndex.get();
+        if (!url || !index) return std::nullopt;
+        return std::make_pair(*url, *index);
+    };
+    o.editorLink.clearPendingFrame = [this] {
+        pendingGIFFrameURL = std::nullopt;
+        pendingGIFFrameIndex = std::nullopt;
+        pendingGIFFrameToken = std::nullopt;
+    };
+    return std::make_unique<GIFCreatorViewModel>(std::move(o));
 }
 
 void AppViewModel::undo() {
