@@ -12,6 +12,7 @@
 #include "app/core/widgets/EmptyModuleArea.h"
 #include "app/shell/ImageDropDelegate.h"
 #include "app/library/view/LibraryHubView.h"
+#include "app/gif/view/GIFModuleView.h"
 #include "app/editor/panels/EditorSheets.h"
 #include "app/core/registry/AppRegistries.h"
 #include "app/editor/tools/ToolsHomeView.h"
@@ -100,6 +101,9 @@ TEST(ContentView, EveryModuleButtonShowsItsModuleAndOnlyToolsOpensThePalette) {
             EXPECT_EQ(w.view.sheetHost()->sheet(w.view.sheetHost()->presentedIndex()).name, "toolsPalette");
         } else if (m == AppModule::editor) {
             EXPECT_TRUE(qobject_cast<EditorWorkspaceView*>(v));
+            EXPECT_FALSE(w.app.editorScreen().showToolsPalette());
+        } else if (m == AppModule::gifCreator) {
+            EXPECT_TRUE(qobject_cast<GIFModuleView*>(v));
             EXPECT_FALSE(w.app.editorScreen().showToolsPalette());
         } else if (m == AppModule::library) {
             auto* hub = qobject_cast<LibraryHubView*>(v);
