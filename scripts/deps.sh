@@ -14,6 +14,7 @@ BUILD=(
   libqt6opengl6-dev zlib1g-dev  # src/platform/scene3d (renderer), USDZ archive CRCs
   libcurl4-openssl-dev qtkeychain-qt6-dev  # src/platform/net, the keyring
   libpolyclipping-dev  # src/platform/geometry (outline booleans)
+  libimagequant-dev libavformat-dev libavcodec-dev libswscale-dev  # animated GIFs, src/platform/media
 )
 RUN=(
   bootstrap-icons fonts-dejavu-core fonts-urw-base35 fonts-comic-neue libqt6svg6 qt6-qpa-plugins
@@ -24,7 +25,7 @@ RUN=(
 )
 TEST=(
   exiv2 libimage-exiftool-perl libheif-examples webp libtiff-tools imagemagick
-  python3 jq xvfb poppler-utils
+  python3 jq xvfb poppler-utils gifsicle ffmpeg
 )
 BENCH=(
   libbenchmark-dev libvips-dev

@@ -6,6 +6,8 @@
 #include "app/generation/GenerationModule.h"
 #include "app/grabber/GrabberModule.h"
 #include "app/grabber/ops/GrabPhotosModel.h"
+#include "app/gif/GIFModule.h"
+#include "app/gif/ops/GIFCreatorViewModel.h"
 #include "app/library/LibraryModule.h"
 #include "app/studio3d/Studio3DModule.h"
 #include "app/viewer/ViewerModule.h"
@@ -43,6 +45,7 @@ AppViewModel::AppViewModel(Options options)
     : editor(std::make_unique<ImageEditorViewModel>()),
       design(std::make_unique<DesignViewModel>()),
       studio3D(std::make_unique<Studio3DViewModel>()),
+      gifCreator(makeGIFCreator()),
       grok(GrokImagineAPI::shared()),
       // A finished grab's summary also shows in the editor's status line.
       grabPhotos(std::make_unique<GrabPhotosModel>([this](const QString& text) { editor->statusText = text; })),
@@ -89,7 +92,25 @@ void AppViewModel::registerModules() {
     registerToolsHomeModule(*registries_, *editorScreen_);
     registerGrabberModule(*registries_, *grabPhotos);
     registerGenerationModule(*registries_, grok, *editor, *this, showGrokImagine, *this);
+    registerGIFModule(*registries_, *gifCreator);
     ShellCommands::registerAll(*registries_, *this);
+}
+
+std::unique_ptr<GIFCreatorViewModel> AppViewModel::makeGIFCreator() {
+    GIFCreatorViewModel::Options o;
+    o.editorLink.openFrameInEditor = [this](const QUrl& url, qint64 index) { openGIFFrameInEditor(url, index); };
+    o.editorLink.pendingFrame = [this]() -> std::optional<std::pair<QUrl, qint64>> {
+        const auto url = pendingGIFFrameURL.get();
+        const auto index = pendingGIFFrameIndex.get();
+        if (!url || !index) return std::nullopt;
+        return std::make_pair(*url, *index);
+    };
+    o.editorLink.clearPendingFrame = [this] {
+        pendingGIFFrameURL = std::nullopt;
+        pendingGIFFrameIndex = std::nullopt;
+        pendingGIFFrameToken = std::nullopt;
+    };
+    return std::make_unique<GIFCreatorViewModel>(std::move(o));
 }
 
 void AppViewModel::undo() {

@@ -17,6 +17,7 @@
 class Clock;
 class DesignViewModel;
 class EditorScreen;
+class GIFCreatorViewModel;
 class AppRegistries;
 class BatchModel;
 class CollageModel;
@@ -70,6 +71,8 @@ public:
     const std::unique_ptr<ImageEditorViewModel> editor;
     const std::unique_ptr<DesignViewModel> design;
     const std::unique_ptr<Studio3DViewModel> studio3D;
+    // The GIF creator's frames and settings; its editor round trip runs through this object.
+    const std::unique_ptr<GIFCreatorViewModel> gifCreator;
     GrokImagineAPI& grok;
     const std::unique_ptr<GrabPhotosModel> grabPhotos;
 
@@ -129,6 +132,7 @@ public:
 
 private:
     void registerModules();
+    std::unique_ptr<GIFCreatorViewModel> makeGIFCreator();
     void startAutoSaveLoop();
     void scheduleAutoSavePass(const std::shared_ptr<MainTask>& task);
     void autoSavePass();

@@ -15,6 +15,7 @@
 #include "app/studio3d/view/Studio3DModuleView.h"
 #include "app/viewer/view/ViewerModuleView.h"
 #include "app/grabber/view/GrabPhotosModuleView.h"
+#include "app/gif/view/GIFModuleView.h"
 #include "app/editor/panels/EditorSheets.h"
 #include "app/core/registry/AppRegistries.h"
 #include "app/batch/view/BatchModuleView.h"
@@ -113,6 +114,9 @@ TEST(ContentView, EveryModuleButtonShowsItsModuleAndOnlyToolsOpensThePalette) {
             EXPECT_FALSE(w.app.editorScreen().showToolsPalette());
         } else if (m == AppModule::editor) {
             EXPECT_TRUE(qobject_cast<EditorWorkspaceView*>(v));
+            EXPECT_FALSE(w.app.editorScreen().showToolsPalette());
+        } else if (m == AppModule::gifCreator) {
+            EXPECT_TRUE(qobject_cast<GIFModuleView*>(v));
             EXPECT_FALSE(w.app.editorScreen().showToolsPalette());
         } else if (m == AppModule::studio3D) {
             EXPECT_TRUE(qobject_cast<Studio3DModuleView*>(v));

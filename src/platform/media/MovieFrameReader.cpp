@@ -1,0 +1,167 @@
+#include "platform/media/MovieFrameReader.h"
+
+#include <QFileInfo>
+#include <QTransform>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/display.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cmath>
+
+namespace media {
+
+struct MovieFrameReader::State {
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codec = nullptr;
+    AVFrame* frame = nullptr;
+    AVFrame* held = nullptr;    // the last decoded frame at or before the asked time
+    AVPacket* packet = nullptr;
+    SwsContext* sws = nullptr;
+    int stream = -1;
+    double rotation = 0;        // degrees, clockwise as shown
+    AVRational timeBase{1, 1};
+    int64_t lastAsked = INT64_MIN;
+    bool heldValid = false;
+    bool nextValid = false;
+    bool eof = false;
+
+    ~State() {
+        sws_freeContext(sws);
+        av_packet_free(&packet);
+        av_frame_free(&frame);
+        av_frame_free(&held);
+        avcodec_free_context(&codec);
+        if (format) avformat_close_input(&format);
+    }
+};
+
+MovieFrameReader::MovieFrameReader(const QString& path) : d_(std::make_unique<State>()) {
+    const QFileInfo info(path);
+    // A pipe or device would make the demuxer wait for data that never comes.
+    if (!info.isFile()) throw MediaError("not a movie file");
+    if (avformat_open_input(&d_->format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0) {
+        d_->format = nullptr;
+        throw MediaError("the movie could not be opened");
+    }
+    if (avformat_find_stream_info(d_->format, nullptr) < 0) throw MediaError("the movie could not be read");
+    const AVCodec* decoder = nullptr;
+    d_->stream = av_find_best_stream(d_->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    if (d_->stream < 0 || !decoder) throw MediaError("the movie has no video");
+    AVStream* st = d_->format->streams[d_->stream];
+    d_->timeBase = st->time_base;
+    d_->codec = avcodec_alloc_context3(decoder);
+    if (!d_->codec || avcodec_parameters_to_context(d_->codec, st->codecpar) < 0)
+        throw MediaError("the movie's video could not be decoded");
+    d_->codec->thread_count = 0;
+    if (avcodec_open2(d_->codec, decoder, nullptr) < 0) throw MediaError("the movie's video could not be decoded");
+    d_->frame = av_frame_alloc();
+    d_->held = av_frame_alloc();
+    d_->packet = av_packet_alloc();
+    if (!d_->frame || !d_->held || !d_->packet) throw MediaError("out of memory");
+    if (const uint8_t* m = av_stream_get_side_data(st, AV_PKT_DATA_DISPLAYMATRIX, nullptr)) {
+        const double a = av_display_rotation_get(reinterpret_cast<const int32_t*>(m));
+        if (std::isfinite(a)) d_->rotation = -a;
+    }
+}
+
+MovieFrameReader::~MovieFrameReader() = default;
+
+double MovieFrameReader::duration() const {
+    const AVStream* st = d_->format->streams[d_->stream];
+    if (st->duration > 0 && st->duration != AV_NOPTS_VALUE) return double(st->duration) * av_q2d(st->time_base);
+    if (d_->format->duration > 0 && d_->format->duration != AV_NOPTS_VALUE)
+        return double(d_->format->duration) / AV_TIME_BASE;
+    return 0;
+}
+
+namespace {
+QSize aspectSize(const AVCodecContext* c, AVRational sar) {
+    double w = c->width, h = c->height;
+    if (sar.num > 0 && sar.den > 0) w = w * sar.num / sar.den;
+    return {std::max(1, int(std::lround(w))), std::max(1, int(std::lround(h)))};
+}
+int quarterTurns(double degrees) { return int(std::lround(degrees / 90.0)) & 3; }
+}  // namespace
+
+QSize MovieFrameReader::displaySize() const {
+    QSize s = aspectSize(d_->codec, d_->format->streams[d_->stream]->sample_aspect_ratio);
+    if (quarterTurns(d_->rotation) % 2) s.transpose();
+    return s;
+}
+
+QImage MovieFrameReader::frameAt(double seconds, int maxLongEdge) {
+    State& s = *d_;
+    const AVStream* st = s.format->streams[s.stream];
+    const int64_t start = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
+    const int64_t target = start + int64_t(std::llround(seconds / av_q2d(s.timeBase)));
+    // Going back, or far ahead: seek to the key frame before the target.
+    const int64_t farAhead = int64_t(2.0 / av_q2d(s.timeBase));
+    if (s.lastAsked == INT64_MIN || target < s.lastAsked || target - s.lastAsked > farAhead) {
+        if (av_seek_frame(s.format, s.stream, target, AVSEEK_FLAG_BACKWARD) >= 0 || s.lastAsked != INT64_MIN) {
+            avcodec_flush_buffers(s.codec);
+            s.heldValid = false;
+            s.nextValid = false;
+            s.eof = false;
+        }
+    }
+    s.lastAsked = target;
+    // Decode until a frame starts after the target; the one before it is shown
+    // at the target. The later frame waits in `frame` for the next request.
+    auto ptsOf = [](const AVFrame* f) {
+        return f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : f->pts;
+    };
+    for (;;) {
+        if (s.nextValid) {
+            const int64_t pts = ptsOf(s.frame);
+            if (pts == AV_NOPTS_VALUE || pts <= target || !s.heldValid) {
+                av_frame_unref(s.held);
+                av_frame_move_ref(s.held, s.frame);
+                s.heldValid = true;
+                s.nextValid = false;
+                if (pts != AV_NOPTS_VALUE && pts > target) break;  // the movie starts after the target
+                continue;
+            }
+            break;
+        }
+        int r = avcodec_receive_frame(s.codec, s.frame);
+        if (r == 0) {
+            s.nextValid = true;
+            continue;
+        }
+        if (r != AVERROR(EAGAIN) || s.eof) break;  // end of stream or a decoding error
+        r = av_read_frame(s.format, s.packet);
+        if (r < 0) {
+            s.eof = true;
+            avcodec_send_packet(s.codec, nullptr);
+            continue;
+        }
+        if (s.packet->stream_index == s.stream) avcodec_send_packet(s.codec, s.packet);
+        av_packet_unref(s.packet);
+    }
+    if (!s.heldValid) throw MediaError("no frame could be decoded at that time");
+
+    const AVFrame* f = s.held;
+    QSize shown = aspectSize(s.codec, f->sample_aspect_ratio.num ? f->sample_aspect_ratio : st->sample_aspect_ratio);
+    const int turns = quarterTurns(s.rotation);
+    QSize box = shown;
+    if (turns % 2) box.transpose();
+    const int edge = std::max(1, maxLongEdge);
+    const double k = std::min(1.0, double(edge) / std::max(box.width(), box.height()));
+    const QSize out(std::max(1, int(std::lround(shown.width() * k))), std::max(1, int(std::lround(shown.height() * k))));
+    s.sws = sws_getCachedContext(s.sws, f->width, f->height, AVPixelFormat(f->format), out.width(), out.height(),
+                                 AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (!s.sws) throw MediaError("the frame could not be converted");
+    QImage img(out, QImage::Format_RGBA8888);
+    uint8_t* dst[4] = {img.bits(), nullptr, nullptr, nullptr};
+    int dstStride[4] = {int(img.bytesPerLine()), 0, 0, 0};
+    sws_scale(s.sws, f->data, f->linesize, 0, f->height, dst, dstStride);
+    if (turns) img = img.transformed(QTransform().rotate(90.0 * turns));
+    return img;
+}
+
+}  // namespace media

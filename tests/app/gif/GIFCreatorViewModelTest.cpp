@@ -1,0 +1,317 @@
+#include "app/gif/ops/GIFCreatorViewModel.h"
+#include "app/gif/ops/GIFFavoritesStore.h"
+#include "app/gif/ops/GIFFolderListing.h"
+#include "app/gif/ops/GIFFrameEdits.h"
+#include "platform/system/UserDefaults.h"
+#include "platform/tasks/WorkExecutor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+// A model over throwaway defaults, run inline, with a recording editor link and movie importer.
+struct Fixture {
+    QTemporaryDir dir;
+    UserDefaults defaults{dir.filePath("defaults.json")};
+    InlineWorkExecutor executor;
+    std::vector<std::pair<QUrl, qint64>> opened;
+    std::optional<std::pair<QUrl, qint64>> pending;
+    std::vector<GIFMovieOptions> imports;
+    std::vector<std::pair<QUrl, double>> movieFrames;
+    QString movieError;
+    std::unique_ptr<GIFCreatorViewModel> model;
+
+    Fixture() {
+        GIFCreatorViewModel::Options o;
+        o.executor = &executor;
+        o.defaults = &defaults;
+        o.editorLink.openFrameInEditor = [this](const QUrl& u, qint64 i) { opened.emplace_back(u, i); };
+        o.editorLink.pendingFrame = [this] { return pending; };
+        o.editorLink.clearPendingFrame = [this] { pending.reset(); };
+        o.movieExtractor = [this](const QUrl&, const GIFMovieOptions& opt, const std::function<bool(int, int)>&) {
+            imports.push_back(opt);
+            if (!movieError.isEmpty()) throw std::runtime_error(movieError.toStdString());
+            return movieFrames;
+        };
+        model = std::make_unique<GIFCreatorViewModel>(std::move(o));
+    }
+    QUrl image(const QString& name, QColor colour, QSize size = {64, 48}) {
+        QImage img(size, QImage::Format_ARGB32);
+        img.fill(colour);
+        const QString path = dir.filePath(name);
+        img.save(path);
+        return QUrl::fromLocalFile(path);
+    }
+};
+
+TEST(GIFCreatorViewModel, PlaybackFollowsTheClockAndTheSpeed) {
+    Fixture f;
+    auto& m = *f.model;
+    m.tick();  // not playing: nothing
+    m.togglePlay();
+    EXPECT_EQ(m.message.get(), "Playing GIF loop");
+    m.tick();  // no frames: nothing moves
+    EXPECT_DOUBLE_EQ(m.playElapsed.get(), 0);
+    m.addFrames({f.image("a.png", Qt::red), f.image("b.png", Qt::green), f.image("c.png", Qt::blue)});
+    m.togglePlay();
+    m.togglePlay();  // restarting starts the clock at 0
+    for (int i = 0; i < 12; ++i) m.tick();
+    EXPECT_EQ(m.selectedIndex.get(), 1);
+    for (int i = 0; i < 19; ++i) m.tick();
+    EXPECT_EQ(m.selectedIndex.get(), 0);
+    m.speedScale = 0.0;  // as 0.1: each tick adds 0.005 s
+    const double before = m.playElapsed.get();
+    m.tick();
+    EXPECT_NEAR(m.playElapsed.get() - before, 0.005, 1e-12);
+    m.togglePlay();
+    EXPECT_EQ(m.message.get(), "Playback stopped");
+    EXPECT_EQ(m.selectedIndex.get(), 0);
+}
+
+TEST(GIFCreatorViewModel, DurationSheetAndTransitionTexts) {
+    Fixture f;
+    auto& m = *f.model;
+    m.openDurationSheet();
+    EXPECT_DOUBLE_EQ(m.durationDraft.get(), 0.5);
+    EXPECT_TRUE(m.showDurationSheet.get());
+    m.addFrames({f.image("a.png", Qt::red), f.image("b.png", Qt::green)});
+    m.durationDraft = 0.01;
+    m.applyDurationToAll();
+    EXPECT_EQ(m.message.get(), QString::fromUtf8("All frames \u2192 0.01s"));
+    EXPECT_DOUBLE_EQ(m.frames->at(0).duration, 0.05);
+    m.durationDraft = 1.25;
+    m.applyDuration();
+    EXPECT_EQ(m.message.get(), QString::fromUtf8("Frame 2 \u2192 1.25s"));
+    m.durationDraft = std::numeric_limits<double>::quiet_NaN();
+    m.applyDuration();
+    EXPECT_DOUBLE_EQ(m.frames->at(1).duration, 0.5);
+    m.transition = GIFTransitionEffect::fade;
+    m.transitionDone();
+    EXPECT_EQ(m.message.get(), "Transition: Fade");
+    m.chooseSceneFrame(GIFSceneFrameKind::none);
+    EXPECT_EQ(m.message.get(), "Scene frame off");
+    m.chooseSceneFrame(GIFSceneFrameKind::washingMachine);
+    EXPECT_EQ(m.message.get(), QString::fromUtf8("Scene frame: Washer \u2014 animation plays inside"));
+}
+
+TEST(GIFCreatorViewModel, RoundTripReplacesOrAppends) {
+    Fixture f;
+    auto& m = *f.model;
+    for (int i = 0; i < 5; ++i) m.addFrames({f.image(QString("f%1.png").arg(i), Qt::gray)});
+    const GIFFrameItem third = m.frames->at(2);
+    m.playing = true;
+    m.paintMode = true;
+    const QUuid token = m.sessionToken.get();
+    m.editFrameInEditor(2);
+    ASSERT_EQ(f.opened.size(), 1u);
+    EXPECT_EQ(f.opened[0].second, 2);
+    EXPECT_FALSE(m.playing.get());
+    EXPECT_FALSE(m.paintMode.get());
+    EXPECT_NE(m.sessionToken.get(), token);
+    m.editFrameInEditor(9);  // out of range: nothing
+    EXPECT_EQ(f.opened.size(), 1u);
+
+    const QUrl edited = f.image("edited.png", Qt::yellow);
+    f.pending = std::make_pair(edited, qint64(2));
+    m.absorbReturnedFrameIfNeeded();
+    EXPECT_EQ(m.frames->at(2).id, third.id);
+    EXPECT_EQ(m.frames->at(2).url, edited);
+    EXPECT_EQ(m.frames->at(2).originalURL, third.url);
+    EXPECT_EQ(m.message.get(), "Frame 3 updated from Editor");
+    EXPECT_EQ(m.selectedIndex.get(), 2);
+    EXPECT_FALSE(f.pending);
+    m.absorbReturnedFrameIfNeeded();  // taken once only
+    EXPECT_EQ(m.frames->size(), 5u);
+
+    f.pending = std::make_pair(f.image("again.png", Qt::cyan), qint64(2));
+    m.absorbReturnedFrameIfNeeded();
+    EXPECT_EQ(m.frames->at(2).originalURL, third.url);  // still the file before the first edit
+
+    f.pending = std::make_pair(edited, qint64(7));
+    m.absorbReturnedFrameIfNeeded();
+    EXPECT_EQ(m.frames->size(), 6u);
+    EXPECT_EQ(m.selectedIndex.get(), 5);
+    EXPECT_DOUBLE_EQ(m.frames->back().duration, 0.5);
+    EXPECT_EQ(m.message.get(), "Frame added from Editor");
+}
+
+TEST(GIFCreatorViewModel, DropsAndMovieImports) {
+    Fixture f;
+    auto& m = *f.model;
+    m.handleDroppedURL(QUrl::fromLocalFile(f.dir.filePath("notes.txt")));
+    EXPECT_EQ(m.frames->size(), 1u);
+    EXPECT_EQ(m.message.get(), "Added notes.txt");
+
+    for (int i = 0; i < 12; ++i) f.movieFrames.emplace_back(f.image(QString("m%1.png").arg(i), Qt::red), 0.1);
+    m.handleDroppedURL(QUrl::fromLocalFile(f.dir.filePath("CLIP.MOV")));
+    ASSERT_EQ(f.imports.size(), 1u);
+    EXPECT_EQ(f.imports[0].maxFrames, 48);
+    EXPECT_DOUBLE_EQ(f.imports[0].fps, 10);
+    EXPECT_DOUBLE_EQ(f.imports[0].maxLongEdge, 640);
+    EXPECT_EQ(m.frames->size(), 13u);
+    EXPECT_EQ(m.message.get(), QString::fromUtf8("Dropped movie \u2192 12 frames"));
+    EXPECT_FALSE(m.isImportingMovie.get());
+
+    m.manualW = 1024;
+    m.manualH = 480;
+    m.movieFPS = 12;
+    m.movieMaxFrames = 20;
+    m.importMovie(QUrl::fromLocalFile(f.dir.filePath("trip.mp4")));
+    EXPECT_DOUBLE_EQ(f.imports[1].maxLongEdge, 1024);
+    EXPECT_EQ(f.imports[1].maxFrames, 20);
+    EXPECT_EQ(m.frames->size(), 25u);
+    EXPECT_EQ(m.selectedIndex.get(), 24);
+    EXPECT_EQ(m.message.get(), "Imported 12 frames from trip.mp4");
+
+    f.movieError = "The movie is broken.";
+    m.importMovie(QUrl::fromLocalFile(f.dir.filePath("bad.mp4")));
+    EXPECT_EQ(m.message.get(), "Movie import failed: The movie is broken.");
+    EXPECT_EQ(m.frames->size(), 25u);
+}
+
+TEST(GIFCreatorViewModel, ExportReportsAndKeepsEachFramesDelay) {
+    Fixture f;
+    auto& m = *f.model;
+    const QString path = f.dir.filePath("out.gif");
+    m.exportGIF(path);
+    EXPECT_EQ(m.message.get(), "Could not load frames");
+    EXPECT_FALSE(QFile::exists(path));
+
+    m.addFrames({f.image("a.png", Qt::red), QUrl::fromLocalFile(f.dir.filePath("missing.png")),
+                 f.image("c.png", Qt::blue)});
+    m.frames.mutate([](auto& l) {
+        l[0].duration = 0.2;
+        l[1].duration = 0.9;
+        l[2].duration = 0.7;
+    });
+    m.sceneFrame = GIFSceneFrameKind::retroTV;
+    m.exportGIF(path);
+    EXPECT_EQ(m.message.get(), QString::fromUtf8("Saved GIF 320\u00d7320 \u00b7 loop \u221e \u00b7 1.0\u00d7 \u00b7 None \u00b7 Retro TV"));
+    QImageReader reader(path);
+    EXPECT_EQ(reader.imageCount(), 2);
+    reader.read();
+    EXPECT_EQ(reader.nextImageDelay(), 200);
+    reader.read();
+    EXPECT_EQ(reader.nextImageDelay(), 700);  // its own delay, not the first one
+
+    m.loopForever = false;
+    m.loopCount = -2;
+    m.speedScale = 2.5;
+    m.sceneFrame = GIFSceneFrameKind::none;
+    m.exportGIF(path);
+    EXPECT_EQ(m.message.get(), QString::fromUtf8("Saved GIF 320\u00d7320 \u00b7 loop 0 \u00b7 2.5\u00d7 \u00b7 None"));
+
+    m.manualW = 60000;
+    m.manualH = 60000;
+    m.exportGIF(path);
+    EXPECT_TRUE(m.message->contains("too large")) << m.message->toStdString();
+}
+
+TEST(GIFCreatorViewModel, FavouritesAndFolders) {
+    Fixture f;
+    auto& m = *f.model;
+    EXPECT_TRUE(GIFFavoritesStore::load(f.defaults).isEmpty());
+    m.addFrames({f.image("a.png", Qt::red)});
+    m.addToFavorites(0);
+    m.addToFavorites(0);
+    EXPECT_EQ(m.favorites->size(), 1);
+    QList<QUrl> many, folders;
+    for (int i = 0; i < 100; ++i) many.push_back(QUrl::fromLocalFile(QString("/p/%1.png").arg(i)));
+    for (int i = 0; i < 21; ++i) folders.push_back(QUrl::fromLocalFile(QString("/f/%1").arg(i)));
+    GIFFavoritesStore::save(f.defaults, many);
+    GIFFavoritesStore::saveFolders(f.defaults, folders);
+    EXPECT_EQ(GIFFavoritesStore::load(f.defaults).size(), 80);
+    EXPECT_EQ(GIFFavoritesStore::load(f.defaults).first(), many.first());
+    EXPECT_EQ(GIFFavoritesStore::loadFolders(f.defaults).size(), 20);
+    GIFFavoritesStore::save(f.defaults, {});
+    EXPECT_EQ(f.defaults.stringList("gif.favorites.paths"), QStringList());
+    m.addRecentFolder(QUrl::fromLocalFile("/x"));
+    m.addRecentFolder(QUrl::fromLocalFile("/x"));
+    EXPECT_EQ(m.recentFolders->size(), 2);  // chosen twice, listed twice
+}
+
+TEST(GIFFolderListing, OnlyRegularImageFiles) {
+    QTemporaryDir dir;
+    for (const char* name : {"A.JPG", "b.Heic", "c.psd", "d"}) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QDir(dir.path()).mkdir("e.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("f.png")).constData(), 0600), 0);
+    QStringList names;
+    for (const QUrl& u : GIFFolderListing::imagesIn(QUrl::fromLocalFile(dir.path()))) names << u.fileName();
+    names.sort();
+    EXPECT_EQ(names, QStringList({"A.JPG", "b.Heic"}));
+    for (int i = 0; i < 50; ++i) QFile(dir.filePath(QString("p%1.jpg").arg(i))).open(QIODevice::WriteOnly);
+    EXPECT_EQ(GIFFolderListing::imagesIn(QUrl::fromLocalFile(dir.path())).size(), 40);
+}
+
+TEST(GIFFrameMenu, ItemsEditAndReport) {
+    Fixture f;
+    auto& m = *f.model;
+    m.addFrames({f.image("a.png", Qt::red, {60, 40}), f.image("b.png", Qt::green), f.image("c.png", Qt::blue)});
+    m.frames.mutate([](auto& l) { l[2].duration = 2.0; });
+    GIFFrameEdits::showInfo(m, 2);
+    EXPECT_EQ(m.message.get(), QString::fromUtf8("Frame 3 \u00b7 c.png \u00b7 2.00s"));
+    GIFFrameEdits::restore(m, 0);
+    EXPECT_EQ(m.message.get(), "Frame already original");
+
+    const QUrl first = m.frames->at(0).url;
+    GIFFrameEdits::edit(m, 0, [](const QImage& i) { return GIFFrameEdits::rotated(i, 90); });
+    EXPECT_NE(m.frames->at(0).url, first);
+    EXPECT_TRUE(m.frames->at(0).url.fileName().startsWith("gif-"));
+    EXPECT_EQ(m.frames->at(0).originalURL, first);
+    EXPECT_EQ(QImage(m.frames->at(0).url.toLocalFile()).size(), QSize(40, 60));
+    GIFFrameEdits::edit(m, 0, [](const QImage& i) { return GIFFrameEdits::inverted(i); });
+    EXPECT_EQ(m.frames->at(0).originalURL, first);
+    EXPECT_EQ(QImage(m.frames->at(0).url.toLocalFile()).pixelColor(5, 5), QColor(0, 255, 255));
+    GIFFrameEdits::restore(m, 0);
+    EXPECT_EQ(m.message.get(), "Frame restored");
+    EXPECT_EQ(m.frames->at(0).url, first);
+
+    GIFFrameEdits::duplicate(m, 2);
+    ASSERT_EQ(m.frames->size(), 4u);
+    EXPECT_NE(m.frames->at(3).id, m.frames->at(2).id);
+    EXPECT_EQ(m.frames->at(3).url, m.frames->at(2).url);
+    GIFFrameEdits::remove(m, 9);  // gone meanwhile: nothing
+    EXPECT_EQ(m.frames->size(), 4u);
+    GIFFrameEdits::remove(m, 0);
+    EXPECT_EQ(m.frames->size(), 3u);
+
+    QImage big(600, 400, QImage::Format_ARGB32);
+    big.fill(Qt::gray);
+    EXPECT_EQ(GIFFrameEdits::brightened(big, 0.15).size(), QSize(600, 400));
+    EXPECT_GT(qRed(GIFFrameEdits::brightened(big, 0.15).pixel(3, 3)), qRed(big.pixel(3, 3)));
+}
+
+TEST(GIFCreatorViewModel, PaintKeepsTheStrokeAndTheFirstFile) {
+    Fixture f;
+    auto& m = *f.model;
+    m.addFrames({f.image("a.png", Qt::white, {100, 80})});
+    m.picture(m.frames->at(0).url);  // loads inline
+    const QUrl first = m.frames->at(0).url;
+    m.paintColor = QColor(Qt::red);
+    m.paintRadius = 12;
+    m.stampPaint({20, 20}, std::nullopt);
+    m.stampPaint({30, 20}, m.lastPaintPt.get());
+    m.endPaintStroke();
+    EXPECT_FALSE(m.lastPaintPt.get());
+    ASSERT_NE(m.frames->at(0).url, first);
+    EXPECT_EQ(m.frames->at(0).originalURL, first);
+    const QImage painted(m.frames->at(0).url.toLocalFile());
+    EXPECT_EQ(painted.pixelColor(25, 20), QColor(Qt::red));
+    EXPECT_EQ(painted.pixelColor(90, 70), QColor(Qt::white));
+    m.picture(m.frames->at(0).url);
+    m.stampPaint({80, 60}, std::nullopt);
+    m.endPaintStroke();
+    EXPECT_EQ(m.frames->at(0).originalURL, first);
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+#include "app/gif/ops/GIFCreatorViewModel.h"
+#include "app/gif/view/GIFFrameStrip.h"
+#include "app/gif/view/GIFModuleView.h"
+#include "app/gif/view/GIFSettingsPanel.h"
+#include "app/gif/view/GIFStageView.h"
+#include "app/core/widgets/DarkAppearance.h"
+#include "platform/system/UserDefaults.h"
+#include "platform/tasks/WorkExecutor.h"
+#include "TestPaths.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QImageReader>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage photo(QColor a, QColor b, QSize size = {320, 320}) {
+    QImage img(size, QImage::Format_ARGB32);
+    img.fill(a);
+    QPainter p(&img);
+    p.setBrush(b);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRect(size.width() / 4, size.height() / 4, size.width() / 2, size.height() / 2));
+    return img;
+}
+
+void saveShot(const QImage& img, const QString& name) {
+    QDir().mkpath(TestPaths::buildDir() + "/screenshots");
+    img.save(TestPaths::buildDir() + "/screenshots/" + name);
+}
+
+bool near(QColor a, QColor b, int tol) {
+    return std::abs(a.red() - b.red()) <= tol && std::abs(a.green() - b.green()) <= tol &&
+           std::abs(a.blue() - b.blue()) <= tol;
+}
+
+TEST(GIFModuleView, ThreePhotosInASceneFramePlayAndSaveAsShown) {
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath("d.json"));
+    InlineWorkExecutor executor;
+    GIFCreatorViewModel::Options o;
+    o.executor = &executor;
+    o.defaults = &defaults;
+    GIFCreatorViewModel model(std::move(o));
+    QList<QUrl> photos;
+    const QColor colours[][2] = {{QColor(200, 40, 40), Qt::white}, {QColor(40, 160, 60), Qt::yellow},
+                                 {QColor(40, 80, 200), Qt::black}};
+    for (int i = 0; i < 3; ++i) {
+        const QString path = dir.filePath(QString("photo%1.png").arg(i));
+        photo(colours[i][0], colours[i][1]).save(path);
+        photos.push_back(QUrl::fromLocalFile(path));
+    }
+    const QString out = dir.filePath("saved.gif");
+    GIFPanels panels;
+    panels.openPhotos = [&](QWidget*) { return photos; };
+    panels.saveGIF = [&](QWidget*) -> std::optional<QUrl> { return QUrl::fromLocalFile(out); };
+
+    GIFModuleView view(model, panels);
+    view.setStyle(QStyleFactory::create("Fusion"));
+    view.setPalette(DarkAppearance::palette());
+    view.resize(1280, 800);
+    view.show();
+    QApplication::processEvents();
+    const QImage empty = view.grab().toImage();
+    saveShot(empty, "gif-module-empty.png");
+    EXPECT_FALSE(view.settings()->saveButton()->isEnabled());
+    EXPECT_EQ(view.settings()->loopLine()->text(), "Export: infinite loop");
+    EXPECT_EQ(view.settings()->summaryLabel()->text(), QString::fromUtf8("Output 320\u00d7320 px \u00b7 0 frames"));
+
+    view.addPhotos();  // the strip's "Add"
+    model.chooseSceneFrame(GIFSceneFrameKind::retroTV);
+    model.gifText = "HELLO";
+    model.align = 1;
+    model.togglePlay();
+    for (int i = 0; i < 12; ++i) model.tick();
+    EXPECT_EQ(model.selectedIndex.get(), 1);
+    model.togglePlay();
+    model.selectedIndex = 0;
+    for (int i = 0; i < 4; ++i) QApplication::processEvents();
+    ASSERT_EQ(model.frames->size(), 3u);
+    EXPECT_TRUE(view.settings()->saveButton()->isEnabled());
+    const QImage shot = view.grab().toImage();
+    saveShot(shot, "gif-module-retro-tv.png");
+
+    // The stage shows the first photo inside the TV's hole.
+    const QImage stage = view.stage()->shownImage();
+    ASSERT_EQ(stage.size(), QSize(320, 320));
+    EXPECT_TRUE(near(stage.pixelColor(70, 110), colours[0][0], 4));
+    const QRect stageRect = view.stage()->geometry();
+    const QColor centre = shot.pixelColor(view.stage()->mapTo(&view, stageRect.center() - stageRect.topLeft()));
+    EXPECT_TRUE(near(centre, Qt::white, 8)) << centre.name().toStdString();
+    // The selected frame is marked on the strip, the TV kind in the panel.
+    const QPoint firstTile = view.strip()->mapTo(&view, view.strip()->tileRect(0).topLeft() + QPoint(1, 20));
+    EXPECT_TRUE(near(shot.pixelColor(firstTile), QColor(51, 140, 242), 40)) << shot.pixelColor(firstTile).name().toStdString();
+    auto* tv = view.settings()->kindRow()->findChild<QToolButton*>("retroTV");
+    ASSERT_TRUE(tv);
+    EXPECT_TRUE(tv->isChecked());
+
+    view.saveGIF();
+    EXPECT_TRUE(model.message->startsWith(QString::fromUtf8("Saved GIF 320\u00d7320 \u00b7 loop \u221e"))) << model.message->toStdString();
+    QApplication::processEvents();
+    EXPECT_EQ(view.statusLine()->text(), model.message.get());
+    QImageReader reader(out);
+    ASSERT_EQ(reader.imageCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        model.selectedIndex = i;
+        const QImage shown = view.stage()->shownImage();
+        const QImage saved = reader.read();
+        ASSERT_EQ(saved.size(), shown.size());
+        // Away from the caption (top row): the saved frame is what the stage shows.
+        int off = 0, total = 0;
+        for (int y = 120; y < 320; y += 7)
+            for (int x = 0; x < 320; x += 7, ++total)
+                if (!near(saved.pixelColor(x, y), shown.pixelColor(x, y), 24)) ++off;
+        EXPECT_LT(off, total / 50) << "frame " << i;
+        // The caption is in the saved frame only, near the top of the hole.
+        if (i == 0) saveShot(saved, "gif-module-saved-frame0.png");
+    }
+}
+
+}  // namespace
