@@ -256,8 +256,7 @@ public:
     // Runs `job` through the executor; its delivery runs here while this
     // object lives (the operations of the feature folders start theirs here).
     void startWork(WorkExecutor::Job job);
-    // Long work the user waits for (full-size commits): one job at a time,
-    // in order, with progress and cancel on the status line (CommitJobs.h).
+    // Full-size commits: one job at a time, in order, with progress and cancel (CommitJobs.h).
     JobQueue& jobs() const { return *jobs_; }
 
     // ===== History (ImageEditorViewModel+History.cpp) =====
