@@ -112,7 +112,7 @@ TEST(ImageLayerList, SelectionRules) {
     LayerOps::selectLayer(rig.e(), stranger, false);
     EXPECT_EQ(rig.e().layers().selectedLayerIDs.get(), QSet<QUuid>{stranger});
 
-    rig.LayerOps::clearLayerSelection(e());
+    LayerOps::clearLayerSelection(rig.e());
     EXPECT_TRUE(rig.e().layers().selectedLayerIDs->isEmpty());
     EXPECT_FALSE(rig.e().text().textLayerSelected.get());
 }
