@@ -55,9 +55,9 @@ struct Workspace {
         ToolPanelRig::settle();
     }
     void stroke(QPointF at) {
-        rig.BrushOps::beginBrushStroke(editor);
-        for (int i = -3; i <= 3; ++i) rig.BrushOps::applyBrush(editor, at + QPointF(i * 6, 0));
-        rig.BrushOps::endBrushStroke(editor);
+        BrushOps::beginBrushStroke(rig.editor);
+        for (int i = -3; i <= 3; ++i) BrushOps::applyBrush(rig.editor, at + QPointF(i * 6, 0));
+        BrushOps::endBrushStroke(rig.editor);
         ToolPanelRig::settle();
     }
     // max − min of the working pixel's colour at `at` (y up from the corner).
