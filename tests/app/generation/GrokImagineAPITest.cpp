@@ -128,7 +128,8 @@ TEST_F(GrokImagineTest, RepliesOfTheServiceGiveAnImageOrTheirFailure) {
         reply(c.status, c.body);
         const Outcome out = generate(grok, QStringLiteral("\n  a red fox\n\n in snow  "));
         EXPECT_FALSE(grok.isGenerating()) << c.name;
-        EXPECT_EQ(out.image.size(), c.size) << c.name;
+        // A failure gives no picture at all.
+        EXPECT_EQ(out.image.isNull() ? QSize() : out.image.size(), c.size) << c.name;
         if (!c.error.isEmpty()) {
             EXPECT_EQ(out.error, c.error) << c.name;
         }

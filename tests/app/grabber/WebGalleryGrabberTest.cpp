@@ -86,7 +86,9 @@ TEST_F(WebGalleryGrabberTest, FourImagesReportProgressNamesAndSizes) {
     options.maxLongEdge = 1000;
     const GrabRun run = grab(grabber, QUrl(server.url("/gallery")), folder(), options);
     ASSERT_TRUE(run.error.isEmpty()) << run.error.toStdString();
-    EXPECT_EQ(run.progress, (std::vector<double>{0.02, 0.05, 0.275, 0.5, 0.725, 1.0}));
+    const std::vector<double> expected{0.02, 0.05, 0.275, 0.5, 0.725, 1.0};
+    ASSERT_EQ(run.progress.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(run.progress[i], expected[i], 1e-12) << i;
     EXPECT_EQ(run.finished, (std::pair<int, int>{4, 0}));
     EXPECT_EQ(run.statuses.value(0), QStringLiteral("Fetching page\u2026"));
     EXPECT_EQ(run.statuses.value(1), QStringLiteral("Saving to ") + out.filePath(QStringLiteral("grabs/new")));
