@@ -56,7 +56,10 @@ GrokImagineSheet::GrokImagineSheet(GrokImagineAPI& grok, ImageEditorViewModel& e
     tf.setBold(true);
     title->setFont(tf);
     col->addWidget(title);
-    auto* help = caption(this, QColor(255, 255, 255, 150), -1);
+    // Secondary text in the sheet's own text colour, so it reads on a light or a dark sheet.
+    QColor helpColor = palette().color(QPalette::WindowText);
+    helpColor.setAlpha(170);
+    auto* help = caption(this, helpColor, -1);
     help->setText(QStringLiteral("Generate images with xAI Grok Imagine (Image 2). Get a key at ") +
                   GrokImagineAPI::consoleHost() + QStringLiteral(" \u2014 stored only in your keyring."));
     help->setFixedWidth(440);
@@ -133,7 +136,7 @@ GrokImagineSheet::GrokImagineSheet(GrokImagineAPI& grok, ImageEditorViewModel& e
     busy_->setFixedSize(60, 8);
     busy_->setTextVisible(false);
     actions->addWidget(busy_);
-    generate_ = new QPushButton(SymbolIcons::icon(QStringLiteral("sparkles"), Qt::white), QStringLiteral("Generate & place"), this);
+    generate_ = new QPushButton(SymbolIcons::icon(QStringLiteral("sparkles"), Qt::white), QStringLiteral("Generate && place"), this);
     generate_->setObjectName(QStringLiteral("grokGenerate"));
     generate_->setDefault(true);
     generate_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 5px; padding: 4px 12px; }"
@@ -174,6 +177,6 @@ void GrokImagineSheet::refresh() {
     setClipped(error_, grok_.lastError->value_or(QString()), 4);
     const bool generating = grok_.isGenerating.get();
     busy_->setVisible(generating);
-    generate_->setText(generating ? QString() : QStringLiteral("Generate & place"));
+    generate_->setText(generating ? QString() : QStringLiteral("Generate && place"));
     generate_->setEnabled(grok_.hasAPIKey.get() && !generating);
 }
