@@ -60,7 +60,10 @@ TEST(HttpClient, RefusesNonPublicAddressesTheUserDidNotGive) {
     server.route("/img.jpg", 200, "x");
     EXPECT_EQ(failureOf(get(server.url("/img.jpg"), AddressPolicy::publicOnly)), HttpError::Kind::refusedAddress);
     EXPECT_EQ(server.requests().size(), 0u);  // refused before the request went out
-    EXPECT_EQ(net::perform(get(server.url("/img.jpg"), AddressPolicy::any)).status, 200);
+    // A fresh server: the one-connection-at-a-time fixture may still be waiting on the refused attempt.
+    LoopbackHttpServer allowed;
+    allowed.route("/img.jpg", 200, "x");
+    EXPECT_EQ(net::perform(get(allowed.url("/img.jpg"), AddressPolicy::any)).status, 200);
 
     for (const char* ip : {"127.0.0.1", "10.1.2.3", "172.20.0.1", "192.168.1.1", "169.254.169.254", "100.64.0.1",
                            "0.0.0.0", "::1", "fe80::1", "fd00::1", "::ffff:127.0.0.1", "::ffff:10.0.0.1"})
