@@ -68,8 +68,8 @@ struct PaintCounter : QObject {
 // The editor window's canvas on the program's own thread pool and clock.
 struct Screen {
     AppViewModel app;
-    CanvasBackground backdrop{&app};
-    ImageCanvasView* canvas = new ImageCanvasView(&app, true, false);
+    CanvasBackground backdrop{&app.editorScreen()};
+    ImageCanvasView* canvas = new ImageCanvasView(&app.editorScreen(), true, false);
     PaintCounter counter;
 
     Screen() {
