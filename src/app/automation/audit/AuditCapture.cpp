@@ -1,12 +1,17 @@
 #include "app/automation/audit/AuditCapture.h"
 
+#include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/system/FileOps.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QImageWriter>
 #include <QPixmap>
+#include <QUrl>
 #include <QWidget>
+
+#include <memory>
+#include <utility>
 
 namespace UIAuditRunner {
 
@@ -53,6 +58,25 @@ QString previewFingerprint(const QImage& image) {
     const QByteArray png = pngBytes(image);
     if (png.isEmpty()) return {};
     return QString::number(fnv1a64(png), 16);
+}
+
+void raiseFrontWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) {
+            w->raise();
+            w->activateWindow();
+            return;
+        }
+}
+
+void openThen(ImageEditorViewModel& editor, const QUrl& url, std::function<void()> then) {
+    // The open decodes on a worker; its callback and a failed return must not both go on.
+    auto pending = std::make_shared<std::function<void()>>(std::move(then));
+    auto proceed = [pending] {
+        if (!*pending) return;
+        std::exchange(*pending, {})();
+    };
+    if (!editor.openImage(url, [proceed](bool) { proceed(); })) proceed();
 }
 
 }  // namespace UIAuditRunner

@@ -4,6 +4,11 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
+
+class ImageEditorViewModel;
+class QUrl;
+
 namespace UIAuditRunner {
 
 // Writes a PNG of the program's first visible top-level window (else the
@@ -14,5 +19,10 @@ bool captureMainWindow(const QString& path);
 QString previewFingerprint(const QImage& image);
 // FNV-1a over bytes, as the fingerprints use it.
 quint64 fnv1a64(const QByteArray& bytes);
+// Brings the program's first visible window to the front.
+void raiseFrontWindow();
+// Opens `url` in the editor and calls `then` once the open has ended,
+// whatever its outcome (at once when it failed before returning).
+void openThen(ImageEditorViewModel& editor, const QUrl& url, std::function<void()> then);
 
 }  // namespace UIAuditRunner

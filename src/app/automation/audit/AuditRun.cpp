@@ -12,10 +12,8 @@
 #include "platform/system/UserDefaults.h"
 #include "platform/tasks/MainTask.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QUrl>
-#include <QWidget>
 
 #include <cstdio>
 
@@ -47,12 +45,7 @@ void AuditRun::start() {
     logLine(QStringLiteral("UI_AUDIT_START sample=%1 out=%2").arg(samplePath, outputDir));
     results_.clear();
     startedAt_ = isoTimestampNow();
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible()) {
-            w->raise();
-            w->activateWindow();
-            break;
-        }
+    raiseFrontWindow();
     settle(400, [this] { reopenClean([this] { runPhase(0); }); });
 }
 
@@ -84,14 +77,7 @@ void AuditRun::reopenClean(Next then) {
         e.text().textLayerSelected = false;
         settle(200, then);
     };
-    // The open decodes on a worker: go on once it has ended, whatever its outcome.
-    auto once = std::make_shared<bool>(false);
-    auto proceed = [once, afterOpen] {
-        if (*once) return;
-        *once = true;
-        afterOpen();
-    };
-    if (!editor.openImage(QUrl::fromLocalFile(samplePath), [proceed](bool) { proceed(); })) proceed();
+    openThen(editor, QUrl::fromLocalFile(samplePath), std::move(afterOpen));
 }
 
 void AuditRun::record(ResultItem item) { results_.push_back(std::move(item)); }
@@ -110,10 +96,8 @@ void AuditRun::forEach(int count, std::function<void(int, Next)> body, Next done
             if (self) (*self)(i + 1);
         });
     };
-    // The chain keeps itself alive until its last step has run.
-    auto keep = step;
+    // Each step's `next` holds the chain, so it lives until its last step has run.
     (*step)(0);
-    Q_UNUSED(keep);
 }
 
 void AuditRun::runPhase(std::size_t index) {

@@ -1,6 +1,7 @@
 #include "app/automation/delivery/DeliveryRun.h"
 
 #include "app/automation/audit/AuditCapture.h"
+#include "app/automation/audit/AuditReport.h"
 #include "app/core/AppSettings.h"
 #include "app/editor/looks/LooksPart.h"
 #include "app/editor/session/EditorScreen.h"
@@ -9,10 +10,8 @@
 #include "platform/system/UserDefaults.h"
 #include "platform/tasks/MainTask.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -38,14 +37,8 @@ void DeliveryRun::start(std::function<void(bool)> done) {
     done_ = std::move(done);
     UserDefaults::standard().setBool(QString::fromLatin1(AppSettings::Key::confirmBeforeFlatten), false);
     for (const char* sub : {"", "ui-shots", "formats"}) QDir().mkpath(QDir(outputDir).filePath(QString::fromLatin1(sub)));
-    lines_ = {QStringLiteral("Quilmar Studio \u2014 LIVE DELIVERY ") +
-              QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"))};
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible()) {
-            w->raise();
-            w->activateWindow();
-            break;
-        }
+    lines_ = {QStringLiteral("Quilmar Studio \u2014 LIVE DELIVERY ") + UIAuditRunner::isoTimestampNow()};
+    UIAuditRunner::raiseFrontWindow();
     pause(400, [this] { runStep(0); });
 }
 

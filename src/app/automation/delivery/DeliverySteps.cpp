@@ -2,6 +2,8 @@
 // does not drive yet note their header and a FAIL line with the reason.
 #include "app/automation/delivery/DeliverySteps.h"
 
+#include "app/automation/audit/AuditCapture.h"
+
 #include "app/core/ShellRequests.h"
 #include "app/editor/layers/LayerOperations.h"
 #include "app/editor/layers/LayersPart.h"
@@ -16,7 +18,6 @@
 
 #include <QUrl>
 
-#include <utility>
 
 #include <exception>
 
@@ -104,12 +105,7 @@ void projectRoundTrip(DeliveryRun& run, DeliveryRun::Next next) {
                           .arg(open ? QStringLiteral("true") : QStringLiteral("false")));
         run.pause(30, next);
     };
-    auto once = std::make_shared<bool>(false);
-    auto proceed = [once, afterOpen] {
-        if (std::exchange(*once, true)) return;
-        afterOpen();
-    };
-    if (!e.openImage(painting, [proceed](bool) { proceed(); })) proceed();
+    UIAuditRunner::openThen(e, painting, std::move(afterOpen));
 }
 
 }  // namespace
