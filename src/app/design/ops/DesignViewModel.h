@@ -69,6 +69,21 @@ public:
     // Resets the gesture memory; drafts, selection and the transform bases stay.
     void clearDragSession();
 
+    // ===== Pointer gestures =====
+
+    // The artboard's three calls per drag, in page points; a click is a press
+    // followed by a release. The model snaps and dispatches by tool.
+    void beginDrag(QPointF at);
+    void updateDrag(QPointF to);
+    void endDrag(QPointF at);
+
+    // ===== Circuit workbench =====
+
+    // Places one part centred near the point and returns it as stored.
+    VectorObject placeCircuitComponent(CircuitKind kind, QPointF at);
+    // One click of the wire tool: port A, bends, port B.
+    void handleWireClick(QPointF at);
+
     // ===== Objects =====
 
     // The selected objects in document order, and the first of them (the
