@@ -18,3 +18,25 @@ TEST(AuditToolPhase, ProbePointsCycleThroughTheirFractions) {
         EXPECT_NEAR(p.y(), c.expected.y(), 1e-9) << c.index;
     }
 }
+
+TEST(AuditBrushPhase, TheStrokeHitsBothEndsInTwelveEvenSteps) {
+    const auto points = UIAuditRunner::paintStrokePoints(QSizeF(1100, 1000));
+    ASSERT_EQ(points.size(), 12u);
+    EXPECT_EQ(points.front(), QPointF(220, 300));
+    EXPECT_NEAR(points.back().x(), 770, 1e-9);
+    EXPECT_NEAR(points.back().y(), 500, 1e-9);
+    EXPECT_NEAR(points[1].x() - points[0].x(), 50, 1e-9);
+}
+
+TEST(AuditColourPhase, LightSettingsFollowTheirThreeCycles) {
+    struct Case {
+        int index;
+        double exposure, highlights, temperature;
+    } cases[] = {{0, 0.10, 0.20, 5500}, {3, 0.34, 0.50, 5860}, {4, 0.10, 0.60, 5980}, {11, 0.34, 0.30, 6820}};
+    for (const Case& c : cases) {
+        const auto s = UIAuditRunner::lightSetting(c.index);
+        EXPECT_NEAR(s.exposure, c.exposure, 1e-12) << c.index;
+        EXPECT_NEAR(s.highlights, c.highlights, 1e-12) << c.index;
+        EXPECT_DOUBLE_EQ(s.temperature, c.temperature) << c.index;
+    }
+}
