@@ -14,8 +14,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -55,18 +53,7 @@ DesignModuleView::DesignModuleView(DesignViewModel& design, Services services, Q
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     propertyBar_ = new DesignPropertyBar(design_, [this](DesignPagePreset p) { newPage(p); });
-    // The bar keeps its controls at their size and scrolls when the column is narrow.
-    auto* barScroll = new QScrollArea;
-    barScroll->setObjectName(QStringLiteral("designPropertyBarScroll"));
-    barScroll->setWidget(propertyBar_);
-    barScroll->setWidgetResizable(true);
-    barScroll->setFrameShape(QFrame::NoFrame);
-    barScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    barScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    barScroll->setFixedHeight(propertyBar_->sizeHint().height() + barScroll->horizontalScrollBar()->sizeHint().height());
-    barScroll->setPalette(propertyBar_->palette());
-    barScroll->setAutoFillBackground(true);
-    column->addWidget(barScroll);
+    column->addWidget(propertyBar_);
 
     artboard_ = new DesignArtboard(design_, services_.photos);
     auto* backdrop = new CanvasBackground(services_.backdrop);

@@ -3,6 +3,7 @@
 #include "app/core/KVTheme.h"
 #include "app/core/widgets/NumberField.h"
 #include "app/design/ops/DesignViewModel.h"
+#include "app/design/view/WrappingRow.h"
 #include "platform/observation/RefreshCoalescer.h"
 #include "platform/ui/SymbolIcons.h"
 #include "platform/ui/TextStyle.h"
@@ -33,9 +34,9 @@ DesignPropertyBar::DesignPropertyBar(DesignViewModel& design, std::function<void
     pal.setColor(QPalette::Window, KVTheme::panel2());
     setPalette(pal);
     setFont(caption());
-    auto* row = new QHBoxLayout(this);
+    // One row of controls, continued on a second line in a narrow window.
+    auto* row = new WrappingRow(10, 6, this);
     row->setContentsMargins(8, 8, 8, 8);
-    row->setSpacing(10);
 
     page_ = new QComboBox;
     page_->setObjectName(QStringLiteral("designPagePreset"));
@@ -67,7 +68,9 @@ DesignPropertyBar::DesignPropertyBar(DesignViewModel& design, std::function<void
     Published<double>* bound[5] = {&design_.props().propX, &design_.props().propY, &design_.props().propW,
                                    &design_.props().propH, &design_.props().propStrokeMM};
     for (int i = 0; i < 5; ++i) {
-        auto* box = new QHBoxLayout;
+        auto* labelled = new QWidget;
+        auto* box = new QHBoxLayout(labelled);
+        box->setContentsMargins(0, 0, 0, 0);
         box->setSpacing(4);
         auto* label = new QLabel(titles[i]);
         label->setStyleSheet(QStringLiteral("color: %1;").arg(KVTheme::textDim().name(QColor::HexArgb)));
@@ -79,7 +82,7 @@ DesignPropertyBar::DesignPropertyBar(DesignViewModel& design, std::function<void
         connect(field, &NumberField::committed, this, [target](double v) { *target = v; });
         box->addWidget(field);
         fields_[i] = field;
-        row->addLayout(box);
+        row->addWidget(labelled);
     }
 
     auto* apply = new QPushButton(QStringLiteral("Apply Exact Size"));
@@ -95,13 +98,13 @@ DesignPropertyBar::DesignPropertyBar(DesignViewModel& design, std::function<void
     divider->setStyleSheet(QStringLiteral("color: rgba(255,255,255,40);"));
     row->addWidget(divider);
 
-    auto* dimension = new QPushButton(SymbolIcons::icon(QStringLiteral("ruler"), KVTheme::text()),
+    auto* dimension = new QPushButton(SymbolIcons::icon(QStringLiteral("ruler"), palette().color(QPalette::ButtonText)),
                                       QStringLiteral("Dimension"));
     dimension->setObjectName(QStringLiteral("designDimension"));
     dimension->setToolTip(QStringLiteral("Two-point distance (px / mm)"));
     connect(dimension, &QPushButton::clicked, this, [this] { design_.activateDimensionLine(); });
     row->addWidget(dimension);
-    auto* angle = new QPushButton(SymbolIcons::icon(QStringLiteral("triangle"), KVTheme::text()),
+    auto* angle = new QPushButton(SymbolIcons::icon(QStringLiteral("triangle"), palette().color(QPalette::ButtonText)),
                                   QStringLiteral("Angle"));
     angle->setObjectName(QStringLiteral("designAngle"));
     angle->setToolTip(QStringLiteral("Three-point angle measure"));
@@ -122,7 +125,6 @@ DesignPropertyBar::DesignPropertyBar(DesignViewModel& design, std::function<void
     readout_->setFont(TextStyle::monospacedDigits(caption(true)));
     readout_->setStyleSheet(QStringLiteral("color: rgb(255, 214, 10);"));
     row->addWidget(readout_);
-    row->addStretch(1);
 
     auto* coalescer = new RefreshCoalescer(&design_.page(), [this] { refresh(); }, this);
     coalescer->observe(&design_.props());

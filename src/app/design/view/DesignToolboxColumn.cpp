@@ -5,12 +5,15 @@
 #include "platform/observation/RefreshCoalescer.h"
 #include "platform/ui/SymbolIcons.h"
 
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -62,13 +65,19 @@ void DesignToolboxButton::paintEvent(QPaintEvent*) {
     const QColor fg = active_ ? QColor(Qt::white) : KVTheme::text();
     SymbolIcons::paint(p, QRectF(r.center().x() - 8, 5, 16, 16), symbol_, fg);
     // The title wraps onto at most two centred lines.
-    QTextLayout layout(text(), titleFont());
+    const double width = r.width() - 6;
+    // Words are never split: a word wider than the button gets a smaller type.
+    QFont font = titleFont();
+    double widest = 0;
+    for (const QString& word : text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widest = std::max(widest, QFontMetricsF(font).horizontalAdvance(word));
+    if (widest > width && widest > 0) font.setPointSizeF(font.pointSizeF() * width / widest);
+    QTextLayout layout(text(), font);
     QTextOption option(Qt::AlignHCenter);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(option);
     layout.beginLayout();
     double y = 23;
-    const double width = r.width() - 6;
     for (int i = 0; i < 2; ++i) {
         QTextLine line = layout.createLine();
         if (!line.isValid()) break;
