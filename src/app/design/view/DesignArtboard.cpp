@@ -10,6 +10,8 @@
 #include "platform/observation/RefreshCoalescer.h"
 
 #include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -66,6 +68,27 @@ DesignArtboard::DesignArtboard(DesignViewModel& design, DesignPhotoCache* photos
 ArtboardGeometry DesignArtboard::geometry() const {
     return ArtboardGeometry::compute(QSizeF(size()), design_.document(), design_.page().artboardZoom(),
                                      design_.page().artboardPan());
+}
+
+bool DesignArtboard::event(QEvent* e) {
+    if (e->type() != QEvent::ToolTip) return QWidget::event(e);
+    // The rotate knob's help, over the knob of a selected object under free transform.
+    auto* help = static_cast<QHelpEvent*>(e);
+    if (design_.tools().tool() == DraxelToolboxTool::freeTransform) {
+        const ArtboardGeometry g = geometry();
+        const QPointF layer((help->pos().x() - g.ox) / g.scale, (help->pos().y() - g.oy) / g.scale);
+        for (const VectorObject& o : design_.document().objects) {
+            if (!design_.selectedIDs().contains(o.id) || objectViewKind(o) != DesignObjectViewKind::framed) continue;
+            const QPointF local = FramedShapeView::localToLayer(o, g.pageH).inverted().map(layer);
+            if (QLineF(local, QPointF(FramedShapeView::frameSize(o).width() / 2, -13)).length() <= 5) {
+                QToolTip::showText(help->globalPos(), QStringLiteral("Drag to rotate"), this);
+                return true;
+            }
+        }
+    }
+    QToolTip::hideText();
+    e->ignore();
+    return true;
 }
 
 void DesignArtboard::paintEvent(QPaintEvent*) {

@@ -36,6 +36,7 @@ public:
     std::optional<QPointF> dragStart() const { return dragStart_; }
 
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;

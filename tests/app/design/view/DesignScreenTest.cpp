@@ -328,6 +328,51 @@ TEST(DesignArtboard, HitsFollowTheViewsAndDoubleClicksInsertNodes) {
     EXPECT_EQ(int(d.document().objects[0].points.size()), before + 1);
 }
 
+TEST(DesignArtboard, AClickOnAMeshHandleShiftsThatCornerAndStartsNoDrag) {
+    DesignViewModel d;
+    d.newBlankPage(DesignPagePreset::laser300x200);
+    DesignArtboard board(d, nullptr);
+    board.resize(1000, 700);
+    VectorObject mesh = object(VectorShapeKind::rectangle, 100, 100, 120, 80);
+    mesh.fillKind = VectorFillKind::mesh;
+    add(d, mesh);
+    d.selection().selectedIDs = QSet<QUuid>{mesh.id};
+    const ArtboardGeometry g = board.geometry();
+    // Handle 3 sits 6 points in from the bottom-right corner.
+    const QPointF handle = g.pageToArea({100 + 120 - 6, 100 + 6});
+    mouse(&board, QEvent::MouseButtonPress, handle);
+    EXPECT_FALSE(board.dragStart());
+    mouse(&board, QEvent::MouseButtonRelease, handle);
+    EXPECT_EQ(d.lastToolAction(), "meshEdit");
+    const auto corners = d.document().objects[0].meshCorners();
+    EXPECT_NEAR(corners[3].r, mesh.meshCorners()[3].r + 0.08, 1e-9);
+    EXPECT_NEAR(corners[0].r, mesh.meshCorners()[0].r, 1e-9);
+}
+
+TEST(DesignInspector, PlacePhotoUsesTheOpenPanelAndACancelChangesNothing) {
+    DesignViewModel d;
+    std::optional<QUrl> answer;
+    DesignModuleView::Services services;
+    services.choosePhoto = [&answer] { return answer; };
+    DesignModuleView view(d, services);
+    view.show();
+    turn();
+    auto* place = view.inspector()->findChild<QPushButton*>(QStringLiteral("Place Photo on Page\u2026"));
+    ASSERT_TRUE(place);
+    const QString status = d.statusText();
+    place->click();
+    EXPECT_TRUE(d.document().objects.empty());
+    EXPECT_EQ(d.statusText(), status);
+    QTemporaryDir dir;
+    QImage img(40, 30, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    ASSERT_TRUE(img.save(dir.filePath("r.png")));
+    answer = QUrl::fromLocalFile(dir.filePath("r.png"));
+    place->click();
+    ASSERT_EQ(d.document().objects.size(), 1u);
+    EXPECT_EQ(d.lastToolAction(), "placePhoto");
+}
+
 TEST(DesignArtboard, EveryObjectKindIsDrawn) {
     InlineWorkExecutor inline_;
     DesignPhotoCache photos(inline_);
