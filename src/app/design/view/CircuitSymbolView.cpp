@@ -1,6 +1,7 @@
 #include "app/design/view/CircuitSymbolView.h"
 
 #include "app/core/KVTheme.h"
+#include "app/design/view/PageFont.h"
 
 #include <QFontDatabase>
 #include <QPainter>
@@ -76,9 +77,8 @@ void paint(QPainter& p, const VectorObject& o, bool selected, double strokeW) {
     };
     auto label = [&](const QString& text, double size, bool mono, const QColor& colour, QPointF centre) {
         QFont font = mono ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont();
-        font.setPointSizeF(size);
         font.setBold(true);
-        p.setFont(font);
+        p.setFont(pageFont(font, size, p.device()));
         p.setPen(colour);
         p.drawText(QRectF(centre.x() - 500, centre.y() - 100, 1000, 200), Qt::AlignCenter, text);
     };

@@ -2,6 +2,7 @@
 
 #include "app/core/KVTheme.h"
 #include "app/design/view/ClipShapes.h"
+#include "app/design/view/PageFont.h"
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -29,15 +30,6 @@ QPen dashedPen(const QColor& c, double w, double on, double off) {
     QPen pen = solidPen(c, w);
     pen.setDashPattern({on / w, off / w});
     return pen;
-}
-
-// Page-point text: a font whose em is `size` units of the painter's space.
-QFont pageFont(double size, const QPaintDevice* device) {
-    QFont f;
-    f.setWeight(QFont::DemiBold);
-    const double dpi = device ? device->logicalDpiY() : 96.0;
-    f.setPointSizeF(std::max(size, 0.1) * 72.0 / (dpi > 0 ? dpi : 96.0));
-    return f;
 }
 
 struct Laid {
@@ -181,7 +173,7 @@ TextFit fitText(const QString& text, double pointSize, int lineLimit, QSizeF roo
     // Shrink in twentieths of the size down to half of it.
     for (int step = 0; step <= 10; ++step) {
         const double size = pointSize * (1.0 - 0.05 * step);
-        QTextLayout layout(text, pageFont(size, nullptr));
+        QTextLayout layout(text, pageFont(size, QFont::DemiBold));
         const Laid laid = layOut(layout, room.width(), lineLimit);
         fit.pointSize = size;
         if (laid.lines <= lineLimit && laid.height <= room.height() + 0.01) {
@@ -299,7 +291,8 @@ void paint(QPainter& p, const VectorObject& o, const Context& c) {
         const QString text = o.text.isEmpty() ? QStringLiteral("Text") : o.text;
         const QSizeF room(std::max(f.width() - 8, 1.0), std::max(f.height() - 8, 1.0));
         const TextFit fit = fitText(text, textPointSize(o), textLineLimit(o), room);
-        QTextLayout layout(text, pageFont(fit.pointSize, p.device()));
+        // Laid out as it was fitted: the glyphs keep the layout's measure on any device.
+        QTextLayout layout(text, pageFont(fit.pointSize, QFont::DemiBold));
         const Laid laid = layOut(layout, room.width(), textLineLimit(o));
         (void)laid;
         p.save();

@@ -1,6 +1,7 @@
 #include "app/design/view/PathObjectView.h"
 
 #include "app/core/KVTheme.h"
+#include "app/design/view/PageFont.h"
 
 #include <QPainter>
 #include <QPainterPathStroker>
@@ -158,10 +159,7 @@ void paint(QPainter& p, const VectorObject& o, bool selected, double pageHeight,
             p.fillPath(h, stroke);
         }
     if (auto at = labelCentre(o, v)) {
-        QFont font;
-        font.setPointSizeF(10);
-        font.setWeight(QFont::DemiBold);
-        p.setFont(font);
+        p.setFont(pageFont(10, QFont::DemiBold, p.device()));
         p.setPen(stroke);
         const QRectF box(at->x() - 500, at->y() - 50, 1000, 100);
         p.drawText(box, Qt::AlignCenter, o.text);
