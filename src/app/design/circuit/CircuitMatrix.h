@@ -7,6 +7,18 @@
 
 namespace CircuitSimulator {
 
+// An eliminated matrix: its upper triangle, the multipliers and row swaps of
+// each column, so one elimination serves many right-hand sides. Solving
+// replays on b exactly the operations a full elimination of [A | b] makes.
+struct FactoredMatrix {
+    int n = 0;
+    std::vector<double> upper;        // n × n, row-major; the upper triangle holds U
+    std::vector<double> multipliers;  // n × n, row-major; below the diagonal
+    std::vector<int> pivots;          // the row swapped into place at each column
+
+    std::optional<std::vector<double>> solve(const std::vector<double>& b) const;
+};
+
 struct Matrix {
     int n = 0;
     std::vector<double> a;  // n × n, row-major
@@ -14,8 +26,10 @@ struct Matrix {
     explicit Matrix(int size = 0) : n(size), a(std::size_t(size > 0 ? size : 0) * std::size_t(size > 0 ? size : 0), 0.0) {}
     double& at(int row, int column) { return a[std::size_t(row) * std::size_t(n) + std::size_t(column)]; }
 
-    // x with a·x = b; none for an empty system, a b of the wrong length, a
-    // pivot below 1e-18 or any entry or result that is not finite.
+    // None for an empty system, a pivot below 1e-18 or an entry that is not finite.
+    std::optional<FactoredMatrix> factor() const;
+    // x with a·x = b; none when factor() gives none, b has the wrong length, or
+    // b or x holds a value that is not finite.
     std::optional<std::vector<double>> solve(const std::vector<double>& b) const;
 };
 

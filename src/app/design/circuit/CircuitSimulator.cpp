@@ -166,78 +166,118 @@ CircuitSimResult solveTransient(const Graph& g, double tStop, double dt) {
     if (!(N >= 1 && dt > 0 && dt < tStop)) return solveDC(g);
     const int steps = transientStepCount(tStop, dt);
     const NodeIndex index(g.netNames);
-
-    std::vector<double> previous(std::size_t(n), 0.0);
-    QHash<QUuid, double> inductorCurrents;
-    std::vector<QList<QPointF>> samples(static_cast<std::size_t>(n));
-    for (auto& list : samples) list.reserve(steps + 1);
-    std::vector<CircuitNetNode> lastNodes;
-    const auto vNet = [&](const QString& name) {
-        const int i = index.of(name);
-        return i < 0 ? 0.0 : previous[std::size_t(i)];
-    };
     const auto inductance = [](const Component& c) {
         return c.params.count(QStringLiteral("L")) ? atLeast(p(c, "L", 0.001), 1e-12) : 0.001;
     };
 
+    // The matrix: the same at every step (only b carries the time and the
+    // state), so it is stamped and eliminated once, exactly as each step would.
+    System s{Matrix(N), std::vector<double>(std::size_t(N), 0.0), index};
+    // What each step adds to b, in component order.
+    enum class Term { capacitor, inductor, voltage, current };
+    struct RhsTerm {
+        Term term;
+        int a, b;
+        double g = 0;      // capacitor C / dt; inductor L / dt
+        int row = -1;      // a voltage source's equation
+        double value = 0;  // V or I
+        double f = 0, phase = 0;
+        int slot = -1;     // an inductor's current
+    };
+    std::vector<RhsTerm> terms;
+    int source = 0, inductors = 0;
+    for (const Component& c : g.components) {
+        const QString a = portNet(c, 0), b = portNet(c, 1), e = portNet(c, 2);
+        const int ia = index.of(a), ib = index.of(b);
+        switch (c.kind) {
+        case K::resistor: s.stampG(a, b, 1.0 / resistance(c)); break;
+        case K::capacitor: {
+            const double cap = c.params.count(QStringLiteral("C")) ? atLeast(p(c, "C", 1e-6), 1e-15) : 1e-6;
+            const double gc = cap / dt;
+            s.stampG(a, b, gc);
+            terms.push_back({Term::capacitor, ia, ib, gc});
+            break;
+        }
+        case K::inductor: {
+            const double ldt = inductance(c) / dt;
+            s.stampG(a, b, 1.0 / ldt);
+            terms.push_back({Term::inductor, ia, ib, ldt, -1, 0, 0, 0, inductors++});
+            break;
+        }
+        case K::diode:
+        case K::led: s.stampG(a, b, 0.002); break;
+        case K::npn: {
+            const double bf = c.params.count(QStringLiteral("Bf")) ? atLeast(p(c, "Bf", 100), 1) : 100;
+            s.stampG(b, e, 0.00125);
+            s.stampG(a, e, 1.0 / (8000 / bf));
+            break;
+        }
+        case K::switchKey: s.stampG(a, b, switchConductance(c)); break;
+        case K::potentiometer: stampPotentiometer(s, c); break;
+        case K::voltageSource:
+        case K::vcc: {
+            const int row = n + source++;
+            s.stampV(row, a, b, 0);
+            terms.push_back({Term::voltage, ia, ib, 0, row, p(c, "V", 5), p(c, "f", 0), p(c, "phase", 0)});
+            break;
+        }
+        case K::currentSource: terms.push_back({Term::current, ia, ib, 0, -1, p(c, "I", 0.001)}); break;
+        default: break;
+        }
+    }
+    const std::optional<FactoredMatrix> factored = s.A.factor();
+
+    std::vector<double> previous(std::size_t(n), 0.0);
+    std::vector<double> inductorCurrents(std::size_t(inductors), 0.0);
+    std::vector<QList<QPointF>> samples(static_cast<std::size_t>(n));
+    for (auto& list : samples) list.reserve(steps + 1);
+    std::vector<CircuitNetNode> lastNodes;
+    const auto vAt = [&](int i) { return i < 0 ? 0.0 : previous[std::size_t(i)]; };
+    std::vector<double> rhs(std::size_t(N), 0.0);
     int solved = 0;
-    for (int k = 0; k <= steps; ++k) {
+    for (int k = 0; factored && k <= steps; ++k) {
         const double t = dt * k;
-        System s{Matrix(N), std::vector<double>(std::size_t(N), 0.0), index};
-        int source = 0;
-        for (const Component& c : g.components) {
-            const QString a = portNet(c, 0), b = portNet(c, 1), e = portNet(c, 2);
-            switch (c.kind) {
-            case K::resistor: s.stampG(a, b, 1.0 / resistance(c)); break;
-            case K::capacitor: {
-                const double cap = c.params.count(QStringLiteral("C")) ? atLeast(p(c, "C", 1e-6), 1e-15) : 1e-6;
-                const double gc = cap / dt;
-                s.stampG(a, b, gc);
-                const double i = gc * (vNet(a) - vNet(b));
-                s.inject(a, i);
-                s.inject(b, -i);
+        std::fill(rhs.begin(), rhs.end(), 0.0);
+        const auto add = [&](int i, double v) {
+            if (i >= 0) rhs[std::size_t(i)] += v;
+        };
+        for (const RhsTerm& r : terms) {
+            switch (r.term) {
+            case Term::capacitor: {
+                const double i = r.g * (vAt(r.a) - vAt(r.b));
+                add(r.a, i);
+                add(r.b, -i);
                 break;
             }
-            case K::inductor: {
-                s.stampG(a, b, 1.0 / (inductance(c) / dt));
-                const double i = inductorCurrents.value(c.objectID, 0.0);
-                s.inject(a, -i);
-                s.inject(b, i);
+            case Term::inductor: {
+                const double i = inductorCurrents[std::size_t(r.slot)];
+                add(r.a, -i);
+                add(r.b, i);
                 break;
             }
-            case K::diode:
-            case K::led: s.stampG(a, b, 0.002); break;
-            case K::npn: {
-                const double bf = c.params.count(QStringLiteral("Bf")) ? atLeast(p(c, "Bf", 100), 1) : 100;
-                s.stampG(b, e, 0.00125);
-                s.stampG(a, e, 1.0 / (8000 / bf));
+            case Term::voltage:
+                rhs[std::size_t(r.row)] =
+                    r.f > 0 ? r.value * std::sin(t * (r.f * 2 * std::numbers::pi) + (r.phase * std::numbers::pi) / 180) : r.value;
                 break;
-            }
-            case K::switchKey: s.stampG(a, b, switchConductance(c)); break;
-            case K::potentiometer: stampPotentiometer(s, c); break;
-            case K::voltageSource:
-            case K::vcc: {
-                const double v = p(c, "V", 5), f = p(c, "f", 0), phase = p(c, "phase", 0);
-                const double value = f > 0 ? v * std::sin(t * (f * 2 * std::numbers::pi) + (phase * std::numbers::pi) / 180) : v;
-                s.stampV(n + source++, a, b, value);
+            case Term::current:
+                add(r.a, -r.value);
+                add(r.b, r.value);
                 break;
-            }
-            case K::currentSource: s.stampI(a, b, p(c, "I", 0.001)); break;
-            default: break;
             }
         }
-        const auto x = s.A.solve(s.b);
+        const auto x = factored->solve(rhs);
         if (!x) continue;
         ++solved;
         std::copy(x->begin(), x->begin() + n, previous.begin());
-        for (const Component& c : g.components) {
-            if (c.kind != K::inductor) continue;
-            const double before = inductorCurrents.value(c.objectID, 0.0);
-            inductorCurrents[c.objectID] = (vNet(portNet(c, 0)) - vNet(portNet(c, 1))) / (inductance(c) / dt) + before;
-        }
+        for (const RhsTerm& r : terms)
+            if (r.term == Term::inductor) {
+                double& current = inductorCurrents[std::size_t(r.slot)];
+                current = (vAt(r.a) - vAt(r.b)) / r.g + current;
+            }
         for (int i = 0; i < n; ++i) samples[std::size_t(i)].append(QPointF(t, (*x)[std::size_t(i)]));
-        lastNodes = nodeList(g, *x);
     }
+    // The nodes of the last step that solved.
+    if (solved > 0) lastNodes = nodeList(g, previous);
 
     // Every step singular: nothing was solved, and saying so beats empty traces under "OK".
     if (solved == 0)
