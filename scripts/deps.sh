@@ -26,6 +26,7 @@ RUN=(
 TEST=(
   exiv2 libimage-exiftool-perl libheif-examples webp libtiff-tools imagemagick
   python3 jq xvfb poppler-utils gifsicle ffmpeg
+  ngspice  # the circuit solver's reference
 )
 BENCH=(
   libbenchmark-dev libvips-dev

@@ -84,6 +84,24 @@ public:
     // One click of the wire tool: port A, bends, port B.
     void handleWireClick(QPointF at);
 
+    // ===== Circuit wires and workbench commands =====
+
+    // The nearest port of a part (wires have none) within the radius; the
+    // earlier object, then the earlier port, of equally near ones.
+    std::optional<WirePortPick> hitTestPort(QPointF near, double radius) const;
+    // A wire through the points, selected; nothing below two points.
+    void commitWire(const PagePoints& points, const std::optional<WirePortPick>& from, const std::optional<WirePortPick>& to);
+    // Puts both ends of every connected wire back on their ports; bends stay.
+    void rubberBandConnectedWires();
+    // Solves the page in simMode; the result goes to lastSimResult.
+    void runCircuitSimulation();
+    // One parameter of the selected part; a non-finite value is refused.
+    void setSelectedCircuitParam(const QString& key, double value);
+    // A wired RC low-pass with a probe, simulated in DC or at 200 Hz.
+    void placeWorkbenchRCDemo(bool ac);
+    // Supply, resistor, junction, IC and ground wired, a capacitor and a header unwired.
+    void placeDemoCircuit();
+
     // ===== Objects =====
 
     // The selected objects in document order, and the first of them (the
