@@ -26,6 +26,7 @@ RUN=(
 TEST=(
   exiv2 libimage-exiftool-perl libheif-examples webp libtiff-tools imagemagick
   python3 jq xvfb poppler-utils gifsicle ffmpeg
+  libxml2-utils librsvg2-bin python3-ezdxf ghostscript gerbv  # laser and PCB files
 )
 BENCH=(
   libbenchmark-dev libvips-dev
