@@ -7,6 +7,8 @@
 #include "app/formats/ops/FlattenActions.h"
 #include "app/formats/ops/FormatConversionHub.h"
 #include "app/formats/ops/FormatsModel.h"
+#include "app/formats/ops/MeshWriters.h"
+#include "app/print/ops/PrintLayoutPDF.h"
 #include "app/studio3d/ops/Studio3DViewModel.h"
 
 #include <QPointer>
@@ -57,7 +59,30 @@ void PrintLabModel::print() {
     message = editor.statusText.get();
 }
 
-void PrintLabModel::savePhotoPDF() { exportPrint(StudioFormatKind::pdf); }
+void PrintLabModel::savePhotoPDF() {
+    const OptionalBitmap& preview = formats_.sources().editor.previewImage.get();
+    if (cellMode.get() == PrintCellMode::oneByOne || !preview) {
+        exportPrint(StudioFormatKind::pdf);
+        return;
+    }
+    // A repeated layout is saved as it is shown: the grid on the chosen paper.
+    followEditorStatus_ = false;
+    const FormatsModel::Panels& panels = formats_.panels();
+    const StudioFormatKind kind = StudioFormatKind::pdf;
+    const std::optional<QUrl> url =
+        panels.save ? panels.save(QStringLiteral("print.") + StudioFormats::fileExtension(kind), StudioFormats::contentType(kind))
+                    : std::nullopt;
+    if (!url) return;
+    const QImage photo = *preview;
+    const PrintCellMode mode = cellMode.get();
+    const bool guides = cutBorder.get();
+    const QString paperName = paper.get();
+    formats_.writeInBackground(
+        [photo, mode, guides, paperName](const QString& p) {
+            MeshWriters::writeWhole(p, PrintLayoutPDF::bytes(photo, mode, guides, paperName));
+        },
+        url->toLocalFile(), savedReport(kind));
+}
 
 void PrintLabModel::laserDesignToPDFX() {
     const FormatSources& s = formats_.sources();
@@ -90,18 +115,22 @@ void PrintLabModel::exportPrint(StudioFormatKind kind) {
     // The laser button promises the design page, whatever photo is open.
     if (kind == StudioFormatKind::pdfX) inputs.preview.reset();
     const PrintDimensionMode dim = kind == StudioFormatKind::gcode ? PrintDimensionMode::d3FDM : PrintDimensionMode::d2Flat;
-    QPointer<PrintLabModel> self(this);
-    const QString paperName = paper.get(), layout = title(cellMode.get());
     formats_.writeInBackground(
         [kind, inputs, dim](const QString& p) { FormatConversionHub::write(kind, inputs, p, dim); }, url->toLocalFile(),
-        [self, kind, paperName, layout](const FormatsModel::Outcome& outcome) {
-            if (!self) return;
-            if (const QString* error = std::get_if<QString>(&outcome)) {
-                self->message = *error;
-                return;
-            }
-            self->message = QStringLiteral("Saved ") + title(kind) + QStringLiteral(" \u00B7 ") + paperName +
-                            QStringLiteral(" \u00B7 ") + layout + QStringLiteral(" \u00B7 ") +
-                            QString::number(std::get<qint64>(outcome)) + QStringLiteral(" bytes");
-        });
+        savedReport(kind));
+}
+
+std::function<void(const FormatsModel::Outcome&)> PrintLabModel::savedReport(StudioFormatKind kind) {
+    QPointer<PrintLabModel> self(this);
+    const QString paperName = paper.get(), layout = title(cellMode.get());
+    return [self, kind, paperName, layout](const FormatsModel::Outcome& outcome) {
+        if (!self) return;
+        if (const QString* error = std::get_if<QString>(&outcome)) {
+            self->message = *error;
+            return;
+        }
+        self->message = QStringLiteral("Saved ") + title(kind) + QStringLiteral(" \u00B7 ") + paperName +
+                        QStringLiteral(" \u00B7 ") + layout + QStringLiteral(" \u00B7 ") +
+                        QString::number(std::get<qint64>(outcome)) + QStringLiteral(" bytes");
+    };
 }

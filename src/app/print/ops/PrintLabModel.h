@@ -9,6 +9,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <variant>
+
 class FormatsModel;
 class ShellRequests;
 
@@ -42,6 +45,7 @@ public:
 
     // The editor's print panel; the status line follows the editor's outcome.
     void print();
+    // The photo PDF; with Cell Size or Tile, the grid on the chosen paper.
     void savePhotoPDF();
     // A PDF of the design page; an empty page gets the tray's cut sheet first.
     void laserDesignToPDFX();
@@ -52,6 +56,9 @@ public:
     void exportPrint(StudioFormatKind kind);
 
 private:
+    // Writes the "Saved …" status once the file landed, or the failure.
+    std::function<void(const std::variant<qint64, QString>&)> savedReport(StudioFormatKind kind);
+
     FormatsModel& formats_;
     ShellRequests& shell_;
     bool followEditorStatus_ = false;
