@@ -4,6 +4,7 @@
 #include "app/formats/ops/FormatsModel.h"
 #include "app/studio3d/ops/Studio3DViewModel.h"
 #include "FormatFixtures.h"
+#include "platform/tasks/WorkExecutor.h"
 
 #include <gtest/gtest.h>
 
@@ -169,4 +170,31 @@ TEST(FormatsModel, AuditExportFillsTheWorkAndThrowsForJPEGWithoutPhoto) {
     EXPECT_THROW(FormatsModel::exportForAudit(StudioFormatKind::jpeg, w.model.sources(), w.dir.filePath("a.jpeg"),
                                               PrintDimensionMode::d3FDM),
                  FormatHubError);
+}
+
+TEST(FormatsModel, AnEarlierWriteLandingLateLeavesTheLaterStatus) {
+    ImageEditorViewModel editor;
+    DesignViewModel design;
+    Studio3DViewModel studio;
+    QTemporaryDir dir;
+    ManualWorkExecutor work;
+    QString next = "a.stl";
+    FormatsModel model{FormatSources{editor, design, studio},
+                       FormatsModel::Panels{[&](const QString&, const QString&) -> std::optional<QUrl> {
+                                                return QUrl::fromLocalFile(dir.filePath(next));
+                                            },
+                                            {}},
+                       nullptr, &work};
+    model.exportKind(StudioFormatKind::stl);
+    next = "b.txt";
+    model.exportKind(StudioFormatKind::txt);
+    ASSERT_EQ(work.pendingCount(), 2);
+    EXPECT_TRUE(model.isWriting());
+    work.finish(1);
+    const QString later = model.message.get();
+    EXPECT_TRUE(later.contains("b.txt")) << later.toStdString();
+    work.finish(0);
+    EXPECT_EQ(model.message.get(), later);
+    EXPECT_FALSE(model.isWriting());
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("a.stl"))) << "the earlier file is still written";
 }

@@ -104,14 +104,17 @@ void FormatsModel::exportKind(K kind) {
                                     StudioFormats::contentType(kind))
                      : std::nullopt;
     if (!url) {
+        ++generation_;
         message = QStringLiteral("Save cancelled");
         return;
     }
     const QString path = url->toLocalFile();
     const PrintDimensionMode dim = dimension.get();
     const FormatInputs inputs = snapshot();
+    const quint64 generation = ++generation_;
     writeInBackground([kind, inputs, dim](const QString& p) { FormatConversionHub::write(kind, inputs, p, dim); }, path,
-                      [this, kind, dim, path](const Outcome& outcome) {
+                      [this, kind, dim, path, generation](const Outcome& outcome) {
+                          if (generation != generation_) return;  // a later action owns the status line
                           if (const QString* error = std::get_if<QString>(&outcome)) {
                               message = *error;
                               return;
@@ -140,19 +143,23 @@ void FormatsModel::flattenTrayThenExportSVG() {
 void FormatsModel::exportPhotoPDF() {
     const std::optional<QImage> preview = previewOf(sources_.editor);
     if (!preview) {
+        ++generation_;
         message = QStringLiteral("Open a photo first");
         return;
     }
     const std::optional<QUrl> url =
         panels_.save ? panels_.save(QStringLiteral("photo.pdf"), QStringLiteral("application/pdf")) : std::nullopt;
     if (!url) {
+        ++generation_;
         message = QStringLiteral("Save cancelled");
         return;
     }
     const QString path = url->toLocalFile();
     const QImage image = *preview;
+    const quint64 generation = ++generation_;
     writeInBackground([image](const QString& p) { PictureWriters::writePhotoPDF(image, p); }, path,
-                      [this, path](const Outcome& outcome) {
+                      [this, path, generation](const Outcome& outcome) {
+                          if (generation != generation_) return;
                           if (const QString* error = std::get_if<QString>(&outcome)) {
                               message = *error;
                               return;
@@ -167,6 +174,7 @@ void FormatsModel::exportPhotoPDF() {
 void FormatsModel::rasterizePDF(bool asJPEG) {
     const std::optional<QUrl> source = panels_.openPDF ? panels_.openPDF() : std::nullopt;
     if (!source || !source->isLocalFile()) {
+        ++generation_;
         message = QStringLiteral("PDF open cancelled");
         return;
     }
@@ -177,13 +185,16 @@ void FormatsModel::rasterizePDF(bool asJPEG) {
         panels_.save ? panels_.save(QFileInfo(sourcePath).completeBaseName() + QLatin1Char('.') + ext, type)
                      : std::nullopt;
     if (!url) {
+        ++generation_;
         message = QStringLiteral("Save cancelled");
         return;
     }
     const QString path = url->toLocalFile();
+    const quint64 generation = ++generation_;
     writeInBackground(
         [sourcePath, asJPEG](const QString& p) { PictureWriters::writeRasterizedPDF(sourcePath, p, asJPEG, 0); }, path,
-        [this, path, asJPEG](const Outcome& outcome) {
+        [this, path, asJPEG, generation](const Outcome& outcome) {
+            if (generation != generation_) return;
             if (const QString* error = std::get_if<QString>(&outcome)) {
                 message = *error;
                 return;

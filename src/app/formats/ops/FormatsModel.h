@@ -87,6 +87,8 @@ private:
     Panels panels_;
     WorkExecutor& executor_;
     int pending_ = 0;
+    // Outcomes of earlier actions land after a later one began: only the latest writes the status.
+    quint64 generation_ = 0;
 };
 
 // The size in bytes of the file at `path`; 0 when it cannot be read.

@@ -140,10 +140,10 @@ void PrintLabView::refresh() {
     const int modeIndex = int(model_.cellMode.get());
     if (!cellModes_[size_t(modeIndex)]->isChecked()) cellModes_[size_t(modeIndex)]->setChecked(true);
     if (cutBorder_->isChecked() != model_.cutBorder.get()) cutBorder_->setChecked(model_.cutBorder.get());
-    const bool photo = model_.hasPhoto();
-    print_->setEnabled(photo);
-    savePDF_->setEnabled(photo);
     const OptionalBitmap& preview = model_.formats().sources().editor.previewImage.get();
+    print_->setEnabled(model_.hasPhoto());
+    // The PDF is made from the preview, so it waits for one.
+    savePDF_->setEnabled(model_.hasPhoto() && preview.has_value());
     preview_->setLayout(model_.cellMode.get(), model_.cutBorder.get(),
                         preview ? std::optional<QImage>(*preview) : std::nullopt);
 }
