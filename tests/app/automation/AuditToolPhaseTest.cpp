@@ -1,4 +1,6 @@
 #include "app/automation/audit/AuditPhases.h"
+#include "app/automation/audit/AuditCapture.h"
+#include "app/design/model/DesignTools.h"
 
 #include <gtest/gtest.h>
 
@@ -38,5 +40,63 @@ TEST(AuditColourPhase, LightSettingsFollowTheirThreeCycles) {
         EXPECT_NEAR(s.exposure, c.exposure, 1e-12) << c.index;
         EXPECT_NEAR(s.highlights, c.highlights, 1e-12) << c.index;
         EXPECT_DOUBLE_EQ(s.temperature, c.temperature) << c.index;
+    }
+}
+
+TEST(AuditTransformPhase, ResizeTargetIsMoreThanHalfTheLongSideButAtLeast64) {
+    EXPECT_DOUBLE_EQ(UIAuditRunner::resizeProbeTarget(QSizeF(1200, 800)), 660);
+    EXPECT_DOUBLE_EQ(UIAuditRunner::resizeProbeTarget(QSizeF(80, 116)), 64);
+    EXPECT_DOUBLE_EQ(UIAuditRunner::resizeProbeTarget(QSizeF(30, 20)), 64);
+}
+
+TEST(AuditTextPhase, CharactersAreCountedAsTheReaderSeesThem) {
+    // "e" + combining acute is one character; the flag is two code points, one character.
+    const QString text = QStringLiteral("cafe\u0301 \U0001F1E9\U0001F1EA!");
+    EXPECT_EQ(UIAuditRunner::characterCount(text), 7);
+    EXPECT_EQ(UIAuditRunner::lastCharacters(text, 2), QStringLiteral("\U0001F1E9\U0001F1EA!"));
+    EXPECT_EQ(UIAuditRunner::lastCharacters(QStringLiteral("abc"), 80), QStringLiteral("abc"));
+    EXPECT_EQ(UIAuditRunner::lastCharacters(QString(), 80), QString());
+}
+
+TEST(AuditTextPhase, DecimalsKeepAPointAfterWholeNumbers) {
+    EXPECT_EQ(UIAuditRunner::decimalText(90), QStringLiteral("90.0"));
+    EXPECT_EQ(UIAuditRunner::decimalText(-1), QStringLiteral("-1.0"));
+    EXPECT_EQ(UIAuditRunner::decimalText(126.6), QStringLiteral("126.6"));
+}
+
+TEST(AuditDesignPhase, FingerprintIsTheOffsetBasisForAnEmptyPageAndFollowsTheCountedFields) {
+    VectorDocument page;
+    EXPECT_EQ(UIAuditRunner::designFingerprint(page), QStringLiteral("cbf29ce484222325"));
+    page.objects.emplace_back(VectorShapeKind::rectangle, 10, 20, 30, 40);
+    const QString one = UIAuditRunner::designFingerprint(page);
+    EXPECT_NE(one, QStringLiteral("cbf29ce484222325"));
+    page.objects.back().text = QStringLiteral("not part of the print");
+    EXPECT_EQ(UIAuditRunner::designFingerprint(page), one);
+    page.objects.back().rotation = 15;
+    EXPECT_NE(UIAuditRunner::designFingerprint(page), one);
+}
+
+TEST(AuditDesignPhase, SweepRulesApplyInOrder) {
+    using T = DraxelToolboxTool;
+    struct Case {
+        T tool;
+        const char* tag;
+        bool mutated;
+        bool pass;
+        const char* detail;
+    } cases[] = {
+        {T::rectangle, "", true, false, "no-op \u00B7 empty"},
+        {T::rectangle, "select:rectangle", true, false, "no-op \u00B7 select:rectangle"},
+        {T::panHand, "smooth:needSelection", false, false, "smooth:needSelection"},
+        {T::knife, "knife:noop", true, false, "knife:noop"},
+        {T::rectangle, "rectangle", false, true, "rectangle"},
+        {T::smooth, "smooth", true, true, "smooth \u00B7 mutated=true"},
+        {T::eyedropper, "eyedropper", false, true, "eyedropper \u00B7 mutated=false"},
+        {T::uniformFill, "fill", false, false, "fill \u00B7 no document mutation"},
+    };
+    for (const Case& c : cases) {
+        const auto [pass, detail] = UIAuditRunner::judgeDesignTool(c.tool, QString::fromUtf8(c.tag), c.mutated);
+        EXPECT_EQ(pass, c.pass) << c.tag;
+        EXPECT_EQ(detail, QString::fromUtf8(c.detail)) << c.tag;
     }
 }

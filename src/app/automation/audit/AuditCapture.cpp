@@ -1,5 +1,9 @@
 #include "app/automation/audit/AuditCapture.h"
 
+#include "app/core/NumberText.h"
+
+#include <cmath>
+
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/system/FileOps.h"
 
@@ -14,6 +18,13 @@
 #include <utility>
 
 namespace UIAuditRunner {
+
+QString decimalText(double value) {
+    QString text = NumberText::shortest(value);
+    const bool plainNumber = std::isfinite(value) && !text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'));
+    if (plainNumber) text += QStringLiteral(".0");
+    return text;
+}
 
 namespace {
 

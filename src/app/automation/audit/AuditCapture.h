@@ -19,6 +19,9 @@ bool captureMainWindow(const QString& path);
 QString previewFingerprint(const QImage& image);
 // FNV-1a over bytes, as the fingerprints use it.
 quint64 fnv1a64(const QByteArray& bytes);
+// The shortest decimal that reads back as the same double, with ".0" after
+// whole numbers (90.0, 127.0, -1.0); never the user's locale.
+QString decimalText(double value);
 // Brings the program's first visible window to the front.
 void raiseFrontWindow();
 // Opens `url` in the editor and calls `then` once the open has ended,

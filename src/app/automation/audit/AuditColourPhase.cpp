@@ -122,7 +122,8 @@ void filmProbes(AuditRun& run, AuditRun::Next next) {
                 });
             });
         },
-        [&run, next] { lightProbes(run, next); });
+        // The edits that follow start from the sample as opened.
+        [&run, next] { lightProbes(run, [&run, next] { run.reopenClean(next); }); });
 }
 
 }  // namespace

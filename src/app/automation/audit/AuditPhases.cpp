@@ -9,12 +9,6 @@ void unavailablePhases(AuditRun& run, AuditRun::Next next) {
         const char* name;
     };
     static const Missing missing[] = {
-        {"phase.transforms", "Edit", "Edit transform probes"},
-        {"phase.text", "Text", "Text layer probes"},
-        {"phase.stickers", "Stickers", "Sticker layer probes"},
-        {"phase.modules", "Modules", "Cut-out, collage, combine, GIF and batch probes"},
-        {"phase.history", "History", "History, view, menu and file probes"},
-        {"phase.design", "Design", "Blank canvas and design page probes"},
         {"phase.circuits", "Circuits", "Circuit workbench probes"},
         {"phase.studio3D", "3D", "3D studio probes"},
         {"phase.formats", "Formats", "Formats and print probes"},
@@ -26,7 +20,7 @@ void unavailablePhases(AuditRun& run, AuditRun::Next next) {
 }
 
 const std::vector<AuditRun::Phase>& phases() {
-    static const std::vector<AuditRun::Phase> list = {&openingAndWalks, &studioToolProbes, &brushProbes, &filterAndFrameProbes, &colourFilmAndLightProbes, &unavailablePhases};
+    static const std::vector<AuditRun::Phase> list = {&openingAndWalks, &studioToolProbes, &brushProbes, &filterAndFrameProbes, &colourFilmAndLightProbes, &editTransformProbes, &textLayerProbes, &stickerLayerProbes, &moduleEngineProbes, &historyViewMenuAndFileProbes, &blankCanvasAndDesignProbes, &unavailablePhases};
     return list;
 }
 

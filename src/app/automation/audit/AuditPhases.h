@@ -5,6 +5,12 @@
 
 #include <QPointF>
 #include <QSizeF>
+#include <QString>
+
+#include <utility>
+
+struct VectorDocument;
+enum class DraxelToolboxTool;
 
 namespace UIAuditRunner {
 
@@ -27,6 +33,29 @@ struct LightSetting {
     double exposure, highlights, temperature;
 };
 LightSetting lightSetting(int index);
+// Rotate, flips, resize and crop of the whole photo.
+void editTransformProbes(AuditRun& run, AuditRun::Next next);
+// The long edge the resize probe asks for.
+double resizeProbeTarget(QSizeF imageSize);
+// A text layer placed, turned, flipped, duplicated, filled with photo details and merged.
+void textLayerProbes(AuditRun& run, AuditRun::Next next);
+// Counted and cut in user-perceived characters.
+qsizetype characterCount(const QString& text);
+QString lastCharacters(const QString& text, qsizetype count);
+// The first library sticker placed as a layer, then turned, enlarged and flipped.
+void stickerLayerProbes(AuditRun& run, AuditRun::Next next);
+// The cut-out, collage, combine, GIF and batch engines, and their modules shown.
+void moduleEngineProbes(AuditRun& run, AuditRun::Next next);
+// Whether the cut-out row passes on this status and cut-out picture.
+bool cutOutStatusPasses(const QString& status, bool hasCutOutImage);
+// Undo and redo, compare and view modes, copy and info, menu actions and the file paths.
+void historyViewMenuAndFileProbes(AuditRun& run, AuditRun::Next next);
+// A blank raster canvas, then the design page, its tool sweep and laser files.
+void blankCanvasAndDesignProbes(AuditRun& run, AuditRun::Next next);
+// FNV-1a over the objects' summary text, lower-case hexadecimal.
+QString designFingerprint(const VectorDocument& document);
+// The sweep's verdict on one tool from its action tag and whether the page changed.
+std::pair<bool, QString> judgeDesignTool(DraxelToolboxTool tool, const QString& actionTag, bool mutated);
 // Phases whose probes this build does not have: one failing row each, with the reason.
 void unavailablePhases(AuditRun& run, AuditRun::Next next);
 

@@ -30,6 +30,8 @@ QImage rotated(const QImage& image, double degrees) {
     return image.transformed(QTransform().rotate(degrees >= 0 ? 90 : -90));
 }
 
+QImage adjusted(const QImage& image, const ColorAdjustments& adjustments) { return throughPipeline(image, adjustments); }
+
 QImage withFilter(const QImage& image, FilterPreset preset) {
     return throughPipeline(image, FilterPresets::adjustments(preset));
 }

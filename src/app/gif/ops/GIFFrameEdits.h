@@ -6,6 +6,7 @@
 
 class GIFCreatorViewModel;
 enum class FilterPreset;
+struct ColorAdjustments;
 
 // The frame menu's picture transforms; each gives a new picture or a null one.
 namespace GIFFrameEdits {
@@ -13,6 +14,8 @@ QImage rotated(const QImage& image, double degrees);  // a quarter turn; the sig
 QImage withFilter(const QImage& image, FilterPreset preset);  // long edge at most 4096
 QImage inverted(const QImage& image);
 QImage brightened(const QImage& image, double exposure);  // long edge at most 4096
+// Through the adjustment pipeline; long edge at most 4096.
+QImage adjusted(const QImage& image, const ColorAdjustments& adjustments);
 
 // The menu's items on frame `index` of the model; each does nothing when
 // the index no longer exists.

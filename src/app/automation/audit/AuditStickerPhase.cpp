@@ -1,0 +1,127 @@
+// The first built-in sticker placed as a live layer, then turned, enlarged
+// and flipped through the layer list.
+#include "app/automation/audit/AuditCapture.h"
+#include "app/automation/audit/AuditPhases.h"
+
+#include "app/editor/layers/LayerOperations.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/layers/PlacementOperations.h"
+#include "app/editor/layers/StudioLayers.h"
+#include "app/editor/session/EditorScreen.h"
+#include "app/editor/session/ImageEditorViewModel.h"
+#include "app/library/ContentLibrary.h"
+
+#include <cmath>
+
+namespace UIAuditRunner {
+
+namespace {
+
+LayersPart& layersOf(AuditRun& run) { return run.app.editorScreen.editor->layers(); }
+
+std::optional<CanvasImageLayer> layerWith(AuditRun& run, const QUuid& id) {
+    for (const CanvasImageLayer& l : layersOf(run).imageLayers.get())
+        if (l.id == id) return l;
+    return std::nullopt;
+}
+
+QString passFail(bool pass) { return pass ? QStringLiteral("pass") : QStringLiteral("fail"); }
+QString truth(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
+
+void record(AuditRun& run, const char* id, const char* name, bool pass, const QString& detail,
+            std::optional<QString> shot = std::nullopt) {
+    run.record({QString::fromLatin1(id), QStringLiteral("Library"), QString::fromLatin1(name), passFail(pass), detail,
+                shot});
+}
+
+// One field of the layer written as its own change of the list.
+void writeLayer(AuditRun& run, const QUuid& id, const std::function<void(CanvasImageLayer&)>& change) {
+    layersOf(run).imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) {
+        for (CanvasImageLayer& l : list)
+            if (l.id == id) {
+                change(l);
+                return;
+            }
+    });
+}
+
+bool flipRow(AuditRun& run, const QUuid& id, bool vertical) {
+    const auto flag = [&](bool fallback) {
+        const auto l = layerWith(run, id);
+        return l ? (vertical ? l->flipV : l->flipH) : fallback;
+    };
+    const bool before = flag(false);
+    ImageEditorViewModel& editor = *run.app.editorScreen.editor;
+    if (vertical)
+        LayerOps::flipSelectedLayersVertical(editor);
+    else
+        LayerOps::flipSelectedLayersHorizontal(editor);
+    const bool after = flag(before);
+    return after;
+}
+
+void transforms(AuditRun& run, AuditRun::Next next) {
+    const std::vector<CanvasImageLayer> layers = layersOf(run).imageLayers.get();
+    if (layers.empty()) {
+        run.reopenClean(next);
+        return;
+    }
+    const QUuid id = layers.back().id;
+    layersOf(run).activeImageLayerID = id;
+    layersOf(run).selectedLayerIDs = QSet<QUuid>{id};
+    const double scaleBefore = layerWith(run, id) ? layerWith(run, id)->scaleX : 1.0;
+    writeLayer(run, id, [](CanvasImageLayer& l) { l.rotationDegrees = 42; });
+    writeLayer(run, id, [](CanvasImageLayer& l) { l.scaleX *= 1.35; });
+    writeLayer(run, id, [](CanvasImageLayer& l) { l.scaleY *= 1.35; });
+
+    const double rotation = layerWith(run, id) ? layerWith(run, id)->rotationDegrees : 0.0;
+    record(run, "sticker.rotateAny", "Sticker rotate any angle (OBB chrome)", std::abs(rotation - 42) < 0.5,
+           QStringLiteral("rot=42"));
+    const double scaleAfter = layerWith(run, id) ? layerWith(run, id)->scaleX : 0.0;
+    record(run, "sticker.scale", "Sticker resize scale", scaleAfter > scaleBefore * 1.2,
+           QStringLiteral("scaleX ") + QString::asprintf("%.3f", scaleBefore) + QStringLiteral("\u2192") +
+               QString::asprintf("%.3f", scaleAfter));
+
+    const bool hBefore = layerWith(run, id) && layerWith(run, id)->flipH;
+    const bool hAfter = flipRow(run, id, false);
+    record(run, "sticker.flipH", "Sticker flip horizontal", hAfter != hBefore, QStringLiteral("flipH=") + truth(hAfter));
+    const bool vBefore = layerWith(run, id) && layerWith(run, id)->flipV;
+    const bool vAfter = flipRow(run, id, true);
+    record(run, "sticker.flipV", "Sticker flip vertical", vAfter != vBefore, QStringLiteral("flipV=") + truth(vAfter),
+           run.snap(QStringLiteral("56-sticker-xform")));
+    run.reopenClean(next);
+}
+
+}  // namespace
+
+void stickerLayerProbes(AuditRun& run, AuditRun::Next next) {
+    std::optional<ContentPack> pack;
+    for (const ContentPack& p : ContentLibraryCatalog::packs())
+        if (p.kind == ContentPack::Kind::sticker) {
+            pack = p;
+            break;
+        }
+    const std::vector<ContentItem> items = pack ? ContentAssetFactory::items(*pack) : std::vector<ContentItem>();
+    // No sticker pack, or one without items: nothing to place, no rows.
+    if (items.empty()) {
+        run.reopenClean(next);
+        return;
+    }
+    const QImage art = ContentAssetFactory::previewImage(items.front(), *pack, 256);
+    const std::size_t before = layersOf(run).imageLayers.get().size();
+    placeSticker(*run.app.editorScreen.editor, art, QPointF(0.5, 0.5));
+    run.settle(300, [&run, next, before, title = pack->title] {
+        const bool added = layersOf(run).imageLayers.get().size() > before;
+        record(run, "sticker.place", "Place sticker from library", added,
+               QStringLiteral("pack=") + title +
+                   (added ? QStringLiteral(" \u00B7 live layer (composited on canvas)") : QStringLiteral(" \u00B7 layer not added")),
+               run.snap(QStringLiteral("56-sticker")));
+        if (!added) {
+            run.reopenClean(next);
+            return;
+        }
+        transforms(run, next);
+    });
+}
+
+}  // namespace UIAuditRunner
