@@ -145,3 +145,36 @@ TEST(DesignNavigation, AnglePressEmptiesThreeCollectedClicks) {
     EXPECT_TRUE(d.selection().angleDraftPoints().isEmpty());
     EXPECT_TRUE(samePoints(d.selection().draftPoints(), {{50, 50}}));
 }
+
+TEST(DesignNavigation, AnArmedPartTakesThePressAndItsReleaseOnlyResets) {
+    DesignViewModel d;
+    snapOff(d);
+    add(d, {rect(0, 0, 50, 50)});
+    d.selectTool(T::pick);
+    d.selectCircuitTool(CircuitKind::resistor);
+    d.selection().draftPoints = PagePoints{{1, 1}};
+    d.beginDrag({25, 25});
+    EXPECT_TRUE(d.selectedIDs().isEmpty()) << "the pick tool is suspended";
+    d.selection().drag.moveStart = QPointF(3, 3);
+    d.lastToolAction = QStringLiteral("before");
+    d.updateDrag({40, 40});
+    d.endDrag({40, 40});
+    EXPECT_TRUE(d.selection().draftPoints().isEmpty());
+    EXPECT_EQ(d.lastToolAction(), QStringLiteral("before"));
+    EXPECT_FALSE(d.selection().drag.moveStart.has_value());
+    EXPECT_EQ(at(d, 0).frame(), QRectF(0, 0, 50, 50));
+
+    d.selectCircuitTool(CircuitKind::wire);
+    d.selection().draftPoints = PagePoints{{1, 1}, {2, 2}};
+    d.endDrag({40, 40});
+    EXPECT_EQ(d.selection().draftPoints().size(), 2) << "the wire preview survives between clicks";
+}
+
+TEST(DesignNavigation, GuidelineWithoutPositionGoesThroughThePageMiddle) {
+    DesignViewModel d;
+    d.newBlankPage(DesignPagePreset::laser300x200);
+    d.addGuideline(GuidelineOrientation::vertical);
+    EXPECT_DOUBLE_EQ(d.document().guidelines.back().positionMM, 150);
+    EXPECT_EQ(d.statusText(), QStringLiteral("Vertical guide @ 150.00 mm"));
+    EXPECT_EQ(d.lastToolAction(), QStringLiteral("guide"));
+}
