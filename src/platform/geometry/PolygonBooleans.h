@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QPointF>
+#include <QRectF>
 
 #include <vector>
 
@@ -19,6 +20,15 @@ enum class Operation { unite, subtract, intersect };
 // out-of-range coordinates count as empty. Either operand may self-overlap
 // (non-zero fill).
 std::vector<Ring> combine(const Ring& a, const Ring& b, Operation op);
+
+// The parts of closed rings inside the rectangle, as combine() gives them
+// (non-zero fill over all the rings together).
+std::vector<Ring> clipRingsToRect(const std::vector<Ring>& rings, const QRectF& rect);
+
+// The runs of an open polyline inside the rectangle, each in the direction
+// it has along the polyline and in the order they come along it. Runs shorter
+// than two points are dropped.
+std::vector<Ring> clipPolylineToRect(const Ring& polyline, const QRectF& rect);
 
 // Signed area (positive counter-clockwise); the sum over rings is the area
 // enclosed by a combine() result.

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <limits>
 
 void DesignViewModel::alignSelection(std::optional<bool> horizontal, std::optional<bool> vertical) {
     if (selectedIDs().isEmpty()) return;
@@ -26,15 +27,44 @@ void DesignViewModel::alignSelection(std::optional<bool> horizontal, std::option
 }
 
 void DesignViewModel::alignSelected(AlignEdge edge) {
-    if (selectedIDs().size() != 1 || !selectedObject()) {
-        statusText = QStringLiteral("Select one object to align");
+    const std::vector<int> indices = DesignEdits::selectedIndices(document(), selectedIDs());
+    if (indices.empty()) return;
+    if (indices.size() == 1) {
+        // Nothing to line up against: the one object is centred on the page.
+        switch (edge) {
+        case AlignEdge::centerX: alignSelection(true, std::nullopt); break;
+        case AlignEdge::centerY: alignSelection(std::nullopt, true); break;
+        default: alignSelection(true, true); break;
+        }
         return;
     }
-    switch (edge) {
-    case AlignEdge::centerX: alignSelection(true, std::nullopt); break;
-    case AlignEdge::centerY: alignSelection(std::nullopt, true); break;
-    default: alignSelection(true, true); break;
+    // The union of the frames, taken once before anything moves.
+    double minX = std::numeric_limits<double>::max(), minY = minX, maxX = -minX, maxY = -minX;
+    for (int i : indices) {
+        const VectorObject& o = document().objects[size_t(i)];
+        minX = std::min(minX, o.x);
+        minY = std::min(minY, o.y);
+        maxX = std::max(maxX, o.x + o.width);
+        maxY = std::max(maxY, o.y + o.height);
     }
+    const QRectF u(QPointF(minX, minY), QPointF(maxX, maxY));
+    page_->document.mutate([&](VectorDocument& d) {
+        for (int i : indices) {
+            VectorObject& o = d.objects[size_t(i)];
+            double nx = o.x, ny = o.y;
+            switch (edge) {
+            case AlignEdge::left: nx = u.left(); break;
+            case AlignEdge::right: nx = u.right() - o.width; break;
+            case AlignEdge::top: ny = u.bottom() - o.height; break;
+            case AlignEdge::bottom: ny = u.top(); break;
+            case AlignEdge::centerX: nx = u.center().x() - o.width / 2; break;
+            case AlignEdge::centerY: ny = u.center().y() - o.height / 2; break;
+            }
+            DesignEdits::translate(o, nx - o.x, ny - o.y);
+        }
+    });
+    statusText = QStringLiteral("Aligned selection");
+    lastToolAction = QStringLiteral("align");
 }
 
 void DesignViewModel::distributeSelected(bool horizontal) {

@@ -84,20 +84,17 @@ void DesignViewModel::addGuidelineThroughSelectionCenter() {
 QPointF DesignViewModel::snap(QPointF p) const {
     const VectorDocument& d = document();
     if (!d.snapToGrid) return p;
+    // A grid step of zero or less leaves the coordinates unrounded.
     QPointF q = DesignGeometry::snapToGridStep(p, d.gridSpacingMM);
-    constexpr double kGuideReach = 2.8346;  // 1 mm
+    // 1 mm, inclusive; the hair over it keeps "exactly 1 mm" inside after rounding.
+    constexpr double kGuideReach = 72 / 25.4 + 1e-9;
+    // In list order, each guideline testing the point as the ones before left it.
     for (const Guideline& g : d.guidelines) {
         const double at = mmToPoints(g.positionMM);
-        if (g.orientation == GuidelineOrientation::vertical && std::abs(q.x() - at) <= kGuideReach) {
-            q.setX(at);
-            break;
-        }
-    }
-    for (const Guideline& g : d.guidelines) {
-        const double at = mmToPoints(g.positionMM);
-        if (g.orientation == GuidelineOrientation::horizontal && std::abs(q.y() - at) <= kGuideReach) {
+        if (g.orientation == GuidelineOrientation::vertical) {
+            if (std::abs(q.x() - at) <= kGuideReach) q.setX(at);
+        } else if (std::abs(q.y() - at) <= kGuideReach) {
             q.setY(at);
-            break;
         }
     }
     return q;

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -222,6 +223,67 @@ public:
     // frame. Empty for a photo that is not clipped.
     PagePoints vessaraClipOutline(const VectorObject& photo) const;
     void nudgeMeshCorner(int index, double dr = 0.08, double dg = -0.04, double db = 0.06);
+
+    // ===== Gesture engine: pick, nodes, measuring, shape commits, releases =====
+
+    // Whether the additive-pick key (Control) is held at a press: by default
+    // the application's current modifiers, which the artboard's own mouse
+    // events keep up to date. Tests and scripted runs may replace it.
+    std::function<bool()> additivePickHeld = &DesignViewModel::controlKeyHeld;
+    static bool controlKeyHeld();
+
+    // Pick tools: select at the press, move, scale or rotate while moving.
+    void beginPick(QPointF p, bool additive);
+    void updatePickMove(QPointF p);
+    // Ends a pick drag. A finished rotate drag turns the points of point-based
+    // objects (frame refitted, rotation back to 0); framed objects keep their rotation.
+    void endPick();
+    // Shape tool: grab a node within 10 pt, or insert one on the path.
+    void beginShapeNode(QPointF p);
+    void updateShapeNode(QPointF p);
+    void endShapeNode();
+    // Smear and smudge: pull the nodes near the brush with a linear falloff.
+    void beginSmear(QPointF p);
+    void updateSmear(QPointF p);
+    void endSmear();
+    // Zoom and pan drags read the unsnapped pointer.
+    void beginZoomDrag(QPointF p);
+    void updateZoomDrag(QPointF raw);
+    // A release within 3 pt of the press zooms in by a quarter, up to 8.
+    void endZoomDrag(QPointF p);
+    void beginPan(QPointF raw);
+    void updatePan(QPointF raw);
+    void endPan();
+
+    // Measuring and annotation.
+    void updateMeasureLabel();
+    void updateAngleLabel();
+    void commitDimension(QPointF a, QPointF b, DraxelToolboxTool mode);
+    void commitAngleClick(QPointF p);
+    void placeScaleBar(QPointF p);
+    void placeImpact(QPointF p);
+
+    // Shape commits; a gesture below the minimum size adds nothing.
+    void commitRect(QPointF from, QPointF to, VectorShapeKind kind, std::int64_t sides);
+    void commitTable(QPointF from, QPointF to, std::int64_t rows, std::int64_t cols);
+    void commitArrow(QPointF from, QPointF to);
+    void commitSmartFill(QPointF from, QPointF to);
+    void commitPath(const PagePoints& points, VectorShapeKind kind, const QString& name,
+                    std::optional<double> strokeMM = std::nullopt);
+
+    // Releases whose whole behaviour is the tool's.
+    // The curve tools' path from the draft and the release point.
+    void commitCurveStroke(DraxelToolboxTool tool, QPointF p);
+    void commitTwoPointLine(QPointF p);
+    // Renames and recolours the basic shape a banner drag has just made.
+    void finishBanner(bool created);
+    void commitConnector(DraxelToolboxTool tool, QPointF p);
+    void applyTransparency(QPointF p);
+    void applyEyedropper(QPointF p);
+    // Trims the page's art to the rectangle from the first draft point to p.
+    void cropTrim(QPointF p);
+    // Rewrites lastToolAction only while it is still the tool choice's "select:…".
+    void rewritePendingTag(const QString& tag);
 
     // ===== Shared pure helpers =====
 

@@ -1,0 +1,202 @@
+// The pick tools: selection at the press, then move, scale or rotate.
+#include "app/design/ops/DesignObjectEdits.h"
+#include "app/design/ops/DesignViewModel.h"
+
+#include <QLineF>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kKnobLift = 18;
+constexpr double kKnobReach = 14;
+constexpr double kCornerReach = 12;
+constexpr double kMinScaledSide = 8;
+
+bool near(QPointF a, QPointF b, double reach) { return QLineF(a, b).length() < reach; }
+
+std::optional<QPointF> portPosition(const VectorDocument& d, const std::optional<QUuid>& object, const std::optional<QUuid>& port) {
+    if (!object || !port) return std::nullopt;
+    const int i = d.indexOf(*object);
+    if (i < 0) return std::nullopt;
+    const VectorObject& part = d.objects[size_t(i)];
+    for (const CircuitPort& p : part.ports)
+        if (p.id == *port) return part.portPagePoint(p);
+    return std::nullopt;
+}
+
+// Wires attached to part ports follow the parts: their ends move, their bends stay.
+void rubberBandWires(VectorDocument& d) {
+    for (VectorObject& w : d.objects) {
+        const auto a = portPosition(d, w.wireFromObjectID, w.wireFromPortID);
+        const auto b = portPosition(d, w.wireToObjectID, w.wireToPortID);
+        if (!a || !b) continue;
+        if (w.points.size() < 2) {
+            w.points = PagePoints{*a, *b};
+        } else {
+            w.points.front() = *a;
+            w.points.back() = *b;
+        }
+        const QRectF r = DesignGeometry::bounds(w.points);
+        w.x = r.x();
+        w.y = r.y();
+        w.width = r.width();
+        w.height = r.height();
+    }
+}
+
+}  // namespace
+
+void DesignViewModel::beginPick(QPointF p, bool additive) {
+    using T = DraxelToolboxTool;
+    DesignDragSession& s = selection_->drag;
+    const bool freeTransform = tools_->tool() == T::freeTransform;
+    if (freeTransform && !selectedIDs().isEmpty()) {
+        if (const auto ref = selectedObject()) {
+            const double x = ref->x, y = ref->y, w = ref->width, h = ref->height;
+            const QPointF centre(x + w / 2, y + h / 2);
+            if (near(p, QPointF(x + w / 2, y + h + kKnobLift), kKnobReach)) {
+                s.freeTransformMode = FreeTransformMode::rotate;
+                s.freeTransformStartAngle = std::atan2(p.y() - centre.y(), p.x() - centre.x());
+                beginFreeTransformSession(p);
+                statusText = QStringLiteral("Free Transform \u2014 rotate");
+                return;
+            }
+            const QPointF corners[] = {{x, y + h}, {x + w, y + h}, {x, y}, {x + w, y}};
+            if (std::any_of(std::begin(corners), std::end(corners), [&](QPointF c) { return near(p, c, kCornerReach); })) {
+                s.freeTransformMode = FreeTransformMode::scale;
+                beginFreeTransformSession(p);
+                statusText = QStringLiteral("Free Transform \u2014 scale");
+                return;
+            }
+        }
+    }
+    const auto hit = hitTest(p);
+    if (!hit) {
+        if (additive) return;
+        selection_->selectedIDs = QSet<QUuid>();
+        s.moveStart.reset();
+        s.freeTransformBases.clear();
+        return;
+    }
+    QSet<QUuid> ids = selectedIDs();
+    if (additive) {
+        if (ids.contains(hit->id)) {
+            ids.remove(hit->id);
+        } else {
+            ids.insert(hit->id);
+        }
+    } else if (!ids.contains(hit->id)) {
+        // A click on a member keeps the group, so any member drags it.
+        ids = QSet<QUuid>{hit->id};
+    }
+    selection_->selectedIDs = ids;
+    syncProps(*hit);
+    s.freeTransformMode = FreeTransformMode::move;
+    statusText = freeTransform ? QStringLiteral("Free Transform \u2014 drag to move \u00B7 corners scale \u00B7 top knob rotates")
+                               : QStringLiteral("Selected %1 object(s) \u2014 drag to move").arg(ids.size());
+    beginMoveSession(p);
+    if (freeTransform) beginFreeTransformSession(p);
+}
+
+void DesignViewModel::updatePickMove(QPointF p) {
+    const DesignDragSession& s = selection_->drag;
+    if (!s.moveStart) return;
+    const double dx = p.x() - s.moveStart->x(), dy = p.y() - s.moveStart->y();
+    const bool freeTransform = tools_->tool() == DraxelToolboxTool::freeTransform;
+    if (freeTransform && !s.freeTransformBases.isEmpty() && s.freeTransformMode != FreeTransformMode::move) {
+        if (s.freeTransformMode == FreeTransformMode::rotate) {
+            const auto ref = selectedObject();
+            if (!ref || !s.freeTransformBases.contains(ref->id)) return;
+            const FreeTransformBase& b = s.freeTransformBases[ref->id];
+            const double delta =
+                (std::atan2(p.y() - (b.y + b.h / 2), p.x() - (b.x + b.w / 2)) - s.freeTransformStartAngle) * 180 / M_PI;
+            page_->document.mutate([&](VectorDocument& d) {
+                for (VectorObject& o : d.objects) {
+                    if (!selectedIDs().contains(o.id) || !s.freeTransformBases.contains(o.id)) continue;
+                    o.rotation = s.freeTransformBases[o.id].rot + delta;
+                }
+            });
+            statusText = QString::asprintf("Free Transform rotate %.1f\u00B0", delta);
+            lastToolAction = QStringLiteral("freeTransform:rotate");
+            return;
+        }
+        page_->document.mutate([&](VectorDocument& d) {
+            for (VectorObject& o : d.objects) {
+                if (!selectedIDs().contains(o.id) || !s.freeTransformBases.contains(o.id)) continue;
+                const FreeTransformBase& b = s.freeTransformBases[o.id];
+                // The bottom-left corner stays whichever corner was grabbed.
+                o.x = b.x;
+                o.y = b.y;
+                o.width = std::max(b.w + dx, kMinScaledSide);
+                o.height = std::max(b.h + dy, kMinScaledSide);
+                if (b.points.isEmpty()) continue;
+                const double sx = o.width / std::max(b.w, 1.0), sy = o.height / std::max(b.h, 1.0);
+                PagePoints scaled;
+                scaled.reserve(b.points.size());
+                for (const QPointF& q : b.points) scaled.append(QPointF(b.x + sx * (q.x() - b.x), b.y + sy * (q.y() - b.y)));
+                o.points = scaled;
+            }
+        });
+        statusText = QStringLiteral("Free Transform scale");
+        lastToolAction = QStringLiteral("freeTransform:scale");
+        return;
+    }
+    if (s.moveOrigins.isEmpty()) return;
+    page_->document.mutate([&](VectorDocument& d) {
+        for (VectorObject& o : d.objects) {
+            if (!selectedIDs().contains(o.id) || !s.moveOrigins.contains(o.id)) continue;
+            const QPointF origin = s.moveOrigins[o.id];
+            o.x = origin.x() + dx;
+            o.y = origin.y() + dy;
+            const auto points = s.movePointOrigins.constFind(o.id);
+            if (points == s.movePointOrigins.constEnd()) continue;
+            PagePoints moved;
+            moved.reserve(points->size());
+            for (const QPointF& q : *points) moved.append(q + QPointF(dx, dy));
+            o.points = moved;
+        }
+        rubberBandWires(d);
+    });
+    refreshDynamicGuides();
+    const DesignUnit u = document().unit;
+    statusText = QString::asprintf("Move \u0394x=%.2f \u0394y=%.2f ", fromPoints(u, dx), fromPoints(u, dy)) + title(u);
+    lastToolAction = freeTransform ? QStringLiteral("freeTransform:move") : QStringLiteral("move");
+}
+
+void DesignViewModel::endPick() {
+    DesignDragSession& s = selection_->drag;
+    const bool freeTransform = tools_->tool() == DraxelToolboxTool::freeTransform;
+    if (freeTransform && s.freeTransformMode == FreeTransformMode::rotate && !s.freeTransformBases.isEmpty()) {
+        // Paths, stars and polygons are drawn and cut from their points, so
+        // the turn goes into the points; framed objects keep their rotation.
+        page_->document.mutate([&](VectorDocument& d) {
+            for (VectorObject& o : d.objects) {
+                if (!s.freeTransformBases.contains(o.id) || o.points.isEmpty() || o.rotation == 0) continue;
+                const QPointF c = DesignEdits::frameCenter(o);
+                QTransform turn;
+                turn.translate(c.x(), c.y());
+                turn.rotate(o.rotation);
+                turn.translate(-c.x(), -c.y());
+                PagePoints turned;
+                turned.reserve(o.points.size());
+                for (const QPointF& q : o.points) turned.append(turn.map(q));
+                DesignEdits::setPointsRefit(o, turned);
+                o.rotation = 0;
+            }
+        });
+    }
+    s.moveStart.reset();
+    selection_->dynamicGuides = std::vector<DynamicGuide>();
+    const auto first = selectedObject();
+    if (first) syncProps(*first);
+    const QString tag = lastToolAction();
+    if (tag.startsWith(QLatin1String("freeTransform")) || tag == QLatin1String("move")) return;
+    if (selectedIDs().isEmpty()) {
+        lastToolAction = QStringLiteral("pick:none");
+    } else {
+        lastToolAction = freeTransform ? QStringLiteral("freeTransform:end") : QStringLiteral("pick");
+    }
+}
