@@ -328,6 +328,30 @@ public:
     // Adds the page render to the editor's photo as a new image layer.
     bool stampCircuitOntoPhoto(EditorScreen& editor);
 
+    // ===== Compact PCB =====
+
+    // The board built last; kept until the next build (a new page keeps it).
+    Published<std::optional<PCBBoard>> lastPCBBoard{this, std::nullopt};
+    // Connections of that board no track could be found for.
+    Published<int> lastPCBUnrouted{this, 0};
+    // Packs and routes the page's circuit; "PCB packed …" in the status.
+    PCBBoard buildCompactPCBFromCircuit();
+    // The three files of a board export for the name chosen in the save
+    // panel ("circuit-board.dxf" suggested): its base (the name less its last
+    // extension) with .dxf, .svg and .gtl. The screen asks about replacing
+    // every one of them that exists before calling exportPCBAutoCAD.
+    static QStringList pcbExportFiles(const QString& chosenPath);
+    // Writes the last board (built first when there is none) as the three
+    // files on a worker and reports in the status line.
+    void exportPCBAutoCAD(const QString& chosenPath);
+    struct PCBFiles {
+        QString dxf, svg, gtl;
+    };
+    // Builds afresh and writes board.dxf, board.svg and board.gtl into the
+    // folder (made with its parents); a failure throws LaserExportError.
+    PCBFiles exportPCBForAudit(const QString& folder);
+
 private:
     std::uint64_t laserExportGeneration_ = 0;
+    std::uint64_t pcbExportGeneration_ = 0;
 };
