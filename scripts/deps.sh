@@ -26,6 +26,7 @@ RUN=(
 TEST=(
   exiv2 libimage-exiftool-perl libheif-examples webp libtiff-tools imagemagick
   python3 jq xvfb poppler-utils gifsicle ffmpeg
+  xdotool  # real wheel turns in the Xvfb runs
 )
 BENCH=(
   libbenchmark-dev libvips-dev
