@@ -553,15 +553,20 @@ TEST(ProgramWindow, TheWheelOverAPanelSliderScrollsThePanel) {
         for (QWidget* p = slider->parentWidget(); p; p = p->parentWidget())
             if (auto* s = qobject_cast<QScrollArea*>(p); s && s->verticalScrollBar()->maximum() > 0) scroll = s;
         ASSERT_NE(scroll, nullptr);
+        scroll->ensureWidgetVisible(slider);
+        turn();
         const int scrolled = scroll->verticalScrollBar()->value();
+        const bool down = scrolled < scroll->verticalScrollBar()->maximum();
         const QPoint at = slider->mapToGlobal(slider->rect().center());
         QProcess::execute("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y())});
         QTest::qWait(100);
-        QProcess::execute("xdotool", {"click", "--repeat", "3", "5"});
+        ASSERT_EQ(QApplication::widgetAt(at), static_cast<QWidget*>(slider)) << "the pointer is over the slider";
+        QProcess::execute("xdotool", {"click", "--repeat", "3", down ? "5" : "4"});
         QTest::qWait(300);
         turn();
         EXPECT_EQ(w.app.editor->adjustments().contrast, before) << "a real wheel turn left the slider alone";
-        EXPECT_GT(scroll->verticalScrollBar()->value(), scrolled) << "and scrolled the panel";
+        if (down) EXPECT_GT(scroll->verticalScrollBar()->value(), scrolled) << "and scrolled the panel";
+        else EXPECT_LT(scroll->verticalScrollBar()->value(), scrolled) << "and scrolled the panel";
     }
 
     // Clicked, the slider takes the wheel.

@@ -145,7 +145,8 @@ TEST_F(MainWindowPaint, ASymmetricStrokeAndTheMaskOverlay) {
     editor().masks().filmMaskEnabled = true;
     editor().brush().brushRadius = 60;
     const std::size_t steps = editor().history().imageUndoStack.size();
-    const QPointF on = wave(0.3, 0.7, 0.55)[20];
+    // Off the canvas centre, where the size ring is drawn over the photo.
+    const QPointF on = wave(0.3, 0.7, 0.55)[12];
     const QColor before = screenAt(canvas, on);
     drag(canvas, wave(0.3, 0.7, 0.55));
     EXPECT_EQ(editor().statusText(), QStringLiteral("Painting film mask"));
