@@ -31,6 +31,7 @@ TEST=(
   ngspice  # the circuit solver's reference
   libxml2-utils librsvg2-bin python3-ezdxf ghostscript gerbv  # laser and PCB files
   admesh assimp-utils prusa-slicer  # mesh readers for the formats tests
+  xdotool  # real wheel turns in the Xvfb runs
 )
 BENCH=(
   libbenchmark-dev libvips-dev

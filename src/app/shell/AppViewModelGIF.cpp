@@ -11,24 +11,27 @@
 #include <QImageWriter>
 
 void AppViewModel::openGIFFrameInEditor(const QUrl& url, qint64 index) {
-    gifEditReturnIndex = index;
-    gifEditReturnToken = QUuid::createUuid();
-    // A frame handed back but not yet taken by the GIF creator is dropped.
-    pendingGIFFrameURL = std::nullopt;
-    pendingGIFFrameIndex = std::nullopt;
-    pendingGIFFrameToken = std::nullopt;
-    // The frame decodes on a worker; its status follows the editor's own.
-    editor->openImage(url, [this, index](bool opened) {
-        if (opened) {
-            selectedModule = AppModule::editor;
-            editorScreen_->editorCategory = EditorCategory::edit;
-            editor->statusText = QStringLiteral("Editing GIF frame %1 \u2014 use Paint/EDIT/INSERT, then Return to GIF")
-                                     .arg(index + 1);
-            return;
-        }
-        gifEditReturnIndex = std::nullopt;
-        gifEditReturnToken = std::nullopt;
-        editor->statusText = QStringLiteral("Could not open GIF frame");
+    // The frame takes the photo's place: its unsaved edits are asked about first.
+    leaveCurrentPhotoThen([this, url, index] {
+        gifEditReturnIndex = index;
+        gifEditReturnToken = QUuid::createUuid();
+        // A frame handed back but not yet taken by the GIF creator is dropped.
+        pendingGIFFrameURL = std::nullopt;
+        pendingGIFFrameIndex = std::nullopt;
+        pendingGIFFrameToken = std::nullopt;
+        // The frame decodes on a worker; its status follows the editor's own.
+        editor->openImage(url, [this, index](bool opened) {
+            if (opened) {
+                selectedModule = AppModule::editor;
+                editorScreen_->editorCategory = EditorCategory::edit;
+                editor->statusText = QStringLiteral("Editing GIF frame %1 \u2014 use Paint/EDIT/INSERT, then Return to GIF")
+                                         .arg(index + 1);
+                return;
+            }
+            gifEditReturnIndex = std::nullopt;
+            gifEditReturnToken = std::nullopt;
+            editor->statusText = QStringLiteral("Could not open GIF frame");
+        });
     });
 }
 

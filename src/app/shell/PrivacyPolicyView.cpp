@@ -33,7 +33,8 @@ const std::vector<PrivacyPolicyView::Section>& PrivacyPolicyView::sections() {
              QStringLiteral("The app is not directed at children under 13. Do not provide personal data of children.")},
             {QStringLiteral("Your choices"),
              QStringLiteral("You can clear the Grok API key in the Grok Imagine sheet, delete project files from your file manager, and "
-                            "uninstall the app (the installer wizard also offers a wipe). Contact us to request help with data "
+                            "uninstall the app with your package manager (your settings stay in ~/.config/QuilmarStudio until you "
+                            "delete that folder). Contact us to request help with data "
                             "on your device.")},
             {QStringLiteral("Contact"),
              QStringLiteral("Email: ") + contact + QStringLiteral("\nWeb: ") + QString::fromLatin1(policyAddress)},

@@ -10,8 +10,11 @@
 #include "app/shell/SettingsView.h"
 #include "app/shell/UnsavedEditsPrompt.h"
 #include "app/shell/WindowShortcuts.h"
+#include "app/editor/output/OutputOperations.h"
+#include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/tasks/Clock.h"
 #include "platform/tasks/MainTask.h"
+#include "platform/system/UserDefaults.h"
 #include "platform/ui/TextStyle.h"
 
 #include <QApplication>
@@ -20,6 +23,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QMenuBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -116,7 +120,11 @@ AppDelegate::AppDelegate(bool automationMode, Clock* clock, QObject* parent)
     // The root state registered every module (the editor's canvas overlays,
     // drags and menus among them) before any window content.
     // An automated run never stops to ask.
-    if (!automationMode_) appModel_->setUnsavedEditsPrompt(&UnsavedEditsPrompt::ask);
+    if (!automationMode_) {
+        appModel_->setUnsavedEditsPrompt([app = appModel_.get()](const QString& photoName) {
+            return UnsavedEditsPrompt::ask(photoName, OutputOps::flatSaveLeavesOut(*app->editor));
+        });
+    }
 }
 
 AppDelegate::~AppDelegate() {
@@ -125,6 +133,9 @@ AppDelegate::~AppDelegate() {
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
+    // Said once: a settings store that had to be mended on the way in.
+    if (const QString notice = UserDefaults::standard().takeNotice(); !notice.isEmpty())
+        appModel_->editor->statusText = notice;
     if (mainWindow_) {
         mainWindow_->raise();
         mainWindow_->activateWindow();
@@ -214,8 +225,12 @@ QMainWindow* create(AppDelegate& delegate, bool automationPlaceholder) {
     MainMenuCommands::PlatformItems platform;
     platform.showSettings = [&delegate] { delegate.showSettingsWindow(); };
     AppActions::setShowSettingsWindowHandler([&delegate] { delegate.showSettingsWindow(); });
-    platform.quit = [&delegate] {
-        delegate.appModel().leaveCurrentPhotoThen([] { QCoreApplication::quit(); });
+    platform.quit = [&delegate, window] {
+        // One question per quit: the window's own close must not ask it again.
+        delegate.appModel().leaveCurrentPhotoThen([window = QPointer<QMainWindow>(window)] {
+            if (window && !UnsavedEditsPrompt::closeAnswered(window)) return;
+            QCoreApplication::quit();
+        });
     };
     new MainMenuCommands(window->menuBar(), [&delegate] { return &delegate.appModel(); }, platform, window);
     // After the menu bar: the keys it binds are not bound twice.

@@ -1,4 +1,5 @@
 #include "app/shell/SettingsView.h"
+#include "app/core/widgets/WheelNeedsFocus.h"
 
 #include "app/core/registry/AppRegistries.h"
 #include "app/core/AppSettings.h"
@@ -71,25 +72,6 @@ QLabel* secondaryLabel(const QString& text, TextRole role, QWidget* parent) {
     l->setWordWrap(true);
     return l;
 }
-
-// A value control takes wheel turns only while the user has focused it;
-// otherwise the turn scrolls the page, as the user meant. The control is
-// marked ignored, so the turn goes on to the scroll area around it.
-class WheelNeedsFocus : public QObject {
-public:
-    using QObject::QObject;
-    void guard(QWidget* control) {
-        control->setFocusPolicy(Qt::StrongFocus);  // a wheel turn never focuses it
-        control->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Wheel || static_cast<QWidget*>(watched)->hasFocus()) return false;
-        event->ignore();
-        return true;
-    }
-};
 
 }  // namespace
 
@@ -238,10 +220,9 @@ SettingsView::SettingsView(AppViewModel& appModel, QWidget* parent) : QWidget(pa
     scroll->setWidget(content);
     refreshLabels();
 
-    auto* wheelGuard = new WheelNeedsFocus(this);
     for (QWidget* control : std::initializer_list<QWidget*>{language_, hardness_, exportFormat_, exportQuality_,
                                                             previewQuality_, maxUndo_})
-        wheelGuard->guard(control);
+        wheelNeedsFocus(control);
 
     // Writers: connected after the initial values, so opening the screen writes nothing.
     connect(openFolder_, &QLineEdit::textChanged, this, [](const QString& text) { AppSettings::setDefaultOpenFolderPath(text); });

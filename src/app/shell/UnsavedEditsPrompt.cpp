@@ -10,14 +10,23 @@
 
 namespace UnsavedEditsPrompt {
 
-std::unique_ptr<QMessageBox> makeDialog(const QString& photoName, QWidget* parent) {
+std::unique_ptr<QMessageBox> makeDialog(const QString& photoName, QWidget* parent, const QString& leftOut) {
     auto box = std::make_unique<QMessageBox>(parent);
     box->setObjectName(QStringLiteral("unsavedEditsPrompt"));
     box->setIcon(QMessageBox::Warning);
     box->setWindowTitle(AppViewModel::appDisplayName());
     box->setText(QStringLiteral("Save the changes to \u201C%1\u201D?").arg(photoName));
-    box->setInformativeText(QStringLiteral("The edits are not in any file yet. If you don't save them, they are lost."));
     box->setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    if (leftOut.isEmpty()) {
+        box->setInformativeText(
+            QStringLiteral("The edits are not in any file yet. If you don't save them, they are lost."));
+    } else {
+        box->setInformativeText(QStringLiteral("The edits are not in any file yet. The photo's own file cannot hold "
+                                               "its %1: Save Project keeps everything in a project package. If you "
+                                               "don't save them, they are lost.")
+                                    .arg(leftOut));
+        box->button(QMessageBox::Save)->setText(QStringLiteral("Save Project\u2026"));
+    }
     box->button(QMessageBox::Discard)->setText(QStringLiteral("Don't Save"));
     box->setDefaultButton(QMessageBox::Save);
     box->setEscapeButton(QMessageBox::Cancel);
@@ -25,8 +34,8 @@ std::unique_ptr<QMessageBox> makeDialog(const QString& photoName, QWidget* paren
     return box;
 }
 
-AppViewModel::UnsavedEditsChoice ask(const QString& photoName) {
-    const auto box = makeDialog(photoName, QApplication::activeWindow());
+AppViewModel::UnsavedEditsChoice ask(const QString& photoName, const QString& leftOut) {
+    const auto box = makeDialog(photoName, QApplication::activeWindow(), leftOut);
     switch (box->exec()) {
     case QMessageBox::Save: return AppViewModel::UnsavedEditsChoice::save;
     case QMessageBox::Discard: return AppViewModel::UnsavedEditsChoice::dontSave;
@@ -38,7 +47,11 @@ namespace {
 
 class CloseGuard : public QObject {
 public:
-    CloseGuard(QWidget* window, AppViewModel& app) : QObject(window), app_(&app) {}
+    CloseGuard(QWidget* window, AppViewModel& app) : QObject(window), app_(&app) {
+        setObjectName(QStringLiteral("unsavedEditsCloseGuard"));
+    }
+    // The next close is let through without the question.
+    void passNextClose(bool pass = true) { closingAfterSave_ = pass; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -76,5 +89,15 @@ private:
 }  // namespace
 
 void guardClosing(QWidget* window, AppViewModel& app) { window->installEventFilter(new CloseGuard(window, app)); }
+
+bool closeAnswered(QWidget* window) {
+    auto* guard = dynamic_cast<CloseGuard*>(
+        window->findChild<QObject*>(QStringLiteral("unsavedEditsCloseGuard"), Qt::FindDirectChildrenOnly));
+    if (guard) guard->passNextClose();
+    const bool closed = window->close();
+    // Whatever became of this close, a later one asks again.
+    if (guard) guard->passNextClose(false);
+    return closed;
+}
 
 }  // namespace UnsavedEditsPrompt

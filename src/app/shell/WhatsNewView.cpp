@@ -67,8 +67,8 @@ void darken(QWidget* w, const QColor& background) {
 const QStringList& WhatsNewView::notes43() {
     static const QStringList notes{
         QStringLiteral("Native builds for 64-bit Linux (Debian 12 or later)."),
-        QStringLiteral("Healing Brush AI \u2014 Apple Silicon only (our Spot Healing / Remove Stain use the same engine on Intel "
-                       "with CPU fallback)."),
+        QStringLiteral("Healing Brush AI \u2014 runs on the processor of any 64-bit PC (Spot Healing / Remove Stain use the "
+                       "same engine)."),
         QStringLiteral("AI features in the Cut Out tab."),
         QStringLiteral("17 Pearl Patterns"),
         QStringLiteral("267 K Traditional Figures"),

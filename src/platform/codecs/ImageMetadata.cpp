@@ -5,10 +5,13 @@
 #include "platform/codecs/ImageFormat.h"
 #include "platform/system/SafeFileRead.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exiv2/exiv2.hpp>
+#include <exiv2/webpimage.hpp>
 #include <libheif/heif.h>
 #include <mutex>
+#include <zlib.h>
 
 namespace codecs {
 
@@ -27,6 +30,50 @@ void initExiv2() {
         Exiv2::XmpParser::initialize();
         Exiv2::enableBMFF(true);
     });
+}
+
+// The IPTC keywords added to XMP's subject bag, for containers without an
+// IPTC block (WebP, HEIC); keywords XMP already lists are not repeated.
+Exiv2::XmpData withIptcKeywords(const Exiv2::XmpData& xmp, const Exiv2::IptcData& iptc) {
+    std::vector<std::string> keywords;
+    for (const Exiv2::Iptcdatum& d : iptc)
+        if (d.key() == "Iptc.Application2.Keywords") keywords.push_back(d.toString());
+    if (keywords.empty()) return xmp;
+    Exiv2::XmpData out = xmp;
+    const Exiv2::XmpKey subjectKey("Xmp.dc.subject");
+    std::vector<std::string> listed;
+    auto it = out.findKey(subjectKey);
+    if (it != out.end())
+        for (long i = 0; i < it->count(); ++i) listed.push_back(it->toString(i));
+    Exiv2::Value::AutoPtr bag = Exiv2::Value::create(Exiv2::xmpBag);
+    for (const std::string& k : listed) bag->read(k);
+    for (const std::string& k : keywords)
+        if (std::find(listed.begin(), listed.end(), k) == listed.end()) bag->read(k);
+    if (it != out.end()) out.erase(it);
+    out.add(subjectKey, bag.get());
+    return out;
+}
+
+// A PNG chunk: length, type, data and the CRC of type and data.
+std::vector<std::uint8_t> pngChunk(const char type[4], const std::vector<std::uint8_t>& data) {
+    std::vector<std::uint8_t> chunk;
+    const auto be32 = [&chunk](std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(std::uint8_t(v >> shift));
+    };
+    be32(std::uint32_t(data.size()));
+    chunk.insert(chunk.end(), type, type + 4);
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    const uLong crc = crc32(crc32(0L, Z_NULL, 0), chunk.data() + 4, uInt(chunk.size() - 4));
+    be32(std::uint32_t(crc));
+    return chunk;
+}
+
+// Puts the standard eXIf chunk right after IHDR (before any image data).
+void insertPngExif(std::vector<std::uint8_t>& png, const std::vector<std::uint8_t>& tiff) {
+    constexpr std::size_t kSignature = 8, kIhdr = 8 + 13 + 4;
+    if (tiff.empty() || png.size() < kSignature + kIhdr) return;
+    const std::vector<std::uint8_t> chunk = pngChunk("eXIf", tiff);
+    png.insert(png.begin() + std::ptrdiff_t(kSignature + kIhdr), chunk.begin(), chunk.end());
 }
 
 // EXIF of a HEIF file through libheif: exiv2 0.27 reads BMFF only partly.
@@ -184,8 +231,10 @@ void ImageMetadata::setResolution(double dpi) {
     // Rational with three decimals, independent of any locale.
     const long scale = 1000;
     const long num = long(std::llround(std::min(dpi, 2.0e6) * scale));
-    d_->exif["Exif.Image.XResolution"] = Exiv2::Rational(num, scale);
-    d_->exif["Exif.Image.YResolution"] = Exiv2::Rational(num, scale);
+    // Unsigned, as the standard types these two tags.
+    const Exiv2::URational r{static_cast<uint32_t>(num), static_cast<uint32_t>(scale)};
+    d_->exif["Exif.Image.XResolution"] = r;
+    d_->exif["Exif.Image.YResolution"] = r;
     d_->exif["Exif.Image.ResolutionUnit"] = uint16_t(2);
 }
 
@@ -234,10 +283,12 @@ std::vector<std::uint8_t> ImageMetadata::exifBlob() const {
 }
 
 std::string ImageMetadata::xmpPacket() const {
-    if (d_->xmp.empty()) return {};
+    if (d_->xmp.empty() && d_->iptc.empty()) return {};
     std::string packet;
     try {
-        if (Exiv2::XmpParser::encode(packet, d_->xmp, Exiv2::XmpParser::useCompactFormat) != 0) return {};
+        // Asked for by containers without an IPTC block: the keywords ride along in XMP.
+        const Exiv2::XmpData xmp = withIptcKeywords(d_->xmp, d_->iptc);
+        if (Exiv2::XmpParser::encode(packet, xmp, Exiv2::XmpParser::useCompactFormat) != 0) return {};
     } catch (const std::exception&) {
         return {};
     }
@@ -249,9 +300,12 @@ void ImageMetadata::writeInto(std::vector<std::uint8_t>& encoded) const {
     try {
         auto image = Exiv2::ImageFactory::open(encoded.data(), long(encoded.size()));
         if (!image.get()) throw CodecError("metadata: unsupported file");
-        image->setExifData(d_->exif);
+        const bool png = image->imageType() == Exiv2::ImageType::png;
+        const bool webp = image->imageType() == Exiv2::ImageType::webp;
+        // PNG's EXIF goes into its standard eXIf chunk below, not a legacy text chunk.
+        image->setExifData(png ? Exiv2::ExifData() : d_->exif);
         image->setIptcData(d_->iptc);
-        image->setXmpData(d_->xmp);
+        image->setXmpData(webp ? withIptcKeywords(d_->xmp, d_->iptc) : d_->xmp);
         image->writeMetadata();
         Exiv2::BasicIo& io = image->io();
         io.seek(0, Exiv2::BasicIo::beg);
@@ -259,6 +313,7 @@ void ImageMetadata::writeInto(std::vector<std::uint8_t>& encoded) const {
         Exiv2::DataBuf buf = io.read(size);
         if (buf.size_ != size) throw CodecError("metadata: write failed");
         encoded.assign(buf.pData_, buf.pData_ + buf.size_);
+        if (png) insertPngExif(encoded, exifBlob());
     } catch (const CodecError&) {
         throw;
     } catch (const std::exception& e) {

@@ -18,6 +18,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -192,8 +193,21 @@ struct UserDefaults::Impl {
     std::map<QString, QByteArray> keptTopLevel;  // members beside "format" and "values"
     QString lastError;
     bool unreadableFileOnDisk = false;
+    // The file is a symbolic link to a place that is gone (a dotfiles link
+    // whose folder was removed): the first write mends it.
+    bool danglingLink = false;
+    QString notice;
 
     void load() {
+        const QFileInfo info(path);
+        if (info.isSymLink() && !info.exists()) {
+            danglingLink = true;
+            notice = QStringLiteral("The settings file \u201C%1\u201D links to \u201C%2\u201D, which is gone; "
+                                    "settings start from the defaults and are saved again from now on")
+                         .arg(info.fileName(), info.symLinkTarget());
+            qWarning("user defaults: %s", qPrintable(notice));
+            return;
+        }
         const SafeFileRead::Result read = SafeFileRead::readFile(path, kMaxFileBytes);
         if (read.problem == SafeFileRead::Problem::missing) return;
         if (!read.ok()) {
@@ -273,6 +287,14 @@ struct UserDefaults::Impl {
             lastError = QStringLiteral("Couldn't create the folder “%1”").arg(info.absolutePath());
             qWarning("user defaults: %s", qPrintable(lastError));
             return false;
+        }
+        if (danglingLink) {
+            danglingLink = false;
+            const QFileInfo link(path);
+            // Keep the link's target when its folder can be made again; else
+            // set the link aside and write a file of our own in its place.
+            if (link.isSymLink() && !link.exists() && !QDir().mkpath(QFileInfo(link.symLinkTarget()).absolutePath()))
+                unreadableFileOnDisk = true;
         }
         if (unreadableFileOnDisk) {
             // Keep the unreadable file for inspection instead of overwriting it.
@@ -406,6 +428,11 @@ bool UserDefaults::setString(const QString& key, const QString& value) { return 
 bool UserDefaults::setData(const QString& key, const QByteArray& value) { return d->store(key, value.isNull() ? QByteArray("") : value); }
 bool UserDefaults::setStringList(const QString& key, const QStringList& value) { return d->store(key, value); }
 bool UserDefaults::remove(const QString& key) { return d->store(key, QVariant()); }
+
+QString UserDefaults::takeNotice() {
+    std::lock_guard lock(d->mutex);
+    return std::exchange(d->notice, QString());
+}
 
 QString UserDefaults::lastError() const {
     std::lock_guard lock(d->mutex);

@@ -64,6 +64,9 @@ public:
     bool remove(const QString& key);
 
     QString lastError() const;
+    // What the user should hear once about the store (it was found behind a
+    // link to a place that is gone); empty afterwards and when all is well.
+    QString takeNotice();
 
 private:
     struct Impl;

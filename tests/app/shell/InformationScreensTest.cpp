@@ -108,7 +108,7 @@ TEST(PrivacyPolicyView, Screenshot) {
         EXPECT_TRUE(textDrawn(view, label)) << part;
     }
     for (const QString& text : labelTexts(view))
-        for (const char* untrue : {"Mac", "Keychain", "Finder", "iPad"})
+        for (const char* untrue : {"Mac", "Keychain", "Finder", "iPad", "installer wizard"})
             EXPECT_FALSE(text.contains(QString::fromLatin1(untrue))) << text.toStdString();
 }
 
@@ -124,6 +124,9 @@ TEST(WhatsNewView, NotesTotalsAndVersionHistory) {
     QStringList notes;
     for (const QLabel* l : view.findChildren<QLabel*>("whatsNew.note")) notes << l->text();
     EXPECT_EQ(notes, WhatsNewView::notes43());
+    // Said of this program on Linux: no processor family it does not run on.
+    for (const QString& note : notes)
+        for (const char* untrue : {"Apple", "Intel", "macOS"}) EXPECT_FALSE(note.contains(QLatin1String(untrue))) << note.toStdString();
     EXPECT_TRUE(labelTexts(view).contains("Version 4.3"));
     EXPECT_TRUE(labelTexts(view).contains("1mo ago"));
 

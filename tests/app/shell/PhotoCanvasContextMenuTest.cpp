@@ -14,6 +14,12 @@
 #include "app/shell/MainMenuCommands.h"
 #include "app/editor/canvas/PhotoCanvasContextMenu.h"
 #include "app/shell/QuilmarEditorApp.h"
+#include "app/shell/UnsavedEditsPrompt.h"
+#include "app/editor/layers/ImageInsertPanel.h"
+#include "app/editor/text/TextPart.h"
+#include "app/editor/panels/ColorAdjustmentsInspector.h"
+#include "app/editor/panels/AdjustmentSliderRow.h"
+#include "app/editor/panels/PanelDoubleSlider.h"
 #include "app/core/registry/CommandIDs.h"
 #include "platform/imaging/RenderContext.h"
 #include "platform/tasks/Clock.h"
@@ -34,6 +40,12 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -391,6 +403,177 @@ TEST(UnsavedEdits, LeavingAPhotoWithEditsInNoFileAsksFirst) {
     w.app.registries().commands.run(CommandID::closePhoto);
     EXPECT_EQ(w.asked, 6);
     EXPECT_FALSE(w.app.editor->hasDocument());
+}
+
+// Every command that puts something else in the photo's place asks first.
+TEST(UnsavedEdits, EveryWayOfReplacingThePhotoAsksFirst) {
+    ProgramWindow w;
+    const QString other = writePhoto(w.dir, "other.png", 30, 20);
+    const QString frame = writePhoto(w.dir, "frame.png", 6, 4);
+    w.openPhoto("edited.png");
+    w.app.editor->adjustments.mutate([](ColorAdjustments& a) { a.exposure = 0.4; });
+    ASSERT_TRUE(w.app.editor->hasUnsavedEdits());
+    QImage clip(8, 8, QImage::Format_RGB32);
+    clip.fill(Qt::green);
+    QApplication::clipboard()->setImage(clip);
+    ImageInsertPanel imagePanel(w.app.editorScreen());
+    auto& commands = w.app.registries().commands;
+    struct Way {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Way ways[] = {
+        {"Paste", [&] { commands.run(CommandID::paste); }},
+        {"Ctrl+V", [&] { w.key(Qt::Key_V, Qt::ControlModifier); }},
+        {"New from Clipboard", [&] { commands.run(CommandID::newFromClipboard); }},
+        {"New Blank Canvas", [&] { commands.run(CommandID::newBlankCanvas); }},
+        {"the Image panel's New Blank Canvas", [&] { imagePanel.blankCanvasButton()->click(); }},
+        {"Close", [&] { commands.run(CommandID::closePhoto); }},
+        {"Next Photo", [&] { commands.run(CommandID::nextPhoto); }},
+        {"Previous Photo", [&] { commands.run(CommandID::previousPhoto); }},
+        {"Open", [&] { w.app.openImage(QUrl::fromLocalFile(other)); }},
+        {"Open Project", [&] { w.app.openProject(); }},
+        {"a GIF frame to edit", [&] { w.app.openGIFFrameInEditor(QUrl::fromLocalFile(frame), 0); }},
+    };
+    w.answer = AppViewModel::UnsavedEditsChoice::cancel;
+    for (const Way& way : ways) {
+        const int before = w.asked;
+        way.run();
+        turn();
+        w.app.editor->waitUntilIdle();
+        EXPECT_EQ(w.asked, before + 1) << way.what;
+        EXPECT_EQ(w.app.editor->fileName(), "edited.png") << way.what;
+        EXPECT_TRUE(w.app.editor->hasUnsavedEdits()) << way.what;
+    }
+
+    // Nothing on the clipboard: nothing to ask about.
+    QApplication::clipboard()->clear();
+    const int before = w.asked;
+    commands.run(CommandID::paste);
+    EXPECT_EQ(w.asked, before);
+    EXPECT_EQ(w.app.editor->statusText(), "Clipboard has no image");
+
+    // "Don't Save" lets the paste through.
+    QApplication::clipboard()->setImage(clip);
+    w.answer = AppViewModel::UnsavedEditsChoice::dontSave;
+    commands.run(CommandID::paste);
+    w.app.editor->waitUntilIdle();
+    turn();
+    EXPECT_EQ(w.asked, before + 1);
+    EXPECT_NE(w.app.editor->fileName(), "edited.png");
+    EXPECT_EQ(w.app.editor->imagePixelSize(), QSizeF(8, 8));
+}
+
+// A save to the photo's own file cannot hold text or image layers: they
+// stay unsaved, and the question's Save keeps them in a project package.
+TEST(UnsavedEdits, AFlatSaveLeavesLayersUnsavedAndTheQuestionOffersAProject) {
+    ProgramWindow w;
+    const QString other = writePhoto(w.dir, "other.png", 30, 20);
+    w.openPhoto("layered.png");
+    CanvasTextLayer caption;
+    caption.text = QStringLiteral("Harbour at dawn");
+    caption.positionX = caption.positionY = 0.5;
+    w.app.editor->text().textLayers = {caption};
+    EXPECT_EQ(OutputOps::flatSaveLeavesOut(*w.app.editor), "1 text layer");
+
+    OutputOps::saveInPlace(*w.app.editor);
+    w.app.editor->waitUntilIdle();
+    turn();
+    EXPECT_EQ(w.app.editor->statusText(), "Saved");
+    EXPECT_TRUE(w.app.editor->hasUnsavedEdits()) << "the file holds no text layer";
+
+    const QString package = w.dir.filePath("layered_png.zantprj");
+    FileHandlingManager::setPanelRunner(
+        [&](QFileDialog&) { return std::optional<QList<QUrl>>(QList<QUrl>{QUrl::fromLocalFile(package)}); });
+    w.answer = AppViewModel::UnsavedEditsChoice::save;
+    w.app.openImage(QUrl::fromLocalFile(other));
+    w.app.editor->waitUntilIdle();
+    turn();
+    w.app.editor->waitUntilIdle();
+    turn();
+    FileHandlingManager::setPanelRunner({});
+    EXPECT_EQ(w.asked, 1);
+    QFile record(package + "/project.json");
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly)) << "saved as a project package";
+    EXPECT_TRUE(record.readAll().contains("Harbour at dawn"));
+    EXPECT_EQ(w.app.editor->fileName(), "other.png");
+
+    // The question says what a flat save leaves out and offers the package.
+    const auto box = UnsavedEditsPrompt::makeDialog("layered.png", nullptr, "1 text layer");
+    EXPECT_TRUE(box->informativeText().contains("1 text layer")) << box->informativeText().toStdString();
+    EXPECT_EQ(box->button(QMessageBox::Save)->text(), "Save Project" + QString(QChar(0x2026)));
+    const auto plain = UnsavedEditsPrompt::makeDialog("other.png", nullptr);
+    EXPECT_EQ(plain->button(QMessageBox::Save)->text(), "Save");
+}
+
+TEST(UnsavedEdits, QuitAsksOnce) {
+    ProgramWindow w;
+    w.openPhoto("quit.png");
+    w.app.editor->adjustments.mutate([](ColorAdjustments& a) { a.exposure = 0.4; });
+    w.answer = AppViewModel::UnsavedEditsChoice::cancel;
+    w.key(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(w.asked, 1);
+    EXPECT_TRUE(w.window->isVisible()) << "Cancel stays";
+
+    w.answer = AppViewModel::UnsavedEditsChoice::dontSave;
+    w.key(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(w.asked, 2) << "the window's own close does not ask again";
+    EXPECT_FALSE(w.window->isVisible());
+}
+
+// The wheel over the right panel scrolls it; a slider passing under the
+// pointer keeps its value until the user clicks it.
+TEST(ProgramWindow, TheWheelOverAPanelSliderScrollsThePanel) {
+    ProgramWindow w;
+    w.openPhoto("wheel.png");
+    w.app.editorScreen().editorCategory = EditorCategory::color;
+    turn();
+    auto* inspector = w.window->findChild<ColorAdjustmentsInspector*>();
+    ASSERT_NE(inspector, nullptr);
+    AdjustmentSliderRow* row = inspector->row("Contrast");
+    ASSERT_NE(row, nullptr);
+    PanelDoubleSlider* slider = row->slider();
+    ASSERT_TRUE(slider->isVisible());
+    const double before = w.app.editor->adjustments().contrast;
+    auto wheel = [&](int notches) {
+        const QPointF at(slider->width() / 2.0, slider->height() / 2.0);
+        QWheelEvent e(at, slider->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(slider, &e);
+        turn();
+        return e.isAccepted();
+    };
+    w.window->setFocus();
+    EXPECT_FALSE(wheel(3)) << "left for the panel around it to scroll";
+    EXPECT_EQ(w.app.editor->adjustments().contrast, before);
+
+    // On a real screen: the turn reaches the panel, which scrolls.
+    if (QGuiApplication::platformName() == "xcb" && !QStandardPaths::findExecutable("xdotool").isEmpty()) {
+        QScrollArea* scroll = nullptr;
+        for (QWidget* p = slider->parentWidget(); p; p = p->parentWidget())
+            if (auto* s = qobject_cast<QScrollArea*>(p); s && s->verticalScrollBar()->maximum() > 0) scroll = s;
+        ASSERT_NE(scroll, nullptr);
+        scroll->ensureWidgetVisible(slider);
+        turn();
+        const int scrolled = scroll->verticalScrollBar()->value();
+        const bool down = scrolled < scroll->verticalScrollBar()->maximum();
+        const QPoint at = slider->mapToGlobal(slider->rect().center());
+        QProcess::execute("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y())});
+        QTest::qWait(100);
+        ASSERT_EQ(QApplication::widgetAt(at), static_cast<QWidget*>(slider)) << "the pointer is over the slider";
+        QProcess::execute("xdotool", {"click", "--repeat", "3", down ? "5" : "4"});
+        QTest::qWait(300);
+        turn();
+        EXPECT_EQ(w.app.editor->adjustments().contrast, before) << "a real wheel turn left the slider alone";
+        if (down) EXPECT_GT(scroll->verticalScrollBar()->value(), scrolled) << "and scrolled the panel";
+        else EXPECT_LT(scroll->verticalScrollBar()->value(), scrolled) << "and scrolled the panel";
+    }
+
+    // Clicked, the slider takes the wheel.
+    slider->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(slider->hasFocus());
+    EXPECT_TRUE(wheel(-3));
+    EXPECT_NE(w.app.editor->adjustments().contrast, before);
 }
 
 TEST(UnsavedEdits, AutomationRunsNeverAsk) {

@@ -283,3 +283,44 @@ TEST(UserDefaults, EntriesItCannotReadSurviveLaterWritesByteForByte) {
     EXPECT_EQ(UserDefaults(path).integerValue("hugeInt"), 7);
     EXPECT_TRUE(written.contains("newerType"));
 }
+
+// A dotfiles link whose target folder is gone: said once, and changes are
+// kept where the next start finds them.
+TEST(UserDefaults, ALinkToAPlaceThatIsGoneIsMendedAtTheFirstWrite) {
+    QTemporaryDir dir;
+    struct Case {
+        const char* what;
+        QString target;      // where the link points
+        bool keepsTheLink;   // written through the link, else beside it
+    };
+    QFile blocker(dir.filePath("not-a-folder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const Case cases[] = {
+        {"target folder can be made again", dir.filePath("dotfiles/quilmar/prefs.json"), true},
+        {"target folder cannot be made", dir.filePath("not-a-folder/quilmar/prefs.json"), false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("config-%1/prefs.json").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        ASSERT_TRUE(QFile::link(c.target, path));
+        ASSERT_FALSE(QFileInfo::exists(c.target));
+        {
+            UserDefaults s(path);
+            const QString notice = s.takeNotice();
+            EXPECT_TRUE(notice.contains("prefs.json")) << notice.toStdString();
+            EXPECT_TRUE(s.takeNotice().isEmpty()) << "said once";
+            EXPECT_TRUE(s.setBool("rulers", true)) << s.lastError().toStdString();
+            EXPECT_TRUE(s.setInteger("undo", 40));
+        }
+        EXPECT_EQ(QFileInfo(path).isSymLink(), c.keepsTheLink);
+        if (c.keepsTheLink) EXPECT_TRUE(QFileInfo(c.target).isFile());
+        else EXPECT_TRUE(QFileInfo(path + ".unreadable").isSymLink()) << "the link is kept aside";
+        UserDefaults again(path);
+        EXPECT_EQ(again.boolValue("rulers"), true);
+        EXPECT_EQ(again.integerValue("undo"), 40);
+        EXPECT_TRUE(again.takeNotice().isEmpty());
+    }
+}

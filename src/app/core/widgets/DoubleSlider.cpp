@@ -1,6 +1,7 @@
 #include "app/core/widgets/DoubleSlider.h"
 
 #include "app/core/KVTheme.h"
+#include "app/core/widgets/WheelNeedsFocus.h"
 
 #include <QSignalBlocker>
 
@@ -14,6 +15,8 @@ DoubleSlider::DoubleSlider(double lo, double hi, QWidget* parent) : QSlider(Qt::
     QPalette p = palette();
     p.setColor(QPalette::Highlight, KVTheme::accent());
     setPalette(p);
+    // Panels scroll under the wheel; a passing slider must not change.
+    wheelNeedsFocus(this);
     connect(this, &QSlider::valueChanged, this, [this](int position) { emit doubleValueChanged(valueAt(position)); });
 }
 

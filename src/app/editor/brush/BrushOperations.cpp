@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "app/editor/brush/BrushStrokeRules.h"
 #include "app/editor/brush/MaskOperations.h"
@@ -23,9 +24,16 @@
 
 namespace BrushOps {
 
+// A dab on an image layer: where it is on the canvas image (extent origin
+// included) and how canvas image points land in the layer's pixels.
+struct LayerDab {
+    QPointF canvasPoint;
+    std::function<QPointF(QPointF)> toLayer;
+};
+
 static void engineDab(ImageEditorViewModel& editor, const imaging::Image& source, QPointF q, StudioTool tool);
 static std::optional<BrushDabResult> runBrushEngine(ImageEditorViewModel& editor, const imaging::Image& on, QPointF at,
-                                                    double tipRadius);
+                                                    double tipRadius, const LayerDab* layerDab = nullptr);
 static bool applyBrushToActiveImageLayer(ImageEditorViewModel& editor, QPointF at);
 
 StudioTool optionalBrushTool(const ImageEditorViewModel& editor) {
@@ -60,13 +68,13 @@ void beginBrushStroke(ImageEditorViewModel& editor) {
     b.brushStrokeLastPoint = std::nullopt;
     if (!b.cloneAligned()) b.cloneStrokeOffset = std::nullopt;
     b.strokeCommitted = false;
+    b.cloneSourceSetInStroke = false;
+    b.strokeOnLayer = layer.has_value();
     b.unshownDabBoxes.clear();
     // A layer stroke keeps the layer's pixels for undo (shared tiles: free
-    // until painted); a photo stroke takes its step with its first dab.
-    if (layer)
-        editor.layers().layerBrushUndo = LayerBrushSnapshot{layer->id, layer->pixels};
-    else
-        editor.layers().layerBrushUndo = std::nullopt;
+    // until painted); a photo stroke takes its step with its first dab and
+    // leaves an earlier layer stroke's undo in place.
+    if (layer) editor.layers().layerBrushUndo = LayerBrushSnapshot{layer->id, layer->pixels};
     editor.updateHistoryFlags();
     b.isBrushStrokeActive = true;
 }
@@ -128,24 +136,38 @@ static void engineDab(ImageEditorViewModel& editor, const imaging::Image& source
     editor.resetAdjustmentsAfterCommit();
 }
 
+// Sets the clone source at `canvasPoint`; the rest of the stroke (the
+// click's release) paints nothing, so the source is not cloned onto itself.
+static void setCloneSource(ImageEditorViewModel& editor, QPointF canvasPoint) {
+    BrushPart& b = editor.brush();
+    b.cloneSourcePoint = canvasPoint;
+    if (b.isBrushStrokeActive()) b.cloneSourceSetInStroke = true;
+    editor.statusText = QStringLiteral("Clone source set \u2014 now drag to paint");
+}
+
 static std::optional<BrushDabResult> runBrushEngine(ImageEditorViewModel& editor, const imaging::Image& on, QPointF at,
-                                             double tipRadius) {
+                                             double tipRadius, const LayerDab* layerDab) {
     using T = StudioTool;
     BrushPart& b = editor.brush();
     const T tool = optionalBrushTool(editor);
+    if (tool == T::cloneStamp && b.isBrushStrokeActive() && b.cloneSourceSetInStroke) return std::nullopt;
     if (tool == T::paintBucket) {
         if (b.paintBucketConsumed()) return std::nullopt;
         b.paintBucketConsumed = true;
     }
-    if (tool == T::cloneStamp && !b.cloneSourcePoint()) {
-        b.cloneSourcePoint = at;
-        editor.statusText = QStringLiteral("Clone source set \u2014 now drag to paint");
+    if (tool == T::cloneStamp && !b.cloneSourcePoint() && !layerDab) {
+        setCloneSource(editor, at);
         return std::nullopt;
     }
     QPointF offset(-2 * tipRadius, 0);
     if (tool == T::cloneStamp || tool == T::patch) {
         const auto& sourcePoint = b.cloneSourcePoint.get();
-        offset = sourcePoint ? *sourcePoint - at : (tool == T::cloneStamp ? offset : QPointF());
+        // The source is a canvas point: on a layer both ends are carried into
+        // its pixels, so the offset follows the layer's scale, turn and flips.
+        if (sourcePoint && layerDab)
+            offset = layerDab->toLayer(*sourcePoint) - layerDab->toLayer(layerDab->canvasPoint);
+        else
+            offset = sourcePoint ? *sourcePoint - at : (tool == T::cloneStamp ? offset : QPointF());
         if (tool == T::cloneStamp) {
             if (!b.cloneStrokeOffset()) b.cloneStrokeOffset = offset;
             offset = *b.cloneStrokeOffset();
@@ -164,8 +186,10 @@ static std::optional<BrushDabResult> runBrushEngine(ImageEditorViewModel& editor
 void endBrushStroke(ImageEditorViewModel& editor) {
     BrushPart& b = editor.brush();
     const bool committed = b.isBrushStrokeActive() && b.strokeCommitted;
-    const bool layerStroke = committed && editor.layers().layerBrushUndo->has_value();
+    const bool layerStroke = committed && b.strokeOnLayer;
     b.isBrushStrokeActive = false;
+    b.cloneSourceSetInStroke = false;
+    b.strokeOnLayer = false;
     b.brushStrokeLastPoint = std::nullopt;
     b.strokeCommitted = false;
     if (!editor.hasImage()) return;
@@ -193,8 +217,21 @@ static bool applyBrushToActiveImageLayer(ImageEditorViewModel& editor, QPointF a
     const imaging::Rect extent = picture.extent();
     const imaging::Point p = layer.canvasPointToLayerCI(imaging::Point{at.x(), at.y()}, canvas.width, canvas.height, extent);
     const QPointF onLayer(p.x, p.y);
-    const double radius = b.brushRadius() * layer.brushRadiusScale(canvas.width, extent);
-    const std::optional<BrushDabResult> r = runBrushEngine(editor, picture, onLayer, radius);
+    // The dab on the canvas image, origin included: where clone sources live.
+    const QPointF onCanvas(at.x() + canvas.minX(), at.y() + canvas.minY());
+    if (optionalBrushTool(editor) == StudioTool::cloneStamp && !b.cloneSourcePoint()) {
+        setCloneSource(editor, onCanvas);
+        return true;
+    }
+    // A tiny picture drawn very large still paints a brush of some size.
+    const double radius = b.brushRadius() * std::max(0.05, layer.brushRadiusScale(canvas.width, extent));
+    const LayerDab layerDab{onCanvas, [layer, canvas, extent](QPointF c) {
+                                const imaging::Point l = layer.canvasPointToLayerCI(
+                                    imaging::Point{c.x() - canvas.minX(), c.y() - canvas.minY()}, canvas.width,
+                                    canvas.height, extent);
+                                return QPointF(l.x, l.y);
+                            }};
+    const std::optional<BrushDabResult> r = runBrushEngine(editor, picture, onLayer, radius, &layerDab);
     if (!r) return false;
     b.brushStrokeLastPoint = onLayer;
     editor.statusText = title(optionalBrushTool(editor)) + QStringLiteral(" \u00B7 layer");

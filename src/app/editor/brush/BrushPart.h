@@ -73,6 +73,10 @@ public:
     BrushStrokeRules::EngineRunner engineRunner;
     // The open stroke has committed pixels, and so holds its one undo step.
     bool strokeCommitted = false;
+    // The open stroke set the clone source: it lays no dabs (a click only picks the source).
+    bool cloneSourceSetInStroke = false;
+    // The open stroke paints an image layer (its undo is the layer's snapshot).
+    bool strokeOnLayer = false;
     // Where dabs changed the photo since the canvas last looked (it takes and
     // clears it to show them before the next preview render).
     std::vector<imaging::Rect> unshownDabBoxes;

@@ -67,11 +67,13 @@ State& state() {
 }  // namespace
 
 void registerAll() {
+    // The photo menu can be taken back on its own: it comes back with every
+    // start (registering it twice adds nothing).
+    PhotoCanvasContextMenu::registerWithCanvas();
     State& s = state();
     if (s.registered) return;
     s.registered = true;
     for (Registration family : kFamilies) family(s.registrar);
-    PhotoCanvasContextMenu::registerWithCanvas();
 }
 
 void unregisterAll() {

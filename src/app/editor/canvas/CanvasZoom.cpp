@@ -40,6 +40,11 @@ QString zoomToolStatus(double zoom) {
     return QStringLiteral("Zoom · ") + percentText(zoom);
 }
 
+QString zoomToolStatus(double zoom, double photoScale) {
+    if (!(photoScale > 0) || !std::isfinite(photoScale)) return zoomToolStatus(zoom);
+    return QStringLiteral("Zoom · ") + photoPercentText(photoScale);
+}
+
 double wheelFactor(double angleDeltaY) {
     if (!std::isfinite(angleDeltaY)) return 1.0;
     // 1.25 per notch, the same step as the zoom buttons.

@@ -19,6 +19,9 @@ double zoomToolFactor(QPointF translation, bool altHeld);
 double zoomToolResult(double zoom, QPointF translation, bool altHeld);
 // "Zoom · 125%"
 QString zoomToolStatus(double zoom);
+// The same in the zoom label's terms once the canvas knows its photo scale
+// (photo pixels per screen pixel, > 0), else as above.
+QString zoomToolStatus(double zoom, double photoScale);
 
 // Ctrl+wheel and touchpad pinch: the factor for a wheel's angle delta
 // (one notch = 120) and the committed zoom after applying a factor.

@@ -6,13 +6,15 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/observation/RefreshCoalescer.h"
 #include "app/editor/layers/LayerOperations.h"
+#include "app/core/registry/AppRegistries.h"
+#include "app/core/registry/CommandIDs.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 ImageInsertPanel::ImageInsertPanel(EditorScreen& appModel, QWidget* parent)
-    : QWidget(parent), editor_(*appModel.editor) {
+    : QWidget(parent), screen_(appModel), editor_(*appModel.editor) {
     setObjectName(QStringLiteral("ImageInsertPanel"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
@@ -32,7 +34,9 @@ ImageInsertPanel::ImageInsertPanel(EditorScreen& appModel, QWidget* parent)
     blank_ = PanelStyle::button(QStringLiteral("New Blank Canvas"), this);
     blank_->setObjectName(QStringLiteral("image.blankCanvas"));
     column->addWidget(blank_, 0, Qt::AlignLeft);
-    connect(blank_, &QPushButton::clicked, this, [this] { editor_.createBlankCanvas(1920, 1080, true); });
+    // The menu's command: it asks about unsaved edits before the photo goes.
+    connect(blank_, &QPushButton::clicked, this,
+            [this] { screen_.registries.commands.run(CommandID::newBlankCanvas); });
     column->addStretch(1);
 
     new RefreshCoalescer(&editor_, [this] { refresh(); }, this);

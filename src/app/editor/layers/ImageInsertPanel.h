@@ -18,6 +18,7 @@ public:
 private:
     void refresh();
 
+    EditorScreen& screen_;
     ImageEditorViewModel& editor_;
     QPushButton* insert_ = nullptr;
     QPushButton* blank_ = nullptr;

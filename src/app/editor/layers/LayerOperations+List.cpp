@@ -6,13 +6,16 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/layers/LayersPart.h"
 #include "app/editor/text/TextPart.h"
+#include "app/editor/session/RAWImportManager.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 
 #include <algorithm>
 
 namespace {
+
+// A layer picture's longest side: a whole camera frame, and no more.
+constexpr double kMaxLayerPictureSide = 8192;
 
 double clampedPosition(double v) { return std::min(std::max(v, -1.5), 2.5); }
 
@@ -91,15 +94,23 @@ void LayerOps::insertImageLayerFromFile(ImageEditorViewModel& editor, const QUrl
         editor.statusText = QStringLiteral("Open a photo first");
         return;
     }
-    QImageReader reader(file.toLocalFile());
-    reader.setAutoTransform(true);
-    const QImage picture = reader.read();
-    if (picture.isNull()) {
-        editor.statusText = QStringLiteral("Insert image cancelled");
-        return;
-    }
-    if (addImageLayer(editor, picture, QPointF(0.5, 0.5), 0.55))
-        editor.statusText = QStringLiteral("Inserted ") + QFileInfo(file.toLocalFile()).fileName() + QStringLiteral(" as layer");
+    const QString name = QFileInfo(file.toLocalFile()).fileName();
+    const ImageEditorViewModel::WorkToken token = editor.currentWorkToken();
+    // The program's own decoders, as for opening a photo (TIFF, WebP, HEIC, RAW),
+    // on a worker; the layer lands only on the photo it was asked for.
+    editor.startWork([&editor, file, name, token, processor = editor.processor]() -> WorkExecutor::Delivery {
+        const std::optional<imaging::Image> decoded = RAWImportManager().loadImage(file);
+        const QImage picture = decoded ? processor.makeCGImage(*decoded, kMaxLayerPictureSide) : QImage();
+        return [&editor, name, token, picture] {
+            if (!editor.isSameDocument(token)) return;
+            if (picture.isNull()) {
+                editor.statusText = QStringLiteral("Insert image cancelled");
+                return;
+            }
+            if (addImageLayer(editor, picture, QPointF(0.5, 0.5), 0.55))
+                editor.statusText = QStringLiteral("Inserted ") + name + QStringLiteral(" as layer");
+        };
+    });
 }
 
 void LayerOps::selectLayer(ImageEditorViewModel& editor, const QUuid& id, bool additive) {

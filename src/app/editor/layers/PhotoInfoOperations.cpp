@@ -106,6 +106,8 @@ void copyImageToClipboard(ImageEditorViewModel& editor) {
                                                          : QStringLiteral("Could not copy to clipboard");
 }
 
+bool clipboardHasPicture() { return !clipboardPicture().isNull(); }
+
 void pasteImageFromClipboard(ImageEditorViewModel& editor) {
     const QImage picture = clipboardPicture();
     if (picture.isNull()) {

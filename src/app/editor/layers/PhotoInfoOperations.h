@@ -28,5 +28,7 @@ QString imageInfoSummary(const ImageEditorViewModel& editor, const std::optional
 void showImageInfo(ImageEditorViewModel& editor);
 // The preview, as shown, to the clipboard ("Copied to clipboard").
 void copyImageToClipboard(ImageEditorViewModel& editor);
+// True when the clipboard holds a picture Paste would open.
+bool clipboardHasPicture();
 // Opens the clipboard's picture as a new photo ("Pasted from clipboard").
 void pasteImageFromClipboard(ImageEditorViewModel& editor);

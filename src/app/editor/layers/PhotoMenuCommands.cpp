@@ -38,6 +38,15 @@ ScreenCommand onEditor(const char* id, const QString& title, void (*operation)(I
             }};
 }
 
+// Opens the clipboard's picture in place of the photo, after the unsaved-edits question.
+ScreenCommand pasteAsPhoto(const char* id, const QString& title, const QKeySequence& shortcut) {
+    return {.id = id, .title = title, .shortcut = shortcut, .run = [](EditorScreen& app) {
+                // Nothing to paste: no reason to ask about leaving the photo.
+                if (!clipboardHasPicture()) return pasteImageFromClipboard(*app.editor);
+                app.shell.leaveCurrentPhotoThen([&app] { pasteImageFromClipboard(*app.editor); });
+            }};
+}
+
 }  // namespace
 
 void registerPhotoMenuCommands(CommandRegistry& registry, EditorScreen& screen) {
@@ -56,8 +65,8 @@ void registerPhotoMenuCommands(CommandRegistry& registry, EditorScreen& screen) 
     r.add({.id = CommandID::newDesignPage,
            .title = QStringLiteral("New Design Page") + ellipsis,
            .run = [](EditorScreen& app) { app.shell.newDesignPage(); }});
-    r.add(onEditor(CommandID::newFromClipboard, QStringLiteral("New from Clipboard"), &pasteImageFromClipboard,
-                   QKeySequence(QStringLiteral("Ctrl+Shift+V"))));
+    r.add(pasteAsPhoto(CommandID::newFromClipboard, QStringLiteral("New from Clipboard"),
+                       QKeySequence(QStringLiteral("Ctrl+Shift+V"))));
     auto browse = [](const char* id, const char* title, const char* key, int delta) {
         return ScreenCommand{.id = id,
                        .title = QString::fromLatin1(title),
@@ -93,8 +102,7 @@ void registerPhotoMenuCommands(CommandRegistry& registry, EditorScreen& screen) 
            .run = [](EditorScreen& app) { app.canvasViewMode = CanvasViewMode::actual; }});
     r.add(onEditor(CommandID::copyToClipboard, QStringLiteral("Copy to Clipboard"), &copyImageToClipboard,
                    QKeySequence(QStringLiteral("Ctrl+C"))));
-    r.add(onEditor(CommandID::paste, QStringLiteral("Paste"), &pasteImageFromClipboard,
-                   QKeySequence(QStringLiteral("Ctrl+V"))));
+    r.add(pasteAsPhoto(CommandID::paste, QStringLiteral("Paste"), QKeySequence(QStringLiteral("Ctrl+V"))));
     r.add(needs(onEditor(CommandID::fillSelection, QStringLiteral("Fill") + ellipsis,
                          [](ImageEditorViewModel& e) { SelectionOps::fillSelectionSolid(e); }),
                 &hasSelectionOnPhoto));

@@ -6,6 +6,8 @@
 #include "app/editor/output/FileHandlingManager.h"
 #include "app/editor/project/ProjectOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/text/TextPart.h"
 #include "platform/system/FileOps.h"
 #include "platform/system/FileReveal.h"
 #include "platform/system/Folders.h"
@@ -56,7 +58,10 @@ void startPhotoWrite(ImageEditorViewModel& editor, const imaging::Image& image, 
                      std::function<void(std::optional<QString> failure, bool current)> delivered) {
     const ImageEditorViewModel::WorkToken token = editor.currentWorkToken();
     // What the file will hold: the state of this moment, not of when it lands.
-    auto edits = std::make_shared<const ImageEditorViewModel::SavedEditState>(editor.currentEditState());
+    // A flat picture holds no separate text or image layers: while any exist they stay unsaved.
+    auto edits = std::make_shared<ImageEditorViewModel::SavedEditState>(editor.currentEditState());
+    edits->imageLayers.clear();
+    edits->textLayers.clear();
     editor.startWork([&editor, image, write, context = editor.processor.context(), token, edits,
                       delivered = std::move(delivered)]() -> WorkExecutor::Delivery {
         std::optional<QString> failure;
@@ -169,7 +174,33 @@ void OutputOps::saveEditsBeforeLeaving(ImageEditorViewModel& editor, WriteDone d
         });
         return;
     }
+    if (!flatSaveLeavesOut(editor).isEmpty()) {
+        // Layers a flat file would drop go into a project package instead.
+        const std::optional<QUrl> target = ProjectOps::projectSaveTarget(editor);
+        if (!target) {
+            if (done) done(false);
+            return;
+        }
+        ProjectOps::saveProjectInBackground(editor, *target, [&editor, done](std::optional<QString> failure) {
+            if (failure) ModalAlert::present(QStringLiteral("The project could not be saved"), *failure);
+            else editor.statusText = QStringLiteral("Project saved");
+            if (done) done(!failure);
+        });
+        return;
+    }
     saveInPlace(editor, std::move(done));
+}
+
+QString OutputOps::flatSaveLeavesOut(const ImageEditorViewModel& editor) {
+    if (!editor.hasDocument() || editor.currentProjectURL.get()) return {};
+    const auto count = [](std::size_t n, const char* one, const char* many) {
+        return n == 1 ? QStringLiteral("1 ") + QLatin1String(one)
+                      : QString::number(n) + QLatin1Char(' ') + QLatin1String(many);
+    };
+    QStringList parts;
+    if (const std::size_t n = editor.text().textLayers->size()) parts << count(n, "text layer", "text layers");
+    if (const std::size_t n = editor.layers().imageLayers->size()) parts << count(n, "image layer", "image layers");
+    return parts.join(QStringLiteral(" and "));
 }
 
 void OutputOps::sharePreviewImage(ImageEditorViewModel& editor) {

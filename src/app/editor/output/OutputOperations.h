@@ -47,5 +47,9 @@ void saveEditsBeforeLeaving(ImageEditorViewModel& editor, WriteDone done);
 // The file whose metadata and date an export may carry over: the
 // document's file, else the photo last asked for in its folder.
 std::optional<QUrl> metadataSourceURL(const ImageEditorViewModel& editor);
+// What a save to a flat picture file would leave out of the open photo
+// ("2 text layers and 1 image layer"); empty when it keeps everything or a
+// project holds the photo.
+QString flatSaveLeavesOut(const ImageEditorViewModel& editor);
 
 }  // namespace OutputOps

@@ -439,10 +439,6 @@ void EditCategoryPanel::tapEffectTile(const QString& name) {
         s.showSelectiveColorSheet = true;
         return;
     case TileAction::studio3DObjects:
-        appModel_.shell.showModule(AppModule::studio3D);
-        // The 3D studio's demonstration model is built with the 3D studio.
-        editor_.statusText = name + QStringLiteral(" is not available yet");
-        return;
     case TileAction::studio3DPlanes:
         appModel_.shell.showModule(AppModule::studio3D);
         return;

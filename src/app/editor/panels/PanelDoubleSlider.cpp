@@ -1,4 +1,5 @@
 #include "app/editor/panels/PanelDoubleSlider.h"
+#include "app/core/widgets/WheelNeedsFocus.h"
 
 #include <QSignalBlocker>
 
@@ -13,6 +14,8 @@ PanelDoubleSlider::PanelDoubleSlider(double minimum, double maximum, double step
     setRange(0, steps_);
     setSingleStep(1);
     setPageStep(std::max(1, steps_ / 10));
+    // Panels scroll under the wheel; a passing slider must not change.
+    wheelNeedsFocus(this);
     connect(this, &QSlider::valueChanged, this, [this](int position) {
         value_ = valueAt(position);
         emit valueEdited(value_);

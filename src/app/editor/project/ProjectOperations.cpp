@@ -197,23 +197,28 @@ bool openProjectAt(ImageEditorViewModel& editor, const QUrl& at, QString& notes)
 
 }  // namespace
 
+std::optional<QUrl> ProjectOps::projectSaveTarget(const ImageEditorViewModel& editor) {
+    if (std::optional<QUrl> current = editor.currentProjectURL.get()) return current;
+    const ImageDocumentRef doc = editor.document.get();
+    if (!doc) return std::nullopt;
+    const std::optional<QString>& browsed = editor.folderBrowseFileName.get();
+    QString name = browsed && !browsed->isEmpty() ? *browsed : doc->fileName;
+    name.replace(QLatin1Char('.'), QLatin1Char('_'));
+    const std::optional<QUrl> picked =
+        FileHandlingManager::presentProjectSavePanel(name + QLatin1Char('.') + ProjectPackage::kExtension);
+    if (!picked) return std::nullopt;
+    // Only a "*.zantprj" folder is recognised as a project later on.
+    return QUrl::fromLocalFile(ProjectPackage::withPackageExtension(QDir::cleanPath(picked->toLocalFile())));
+}
+
 void ProjectOps::saveProject(ImageEditorViewModel& editor) {
     const ImageDocumentRef doc = editor.document.get();
     if (!doc) {
         editor.statusText = QStringLiteral("Open a photo first");
         return;
     }
-    std::optional<QUrl> target = editor.currentProjectURL.get();
-    if (!target) {
-        const std::optional<QString>& browsed = editor.folderBrowseFileName.get();
-        QString name = browsed && !browsed->isEmpty() ? *browsed : doc->fileName;
-        name.replace(QLatin1Char('.'), QLatin1Char('_'));
-        const std::optional<QUrl> picked =
-            FileHandlingManager::presentProjectSavePanel(name + QLatin1Char('.') + ProjectPackage::kExtension);
-        if (!picked) return;
-        // Only a "*.zantprj" folder is recognised as a project later on.
-        target = QUrl::fromLocalFile(ProjectPackage::withPackageExtension(QDir::cleanPath(picked->toLocalFile())));
-    }
+    const std::optional<QUrl> target = projectSaveTarget(editor);
+    if (!target) return;
     const QString name = displayName(*target);
     const QString before = editor.statusText.get();
     const QString saving = QStringLiteral("Saving ") + name + QChar(0x2026);

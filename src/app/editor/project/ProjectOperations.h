@@ -15,6 +15,9 @@ namespace ProjectOps {
 // a package name. Status "Project saved → <name>"; a failure is shown in a
 // modal alert and leaves any earlier package at that place as it was.
 void saveProject(ImageEditorViewModel& editor);
+// Where Save Project writes: the current project, else the package the user
+// names in the save panel; none when they cancel.
+std::optional<QUrl> projectSaveTarget(const ImageEditorViewModel& editor);
 // Writes the open document as a project package at `to` and, when that is
 // a "*.zantprj" package, makes it the current project. Throws
 // ProjectSaveError ("No image to save in project" when nothing is open).

@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -37,7 +38,10 @@ const CanvasTextLayer* findLayer(const ImageEditorViewModel& e, const QUuid& id)
     return nullptr;
 }
 
-bool placeable(const CanvasTextLayer& t) { return std::isfinite(t.positionX) && std::isfinite(t.positionY); }
+// Shown and where it can be drawn: a hidden layer is neither drawn nor clicked, as image layers.
+bool placeable(const CanvasTextLayer& t) {
+    return t.isVisible && std::isfinite(t.positionX) && std::isfinite(t.positionY);
+}
 
 }  // namespace
 
@@ -69,7 +73,9 @@ TextLayerOverlay::Placement TextLayerOverlay::placement(const CanvasTextLayer& l
 
 bool TextLayerOverlay::isPresent(const CanvasContext& ctx) const {
     const ImageEditorViewModel* e = editorOf(ctx);
-    return e && e->hasImage() && !ctx.displayImage.isNull() && !e->text().textLayers->empty();
+    if (!e || !e->hasImage() || ctx.displayImage.isNull()) return false;
+    const auto& list = e->text().textLayers.get();
+    return std::any_of(list.begin(), list.end(), [](const CanvasTextLayer& t) { return t.isVisible; });
 }
 
 void TextLayerOverlay::paint(QPainter& p, const CanvasContext& ctx) {

@@ -8,6 +8,7 @@
 #include "app/editor/canvas/CanvasEditorBridge.h"
 #include "app/editor/canvas/CanvasOverlay.h"
 #include "app/editor/canvas/CanvasZoom.h"
+#include "app/editor/canvas/CanvasViewport.h"
 #include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 
@@ -22,7 +23,12 @@ public:
         if (!app) return;
         const bool alt = e.modifiers.testFlag(Qt::AltModifier);
         app->zoomScale = CanvasZoom::zoomToolResult(app->zoomScale(), e.translation, alt);
-        if (ctx.editor) ctx.editor->setStatusText(CanvasZoom::zoomToolStatus(app->zoomScale()));
+        if (!ctx.editor) return;
+        // The status speaks as the zoom label does: photo pixels per screen pixel.
+        QSizeF photo = app->editor ? app->editor->imagePixelSize() : QSizeF();
+        if (app->editor && !(photo.width() > 0 && photo.height() > 0)) photo = QSizeF(app->editor->firstSightPixelSize());
+        const double photoScale = CanvasViewport::of(app)->photoScale(*app, photo);
+        ctx.editor->setStatusText(CanvasZoom::zoomToolStatus(app->zoomScale(), photoScale));
     }
 };
 

@@ -441,3 +441,108 @@ TEST_F(BrushStrokeTest, HistoryBrushRevealsTheStateBeforeTheLastEditBeforeTheStr
     }
     (void)pristine;
 }
+
+// ---- clicks, layers and the clone source -------------------------------------------
+
+namespace {
+
+CanvasImageLayer solidLayer(const imaging::RenderContext& context, int side, double scale) {
+    CanvasImageLayer layer;
+    layer.pixels = imaging::TiledImage::materialize(
+        imaging::crop(Image::constantColor(imaging::Color(0, 0, 1, 1)), Rect(0, 0, side, side)), context);
+    layer.positionX = layer.positionY = 0.5;
+    layer.scaleX = layer.scaleY = scale;
+    return layer;
+}
+
+}  // namespace
+
+TEST_F(BrushStrokeTest, AClickSetsTheCloneSourceAndLaysNoDab) {
+    openGrey(400, 200);
+    b().activeStudioEffect = StudioTool::cloneStamp;
+    // A click brings a dab at the press and one at the release, on the same point.
+    stroke({{100, 100}, {100, 100}});
+    EXPECT_TRUE(calls.empty()) << "nothing is painted by the click";
+    EXPECT_EQ(undoDepth(), 0u);
+    EXPECT_EQ(editor->statusText(), QStringLiteral("Clone source set \u2014 now drag to paint"));
+    // The drag elsewhere copies from the source, not each pixel onto itself.
+    stroke({{150, 100}, {160, 100}});
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].settings.cloneOffset, QPointF(-50, 0));
+    EXPECT_EQ(calls[1].settings.cloneOffset, QPointF(-50, 0));
+}
+
+TEST_F(BrushStrokeTest, LayerDabsFloorTheRadiusAndKeepTheCloneSourceOnTheCanvas) {
+    openGrey(1000, 500);
+    const Rect e = extent();
+    // Ten picture pixels drawn 1000 canvas pixels wide: a scale of 0.01, raised to 0.05.
+    const CanvasImageLayer tiny = solidLayer(*editor->processor.context(), 10, 1.0);
+    editor->layers().imageLayers = std::vector<CanvasImageLayer>{tiny};
+    editor->layers().activeImageLayerID = tiny.id;
+    b().activeStudioEffect = StudioTool::paint;
+    b().brushRadius = 100;
+    stroke({{500, 250}});
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_NEAR(calls[0].radius, 5, 1e-9);
+
+    // A source clicked on the layer is a canvas point: a photo stroke then clones from beside it.
+    b().activeStudioEffect = StudioTool::cloneStamp;
+    const int version = editor->layers().imageLayers->front().contentVersion;
+    stroke({{700, 300}, {700, 300}});
+    EXPECT_EQ(b().cloneSourcePoint(), QPointF(700 + e.minX(), 300 + e.minY()));
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_EQ(editor->layers().imageLayers->front().contentVersion, version) << "the layer is not rewritten";
+    editor->layers().activeImageLayerID = std::nullopt;
+    stroke({{750, 300}});
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls.back().settings.cloneOffset, QPointF(-50, 0));
+}
+
+TEST_F(BrushStrokeTest, OnATurnedScaledLayerTheCloneOffsetFollowsTheLayer) {
+    openGrey(1000, 500);
+    const Rect e = extent();
+    // 80 pixels drawn 200 wide (0.4 picture pixels per canvas pixel), turned a quarter.
+    CanvasImageLayer turned = solidLayer(*editor->processor.context(), 80, 0.2);
+    turned.rotationDegrees = 90;
+    editor->layers().imageLayers = std::vector<CanvasImageLayer>{turned};
+    editor->layers().activeImageLayerID = turned.id;
+    b().activeStudioEffect = StudioTool::cloneStamp;
+    b().cloneAligned = false;
+    b().cloneSourcePoint = QPointF(450 + e.minX(), 250 + e.minY());
+    stroke({{500, 250}});
+    ASSERT_EQ(calls.size(), 1u);
+    const auto onLayer = [&](QPointF c) {
+        const imaging::Point p = turned.canvasPointToLayerCI({c.x(), c.y()}, e.width, e.height, Rect(0, 0, 80, 80));
+        return QPointF(p.x, p.y);
+    };
+    const QPointF expected = onLayer({450, 250}) - onLayer({500, 250});
+    EXPECT_NEAR(calls[0].settings.cloneOffset.x(), expected.x(), 1e-9);
+    EXPECT_NEAR(calls[0].settings.cloneOffset.y(), expected.y(), 1e-9);
+    // 50 canvas pixels to the left are 20 picture pixels along the picture's turned axis.
+    EXPECT_NEAR(std::abs(expected.x()), 0, 1e-9);
+    EXPECT_NEAR(std::abs(expected.y()), 20, 1e-9);
+}
+
+TEST_F(BrushStrokeTest, APhotoStrokeKeepsTheUndoOfAnEarlierLayerStroke) {
+    openGrey(200, 100);
+    const CanvasImageLayer layer = solidLayer(*editor->processor.context(), 80, 0.2);
+    editor->layers().imageLayers = std::vector<CanvasImageLayer>{layer};
+    editor->layers().activeImageLayerID = layer.id;
+    auto layerRed = [this](double x, double y) {
+        const Image picture = editor->layers().imageLayers->front().pixels.image();
+        return editor->processor.context()->readPixel(picture, {x + 0.5, y + 0.5})[0];
+    };
+    b().activeStudioEffect = StudioTool::paint;
+    b().brushRadius = 10;
+    stroke({{100, 50}});
+    ASSERT_EQ(layerRed(40, 40), 1.0f);
+    editor->layers().activeImageLayerID = std::nullopt;
+    stroke({{20, 20}});
+    EXPECT_EQ(undoDepth(), 1u);
+    EXPECT_TRUE(editor->layers().layerBrushUndo->has_value()) << "the layer paint can still be undone";
+    editor->undo();
+    EXPECT_EQ(editor->statusText(), QStringLiteral("History step \u2014 layer paint undone"));
+    EXPECT_EQ(layerRed(40, 40), 0.0f);
+    editor->undo();
+    EXPECT_EQ(undoDepth(), 0u);
+}

@@ -145,7 +145,8 @@ TEST_F(MainWindowPaint, ASymmetricStrokeAndTheMaskOverlay) {
     editor().masks().filmMaskEnabled = true;
     editor().brush().brushRadius = 60;
     const std::size_t steps = editor().history().imageUndoStack.size();
-    const QPointF on = wave(0.3, 0.7, 0.55)[20];
+    // Off the canvas centre, where the size ring is drawn over the photo.
+    const QPointF on = wave(0.3, 0.7, 0.55)[12];
     const QColor before = screenAt(canvas, on);
     drag(canvas, wave(0.3, 0.7, 0.55));
     EXPECT_EQ(editor().statusText(), QStringLiteral("Painting film mask"));
@@ -186,4 +187,37 @@ TEST_F(MainWindowPaint, TheCanvasShowsDabsBeforeThePreviewIsRenderedAgain) {
     settle();
     EXPECT_TRUE(reddish(screenAt(canvas, points[20])));
     EXPECT_NE(editor().previewImage()->cacheKey(), previewBefore.cacheKey());
+}
+
+// A click picks the clone source; a drag elsewhere then copies from it.
+TEST_F(MainWindowPaint, CloneStampClickThenDragCopiesFromTheSource) {
+    // Left half red, right half blue: a copy onto itself would stay blue.
+    QImage halves(600, 400, QImage::Format_RGB32);
+    halves.fill(QColor(30, 40, 210));
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 300; ++x) halves.setPixel(x, y, qRgb(220, 30, 30));
+    const QString path = dir.filePath(QStringLiteral("halves.png"));
+    ASSERT_TRUE(halves.save(path));
+    qobject_cast<ContentView*>(window->centralWidget())->openURL(QUrl::fromLocalFile(path));
+    settle();
+    ASSERT_EQ(editor().fileName(), QStringLiteral("halves.png"));
+    app().editorScreen().selectTool(StudioTool::cloneStamp);
+    settle();
+    ImageCanvasView* canvas = brushCanvas();
+    ASSERT_NE(canvas, nullptr);
+    editor().brush().brushRadius = 20;
+    ASSERT_TRUE(editor().brush().cloneAligned());
+
+    drag(canvas, {QPointF(0.25, 0.5)});
+    EXPECT_EQ(editor().statusText(), QStringLiteral("Clone source set \u2014 now drag to paint"));
+    EXPECT_TRUE(editor().history().imageUndoStack.empty()) << "the click paints nothing";
+
+    const QPointF target(0.75, 0.5);
+    EXPECT_FALSE(reddish(previewAt(target)));
+    drag(canvas, {target, QPointF(0.76, 0.5), QPointF(0.77, 0.5)});
+    EXPECT_EQ(editor().statusText(), QStringLiteral("Clone Stamp stroke applied \u2014 Undo available"));
+    EXPECT_TRUE(reddish(previewAt(target))) << previewAt(target).name().toStdString();
+    EXPECT_TRUE(reddish(screenAt(canvas, target))) << "and the canvas shows it";
+    EXPECT_FALSE(reddish(previewAt(QPointF(0.9, 0.2)))) << "away from the stroke the photo stays blue";
+    shoot(QStringLiteral("clone-stamp-window.png"));
 }

@@ -87,6 +87,7 @@ TEST_F(ImagePanel, InsertPlacesThePickedPictureOrSaysItWasCancelled) {
         SCOPED_TRACE(c.name);
         answer(c.chosen);
         panel->insertButton()->click();
+        editor().waitUntilIdle();  // the picture decodes on a worker
         EXPECT_EQ(layerCount(), c.layers);
         EXPECT_EQ(editor().statusText.get(), QString::fromUtf8(c.status));
     }

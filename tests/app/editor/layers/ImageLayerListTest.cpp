@@ -3,6 +3,9 @@
 #include "app/editor/layers/LayersPart.h"
 #include "app/editor/text/TextPart.h"
 
+#include "platform/codecs/ImageEncoder.h"
+
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -61,6 +64,7 @@ TEST(ImageLayerList, AddingFailsWithoutAPhotoOrAPicture) {
     EXPECT_TRUE(rig.images().empty());
 
     LayerOps::insertImageLayerFromFile(rig.e(), QUrl::fromLocalFile("/no/such/picture.png"));
+    rig.e().waitUntilIdle();
     EXPECT_EQ(rig.e().statusText.get(), "Insert image cancelled");
 }
 
@@ -70,9 +74,43 @@ TEST(ImageLayerList, InsertingAFileNamesIt) {
     ASSERT_TRUE(picture(30, 10).save(path));
     EditorRig rig;
     LayerOps::insertImageLayerFromFile(rig.e(), QUrl::fromLocalFile(path));
+    rig.e().waitUntilIdle();
     ASSERT_EQ(rig.images().size(), 1u);
     EXPECT_DOUBLE_EQ(rig.images()[0].scaleX, 0.55);
     EXPECT_EQ(rig.e().statusText.get(), "Inserted stamp.png as layer");
+}
+
+// Layers read through the same decoders as photos: what opens as a photo
+// can be inserted as a layer.
+TEST(ImageLayerList, InsertingReadsEveryFormatAPhotoOpensFrom) {
+    QTemporaryDir dir;
+    EditorRig rig;
+    PixelBuffer px = PixelBuffer::allocate(40, 20, PixelBuffer::Format::RGBA8);
+    for (std::size_t i = 0; i < px.data.size(); i += 4) {
+        px.data[i] = 30, px.data[i + 1] = 160, px.data[i + 2] = 90, px.data[i + 3] = 255;
+    }
+    const struct {
+        codecs::ImageFormat format;
+        const char* name;
+    } files[] = {{codecs::ImageFormat::TIFF, "scan.tif"}, {codecs::ImageFormat::WebP, "web.webp"},
+                 {codecs::ImageFormat::HEIC, "phone.heic"}};
+    std::size_t expected = 0;
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        const auto bytes = codecs::encodeImage(px, f.format);
+        const QString path = dir.filePath(QString::fromLatin1(f.name));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+        out.close();
+        LayerOps::insertImageLayerFromFile(rig.e(), QUrl::fromLocalFile(path));
+        rig.e().waitUntilIdle();
+        ASSERT_EQ(rig.images().size(), ++expected);
+        EXPECT_EQ(rig.e().statusText.get(), "Inserted " + QString::fromLatin1(f.name) + " as layer");
+        const imaging::Rect e = rig.images().back().pixels.image().extent();
+        EXPECT_EQ(e.width, 40);
+        EXPECT_EQ(e.height, 20);
+    }
 }
 
 TEST(ImageLayerList, AddingWhileATextLayerIsSelectedTakesTheSelection) {

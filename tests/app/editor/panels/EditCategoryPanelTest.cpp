@@ -122,6 +122,11 @@ TEST_F(EditPanel, InitialStateAndDialogTilesWriteTheirResetValues) {
 TEST_F(EditPanel, ModuleTilesSwitchWithoutAStep) {
     panel->tapEffectTile(QStringLiteral("3D Planes"));
     EXPECT_EQ(app->selectedModule.get(), AppModule::studio3D);
+    app->selectedModule = AppModule::editor;
+    editor().statusText = QString();
+    panel->tapEffectTile(QStringLiteral("3D Objects"));
+    EXPECT_EQ(app->selectedModule.get(), AppModule::studio3D) << "the 3D studio is built: it opens";
+    EXPECT_FALSE(editor().statusText().contains(QStringLiteral("not available"))) << editor().statusText().toStdString();
     panel->tapEffectTile(QStringLiteral("Geometric Collage"));
     EXPECT_EQ(app->selectedModule.get(), AppModule::collage);
     EXPECT_TRUE(steps().isEmpty());

@@ -223,6 +223,34 @@ TEST_F(TextCanvas, MovedResizedTurnedAndDeletedWithTheMouse) {
     EXPECT_EQ(editor.statusText(), "Text deleted");
 }
 
+TEST_F(TextCanvas, AHiddenLayerIsNeitherDrawnNorClicked) {
+    CanvasTextLayer hidden = layer("HIDDEN", 0.5, 0.5);
+    hidden.color = RGBAColor{1, 0, 0, 1};
+    hidden.isVisible = false;
+    editor.text().textLayers = {hidden};
+    const QImage image = shot("text-layer-hidden.png");
+    const QRect box = place(hidden).toCanvas.mapRect(QRectF(-150, -40, 300, 80)).toRect();
+    EXPECT_EQ(countNear(image, box, [](QColor c) { return c.red() > 180 && c.green() < 90; }), 0)
+        << "no red letters";
+
+    // A click where it would be passes through to the photo.
+    const QPointF centre = place(hidden).toCanvas.map(QPointF(0, 0));
+    press(canvas.get(), centre);
+    release(canvas.get(), centre);
+    settle();
+    EXPECT_FALSE(editor.layers().selectedLayerIDs->contains(hidden.id));
+    EXPECT_FALSE(editor.text().activeTextLayer->has_value());
+
+    // Shown again, it is both.
+    editor.text().textLayers.mutate([](std::vector<CanvasTextLayer>& list) { list.front().isVisible = true; });
+    const QImage shown = shot("text-layer-shown.png");
+    EXPECT_GT(countNear(shown, box, [](QColor c) { return c.red() > 180 && c.green() < 90; }), 10);
+    press(canvas.get(), centre);
+    release(canvas.get(), centre);
+    settle();
+    EXPECT_TRUE(editor.layers().selectedLayerIDs->contains(hidden.id));
+}
+
 TEST_F(TextCanvas, LayerMenuTargetsAndEntries) {
     // No layer at all: the boundary entry offers to show it and does nothing.
     EXPECT_EQ(LayerContextMenu::boundaryTitle(app.editorScreen()), "Show Boundary");

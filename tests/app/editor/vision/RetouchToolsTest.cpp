@@ -39,7 +39,13 @@ TEST_F(RetouchTest, EyedropperSamplesOnePixel) {
 }
 
 TEST_F(RetouchTest, PerspectiveCropTrimsThenCorrects) {
-    openPhoto(1000, 1000);
+    // Black and white squares of 50 pixels: a correction that moves nothing
+    // leaves every square where the crop put it.
+    openPhoto(1000, 1000, [](QPainter& p) {
+        for (int y = 0; y < 1000; y += 50)
+            for (int x = 0; x < 1000; x += 50)
+                if ((x / 50 + y / 50) % 2) p.fillRect(QRect(x, y, 50, 50), Qt::black);
+    });
     VisionOps::applyPerspectiveCropLite(*editor);
     EXPECT_EQ(editor->statusText(), QStringLiteral("Perspective Crop applied"));
     EXPECT_EQ(undoSteps(), 2u) << "the crop and the correction";
@@ -47,6 +53,19 @@ TEST_F(RetouchTest, PerspectiveCropTrimsThenCorrects) {
     EXPECT_LE(e.width, 760);
     EXPECT_GT(e.width, 700);
     EXPECT_EQ(pixelTopLeft(int(e.width / 2), int(e.height / 2))[3], 255);
+    // Where the crop alone would have put each square: it starts at (120, 120).
+    auto cropOnly = [](int x, int y) { return ((120 + x) / 50 + (120 + y) / 50) % 2 ? 0 : 255; };
+    int samples = 0, moved = 0, agree = 0;
+    for (int y = 7; y < int(e.height) - 7; y += 23)
+        for (int x = 7; x < int(e.width) - 7; x += 23) {
+            const int got = pixelTopLeft(x, y)[0];
+            if (got > 60 && got < 195) continue;  // on a square's edge
+            ++samples;
+            moved += std::abs(got - cropOnly(x, y)) > 100;
+            agree += std::abs(got - cropOnly(x, y)) <= 100;
+        }
+    EXPECT_GT(moved, samples / 20) << "the correction moved the squares";
+    EXPECT_GT(agree, samples / 2) << "and kept the picture: most squares lie near where they were";
     // Without a photo nothing happens.
     editor->clearDocument();
     editor->statusText = QString();

@@ -1,0 +1,7 @@
+#pragma once
+
+class QWidget;
+
+// A value control takes wheel turns only once the user clicked or focused
+// it; otherwise the turn goes on to the panel around it, which scrolls.
+void wheelNeedsFocus(QWidget* control);
