@@ -220,8 +220,10 @@ int main(int argc, char** argv) {
         std::printf("no temporary folder\n");
         return 1;
     }
-    gifFigures(dir);
-    movieFigures(dir);
+    // `gif_bench gif` or `gif_bench movie` runs one half.
+    const QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() || args.contains(QStringLiteral("gif"))) gifFigures(dir);
+    if (args.isEmpty() || args.contains(QStringLiteral("movie"))) movieFigures(dir);
     QDir(dir).removeRecursively();
     return 0;
 }
