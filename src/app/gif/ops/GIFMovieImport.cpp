@@ -9,6 +9,8 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <deque>
+#include <future>
 #include <stdexcept>
 
 namespace GIFMovieImport {
@@ -49,21 +51,46 @@ std::vector<std::pair<QUrl, double>> extractFrames(const QUrl& movie, const GIFM
     const QString folder = Folders::makeTemporaryFolder(QStringLiteral("gif-movie-"), &error);
     if (folder.isEmpty()) throw std::runtime_error(error.toStdString());
     std::vector<std::pair<QUrl, double>> out;
+    // Encoding a PNG takes longer than decoding a sample: the last few samples
+    // are encoded and written on their own threads while the next decodes.
+    // Each gives the file written, empty when the sample could not be encoded;
+    // it throws when the file could not be written.
+    constexpr std::size_t inFlight = 3;
+    std::deque<std::future<QString>> pending;
+    auto collectOne = [&] {
+        std::future<QString> next = std::move(pending.front());
+        pending.pop_front();
+        const QString file = next.get();
+        if (!file.isEmpty()) out.emplace_back(QUrl::fromLocalFile(file), p.delay);
+    };
+    auto waitAll = [&] {
+        for (auto& f : pending) f.wait();
+    };
     for (int i = 0; i < p.count; ++i) {
-        if (progress && !progress(i, p.count)) return {};
+        if (progress && !progress(i, p.count)) {
+            waitAll();
+            return {};
+        }
         QImage img;
         try {
             img = reader->frameAt(i * p.step, int(edge));
         } catch (const media::MediaError& e) {
+            waitAll();
             throw std::runtime_error(QStringLiteral("Frame %1 of \u201c%2\u201d could not be decoded (%3).")
                                          .arg(i + 1).arg(name, QString::fromUtf8(e.what())).toStdString());
         }
-        const QByteArray png = GIFFrameImages::png(img);
-        if (png.isEmpty()) continue;  // an unencodable sample is skipped; the numbering goes on
+        while (pending.size() >= inFlight) collectOne();
         const QString file = QDir(folder).filePath(QString::asprintf("frame_%04d.png", i));
-        if (!FileOps::writeFileAtomically(file, png, &error)) throw std::runtime_error(error.toStdString());
-        out.emplace_back(QUrl::fromLocalFile(file), p.delay);
+        pending.push_back(std::async(std::launch::async, [img = std::move(img), file]() -> QString {
+            // Movie pictures are opaque: three channels encode faster and smaller.
+            const QByteArray png = GIFFrameImages::png(img.convertToFormat(QImage::Format_RGB888));
+            if (png.isEmpty()) return {};  // an unencodable sample is skipped; the numbering goes on
+            QString error;
+            if (!FileOps::writeFileAtomically(file, png, &error)) throw std::runtime_error(error.toStdString());
+            return file;
+        }));
     }
+    while (!pending.empty()) collectOne();
     if (progress) progress(p.count, p.count);
     if (out.empty()) throw std::runtime_error(corruptFileText(name).toStdString());
     return out;

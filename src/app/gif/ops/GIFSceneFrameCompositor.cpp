@@ -1,5 +1,7 @@
 #include "app/gif/ops/GIFSceneFrameCompositor.h"
 
+#include "app/gif/ops/GIFSceneChromeKit.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -37,11 +39,11 @@ void drawOverlay(QPainter& p, GIFSceneFrameKind kind, const QRectF& h, int frame
     auto withAlpha = [](QColor c, double a) { c.setAlphaF(float(a)); return c; };
     switch (kind) {
     case GIFSceneFrameKind::washingMachine:
-        p.setBrush(withAlpha(QColor(10, 132, 255), 0.12));
+        p.setBrush(withAlpha(GIFSceneChrome::Named::systemBlue, 0.12));
         p.drawEllipse(h);
         break;
     case GIFSceneFrameKind::ovenWindow: {
-        p.setBrush(withAlpha(QColor(255, 128, 0), 0.12));
+        p.setBrush(withAlpha(GIFSceneChrome::Named::orange, 0.12));
         p.drawRoundedRect(h, 6, 6);
         break;
     }

@@ -330,6 +330,9 @@ void GIFSettingsPanel::rebuildKinds() {
         GIFCreatorViewModel* m = &model_;
         connect(b, &QToolButton::clicked, this, [m, kind] { m->chooseSceneFrame(kind); });
         kindLayout_->addWidget(b);
+        // A child added to a shown row stays hidden until shown, and hidden
+        // buttons would leave the row sized to nothing.
+        b->show();
     }
     kindRow_->adjustSize();
 }

@@ -127,4 +127,36 @@ TEST(GIFModuleView, ThreePhotosInASceneFramePlayAndSaveAsShown) {
     }
 }
 
+TEST(GIFModuleView, ThePickerShowsEachKindOfACategoryDrawnAsItself) {
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath("d.json"));
+    InlineWorkExecutor executor;
+    GIFCreatorViewModel::Options o;
+    o.executor = &executor;
+    o.defaults = &defaults;
+    GIFCreatorViewModel model(std::move(o));
+    GIFSettingsPanel panel(model);
+    panel.setStyle(QStyleFactory::create("Fusion"));
+    panel.setPalette(DarkAppearance::palette());
+    panel.resize(300, 1400);
+    panel.show();
+    for (const QString cat : {QStringLiteral("Funny"), QStringLiteral("Horror"), QStringLiteral("Seasonal")}) {
+        panel.categoryPicker()->setCurrentText(cat);
+        panel.refresh();
+        QApplication::processEvents();
+        const auto buttons = panel.kindRow()->findChildren<QToolButton*>();
+        ASSERT_EQ(buttons.size(), qsizetype(GIFSceneFrames::kinds(cat).size())) << cat.toStdString();
+        const QImage row = panel.kindRow()->grab().toImage();
+        saveShot(panel.grab().toImage(), "gif-scene-picker-panel-" + cat.toLower() + ".png");
+        ASSERT_GE(row.width(), 84 * int(buttons.size())) << row.width() << "x" << row.height();
+        saveShot(row, "gif-scene-picker-" + cat.toLower() + ".png");
+        // Each button shows its kind's own drawing: the icons of a category all differ.
+        std::vector<QImage> icons;
+        for (QToolButton* b : buttons) icons.push_back(b->icon().pixmap(72, 56).toImage());
+        for (std::size_t i = 0; i < icons.size(); ++i)
+            for (std::size_t j = i + 1; j < icons.size(); ++j)
+                EXPECT_NE(icons[i], icons[j]) << buttons[qsizetype(i)]->objectName().toStdString();
+    }
+}
+
 }  // namespace
