@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -31,9 +32,19 @@ namespace {
 constexpr int kW = 4000, kH = 3000;  // 12 megapixels
 constexpr int kRuns = 3;
 
+// Sleeps in the event loop until `done` holds: a busy loop would take a
+// core from the workers being measured.
 template <class F>
-void until(F done) {
-    while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+bool until(F done, int timeoutMs = 600000) {
+    QElapsedTimer t;
+    t.start();
+    QTimer wake;  // only so the time-out is noticed when nothing else happens
+    wake.start(100);
+    while (!done()) {
+        if (t.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
 }
 
 // The fastest and the middle of several runs, in ms.

@@ -8,6 +8,7 @@
 // own, for its peak resident memory. QUILMAR_VIEWER_PHOTOS sets the number of
 // photos (default 200). Run it also under `taskset -c 0,1`.
 #include "app/shell/AppViewModel.h"
+#include "app/viewer/model/ViewerImageInfo.h"
 #include "app/viewer/ops/ViewerViewModel.h"
 #include "app/viewer/view/ViewerModuleView.h"
 #include "app/viewer/view/ViewerThumbnailGrid.h"
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -46,6 +48,7 @@ int decodeThreads() { return std::min(ViewerViewModel::maxDecodesInFlight, QThre
 
 struct FolderMix {
     int jpeg = 0, png = 0, heic = 0;
+    QString samples[3];  // one file of each kind
 };
 
 // One in twenty is a PNG (a 3-megapixel screenshot-like picture), one in
@@ -81,6 +84,7 @@ FolderMix makeFolder(const QString& folder, int count) {
         }
     for (std::thread& t : makers) t.join();
     FolderMix mix;
+    for (int k = 0; k < 3; ++k) mix.samples[k] = k == 2 && heicFailed ? QString() : originals[k].front();
     for (int i = 0; i < count; ++i) {
         int k = 0;
         if (i % 20 == 7) k = 1;
@@ -131,13 +135,17 @@ struct DrawWatch : QObject {
     }
 };
 
+// Sleeps in the event loop until `done` holds: a busy loop would take a
+// core from the workers being measured.
 template <class F>
 bool until(F done, int timeoutMs = 600000) {
     QElapsedTimer t;
     t.start();
+    QTimer wake;  // only so the time-out is noticed when nothing else happens
+    wake.start(100);
     while (!done()) {
         if (t.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -155,6 +163,9 @@ int runOurs(const QString& folder) {
     watch.model = &model;
     grid->viewport()->installEventFilter(&watch);
     const long startKB = benchset::residentKB();
+    // Work the program started on the shared pool delays the first decodes.
+    std::fprintf(stderr, "ours: the shared thread pool runs %d of %d threads as the folder opens\n",
+                 QThreadPool::globalInstance()->activeThreadCount(), QThreadPool::globalInstance()->maxThreadCount());
 
     QElapsedTimer t;
     t.start();
@@ -311,6 +322,31 @@ int main(int argc, char** argv) {
         benchset::printRatio("viewer first screen of thumbnails", oFirst, "QImageReader", pFirst, "ms");
         benchset::printRatio("viewer scroll to the end, all drawn", oEnd, "QImageReader", pEnd, "ms");
         benchset::printRatio("viewer peak RSS", oursPeakMB, "QImageReader", plainPeakMB, "MB");
+    }
+
+    // Where the time goes: one thumbnail of each kind of file, one thread, best of three.
+    const QSize box(cellW, ViewerThumbnailGrid::pictureHeight);
+    auto bestMs = [](const std::function<bool()>& decode) {
+        double best = 1e300;
+        bool ok = true;
+        for (int i = 0; i < 3; ++i) {
+            QElapsedTimer t;
+            t.start();
+            ok = decode() && ok;
+            best = std::min(best, double(t.nsecsElapsed()) / 1e6);
+        }
+        return ok ? best : -1.0;
+    };
+    const char* kindNames[3] = {"one thumbnail, 12 MP JPEG", "one thumbnail, 3 MP PNG", "one thumbnail, 12 MP HEIC"};
+    for (int k = 0; k < 3; ++k) {
+        const QString path = mix.samples[k];
+        if (path.isEmpty()) continue;
+        const double ours1 = bestMs([&] { return !ViewerImageInfo::decodeThumbnail(path, box).isNull(); });
+        const double plain1 = bestMs([&] { return !plainThumbnail(path, box).isNull(); });
+        if (plain1 < 0)
+            std::printf("%-46s ours %9.2f ms; QImageReader cannot read it here\n", kindNames[k], ours1);
+        else
+            benchset::printRatio(kindNames[k], ours1, "QImageReader", plain1, "ms");
     }
     QDir(root).removeRecursively();
     return 0;
