@@ -6,7 +6,8 @@
 // to the same cell size on a pool of as many threads as our decodes use,
 // decoding the same cells page by page. Each side runs in a process of its
 // own, for its peak resident memory. QUILMAR_VIEWER_PHOTOS sets the number of
-// photos (default 200). Run it also under `taskset -c 0,1`.
+// photos (default 200), QUILMAR_VIEWER_NO_HEIC leaves the HEICs out. Run it
+// also under `taskset -c 0,1`.
 #include "app/shell/AppViewModel.h"
 #include "app/viewer/model/ViewerImageInfo.h"
 #include "app/viewer/ops/ViewerViewModel.h"
@@ -65,9 +66,11 @@ FolderMix makeFolder(const QString& folder, int count) {
                           {"heic", codecs::ImageFormat::HEIC, kW, kH, 2}};
     std::vector<QString> originals[3];
     std::vector<std::thread> makers;
-    std::atomic<bool> heicFailed{false};
+    // QUILMAR_VIEWER_NO_HEIC: JPEGs and PNGs only, files both sides read.
+    std::atomic<bool> heicFailed{qEnvironmentVariableIsSet("QUILMAR_VIEWER_NO_HEIC")};
     for (int k = 0; k < 3; ++k)
         for (int i = 0; i < kinds[k].distinct; ++i) {
+            if (k == 2 && heicFailed) continue;
             const QString path = folder + QStringLiteral("/.original-%1-%2.%3").arg(k).arg(i).arg(QLatin1String(kinds[k].ext));
             originals[k].push_back(path);
             makers.emplace_back([&kinds, &heicFailed, path, k, i] {
