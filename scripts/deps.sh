@@ -15,6 +15,7 @@ BUILD=(
   libcurl4-openssl-dev qtkeychain-qt6-dev  # src/platform/net, the keyring
   libpolyclipping-dev  # src/platform/geometry (outline booleans)
   libimagequant-dev libavformat-dev libavcodec-dev libswscale-dev  # animated GIFs, src/platform/media
+  libpoppler-qt6-dev libzip-dev  # src/app/formats (PDF pages, 3MF packages)
 )
 RUN=(
   bootstrap-icons fonts-dejavu-core fonts-urw-base35 fonts-comic-neue libqt6svg6 qt6-qpa-plugins
@@ -22,10 +23,14 @@ RUN=(
   libgl1-mesa-dri  # the 3D viewport under Mesa
   libcurl4 libqt6keychain1  # HTTP, the keyring
   libpolyclipping22
+  libpoppler-qt6-3 libzip4  # src/app/formats
 )
 TEST=(
   exiv2 libimage-exiftool-perl libheif-examples webp libtiff-tools imagemagick
   python3 jq xvfb poppler-utils gifsicle ffmpeg
+  ngspice  # the circuit solver's reference
+  libxml2-utils librsvg2-bin python3-ezdxf ghostscript gerbv  # laser and PCB files
+  admesh assimp-utils prusa-slicer  # mesh readers for the formats tests
 )
 BENCH=(
   libbenchmark-dev libvips-dev

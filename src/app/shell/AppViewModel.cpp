@@ -21,6 +21,10 @@
 #include "app/cutout/CutOutModule.h"
 #include "app/cutout/ops/CutOutModel.h"
 #include "app/toolshome/ToolsHomeModule.h"
+#include "app/formats/FormatsModule.h"
+#include "app/formats/ops/FormatsModel.h"
+#include "app/print/PrintModule.h"
+#include "app/print/ops/PrintLabModel.h"
 #include "app/shell/commands/ShellCommands.h"
 
 #include "app/generation/ops/GrokImagineAPI.h"
@@ -95,6 +99,10 @@ void AppViewModel::registerModules() {
     registerGrabberModule(*registries_, *grabPhotos);
     registerGenerationModule(*registries_, grok, *editor, *this, showGrokImagine, *this);
     registerGIFModule(*registries_, *gifCreator);
+    // The formats and print state objects are children, so they live exactly as long as this one.
+    FormatsModel* formats = makeFormatsModel(FormatSources{*editor, *design, *studio3D}, this);
+    registerFormatsModule(*registries_, *formats);
+    registerPrintModule(*registries_, *new PrintLabModel(*formats, *this, this));
     ShellCommands::registerAll(*registries_, *this);
 }
 

@@ -5,7 +5,9 @@
 
 void registerStudio3DModule(AppRegistries& registries, Studio3DViewModel& studio, ImageEditorViewModel& editor,
                             ShellRequests& shell) {
-    registries.modules.registerView(AppModule::studio3D, [&studio, &editor, &shell](QWidget* parent) {
-        return new Studio3DModuleView(studio, editor, shell, parent);
+    registries.modules.registerView(AppModule::studio3D, [&studio, &editor, &shell, &registries](QWidget* parent) {
+        auto* view = new Studio3DModuleView(studio, editor, shell, parent);
+        view->setCommands(&registries.commands);
+        return view;
     });
 }

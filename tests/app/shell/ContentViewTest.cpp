@@ -22,6 +22,8 @@
 #include "app/collage/view/CollageModuleView.h"
 #include "app/combine/view/CombineModuleView.h"
 #include "app/cutout/view/CutOutModuleView.h"
+#include "app/formats/view/FormatsModuleView.h"
+#include "app/print/view/PrintLabView.h"
 #include "app/toolshome/view/ToolsModuleView.h"
 #include "app/shell/TopModuleBar.h"
 #include "platform/system/UserDefaults.h"
@@ -132,6 +134,12 @@ TEST(ContentView, EveryModuleButtonShowsItsModuleAndOnlyToolsOpensThePalette) {
             EXPECT_FALSE(w.app.editorScreen().showToolsPalette());
         } else if (m == AppModule::viewer) {
             EXPECT_TRUE(qobject_cast<ViewerModuleView*>(v));
+            EXPECT_FALSE(w.app.editorScreen().showToolsPalette());
+        } else if (m == AppModule::formats) {
+            EXPECT_TRUE(qobject_cast<FormatsModuleView*>(v));
+            EXPECT_FALSE(w.app.editorScreen().showToolsPalette());
+        } else if (m == AppModule::printLab) {
+            EXPECT_TRUE(qobject_cast<PrintLabView*>(v));
             EXPECT_FALSE(w.app.editorScreen().showToolsPalette());
         } else {
             auto* empty = qobject_cast<EmptyModuleArea*>(v);

@@ -3,6 +3,7 @@
 #include "app/core/AppSettings.h"
 #include "app/core/KVTheme.h"
 #include "app/core/ShellRequests.h"
+#include "app/core/registry/CommandRegistry.h"
 #include "app/core/widgets/NumberField.h"
 #include "app/core/widgets/StepperControl.h"
 #include "app/editor/session/ImageEditorViewModel.h"
@@ -290,9 +291,12 @@ QWidget* Studio3DModuleView::buildControlColumn() {
 
     // 4 Flattening
     addTitle(v, QStringLiteral("3D → 2D LASER"));
-    for (const char* t : {"Flatten Top → Design", "Battery Cut Paths → Design", "Unfold Flat-Pack → Design"}) {
+    const std::pair<const char*, const char*> flattens[] = {{"Flatten Top → Design", "studio3d.flattenTop"},
+                                                            {"Battery Cut Paths → Design", "studio3d.flattenBattery"},
+                                                            {"Unfold Flat-Pack → Design", "studio3d.flattenUnfold"}};
+    for (const auto& [t, id] : flattens) {
         auto* b = new QPushButton(QString::fromUtf8(t));
-        connect(b, &QPushButton::clicked, this, [this] { flattenNotAvailable(); });
+        connect(b, &QPushButton::clicked, this, [this, id] { runFlatten(id); });
         v->addWidget(b);
     }
     v->addWidget(divider());
@@ -351,6 +355,14 @@ QWidget* Studio3DModuleView::buildControlColumn() {
 }
 
 void Studio3DModuleView::flattenNotAvailable() { studio_.statusText = kFlattenNotYet; }
+
+void Studio3DModuleView::runFlatten(const char* commandID) {
+    if (!commands_ || !commands_->find(commandID)) {
+        flattenNotAvailable();
+        return;
+    }
+    commands_->run(commandID);
+}
 
 void Studio3DModuleView::rebuildObjectList() {
     QStringList now;

@@ -19,6 +19,7 @@ class SceneView;
 class Studio3DViewModel;
 class Studio3DViewport;
 class RefreshCoalescer;
+class CommandRegistry;
 
 // The 3D Studio screen: the object column, the live viewport with the status
 // line over its lower left corner, and the scrolling control column. It keeps
@@ -28,6 +29,10 @@ class Studio3DModuleView : public QWidget {
 public:
     Studio3DModuleView(Studio3DViewModel& studio, ImageEditorViewModel& editor, ShellRequests& shell,
                        QWidget* parent = nullptr);
+
+    // Where the flatten buttons find their commands ("studio3d.flatten…"),
+    // which the formats module registers; without them the buttons say so.
+    void setCommands(const CommandRegistry* commands) { commands_ = commands; }
 
     // The viewport's own moves and view state, without its OpenGL header.
     void orbitViewport(QPointF delta);
@@ -42,6 +47,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    const CommandRegistry* commands_ = nullptr;
     struct FieldRow {
         NumberField* field;
         std::function<double()> get;
@@ -55,6 +61,7 @@ private:
     void rebuildSelectedSection();
     void refresh();
     void flattenNotAvailable();
+    void runFlatten(const char* commandID);
 
     Studio3DViewModel& studio_;
     ImageEditorViewModel& editor_;

@@ -1,0 +1,42 @@
+#include "app/formats/FormatsModule.h"
+
+#include "app/core/registry/AppRegistries.h"
+#include "app/editor/output/FileHandlingManager.h"
+#include "app/formats/ops/FlattenActions.h"
+#include "app/formats/ops/FormatsModel.h"
+#include "app/formats/view/FormatsModuleView.h"
+
+#include <QFileDialog>
+
+namespace {
+
+std::optional<QUrl> openPDFPanel() {
+    QFileDialog panel;
+    panel.setWindowTitle(QStringLiteral("Choose a PDF to rasterize (first page)"));
+    panel.setAcceptMode(QFileDialog::AcceptOpen);
+    panel.setFileMode(QFileDialog::ExistingFile);
+    panel.setNameFilter(QStringLiteral("PDF (*.pdf)"));
+    if (panel.exec() != QDialog::Accepted || panel.selectedUrls().isEmpty()) return std::nullopt;
+    return panel.selectedUrls().first();
+}
+
+}  // namespace
+
+FormatsModel* makeFormatsModel(const FormatSources& sources, QObject* parent) {
+    FormatsModel::Panels panels{
+        [](const QString& name, const QString& type) { return FileHandlingManager::presentSavePanel(name, type); },
+        &openPDFPanel};
+    return new FormatsModel(sources, std::move(panels), parent);
+}
+
+void registerFormatsModule(AppRegistries& registries, FormatsModel& model) {
+    registries.modules.registerView(AppModule::formats,
+                                    [&model](QWidget* parent) { return new FormatsModuleView(model, parent); });
+    const FormatSources& s = model.sources();
+    registries.commands.add({"studio3d.flattenTop", QStringLiteral("Flatten Top \u2192 Design"), {}, {}, {},
+                             [&s](const CommandContext&) { FlattenActions::flattenTopToDesign(s.studio, s.design); }});
+    registries.commands.add({"studio3d.flattenBattery", QStringLiteral("Battery Cut Paths \u2192 Design"), {}, {}, {},
+                             [&s](const CommandContext&) { FlattenActions::flattenBatteryLaserToDesign(s.studio, s.design); }});
+    registries.commands.add({"studio3d.flattenUnfold", QStringLiteral("Unfold Flat-Pack \u2192 Design"), {}, {}, {},
+                             [&s](const CommandContext&) { FlattenActions::flattenUnfoldToDesign(s.studio, s.design); }});
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The formats module's state object: one per run, owned by the root state.
+// It holds what the module shows (dimension, highlighted kind, status line,
+// size of the last file) and runs the export actions; files are written on a
+// worker and their outcome lands here on the main thread.
+
+#include "app/formats/model/StudioFormats.h"
+#include "app/formats/ops/FormatConversionHub.h"
+#include "platform/observation/ObservableObject.h"
+#include "platform/observation/Published.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+#include <variant>
+
+class DesignViewModel;
+class ImageEditorViewModel;
+class Studio3DViewModel;
+class WorkExecutor;
+
+// Where the work to write comes from.
+struct FormatSources {
+    ImageEditorViewModel& editor;
+    DesignViewModel& design;
+    Studio3DViewModel& studio;
+};
+
+class FormatsModel : public ObservableObject {
+    Q_OBJECT
+public:
+    // The modal panels; tests answer for the user.
+    struct Panels {
+        // Suggested name and content type → the chosen file, or none.
+        std::function<std::optional<QUrl>(const QString& name, const QString& contentType)> save;
+        // A PDF to rasterize, or none.
+        std::function<std::optional<QUrl>()> openPDF;
+    };
+
+    // A written file's size, or the status text of the failure.
+    using Outcome = std::variant<qint64, QString>;
+
+    FormatsModel(FormatSources sources, Panels panels, QObject* parent = nullptr, WorkExecutor* executor = nullptr);
+    ~FormatsModel() override;
+
+    static QString initialMessage() { return QStringLiteral("Pick a format \u00B7 convert from current 3D + Design + photo"); }
+
+    Published<PrintDimensionMode> dimension{this, PrintDimensionMode::d3FDM};
+    Published<StudioFormatKind> selected{this, StudioFormatKind::stl};
+    Published<QString> message{this, initialMessage()};
+    Published<qint64> lastBytes{this, 0};
+
+    const FormatSources& sources() const { return sources_; }
+    void setPanels(Panels panels) { panels_ = std::move(panels); }
+    const Panels& panels() const { return panels_; }
+
+    // The work as it is now: the scene, the page and the photo preview.
+    FormatInputs snapshot() const;
+
+    // A tile click: highlights the kind, then exports it.
+    void pickAndExport(StudioFormatKind kind);
+    // Fills an empty page or scene for the kind, asks for a file and writes it.
+    void exportKind(StudioFormatKind kind);
+    void buildAATrayThenExportSTL();
+    void flattenTrayThenExportSVG();
+    void exportPhotoPDF();
+    void rasterizePDF(bool asJPEG);
+
+    // Without any panel: fills an empty scene and page, writes the kind to
+    // `path` on the calling thread and returns the file's size. Throws FormatHubError.
+    static qint64 exportForAudit(StudioFormatKind kind, FormatSources sources, const QString& path,
+                                 PrintDimensionMode dimension);
+
+    // Writes on a worker; `done` runs on the main thread while this object lives.
+    void writeInBackground(std::function<void(const QString& path)> write, const QString& path,
+                           std::function<void(const Outcome&)> done);
+
+    // True while a write this object started has not landed.
+    bool isWriting() const { return pending_ > 0; }
+
+private:
+    void prepareForExport(StudioFormatKind kind);
+
+    FormatSources sources_;
+    Panels panels_;
+    WorkExecutor& executor_;
+    int pending_ = 0;
+    // Outcomes of earlier actions land after a later one began: only the latest writes the status.
+    quint64 generation_ = 0;
+};
+
+// The size in bytes of the file at `path`; 0 when it cannot be read.
+qint64 writtenFileSize(const QString& path);

@@ -1,0 +1,211 @@
+#include "app/formats/view/FormatsModuleView.h"
+
+#include "app/core/KVTheme.h"
+#include "app/editor/session/ImageEditorViewModel.h"
+#include "app/formats/ops/FormatsModel.h"
+#include "app/formats/view/FormatTile.h"
+
+#include <QAbstractButton>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// A dimension choice: its title on a rounded fill, stronger when chosen.
+class DimensionButton : public QAbstractButton {
+public:
+    DimensionButton(const QString& title, QWidget* parent) : QAbstractButton(parent) {
+        setText(title);
+        setCursor(Qt::PointingHandCursor);
+        QFont f = font();
+        f.setPointSizeF(f.pointSizeF() * 0.85);
+        f.setWeight(QFont::DemiBold);
+        setFont(f);
+    }
+    void setChosen(bool on) {
+        if (chosen_ != on) {
+            chosen_ = on;
+            update();
+        }
+    }
+    bool chosen() const { return chosen_; }
+    QSize sizeHint() const override {
+        const QFontMetrics m(font());
+        return QSize(180, m.height() * 2 + 16);  // room for a wrapped title
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 6, 6);
+        p.fillPath(shape, chosen_ ? KVTheme::withOpacity(KVTheme::accent(), 0.35) : QColor(255, 255, 255, int(0.06 * 255)));
+        p.setPen(KVTheme::text());
+        p.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text());
+    }
+
+private:
+    bool chosen_ = false;
+};
+
+QLabel* label(const QString& text, const QColor& color, double scale, bool bold, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    QFont f = l->font();
+    f.setPointSizeF(f.pointSizeF() * scale);
+    f.setBold(bold);
+    l->setFont(f);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, color);
+    l->setPalette(pal);
+    return l;
+}
+
+void fill(QWidget* w, const QColor& color) {
+    w->setAutoFillBackground(true);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, color);
+    w->setPalette(pal);
+}
+
+QPushButton* prominent(const QString& text, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setDefault(false);
+    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 5px; padding: 4px 10px; }"
+                                    "QPushButton:disabled { background: %2; color: %3; }")
+                         .arg(KVTheme::accent().name(), KVTheme::withOpacity(KVTheme::accent(), 0.3).name(QColor::HexArgb),
+                              KVTheme::textDim().name()));
+    return b;
+}
+
+}  // namespace
+
+FormatsModuleView::FormatsModuleView(FormatsModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    fill(this, KVTheme::bg());
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(buildLeftColumn());
+    row->addWidget(buildRightColumn(), 1);
+
+    auto schedule = [this] { QTimer::singleShot(0, this, [this] { refresh(); }); };
+    connect(&model_, &ObservableObject::changed, this, schedule);
+    connect(&model_.sources().editor, &ObservableObject::changed, this, schedule);
+    refresh();
+}
+
+QWidget* FormatsModuleView::buildLeftColumn() {
+    auto* scroll = new QScrollArea(this);
+    scroll->setFixedWidth(200);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget(scroll);
+    fill(content, KVTheme::panel());
+    fill(scroll, KVTheme::panel());
+    auto* col = new QVBoxLayout(content);
+    col->setContentsMargins(10, 10, 10, 10);
+    col->setSpacing(12);
+    col->addWidget(label(QStringLiteral("DIMENSION"), KVTheme::accent(), 0.85, true, content));
+    for (PrintDimensionMode mode : allCases<PrintDimensionMode>()) {
+        auto* b = new DimensionButton(title(mode), content);
+        connect(b, &QAbstractButton::clicked, this, [this, mode] { model_.dimension = mode; });
+        dimensionButtons_.push_back(b);
+        col->addWidget(b);
+    }
+    col->addStretch(1);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+QWidget* FormatsModuleView::buildRightColumn() {
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fill(scroll, KVTheme::bg());
+    auto* content = new QWidget(scroll);
+    fill(content, KVTheme::bg());
+    auto* col = new QVBoxLayout(content);
+    col->setContentsMargins(16, 16, 16, 16);
+    col->setSpacing(12);
+
+    col->addWidget(label(QStringLiteral("FORMATS A\u2013Z \u00B7 ") + QString::number(allCases<StudioFormatKind>().size()) +
+                             QStringLiteral(" kinds"),
+                         KVTheme::text(), 1.1, true, content));
+    status_ = label(QString(), KVTheme::accent(), 0.85, false, content);
+    status_->setWordWrap(true);
+    col->addWidget(status_);
+
+    for (const StudioFormats::Section& section : StudioFormats::sections()) {
+        col->addWidget(label(section.title, KVTheme::textDim(), 0.85, true, content));
+        auto* grid = new TileGrid(content);
+        for (StudioFormatKind kind : section.kinds) {
+            auto* t = new FormatTile(title(kind), StudioFormats::fileExtension(kind));
+            t->setToolTip(title(kind));
+            connect(t, &QAbstractButton::clicked, this, [this, kind] {
+                model_.selected = kind;
+                refresh();  // the highlight moves before the panel opens
+                model_.exportKind(kind);
+            });
+            tiles_[kind] = t;
+            grid->addTile(t);
+        }
+        col->addWidget(grid);
+    }
+
+    auto* shortcuts = new QHBoxLayout();
+    buildTray_ = prominent(QStringLiteral("Build AA tray then export STL"), content);
+    connect(buildTray_, &QPushButton::clicked, this, [this] { model_.buildAATrayThenExportSTL(); });
+    flatten_ = new QPushButton(QStringLiteral("Flatten tray \u2192 Design \u2192 SVG"), content);
+    connect(flatten_, &QPushButton::clicked, this, [this] { model_.flattenTrayThenExportSVG(); });
+    lastFile_ = label(QString(), KVTheme::textDim(), 0.85, false, content);
+    shortcuts->addWidget(buildTray_);
+    shortcuts->addWidget(flatten_);
+    shortcuts->addWidget(lastFile_);
+    shortcuts->addStretch(1);
+    col->addLayout(shortcuts);
+
+    auto* divider = new QFrame(content);
+    divider->setFixedHeight(1);
+    fill(divider, QColor(255, 255, 255, int(0.12 * 255)));
+    col->addWidget(divider);
+    col->addWidget(label(QStringLiteral("PHOTO PDF"), KVTheme::accent(), 0.85, true, content));
+
+    auto* pdfRow = new QHBoxLayout();
+    pdfRow->setSpacing(8);
+    photoPDF_ = prominent(QStringLiteral("Export Current Image \u2192 PDF"), content);
+    connect(photoPDF_, &QPushButton::clicked, this, [this] { model_.exportPhotoPDF(); });
+    pdfToPNG_ = new QPushButton(QStringLiteral("PDF \u2192 PNG"), content);
+    connect(pdfToPNG_, &QPushButton::clicked, this, [this] { model_.rasterizePDF(false); });
+    pdfToJPEG_ = new QPushButton(QStringLiteral("PDF \u2192 JPEG"), content);
+    connect(pdfToJPEG_, &QPushButton::clicked, this, [this] { model_.rasterizePDF(true); });
+    pdfRow->addWidget(photoPDF_);
+    pdfRow->addWidget(pdfToPNG_);
+    pdfRow->addWidget(pdfToJPEG_);
+    pdfRow->addStretch(1);
+    col->addLayout(pdfRow);
+    col->addStretch(1);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+void FormatsModuleView::refresh() {
+    for (auto& [kind, t] : tiles_) t->setSelected(kind == model_.selected.get());
+    for (size_t i = 0; i < dimensionButtons_.size(); ++i)
+        static_cast<DimensionButton*>(dimensionButtons_[i])->setChosen(PrintDimensionMode(i) == model_.dimension.get());
+    status_->setText(model_.message.get());
+    const qint64 bytes = model_.lastBytes.get();
+    lastFile_->setVisible(bytes > 0);
+    lastFile_->setText(QStringLiteral("Last file ") + QString::number(bytes) + QStringLiteral(" bytes"));
+    photoPDF_->setEnabled(model_.sources().editor.previewImage.get().has_value());
+}

@@ -1,0 +1,10 @@
+#include "app/print/PrintModule.h"
+
+#include "app/core/registry/AppRegistries.h"
+#include "app/print/ops/PrintLabModel.h"
+#include "app/print/view/PrintLabView.h"
+
+void registerPrintModule(AppRegistries& registries, PrintLabModel& model) {
+    registries.modules.registerView(AppModule::printLab,
+                                    [&model](QWidget* parent) { return new PrintLabView(model, parent); });
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The print lab's repeated layouts as a PDF: one page of the chosen paper with
+// the photo in N × N cells inside 36-point margins, trim guides optional.
+
+#include "app/print/ops/PrintLabModel.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QSizeF>
+
+namespace PrintLayoutPDF {
+
+// "A4", "Letter" or "Laser" (the 300 × 200 mm bed, landscape), in points.
+QSizeF paperPoints(const QString& paper);
+
+// The cells of an N × N grid in `area`, row by row, `gap` apart and from its edges.
+std::vector<QRectF> cells(const QRectF& area, int n, double gap);
+
+// Throws FormatHubError (code 11) when the PDF cannot be made.
+QByteArray bytes(const QImage& photo, PrintCellMode mode, bool cutBorder, const QString& paper);
+
+}  // namespace PrintLayoutPDF

@@ -1,0 +1,48 @@
+#include "app/core/registry/AppRegistries.h"
+#include "app/design/ops/DesignViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/studio3d/ops/Studio3DViewModel.h"
+#include "app/studio3d/view/Studio3DModuleView.h"
+#include "platform/tasks/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+
+TEST(FlattenCommands, TheStudioButtonsPutGeneratedPagesOnTheDesignPage) {
+    ManualClock clock;
+    AppViewModel app{AppViewModel::Options{.clock = &clock}};
+    app.studio3D->buildBatteryTray();
+    QWidget* made = app.registries().modules.makeView(AppModule::studio3D, nullptr);
+    std::unique_ptr<QWidget> view(made);
+    ASSERT_TRUE(qobject_cast<Studio3DModuleView*>(made));
+    auto button = [&](const QString& text) {
+        for (QPushButton* b : made->findChildren<QPushButton*>())
+            if (b->text() == text) return b;
+        return static_cast<QPushButton*>(nullptr);
+    };
+    struct Case {
+        const char* button;
+        size_t objects;
+        const char* firstName;
+        const char* action;
+    };
+    const Case cases[] = {
+        {"Battery Cut Paths \u2192 Design", 6, "Outer cut", "flattenBattery"},
+        {"Unfold Flat-Pack \u2192 Design", 9, "Bottom", "flattenUnfold"},
+        {"Flatten Top \u2192 Design", app.studio3D->document->objects.size(), nullptr, "flattenTop"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        QPushButton* b = button(QString::fromUtf8(c.button));
+        ASSERT_TRUE(b);
+        b->click();
+        const VectorDocument& page = app.design->document();
+        ASSERT_EQ(page.objects.size(), c.objects);
+        if (c.firstName) EXPECT_EQ(page.objects.front().name, c.firstName);
+        EXPECT_EQ(app.studio3D->lastAction.get(), c.action);
+        EXPECT_EQ(app.design->statusText.get(), app.studio3D->statusText.get());
+    }
+    EXPECT_EQ(app.design->document().objects.front().name, app.studio3D->document->objects.front().name);
+}
