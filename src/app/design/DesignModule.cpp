@@ -1,21 +1,33 @@
 #include "app/design/DesignModule.h"
 
+#include "app/core/ShellRequests.h"
 #include "app/core/registry/AppRegistries.h"
 #include "app/design/ops/DesignViewModel.h"
 #include "app/design/view/DesignModuleView.h"
 #include "app/design/view/DesignPhotoCache.h"
+#include "app/editor/output/FileHandlingManager.h"
 #include "app/editor/session/EditorScreen.h"
+#include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/tasks/WorkExecutor.h"
 
-void registerDesignModule(AppRegistries& registries, DesignViewModel& design, EditorScreen& backdrop,
-                          std::function<std::optional<QUrl>()> choosePhoto) {
+void registerDesignModule(AppRegistries& registries, DesignViewModel& design, EditorScreen& editor,
+                          ShellRequests& shell, std::function<std::optional<QUrl>()> choosePhoto) {
     // The pictures outlive the screen with the state they show.
     auto* photos = new DesignPhotoCache(WorkExecutor::standard(), &design);
-    registries.modules.registerView(AppModule::design, [&design, &backdrop, photos, choosePhoto](QWidget* parent) {
+    registries.modules.registerView(AppModule::design, [&design, &editor, &shell, photos, choosePhoto](QWidget* parent) {
         DesignModuleView::Services services;
-        services.backdrop = &backdrop;
+        services.backdrop = &editor;
         services.photos = photos;
         services.choosePhoto = choosePhoto;
+        services.chooseLaserFile = [](LaserExportManager::Format format) -> std::optional<QString> {
+            const std::optional<QUrl> url = FileHandlingManager::presentSavePanel(
+                DesignViewModel::suggestedLaserFileName(format), LaserExportManager::contentType(format));
+            if (!url || !url->isLocalFile()) return std::nullopt;
+            return url->toLocalFile();
+        };
+        services.workbench.photoOpen = [&editor] { return editor.editor && editor.editor->hasDocument(); };
+        services.workbench.stampOntoPhoto = [&design, &editor] { return design.stampCircuitOntoPhoto(editor); };
+        services.workbench.showEditor = [&shell] { shell.showModule(AppModule::editor); };
         return new DesignModuleView(design, std::move(services), parent);
     });
 }

@@ -87,7 +87,7 @@ QString AppViewModel::statusText() const {
 void AppViewModel::registerModules() {
     registerEditorFeatures(*registries_, *editorScreen_);
     registerLibraryModule(*registries_, *this, *this);
-    registerDesignModule(*registries_, *design, *editorScreen_, [this] { return openPanel_(); });
+    registerDesignModule(*registries_, *design, *editorScreen_, *this, [this] { return openPanel_(); });
     registerStudio3DModule(*registries_, *studio3D, *editor, *this);
     // The viewer's state is a child object, so it lives exactly as long as this one.
     registerViewerModule(*registries_, *new ViewerViewModel(*this, nullptr, this));

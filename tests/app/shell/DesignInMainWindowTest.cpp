@@ -25,6 +25,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 using namespace CanvasTestSupport;
@@ -115,4 +116,55 @@ TEST(DesignInMainWindow, TheModuleShowsItsScreenArmsToolsAndTakesAGuidelineFromT
     EXPECT_GT(image.pixelColor(board->mapTo(rig.window.get(), g.pageToArea({20, 20}).toPoint())).lightness(), 230);
     EXPECT_LT(image.pixelColor(board->mapTo(rig.window.get(), QPoint(board->width() - 5, board->height() - 5))).lightness(),
               90);
+}
+
+TEST(DesignInMainWindow, DrawsARectangleAStarAndABezierPathThenPicksAndTurnsOne) {
+    DesignWindowRig rig;
+    DesignViewModel& d = rig.design;
+    d.setSnapToGrid(false);
+    DesignArtboard* board = rig.artboard();
+    const ArtboardGeometry g = board->geometry();
+    auto area = [&](double x, double y) { return g.pageToArea({x, y}); };
+
+    rig.click(QStringLiteral("tool-rectangle"));
+    rig.drag(area(100, 300), area(250, 400));
+    if (d.document().objects.empty() && d.statusText().contains(QStringLiteral("not available yet")))
+        GTEST_SKIP() << "the pointer tools are not built yet";
+    ASSERT_EQ(d.document().objects.size(), 1u);
+    EXPECT_EQ(d.document().objects[0].kind, VectorShapeKind::rectangle);
+
+    rig.click(QStringLiteral("tool-star"));
+    rig.drag(area(350, 300), area(450, 400));
+    ASSERT_EQ(d.document().objects.size(), 2u);
+    EXPECT_EQ(d.document().objects[1].kind, VectorShapeKind::star);
+
+    rig.click(QStringLiteral("tool-bezier"));
+    DesignArtboard* b = rig.artboard();
+    press(b, area(520, 300));
+    for (int i = 1; i <= 24; ++i) move(b, area(520 + 8 * i, 300 + 60 * std::sin(i / 4.0)));
+    release(b, area(712, 300 + 60 * std::sin(6.0)));
+    rig.settle();
+    ASSERT_EQ(d.document().objects.size(), 3u);
+    const VectorObject path = d.document().objects[2];
+    EXPECT_EQ(path.kind, VectorShapeKind::freehand);
+    EXPECT_GE(path.points.size(), 3);
+
+    // Pick the rectangle, then turn it with the free-transform knob.
+    rig.click(QStringLiteral("tool-pick"));
+    press(b, area(175, 350));
+    release(b, area(175, 350));
+    rig.settle();
+    const QUuid rectID = d.document().objects[0].id;
+    EXPECT_EQ(d.selectedIDs(), QSet<QUuid>{rectID});
+    rig.click(QStringLiteral("tool-freeTransform"));
+    const VectorObject before = d.document().objects[0];
+    const QPointF knob(before.x + before.width / 2, before.y + before.height + 18);
+    rig.drag(area(knob.x(), knob.y()), area(knob.x() - 80, knob.y() - 40), 10);
+    const VectorObject after = d.document().objects[size_t(d.document().indexOf(rectID))];
+    EXPECT_TRUE(after.rotation != before.rotation || !samePoints(after.points, before.points)) << "the rectangle turned";
+
+    const QImage image = rig.shot(QStringLiteral("design-main-window-drawn.png"));
+    // The star's middle holds its fill, not the white page.
+    const QPoint starMiddle = board->mapTo(rig.window.get(), area(400, 350).toPoint());
+    EXPECT_LT(image.pixelColor(starMiddle).lightness(), 250);
 }

@@ -211,6 +211,38 @@ void paintGrid(QPainter& p, const QPainterPath& grid) {
     p.strokePath(grid, linePen(Qt::gray, 0.25, 0.5, {}, 0.5));
 }
 
+void paintGridOnScreen(QPainter& p, const ArtboardGeometry& g, QSizeF area, double d) {
+    if (!(d > 0) || !std::isfinite(d)) return;
+    const double s = g.scale, W = g.pageW, H = g.pageH;
+    if (s * d < 2) d *= std::ceil(2 / (s * d));
+    const double width = 0.5 * s;
+    // A line thinner than a pixel covers part of one: a lighter pixel line.
+    const double alpha = 0.25 * std::min(width, 1.0);
+    const int px = std::max(1, int(std::lround(width)));
+    const QColor colour = KVTheme::withOpacity(Qt::gray, alpha);
+    const double top = std::max(g.oy, 0.0), bottom = std::min(g.oy + s * H, area.height());
+    const double left = std::max(g.ox, 0.0), right = std::min(g.ox + s * W, area.width());
+    if (bottom <= top || right <= left) return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    // Only the lines that fall inside the area.
+    const std::int64_t firstX = std::max<std::int64_t>(0, std::int64_t(std::ceil((left - g.ox) / (s * d) - 1)));
+    for (std::int64_t i = firstX; i * d <= W; ++i) {
+        const double x = g.ox + s * i * d;
+        if (x > right + px) break;
+        if (x < left - px) continue;
+        p.fillRect(QRectF(std::floor(x - px / 2.0 + 0.5), top, px, bottom - top), colour);
+    }
+    const std::int64_t firstY = std::max<std::int64_t>(0, std::int64_t(std::ceil((g.oy + s * H - bottom) / (s * d) - 1)));
+    for (std::int64_t i = firstY; i * d <= H; ++i) {
+        const double y = g.oy + s * (H - i * d);
+        if (y < top - px) break;
+        if (y > bottom + px) continue;
+        p.fillRect(QRectF(left, std::floor(y - px / 2.0 + 0.5), right - left, px), colour);
+    }
+    p.restore();
+}
+
 void paintGuidelines(QPainter& p, const QPainterPath& lines) {
     if (lines.isEmpty()) return;
     p.strokePath(lines, linePen(Qt::cyan, 0.75, 0.8, {3, 2}, 0.8));

@@ -52,6 +52,10 @@ QPainterPath draftPath(const PagePoints& points, double pageHeight);
 void paintRulers(QPainter& p, const ArtboardGeometry& g, QSizeF area, double pageWidthMM, double pageHeightMM,
                  DesignUnit unit);
 void paintGrid(QPainter& p, const QPainterPath& grid);
+// The same grid drawn straight in area space: lines half a page point wide
+// at a quarter opacity, as pixel-aligned strips (a full-page antialiased
+// stroke costs a frame on its own).
+void paintGridOnScreen(QPainter& p, const ArtboardGeometry& g, QSizeF area, double spacing);
 void paintGuidelines(QPainter& p, const QPainterPath& lines);
 void paintDynamicGuides(QPainter& p, const QPainterPath& lines);
 void paintDraft(QPainter& p, const QPainterPath& draft);

@@ -78,9 +78,8 @@ void paint(QPainter& p, const VectorObject& o, bool selected, double strokeW) {
     auto label = [&](const QString& text, double size, bool mono, const QColor& colour, QPointF centre) {
         QFont font = mono ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont();
         font.setBold(true);
-        p.setFont(pageFont(font, size, p.device()));
         p.setPen(colour);
-        p.drawText(QRectF(centre.x() - 500, centre.y() - 100, 1000, 200), Qt::AlignCenter, text);
+        drawCentredText(p, text, pageFont(font, size, p.device()), centre);
     };
     using C = CircuitKind;
     switch (k) {

@@ -98,19 +98,21 @@ void DesignArtboard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, true);
 
-    // The page's soft shadow, then the page.
+    // The page's soft shadow (rings fading outwards), then the page and its grid.
     const QRectF pageArea(g.ox, g.oy, g.scale * g.pageW, g.scale * g.pageH);
-    for (int i = 8; i >= 1; i -= 1) {
-        QPainterPath ring;
-        ring.addRoundedRect(pageArea.adjusted(-i, -i, i, i), i, i);
-        p.fillPath(ring, QColor::fromRgbF(0, 0, 0, 0.33f / 8));
+    p.setRenderHint(QPainter::Antialiasing, false);
+    for (int i = 1; i <= 8; ++i) {
+        const float alpha = 0.33f * float(9 - i) / 36.0f;
+        p.setPen(QPen(QColor::fromRgbF(0, 0, 0, alpha), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(pageArea.adjusted(-i, -i, i - 1, i - 1));
     }
+    p.fillRect(pageArea, Qt::white);
+    if (doc.showGrid) ArtboardLayers::paintGridOnScreen(p, g, QSizeF(size()), mmToPoints(doc.gridSpacingMM));
+    p.setRenderHint(QPainter::Antialiasing, true);
     p.save();
     p.translate(g.ox, g.oy);
     p.scale(g.scale, g.scale);
-    p.fillRect(QRectF(QPointF(0, 0), page), Qt::white);
-    if (doc.showGrid)
-        ArtboardLayers::paintGrid(p, ArtboardLayers::gridPath(page, mmToPoints(doc.gridSpacingMM), 2 / g.scale));
     ArtboardLayers::paintGuidelines(p, ArtboardLayers::guidelinesPath(page, doc.guidelines));
     ArtboardLayers::paintDynamicGuides(p, ArtboardLayers::dynamicGuidesPath(page, design_.selection().dynamicGuides()));
 

@@ -3,7 +3,6 @@
 #include "app/core/KVTheme.h"
 #include "app/core/widgets/NumberField.h"
 #include "app/design/ops/DesignViewModel.h"
-#include "app/design/view/LaserExportButtons.h"
 #include "platform/observation/RefreshCoalescer.h"
 #include "platform/ui/TextStyle.h"
 
@@ -90,6 +89,9 @@ DesignInspector::DesignInspector(DesignViewModel& design, Actions actions, QWidg
     workbenchSlot_ = new QVBoxLayout(slot);
     workbenchSlot_->setContentsMargins(0, 0, 0, 0);
     workbenchSlot_->setSpacing(12);
+    workbench_ = new CircuitWorkbenchSection(design_, slot);
+    workbench_->setHooks(actions_.workbench);
+    workbenchSlot_->addWidget(workbench_);
     column_->addWidget(slot);
 
     // Measurement kit
@@ -164,9 +166,13 @@ DesignInspector::DesignInspector(DesignViewModel& design, Actions actions, QWidg
     auto* ev = new QVBoxLayout(exports);
     ev->setContentsMargins(0, 0, 0, 0);
     ev->setSpacing(6);
-    for (const LaserExportButtons::Entry& entry : LaserExportButtons::entries()) {
-        auto* b = button(QStringLiteral("Export ") + entry.title);
-        connect(b, &QPushButton::clicked, this, [this, entry] { LaserExportButtons::press(design_, entry); });
+    for (LaserExportManager::Format format : allCases<LaserExportManager::Format>()) {
+        auto* b = button(QStringLiteral("Export ") + title(format));
+        connect(b, &QPushButton::clicked, this, [this, format] {
+            // A cancelled panel writes nothing and leaves the status line.
+            if (!actions_.chooseLaserFile) return;
+            if (const std::optional<QString> path = actions_.chooseLaserFile(format)) design_.exportLaser(format, *path);
+        });
         ev->addWidget(b);
     }
     add(exports);

@@ -4,7 +4,9 @@
 // export button per laser format, alignment and distribution, and the tool
 // line. It keeps no state: every control reads or calls the design state.
 
+#include "app/design/export/LaserExportManager.h"
 #include "app/design/model/DesignUnits.h"
+#include "app/design/view/circuit/CircuitWorkbenchSection.h"
 
 #include <QScrollArea>
 #include <QUrl>
@@ -24,12 +26,16 @@ public:
     struct Actions {
         std::function<void(DesignPagePreset)> newPage;       // asks first when the page holds objects
         std::function<std::optional<QUrl>()> choosePhoto;    // the open panel; none when cancelled
+        // The save panel of a laser export: the chosen file, none when cancelled.
+        std::function<std::optional<QString>(LaserExportManager::Format)> chooseLaserFile;
+        CircuitWorkbenchSection::Hooks workbench;
     };
     DesignInspector(DesignViewModel& design, Actions actions, QWidget* parent = nullptr);
 
     // Where the circuit workbench rows go, between the page commands and the
     // measurement kit.
     QVBoxLayout* workbenchSlot() const { return workbenchSlot_; }
+    CircuitWorkbenchSection* workbench() const { return workbench_; }
     // The column's own rows, top to bottom: the text each shows.
     QStringList rowTexts() const;
     void refresh();
@@ -41,6 +47,7 @@ private:
     Actions actions_;
     QVBoxLayout* column_ = nullptr;
     QVBoxLayout* workbenchSlot_ = nullptr;
+    CircuitWorkbenchSection* workbench_ = nullptr;
     std::vector<QWidget*> rows_;
     NumberField* scaleMM_ = nullptr;
     NumberField* gridMM_ = nullptr;

@@ -76,6 +76,8 @@ DesignModuleView::DesignModuleView(DesignViewModel& design, Services services, Q
     DesignInspector::Actions actions;
     actions.newPage = [this](DesignPagePreset p) { newPage(p); };
     actions.choosePhoto = [this] { return services_.choosePhoto ? services_.choosePhoto() : std::optional<QUrl>(); };
+    actions.chooseLaserFile = services_.chooseLaserFile;
+    actions.workbench = services_.workbench;
     inspector_ = new DesignInspector(design_, std::move(actions));
     row->addWidget(inspector_);
 

@@ -3,7 +3,9 @@
 // artboard and the status strip, and the inspector column. It keeps no
 // design state; on appearing it gives an untouched, empty page the laser-bed size.
 
+#include "app/design/export/LaserExportManager.h"
 #include "app/design/model/DesignUnits.h"
+#include "app/design/view/circuit/CircuitWorkbenchSection.h"
 
 #include <QUrl>
 #include <QWidget>
@@ -27,6 +29,9 @@ public:
         EditorScreen* backdrop = nullptr;                     // whose backdrop the artboard stands on
         DesignPhotoCache* photos = nullptr;
         std::function<std::optional<QUrl>()> choosePhoto;     // the open panel; none when cancelled
+        // The save panel of a laser export; none when cancelled.
+        std::function<std::optional<QString>(LaserExportManager::Format)> chooseLaserFile;
+        CircuitWorkbenchSection::Hooks workbench;
         // Asked before a page with objects is replaced; true replaces it.
         std::function<bool(int objectCount)> confirmReplace;
     };

@@ -6,10 +6,12 @@
 
 #include <QPaintDevice>
 #include <QPainter>
+#include <QHash>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace FramedShapeView {
 
@@ -114,6 +116,27 @@ void meshHandles(QPainter& p, QSizeF f) {
         p.setPen(QPen(KVTheme::accent(), 1.5));
         p.drawEllipse(circle.adjusted(0.75, 0.75, -0.75, -0.75));
     }
+}
+
+// Text blocks are laid out once for their text, size and room, not on every
+// repaint: fitting may lay a text out a dozen times.
+struct FittedText {
+    TextFit fit;
+    std::unique_ptr<QTextLayout> layout;
+};
+
+const FittedText& fittedText(const QString& text, double size, int limit, QSizeF room) {
+    static QHash<QString, std::shared_ptr<FittedText>> cache;
+    const QString key = text + QChar(0x1F) + QString::number(size, 'g', 6) + QChar(0x1F) + QString::number(limit) +
+                        QChar(0x1F) + QString::number(room.width(), 'f', 2) + QChar(0x1F) +
+                        QString::number(room.height(), 'f', 2);
+    if (auto it = cache.constFind(key); it != cache.constEnd()) return **it;
+    if (cache.size() > 4096) cache.clear();
+    auto entry = std::make_shared<FittedText>();
+    entry->fit = fitText(text, size, limit, room);
+    entry->layout = std::make_unique<QTextLayout>(text, pageFont(entry->fit.pointSize, QFont::DemiBold));
+    layOut(*entry->layout, room.width(), limit);
+    return **cache.insert(key, entry);
 }
 
 }  // namespace
@@ -290,15 +313,12 @@ void paint(QPainter& p, const VectorObject& o, const Context& c) {
     case K::text: case K::dimension: {
         const QString text = o.text.isEmpty() ? QStringLiteral("Text") : o.text;
         const QSizeF room(std::max(f.width() - 8, 1.0), std::max(f.height() - 8, 1.0));
-        const TextFit fit = fitText(text, textPointSize(o), textLineLimit(o), room);
-        // Laid out as it was fitted: the glyphs keep the layout's measure on any device.
-        QTextLayout layout(text, pageFont(fit.pointSize, QFont::DemiBold));
-        const Laid laid = layOut(layout, room.width(), textLineLimit(o));
-        (void)laid;
+        const FittedText& laid = fittedText(text, textPointSize(o), textLineLimit(o), room);
         p.save();
         p.setClipRect(QRectF(4, 4, room.width(), room.height()), Qt::IntersectClip);
         p.setPen(stroke);
-        for (int i = 0; i < std::min(layout.lineCount(), fit.lines); ++i) layout.lineAt(i).draw(&p, QPointF(4, 4));
+        for (int i = 0; i < std::min(laid.layout->lineCount(), laid.fit.lines); ++i)
+            laid.layout->lineAt(i).draw(&p, QPointF(4, 4));
         p.restore();
         break;
     }

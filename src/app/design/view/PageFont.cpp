@@ -1,6 +1,9 @@
 #include "app/design/view/PageFont.h"
 
 #include <QGuiApplication>
+#include <QHash>
+#include <QPainter>
+#include <QStaticText>
 #include <QPaintDevice>
 #include <QScreen>
 
@@ -27,4 +30,21 @@ QFont pageFont(double size, QFont::Weight weight, const QPaintDevice* device) {
     QFont f;
     f.setWeight(weight);
     return pageFont(f, size, device);
+}
+
+void drawCentredText(QPainter& p, const QString& text, const QFont& font, const QPointF& centre) {
+    static QHash<QString, QStaticText> cache;
+    const QString key = font.key() + QChar(0x1F) + text;
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        if (cache.size() > 4096) cache.clear();
+        QStaticText laid(text);
+        laid.setTextFormat(Qt::PlainText);
+        laid.setPerformanceHint(QStaticText::AggressiveCaching);
+        laid.prepare(QTransform(), font);
+        it = cache.insert(key, laid);
+    }
+    p.setFont(font);
+    const QSizeF size = it->size();
+    p.drawStaticText(centre - QPointF(size.width() / 2, size.height() / 2), *it);
 }

@@ -8,3 +8,11 @@ class QPaintDevice;
 
 QFont pageFont(double size, QFont::Weight weight, const QPaintDevice* device = nullptr);
 QFont pageFont(const QFont& base, double size, const QPaintDevice* device = nullptr);
+
+class QPainter;
+class QPointF;
+class QString;
+
+// One line of text centred on a point with the given font, its layout kept
+// between repaints.
+void drawCentredText(QPainter& p, const QString& text, const QFont& font, const QPointF& centre);

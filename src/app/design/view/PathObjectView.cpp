@@ -159,10 +159,8 @@ void paint(QPainter& p, const VectorObject& o, bool selected, double pageHeight,
             p.fillPath(h, stroke);
         }
     if (auto at = labelCentre(o, v)) {
-        p.setFont(pageFont(10, QFont::DemiBold, p.device()));
         p.setPen(stroke);
-        const QRectF box(at->x() - 500, at->y() - 50, 1000, 100);
-        p.drawText(box, Qt::AlignCenter, o.text);
+        drawCentredText(p, o.text, pageFont(10, QFont::DemiBold, p.device()), *at);
     }
     if (selected && !v.isEmpty()) {
         const QColor accent = KVTheme::accent();

@@ -16,6 +16,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -188,8 +190,10 @@ TEST(DesignInspector, TheRowsInOrderAndTheirRules) {
     EXPECT_EQ(exports, (QStringList{"Export SVG (laser)", "Export DXF (CAD/laser)", "Export PDF", "Export EPS",
                                     "Export AI (PDF-compat)", "Export DXLX (Quilmar Draxel XML)", "Export PNG preview",
                                     "Export CSV cut list (mm/nm)"}));
+    // A cancelled save panel writes nothing and leaves the status line.
+    const QString before = s.design.statusText();
     in->findChild<QPushButton*>("Export SVG (laser)")->click();
-    EXPECT_EQ(s.design.statusText(), "Export SVG (laser) is not available yet");
+    EXPECT_EQ(s.design.statusText(), before);
 
     // The grid spacing is held at 0.5 mm at least.
     auto* gridField = in->findChild<QLineEdit*>("Grid (mm) field");
@@ -222,6 +226,30 @@ TEST(DesignInspector, TheRowsInOrderAndTheirRules) {
     EXPECT_NEAR(s.design.document().objects[0].x + 15, s.design.document().pageSizePoints().width() / 2, 1e-6);
     EXPECT_EQ(s.design.document().objects[0].y, 20);
     s.view.inspector()->grab().save(shotPath("design-inspector.png"));
+}
+
+TEST(DesignInspector, AnExportButtonAsksForAFileAndWritesThePage) {
+    DesignViewModel d;
+    QTemporaryDir dir;
+    std::optional<LaserExportManager::Format> asked;
+    DesignModuleView::Services services;
+    services.chooseLaserFile = [&](LaserExportManager::Format f) -> std::optional<QString> {
+        asked = f;
+        return dir.filePath("cut.svg");
+    };
+    DesignModuleView view(d, services);
+    view.show();
+    turn();
+    add(d, object(VectorShapeKind::rectangle, 10, 10, 50, 30));
+    view.inspector()->findChild<QPushButton*>("Export SVG (laser)")->click();
+    for (int i = 0; i < 200 && !QFile::exists(dir.filePath("cut.svg")); ++i) {
+        QThread::msleep(10);
+        turn();
+    }
+    turn();
+    EXPECT_EQ(asked, LaserExportManager::Format::svg);
+    EXPECT_TRUE(QFile::exists(dir.filePath("cut.svg")));
+    EXPECT_EQ(d.lastToolAction(), "export:svg");
 }
 
 TEST(DesignObjectContextMenu, SeventeenItemsAndTheSelectionRules) {
