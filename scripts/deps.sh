@@ -28,6 +28,8 @@ RUN=(
 TEST=(
   exiv2 libimage-exiftool-perl libheif-examples webp libtiff-tools imagemagick
   python3 jq xvfb poppler-utils gifsicle ffmpeg
+  ngspice  # the circuit solver's reference
+  libxml2-utils librsvg2-bin python3-ezdxf ghostscript gerbv  # laser and PCB files
   admesh assimp-utils prusa-slicer  # mesh readers for the formats tests
 )
 BENCH=(

@@ -41,14 +41,16 @@ TEST(IncludeDirection, PlantedIncludesAgainstTheDirectionAreFound) {
     writeFile(src + "/app/editor/session/Ok.cpp", "#include \"app/core/AppModule.h\"\n#include <QString>\n");
     writeFile(src + "/app/editor/canvas/Up.cpp", "#include \"app/shell/ContentView.h\"\n");
     writeFile(src + "/app/core/Sideways.h", "  #  include \"app/editor/session/ImageDocument.h\"\n");
-    writeFile(src + "/app/design/Across.cpp", "#include \"app/editor/brush/PaintToolModels.h\"\n");
+    writeFile(src + "/app/grabber/Across.cpp", "#include \"app/editor/brush/PaintToolModels.h\"\n");
+    writeFile(src + "/app/design/Across.cpp", "#include \"app/gif/model/GIFTiming.h\"\n");
     writeFile(src + "/platform/imaging/Knows.cpp", "#include \"app/core/KVTheme.h\"\n");
     writeFile(src + "/app/unknown/Stray.cpp", "#include \"platform/imaging/Image.h\"\n");
     const QStringList bad = IncludeRules::violations(src, deps);
     EXPECT_EQ(bad, (QStringList{
                        QStringLiteral("app/core/Sideways.h: app/editor/session/ImageDocument.h"),
-                       QStringLiteral("app/design/Across.cpp: app/editor/brush/PaintToolModels.h"),
+                       QStringLiteral("app/design/Across.cpp: app/gif/model/GIFTiming.h"),
                        QStringLiteral("app/editor/canvas/Up.cpp: app/shell/ContentView.h"),
+                       QStringLiteral("app/grabber/Across.cpp: app/editor/brush/PaintToolModels.h"),
                        QStringLiteral("app/unknown/Stray.cpp: platform/imaging/Image.h"),
                        QStringLiteral("platform/imaging/Knows.cpp: app/core/KVTheme.h"),
                    }));

@@ -1,7 +1,8 @@
 #pragma once
 // A small HTTP server on 127.0.0.1 for tests of the network client: it runs
-// on its own thread, answers one connection at a time from a table of routes
-// and records every request it saw.
+// on its own thread, answers each connection on a thread of its own (a client
+// may hold several at once, as a browser-like loader does) from a table of
+// routes, and records every request it saw.
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 class LoopbackHttpServer {
@@ -34,15 +36,18 @@ public:
     LoopbackHttpServer() {
         std::atomic<bool> ready{false};
         thread_.reset(QThread::create([this, &ready] {
-            QTcpServer server;
+            Listener server;
+            server.onConnection = [this](qintptr descriptor) {
+                QMutexLocker lock(&mutex_);
+                workers_.emplace_back([this, descriptor] {
+                    QTcpSocket socket;
+                    if (socket.setSocketDescriptor(descriptor)) serve(socket);
+                });
+            };
             server.listen(QHostAddress::LocalHost, 0);
             port_ = server.serverPort();
             ready = true;
-            while (!stop_) {
-                if (!server.waitForNewConnection(50)) continue;
-                std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
-                if (socket) serve(*socket);
-            }
+            while (!stop_) server.waitForNewConnection(50);
         }));
         thread_->start();
         while (!ready) QThread::msleep(1);
@@ -50,6 +55,12 @@ public:
     ~LoopbackHttpServer() {
         stop_ = true;
         thread_->wait();
+        std::vector<std::thread> workers;
+        {
+            QMutexLocker lock(&mutex_);
+            workers.swap(workers_);
+        }
+        for (std::thread& w : workers) w.join();
     }
 
     void route(const QByteArray& path, Reply reply) {
@@ -76,6 +87,16 @@ public:
     quint16 port() const { return port_; }
 
 private:
+    // Hands each accepted descriptor on instead of queueing a socket owned by
+    // the listening thread.
+    class Listener : public QTcpServer {
+    public:
+        std::function<void(qintptr)> onConnection;
+
+    protected:
+        void incomingConnection(qintptr descriptor) override { onConnection(descriptor); }
+    };
+
     void serve(QTcpSocket& socket) {
         QByteArray data;
         qsizetype headerEnd = -1;
@@ -134,4 +155,5 @@ private:
     mutable QMutex mutex_;
     QMap<QByteArray, Reply> routes_;
     std::vector<Request> requests_;
+    std::vector<std::thread> workers_;
 };

@@ -29,6 +29,7 @@
 
 #include "app/generation/ops/GrokImagineAPI.h"
 #include "app/core/AppSettings.h"
+#include "app/design/DesignModule.h"
 #include "app/design/ops/DesignViewModel.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/studio3d/ops/Studio3DViewModel.h"
@@ -86,6 +87,7 @@ QString AppViewModel::statusText() const {
 void AppViewModel::registerModules() {
     registerEditorFeatures(*registries_, *editorScreen_);
     registerLibraryModule(*registries_, *this, *this);
+    registerDesignModule(*registries_, *design, *editorScreen_, [this] { return openPanel_(); });
     registerStudio3DModule(*registries_, *studio3D, *editor, *this);
     // The viewer's state is a child object, so it lives exactly as long as this one.
     registerViewerModule(*registries_, *new ViewerViewModel(*this, nullptr, this));

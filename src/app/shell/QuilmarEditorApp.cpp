@@ -82,7 +82,10 @@ int run(int argc, char** argv) {
 
     // The delegate and its root state object exist before any window content.
     AppDelegate delegate(automation);
-    QMainWindow* window = MainWindow::create(delegate, automation);
+    // The self-audit and the demonstration photograph the screens they drive,
+    // so their window shows the real content; the smoke check keeps the placeholder.
+    const bool placeholder = automation && arguments.contains(QStringLiteral("--ui-smoke"));
+    QMainWindow* window = MainWindow::create(delegate, placeholder);
     delegate.setMainWindow(window);
     window->show();
 
@@ -197,11 +200,11 @@ AutomationHostView::AutomationHostView(QWidget* parent) : QWidget(parent) {
 
 namespace MainWindow {
 
-QMainWindow* create(AppDelegate& delegate, bool automationMode) {
+QMainWindow* create(AppDelegate& delegate, bool automationPlaceholder) {
     auto* window = new QMainWindow;
     window->setObjectName(QStringLiteral("MainWindow"));
     window->setWindowTitle(AppViewModel::appDisplayName());
-    if (automationMode) {
+    if (automationPlaceholder) {
         // The automation drives the root state object directly; no view observes it.
         window->setCentralWidget(new AutomationHostView(window));
     } else {

@@ -73,7 +73,7 @@ public:
     explicit AutomationHostView(QWidget* parent = nullptr);
 };
 
-// The main window: ContentView, or the automation placeholder in automation mode.
+// The main window: ContentView, or the placeholder an unattended check shows.
 namespace MainWindow {
-QMainWindow* create(AppDelegate& delegate, bool automationMode);
+QMainWindow* create(AppDelegate& delegate, bool automationPlaceholder);
 }

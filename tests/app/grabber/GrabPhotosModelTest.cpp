@@ -1,10 +1,13 @@
 #include "app/grabber/ops/GrabPhotosModel.h"
 #include "platform/codecs/ImageEncoder.h"
+#include "app/core/AppSettings.h"
+#include "platform/system/Folders.h"
 #include "support/LoopbackHttpServer.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,18 +21,18 @@ QByteArray jpeg(int w, int h) {
 
 // Lets the run's queued events arrive.
 void settle(GrabPhotosModel& model) {
-    for (int i = 0; i < 100000 && model.isBusy(); ++i) QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&model] { return !model.isBusy(); }, 60000));
     QCoreApplication::processEvents();
 }
 
 }  // namespace
 
 TEST(GrabPhotosModel, DiscoverAndGrabTwoImagesGiveTheirTextsInOrder) {
-    GTEST_SKIP() << "Known fault, not yet mended: the grab through the model waits out its 60 s page time-out against the one-connection-at-a-time loopback server while thumbnails still load";
     LoopbackHttpServer server;
     server.route("/g", 200, R"(<img src="/one.jpg" width="640" height="480"><img src="/two.jpg">)");
-    server.route("/one.jpg", 200, jpeg(64, 48));
-    server.route("/two.jpg", 200, jpeg(64, 48));
+    // Both above the model's 4096-byte junk threshold.
+    server.route("/one.jpg", 200, jpeg(160, 120));
+    server.route("/two.jpg", 200, jpeg(160, 120));
     QTemporaryDir out;
     QString editorStatus;
     GrabPhotosModel model([&editorStatus](const QString& t) { editorStatus = t; });
@@ -62,12 +65,11 @@ TEST(GrabPhotosModel, DiscoverAndGrabTwoImagesGiveTheirTextsInOrder) {
 }
 
 TEST(GrabPhotosModel, FailuresSkipsAndTheSummary) {
-    GTEST_SKIP() << "Known fault, not yet mended: the grab through the model waits out its 60 s page time-out against the one-connection-at-a-time loopback server while thumbnails still load";
     LoopbackHttpServer server;
     QByteArray page;
     for (int i = 0; i < 7; ++i) page += "<img src=\"/p" + QByteArray::number(i) + ".jpg\">";
     server.route("/g", 200, page);
-    for (int i = 0; i < 5; ++i) server.route("/p" + QByteArray::number(i) + ".jpg", 200, jpeg(40, 40));
+    for (int i = 0; i < 5; ++i) server.route("/p" + QByteArray::number(i) + ".jpg", 200, jpeg(120, 120));
     server.route("/p5.jpg", 404, "");  // no length announced by HEAD, so the download is tried
     server.route("/p6.jpg", 404, "");
     server.route("/bad", 404, "");
@@ -98,7 +100,6 @@ TEST(GrabPhotosModel, FailuresSkipsAndTheSummary) {
 }
 
 TEST(GrabPhotosModel, LabelsLogLimitAndAddresses) {
-    GTEST_SKIP() << "Known fault, not yet mended: the default-folder hint follows the Pictures folder of the test environment, not the home folder the expectation abbreviates";
     GrabPhotosModel model;
     for (int i = 1; i <= 401; ++i) model.appendLog(QString::number(i));
     EXPECT_EQ(model.logLines->size(), 400);
@@ -127,7 +128,12 @@ TEST(GrabPhotosModel, LabelsLogLimitAndAddresses) {
     c.height.reset();
     EXPECT_EQ(GrabPhotosModel::dimLabel(c), QStringLiteral("size unknown"));
 
-    EXPECT_EQ(GrabPhotosModel::defaultFolderHint(), QStringLiteral("Default: ~/Pictures/QuilmarStudio/Grabs"));
+    // The folder the settings name (earlier tests may have chosen one), shortened
+    // with "~" only when it lies in the home folder.
+    QString grabs = QDir::cleanPath(AppSettings::resolvedDefaultGrabFolder().toLocalFile());
+    const QString home = QDir::cleanPath(Folders::home());
+    if (grabs.startsWith(home + QLatin1Char('/'))) grabs = QLatin1Char('~') + grabs.mid(home.size());
+    EXPECT_EQ(GrabPhotosModel::defaultFolderHint(), QStringLiteral("Default: ") + grabs);
     model.pageURLText = QStringLiteral("  /home/me/Saved/gallery.html  ");
     EXPECT_EQ(model.resolvedPageURL(), QUrl::fromLocalFile(QStringLiteral("/home/me/Saved/gallery.html")));
     model.pageURLText = QStringLiteral("example.com/gallery");

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,7 +32,6 @@ QByteArray jpeg(int w, int h, int hue) {
 }  // namespace
 
 TEST(GrabPhotosModuleView, ShowsFoundImagesWithTicksThumbnailsAndTheLog) {
-    GTEST_SKIP() << "Known fault, not yet mended: the thumbnails arrive from the loopback server at a time the test does not wait for, so it fails under load";
     LoopbackHttpServer server;
     server.route("/g", 200, R"(<img src="/sunset.jpg" width="1200" height="800"><img src="/harbour.jpg" width="640">)");
     server.route("/sunset.jpg", 200, jpeg(120, 80, 200));
@@ -44,7 +44,8 @@ TEST(GrabPhotosModuleView, ShowsFoundImagesWithTicksThumbnailsAndTheLog) {
     view.show();
     model.pageURLText = server.url("/g");
     model.discover();
-    for (int i = 0; i < 100000 && model.isBusy(); ++i) QApplication::processEvents();
+    // The discovery and the thumbnails arrive on workers: wait for the run to end.
+    ASSERT_TRUE(QTest::qWaitFor([&model] { return !model.isBusy(); }, 60000));
     QApplication::processEvents();
 
     auto* list = view.findChild<QListWidget*>(QStringLiteral("grabCandidates"));

@@ -9,10 +9,6 @@ void unavailablePhases(AuditRun& run, AuditRun::Next next) {
         const char* name;
     };
     static const Missing missing[] = {
-        {"phase.studioTools", "Tools", "Studio tool probes"},
-        {"phase.brushes", "Brushes", "Brush and paint-stroke probes"},
-        {"phase.filters", "Filters", "Filter and frame probes"},
-        {"phase.colour", "Color", "Colour, film and light probes"},
         {"phase.transforms", "Edit", "Edit transform probes"},
         {"phase.text", "Text", "Text layer probes"},
         {"phase.stickers", "Stickers", "Sticker layer probes"},
@@ -30,7 +26,7 @@ void unavailablePhases(AuditRun& run, AuditRun::Next next) {
 }
 
 const std::vector<AuditRun::Phase>& phases() {
-    static const std::vector<AuditRun::Phase> list = {&openingAndWalks, &unavailablePhases};
+    static const std::vector<AuditRun::Phase> list = {&openingAndWalks, &studioToolProbes, &brushProbes, &filterAndFrameProbes, &colourFilmAndLightProbes, &unavailablePhases};
     return list;
 }
 

@@ -36,8 +36,8 @@ constexpr double kDefaultSizes[][2] = {
 static_assert(std::size(kDefaultSizes) == std::size(kCircuitKinds));
 
 constexpr EnumCase<CircuitSimMode> kSimModes[] = {
-    {CircuitSimMode::dc, "dc", "DC", nullptr},
-    {CircuitSimMode::transient, "transient", "Transient", nullptr},
+    {CircuitSimMode::dc, "dc", "DC Operating Point", nullptr},
+    {CircuitSimMode::transient, "transient", "Transient (Scope)", nullptr},
 };
 static_assert(enumTableInOrder(kSimModes));
 

@@ -3,6 +3,7 @@
 // move that changes the draft never refreshes the inspector, and a property
 // edit never refreshes the toolbox.
 
+#include "app/design/circuit/CircuitRecords.h"
 #include "app/design/model/DesignTools.h"
 #include "platform/observation/Published.h"
 
@@ -109,6 +110,11 @@ public:
     Published<bool> showWorkbenchPanel{this, true};
     // Last number used per reference-designator prefix.
     QHash<QString, int> refDesCounters;
+
+    // ===== Circuit workbench results =====
+    // The latest simulation, failed runs included; never cleared, so a new
+    // page keeps it.
+    Published<std::optional<CircuitSimResult>> lastSimResult{this, std::nullopt};
 };
 
 // The polygon tool's side count, kept within 3…1000 whatever is typed.

@@ -1,7 +1,9 @@
 #pragma once
+#include "app/design/export/LaserExportManager.h"
 #include "app/design/ops/DesignParts.h"
 #include "platform/observation/Published.h"
 
+#include <QImage>
 #include <QString>
 
 #include <memory>
@@ -12,6 +14,8 @@
 // the main thread. Its own changed() covers the status line; the page, the
 // selection and gesture, the tool and the inspector are parts with their own.
 // Operations report in statusText and lastToolAction and never fail.
+class EditorScreen;
+
 class DesignViewModel : public ObservableObject {
     Q_OBJECT
 public:
@@ -83,6 +87,24 @@ public:
     VectorObject placeCircuitComponent(CircuitKind kind, QPointF at);
     // One click of the wire tool: port A, bends, port B.
     void handleWireClick(QPointF at);
+
+    // ===== Circuit wires and workbench commands =====
+
+    // The nearest port of a part (wires have none) within the radius; the
+    // earlier object, then the earlier port, of equally near ones.
+    std::optional<WirePortPick> hitTestPort(QPointF near, double radius) const;
+    // A wire through the points, selected; nothing below two points.
+    void commitWire(const PagePoints& points, const std::optional<WirePortPick>& from, const std::optional<WirePortPick>& to);
+    // Puts both ends of every connected wire back on their ports; bends stay.
+    void rubberBandConnectedWires();
+    // Solves the page in simMode; the result goes to lastSimResult.
+    void runCircuitSimulation();
+    // One parameter of the selected part; a non-finite value is refused.
+    void setSelectedCircuitParam(const QString& key, double value);
+    // A wired RC low-pass with a probe, simulated in DC or at 200 Hz.
+    void placeWorkbenchRCDemo(bool ac);
+    // Supply, resistor, junction, IC and ground wired, a capacitor and a header unwired.
+    void placeDemoCircuit();
 
     // ===== Objects =====
 
@@ -223,4 +245,27 @@ private:
     std::unique_ptr<DesignSelectionPart> selection_;
     std::unique_ptr<DesignToolPart> tools_;
     std::unique_ptr<DesignPropsPart> props_;
+
+public:
+    // ===== Laser export =====
+
+    // "design." followed by the format's extension ("design.dxlx.xml").
+    static QString suggestedLaserFileName(LaserExportManager::Format format);
+    // Writes the page to the file the caller chose (the screen asks for it)
+    // on a worker, then reports "Exported <title> → <file name>" or the
+    // writer's error in the status line.
+    void exportLaser(LaserExportManager::Format format, const QString& path);
+    // Writes at once; a writer's LaserExportError reaches the caller. Sets
+    // only the action tag.
+    void exportLaserForAudit(LaserExportManager::Format format, const QString& path);
+
+    // ===== Circuit stamp =====
+
+    // The page at pixelScale pixels per point; none when it cannot be made.
+    std::optional<QImage> renderCircuitPNG(double pixelScale) const;
+    // Adds the page render to the editor's photo as a new image layer.
+    bool stampCircuitOntoPhoto(EditorScreen& editor);
+
+private:
+    std::uint64_t laserExportGeneration_ = 0;
 };

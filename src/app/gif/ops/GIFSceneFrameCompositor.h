@@ -35,6 +35,4 @@ std::vector<QPointF> snowSpecks(int frameIndex, QSizeF holeSize);
 // Per-kind chrome drawing; a painter already turned to bottom-left coordinates.
 namespace GIFSceneChrome {
 void draw(QPainter& p, GIFSceneFrameKind kind, QSizeF canvas, const QRectF& hole, int frameIndex);
-// True for kinds with a drawing of their own; the others get the generic body of their category.
-bool hasOwnDrawing(GIFSceneFrameKind kind);
 }  // namespace GIFSceneChrome

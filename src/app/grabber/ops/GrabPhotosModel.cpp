@@ -264,6 +264,6 @@ QString GrabPhotosModel::dimLabel(const WebGalleryCandidate& c) {
 QString GrabPhotosModel::defaultFolderHint() {
     QString path = QDir::cleanPath(AppSettings::resolvedDefaultGrabFolder().toLocalFile());
     const QString home = QDir::cleanPath(Folders::home());
-    if (path.startsWith(home)) path = QLatin1Char('~') + path.mid(home.size());
+    if (path.startsWith(home + QLatin1Char('/'))) path = QLatin1Char('~') + path.mid(home.size());
     return QStringLiteral("Default: ") + path;
 }

@@ -1,0 +1,98 @@
+// The seven editor brushes, one dab each, then one continuous paint stroke.
+#include "app/automation/audit/AuditCapture.h"
+#include "app/automation/audit/AuditPhases.h"
+
+#include "app/editor/brush/BrushOperations.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/session/EditorScreen.h"
+#include "app/editor/session/ImageEditorViewModel.h"
+
+namespace UIAuditRunner {
+
+namespace {
+
+QString previewPrint(const ImageEditorViewModel& editor) {
+    const OptionalBitmap preview = editor.previewImage.get();
+    return preview ? previewFingerprint(*preview) : QString();
+}
+
+QString truth(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
+
+void paintStroke(AuditRun& run, AuditRun::Next next) {
+    run.reopenClean([&run, next] {
+        EditorScreen& screen = run.app.editorScreen;
+        ImageEditorViewModel& editor = *screen.editor;
+        screen.editorCategory = EditorCategory::tools;
+        screen.selectTool(StudioTool::paint);
+        const bool paletteOpen = screen.showToolsPalette.get();
+        const QString before = previewPrint(editor);
+        BrushOps::beginBrushStroke(editor);
+        for (const QPointF& p : paintStrokePoints(editor.imagePixelSize())) BrushOps::applyBrush(editor, p);
+        BrushOps::endBrushStroke(editor);
+        run.settle(350, [&run, next, paletteOpen, before] {
+            ImageEditorViewModel& editor = *run.app.editorScreen.editor;
+            const bool same = previewPrint(editor) == before;
+            const QString detail = QStringLiteral("pixelsChanged=") + truth(!same) + QStringLiteral(" paletteClosed=") +
+                                   truth(!paletteOpen) + QStringLiteral(" \u00B7 ") + editor.statusText.get();
+            const auto shot = run.snap(QStringLiteral("32-paint-stroke"));
+            run.record({QStringLiteral("paint.continuousStroke"), QStringLiteral("Brushes"),
+                        QStringLiteral("Continuous paint stroke"),
+                        same || paletteOpen ? QStringLiteral("fail") : QStringLiteral("pass"), detail, shot});
+            next();
+        });
+    });
+}
+
+}  // namespace
+
+std::vector<QPointF> paintStrokePoints(QSizeF size) {
+    std::vector<QPointF> points;
+    for (int k = 0; k <= 11; ++k) {
+        const double t = k / 11.0;
+        points.emplace_back(size.width() * (0.2 + 0.5 * t), size.height() * (0.3 + 0.2 * t));
+    }
+    return points;
+}
+
+void brushProbes(AuditRun& run, AuditRun::Next next) {
+    const std::vector<EditorBrushTool>& brushes = allCases<EditorBrushTool>();
+    run.forEach(
+        int(brushes.size()),
+        [&run, brushes](int j, AuditRun::Next step) {
+            const EditorBrushTool brush = brushes[std::size_t(j)];
+            run.reopenClean([&run, brush, j, step] {
+                EditorScreen& screen = run.app.editorScreen;
+                ImageEditorViewModel& editor = *screen.editor;
+                screen.editorCategory = EditorCategory::tools;
+                editor.brush().selectedBrush = brush;
+                const QString before = previewPrint(editor);
+                const QSizeF size = editor.imagePixelSize();
+                const QPointF dab(0.55 * size.width(), 0.45 * size.height());
+                if (brush == EditorBrushTool::clone) {
+                    screen.selectTool(StudioTool::cloneStamp);
+                    editor.brush().cloneSourcePoint = QPointF(0.2 * size.width(), 0.25 * size.height());
+                    BrushOps::beginBrushStroke(editor);
+                    BrushOps::applyBrush(editor, dab);
+                    BrushOps::endBrushStroke(editor);
+                } else {
+                    BrushOps::applyBrush(editor, dab);
+                }
+                run.settle(300, [&run, brush, j, step, before] {
+                    ImageEditorViewModel& editor = *run.app.editorScreen.editor;
+                    // No emptiness test here: a preview that vanished counts as a change.
+                    const bool changed = previewPrint(editor) != before;
+                    const auto shot = run.snap(QStringLiteral("31-brush-%1-").arg(j, 2, 10, QLatin1Char('0')) +
+                                               rawValue(brush));
+                    run.record({QStringLiteral("brush.") + rawValue(brush), QStringLiteral("Brushes"), title(brush),
+                                changed ? QStringLiteral("pass") : QStringLiteral("fail"),
+                                changed ? QStringLiteral("pixels changed \u00B7 ") + editor.statusText.get()
+                                        : QStringLiteral("no pixel change"),
+                                shot});
+                    step();
+                });
+            });
+        },
+        [&run, next] { paintStroke(run, next); });
+}
+
+}  // namespace UIAuditRunner

@@ -1,0 +1,47 @@
+#pragma once
+// The circuit engine's front half: the parts and wires of a page become nets,
+// components and a netlist text that ngspice reads as it stands.
+
+#include "app/design/circuit/CircuitKindFacts.h"
+#include "app/design/model/VectorObject.h"
+
+#include <QPointF>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace CircuitSimulator {
+
+using SimMode = CircuitSimMode;
+
+struct Component {
+    QUuid objectID;
+    CircuitKind kind = CircuitKind::resistor;
+    QString refDes;  // unique within the graph, one line of text
+    CircuitParams params;
+    std::vector<QString> portNets;  // per port in port order; "0" is ground
+};
+
+struct Graph {
+    std::vector<Component> components;  // document order of the parts
+    // Every net but ground, each once, in plain string order (N1, N10, N2, …).
+    std::vector<QString> netNames;
+    QString netlist;
+    std::vector<QUuid> probeObjectIDs;
+    int nodeCount() const { return int(netNames.size()); }
+};
+
+// Never fails: a dangling wire connects nothing, a lone port is a net of its own.
+Graph buildGraph(const std::vector<VectorObject>& objects);
+
+// (object id, port id) of the port strictly nearer than 14 pt to the point;
+// the earlier one of equally near ports.
+std::optional<std::pair<QUuid, QUuid>> nearestPort(QPointF point, const std::vector<const VectorObject*>& parts);
+
+// The value of `key`, or the fallback when the map lacks it.
+double param(const CircuitParams& params, const QString& key, double fallback);
+
+}  // namespace CircuitSimulator

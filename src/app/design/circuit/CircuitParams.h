@@ -1,0 +1,16 @@
+#pragma once
+// A part's parameters as stored on its page object: one JSON object of
+// numbers in circuitParamsJSON.
+
+#include "app/design/circuit/CircuitKindFacts.h"
+#include "app/design/model/VectorObject.h"
+
+// The stored map; the kind's defaults when the text is empty, not a JSON
+// object of numbers, or an empty object; empty for a non-circuit object.
+// Keys missing from a stored map are not filled in.
+CircuitParams circuitParams(const VectorObject& object);
+// Stores the whole map. A NaN or infinite value is refused: the text stays
+// as it was and the answer is false.
+bool setCircuitParams(VectorObject& object, const CircuitParams& params);
+// Reads, sets one key, writes back; false when refused.
+bool setCircuitParam(VectorObject& object, const QString& key, double value);

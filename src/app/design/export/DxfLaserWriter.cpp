@@ -1,0 +1,89 @@
+#include "app/design/export/DxfLaserWriter.h"
+
+#include "app/core/NumberText.h"
+#include "app/design/export/LaserOutline.h"
+
+#include <cmath>
+
+namespace DxfLaserWriter {
+
+namespace {
+
+using LaserOutline::toMM;
+using NumberText::shortest;
+
+constexpr double kPi = 3.14159265358979323846;
+
+class Entities {
+public:
+    QString text;
+
+    void polyline(const PagePoints& pagePoints, bool closed) {
+        std::vector<QPointF> mm;
+        mm.reserve(std::size_t(pagePoints.size()));
+        for (const QPointF& p : pagePoints) mm.emplace_back(toMM(p.x()), toMM(p.y()));
+        text += lwpolyline(mm, closed, nextHandle());
+    }
+    void circle(double cx, double cy, double r) {
+        text += QStringLiteral("0\nCIRCLE\n5\n%1\n100\nAcDbEntity\n8\n0\n100\nAcDbCircle\n10\n%2\n20\n%3\n30\n0.0\n40\n%4\n")
+                    .arg(nextHandle(), shortest(cx), shortest(cy), shortest(r));
+    }
+
+private:
+    int handle_ = 0x100;
+    QString nextHandle() { return QString::number(handle_++, 16).toUpper(); }
+};
+
+PagePoints frameRing(const VectorObject& o) {
+    const PagePoints ring{QPointF(o.x, o.y), QPointF(o.x + o.width, o.y), QPointF(o.x + o.width, o.y + o.height),
+                          QPointF(o.x, o.y + o.height), QPointF(o.x, o.y)};
+    return LaserOutline::turned(o, ring);
+}
+
+bool sameEnds(const PagePoints& ring) {
+    return ring.size() >= 3 && std::abs(ring.front().x() - ring.back().x()) < 1e-9 &&
+           std::abs(ring.front().y() - ring.back().y()) < 1e-9;
+}
+
+void writeObject(const VectorObject& o, Entities& out) {
+    if (LaserOutline::isFramedRectKind(o.kind)) return out.polyline(frameRing(o), true);
+    if (o.kind == VectorShapeKind::ellipse) {
+        const double x = toMM(o.x), y = toMM(o.y), w = toMM(o.width), h = toMM(o.height);
+        if (std::abs(w - h) < 0.01) return out.circle(x + w / 2, y + w / 2, w / 2);
+        PagePoints ring;
+        for (int i = 0; i <= 32; ++i) {
+            const double t = 2 * kPi * i / 32;
+            ring.append(QPointF(o.x + o.width / 2 + o.width * std::cos(t) / 2,
+                                o.y + o.height / 2 + o.height * std::sin(t) / 2));
+        }
+        return out.polyline(LaserOutline::turned(o, ring), true);
+    }
+    if (o.points.size() < 2) return out.polyline(frameRing(o), true);
+    // Outlines close; strokes (lines, freehand, wires) stay open unless they end where they began.
+    const bool closedKind = o.kind == VectorShapeKind::polygon || o.kind == VectorShapeKind::star;
+    for (const PagePoints& ring : LaserOutline::pointRings(o)) out.polyline(ring, closedKind || sameEnds(ring));
+}
+
+}  // namespace
+
+QString lwpolyline(const std::vector<QPointF>& pointsMM, bool closed, const QString& handle) {
+    QString s = QStringLiteral("0\nLWPOLYLINE\n5\n%1\n100\nAcDbEntity\n8\n0\n100\nAcDbPolyline\n90\n%2\n70\n%3\n")
+                    .arg(handle)
+                    .arg(pointsMM.size())
+                    .arg(closed ? 1 : 0);
+    for (const QPointF& p : pointsMM)
+        s += QLatin1String("10\n") + shortest(p.x()) + QLatin1String("\n20\n") + shortest(p.y()) + QLatin1Char('\n');
+    return s;
+}
+
+QByteArray document(const VectorDocument& doc) {
+    Entities entities;
+    for (const VectorObject& o : doc.objects) writeObject(o, entities);
+    QString out = QStringLiteral(
+        "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n");
+    out += entities.text;
+    out += QLatin1String("0\nENDSEC\n0\nEOF\n");
+    return out.toUtf8();
+}
+
+}  // namespace DxfLaserWriter

@@ -1,0 +1,156 @@
+#include "app/design/export/LaserOutline.h"
+
+#include "app/design/model/CurveFlattening.h"
+#include "app/design/model/DesignGeometry.h"
+
+#include <QFont>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace LaserOutline {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+QPainterPath polyline(const PagePoints& points) {
+    QPainterPath path;
+    if (points.isEmpty()) return path;
+    path.moveTo(points.front());
+    for (qsizetype i = 1; i < points.size(); ++i) path.lineTo(points[i]);
+    return path;
+}
+
+}  // namespace
+
+double toMM(double points) { return points * 25.4 / 72.0; }
+
+bool isFramedRectKind(VectorShapeKind kind) {
+    switch (kind) {
+    case VectorShapeKind::rectangle:
+    case VectorShapeKind::photo:
+    case VectorShapeKind::graphPaper:
+    case VectorShapeKind::basicShape:
+    case VectorShapeKind::extruded: return true;
+    default: return false;
+    }
+}
+
+bool isPathKind(VectorShapeKind kind) {
+    switch (kind) {
+    case VectorShapeKind::line:
+    case VectorShapeKind::freehand:
+    case VectorShapeKind::dimension:
+    case VectorShapeKind::spiral:
+    case VectorShapeKind::arrow:
+    case VectorShapeKind::connector:
+    case VectorShapeKind::scaleBar: return true;
+    default: return false;
+    }
+}
+
+QTransform turnOf(const VectorObject& object) {
+    if (object.rotation == 0 || !std::isfinite(object.rotation)) return {};
+    const QPointF c = object.frame().center();
+    QTransform t;
+    t.translate(c.x(), c.y());
+    // y grows upwards here, so a clockwise turn on the page is a negative angle.
+    t.rotate(-object.rotation);
+    t.translate(-c.x(), -c.y());
+    return t;
+}
+
+PagePoints turned(const VectorObject& object, const PagePoints& points) {
+    const QTransform t = turnOf(object);
+    if (t.isIdentity()) return points;
+    PagePoints out;
+    out.reserve(points.size());
+    for (const QPointF& p : points) out.append(t.map(p));
+    return out;
+}
+
+std::vector<PagePoints> pointRings(const VectorObject& object) {
+    std::vector<PagePoints> rings;
+    std::vector<qsizetype> starts{0};
+    for (std::int64_t s : object.ringStarts)
+        if (s > starts.back() && s < object.points.size()) starts.push_back(qsizetype(s));
+    starts.push_back(object.points.size());
+    for (std::size_t r = 0; r + 1 < starts.size(); ++r) {
+        VectorObject ring = object;
+        ring.points = object.points.mid(starts[r], starts[r + 1] - starts[r]);
+        ring.ringStarts.clear();
+        PagePoints drawn = turned(object, CurveFlattening::drawnPoints(ring));
+        if (!drawn.isEmpty()) rings.push_back(std::move(drawn));
+    }
+    return rings;
+}
+
+PagePoints regularOutline(const VectorObject& object) {
+    const double cx = object.x + object.width / 2, cy = object.y + object.height / 2;
+    const double rx = object.width / 2, ry = object.height / 2;
+    const bool star = object.kind == VectorShapeKind::star;
+    const std::int64_t base = DesignGeometry::clampSides(object.sides);
+    const std::int64_t n = star ? 2 * base : base;
+    PagePoints out;
+    out.reserve(qsizetype(n + 1));
+    for (std::int64_t i = 0; i < n; ++i) {
+        const double a = 2 * kPi * double(i) / double(n) - kPi / 2;
+        const double r = star && (i % 2 == 1) ? 0.45 : 1.0;
+        out.append(QPointF(cx + r * rx * std::cos(a), cy + r * ry * std::sin(a)));
+    }
+    out.append(out.front());
+    return out;
+}
+
+QPainterPath textOutline(const VectorObject& object) {
+    QPainterPath glyphs;
+    if (object.text.isEmpty()) return glyphs;
+    const double h = std::abs(object.height);
+    const double size = std::max(0.6 * h, 3.0 * 72.0 / 25.4);
+    // Glyphs are laid out at a fixed pixel size, then scaled to the size in points.
+    constexpr int kLayoutPixels = 100;
+    QFont font;
+    font.setPixelSize(kLayoutPixels);
+    QString text = object.text;
+    // Control characters have no glyph; they would be drawn as boxes.
+    text.removeIf([](QChar c) { return c.category() == QChar::Other_Control && c != QLatin1Char('\n'); });
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        glyphs.addText(QPointF(0, double(i) * 1.2 * kLayoutPixels), font, lines[i]);
+    const double k = size / kLayoutPixels;
+    const double top = std::max(object.y, object.y + object.height);
+    QTransform place;
+    place.translate(std::min(object.x, object.x + object.width), top - 0.7 * h);
+    place.scale(k, -k);  // layout y grows downwards, the page's upwards
+    return place.map(glyphs);
+}
+
+QPainterPath pagePath(const VectorObject& object) {
+    QPainterPath path;
+    const QRectF frame = object.frame();
+    const bool ownPath = object.points.size() >= 2;
+    if (isFramedRectKind(object.kind) || (object.kind == VectorShapeKind::circuit && !ownPath)) {
+        path.addRect(frame);
+    } else if (object.kind == VectorShapeKind::ellipse) {
+        path.addEllipse(frame);
+    } else if (object.kind == VectorShapeKind::text) {
+        path = textOutline(object);
+    } else if (object.kind == VectorShapeKind::polygon || object.kind == VectorShapeKind::star) {
+        if (object.points.size() >= 3) {
+            for (const PagePoints& ring : pointRings(object)) path.addPath(polyline(ring));
+            return path;  // already turned
+        }
+        path = polyline(regularOutline(object));
+    } else if (ownPath) {
+        for (const PagePoints& ring : pointRings(object)) path.addPath(polyline(ring));
+        return path;
+    } else {
+        path.moveTo(object.x, object.y);
+        path.lineTo(object.x + object.width, object.y + object.height);
+    }
+    return turnOf(object).map(path);
+}
+
+}  // namespace LaserOutline

@@ -1,0 +1,229 @@
+#include "app/design/view/ArtboardLayers.h"
+
+#include "app/core/KVTheme.h"
+
+#include <QFont>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+namespace ArtboardLayers {
+
+double rulerMajorStepMM(DesignUnit unit) {
+    switch (unit) {
+    case DesignUnit::inches:
+    case DesignUnit::feet:
+    case DesignUnit::yards: return 25.4;
+    case DesignUnit::nanometers: return 1;
+    default: return 10;
+    }
+}
+
+double rulerLabelValue(DesignUnit unit, double v) {
+    switch (unit) {
+    case DesignUnit::millimeters: return v;
+    case DesignUnit::centimeters: return v / 10;
+    case DesignUnit::inches: return v / 25.4;
+    case DesignUnit::feet: return v / 304.8;
+    case DesignUnit::yards: return v / 914.4;
+    case DesignUnit::nanometers: return v / 0.000001;
+    case DesignUnit::pixels: return v * 72 / 25.4;
+    }
+    return v;
+}
+
+QString rulerLabelText(double value) {
+    return value == std::floor(value) ? QString::asprintf("%.0f", value) : QString::asprintf("%.1f", value);
+}
+
+namespace {
+
+bool isMajor(double v, double step) {
+    const double r = std::fmod(v, step);
+    return std::min(std::abs(r), std::abs(r - step)) < 0.01;
+}
+
+// Walks 0…extent in half steps by repeated addition, as the labels expect.
+template <typename Place>
+std::vector<RulerTick> ticks(double extentMM, DesignUnit unit, Place place) {
+    std::vector<RulerTick> out;
+    const double step = rulerMajorStepMM(unit), h = step / 2;
+    if (!std::isfinite(extentMM)) return out;
+    for (double v = 0; v <= extentMM + 0.01; v += h) {
+        const auto at = place(v);
+        if (!at) continue;
+        RulerTick t;
+        t.at = *at;
+        t.major = isMajor(v, step);
+        if (t.major) t.label = rulerLabelText(rulerLabelValue(unit, v));
+        out.push_back(std::move(t));
+    }
+    return out;
+}
+
+QPen linePen(const QColor& c, double opacity, double width, std::initializer_list<double> dash, double unitWidth) {
+    QPen pen(KVTheme::withOpacity(c, opacity), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    pen.setMiterLimit(10);
+    if (dash.size() > 0) {
+        // Qt measures dashes in pen widths.
+        QList<qreal> pattern;
+        for (double d : dash) pattern << d / unitWidth;
+        pen.setDashPattern(pattern);
+        pen.setDashOffset(0);
+    }
+    return pen;
+}
+
+}  // namespace
+
+std::vector<RulerTick> topRulerTicks(const ArtboardGeometry& g, double pageWidthMM, DesignUnit unit, double areaWidth) {
+    return ticks(pageWidthMM, unit, [&](double v) -> std::optional<double> {
+        const double x = g.ox + g.scale * mmToPoints(v);
+        if (x < g.ruler || x > areaWidth) return std::nullopt;
+        return x;
+    });
+}
+
+std::vector<RulerTick> leftRulerTicks(const ArtboardGeometry& g, double pageHeightMM, DesignUnit unit,
+                                      double areaHeight) {
+    return ticks(pageHeightMM, unit, [&](double v) -> std::optional<double> {
+        const double y = g.oy + g.scale * g.pageH - g.scale * mmToPoints(v);
+        if (y < 0 || y > areaHeight) return std::nullopt;
+        return y;
+    });
+}
+
+double guidelineMMFromTopRuler(const ArtboardGeometry& g, double vx) { return pointsToMM((vx - g.ox) / g.scale); }
+
+double guidelineMMFromLeftRuler(const ArtboardGeometry& g, double vy) {
+    return pointsToMM(g.pageH - (vy - g.oy) / g.scale);
+}
+
+QPainterPath gridPath(QSizeF page, double d, double minSpacing) {
+    QPainterPath path;
+    if (!(d > 0) || !std::isfinite(d)) return path;
+    const double W = page.width(), H = page.height();
+    // Thin the grid instead of drawing lines no one can tell apart.
+    if (minSpacing > 0 && d < minSpacing) d *= std::ceil(minSpacing / d);
+    // Counters instead of a growing sum, so a tiny step still ends.
+    if (W >= 0)
+        for (std::int64_t i = 0; i * d <= W; ++i) {
+            path.moveTo(i * d, 0);
+            path.lineTo(i * d, H);
+        }
+    if (H >= 0)
+        for (std::int64_t i = 0; i * d <= H; ++i) {
+            path.moveTo(0, H - i * d);
+            path.lineTo(W, H - i * d);
+        }
+    return path;
+}
+
+QPainterPath guidelinesPath(QSizeF page, const std::vector<Guideline>& guidelines) {
+    QPainterPath path;
+    const double W = page.width(), H = page.height();
+    for (const Guideline& g : guidelines) {
+        const double p = mmToPoints(g.positionMM);
+        if (!std::isfinite(p)) continue;
+        if (g.orientation == GuidelineOrientation::vertical) {
+            path.moveTo(p, 0);
+            path.lineTo(p, H);
+        } else {
+            path.moveTo(0, H - p);
+            path.lineTo(W, H - p);
+        }
+    }
+    return path;
+}
+
+QPainterPath dynamicGuidesPath(QSizeF page, const std::vector<DynamicGuide>& guides) {
+    QPainterPath path;
+    const double W = page.width(), H = page.height();
+    for (const DynamicGuide& g : guides) {
+        if (!std::isfinite(g.position)) continue;
+        if (g.orientation == GuidelineOrientation::vertical) {
+            path.moveTo(g.position, 0);
+            path.lineTo(g.position, H);
+        } else {
+            path.moveTo(0, H - g.position);
+            path.lineTo(W, H - g.position);
+        }
+    }
+    return path;
+}
+
+QPainterPath draftPath(const PagePoints& points, double pageHeight) {
+    QPainterPath path;
+    if (points.isEmpty()) return path;
+    path.moveTo(points[0].x(), pageHeight - points[0].y());
+    for (qsizetype i = 1; i < points.size(); ++i) path.lineTo(points[i].x(), pageHeight - points[i].y());
+    return path;
+}
+
+void paintRulers(QPainter& p, const ArtboardGeometry& g, QSizeF area, double pageWidthMM, double pageHeightMM,
+                 DesignUnit unit) {
+    const double R = g.ruler;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    QFont labelFont;
+    labelFont.setPointSizeF(7);
+    const QColor tickColor = KVTheme::withOpacity(Qt::white, 0.55);
+    const QColor labelColor = KVTheme::withOpacity(Qt::white, 0.75);
+    const QColor rulerBg = QColor::fromRgbF(0.16f, 0.16f, 0.16f);
+
+    // Top ruler.
+    p.fillRect(QRectF(0, 0, area.width(), R), rulerBg);
+    p.setFont(labelFont);
+    for (const RulerTick& t : topRulerTicks(g, pageWidthMM, unit, area.width())) {
+        p.setPen(QPen(tickColor, 1));
+        p.drawLine(QPointF(t.at, R), QPointF(t.at, R - (t.major ? 12 : 6)));
+        if (t.major) {
+            p.setPen(labelColor);
+            p.drawText(QRectF(t.at + 2, 2, 200, R), Qt::AlignLeft | Qt::AlignTop, t.label);
+        }
+    }
+    // Left ruler, over the top one where they meet.
+    p.fillRect(QRectF(0, 0, R, area.height()), rulerBg);
+    for (const RulerTick& t : leftRulerTicks(g, pageHeightMM, unit, area.height())) {
+        p.setPen(QPen(tickColor, 1));
+        p.drawLine(QPointF(R, t.at), QPointF(R - (t.major ? 12 : 6), t.at));
+        if (t.major) {
+            p.setPen(labelColor);
+            p.drawText(QRectF(2, t.at - 8, 200, 10), Qt::AlignLeft | Qt::AlignTop, t.label);
+        }
+    }
+    // Corner square with the unit.
+    p.fillRect(QRectF(0, 0, R, R), QColor::fromRgbF(0.18f, 0.18f, 0.18f));
+    QFont cornerFont;
+    cornerFont.setPointSizeF(8);
+    cornerFont.setBold(true);
+    p.setFont(cornerFont);
+    p.setPen(KVTheme::withOpacity(Qt::white, 0.8));
+    p.drawText(QRectF(0, 0, R, R), Qt::AlignCenter, title(unit));
+    p.restore();
+}
+
+void paintGrid(QPainter& p, const QPainterPath& grid) {
+    if (grid.isEmpty()) return;
+    p.strokePath(grid, linePen(Qt::gray, 0.25, 0.5, {}, 0.5));
+}
+
+void paintGuidelines(QPainter& p, const QPainterPath& lines) {
+    if (lines.isEmpty()) return;
+    p.strokePath(lines, linePen(Qt::cyan, 0.75, 0.8, {3, 2}, 0.8));
+}
+
+void paintDynamicGuides(QPainter& p, const QPainterPath& lines) {
+    if (lines.isEmpty()) return;
+    p.strokePath(lines, linePen(QColor(255, 45, 85), 0.9, 0.9, {5, 3}, 0.9));
+}
+
+void paintDraft(QPainter& p, const QPainterPath& draft) {
+    if (draft.elementCount() < 2) return;
+    p.strokePath(draft, linePen(KVTheme::accent(), 1, 1, {4, 3}, 1));
+}
+
+}  // namespace ArtboardLayers

@@ -1,0 +1,169 @@
+#include "app/design/view/CircuitSymbolView.h"
+
+#include "app/core/KVTheme.h"
+#include "app/design/view/PageFont.h"
+
+#include <QFontDatabase>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace CircuitSymbolView {
+
+namespace {
+
+QColor rgb(double r, double g, double b, double a = 1) {
+    return QColor::fromRgbF(float(std::clamp(r, 0.0, 1.0)), float(std::clamp(g, 0.0, 1.0)),
+                            float(std::clamp(b, 0.0, 1.0)), float(std::clamp(a, 0.0, 1.0)));
+}
+
+
+}  // namespace
+
+CircuitKind kindDrawn(const VectorObject& o) { return o.circuitKind.value_or(CircuitKind::junction); }
+
+QPolygonF resistorZigzag(double w, double h) {
+    QPolygonF z;
+    const double s = (w - 8) / 6;
+    z << QPointF(4, h / 2);
+    for (int n = 1; n <= 6; ++n) z << QPointF(4 + n * s, n % 2 == 1 ? h / 2 - 0.28 * h : h / 2 + 0.28 * h);
+    return z;
+}
+
+QPointF portCentre(const CircuitPort& port, double w, double h) { return {port.nx * w, (1 - port.ny) * h}; }
+
+double portDotDiameter(CircuitKind k) { return k == CircuitKind::junction ? 7 : 6; }
+
+QString boxLabel(const VectorObject& o) {
+    const CircuitKind k = kindDrawn(o);
+    if (k == CircuitKind::ic) return o.text.isEmpty() ? QStringLiteral("IC") : o.text;
+    return o.refDes.isEmpty() ? title(k) : o.refDes;
+}
+
+double boxLabelSize(CircuitKind k, double w, double h) {
+    if (k == CircuitKind::ic) return std::max(std::min(0.18 * h, 12.0), 8.0);
+    if (k == CircuitKind::vcc) return std::max(0.28 * w, 9.0);
+    return std::max(std::min(0.28 * h, 11.0), 7.0);
+}
+
+void paint(QPainter& p, const VectorObject& o, bool selected, double strokeW) {
+    const double w = std::max(o.width, 1.0), h = std::max(o.height, 1.0);
+    const CircuitKind k = kindDrawn(o);
+    const QColor fill = rgb(o.fillR, o.fillG, o.fillB, o.fillOpacity);
+    const QColor stroke = rgb(o.strokeR, o.strokeG, o.strokeB);
+    QPen pen(stroke, strokeW, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    pen.setMiterLimit(10);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const QRectF frame(0, 0, w, h);
+    const QRectF inside = frame.adjusted(strokeW / 2, strokeW / 2, -strokeW / 2, -strokeW / 2);
+    auto box = [&](double radius) {
+        QPainterPath r;
+        r.addRoundedRect(frame, radius, radius);
+        p.fillPath(r, fill);
+    };
+    auto boxOutline = [&](double radius) {
+        QPainterPath r;
+        r.addRoundedRect(inside, radius, radius);
+        p.strokePath(r, pen);
+    };
+    auto line = [&](QPointF a, QPointF b) {
+        QPainterPath l;
+        l.moveTo(a);
+        l.lineTo(b);
+        p.strokePath(l, pen);
+    };
+    auto label = [&](const QString& text, double size, bool mono, const QColor& colour, QPointF centre) {
+        QFont font = mono ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont();
+        font.setBold(true);
+        p.setFont(pageFont(font, size, p.device()));
+        p.setPen(colour);
+        p.drawText(QRectF(centre.x() - 500, centre.y() - 100, 1000, 200), Qt::AlignCenter, text);
+    };
+    using C = CircuitKind;
+    switch (k) {
+    case C::resistor: {
+        box(2);
+        QPainterPath z;
+        z.addPolygon(resistorZigzag(w, h));
+        p.strokePath(z, pen);
+        boxOutline(2);
+        break;
+    }
+    case C::capacitor:
+        line({w / 2, 2}, {w / 2, 0.38 * h});
+        line({w / 2, h - 2}, {w / 2, 0.62 * h});
+        line({0.22 * w, 0.38 * h}, {0.78 * w, 0.38 * h});
+        line({0.22 * w, 0.62 * h}, {0.78 * w, 0.62 * h});
+        break;
+    case C::ic: {
+        box(3);
+        boxOutline(3);
+        const double nw = std::max(0.18 * w, 8.0);
+        QPainterPath notch;
+        notch.addRoundedRect(QRectF(w / 2 - nw / 2, 3, nw, 5), 2.5, 2.5);
+        p.fillPath(notch, QColor::fromRgbF(0, 0, 0, 0.45f));
+        label(boxLabel(o), boxLabelSize(k, w, h), false, KVTheme::withOpacity(Qt::white, 0.75), {w / 2, h / 2});
+        break;
+    }
+    case C::pinHeader:
+        box(2);
+        boxOutline(2);
+        break;
+    case C::ground:
+        line({w / 2, 2}, {w / 2, 0.42 * h});
+        for (auto [y, len] : {std::pair{0.48, 0.7}, std::pair{0.62, 0.45}, std::pair{0.76, 0.22}})
+            line({w / 2 - len * w / 2, y * h}, {w / 2 + len * w / 2, y * h});
+        break;
+    case C::vcc: {
+        line({w / 2, h - 2}, {w / 2, 0.55 * h});
+        const double d = 0.45 * w;
+        QPainterPath ring;
+        ring.addEllipse(QRectF(0.5 * w - d / 2, 0.32 * h - d / 2, d, d).adjusted(strokeW / 2, strokeW / 2,
+                                                                                  -strokeW / 2, -strokeW / 2));
+        p.strokePath(ring, pen);
+        label(QStringLiteral("+"), boxLabelSize(k, w, h), false, stroke, {0.5 * w, 0.32 * h});
+        break;
+    }
+    case C::junction: {
+        const double d = std::min(w, h);
+        const QRectF disc(w / 2 - d / 2, h / 2 - d / 2, d, d);
+        QPainterPath fillDisc;
+        fillDisc.addEllipse(disc);
+        p.fillPath(fillDisc, fill);
+        QPainterPath ring;
+        ring.addEllipse(disc.adjusted(strokeW / 2, strokeW / 2, -strokeW / 2, -strokeW / 2));
+        p.strokePath(ring, pen);
+        break;
+    }
+    case C::wire: break;
+    default:
+        box(3);
+        boxOutline(3);
+        label(boxLabel(o), boxLabelSize(k, w, h), true, stroke, {w / 2, h / 2});
+        break;
+    }
+    const double d = portDotDiameter(k);
+    for (const CircuitPort& port : o.ports) {
+        const QPointF c = portCentre(port, w, h);
+        const QRectF dot(c.x() - d / 2, c.y() - d / 2, d, d);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromRgbF(0.25f, 0.95f, 0.55f));
+        p.drawEllipse(dot);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(KVTheme::withOpacity(Qt::white, 0.85), 1));
+        p.drawEllipse(dot.adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+    if (selected) {
+        QPen border(KVTheme::accent(), 1.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        border.setDashPattern({4 / 1.5, 3 / 1.5});
+        QPainterPath r;
+        r.addRect(frame.adjusted(0.75, 0.75, -0.75, -0.75));
+        p.strokePath(r, border);
+    }
+    p.restore();
+}
+
+}  // namespace CircuitSymbolView

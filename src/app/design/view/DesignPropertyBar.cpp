@@ -1,0 +1,146 @@
+#include "app/design/view/DesignPropertyBar.h"
+
+#include "app/core/KVTheme.h"
+#include "app/core/widgets/NumberField.h"
+#include "app/design/ops/DesignViewModel.h"
+#include "app/design/view/WrappingRow.h"
+#include "platform/observation/RefreshCoalescer.h"
+#include "platform/ui/SymbolIcons.h"
+#include "platform/ui/TextStyle.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+QFont caption(bool bold = false) {
+    QFont f = TextStyle::font(TextRole::caption);
+    f.setBold(bold);
+    return f;
+}
+
+}  // namespace
+
+DesignPropertyBar::DesignPropertyBar(DesignViewModel& design, std::function<void(DesignPagePreset)> newPage,
+                                     QWidget* parent)
+    : QWidget(parent), design_(design), newPage_(std::move(newPage)) {
+    setObjectName(QStringLiteral("designPropertyBar"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, KVTheme::panel2());
+    setPalette(pal);
+    setFont(caption());
+    // One row of controls, continued on a second line in a narrow window.
+    auto* row = new WrappingRow(10, 6, this);
+    row->setContentsMargins(8, 8, 8, 8);
+
+    page_ = new QComboBox;
+    page_->setObjectName(QStringLiteral("designPagePreset"));
+    page_->setMaximumWidth(180);
+    page_->setToolTip(QStringLiteral("Page"));
+    for (DesignPagePreset preset : allCases<DesignPagePreset>()) page_->addItem(title(preset));
+    page_->setCurrentIndex(int(DesignPagePreset::laser300x200));
+    connect(page_, &QComboBox::activated, this, [this](int index) {
+        // The picker always reads the laser bed; a choice is a command.
+        page_->setCurrentIndex(int(DesignPagePreset::laser300x200));
+        if (index >= 0 && index < int(allCases<DesignPagePreset>().size()))
+            newPage_(allCases<DesignPagePreset>()[size_t(index)]);
+    });
+    row->addWidget(page_);
+
+    unit_ = new QComboBox;
+    unit_->setObjectName(QStringLiteral("designUnit"));
+    unit_->setFixedWidth(88);
+    unit_->setToolTip(QStringLiteral("Unit"));
+    for (DesignUnit u : allCases<DesignUnit>()) unit_->addItem(title(u));
+    connect(unit_, &QComboBox::activated, this, [this](int index) {
+        const DesignUnit u = allCases<DesignUnit>()[size_t(index)];
+        if (design_.document().unit != u) design_.page().document.mutate([u](VectorDocument& d) { d.unit = u; });
+    });
+    row->addWidget(unit_);
+
+    const QString titles[5] = {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("W"), QStringLiteral("H"),
+                               QStringLiteral("Stroke mm")};
+    Published<double>* bound[5] = {&design_.props().propX, &design_.props().propY, &design_.props().propW,
+                                   &design_.props().propH, &design_.props().propStrokeMM};
+    for (int i = 0; i < 5; ++i) {
+        auto* labelled = new QWidget;
+        auto* box = new QHBoxLayout(labelled);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->setSpacing(4);
+        auto* label = new QLabel(titles[i]);
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(KVTheme::textDim().name(QColor::HexArgb)));
+        box->addWidget(label);
+        auto* field = new NumberField(64, 3);
+        field->setObjectName(QStringLiteral("designProp-") + titles[i]);
+        field->setPlaceholderText(titles[i]);
+        Published<double>* target = bound[i];
+        connect(field, &NumberField::committed, this, [target](double v) { *target = v; });
+        box->addWidget(field);
+        fields_[i] = field;
+        row->addWidget(labelled);
+    }
+
+    auto* apply = new QPushButton(QStringLiteral("Apply Exact Size"));
+    apply->setObjectName(QStringLiteral("designApplyExactSize"));
+    apply->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 5px; padding: 4px 8px; }")
+                             .arg(KVTheme::accent().name()));
+    connect(apply, &QPushButton::clicked, this, [this] { design_.applyExactSizeFromProps(); });
+    row->addWidget(apply);
+
+    auto* divider = new QFrame;
+    divider->setFrameShape(QFrame::VLine);
+    divider->setFixedHeight(18);
+    divider->setStyleSheet(QStringLiteral("color: rgba(255,255,255,40);"));
+    row->addWidget(divider);
+
+    auto* dimension = new QPushButton(SymbolIcons::icon(QStringLiteral("ruler"), palette().color(QPalette::ButtonText)),
+                                      QStringLiteral("Dimension"));
+    dimension->setObjectName(QStringLiteral("designDimension"));
+    dimension->setToolTip(QStringLiteral("Two-point distance (px / mm)"));
+    connect(dimension, &QPushButton::clicked, this, [this] { design_.activateDimensionLine(); });
+    row->addWidget(dimension);
+    auto* angle = new QPushButton(SymbolIcons::icon(QStringLiteral("triangle"), palette().color(QPalette::ButtonText)),
+                                  QStringLiteral("Angle"));
+    angle->setObjectName(QStringLiteral("designAngle"));
+    angle->setToolTip(QStringLiteral("Three-point angle measure"));
+    connect(angle, &QPushButton::clicked, this, [this] { design_.activateAngleMeasure(); });
+    row->addWidget(angle);
+
+    grid_ = new QCheckBox(QStringLiteral("Grid"));
+    grid_->setObjectName(QStringLiteral("designGrid"));
+    connect(grid_, &QCheckBox::clicked, this, [this](bool on) { design_.setShowGrid(on); });
+    row->addWidget(grid_);
+    snap_ = new QCheckBox(QStringLiteral("Snap"));
+    snap_->setObjectName(QStringLiteral("designSnap"));
+    connect(snap_, &QCheckBox::clicked, this, [this](bool on) { design_.setSnapToGrid(on); });
+    row->addWidget(snap_);
+
+    readout_ = new QLabel;
+    readout_->setObjectName(QStringLiteral("designMeasureReadout"));
+    readout_->setFont(TextStyle::monospacedDigits(caption(true)));
+    readout_->setStyleSheet(QStringLiteral("color: rgb(255, 214, 10);"));
+    row->addWidget(readout_);
+
+    auto* coalescer = new RefreshCoalescer(&design_.page(), [this] { refresh(); }, this);
+    coalescer->observe(&design_.props());
+    coalescer->observe(&design_);
+    refresh();
+}
+
+void DesignPropertyBar::refresh() {
+    const VectorDocument& d = design_.document();
+    unit_->setCurrentIndex(int(d.unit));
+    const DesignPropsPart& p = design_.props();
+    const double values[5] = {p.propX(), p.propY(), p.propW(), p.propH(), p.propStrokeMM()};
+    for (int i = 0; i < 5; ++i) fields_[i]->showValue(values[i]);
+    grid_->setChecked(d.showGrid);
+    snap_->setChecked(d.snapToGrid);
+    const QString label = design_.measureLabel();
+    readout_->setText(label);
+    readout_->setVisible(!label.isEmpty());
+}

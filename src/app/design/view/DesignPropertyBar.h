@@ -1,0 +1,36 @@
+#pragma once
+// The strip over the artboard: new page from a preset, the display unit,
+// exact position, size and stroke, the measuring shortcuts, grid and snap,
+// and the live measurement readout. It keeps no state of its own.
+
+#include "app/design/model/DesignUnits.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class DesignViewModel;
+class NumberField;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+
+class DesignPropertyBar : public QWidget {
+    Q_OBJECT
+public:
+    // `newPage` replaces the page with a preset (the screen asks first when
+    // the page holds objects).
+    DesignPropertyBar(DesignViewModel& design, std::function<void(DesignPagePreset)> newPage,
+                      QWidget* parent = nullptr);
+    void refresh();
+
+private:
+    DesignViewModel& design_;
+    std::function<void(DesignPagePreset)> newPage_;
+    QComboBox* page_ = nullptr;
+    QComboBox* unit_ = nullptr;
+    NumberField* fields_[5] = {};
+    QCheckBox* grid_ = nullptr;
+    QCheckBox* snap_ = nullptr;
+    QLabel* readout_ = nullptr;
+};

@@ -1,0 +1,200 @@
+#include "app/design/view/PathObjectView.h"
+
+#include "app/core/KVTheme.h"
+#include "app/design/view/PageFont.h"
+
+#include <QPainter>
+#include <QPainterPathStroker>
+
+#include <algorithm>
+#include <cmath>
+
+namespace PathObjectView {
+
+namespace {
+
+QColor rgb(double r, double g, double b, double a = 1) {
+    return QColor::fromRgbF(float(std::clamp(r, 0.0, 1.0)), float(std::clamp(g, 0.0, 1.0)),
+                            float(std::clamp(b, 0.0, 1.0)), float(std::clamp(a, 0.0, 1.0)));
+}
+
+QPen dashed(const QColor& c, double width, double on, double off) {
+    QPen pen(c, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    pen.setMiterLimit(10);
+    pen.setDashPattern({on / width, off / width});
+    return pen;
+}
+
+// Ring boundaries of a combined outline: [start, end) pairs.
+std::vector<std::pair<int, int>> rings(const VectorObject& o, int count) {
+    std::vector<std::pair<int, int>> out;
+    int start = 0;
+    for (std::int64_t s : o.ringStarts) {
+        if (s <= start || s >= count) continue;
+        out.emplace_back(start, int(s));
+        start = int(s);
+    }
+    out.emplace_back(start, count);
+    return out;
+}
+
+QPolygonF polyline(const QPolygonF& v) { return v; }
+
+}  // namespace
+
+bool curveMode(const QString& name) {
+    const QString n = name.toLower();
+    return n.contains(QStringLiteral("bezier")) || n.contains(QStringLiteral("b-spline")) ||
+           n.contains(QStringLiteral("3-point"));
+}
+
+bool isClosed(VectorShapeKind kind) { return kind == VectorShapeKind::polygon || kind == VectorShapeKind::star; }
+
+QPolygonF viewPoints(const VectorObject& o, double pageHeight) {
+    QPolygonF out;
+    out.reserve(o.points.size());
+    for (const QPointF& p : o.points) out << QPointF(p.x(), pageHeight - p.y());
+    return out;
+}
+
+QPainterPath outline(const VectorObject& o, double pageHeight) {
+    const QPolygonF v = viewPoints(o, pageHeight);
+    QPainterPath path;
+    const int n = int(v.size());
+    if (n == 0) return path;
+    if (curveMode(o.name) && n >= 3) {
+        path.moveTo(v[0]);
+        for (int i = 1; i < n;) {
+            if (i + 1 < n) {
+                path.cubicTo(v[i], (v[i] + v[i + 1]) / 2, v[i + 1]);
+                i += 2;
+            } else {
+                path.lineTo(v[i]);
+                break;
+            }
+        }
+        return path;
+    }
+    const bool closed = isClosed(o.kind);
+    const auto parts = rings(o, n);
+    for (const auto& [a, b] : parts) {
+        path.moveTo(v[a]);
+        for (int i = a + 1; i < b; ++i) path.lineTo(v[i]);
+        // Rings of a combined outline are closed each on its own.
+        if (closed || parts.size() > 1) path.closeSubpath();
+    }
+    return path;
+}
+
+std::optional<QPolygonF> arrowHead(const QPolygonF& v, double strokeW) {
+    if (v.size() < 2) return std::nullopt;
+    const QPointF T = v[v.size() - 1], P = v[v.size() - 2];
+    const double theta = std::atan2(T.y() - P.y(), T.x() - P.x());
+    const double L = std::max(4 * strokeW, 10.0);
+    QPolygonF head;
+    head << T << QPointF(T.x() - L * std::cos(theta - 0.4), T.y() - L * std::sin(theta - 0.4))
+         << QPointF(T.x() - L * std::cos(theta + 0.4), T.y() - L * std::sin(theta + 0.4));
+    return head;
+}
+
+std::optional<QPointF> labelCentre(const VectorObject& o, const QPolygonF& v) {
+    if (o.text.isEmpty()) return std::nullopt;
+    if (o.kind == VectorShapeKind::scaleBar) {
+        if (v.isEmpty()) return QPointF(0, 0);
+        return QPointF(v[0].x() + std::max(o.width * 0.5, 20.0), v[0].y() - 12);
+    }
+    if (o.kind != VectorShapeKind::dimension) return std::nullopt;
+    if (v.size() >= 3 && o.name == QStringLiteral("Angle")) return v[1];
+    if (v.size() >= 2) return QPointF((v[0].x() + v[1].x()) / 2, (v[0].y() + v[1].y()) / 2 - 10);
+    if (v.size() == 1) return v[0];
+    return QPointF(0, 0);
+}
+
+QPointF insertionTarget(const PagePoints& points) {
+    if (points.isEmpty()) return {};
+    QPointF target = points[points.size() / 2];
+    double best = 0;
+    for (qsizetype i = 0; i + 1 < points.size(); ++i) {
+        const QPointF a = points[i], b = points[i + 1];
+        const double len = std::hypot(b.x() - a.x(), b.y() - a.y());
+        if (len > best) {
+            best = len;
+            target = (a + b) / 2;
+        }
+    }
+    return target;
+}
+
+bool bandContains(const VectorObject& o, double pageHeight, QPointF layerPoint) {
+    const QPolygonF v = viewPoints(o, pageHeight);
+    if (v.isEmpty()) return false;
+    QPainterPath line;
+    line.addPolygon(polyline(v));
+    QPainterPathStroker band;
+    band.setWidth(16);
+    band.setCapStyle(Qt::RoundCap);
+    band.setJoinStyle(Qt::RoundJoin);
+    if (band.createStroke(line).contains(layerPoint)) return true;
+    // A single point has no stroke: its round cap is a 16-point disc.
+    return v.size() == 1 && QLineF(v[0], layerPoint).length() <= 8;
+}
+
+bool isControlHandle(const VectorObject& o, int index) { return curveMode(o.name) && index % 2 == 1; }
+
+void paint(QPainter& p, const VectorObject& o, bool selected, double pageHeight, double strokeW) {
+    const QPolygonF v = viewPoints(o, pageHeight);
+    const QPainterPath path = outline(o, pageHeight);
+    const QColor stroke = rgb(o.strokeR, o.strokeG, o.strokeB);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    if (isClosed(o.kind)) p.fillPath(path, rgb(o.fillR, o.fillG, o.fillB, o.fillOpacity));
+    QPen outlinePen(stroke, strokeW, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    outlinePen.setMiterLimit(10);
+    p.strokePath(path, outlinePen);
+    if (o.kind == VectorShapeKind::arrow)
+        if (auto head = arrowHead(v, strokeW)) {
+            QPainterPath h;
+            h.addPolygon(*head);
+            h.closeSubpath();
+            p.fillPath(h, stroke);
+        }
+    if (auto at = labelCentre(o, v)) {
+        p.setFont(pageFont(10, QFont::DemiBold, p.device()));
+        p.setPen(stroke);
+        const QRectF box(at->x() - 500, at->y() - 50, 1000, 100);
+        p.drawText(box, Qt::AlignCenter, o.text);
+    }
+    if (selected && !v.isEmpty()) {
+        const QColor accent = KVTheme::accent();
+        const bool curves = curveMode(o.name);
+        const int n = int(v.size());
+        if (curves && n >= 3) {
+            QPainterPath controls;
+            for (int i = 1; i < n; i += 2) {
+                controls.moveTo(v[i - 1]);
+                controls.lineTo(v[i]);
+                if (i + 1 < n) controls.lineTo(v[i + 1]);
+            }
+            p.strokePath(controls, dashed(KVTheme::withOpacity(accent, 0.65), 1, 3, 2));
+        }
+        for (int i = 0; i < n; ++i) {
+            const bool control = curves && i % 2 == 1;
+            const double d = control ? 7 : 8;
+            const QRectF circle(v[i].x() - d / 2, v[i].y() - d / 2, d, d);
+            p.setPen(Qt::NoPen);
+            p.setBrush(control ? KVTheme::withOpacity(accent, 0.85) : QColor(Qt::white));
+            p.drawEllipse(circle);
+            // The border lies inside the circle.
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(accent, 1.5));
+            p.drawEllipse(circle.adjusted(0.75, 0.75, -0.75, -0.75));
+        }
+        const QRectF box = v.boundingRect().adjusted(-4, -4, 4, 4);
+        QPainterPath boxPath;
+        boxPath.addRect(box);
+        p.strokePath(boxPath, dashed(accent, 1.2, 4, 3));
+    }
+    p.restore();
+}
+
+}  // namespace PathObjectView

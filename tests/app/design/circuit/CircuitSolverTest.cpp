@@ -1,0 +1,253 @@
+#include "app/design/circuit/CircuitMatrix.h"
+#include "app/design/circuit/CircuitSimulator.h"
+
+#include "CircuitFixture.h"
+
+#include <cmath>
+
+using namespace circuittest;
+using K = CircuitKind;
+using CircuitSimulator::SimMode;
+
+namespace {
+// A source across two resistors in series to ground: N1 the top, N2 the middle.
+Bench divider(const CircuitParams& r1 = {}, const CircuitParams& r2 = {}) {
+    Bench b;
+    const auto v = b.part(K::voltageSource, "V1");
+    const auto a = b.part(K::resistor, "R1", r1);
+    const auto c = b.part(K::resistor, "R2", r2);
+    const auto g = b.part(K::ground, "GND1");
+    b.wire(v, 0, a, 0);
+    b.wire(a, 1, c, 0);
+    b.wire(c, 1, g, 0);
+    b.wire(v, 1, g, 0);
+    return b;
+}
+
+CircuitSimResult dc(const Bench& b) { return CircuitSimulator::simulate(b.objects, SimMode::dc, 0.02, 5e-5); }
+}  // namespace
+
+TEST(CircuitDC, DividerMessagesAndFixedElements) {
+    const auto r = dc(divider());
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.mode, "dc");
+    EXPECT_NEAR(voltage(r, "N1"), 5, 1e-12);
+    EXPECT_NEAR(voltage(r, "N2"), 2.5, 1e-12);
+    EXPECT_EQ(r.message, QString::fromUtf8("DC OK \u00B7 3 nodes \u00B7 5 probes"));
+    EXPECT_TRUE(r.scope.empty());
+    EXPECT_EQ(r.nodes.front(), (CircuitNetNode{"0", "GND", 0}));
+
+    // The second resistor replaced by other parts: the middle voltage follows their fixed conductances.
+    struct Row {
+        K kind;
+        CircuitParams params;
+        double middle;
+    };
+    const Row rows[] = {
+        {K::resistor, {{"R", 0}}, 5 * 1e-6 / (1000 + 1e-6)},          // raised to 1e-6 Ω
+        {K::switchKey, {{"closed", 1}}, 5 * 0.01 / 1000.01},
+        {K::switchKey, {{"closed", 0.49}}, 5 * 1e9 / (1e9 + 1000)},
+        {K::diode, {}, 5 * 1000.0 / 2000},                             // 0.001 S
+        {K::inductor, {}, 5 * 1e-6 / (1000 + 1e-6)},                   // 1e6 S
+        {K::capacitor, {}, 5 * 1e12 / (1e12 + 1000)},                  // 1e-12 S
+    };
+    for (const Row& row : rows) {
+        Bench b;
+        const auto v = b.part(K::voltageSource, "V1");
+        const auto a = b.part(K::resistor, "R1");
+        const auto x = b.part(row.kind, "X1", row.params);
+        const auto g = b.part(K::ground, "GND1");
+        b.wire(v, 0, a, 0);
+        b.wire(a, 1, x, 0);
+        b.wire(x, 1, g, 0);
+        b.wire(v, 1, g, 0);
+        const auto res = dc(b);
+        ASSERT_TRUE(res.ok) << rawValue(row.kind).toStdString();
+        EXPECT_NEAR(voltage(res, "N2"), row.middle, 1e-9 * 5) << rawValue(row.kind).toStdString();
+    }
+}
+
+TEST(CircuitDC, PotentiometerSineInDcAndTransistor) {
+    Bench b;
+    const auto v = b.part(K::voltageSource, "V1", {{"V", 5}, {"f", 1000}});
+    const auto p = b.part(K::potentiometer, "R1", {{"R", 10000}, {"wiper", 0.25}});
+    const auto g = b.part(K::ground, "GND1");
+    b.wire(v, 0, p, 0);
+    b.wire(p, 2, g, 0);
+    b.wire(v, 1, g, 0);
+    // The wiper alone is a net through the two track halves.
+    const auto r = dc(b);
+    ASSERT_TRUE(r.ok);
+    EXPECT_NEAR(voltage(r, "N1"), 5, 1e-12) << "a sine source stands at its amplitude";
+    EXPECT_NEAR(voltage(r, "N2"), 3.75, 1e-12);
+
+    // Collector through 1 kΩ to 5 V, base straight on 5 V, emitter grounded: Bf 0.5 acts as 1.
+    Bench q;
+    const auto s = q.part(K::voltageSource, "V1");
+    const auto rc = q.part(K::resistor, "R1");
+    const auto t = q.part(K::npn, "Q1", {{"Bf", 0.5}});
+    const auto gnd = q.part(K::ground, "GND1");
+    q.wire(s, 0, rc, 0);
+    q.wire(rc, 1, t, 0);
+    q.wire(s, 0, t, 1);
+    q.wire(t, 2, gnd, 0);
+    q.wire(s, 1, gnd, 0);
+    const auto rq = dc(q);
+    ASSERT_TRUE(rq.ok);
+    const double gce = 1.0 / 10000;  // 1 / (10000 / 1)
+    EXPECT_NEAR(voltage(rq, "N2"), 5 * (1.0 / 1000) / (1.0 / 1000 + gce), 1e-12);
+}
+
+TEST(CircuitDC, RefusalsAndSingularCircuits) {
+    struct Row {
+        const char* what;
+        Bench bench;
+        const char* message;
+    };
+    std::vector<Row> rows;
+    rows.push_back({"empty page", Bench{}, "No simulatable components \u2014 place R/C/V/GND and wire ports"});
+    Bench probes;
+    probes.part(K::probe);
+    rows.push_back({"probes only", probes, "No simulatable components \u2014 place R/C/V/GND and wire ports"});
+    Bench ground;
+    ground.part(K::ground);
+    rows.push_back({"ground only", ground, "No nets \u2014 wire component ports together"});
+    Bench lonelyProbe = divider();
+    lonelyProbe.part(K::probe);
+    rows.push_back({"unwired probe", lonelyProbe, "DC solve failed \u2014 check floating nets / singular matrix"});
+    Bench twoSupplies;
+    const auto a = twoSupplies.part(K::vcc, "V1");
+    const auto b = twoSupplies.part(K::vcc, "V2", {{"V", 3}});
+    const auto r = twoSupplies.part(K::resistor, "R1");
+    const auto g = twoSupplies.part(K::ground, "GND1");
+    twoSupplies.wire(a, 0, b, 0);
+    twoSupplies.wire(a, 0, r, 0);
+    twoSupplies.wire(r, 1, g, 0);
+    rows.push_back({"two supplies on one net", twoSupplies, "DC solve failed \u2014 check floating nets / singular matrix"});
+    Bench huge = divider({{"R", 1e-300}});
+    rows.push_back({"fine but tiny", huge, nullptr});
+    for (const Row& row : rows) {
+        for (SimMode mode : {SimMode::dc, SimMode::transient}) {
+            const auto res = CircuitSimulator::simulate(row.bench.objects, mode, 0.02, 5e-5);
+            if (!row.message) {
+                EXPECT_TRUE(res.ok) << row.what;
+                continue;
+            }
+            const bool refusal = QString::fromUtf8(row.message).startsWith("No ");
+            EXPECT_FALSE(res.ok) << row.what;
+            if (refusal || mode == SimMode::dc) EXPECT_EQ(res.message, QString::fromUtf8(row.message)) << row.what;
+            EXPECT_EQ(res.mode, mode == SimMode::dc ? "dc" : "transient") << row.what;
+            EXPECT_TRUE(res.nodes.empty() && res.probes.empty() && res.scope.empty()) << row.what;
+            EXPECT_EQ(res.spiceNetlist, row.bench.graph().netlist) << row.what;
+        }
+    }
+    EXPECT_EQ(CircuitSimulator::solveDC(CircuitSimulator::Graph{}).message, "Empty system");
+}
+
+TEST(CircuitMatrix, PivotsSingularityAndNonFiniteEntries) {
+    CircuitSimulator::Matrix m(2);
+    m.a = {0, 2, 4, 0};
+    const auto x = m.solve({2, 8});
+    ASSERT_TRUE(x);
+    EXPECT_EQ(*x, (std::vector<double>{2, 1}));
+    EXPECT_EQ(m.a, (std::vector<double>{0, 2, 4, 0})) << "the matrix is not changed";
+    EXPECT_FALSE(m.solve({1}));
+    m.a = {1, 1, 1, 1};
+    EXPECT_FALSE(m.solve({1, 2}));
+    m.a = {1e308, 0, 0, 1};
+    EXPECT_TRUE(m.solve({1, 1}));
+    m.a = {INFINITY, 0, 0, 1};
+    EXPECT_FALSE(m.solve({1, 1}));
+    m.a = {1, 0, 0, 1};
+    EXPECT_FALSE(m.solve({NAN, 1}));
+    m.a = {1e-300, 0, 0, 1};
+    EXPECT_FALSE(m.solve({1e300, 1})) << "an overflowing answer is no answer";
+    EXPECT_FALSE(CircuitSimulator::Matrix(0).solve({}));
+}
+
+TEST(CircuitTransient, RCFollowsTheBackwardEulerRecurrence) {
+    Bench b = divider();
+    b.objects[2].circuitKind = K::capacitor;  // R2 becomes a 1 µF capacitor
+    const double tStop = 0.02, dt = 5e-5, C = 1e-6, R = 1000;
+    const auto r = CircuitSimulator::simulate(b.objects, SimMode::transient, tStop, dt);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.mode, "transient");
+    EXPECT_EQ(r.message, QString::fromUtf8("TRAN OK \u00B7 20.0 ms \u00B7 401 samples \u00B7 2 channels"));
+    ASSERT_EQ(r.scope.size(), 2u) << "no probe: the first nets";
+    const auto& samples = r.scope[1].samples;
+    ASSERT_EQ(samples.size(), 401);
+    double v = 0;
+    for (int k = 0; k <= 400; ++k) {
+        v = (v * C / dt + 5 / R) / (C / dt + 1 / R);
+        EXPECT_DOUBLE_EQ(samples[k].x(), dt * k);
+        EXPECT_NEAR(samples[k].y(), v, 1e-12) << k;
+    }
+    EXPECT_GT(samples[0].y(), 0);
+    EXPECT_EQ(r.scope[0].label, "N1");
+    EXPECT_EQ(r.scope[1].channel, 2);
+    EXPECT_EQ(r.scope[1].colorR, 0.95);
+    EXPECT_NEAR(voltage(r, "N2"), v, 1e-12) << "the nodes are the last step's";
+}
+
+TEST(CircuitTransient, StepCountsAndFallbacks) {
+    EXPECT_EQ(CircuitSimulator::transientStepCount(0.02, 0.02 / 400), 400);
+    EXPECT_EQ(CircuitSimulator::transientStepCount(0.02 * (1 + 1e-12), 0.02 / 400), 401);
+    EXPECT_EQ(CircuitSimulator::transientStepCount(10, 1e-6), 4000);
+    EXPECT_EQ(CircuitSimulator::transientStepCount(1e300, 1e-300), 4000) << "a huge quotient is capped, not converted";
+    EXPECT_EQ(CircuitSimulator::transientStepCount(INFINITY, 1), 4000);
+
+    const Bench b = divider();
+    const auto capped = CircuitSimulator::simulate(b.objects, SimMode::transient, 10, 1e-6);
+    EXPECT_EQ(capped.message, QString::fromUtf8("TRAN OK \u00B7 10000.0 ms \u00B7 4001 samples \u00B7 2 channels"));
+    EXPECT_DOUBLE_EQ(capped.scope[0].samples.back().x(), 0.004);
+    for (const auto& [tStop, dt] : std::vector<std::pair<double, double>>{{0.01, 0.01}, {0.01, 0}, {NAN, 1e-5}, {0.01, NAN}}) {
+        const auto r = CircuitSimulator::simulate(b.objects, SimMode::transient, tStop, dt);
+        EXPECT_EQ(r.mode, "dc") << tStop << " " << dt;
+        EXPECT_TRUE(r.ok);
+    }
+}
+
+TEST(CircuitTransient, SineSourcesProbesAndChannels) {
+    Bench b;
+    const auto v = b.part(K::voltageSource, "V1", {{"V", 2}, {"f", 50}, {"phase", 90}});
+    const auto r = b.part(K::resistor, "R1");
+    const auto g = b.part(K::ground, "GND1");
+    b.wire(v, 0, r, 0);
+    b.wire(r, 1, g, 0);
+    b.wire(v, 1, g, 0);
+    b.wire(b.part(K::probe, "PR1"), 0, g, 0);  // on ground: no trace, no channel used
+    for (int i = 0; i < 5; ++i) b.wire(b.part(K::probe, QStringLiteral("PX%1").arg(i)), 0, v, 0);
+    const auto res = CircuitSimulator::simulate(b.objects, SimMode::transient, 0.02, 5e-5);
+    ASSERT_TRUE(res.ok) << res.message.toStdString();
+    ASSERT_EQ(res.scope.size(), 5u);
+    EXPECT_EQ(res.scope[0].channel, 1);
+    EXPECT_NEAR(res.scope[0].samples[0].y(), 2, 1e-12) << "sin(π/2) at t = 0";
+    EXPECT_NEAR(res.scope[0].samples[100].y(), 2 * std::sin(100 * 5e-5 * 100 * M_PI + M_PI / 2), 1e-12);
+    EXPECT_EQ(res.scope[4].colorR, res.scope[0].colorR) << "the fifth channel takes the first colour";
+    EXPECT_EQ(res.scope[4].channel, 5);
+    EXPECT_EQ(res.scope[4].label, "N1");
+}
+
+TEST(CircuitTransient, ARunWithNoSolvedStepIsAFailure) {
+    // Every step singular: two supplies fighting over one net.
+    Bench b;
+    const auto a = b.part(K::vcc, "V1");
+    const auto c = b.part(K::vcc, "V2");
+    const auto r = b.part(K::resistor, "R1");
+    const auto g = b.part(K::ground, "GND1");
+    b.wire(a, 0, c, 0);
+    b.wire(a, 0, r, 0);
+    b.wire(r, 1, g, 0);
+    const auto res = CircuitSimulator::simulate(b.objects, SimMode::transient, 0.02, 5e-5);
+    EXPECT_FALSE(res.ok);
+    EXPECT_EQ(res.mode, "transient");
+    EXPECT_EQ(res.message, QString::fromUtf8("Transient solve failed \u2014 check floating nets / singular matrix"));
+    EXPECT_TRUE(res.scope.empty());
+
+    // A capacitance so large that C / dt overflows counts as singular, not as a drawn result.
+    Bench big = divider();
+    big.objects[2].circuitKind = K::capacitor;
+    setCircuitParams(big.objects[2], {{"C", 1e308}});
+    const auto huge = CircuitSimulator::simulate(big.objects, SimMode::transient, 0.02, 5e-5);
+    EXPECT_FALSE(huge.ok);
+}

@@ -1,0 +1,325 @@
+// Placing parts, the wire tool, rubber-banding and the workbench commands.
+#include "app/design/circuit/CircuitParams.h"
+#include "app/design/circuit/CircuitSimulator.h"
+
+#include "DesignOpsFixture.h"
+
+#include <cmath>
+
+using namespace designtest;
+using K = CircuitKind;
+
+namespace {
+
+DesignViewModel& unsnapped(DesignViewModel& d) {
+    d.setSnapToGrid(false);
+    return d;
+}
+
+// A part whose single port sits exactly at p.
+VectorObject portAt(QPointF p) {
+    VectorObject o(VectorShapeKind::circuit, p.x() - 5, p.y() - 5, 10, 10);
+    o.circuitKind = K::junction;
+    o.ports = defaultPorts(K::junction, 2);
+    return o;
+}
+
+}  // namespace
+
+TEST(DesignCircuitPlacement, DesignatorsNamesAndStatuses) {
+    DesignViewModel d;
+    struct Row {
+        K kind;
+        const char* name;
+        const char* status;
+        const char* tag;
+    };
+    const Row rows[] = {
+        {K::resistor, "R1 Resistor", "R1 \u00B7 Resistor \u00B7 2 port(s)", "circuit:resistor"},
+        {K::potentiometer, "R2 Potentiometer", "R2 \u00B7 Potentiometer \u00B7 3 port(s)", "circuit:potentiometer"},
+        {K::resistor, "R3 Resistor", "R3 \u00B7 Resistor \u00B7 2 port(s)", "circuit:resistor"},
+        {K::vcc, "V1 VCC", "V1 \u00B7 VCC \u00B7 1 port(s)", "circuit:vcc"},
+        {K::voltageSource, "V2 V Source", "V2 \u00B7 V Source \u00B7 2 port(s)", "circuit:voltageSource"},
+        {K::diode, "D1 Diode", "D1 \u00B7 Diode \u00B7 2 port(s)", "circuit:diode"},
+        {K::led, "D2 LED", "D2 \u00B7 LED \u00B7 2 port(s)", "circuit:led"},
+        {K::ic, "U1 IC Block", "U1 \u00B7 IC Block \u00B7 8 port(s)", "circuit:ic"},
+        {K::pinHeader, "J1 Pin Header", "J1 \u00B7 Pin Header \u00B7 6 port(s)", "circuit:pinHeader"},
+        {K::wire, "W1 Wire", "W1 \u00B7 Wire \u00B7 0 port(s)", "circuit:wire"},
+        {K::ground, "GND1 Ground", "GND1 \u00B7 Ground \u00B7 1 port(s)", "circuit:ground"},
+        {K::junction, "TJ1 Junction", "TJ1 \u00B7 Junction \u00B7 1 port(s)", "circuit:junction"},
+    };
+    for (const Row& r : rows) {
+        const VectorObject o = d.placeCircuitComponent(r.kind, {100, 100});
+        EXPECT_EQ(o.name, QString::fromUtf8(r.name));
+        EXPECT_EQ(d.statusText(), QString::fromUtf8(r.status));
+        EXPECT_EQ(d.lastToolAction(), r.tag);
+        EXPECT_EQ(d.document().objects.back(), o) << "returned as stored, on top";
+        EXPECT_EQ(d.selectedIDs(), QSet<QUuid>{o.id});
+        EXPECT_EQ(circuitParams(o), defaultParams(r.kind));
+    }
+    EXPECT_EQ(at(d, 7).ports[0].name, "L1");
+    EXPECT_EQ(at(d, 7).sides, 8);
+    EXPECT_EQ(at(d, 8).ports[5].nx, 11.0 / 12);
+
+    // Numbers are never reused: not after deleting R1, not after a new page.
+    select(d, {at(d, 0).id});
+    d.deleteSelection();
+    EXPECT_EQ(d.placeCircuitComponent(K::resistor, {0, 0}).refDes, "R4");
+    d.newBlankPage();
+    EXPECT_EQ(d.placeCircuitComponent(K::resistor, {0, 0}).refDes, "R5");
+}
+
+TEST(DesignCircuitPlacement, FrameColoursAndOutline) {
+    DesignViewModel d;
+    unsnapped(d);
+    d.props().propStrokeMM = 0.05;
+    const VectorObject r = d.placeCircuitComponent(K::resistor, {100, 100});
+    EXPECT_NEAR(r.x, 74.49, 0.005);
+    EXPECT_NEAR(r.y, 88.66, 0.005);
+    EXPECT_NEAR(r.width, 51.02, 0.005);
+    EXPECT_NEAR(r.height, 22.68, 0.005);
+    EXPECT_EQ(r.strokeWidthMM, 0.12);
+    EXPECT_EQ(std::make_tuple(r.fillR, r.fillG, r.fillB, r.fillOpacity), std::make_tuple(0.85, 0.72, 0.35, 0.35));
+    EXPECT_EQ(r.kind, VectorShapeKind::circuit);
+    d.props().propStrokeMM = 0.3;
+    const VectorObject g = d.placeCircuitComponent(K::ground, {0, 0});
+    EXPECT_EQ(g.strokeWidthMM, 0.3);
+    EXPECT_EQ(std::make_tuple(g.fillOpacity, g.strokeR, g.strokeG, g.strokeB), std::make_tuple(0.0, 0.9, 0.9, 0.95));
+    const VectorObject j = d.placeCircuitComponent(K::junction, {0, 0});
+    EXPECT_EQ(std::make_tuple(j.fillR, j.fillOpacity, j.strokeG), std::make_tuple(0.2, 1.0, 0.7));
+    const VectorObject w = d.placeCircuitComponent(K::wire, {0, 0});
+    EXPECT_TRUE(w.ports.empty());
+    EXPECT_TRUE(w.points.empty());
+    EXPECT_NEAR(w.width, 72 / 25.4, 1e-12);
+
+    // With snapping on, the corner lands on the grid.
+    DesignViewModel s;
+    const VectorObject snapped = s.placeCircuitComponent(K::resistor, {100, 100});
+    const double step = 5 * 72 / 25.4;
+    EXPECT_NEAR(std::remainder(snapped.x, step), 0, 1e-9);
+}
+
+TEST(DesignCircuitWires, TheWireToolStateMachine) {
+    DesignViewModel d;
+    add(d, {portAt({100, 100}), portAt({160, 140}), portAt({160, 101.5})});
+    const VectorObject a = at(d, 0), b = at(d, 1), c = at(d, 2);
+    d.selectCircuitTool(K::wire);
+
+    d.handleWireClick({300, 300});
+    EXPECT_EQ(d.statusText(), QStringLiteral("Wire \u2014 click a component pin / pad first"));
+    EXPECT_FALSE(d.tools().wirePortPick());
+
+    d.handleWireClick({100, 110});  // exactly 10 pt away
+    EXPECT_EQ(d.tools().wirePortPick(), (WirePortPick{a.id, a.ports[0].id}));
+    EXPECT_EQ(d.statusText(), QStringLiteral("Wire \u2014 click empty space to bend, or click port B"));
+    EXPECT_EQ(d.selection().draftPoints(), (PagePoints{{100, 100}}));
+    EXPECT_EQ(d.lastToolAction(), "circuit:wire") << "unchanged from choosing the tool";
+
+    d.handleWireClick({100, 100});
+    EXPECT_EQ(d.statusText(), QStringLiteral("Wire \u2014 pick a different port"));
+    EXPECT_TRUE(d.tools().wirePortPick());
+
+    d.handleWireClick({160, 150});
+    const VectorObject w = d.document().objects.back();
+    EXPECT_TRUE(samePoints(w.points, PagePoints{{100, 100}, {160, 100}, {160, 140}}));
+    EXPECT_EQ(w.frame(), QRectF(100, 100, 60, 40));
+    EXPECT_EQ(d.statusText(), QStringLiteral("Wire \u00B7 net linked \u00B7 3 nodes"));
+    EXPECT_EQ(d.lastToolAction(), "circuit:wire");
+    EXPECT_EQ(d.selectedIDs(), QSet<QUuid>{w.id});
+    EXPECT_EQ(w.name, "Wire");
+    EXPECT_EQ(w.circuitKind, K::wire);
+    EXPECT_EQ(std::make_tuple(w.strokeR, w.strokeG, w.strokeB, w.fillOpacity), std::make_tuple(0.15, 0.85, 0.45, 0.0));
+    EXPECT_EQ(w.wireFromObjectID, a.id);
+    EXPECT_EQ(w.wireToPortID, b.ports[0].id);
+    EXPECT_TRUE(w.refDes.isEmpty());
+    EXPECT_FALSE(d.tools().wirePortPick());
+    EXPECT_TRUE(d.selection().draftPoints().isEmpty());
+
+    // Aligned within 2 pt: a straight wire; bends are kept and no corner is added.
+    d.handleWireClick({100, 100});
+    d.handleWireClick({160, 101.5});
+    EXPECT_TRUE(samePoints(d.document().objects.back().points, PagePoints{{100, 100}, {160, 101.5}}));
+    EXPECT_EQ(d.document().objects.back().height, 1.5);
+
+    d.handleWireClick({100, 100});
+    d.handleWireClick({120, 180});
+    EXPECT_EQ(d.statusText(), QStringLiteral("Wire bend 1 \u2014 click port B to finish"));
+    EXPECT_EQ(d.lastToolAction(), "wireBend");
+    EXPECT_TRUE(samePoints(d.selection().draftPoints(), PagePoints{{100, 100}, {120, 180}, {120, 180}}));
+    d.handleWireClick({160, 140});
+    EXPECT_TRUE(samePoints(d.document().objects.back().points, PagePoints{{100, 100}, {120, 180}, {160, 140}}));
+    EXPECT_EQ(c.id, at(d, 2).id);
+
+    // A part deleted while armed: the tool stays armed.
+    d.handleWireClick({100, 100});
+    select(d, {b.id});
+    d.deleteSelection();
+    d.handleWireClick({100, 100.2});
+    EXPECT_EQ(d.statusText(), QStringLiteral("Wire \u2014 pick a different port"));
+    EXPECT_TRUE(d.tools().wirePortPick());
+}
+
+TEST(DesignCircuitWires, PortHitTesting) {
+    DesignViewModel d;
+    add(d, {portAt({100, 100}), portAt({100, 100}), portAt({115, 100})});
+    EXPECT_EQ(d.hitTestPort({100, 110}, 10)->objectID, at(d, 0).id) << "10.0 pt picks, the earlier of equals";
+    EXPECT_FALSE(d.hitTestPort({100, 110.01}, 10)) << "10.01 pt does not";
+    EXPECT_EQ(d.hitTestPort({108, 100}, 10)->objectID, at(d, 2).id) << "the nearer wins";
+
+    // Wires never offer their points as ports; two pins of one IC can be joined.
+    DesignViewModel w;
+    const VectorObject ic = w.placeCircuitComponent(K::ic, {200, 200});
+    w.commitWire({{0, 0}, {50, 0}}, std::nullopt, std::nullopt);
+    EXPECT_FALSE(w.hitTestPort({0, 0}, 10));
+    w.selectCircuitTool(K::wire);
+    w.handleWireClick(ic.portPagePoint(ic.ports[0]));
+    w.handleWireClick(ic.portPagePoint(ic.ports[1]));
+    EXPECT_EQ(w.lastToolAction(), "circuit:wire");
+    EXPECT_EQ(w.document().objects.back().wireToPortID, ic.ports[1].id);
+    w.props().propStrokeMM = 0.1;
+    w.commitWire({{0, 0}}, std::nullopt, std::nullopt);
+    EXPECT_EQ(w.document().objects.size(), 3u) << "one point makes no wire";
+    w.commitWire({{0, 0}, {1, 1}}, std::nullopt, std::nullopt);
+    EXPECT_EQ(w.document().objects.back().strokeWidthMM, 0.15);
+}
+
+TEST(DesignCircuitWires, RubberBandingKeepsEndsOnPorts) {
+    DesignViewModel d;
+    add(d, {portAt({100, 100}), portAt({200, 150})});
+    const VectorObject a = at(d, 0), b = at(d, 1);
+    d.commitWire({{100, 100}, {150, 180}, {200, 150}}, WirePortPick{a.id, a.ports[0].id}, WirePortPick{b.id, b.ports[0].id});
+    d.commitWire({{100, 100}, {300, 300}}, WirePortPick{a.id, a.ports[0].id}, std::nullopt);
+    d.page().document.mutate([](VectorDocument& doc) { doc.objects[0].x += 10; });
+    d.rubberBandConnectedWires();
+    const VectorObject w = at(d, 2);
+    EXPECT_TRUE(samePoints(w.points, PagePoints{{110, 100}, {150, 180}, {200, 150}}));
+    EXPECT_EQ(w.frame(), QRectF(110, 100, 90, 80));
+    EXPECT_TRUE(samePoints(at(d, 3).points, PagePoints{{100, 100}, {300, 300}})) << "a wire without its to-end never follows";
+
+    // A wire whose part was deleted keeps its points.
+    select(d, {b.id});
+    d.deleteSelection();
+    d.page().document.mutate([](VectorDocument& doc) { doc.objects[0].x += 10; });
+    d.rubberBandConnectedWires();
+    EXPECT_TRUE(samePoints(at(d, 1).points, PagePoints{{110, 100}, {150, 180}, {200, 150}}));
+}
+
+TEST(DesignWorkbench, SimulationRunsAndTheirTags) {
+    DesignViewModel d;
+    d.runCircuitSimulation();
+    ASSERT_TRUE(d.tools().lastSimResult());
+    EXPECT_FALSE(d.tools().lastSimResult()->ok);
+    EXPECT_EQ(d.statusText(), QStringLiteral("No simulatable components \u2014 place R/C/V/GND and wire ports"));
+    EXPECT_EQ(d.lastToolAction(), "ohv:sim:fail");
+
+    d.placeWorkbenchRCDemo(false);
+    EXPECT_EQ(d.statusText(), QStringLiteral("Workbench DC RC demo \u00B7 sim OK"));
+    EXPECT_EQ(d.lastToolAction(), "ohv:demoRC");
+    EXPECT_EQ(d.tools().simMode(), CircuitSimMode::dc);
+    EXPECT_EQ(d.tools().lastSimResult()->mode, "dc");
+    d.runCircuitSimulation();
+    EXPECT_EQ(d.lastToolAction(), "ohv:sim:dc");
+    EXPECT_TRUE(d.statusText().startsWith(QStringLiteral("DC OK \u00B7 3 nodes")));
+
+    // The stop time: 20 ms → 400 steps of 50 µs; 0 → 1 ms of 1 µs steps.
+    d.tools().simMode = CircuitSimMode::transient;
+    for (const double ms : {20.0, 0.0, -5.0, 1000.0}) {
+        d.tools().simTStopMS = ms;
+        d.runCircuitSimulation();
+        ASSERT_TRUE(d.tools().lastSimResult()->ok);
+        const double tStop = std::max(ms / 1000, 0.001), dt = std::max(ms / 1000 / 400, 1e-6);
+        const auto& trace = d.tools().lastSimResult()->scope.at(0);
+        EXPECT_EQ(trace.samples.size(), CircuitSimulator::transientStepCount(tStop, dt) + 1) << ms;
+        EXPECT_DOUBLE_EQ(trace.samples[1].x(), dt) << ms;
+        EXPECT_TRUE(d.statusText().contains(QString::asprintf(" %.1f ms ", tStop * 1000))) << ms;
+        EXPECT_EQ(d.lastToolAction(), "ohv:sim:transient");
+    }
+}
+
+TEST(DesignWorkbench, RCDemosOnAnEmptyPage) {
+    for (const bool ac : {false, true}) {
+        DesignViewModel d;
+        d.newBlankPage(DesignPagePreset::a4);
+        d.placeWorkbenchRCDemo(ac);
+        EXPECT_EQ(d.document().pageWidthMM, 300) << "an empty page becomes the laser bed";
+        ASSERT_EQ(d.document().objects.size(), 10u);
+        const VectorObject source = at(d, 0), resistor = at(d, 1);
+        EXPECT_EQ(source.refDes, "V1");
+        EXPECT_EQ(circuitParams(source).at("f"), ac ? 200 : 0);
+        EXPECT_EQ(circuitParams(at(d, 2)).at("C"), 1e-6);
+        const QSizeF page = d.document().pageSizePoints();
+        EXPECT_NEAR(resistor.x + resistor.width / 2, 0.4 * page.width(), 7.1) << "centred, then snapped";
+        for (int i = 5; i < 10; ++i) {
+            const VectorObject& w = at(d, i);
+            const QPointF a = w.points.front(), b = w.points.back();
+            const bool bend = std::abs(a.x() - b.x()) > 2 && std::abs(a.y() - b.y()) > 2;
+            EXPECT_EQ(w.points.size(), bend ? 3 : 2) << i;
+        }
+        EXPECT_EQ(d.statusText(), ac ? QStringLiteral("Workbench AC RC demo \u00B7 sim OK") : QStringLiteral("Workbench DC RC demo \u00B7 sim OK"));
+        EXPECT_EQ(d.tools().simMode(), ac ? CircuitSimMode::transient : CircuitSimMode::dc);
+        const auto& result = *d.tools().lastSimResult();
+        if (ac) {
+            ASSERT_EQ(result.scope.size(), 1u) << "the probe's net only";
+            EXPECT_EQ(result.scope[0].samples.size(), 401);
+        } else {
+            EXPECT_NEAR(result.nodes.at(2).voltage, 5, 1e-6) << "the capacitor charges to the source in DC";
+        }
+        EXPECT_TRUE(result.spiceNetlist.contains(ac ? QStringLiteral("SIN(0 5.0 200.0)") : QStringLiteral("DC 5.0")));
+    }
+}
+
+TEST(DesignWorkbench, ARepeatedDemoKeepsDesignatorsUnique) {
+    DesignViewModel d;
+    d.placeWorkbenchRCDemo(false);
+    d.placeWorkbenchRCDemo(true);
+    ASSERT_EQ(d.document().objects.size(), 20u);
+    QStringList refs;
+    for (const VectorObject& o : d.document().objects)
+        if (!o.refDes.isEmpty()) refs << o.refDes;
+    EXPECT_EQ(refs, (QStringList{"V1", "R1", "C1", "GND1", "PR1", "V2", "R2", "C2", "GND2", "PR2"}));
+    EXPECT_EQ(d.tools().refDesCounters.value("R"), 2) << "the counters restarted and skipped used numbers";
+}
+
+TEST(DesignWorkbench, ParametersOfTheSelectedPart) {
+    DesignViewModel d;
+    add(d, {rect(0, 0, 10, 10)});
+    select(d, {at(d, 0).id});
+    const QString status = d.statusText();
+    d.setSelectedCircuitParam("R", 4700);
+    EXPECT_EQ(d.statusText(), status) << "not a circuit part: nothing, no message";
+    EXPECT_TRUE(at(d, 0).circuitParamsJSON.isEmpty());
+
+    const VectorObject r = d.placeCircuitComponent(K::resistor, {50, 50});
+    d.setSelectedCircuitParam("R", 4700);
+    EXPECT_EQ(d.statusText(), "R1 R=4700.0");
+    EXPECT_EQ(d.lastToolAction(), "ohv:param");
+    d.setSelectedCircuitParam("tol", 1e-6);
+    EXPECT_EQ(d.statusText(), "R1 tol=1e-06");
+    EXPECT_EQ(circuitParams(d.document().objects.back()), (CircuitParams{{"R", 4700}, {"tol", 1e-6}}));
+    EXPECT_EQ(d.document().objects.back().name, r.name);
+
+    d.lastToolAction = QString();
+    d.setSelectedCircuitParam("R", std::nan(""));
+    EXPECT_EQ(d.statusText(), "R1 R must be a finite number");
+    EXPECT_TRUE(d.lastToolAction().isEmpty());
+    EXPECT_EQ(circuitParams(d.document().objects.back()).at("R"), 4700);
+
+    d.selection().selectedIDs = QSet<QUuid>();
+    d.setSelectedCircuitParam("R", 1);
+    EXPECT_EQ(d.statusText(), "R1 R must be a finite number") << "no selection: nothing, no message";
+}
+
+TEST(DesignWorkbench, DemoCircuit) {
+    DesignViewModel d;
+    d.placeDemoCircuit();
+    EXPECT_EQ(d.document().objects.size(), 11u);
+    EXPECT_EQ(d.statusText(), "Demo circuit placed (11 objects)");
+    EXPECT_EQ(d.lastToolAction(), "circuit:demo");
+    const VectorObject& ic = at(d, 2);
+    const VectorObject& last = d.document().objects.back();
+    EXPECT_EQ(last.points.size(), 2);
+    EXPECT_EQ(last.wireFromPortID, ic.ports[1].id);
+    EXPECT_EQ(last.points.front(), ic.portPagePoint(ic.ports[1]));
+    d.placeDemoCircuit();
+    EXPECT_EQ(at(d, 11).refDes, "V2") << "the counters go on";
+}

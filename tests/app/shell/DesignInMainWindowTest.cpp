@@ -1,0 +1,118 @@
+// The design page in the program's own main window: the module bar opens it,
+// the toolbox arms tools, a drag out of the ruler adds a guideline and the
+// page shows what it holds. Also run under Xvfb with the xcb platform.
+#include "../editor/canvas/CanvasTestSupport.h"
+
+#include "app/core/KVTheme.h"
+#include "app/core/widgets/SymbolButton.h"
+#include "app/core/widgets/DarkAppearance.h"
+#include "app/design/ops/DesignViewModel.h"
+#include "app/design/view/DesignArtboard.h"
+#include "app/design/view/DesignModuleView.h"
+#include "app/design/view/DesignToolboxColumn.h"
+#include "app/shell/AppViewModel.h"
+#include "app/shell/ContentView.h"
+#include "app/shell/QuilmarEditorApp.h"
+#include "app/shell/TopModuleBar.h"
+#include "platform/tasks/Clock.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QLabel>
+#include <QMainWindow>
+#include <QStyleFactory>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace CanvasTestSupport;
+
+namespace {
+
+struct DesignWindowRig {
+    ManualClock clock;
+    AppDelegate delegate{false, &clock};
+    std::unique_ptr<QMainWindow> window{MainWindow::create(delegate, false)};
+    AppViewModel& app = delegate.appModel();
+    DesignViewModel& design = *app.design;
+
+    DesignWindowRig() {
+        window->setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        window->setPalette(DarkAppearance::palette());
+        QCursor::setPos(5000, 5000);
+        window->resize(1500, 940);
+        window->show();
+        settle();
+        content()->moduleBar()->buttonFor(AppModule::design)->click();
+        settle();
+    }
+    ContentView* content() const { return qobject_cast<ContentView*>(window->centralWidget()); }
+    DesignModuleView* screen() const { return window->findChild<DesignModuleView*>(); }
+    DesignArtboard* artboard() const { return window->findChild<DesignArtboard*>(); }
+    void settle() {
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    }
+    void click(const QString& button) {
+        auto* b = screen()->toolbox()->findChild<DesignToolboxButton*>(button);
+        ASSERT_TRUE(b) << button.toStdString();
+        screen()->toolbox()->ensureWidgetVisible(b);
+        settle();
+        QTest::mouseClick(b, Qt::LeftButton);
+        settle();
+    }
+    // A press, moves in steps, a release: the way a hand drags.
+    void drag(QPointF from, QPointF to, int steps = 6) {
+        DesignArtboard* board = artboard();
+        press(board, from);
+        for (int i = 1; i <= steps; ++i) move(board, from + (to - from) * (double(i) / steps));
+        release(board, to);
+        settle();
+    }
+    QImage shot(const QString& name) {
+        settle();
+        const QImage image = window->grab().toImage();
+        image.save(shotPath(name));
+        return image;
+    }
+};
+
+bool cyanish(const QColor& c) { return c.red() < 150 && c.green() > 200 && c.blue() > 200; }
+
+}  // namespace
+
+TEST(DesignInMainWindow, TheModuleShowsItsScreenArmsToolsAndTakesAGuidelineFromTheRuler) {
+    DesignWindowRig rig;
+    ASSERT_TRUE(rig.screen()) << "the design screen, not the empty area: " << int(rig.app.selectedModule()) << " " << (rig.content()->moduleView() ? rig.content()->moduleView()->metaObject()->className() : "none");
+    EXPECT_EQ(rig.design.lastToolAction(), "newBlank");
+    EXPECT_EQ(rig.screen()->toolbox()->buttonCount(), 96);
+
+    rig.click(QStringLiteral("tool-rectangle"));
+    EXPECT_EQ(rig.design.tools().tool(), DraxelToolboxTool::rectangle);
+    EXPECT_EQ(rig.design.lastToolAction(), "select:rectangle");
+    rig.click(QStringLiteral("circuit-capacitor"));
+    EXPECT_EQ(rig.design.tools().circuitTool(), CircuitKind::capacitor);
+    rig.click(QStringLiteral("tool-pick"));
+    EXPECT_FALSE(rig.design.tools().circuitTool());
+    EXPECT_EQ(rig.screen()->statusStrip()->text(), rig.design.statusText());
+
+    // A drag out of the top ruler adds a vertical guideline under the release.
+    DesignArtboard* board = rig.artboard();
+    const ArtboardGeometry g = board->geometry();
+    const QPointF release = g.pageToArea({mmToPoints(100), mmToPoints(100)});
+    rig.drag(QPointF(release.x(), 10), release);
+    ASSERT_EQ(rig.design.document().guidelines.size(), 1u);
+    EXPECT_NEAR(rig.design.document().guidelines[0].positionMM, 100, 0.5);
+
+    const QImage image = rig.shot(QStringLiteral("design-main-window.png"));
+    const QPoint at = board->mapTo(rig.window.get(), release.toPoint());
+    int cyan = 0;
+    for (int dy = -40; dy <= 40; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) cyan += cyanish(image.pixelColor(at + QPoint(dx, dy)));
+    EXPECT_GT(cyan, 20) << "the dashed guideline is drawn";
+    // The page is white, the backdrop around it dark.
+    EXPECT_GT(image.pixelColor(board->mapTo(rig.window.get(), g.pageToArea({20, 20}).toPoint())).lightness(), 230);
+    EXPECT_LT(image.pixelColor(board->mapTo(rig.window.get(), QPoint(board->width() - 5, board->height() - 5))).lightness(),
+              90);
+}
