@@ -18,21 +18,23 @@ TEST(FormatConversionHub, DispatchesAllKindsWithAndWithoutAPreview) {
         QByteArray start;  // empty: an error is expected
         QString error;
     };
-    const QString notYet = QStringLiteral(" export of the design page is not available yet");
     auto expected = [&](StudioFormatKind k, bool preview) -> Expect {
         using K = StudioFormatKind;
         switch (k) {
         case K::jpeg: return preview ? Expect{"\xFF\xD8", {}} : Expect{{}, "No raster preview"};
-        case K::png: return preview ? Expect{"\x89PNG", {}} : Expect{{}, "PNG" + notYet};
+        case K::png: return {"\x89PNG", {}};  // the photo, else the page's preview
         case K::heic: return preview ? Expect{QByteArray("\0\0\0", 3), {}} : Expect{{}, "No raster preview"};
         case K::tiff: return preview ? Expect{"II*", {}} : Expect{{}, "No raster preview"};
         case K::gif: return preview ? Expect{"GIF8", {}} : Expect{{}, "No raster preview"};
         case K::webp: return preview ? Expect{"RIFF", {}} : Expect{{}, "No raster preview"};
         case K::bmp: return preview ? Expect{"BM", {}} : Expect{{}, "No raster preview"};
         case K::psdProxy: return {"QUILMAR-PSD-PROXY\n", {}};
-        case K::pdf: return preview ? Expect{"%PDF", {}} : Expect{{}, "PDF" + notYet};
-        case K::pdfX: return preview ? Expect{"%PDF", {}} : Expect{{}, "PDF/X print" + notYet};
-        case K::svg: case K::dxf: case K::eps: case K::ai: case K::dxlx: case K::csvCuts: return {{}, title(k) + notYet};
+        case K::pdf: case K::pdfX: case K::ai: return {"%PDF", {}};
+        case K::svg: return {"<?xml", {}};
+        case K::dxf: return {"0\nSECTION", {}};
+        case K::eps: return {"%!PS", {}};
+        case K::dxlx: return {"<?xml", {}};
+        case K::csvCuts: return {"", {}};
         case K::stl: return {QByteArray(80, '\0'), {}};
         case K::obj: return {"# Quilmar Studio OBJ", {}};
         case K::ply: return {"ply\n", {}};
@@ -51,14 +53,20 @@ TEST(FormatConversionHub, DispatchesAllKindsWithAndWithoutAPreview) {
             const Expect e = expected(kind, preview);
             try {
                 FormatConversionHub::write(kind, preview ? with : without, path, PrintDimensionMode::d3FDM);
-                ASSERT_FALSE(e.start.isEmpty()) << "expected the error " << e.error.toStdString();
-                EXPECT_TRUE(readAll(path).startsWith(e.start));
+                ASSERT_TRUE(e.error.isEmpty()) << "expected the error " << e.error.toStdString();
+                EXPECT_TRUE(QFileInfo(path).size() > 0);
+                EXPECT_TRUE(readAll(path).startsWith(e.start)) << readAll(path).left(16).toStdString();
             } catch (const FormatHubError& err) {
                 EXPECT_EQ(err.statusText(), e.error);
                 EXPECT_FALSE(QFileInfo::exists(path)) << "a refused kind writes no file";
             }
         }
     EXPECT_EQ(readAll(dir.filePath("threemf-1.3mf")), readAll(dir.filePath("threedmfAlias-1.3dxml")));
+    // Without a photo PDF and PNG are the design page's own files; AI is always the page's PDF.
+    EXPECT_EQ(readAll(dir.filePath("pdf-0.pdf")), readAll(dir.filePath("ai-0.ai")));
+    EXPECT_EQ(readAll(dir.filePath("ai-1.ai")), readAll(dir.filePath("ai-0.ai")));
+    EXPECT_NE(readAll(dir.filePath("pdf-1.pdf")), readAll(dir.filePath("pdf-0.pdf")));
+    EXPECT_EQ(QImage(dir.filePath("png-1.png")).size(), QSize(40, 30));
 }
 
 TEST(FormatConversionHub, JPEGWithoutPreviewIsFormatHubCodeOne) {

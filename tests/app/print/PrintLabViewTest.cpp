@@ -3,6 +3,7 @@
 #include "app/design/ops/DesignViewModel.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/formats/ops/FormatsModel.h"
+#include "app/formats/ops/PictureWriters.h"
 #include "app/print/ops/PrintLabModel.h"
 #include "app/print/view/PrintLabView.h"
 #include "app/print/view/PrintPreviewGrid.h"
@@ -135,4 +136,18 @@ TEST(PrintLab, CancelledSaveKeepsTheMessageAndLaserFillsAnEmptyPage) {
 
     lab.view.formatsButton()->click();
     EXPECT_EQ(lab.shell.shown, AppModule::formats);
+}
+
+TEST(PrintLab, LaserPDFXWritesThePageEvenWithAPhotoOpen) {
+    Lab lab;
+    lab.editor.previewImage = OptionalBitmap(FormatFixtures::photo(300, 200));
+    lab.answer = "laser.pdf";
+    lab.view.laserButton()->click();
+    lab.settle();
+    const QString pdf = lab.dir.filePath("laser.pdf");
+    ASSERT_TRUE(QFileInfo::exists(pdf)) << lab.view.statusLabel()->text().toStdString();
+    // The tray's cut sheet is a 51 mm square page, not the 300 × 200 photo.
+    const QImage page = QImage::fromData(PictureWriters::rasterizePDFPage(pdf, 0, false, 1.0));
+    EXPECT_EQ(page.size(), QSize(145, 145));
+    EXPECT_TRUE(lab.view.statusLabel()->text().startsWith(QString::fromUtf8("Saved PDF/X print \u00B7 A4 \u00B7 1\u00D71 \u00B7 ")));
 }

@@ -22,6 +22,7 @@
 #include "app/collage/view/CollageModuleView.h"
 #include "app/combine/view/CombineModuleView.h"
 #include "app/cutout/view/CutOutModuleView.h"
+#include "app/design/view/DesignModuleView.h"
 #include "app/formats/view/FormatsModuleView.h"
 #include "app/print/view/PrintLabView.h"
 #include "app/toolshome/view/ToolsModuleView.h"
@@ -134,6 +135,9 @@ TEST(ContentView, EveryModuleButtonShowsItsModuleAndOnlyToolsOpensThePalette) {
             EXPECT_FALSE(w.app.editorScreen().showToolsPalette());
         } else if (m == AppModule::viewer) {
             EXPECT_TRUE(qobject_cast<ViewerModuleView*>(v));
+            EXPECT_FALSE(w.app.editorScreen().showToolsPalette());
+        } else if (m == AppModule::design) {
+            EXPECT_TRUE(qobject_cast<DesignModuleView*>(v));
             EXPECT_FALSE(w.app.editorScreen().showToolsPalette());
         } else if (m == AppModule::formats) {
             EXPECT_TRUE(qobject_cast<FormatsModuleView*>(v));

@@ -27,11 +27,16 @@ TEST(FlattenCommands, TheStudioButtonsPutGeneratedPagesOnTheDesignPage) {
         size_t objects;
         const char* firstName;
         const char* action;
+        QString status;
     };
+    const QString n = QString::number(app.studio3D->document->objects.size());
     const Case cases[] = {
-        {"Battery Cut Paths \u2192 Design", 6, "Outer cut", "flattenBattery"},
-        {"Unfold Flat-Pack \u2192 Design", 9, "Bottom", "flattenUnfold"},
-        {"Flatten Top \u2192 Design", app.studio3D->document->objects.size(), nullptr, "flattenTop"},
+        {"Battery Cut Paths \u2192 Design", 6, "Outer cut", "flattenBattery",
+         QString::fromUtf8("Laser tray cut \u00B7 40.700\u00D740.700 mm \u00B7 6 paths \u00B7 kerf 0.150 mm")},
+        {"Unfold Flat-Pack \u2192 Design", 9, "Bottom", "flattenUnfold",
+         QString::fromUtf8("Unfolded 3D tray \u2192 2D flat-pack laser (9 parts)")},
+        {"Flatten Top \u2192 Design", app.studio3D->document->objects.size(), nullptr, "flattenTop",
+         QString::fromUtf8("3D\u21922D top view loaded into Design (") + n + " paths)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -42,7 +47,8 @@ TEST(FlattenCommands, TheStudioButtonsPutGeneratedPagesOnTheDesignPage) {
         ASSERT_EQ(page.objects.size(), c.objects);
         if (c.firstName) EXPECT_EQ(page.objects.front().name, c.firstName);
         EXPECT_EQ(app.studio3D->lastAction.get(), c.action);
-        EXPECT_EQ(app.design->statusText.get(), app.studio3D->statusText.get());
+        EXPECT_EQ(app.design->statusText.get(), c.status);
+        EXPECT_EQ(app.studio3D->statusText.get(), c.status);
     }
     EXPECT_EQ(app.design->document().objects.front().name, app.studio3D->document->objects.front().name);
 }

@@ -24,8 +24,8 @@ void flattenBatteryLaserToDesign(Studio3DViewModel& studio, DesignViewModel& des
 
 void flattenTopToDesign(Studio3DViewModel& studio, DesignViewModel& design) {
     VectorDocument page = Flatten3DTo2D::orthographicTop(studio.document.get(), 5);
-    const QString text = QStringLiteral("Top view \u00B7 ") + QString::number(page.objects.size()) +
-                         QStringLiteral(" outlines \u2192 Design");
+    const QString text = QStringLiteral("3D\u21922D top view loaded into Design (") + QString::number(page.objects.size()) +
+                         QStringLiteral(" paths)");
     design.page().document = std::move(page);
     report(studio, design, text);
     studio.lastAction = QStringLiteral("flattenTop");
@@ -33,8 +33,8 @@ void flattenTopToDesign(Studio3DViewModel& studio, DesignViewModel& design) {
 
 void flattenUnfoldToDesign(Studio3DViewModel& studio, DesignViewModel& design) {
     VectorDocument page = Flatten3DTo2D::unfoldTrayBox(studio.document->tray);
-    const QString text = QStringLiteral("Unfolded tray box \u00B7 ") + QString::number(page.objects.size()) +
-                         QStringLiteral(" paths \u2192 Design");
+    const QString text = QStringLiteral("Unfolded 3D tray \u2192 2D flat-pack laser (") +
+                         QString::number(page.objects.size()) + QStringLiteral(" parts)");
     design.page().document = std::move(page);
     report(studio, design, text);
     studio.lastAction = QStringLiteral("flattenUnfold");

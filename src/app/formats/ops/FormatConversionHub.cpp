@@ -1,5 +1,6 @@
 #include "app/formats/ops/FormatConversionHub.h"
 
+#include "app/design/export/LaserExportManager.h"
 #include "app/formats/ops/FormatHubError.h"
 #include "app/formats/ops/MeshWriters.h"
 #include "app/formats/ops/PictureWriters.h"
@@ -12,21 +13,30 @@ namespace {
 
 using K = StudioFormatKind;
 
-// The design page's vector writers live with the design module and are not
-// part of this build yet; their kinds say so instead of writing anything.
-[[noreturn]] void vectorWriter(K kind) {
-    throw FormatHubError(QStringLiteral("LaserExport"), 100,
-                         title(kind) + QStringLiteral(" export of the design page is not available yet"));
+LaserExportManager::Format laserFormat(K kind) {
+    using F = LaserExportManager::Format;
+    switch (kind) {
+    case K::svg: return F::svg;
+    case K::dxf: return F::dxf;
+    case K::eps: return F::eps;
+    case K::ai: return F::ai;
+    case K::dxlx: return F::dxlx;
+    case K::csvCuts: return F::csv;
+    case K::png: return F::png;
+    default: return F::pdf;  // pdf and pdfX
+    }
+}
+
+// The design page through the laser writer of the same name.
+void vectorWriter(K kind, const VectorDocument& design, const QString& path) {
+    try {
+        LaserExportManager::exportDocument(design, laserFormat(kind), path);
+    } catch (const LaserExportError& e) {
+        throw FormatHubError(QStringLiteral("LaserExport"), e.code(), e.description());
+    }
 }
 
 }  // namespace
-
-bool isLaserKind(StudioFormatKind kind) {
-    switch (kind) {
-    case K::svg: case K::dxf: case K::eps: case K::ai: case K::dxlx: case K::csvCuts: return true;
-    default: return false;
-    }
-}
 
 void write(StudioFormatKind kind, const FormatInputs& in, const QString& path, PrintDimensionMode dimension) {
     switch (kind) {
@@ -42,15 +52,19 @@ void write(StudioFormatKind kind, const FormatInputs& in, const QString& path, P
                 if (e.domain != QLatin1String("FormatHub")) throw;  // a failed write stays a failure
             }
         }
-        vectorWriter(kind);
+        vectorWriter(kind, in.design, path);
+        return;
     case K::psdProxy: PictureWriters::writePSDProxy(in.preview, in.design, path); return;
     case K::pdf: case K::pdfX:
         if (in.preview && !in.preview->isNull()) {
             PictureWriters::writePhotoPDF(*in.preview, path);
             return;
         }
-        vectorWriter(kind);
-    case K::svg: case K::dxf: case K::eps: case K::ai: case K::dxlx: case K::csvCuts: vectorWriter(kind);
+        vectorWriter(kind, in.design, path);
+        return;
+    case K::svg: case K::dxf: case K::eps: case K::ai: case K::dxlx: case K::csvCuts:
+        vectorWriter(kind, in.design, path);
+        return;
     case K::stl: MeshWriters::writeSTL(MeshBuilder::mesh(in.scene), path); return;
     case K::obj: MeshWriters::writeOBJ(MeshBuilder::mesh(in.scene), path); return;
     case K::ply: MeshWriters::writePLY(MeshBuilder::mesh(in.scene), path); return;

@@ -23,7 +23,4 @@ namespace FormatConversionHub {
 
 void write(StudioFormatKind kind, const FormatInputs& inputs, const QString& path, PrintDimensionMode dimension);
 
-// True for the kinds written by the design page's vector writers.
-bool isLaserKind(StudioFormatKind kind);
-
 }  // namespace FormatConversionHub
