@@ -100,3 +100,10 @@ TEST(AuditDesignPhase, SweepRulesApplyInOrder) {
         EXPECT_EQ(detail, QString::fromUtf8(c.detail)) << c.tag;
     }
 }
+
+TEST(AuditCircuitPhase, PartsGoInTwoRowsOfEight) {
+    EXPECT_EQ(UIAuditRunner::workbenchPartPosition(0), QPointF(40, 40));
+    EXPECT_EQ(UIAuditRunner::workbenchPartPosition(7), QPointF(250, 40));
+    EXPECT_EQ(UIAuditRunner::workbenchPartPosition(8), QPointF(40, 70));
+    EXPECT_EQ(UIAuditRunner::workbenchPartPosition(15), QPointF(250, 70));
+}

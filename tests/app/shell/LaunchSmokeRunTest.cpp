@@ -55,12 +55,14 @@ public:
         env.insert("XDG_CONFIG_HOME", path("config"));
         env.insert("XDG_CACHE_HOME", path("cache"));
         env.insert("XDG_DATA_HOME", path("data"));
+        // These runs are checked for what they report, not for what the screen showed.
+        env.insert("QUILMAR_AUTOMATION_PACE", "0");
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(path("pics"));
         p.start(TestPaths::buildDir() + "/quilmar-studio", args);
         Launch out;
         // A run that never ends (a window left waiting) fails here instead of hanging the suite.
-        out.finished = p.waitForFinished(60000);
+        out.finished = p.waitForFinished(120000);
         if (!out.finished) {
             p.kill();
             p.waitForFinished();

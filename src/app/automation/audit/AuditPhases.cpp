@@ -9,9 +9,7 @@ void unavailablePhases(AuditRun& run, AuditRun::Next next) {
         const char* name;
     };
     static const Missing missing[] = {
-        {"phase.circuits", "Circuits", "Circuit workbench probes"},
         {"phase.studio3D", "3D", "3D studio probes"},
-        {"phase.formats", "Formats", "Formats and print probes"},
     };
     for (const Missing& m : missing)
         run.recordUnavailable(QString::fromLatin1(m.id), QString::fromLatin1(m.category), QString::fromLatin1(m.name),
@@ -20,7 +18,22 @@ void unavailablePhases(AuditRun& run, AuditRun::Next next) {
 }
 
 const std::vector<AuditRun::Phase>& phases() {
-    static const std::vector<AuditRun::Phase> list = {&openingAndWalks, &studioToolProbes, &brushProbes, &filterAndFrameProbes, &colourFilmAndLightProbes, &editTransformProbes, &textLayerProbes, &stickerLayerProbes, &moduleEngineProbes, &historyViewMenuAndFileProbes, &blankCanvasAndDesignProbes, &unavailablePhases};
+    static const std::vector<AuditRun::Phase> list = {
+        &openingAndWalks,
+        &studioToolProbes,
+        &brushProbes,
+        &filterAndFrameProbes,
+        &colourFilmAndLightProbes,
+        &editTransformProbes,
+        &textLayerProbes,
+        &stickerLayerProbes,
+        &moduleEngineProbes,
+        &historyViewMenuAndFileProbes,
+        &blankCanvasAndDesignProbes,
+        &circuitWorkbenchProbes,
+        &unavailablePhases,
+        &formatsAndPrintProbes,
+    };
     return list;
 }
 

@@ -56,6 +56,12 @@ void blankCanvasAndDesignProbes(AuditRun& run, AuditRun::Next next);
 QString designFingerprint(const VectorDocument& document);
 // The sweep's verdict on one tool from its action tag and whether the page changed.
 std::pair<bool, QString> judgeDesignTool(DraxelToolboxTool tool, const QString& actionTag, bool mutated);
+// The circuit workbench: simulations, a wired move, every part, the compact board.
+void circuitWorkbenchProbes(AuditRun& run, AuditRun::Next next);
+// Where part n of the workbench row goes: two rows of eight, 30 points apart.
+QPointF workbenchPartPosition(int n);
+// Every output kind written and checked, the tray chain, the print lab and formats screens.
+void formatsAndPrintProbes(AuditRun& run, AuditRun::Next next);
 // Phases whose probes this build does not have: one failing row each, with the reason.
 void unavailablePhases(AuditRun& run, AuditRun::Next next);
 

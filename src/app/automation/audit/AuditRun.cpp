@@ -1,4 +1,5 @@
 #include "app/automation/audit/AuditRun.h"
+#include "app/automation/AutomationPace.h"
 
 #include "app/automation/audit/AuditCapture.h"
 #include "app/core/AppSettings.h"
@@ -50,7 +51,7 @@ void AuditRun::start() {
 }
 
 void AuditRun::settle(qint64 ms, Next then) {
-    task_->sleep(ms, [then = std::move(then)](bool) { then(); });
+    task_->sleep(pacedWait(ms), [then = std::move(then)](bool) { then(); });
 }
 
 std::optional<QString> AuditRun::snap(const QString& name) {

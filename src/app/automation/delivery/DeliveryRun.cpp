@@ -1,4 +1,5 @@
 #include "app/automation/delivery/DeliveryRun.h"
+#include "app/automation/AutomationPace.h"
 
 #include "app/automation/audit/AuditCapture.h"
 #include "app/automation/audit/AuditReport.h"
@@ -52,7 +53,7 @@ void DeliveryRun::snap(const QString& name) {
 }
 
 void DeliveryRun::pause(qint64 ms, Next then) {
-    task_->sleep(ms, [then = std::move(then)](bool) { then(); });
+    task_->sleep(pacedWait(ms), [then = std::move(then)](bool) { then(); });
 }
 
 QString DeliveryRun::path(const QString& name) const { return QDir(outputDir).filePath(name); }

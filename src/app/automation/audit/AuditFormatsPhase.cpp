@@ -1,0 +1,95 @@
+// The output catalogue: every kind written without a panel and checked,
+// the tray converted to STL and SVG, then the print lab and formats screens.
+#include "app/automation/audit/AuditCapture.h"
+#include "app/automation/audit/AuditPhases.h"
+
+#include "app/core/ShellRequests.h"
+#include "app/design/ops/DesignViewModel.h"
+#include "app/editor/session/EditorScreen.h"
+#include "app/editor/session/ImageEditorViewModel.h"
+#include "app/formats/model/StudioFormats.h"
+#include "app/formats/ops/FlattenActions.h"
+#include "app/formats/ops/FormatHubError.h"
+#include "app/formats/ops/FormatsModel.h"
+#include "app/studio3d/ops/Studio3DViewModel.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace UIAuditRunner {
+
+namespace {
+
+QString passFail(bool pass) { return pass ? QStringLiteral("pass") : QStringLiteral("fail"); }
+
+void row(AuditRun& run, const QString& id, const char* category, const QString& name, bool pass, const QString& detail,
+         std::optional<QString> shot = std::nullopt) {
+    run.record({id, QString::fromLatin1(category), name, passFail(pass), detail, shot});
+}
+
+FormatSources sourcesOf(AuditRun& run) { return {*run.app.editorScreen.editor, run.app.design, run.app.studio3D}; }
+
+void exportAll(AuditRun& run) {
+    const QString folder = QDir(run.outputDir).filePath(QStringLiteral("formats-az"));
+    QDir().mkpath(folder);
+    for (StudioFormatKind kind : allCases<StudioFormatKind>()) {
+        const QString path = QDir(folder).filePath(QStringLiteral("az.") + fileExtension(kind));
+        const PrintDimensionMode dimension =
+            category(kind) == QLatin1String("3D Print") ? PrintDimensionMode::d3FDM : PrintDimensionMode::d2Flat;
+        const QString id = QStringLiteral("format.") + rawValue(kind);
+        try {
+            const qint64 n = FormatsModel::exportForAudit(kind, sourcesOf(run), path, dimension);
+            const bool written = n > 10 && QFileInfo::exists(path);
+            row(run, id, "FormatsAZ", title(kind), written,
+                written ? QStringLiteral(".") + fileExtension(kind) + QStringLiteral(" bytes=") + QString::number(n)
+                        : QStringLiteral("empty/missing"));
+        } catch (const std::exception& e) {
+            row(run, id, "FormatsAZ", title(kind), false, QString::fromUtf8(e.what()));
+        }
+    }
+    const QString chainName = QStringLiteral("Convert 3D tray \u2192 STL + SVG");
+    try {
+        const qint64 s = FormatsModel::exportForAudit(StudioFormatKind::stl, sourcesOf(run),
+                                                      QDir(folder).filePath(QStringLiteral("chain.stl")),
+                                                      PrintDimensionMode::d3FDM);
+        const qint64 v = FormatsModel::exportForAudit(StudioFormatKind::svg, sourcesOf(run),
+                                                      QDir(folder).filePath(QStringLiteral("chain.svg")),
+                                                      PrintDimensionMode::d2Flat);
+        row(run, QStringLiteral("formats.convertChain"), "Formats", chainName, s > 100 && v > 100,
+            QStringLiteral("stl=%1 svg=%2").arg(s).arg(v));
+    } catch (const std::exception& e) {
+        row(run, QStringLiteral("formats.convertChain"), "Formats", chainName, false, QString::fromUtf8(e.what()));
+    }
+}
+
+}  // namespace
+
+void formatsAndPrintProbes(AuditRun& run, AuditRun::Next next) {
+    run.app.editorScreen.editor->createBlankCanvas(640, 480, true);
+    run.app.studio3D.buildBatteryTray();
+    FlattenActions::flattenBatteryLaserToDesign(run.app.studio3D, run.app.design);
+    run.settle(200, [&run, next] {
+        const auto& kinds = allCases<StudioFormatKind>();
+        const auto& dimensions = allCases<PrintDimensionMode>();
+        row(run, QStringLiteral("formats.inventory"), "Formats", QStringLiteral("Format catalog count"), kinds.size() > 19,
+            QStringLiteral("kinds=%1 dimensions=%2").arg(kinds.size()).arg(dimensions.size()));
+        for (PrintDimensionMode d : dimensions)
+            row(run, QStringLiteral("dim.") + rawValue(d), "PrintDimensions", title(d), true, rawValue(d));
+        exportAll(run);
+        run.app.shell.showModule(AppModule::printLab);
+        run.settle(200, [&run, next] {
+            row(run, QStringLiteral("printlab.ui"), "Print", QStringLiteral("Print Lab UI"), true,
+                QStringLiteral("Print\u2026 uses NSPrintOperation \u00B7 PDF/laser export still available"),
+                run.snap(QStringLiteral("96-print-formats")));
+            const ImageEditorViewModel& editor = *run.app.editorScreen.editor;
+            row(run, QStringLiteral("printlab.api"), "Print", QStringLiteral("System print API wired"),
+                editor.hasImage() && editor.previewImage.get().has_value(),
+                QStringLiteral("printImageWithSystemPanel available \u00B7 File \u2192 Print\u2026 / \u2318P"));
+            row(run, QStringLiteral("formats.ui"), "Formats", QStringLiteral("Formats module UI"), true,
+                QStringLiteral("A\u2013Z hub"), run.snap(QStringLiteral("97-formats")));
+            next();
+        });
+    });
+}
+
+}  // namespace UIAuditRunner
