@@ -5,6 +5,7 @@
 #include "app/formats/ops/FlattenActions.h"
 #include "app/formats/ops/FormatsModel.h"
 #include "app/formats/view/FormatsModuleView.h"
+#include "app/studio3d/ops/Studio3DViewModel.h"
 
 #include <QFileDialog>
 
@@ -39,4 +40,9 @@ void registerFormatsModule(AppRegistries& registries, FormatsModel& model) {
                              [&s](const CommandContext&) { FlattenActions::flattenBatteryLaserToDesign(s.studio, s.design); }});
     registries.commands.add({"studio3d.flattenUnfold", QStringLiteral("Unfold Flat-Pack \u2192 Design"), {}, {}, {},
                              [&s](const CommandContext&) { FlattenActions::flattenUnfoldToDesign(s.studio, s.design); }});
+    s.studio.laserExporter = [&s](int formatIndex, const QString& path) {
+        const auto& formats = allCases<LaserExportManager::Format>();
+        if (formatIndex < 0 || formatIndex >= int(formats.size())) return;
+        FlattenActions::exportBatteryLaser(s.studio, formats[std::size_t(formatIndex)], path);
+    };
 }

@@ -40,4 +40,10 @@ void flattenUnfoldToDesign(Studio3DViewModel& studio, DesignViewModel& design) {
     studio.lastAction = QStringLiteral("flattenUnfold");
 }
 
+void exportBatteryLaser(Studio3DViewModel& studio, LaserExportManager::Format format, const QString& path) {
+    LaserExportManager::exportDocument(Flatten3DTo2D::batteryTrayCutPaths(studio.document->tray), format, path);
+    studio.lastAction = QStringLiteral("export3d:") + rawValue(format) + QStringLiteral(":battery");
+    studio.statusText = QStringLiteral("Exported 3D\u21922D ") + title(format);
+}
+
 }  // namespace FlattenActions

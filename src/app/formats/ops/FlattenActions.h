@@ -2,6 +2,10 @@
 // The 3D studio's flattenings put onto the design page: each replaces the
 // page with a generated one and reports in both status lines.
 
+#include "app/design/export/LaserExportManager.h"
+
+#include <QString>
+
 class DesignViewModel;
 class Studio3DViewModel;
 
@@ -13,5 +17,9 @@ void flattenBatteryLaserToDesign(Studio3DViewModel& studio, DesignViewModel& des
 void flattenTopToDesign(Studio3DViewModel& studio, DesignViewModel& design);
 // The tray box unfolded into its five panels and the cell holes.
 void flattenUnfoldToDesign(Studio3DViewModel& studio, DesignViewModel& design);
+
+// The tray's cut sheet written in a laser format; the design page stays as
+// it is. Throws the writer's error, leaving the studio's status and action.
+void exportBatteryLaser(Studio3DViewModel& studio, LaserExportManager::Format format, const QString& path);
 
 }  // namespace FlattenActions

@@ -31,6 +31,11 @@ public:
     Published<Studio3DDocument> document{this, {}};
     Published<QString> statusText{this, QStringLiteral("3D Studio — build models, flatten to 2D laser (mm)")};
     Published<QString> lastAction{this, {}};
+    // Writes the battery tray's laser cut sheet in the laser format at
+    // `formatIndex` (the writers' catalogue order) to `path`, throwing the
+    // writer's error. Set by the module that owns the vector writers; empty
+    // while none does.
+    std::function<void(int formatIndex, const QString& path)> laserExporter;
     Published<std::optional<QUuid>> selectedID{this, std::nullopt};
     Published<std::shared_ptr<scene3d::Scene>> scene{this, nullptr};
     Published<double> cameraDistance{this, 180.0};

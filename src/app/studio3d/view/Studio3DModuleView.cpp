@@ -339,10 +339,13 @@ QWidget* Studio3DModuleView::buildControlColumn() {
 
     // 8 Laser export
     addTitle(v, QStringLiteral("EXPORT 3D→2D"), false);
-    for (const char* t : {"SVG (laser)", "DXF (CAD/laser)", "PDF", "EPS", "AI (PDF-compat)", "DXLX (Quilmar Draxel XML)",
-                          "PNG preview", "CSV cut list (mm/nm)"}) {
-        auto* b = button(QString::fromUtf8(t));
-        connect(b, &QPushButton::clicked, this, [this] { studio_.statusText = kLaserNotYet; });
+    // In the laser writers' order: the title and the file name's ending.
+    static const std::pair<const char*, const char*> laserFormats[] = {
+        {"SVG (laser)", "svg"}, {"DXF (CAD/laser)", "dxf"}, {"PDF", "pdf"}, {"EPS", "eps"}, {"AI (PDF-compat)", "ai"},
+        {"DXLX (Quilmar Draxel XML)", "dxlx.xml"}, {"PNG preview", "png"}, {"CSV cut list (mm/nm)", "csv"}};
+    for (int i = 0; i < int(std::size(laserFormats)); ++i) {
+        auto* b = button(QString::fromUtf8(laserFormats[i].first));
+        connect(b, &QPushButton::clicked, this, [this, i] { exportLaser(i, QString::fromLatin1(laserFormats[i].second)); });
         v->addWidget(b);
     }
     v->addStretch(1);
@@ -352,6 +355,24 @@ QWidget* Studio3DModuleView::buildControlColumn() {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(content);
     return scroll;
+}
+
+void Studio3DModuleView::exportLaser(int formatIndex, const QString& extension) {
+    if (!studio_.laserExporter) {
+        studio_.statusText = kLaserNotYet;
+        return;
+    }
+    const QString folder = AppSettings::lastExportFolderPath();
+    const QString suggested =
+        (folder.isEmpty() ? QString() : folder + QLatin1Char('/')) + QStringLiteral("battery-tray.") + extension;
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export 3D\u21922D"), suggested);
+    if (path.isEmpty()) return;
+    AppSettings::setLastExportFolderPath(QFileInfo(path).absolutePath());
+    try {
+        studio_.laserExporter(formatIndex, path);
+    } catch (const std::exception& e) {
+        studio_.statusText = QStringLiteral("Export failed: ") + QString::fromUtf8(e.what());
+    }
 }
 
 void Studio3DModuleView::flattenNotAvailable() { studio_.statusText = kFlattenNotYet; }

@@ -61,6 +61,8 @@ private:
     void rebuildSelectedSection();
     void refresh();
     void flattenNotAvailable();
+    // Asks where, then writes the tray's cut sheet in the laser format.
+    void exportLaser(int formatIndex, const QString& extension);
     void runFlatten(const char* commandID);
 
     Studio3DViewModel& studio_;
