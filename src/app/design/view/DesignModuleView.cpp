@@ -6,6 +6,10 @@
 #include "app/design/view/DesignInspector.h"
 #include "app/design/view/DesignPropertyBar.h"
 #include "app/design/view/DesignToolboxColumn.h"
+#include "app/design/view/circuit/CircuitWorkbenchSection.h"
+#include "app/editor/session/EditorScreen.h"
+#include "app/editor/session/ImageEditorViewModel.h"
+#include "app/core/ShellRequests.h"
 #include "app/editor/canvas/CanvasBackground.h"
 #include "platform/observation/RefreshCoalescer.h"
 #include "platform/ui/TextStyle.h"
@@ -80,6 +84,17 @@ DesignModuleView::DesignModuleView(DesignViewModel& design, Services services, Q
     actions.workbench = services_.workbench;
     inspector_ = new DesignInspector(design_, std::move(actions));
     row->addWidget(inspector_);
+    auto* workbench = new CircuitWorkbenchSection(design_, nullptr);
+    if (EditorScreen* editor = services_.backdrop) {
+        CircuitWorkbenchSection::Hooks hooks;
+        hooks.photoOpen = [editor] { return editor->editor->hasDocument(); };
+        hooks.stampOntoPhoto = [this, editor] { return design_.stampCircuitOntoPhoto(*editor); };
+        hooks.showEditor = [editor] {
+            if (editor->shell.currentModule() != AppModule::editor) editor->shell.showModule(AppModule::editor);
+        };
+        workbench->setHooks(std::move(hooks));
+    }
+    inspector_->workbenchSlot()->addWidget(workbench);
 
     new RefreshCoalescer(&design_, [this] { refreshStatus(); }, this);
     refreshStatus();

@@ -37,6 +37,18 @@ TEST(CircuitDC, DividerMessagesAndFixedElements) {
     EXPECT_TRUE(r.scope.empty());
     EXPECT_EQ(r.nodes.front(), (CircuitNetNode{"0", "GND", 0}));
 
+    // One reading has no singular form either: 1 mA into a diode's fixed 0.001 S.
+    Bench one;
+    const auto i = one.part(K::currentSource, "I1");
+    const auto d = one.part(K::diode, "D1");
+    const auto gnd = one.part(K::ground, "GND1");
+    one.wire(i, 0, gnd, 0);
+    one.wire(i, 1, d, 0);
+    one.wire(d, 1, gnd, 0);
+    const auto single = dc(one);
+    EXPECT_EQ(single.message, QString::fromUtf8("DC OK \u00B7 2 nodes \u00B7 1 probes"));
+    EXPECT_NEAR(voltage(single, "N1"), 1, 1e-12);
+
     // The second resistor replaced by other parts: the middle voltage follows their fixed conductances.
     struct Row {
         K kind;
