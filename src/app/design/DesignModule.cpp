@@ -10,6 +10,9 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/tasks/WorkExecutor.h"
 
+#include <QFileInfo>
+#include <QMessageBox>
+
 void registerDesignModule(AppRegistries& registries, DesignViewModel& design, EditorScreen& editor,
                           ShellRequests& shell, std::function<std::optional<QUrl>()> choosePhoto) {
     // The pictures outlive the screen with the state they show.
@@ -28,6 +31,24 @@ void registerDesignModule(AppRegistries& registries, DesignViewModel& design, Ed
         services.workbench.photoOpen = [&editor] { return editor.editor && editor.editor->hasDocument(); };
         services.workbench.stampOntoPhoto = [&design, &editor] { return design.stampCircuitOntoPhoto(editor); };
         services.workbench.showEditor = [&shell] { shell.showModule(AppModule::editor); };
+        services.workbench.buildCompactPCB = [&design] { design.buildCompactPCBFromCircuit(); };
+        services.workbench.exportPCBAutoCAD = [&design] {
+            const std::optional<QUrl> url = FileHandlingManager::presentSavePanel(
+                QStringLiteral("circuit-board.dxf"), LaserExportManager::contentType(LaserExportManager::Format::dxf));
+            if (!url || !url->isLocalFile()) return;
+            // The board is three files side by side: one question covers every one already there.
+            QStringList existing;
+            for (const QString& f : DesignViewModel::pcbExportFiles(url->toLocalFile()))
+                if (QFileInfo::exists(f)) existing << QFileInfo(f).fileName();
+            if (!existing.isEmpty() &&
+                QMessageBox::question(nullptr, QStringLiteral("Replace files?"),
+                                      QStringLiteral("Replace %1?").arg(existing.join(QStringLiteral(", "))),
+                                      QMessageBox::Yes | QMessageBox::Cancel) != QMessageBox::Yes) {
+                design.statusText = QStringLiteral("PCB export cancelled");
+                return;
+            }
+            design.exportPCBAutoCAD(url->toLocalFile());
+        };
         return new DesignModuleView(design, std::move(services), parent);
     });
 }

@@ -17,36 +17,6 @@ constexpr double kMinScaledSide = 8;
 
 bool near(QPointF a, QPointF b, double reach) { return QLineF(a, b).length() < reach; }
 
-std::optional<QPointF> portPosition(const VectorDocument& d, const std::optional<QUuid>& object, const std::optional<QUuid>& port) {
-    if (!object || !port) return std::nullopt;
-    const int i = d.indexOf(*object);
-    if (i < 0) return std::nullopt;
-    const VectorObject& part = d.objects[size_t(i)];
-    for (const CircuitPort& p : part.ports)
-        if (p.id == *port) return part.portPagePoint(p);
-    return std::nullopt;
-}
-
-// Wires attached to part ports follow the parts: their ends move, their bends stay.
-void rubberBandWires(VectorDocument& d) {
-    for (VectorObject& w : d.objects) {
-        const auto a = portPosition(d, w.wireFromObjectID, w.wireFromPortID);
-        const auto b = portPosition(d, w.wireToObjectID, w.wireToPortID);
-        if (!a || !b) continue;
-        if (w.points.size() < 2) {
-            w.points = PagePoints{*a, *b};
-        } else {
-            w.points.front() = *a;
-            w.points.back() = *b;
-        }
-        const QRectF r = DesignGeometry::bounds(w.points);
-        w.x = r.x();
-        w.y = r.y();
-        w.width = r.width();
-        w.height = r.height();
-    }
-}
-
 }  // namespace
 
 void DesignViewModel::beginPick(QPointF p, bool additive) {
@@ -158,8 +128,8 @@ void DesignViewModel::updatePickMove(QPointF p) {
             for (const QPointF& q : *points) moved.append(q + QPointF(dx, dy));
             o.points = moved;
         }
-        rubberBandWires(d);
     });
+    rubberBandConnectedWires();
     refreshDynamicGuides();
     const DesignUnit u = document().unit;
     statusText = QString::asprintf("Move \u0394x=%.2f \u0394y=%.2f ", fromPoints(u, dx), fromPoints(u, dy)) + title(u);

@@ -84,17 +84,6 @@ DesignModuleView::DesignModuleView(DesignViewModel& design, Services services, Q
     actions.workbench = services_.workbench;
     inspector_ = new DesignInspector(design_, std::move(actions));
     row->addWidget(inspector_);
-    auto* workbench = new CircuitWorkbenchSection(design_, nullptr);
-    if (EditorScreen* editor = services_.backdrop) {
-        CircuitWorkbenchSection::Hooks hooks;
-        hooks.photoOpen = [editor] { return editor->editor->hasDocument(); };
-        hooks.stampOntoPhoto = [this, editor] { return design_.stampCircuitOntoPhoto(*editor); };
-        hooks.showEditor = [editor] {
-            if (editor->shell.currentModule() != AppModule::editor) editor->shell.showModule(AppModule::editor);
-        };
-        workbench->setHooks(std::move(hooks));
-    }
-    inspector_->workbenchSlot()->addWidget(workbench);
 
     new RefreshCoalescer(&design_, [this] { refreshStatus(); }, this);
     refreshStatus();
