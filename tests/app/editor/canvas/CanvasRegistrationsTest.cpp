@@ -96,3 +96,16 @@ TEST(CanvasRegistrations, TheProgramsStartUpRegistersLayersAndDrags) {
     ContextMenuRegistry::remove(handle);
     EXPECT_EQ(asked, 1);
 }
+
+// The photo menu taken back alone (as a test does) comes back with the next
+// start, whatever ran before in the same process.
+TEST(CanvasRegistrations, ThePhotoMenuComesBackWithEveryStart) {
+    CanvasRegistrations::registerAll();
+    PhotoCanvasContextMenu::unregisterFromCanvas();
+    ASSERT_FALSE(ContextMenuRegistry::hasFillers(ContextMenuRegistry::Menu::photo));
+    ManualClock clock;
+    AppDelegate delegate(false, &clock);
+    EXPECT_TRUE(ContextMenuRegistry::hasFillers(ContextMenuRegistry::Menu::photo));
+    CanvasRegistrations::registerAll();
+    EXPECT_TRUE(ContextMenuRegistry::hasFillers(ContextMenuRegistry::Menu::photo));
+}
