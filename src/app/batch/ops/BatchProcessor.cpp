@@ -168,6 +168,9 @@ BatchProcessor::Outcome BatchProcessor::process(const std::vector<BatchJobItem>&
             out.failure = QStringLiteral("Could not write %1: %2").arg(QFileInfo(target).fileName(), moved.error);
             break;
         }
+        // A file's cached intermediates keep its decoded photo alive and are
+        // of no use to the next file: without this a long run grows by a photo per file.
+        context_->clearCaches();
         out.outputs.push_back(target);
         ++out.written;
         out.renamed = names.renamedCount();
