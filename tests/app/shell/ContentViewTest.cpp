@@ -1,5 +1,6 @@
 #include "app/core/AppSettings.h"
 #include "app/core/KVTheme.h"
+#include "app/design/view/DesignModuleView.h"
 #include "app/shell/AppViewModel.h"
 #include "app/editor/session/EditorScreen.h"
 #include "app/design/ops/DesignViewModel.h"
@@ -134,6 +135,9 @@ TEST(ContentView, EveryModuleButtonShowsItsModuleAndOnlyToolsOpensThePalette) {
             EXPECT_FALSE(w.app.editorScreen().showToolsPalette());
         } else if (m == AppModule::viewer) {
             EXPECT_TRUE(qobject_cast<ViewerModuleView*>(v));
+            EXPECT_FALSE(w.app.editorScreen().showToolsPalette());
+        } else if (m == AppModule::design) {
+            EXPECT_TRUE(qobject_cast<DesignModuleView*>(v));
             EXPECT_FALSE(w.app.editorScreen().showToolsPalette());
         } else if (m == AppModule::formats) {
             EXPECT_TRUE(qobject_cast<FormatsModuleView*>(v));
