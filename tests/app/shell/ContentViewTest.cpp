@@ -1,5 +1,6 @@
 #include "app/core/AppSettings.h"
 #include "app/core/KVTheme.h"
+#include "app/design/view/DesignModuleView.h"
 #include "app/shell/AppViewModel.h"
 #include "app/editor/session/EditorScreen.h"
 #include "app/design/ops/DesignViewModel.h"
