@@ -33,15 +33,15 @@ void exportAll(AuditRun& run) {
     const QString folder = QDir(run.outputDir).filePath(QStringLiteral("formats-az"));
     QDir().mkpath(folder);
     for (StudioFormatKind kind : allCases<StudioFormatKind>()) {
-        const QString path = QDir(folder).filePath(QStringLiteral("az.") + fileExtension(kind));
+        const QString path = QDir(folder).filePath(QStringLiteral("az.") + StudioFormats::fileExtension(kind));
         const PrintDimensionMode dimension =
-            category(kind) == QLatin1String("3D Print") ? PrintDimensionMode::d3FDM : PrintDimensionMode::d2Flat;
+            StudioFormats::category(kind) == QLatin1String("3D Print") ? PrintDimensionMode::d3FDM : PrintDimensionMode::d2Flat;
         const QString id = QStringLiteral("format.") + rawValue(kind);
         try {
             const qint64 n = FormatsModel::exportForAudit(kind, sourcesOf(run), path, dimension);
             const bool written = n > 10 && QFileInfo::exists(path);
             row(run, id, "FormatsAZ", title(kind), written,
-                written ? QStringLiteral(".") + fileExtension(kind) + QStringLiteral(" bytes=") + QString::number(n)
+                written ? QStringLiteral(".") + StudioFormats::fileExtension(kind) + QStringLiteral(" bytes=") + QString::number(n)
                         : QStringLiteral("empty/missing"));
         } catch (const std::exception& e) {
             row(run, id, "FormatsAZ", title(kind), false, QString::fromUtf8(e.what()));

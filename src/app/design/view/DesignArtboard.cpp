@@ -227,7 +227,11 @@ void DesignArtboard::mousePressEvent(QMouseEvent* e) {
     additive_ = e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
     const QPointF p = g.areaToPage(at);
     dragStart_ = p;
+    // The press's own modifiers decide an additive pick, also for synthesized events.
+    const bool additive = additive_;
+    design_.additivePickHeld = [additive] { return additive; };
     design_.beginDrag(p);
+    design_.additivePickHeld = &DesignViewModel::controlKeyHeld;
 }
 
 void DesignArtboard::mouseMoveEvent(QMouseEvent* e) {
