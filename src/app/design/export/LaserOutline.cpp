@@ -56,8 +56,9 @@ QTransform turnOf(const VectorObject& object) {
     const QPointF c = object.frame().center();
     QTransform t;
     t.translate(c.x(), c.y());
-    // y grows upwards here, so a clockwise turn on the page is a negative angle.
-    t.rotate(-object.rotation);
+    // Angles grow counter-clockwise on the page, as the artboard draws and the
+    // rotate drag measures them; y grows upwards here.
+    t.rotate(object.rotation);
     t.translate(-c.x(), -c.y());
     return t;
 }

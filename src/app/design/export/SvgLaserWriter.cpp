@@ -52,9 +52,9 @@ QString svgElement(const VectorObject& o, double pageHeightMM, DesignUnit unit) 
     const QString fill = o.fillOpacity > 0.01 ? colour(o.fillR, o.fillG, o.fillB) : QStringLiteral("none");
     const QString stroke = colour(o.strokeR, o.strokeG, o.strokeB);
     const QString sw = NumberText::fixed(o.strokeWidthMM, 3);
-    // SVG's y grows downwards, so rotate(θ) turns clockwise as the page shows it.
+    // SVG's y grows downwards, so the page's counter-clockwise angle is negated.
     const QString turn = o.rotation != 0 && std::isfinite(o.rotation)
-                             ? attr("transform", QLatin1String("rotate(") + shortest(o.rotation) + QLatin1Char(' ') +
+                             ? attr("transform", QLatin1String("rotate(") + shortest(-o.rotation) + QLatin1Char(' ') +
                                                      shortest(X + W / 2) + QLatin1Char(' ') + shortest(Y + Hh / 2) +
                                                      QLatin1Char(')'))
                              : QString();

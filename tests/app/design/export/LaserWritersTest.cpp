@@ -122,15 +122,16 @@ TEST(SvgLaserWriter, TextSizesAndHostileText) {
 TEST(SvgLaserWriter, TurnedFramesCarryTheirRotation) {
     VectorObject r(VectorShapeKind::rectangle, 0, 0, 72, 72);
     r.rotation = 30;
-    EXPECT_TRUE(svgOf(r).contains(QLatin1String("transform=\"rotate(30.0 12.7 87.3)\"")));
+    EXPECT_TRUE(svgOf(r).contains(QLatin1String("transform=\"rotate(-30.0 12.7 87.3)\"")));
     // A star without own points is written with its corners turned.
     VectorObject star(VectorShapeKind::star, 0, 0, 72, 72);
     star.rotation = 90;
     const QString first =
         QRegularExpression(QStringLiteral("points=\"([^ ]*) ")).match(svgOf(star)).captured(1);
-    // The first corner moves from the bottom middle to the left middle (clockwise as seen).
+    // The first corner moves from the bottom middle to the right middle
+    // (counter-clockwise, as the artboard turns it).
     const QStringList xy = first.split(QLatin1Char(','));
-    EXPECT_NEAR(xy[0].toDouble(), 0.0, 1e-9);
+    EXPECT_NEAR(xy[0].toDouble(), 25.4, 1e-9);
     EXPECT_NEAR(xy[1].toDouble(), 87.3, 1e-9);
 }
 
