@@ -43,11 +43,19 @@ public:
     }
 
     void run(QObject* context, Job job) override {
-        QtConcurrent::run(QThreadPool::globalInstance(), [job = std::move(job)] { return runGuarded(job); })
-            .then(hub_, [recipient = Recipient(context)](const Delivery& deliver) {
-                if (recipient.isGone() || !deliver) return;
-                deliver();
-            });
+        // Always posted, never attached as a continuation: a continuation on a
+        // future that has already finished runs at once inside run().
+        QtConcurrent::run(QThreadPool::globalInstance(),
+                          [job = std::move(job), hub = hub_, recipient = Recipient(context)] {
+                              Delivery deliver = runGuarded(job);
+                              QMetaObject::invokeMethod(
+                                  hub,
+                                  [recipient, deliver = std::move(deliver)] {
+                                      if (recipient.isGone() || !deliver) return;
+                                      deliver();
+                                  },
+                                  Qt::QueuedConnection);
+                          });
     }
 
 private:

@@ -1,5 +1,8 @@
 #include "DesignGestureFixture.h"
 
+#include "app/design/export/LaserExportManager.h"
+
+#include <QRegularExpression>
 #include <QTransform>
 
 #include <cmath>
@@ -143,4 +146,38 @@ TEST(DesignPick, ARotateDragBakesTheTurnIntoAStarsPoints) {
     EXPECT_DOUBLE_EQ(after.x, b.x());
     EXPECT_DOUBLE_EQ(after.width, b.width());
     EXPECT_NEAR(d.props().propX(), b.x() * 25.4 / 72, 1e-9) << "the inspector shows the refitted frame";
+}
+
+// The baked turn reaches the files: the SVG and DXF corners are the turned points.
+TEST(DesignPick, ATurnedStarIsCutTurned) {
+    DesignViewModel d;
+    snapOff(d);
+    d.props().polygonSides = 5;
+    d.selectTool(T::star);
+    drag(d, {100, 100}, {200, 200});
+    const QPointF corner = last(d).points.front();
+    d.selectTool(T::freeTransform);
+    const double a = (90 + 30) * M_PI / 180;
+    drag(d, {150, 218}, {150 + 68 * std::cos(a), 150 + 68 * std::sin(a)});
+    QTransform turn;
+    turn.translate(150, 150);
+    turn.rotate(30);
+    turn.translate(-150, -150);
+    const QPointF want = turn.map(corner) * (25.4 / 72);  // millimetres, y up
+    const double pageH = d.document().pageHeightMM;
+
+    const QString svg = QString::fromUtf8(LaserExportManager::render(d.document(), LaserExportManager::Format::svg));
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("points=\"([-0-9.]+),([-0-9.]+)")).match(svg);
+    ASSERT_TRUE(m.hasMatch()) << svg.toStdString();
+    EXPECT_NEAR(m.captured(1).toDouble(), want.x(), 1e-3);
+    EXPECT_NEAR(m.captured(2).toDouble(), pageH - want.y(), 1e-3);
+
+    // DXF group codes 10 and 20 carry a vertex's x and y.
+    const QStringList dxf = QString::fromUtf8(LaserExportManager::render(d.document(), LaserExportManager::Format::dxf))
+                                .split(QLatin1Char('\n'));
+    bool found = false;
+    for (qsizetype i = 0; i + 3 < dxf.size() && !found; ++i)
+        if (dxf[i].trimmed() == QLatin1String("10") && dxf[i + 2].trimmed() == QLatin1String("20"))
+            found = std::abs(dxf[i + 1].toDouble() - want.x()) < 1e-3 && std::abs(dxf[i + 3].toDouble() - want.y()) < 1e-3;
+    EXPECT_TRUE(found) << "no DXF vertex at the turned corner";
 }

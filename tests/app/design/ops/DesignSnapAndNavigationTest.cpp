@@ -154,7 +154,10 @@ TEST(DesignNavigation, AnArmedPartTakesThePressAndItsReleaseOnlyResets) {
     d.selectCircuitTool(CircuitKind::resistor);
     d.selection().draftPoints = PagePoints{{1, 1}};
     d.beginDrag({25, 25});
-    EXPECT_TRUE(d.selectedIDs().isEmpty()) << "the pick tool is suspended";
+    // The press placed the part; the pick tool did not take the rectangle under it.
+    EXPECT_EQ(d.document().objects.size(), 2u);
+    EXPECT_EQ(d.document().objects.back().circuitKind, CircuitKind::resistor);
+    EXPECT_FALSE(d.selectedIDs().contains(at(d, 0).id)) << "the pick tool is suspended";
     d.selection().drag.moveStart = QPointF(3, 3);
     d.lastToolAction = QStringLiteral("before");
     d.updateDrag({40, 40});
