@@ -11,13 +11,6 @@ namespace UIAuditRunner {
 
 namespace {
 
-QString previewPrint(const ImageEditorViewModel& editor) {
-    const OptionalBitmap preview = editor.previewImage.get();
-    return preview ? previewFingerprint(*preview) : QString();
-}
-
-QString truth(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
-
 void paintStroke(AuditRun& run, AuditRun::Next next) {
     run.reopenClean([&run, next] {
         EditorScreen& screen = run.app.editorScreen;
@@ -25,13 +18,13 @@ void paintStroke(AuditRun& run, AuditRun::Next next) {
         screen.editorCategory = EditorCategory::tools;
         screen.selectTool(StudioTool::paint);
         const bool paletteOpen = screen.showToolsPalette.get();
-        const QString before = previewPrint(editor);
+        const QString before = editorPreviewPrint(editor);
         BrushOps::beginBrushStroke(editor);
         for (const QPointF& p : paintStrokePoints(editor.imagePixelSize())) BrushOps::applyBrush(editor, p);
         BrushOps::endBrushStroke(editor);
         run.settle(350, [&run, next, paletteOpen, before] {
             ImageEditorViewModel& editor = *run.app.editorScreen.editor;
-            const bool same = previewPrint(editor) == before;
+            const bool same = editorPreviewPrint(editor) == before;
             const QString detail = QStringLiteral("pixelsChanged=") + truth(!same) + QStringLiteral(" paletteClosed=") +
                                    truth(!paletteOpen) + QStringLiteral(" \u00B7 ") + editor.statusText.get();
             const auto shot = run.snap(QStringLiteral("32-paint-stroke"));
@@ -65,7 +58,7 @@ void brushProbes(AuditRun& run, AuditRun::Next next) {
                 ImageEditorViewModel& editor = *screen.editor;
                 screen.editorCategory = EditorCategory::tools;
                 editor.brush().selectedBrush = brush;
-                const QString before = previewPrint(editor);
+                const QString before = editorPreviewPrint(editor);
                 const QSizeF size = editor.imagePixelSize();
                 const QPointF dab(0.55 * size.width(), 0.45 * size.height());
                 if (brush == EditorBrushTool::clone) {
@@ -80,7 +73,7 @@ void brushProbes(AuditRun& run, AuditRun::Next next) {
                 run.settle(300, [&run, brush, j, step, before] {
                     ImageEditorViewModel& editor = *run.app.editorScreen.editor;
                     // No emptiness test here: a preview that vanished counts as a change.
-                    const bool changed = previewPrint(editor) != before;
+                    const bool changed = editorPreviewPrint(editor) != before;
                     const auto shot = run.snap(QStringLiteral("31-brush-%1-").arg(j, 2, 10, QLatin1Char('0')) +
                                                rawValue(brush));
                     run.record({QStringLiteral("brush.") + rawValue(brush), QStringLiteral("Brushes"), title(brush),

@@ -19,6 +19,17 @@
 
 namespace UIAuditRunner {
 
+QString editorPreviewPrint(const ImageEditorViewModel& editor) {
+    const OptionalBitmap preview = editor.previewImage.get();
+    return preview ? previewFingerprint(*preview) : QString();
+}
+
+QString passFail(bool pass) { return pass ? QStringLiteral("pass") : QStringLiteral("fail"); }
+QString truth(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+QString whole(double value) {
+    return std::isfinite(value) ? QString::number(qint64(std::trunc(value))) : QStringLiteral("?");
+}
+
 QString decimalText(double value) {
     QString text = NumberText::shortest(value);
     const bool plainNumber = std::isfinite(value) && !text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'));

@@ -22,6 +22,12 @@ quint64 fnv1a64(const QByteArray& bytes);
 // The shortest decimal that reads back as the same double, with ".0" after
 // whole numbers (90.0, 127.0, -1.0); never the user's locale.
 QString decimalText(double value);
+// The fingerprint of the editor's preview; empty when there is none.
+QString editorPreviewPrint(const ImageEditorViewModel& editor);
+// "pass" or "fail"; "true" or "false"; a double cut to a whole number ("?" when not finite).
+QString passFail(bool pass);
+QString truth(bool value);
+QString whole(double value);
 // Brings the program's first visible window to the front.
 void raiseFrontWindow();
 // Opens `url` in the editor and calls `then` once the open has ended,

@@ -18,8 +18,6 @@ namespace UIAuditRunner {
 
 namespace {
 
-QString passFail(bool pass) { return pass ? QStringLiteral("pass") : QStringLiteral("fail"); }
-
 void row(AuditRun& run, const char* id, const char* category, const char* name, bool pass, const QString& detail,
          std::optional<QString> shot = std::nullopt) {
     run.record({QString::fromLatin1(id), QString::fromLatin1(category), QString::fromLatin1(name), passFail(pass), detail,
@@ -31,8 +29,6 @@ const VectorObject* firstOfKind(const DesignViewModel& design, CircuitKind kind)
         if (o.circuitKind == kind) return &o;
     return nullptr;
 }
-
-QString whole(double v) { return QString::number(qint64(std::trunc(v))); }
 
 void rubberBand(AuditRun& run) {
     DesignViewModel& design = run.app.design;

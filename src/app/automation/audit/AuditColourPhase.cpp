@@ -14,13 +14,6 @@ namespace UIAuditRunner {
 
 namespace {
 
-QString previewPrint(const ImageEditorViewModel& editor) {
-    const OptionalBitmap preview = editor.previewImage.get();
-    return preview ? previewFingerprint(*preview) : QString();
-}
-
-QString truth(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
-
 QString twoDigits(int i) { return QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')); }
 
 struct AdjCase {
@@ -78,7 +71,7 @@ void lightProbes(AuditRun& run, AuditRun::Next next) {
                 EditorScreen& screen = run.app.editorScreen;
                 ImageEditorViewModel& editor = *screen.editor;
                 screen.editorCategory = EditorCategory::light;
-                const QString before = previewPrint(editor);
+                const QString before = editorPreviewPrint(editor);
                 const LightSetting light = lightSetting(i);
                 // Three separate changes, as three slider moves would make.
                 editor.adjustments.mutate([&](ColorAdjustments& a) { a.exposure = light.exposure; });
@@ -87,7 +80,7 @@ void lightProbes(AuditRun& run, AuditRun::Next next) {
                 const QString name = QStringLiteral("Light Leak %1").arg(i + 1, 3, 10, QLatin1Char('0'));
                 editor.statusText = name;
                 run.settle(300, [&run, i, step, before, name] {
-                    const bool changed = previewPrint(*run.app.editorScreen.editor) != before;
+                    const bool changed = editorPreviewPrint(*run.app.editorScreen.editor) != before;
                     std::optional<QString> shot;
                     if (i < 4) shot = run.snap(QStringLiteral("44-light-") + twoDigits(i));
                     run.record({QStringLiteral("light.") + QString::number(i + 1), QStringLiteral("Light"), name,
@@ -108,11 +101,11 @@ void filmProbes(AuditRun& run, AuditRun::Next next) {
                 EditorScreen& screen = run.app.editorScreen;
                 ImageEditorViewModel& editor = *screen.editor;
                 screen.editorCategory = EditorCategory::film;
-                const QString before = previewPrint(editor);
+                const QString before = editorPreviewPrint(editor);
                 const FilmLook look = filmLooks[i];
                 LookOps::applyFilterPreset(editor, look.preset);
                 run.settle(300, [&run, i, step, before, look] {
-                    const bool changed = previewPrint(*run.app.editorScreen.editor) != before;
+                    const bool changed = editorPreviewPrint(*run.app.editorScreen.editor) != before;
                     const bool pass = look.preset == FilterPreset::original || changed;
                     const auto shot = run.snap(QStringLiteral("43-film-") + twoDigits(i));
                     run.record({QStringLiteral("film.") + rawValue(look.preset), QStringLiteral("Film"),
@@ -148,14 +141,14 @@ void colourFilmAndLightProbes(AuditRun& run, AuditRun::Next next) {
                 EditorScreen& screen = run.app.editorScreen;
                 ImageEditorViewModel& editor = *screen.editor;
                 screen.editorCategory = EditorCategory::color;
-                const QString before = previewPrint(editor);
+                const QString before = editorPreviewPrint(editor);
                 // From the defaults, not from what the editor holds.
                 ColorAdjustments record;
                 record.*(adjCases[i].field) = adjCases[i].value;
                 editor.adjustments = record;
                 run.settle(500, [&run, i, step, before] {
                     run.settle(120, [&run, i, step, before] {
-                        const QString after = previewPrint(*run.app.editorScreen.editor);
+                        const QString after = editorPreviewPrint(*run.app.editorScreen.editor);
                         const bool changed = after != before && !after.isEmpty();
                         const QString detail = changed ? QStringLiteral("preview updated fp ") + before.left(6) +
                                                              QStringLiteral("\u2192") + after.left(6)

@@ -20,8 +20,6 @@ namespace UIAuditRunner {
 
 namespace {
 
-QString passFail(bool pass) { return pass ? QStringLiteral("pass") : QStringLiteral("fail"); }
-
 void row(AuditRun& run, const QString& id, const char* category, const QString& name, bool pass, const QString& detail,
          std::optional<QString> shot = std::nullopt) {
     run.record({id, QString::fromLatin1(category), name, passFail(pass), detail, shot});

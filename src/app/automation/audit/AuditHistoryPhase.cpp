@@ -21,9 +21,6 @@ namespace UIAuditRunner {
 namespace {
 
 ImageEditorViewModel& editorOf(AuditRun& run) { return *run.app.editorScreen.editor; }
-QString passFail(bool pass) { return pass ? QStringLiteral("pass") : QStringLiteral("fail"); }
-QString truth(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
-
 void row(AuditRun& run, const char* id, const char* category, const QString& name, bool pass, const QString& detail,
          std::optional<QString> shot = std::nullopt) {
     run.record({QString::fromLatin1(id), QString::fromLatin1(category), name, passFail(pass), detail, shot});

@@ -17,13 +17,6 @@ namespace UIAuditRunner {
 
 namespace {
 
-QString previewPrint(const ImageEditorViewModel& editor) {
-    const OptionalBitmap preview = editor.previewImage.get();
-    return preview ? previewFingerprint(*preview) : QString();
-}
-
-QString truth(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
-
 QString wholeSize(QSizeF s) {
     return QString::number(qint64(std::trunc(s.width()))) + QLatin1Char('x') + QString::number(qint64(std::trunc(s.height())));
 }
@@ -48,14 +41,14 @@ void frameProbes(AuditRun& run, AuditRun::Next next) {
             run.reopenClean([&run, style, n, step] {
                 EditorScreen& screen = run.app.editorScreen;
                 ImageEditorViewModel& editor = *screen.editor;
-                const QString before = previewPrint(editor);
+                const QString before = editorPreviewPrint(editor);
                 screen.editorCategory = EditorCategory::frame;
                 const QSizeF sizeBefore = editor.imagePixelSize();
                 editor.looks().selectedFrame = style;
                 FrameOps::applySelectedFrame(editor);
                 run.settle(400, [&run, style, n, step, before, sizeBefore] {
                     ImageEditorViewModel& editor = *run.app.editorScreen.editor;
-                    const bool pixels = previewPrint(editor) != before;
+                    const bool pixels = editorPreviewPrint(editor) != before;
                     const QSizeF after = editor.imagePixelSize();
                     // A smaller canvas alone does not count.
                     const bool changed =
@@ -85,12 +78,12 @@ void filterAndFrameProbes(AuditRun& run, AuditRun::Next next) {
             run.reopenClean([&run, preset, i, step] {
                 EditorScreen& screen = run.app.editorScreen;
                 ImageEditorViewModel& editor = *screen.editor;
-                const QString before = previewPrint(editor);
+                const QString before = editorPreviewPrint(editor);
                 screen.editorCategory = EditorCategory::edit;
                 LookOps::applyFilterPreset(editor, preset);
                 run.settle(350, [&run, preset, i, step, before] {
                     ImageEditorViewModel& editor = *run.app.editorScreen.editor;
-                    const bool changed = previewPrint(editor) != before;
+                    const bool changed = editorPreviewPrint(editor) != before;
                     const FilterPreset selected = editor.looks().selectedFilter.get();
                     const bool pass = preset == FilterPreset::original || changed || selected == preset;
                     const QString detail = QStringLiteral("selected=") + title(selected) +

@@ -27,13 +27,9 @@ namespace UIAuditRunner {
 
 namespace {
 
-QString passFail(bool pass) { return pass ? QStringLiteral("pass") : QStringLiteral("fail"); }
-
 std::optional<imaging::Image> loadSample(AuditRun& run) {
     return RAWImportManager().loadImage(QUrl::fromLocalFile(run.samplePath));
 }
-
-QString whole(double v) { return std::isfinite(v) ? QString::number(qint64(std::trunc(v))) : QStringLiteral("?"); }
 
 ColorAdjustments adjustments(double exposure, double contrast, double saturation, double temperature,
                              double highlights = 0, double shadows = 0, double vignette = 0, double sharpness = 0) {

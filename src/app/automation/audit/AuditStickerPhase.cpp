@@ -25,9 +25,6 @@ std::optional<CanvasImageLayer> layerWith(AuditRun& run, const QUuid& id) {
     return std::nullopt;
 }
 
-QString passFail(bool pass) { return pass ? QStringLiteral("pass") : QStringLiteral("fail"); }
-QString truth(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
-
 void record(AuditRun& run, const char* id, const char* name, bool pass, const QString& detail,
             std::optional<QString> shot = std::nullopt) {
     run.record({QString::fromLatin1(id), QStringLiteral("Library"), QString::fromLatin1(name), passFail(pass), detail,

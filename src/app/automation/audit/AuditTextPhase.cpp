@@ -23,10 +23,6 @@ ImageEditorViewModel& editorOf(AuditRun& run) { return *run.app.editorScreen.edi
 
 std::optional<CanvasTextLayer> active(AuditRun& run) { return editorOf(run).text().activeTextLayer.get(); }
 
-QString passFail(bool pass) { return pass ? QStringLiteral("pass") : QStringLiteral("fail"); }
-
-QString truth(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
-
 void row(AuditRun& run, const char* id, const char* name, bool pass, const QString& detail,
          std::optional<QString> shot = std::nullopt) {
     run.record({QString::fromLatin1(id), QStringLiteral("Insert"), QString::fromUtf8(name), passFail(pass), detail, shot});

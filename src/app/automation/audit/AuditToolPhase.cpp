@@ -55,11 +55,6 @@ const std::vector<QPointF>& lassoPolygon() {
     return points;
 }
 
-QString previewPrint(const ImageEditorViewModel& editor) {
-    const OptionalBitmap preview = editor.previewImage.get();
-    return preview ? previewFingerprint(*preview) : QString();
-}
-
 bool hasSelection(const ImageEditorViewModel& editor) {
     return SelectionOps::hasPixelSelection(editor) || editor.selection().selectionMaskCIImage.get().has_value();
 }
@@ -177,7 +172,7 @@ void studioToolProbes(AuditRun& run, AuditRun::Next next) {
                 EditorScreen& screen = run.app.editorScreen;
                 ImageEditorViewModel& editor = *screen.editor;
                 screen.editorCategory = EditorCategory::tools;
-                const QString before = previewPrint(editor);
+                const QString before = editorPreviewPrint(editor);
                 screen.selectTool(tool);
                 screen.showToolsPalette = false;
                 run.settle(150, [&run, tool, i, step, before] {
@@ -188,7 +183,7 @@ void studioToolProbes(AuditRun& run, AuditRun::Next next) {
                     const qint64 extra = form == Form::objectSelection ? 800 : 0;
                     run.settle(extra + 250, [&run, tool, i, step, before, form] {
                         ImageEditorViewModel& editor = *run.app.editorScreen.editor;
-                        const QString after = previewPrint(editor);
+                        const QString after = editorPreviewPrint(editor);
                         const bool changed = !before.isEmpty() && !after.isEmpty() && before != after;
                         const Verdict v = judge(editor, tool, form, changed);
                         const auto shot = run.snap(QStringLiteral("30-tool-%1-").arg(i, 2, 10, QLatin1Char('0')) +

@@ -15,13 +15,6 @@ namespace UIAuditRunner {
 
 namespace {
 
-QString previewPrint(const ImageEditorViewModel& editor) {
-    const OptionalBitmap preview = editor.previewImage.get();
-    return preview ? previewFingerprint(*preview) : QString();
-}
-
-QString whole(double v) { return QString::number(qint64(std::trunc(v))); }
-
 QString sizeText(QSizeF before, QSizeF after) {
     return whole(before.width()) + QLatin1Char('x') + whole(before.height()) + QStringLiteral(" \u2192 ") +
            whole(after.width()) + QLatin1Char('x') + whole(after.height());
@@ -39,10 +32,10 @@ void finish(AuditRun& run, const char* shot, const char* id, const QString& name
 
 void flip(AuditRun& run, void (*op)(ImageEditorViewModel&), const char* shot, const char* id, const char* name,
           AuditRun::Next next) {
-    const QString before = previewPrint(editorOf(run));
+    const QString before = editorPreviewPrint(editorOf(run));
     op(editorOf(run));
     run.settle(250, [&run, before, shot, id, name, next] {
-        const bool changed = previewPrint(editorOf(run)) != before;
+        const bool changed = editorPreviewPrint(editorOf(run)) != before;
         finish(run, shot, id, QString::fromLatin1(name), changed, QStringLiteral("pixelsChanged"), next);
     });
 }
