@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 TEST(FlattenCommands, TheStudioButtonsPutGeneratedPagesOnTheDesignPage) {
     ManualClock clock;
@@ -51,4 +53,42 @@ TEST(FlattenCommands, TheStudioButtonsPutGeneratedPagesOnTheDesignPage) {
         EXPECT_EQ(app.studio3D->statusText.get(), c.status);
     }
     EXPECT_EQ(app.design->document().objects.front().name, app.studio3D->document->objects.front().name);
+}
+
+// The studio's laser buttons write the tray's cut sheet; the design page stays.
+TEST(FlattenCommands, TheLaserExportWritesTheCutSheetAndLeavesTheDesignPage) {
+    ManualClock clock;
+    AppViewModel app{AppViewModel::Options{.clock = &clock}};
+    app.studio3D->buildBatteryTray();
+    ASSERT_TRUE(app.studio3D->laserExporter) << "the formats module hands the writers over";
+    const std::size_t designObjects = app.design->document().objects.size();
+    QTemporaryDir dir;
+    struct Case {
+        int index;
+        const char* file;
+        const char* action;
+        const char* status;
+        const char* starts;
+    } cases[] = {
+        {0, "battery-tray.svg", "export3d:svg:battery", "Exported 3D\u21922D SVG (laser)", "<?xml"},
+        {5, "battery-tray.dxlx.xml", "export3d:dxlx:battery", "Exported 3D\u21922D DXLX (Quilmar Draxel XML)", "<?xml"},
+        {7, "battery-tray.csv", "export3d:csv:battery", "Exported 3D\u21922D CSV cut list (mm/nm)", ""},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.file));
+        app.studio3D->laserExporter(c.index, path);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.file;
+        const QByteArray bytes = f.readAll();
+        EXPECT_TRUE(bytes.startsWith(c.starts)) << c.file;
+        EXPECT_TRUE(bytes.contains("Cell 1x1") || QByteArray(c.file).endsWith(".svg")) << c.file;
+        EXPECT_EQ(app.studio3D->lastAction(), QString::fromLatin1(c.action));
+        EXPECT_EQ(app.studio3D->statusText(), QString::fromUtf8(c.status));
+    }
+    EXPECT_EQ(app.design->document().objects.size(), designObjects);
+
+    // A write that fails leaves the status and the action as they were.
+    const QString before = app.studio3D->statusText();
+    EXPECT_ANY_THROW(app.studio3D->laserExporter(0, dir.filePath(QStringLiteral("missing/folder/x.svg"))));
+    EXPECT_EQ(app.studio3D->statusText(), before);
 }
