@@ -72,10 +72,13 @@ TEST(IncludeDirection, PlantedInnerBackEdgesAndWidgetsAreFound) {
     writeFile(src + "/app/design/tools/Draws.cpp", "#include \"app/design/view/Artboard.h\"\n");
     writeFile(src + "/app/design/view/Fine.cpp", "#include <QPushButton>\n#include \"app/design/tools/Tool.h\"\n");
     writeFile(src + "/app/studio3d/scene/Across.cpp", "#include \"app/design/view/Artboard.h\"\n");
+    // A kind folder inside another folder is judged as that kind.
+    writeFile(src + "/app/design/view/circuit/Plot.h", "#include <QWidget>\n");
     EXPECT_EQ(IncludeRules::innerViolations(src), (QStringList{
                                                       QStringLiteral("app/design/export/Kit.cpp: app/core/widgets/PanelFrame.h"),
                                                       QStringLiteral("app/design/model/Up.cpp: app/design/ops/DesignViewModel.h"),
                                                       QStringLiteral("app/design/ops/Widget.cpp: QWidget"),
                                                       QStringLiteral("app/design/tools/Draws.cpp: app/design/view/Artboard.h"),
+                                                      QStringLiteral("app/design/view/circuit/Plot.h: QWidget"),
                                                   }));
 }

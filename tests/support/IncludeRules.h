@@ -88,6 +88,15 @@ inline int innerRank(const QString& folder) {
     return ranks.value(folder, -1);
 }
 
+// The kind folder of a path split at '/' (app/<module>/<folders…>/<file>):
+// the innermost folder that names a kind, so view/circuit/ counts as circuit/.
+// Empty when no folder does.
+inline QString kindFolder(const QStringList& parts) {
+    for (qsizetype i = parts.size() - 2; i >= 2; --i)
+        if (innerRank(parts[i]) >= 0) return parts[i];
+    return {};
+}
+
 // The folders that never hold a widget, so they are tested without a window.
 inline bool isHeadless(const QString& folder) {
     const int rank = innerRank(folder);
@@ -95,7 +104,7 @@ inline bool isHeadless(const QString& folder) {
 }
 
 // "file: include" for every include against a module's inner direction: a
-// headless folder (model/, ops/, circuit/, export/, scene/) that includes a
+// headless folder (model/, ops/, circuit/, export/, scene/, at any depth) that includes a
 // widget, or any inner folder that includes one above it in the same module.
 inline QStringList innerViolations(const QString& srcRoot) {
     QStringList out;
@@ -112,7 +121,8 @@ inline QStringList innerViolations(const QString& srcRoot) {
         const QStringList parts = rel.split(QLatin1Char('/'));  // app/<module>/<inner>/…
         if (parts.size() < 4) continue;
         const QString module = parts[1];
-        const int rank = innerRank(parts[2]);
+        const QString kind = kindFolder(parts);
+        const int rank = innerRank(kind);
         if (rank < 0) continue;
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) {
@@ -125,13 +135,13 @@ inline QStringList innerViolations(const QString& srcRoot) {
             const QString include = match.captured(2);
             const bool angled = match.captured(1) == QLatin1String("<");
             bool bad = false;
-            if (isHeadless(parts[2])) {
+            if (isHeadless(kind)) {
                 bad = (angled && widgetHeader.match(include).hasMatch()) ||
                       include.startsWith(QLatin1String("app/core/widgets/"));
             }
             const QStringList target = include.split(QLatin1Char('/'));
             if (!angled && target.size() >= 4 && target[0] == QLatin1String("app") && target[1] == module &&
-                innerRank(target[2]) > rank)
+                innerRank(kindFolder(target)) > rank)
                 bad = true;
             if (bad) out << rel + QStringLiteral(": ") + include;
         }

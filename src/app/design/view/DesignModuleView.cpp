@@ -6,7 +6,7 @@
 #include "app/design/view/DesignInspector.h"
 #include "app/design/view/DesignPropertyBar.h"
 #include "app/design/view/DesignToolboxColumn.h"
-#include "app/design/view/circuit/CircuitWorkbenchSection.h"
+#include "app/design/view/CircuitWorkbenchSection.h"
 #include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/core/ShellRequests.h"

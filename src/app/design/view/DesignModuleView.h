@@ -5,7 +5,7 @@
 
 #include "app/design/export/LaserExportManager.h"
 #include "app/design/model/DesignUnits.h"
-#include "app/design/view/circuit/CircuitWorkbenchSection.h"
+#include "app/design/view/CircuitWorkbenchSection.h"
 
 #include <QUrl>
 #include <QWidget>

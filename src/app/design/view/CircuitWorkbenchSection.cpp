@@ -1,12 +1,12 @@
-#include "app/design/view/circuit/CircuitWorkbenchSection.h"
+#include "app/design/view/CircuitWorkbenchSection.h"
 
 #include "app/core/KVTheme.h"
 #include "app/core/widgets/NumberField.h"
 #include "app/core/widgets/PanelText.h"
 #include "app/design/circuit/CircuitParams.h"
 #include "app/design/ops/DesignViewModel.h"
-#include "app/design/view/circuit/CircuitParamField.h"
-#include "app/design/view/circuit/CircuitScopeView.h"
+#include "app/design/view/CircuitParamField.h"
+#include "app/design/view/CircuitScopeView.h"
 #include "platform/observation/RefreshCoalescer.h"
 #include "platform/ui/TextStyle.h"
 

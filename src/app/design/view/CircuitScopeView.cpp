@@ -1,4 +1,4 @@
-#include "app/design/view/circuit/CircuitScopeView.h"
+#include "app/design/view/CircuitScopeView.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,10 +1,10 @@
-#include "app/design/view/circuit/CircuitWorkbenchSection.h"
+#include "app/design/view/CircuitWorkbenchSection.h"
 
 #include "TestPaths.h"
 #include "app/core/widgets/DarkAppearance.h"
 #include "app/design/ops/DesignViewModel.h"
-#include "app/design/view/circuit/CircuitParamField.h"
-#include "app/design/view/circuit/CircuitScopeView.h"
+#include "app/design/view/CircuitParamField.h"
+#include "app/design/view/CircuitScopeView.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "app/design/view/circuit/CircuitParamField.h"
+#include "app/design/view/CircuitParamField.h"
 
 #include "app/core/widgets/NumberField.h"
 #include "platform/ui/TextStyle.h"
