@@ -67,6 +67,11 @@ std::vector<ContentItem> items(const ContentPack& pack);
 // the pack passed in, not the item's own packID.
 QImage previewImage(const ContentItem& item, const ContentPack& pack, double size = 72);
 
+// The same picture drawn once for the run: grids ask here while scrolling.
+// The oldest pictures go first past a few screens' worth of bytes.
+const QImage& cachedPreviewImage(const ContentItem& item, const ContentPack& pack, int size);
+// How many pictures the cache has drawn so far.
+qint64 cachedPreviewsDrawn();
 }  // namespace ContentAssetFactory
 
 // One PNG file of the user's sticker folder; `id` is its file name.

@@ -1,6 +1,5 @@
-#include "app/core/widgets/PanelText.h"
-
 #include "app/core/KVTheme.h"
+#include "app/core/widgets/PanelText.h"
 #include "platform/ui/TextStyle.h"
 
 #include <QFrame>
@@ -12,6 +11,13 @@ void setColor(QWidget* w, const QColor& color) {
     QPalette p = w->palette();
     p.setColor(QPalette::WindowText, color);
     p.setColor(QPalette::Text, color);
+    w->setPalette(p);
+}
+
+void fillBackground(QWidget* w, const QColor& color) {
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, color);
     w->setPalette(p);
 }
 
@@ -37,14 +43,22 @@ QLabel* headline(const QString& text, QWidget* parent) {
     return l;
 }
 
+QLabel* label(const QString& text, const QColor& color, double scale, bool bold, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    QFont f = l->font();
+    f.setPointSizeF(f.pointSizeF() * scale);
+    f.setBold(bold);
+    l->setFont(f);
+    setColor(l, color);
+    return l;
+}
+
 QWidget* divider(QWidget* parent) {
     auto* line = new QFrame(parent);
     line->setObjectName(QStringLiteral("divider"));
     line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette p = line->palette();
-    p.setColor(QPalette::Window, KVTheme::withOpacity(Qt::white, 0.12));
-    line->setPalette(p);
+    fillBackground(line, KVTheme::withOpacity(Qt::white, 0.12));
     return line;
 }
 

@@ -3,6 +3,7 @@
 #include "app/core/KVTheme.h"
 #include "app/core/widgets/CaptionCheckBox.h"
 #include "app/core/widgets/ColorWell.h"
+#include "app/core/widgets/PanelText.h"
 #include "app/core/widgets/SegmentedControl.h"
 #include "app/cutout/ops/CutOutModel.h"
 #include "app/cutout/view/CutOutStrokeLayer.h"
@@ -24,10 +25,7 @@
 namespace {
 QWidget* panelBox(QWidget* parent, const QColor& colour) {
     auto* w = new QWidget(parent);
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, colour);
-    w->setPalette(pal);
+    PanelText::fillBackground(w, colour);
     return w;
 }
 

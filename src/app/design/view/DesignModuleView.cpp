@@ -1,16 +1,17 @@
 #include "app/design/view/DesignModuleView.h"
 
 #include "app/core/KVTheme.h"
+#include "app/core/ShellRequests.h"
+#include "app/core/widgets/PanelText.h"
 #include "app/design/ops/DesignViewModel.h"
+#include "app/design/view/CircuitWorkbenchSection.h"
 #include "app/design/view/DesignArtboard.h"
 #include "app/design/view/DesignInspector.h"
 #include "app/design/view/DesignPropertyBar.h"
 #include "app/design/view/DesignToolboxColumn.h"
-#include "app/design/view/CircuitWorkbenchSection.h"
+#include "app/editor/canvas/CanvasBackground.h"
 #include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
-#include "app/core/ShellRequests.h"
-#include "app/editor/canvas/CanvasBackground.h"
 #include "platform/observation/RefreshCoalescer.h"
 #include "platform/ui/TextStyle.h"
 
@@ -41,10 +42,7 @@ QString DesignModuleView::replaceQuestion(int objectCount) {
 DesignModuleView::DesignModuleView(DesignViewModel& design, Services services, QWidget* parent)
     : QWidget(parent), design_(design), services_(std::move(services)) {
     setObjectName(QStringLiteral("DesignModuleView"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, KVTheme::bg());
-    setPalette(pal);
+    PanelText::fillBackground(this, KVTheme::bg());
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

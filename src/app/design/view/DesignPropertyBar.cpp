@@ -2,6 +2,7 @@
 
 #include "app/core/KVTheme.h"
 #include "app/core/widgets/NumberField.h"
+#include "app/core/widgets/PanelText.h"
 #include "app/design/ops/DesignViewModel.h"
 #include "app/design/view/WrappingRow.h"
 #include "platform/observation/RefreshCoalescer.h"
@@ -29,10 +30,7 @@ DesignPropertyBar::DesignPropertyBar(DesignViewModel& design, std::function<void
                                      QWidget* parent)
     : QWidget(parent), design_(design), newPage_(std::move(newPage)) {
     setObjectName(QStringLiteral("designPropertyBar"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, KVTheme::panel2());
-    setPalette(pal);
+    PanelText::fillBackground(this, KVTheme::panel2());
     setFont(caption());
     // One row of controls, continued on a second line in a narrow window.
     auto* row = new WrappingRow(10, 6, this);

@@ -7,41 +7,8 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
-#include <deque>
-#include <map>
 
 namespace {
-
-qint64 drawnCount = 0;
-
-// Pictures by pack and item for the whole run, the oldest dropped first past
-// a few packs' worth (a picture is 72 × 72 × 4 bytes).
-class PreviewCache {
-public:
-    static PreviewCache& shared() {
-        static PreviewCache cache;
-        return cache;
-    }
-
-    const QImage& preview(const ContentItem& item, const ContentPack& pack) {
-        const std::pair<QString, qint64> key{pack.id, item.index};
-        auto it = images_.find(key);
-        if (it != images_.end()) return it->second;
-        if (order_.size() >= kLimit) {
-            images_.erase(order_.front());
-            order_.pop_front();
-        }
-        ++drawnCount;
-        order_.push_back(key);
-        return images_.emplace(key, ContentAssetFactory::previewImage(item, pack, StickerGridView::previewSize))
-            .first->second;
-    }
-
-private:
-    static constexpr std::size_t kLimit = 800;
-    std::map<std::pair<QString, qint64>, QImage> images_;
-    std::deque<std::pair<QString, qint64>> order_;
-};
 
 // Each cell fills its grid place: the picture's column, less the gap between rows.
 class CellDelegate : public QStyledItemDelegate {
@@ -95,7 +62,7 @@ public:
         if (!index.isValid() || index.row() >= int(items_.size())) return {};
         const ContentItem& item = items_[std::size_t(index.row())];
         switch (role) {
-        case Qt::DecorationRole: return PreviewCache::shared().preview(item, pack_);
+        case Qt::DecorationRole: return ContentAssetFactory::cachedPreviewImage(item, pack_, StickerGridView::previewSize);
         case Qt::ToolTipRole:
         case Qt::AccessibleTextRole: return item.title;
         default: return {};
@@ -147,7 +114,7 @@ const std::vector<ContentItem>& StickerGridView::items() const { return model_->
 
 QRect StickerGridView::cellRect(int index) const { return visualRect(model_->index(index, 0)); }
 
-qint64 StickerGridView::previewsDrawn() { return drawnCount; }
+qint64 StickerGridView::previewsDrawn() { return ContentAssetFactory::cachedPreviewsDrawn(); }
 
 void StickerGridView::resizeEvent(QResizeEvent* event) {
     QListView::resizeEvent(event);

@@ -1,4 +1,6 @@
 #include "app/core/ShellRequests.h"
+
+#include "app/core/widgets/PanelText.h"
 #include "app/editor/panels/EditorWorkspaceView.h"
 
 #include "app/core/KVTheme.h"
@@ -39,13 +41,6 @@ SymbolButton::Style categoryStyle(EditorCategory c, bool selected) {
     return s;
 }
 
-void fillWith(QWidget* w, const QColor& color) {
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, color);
-    w->setPalette(pal);
-}
-
 }  // namespace
 
 EditorWorkspaceView::EditorWorkspaceView(EditorScreen& appModel, QWidget* parent)
@@ -76,7 +71,7 @@ EditorWorkspaceView::EditorWorkspaceView(EditorScreen& appModel, QWidget* parent
 
 QWidget* EditorWorkspaceView::buildCategoryStrip() {
     auto* content = new QWidget;
-    fillWith(content, KVTheme::panel());
+    PanelText::fillBackground(content, KVTheme::panel());
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(4, 0, 4, 0);
     row->setSpacing(0);
@@ -106,7 +101,7 @@ QWidget* EditorWorkspaceView::buildCategoryStrip() {
     strip_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip_->setWidgetResizable(true);
     strip_->setWidget(content);
-    fillWith(strip_, KVTheme::panel());
+    PanelText::fillBackground(strip_, KVTheme::panel());
     strip_->setFixedHeight(content->sizeHint().height());
     strip_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return strip_;
@@ -115,7 +110,7 @@ QWidget* EditorWorkspaceView::buildCategoryStrip() {
 QWidget* EditorWorkspaceView::buildCanvasArea() {
     canvasArea_ = new QWidget(this);
     canvasArea_->setObjectName(QStringLiteral("canvasArea"));
-    fillWith(canvasArea_, KVTheme::bg());
+    PanelText::fillBackground(canvasArea_, KVTheme::bg());
     auto* stack = new QStackedLayout(canvasArea_);
     stack->setStackingMode(QStackedLayout::StackAll);
     background_ = new CanvasBackground(&appModel_, canvasArea_);
@@ -140,7 +135,7 @@ QWidget* EditorWorkspaceView::buildEmptyState(QWidget* parent) {
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("emptyState"));
     // Opaque, so the canvas's own empty placeholder underneath does not show through the prompt.
-    fillWith(box, KVTheme::bg());
+    PanelText::fillBackground(box, KVTheme::bg());
     auto* col = new QVBoxLayout(box);
     col->setSpacing(12);
     col->addStretch(1);

@@ -1,6 +1,7 @@
 #include "app/formats/view/FormatsModuleView.h"
 
 #include "app/core/KVTheme.h"
+#include "app/core/widgets/PanelText.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/formats/ops/FormatsModel.h"
 #include "app/formats/view/FormatTile.h"
@@ -56,26 +57,6 @@ private:
     bool chosen_ = false;
 };
 
-QLabel* label(const QString& text, const QColor& color, double scale, bool bold, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setPointSizeF(f.pointSizeF() * scale);
-    f.setBold(bold);
-    l->setFont(f);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
-    return l;
-}
-
-void fill(QWidget* w, const QColor& color) {
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, color);
-    w->setPalette(pal);
-}
-
 QPushButton* prominent(const QString& text, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
     b->setDefault(false);
@@ -89,7 +70,7 @@ QPushButton* prominent(const QString& text, QWidget* parent) {
 }  // namespace
 
 FormatsModuleView::FormatsModuleView(FormatsModel& model, QWidget* parent) : QWidget(parent), model_(model) {
-    fill(this, KVTheme::bg());
+    PanelText::fillBackground(this, KVTheme::bg());
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -110,12 +91,12 @@ QWidget* FormatsModuleView::buildLeftColumn() {
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget(scroll);
-    fill(content, KVTheme::panel());
-    fill(scroll, KVTheme::panel());
+    PanelText::fillBackground(content, KVTheme::panel());
+    PanelText::fillBackground(scroll, KVTheme::panel());
     auto* col = new QVBoxLayout(content);
     col->setContentsMargins(10, 10, 10, 10);
     col->setSpacing(12);
-    col->addWidget(label(QStringLiteral("DIMENSION"), KVTheme::accent(), 0.85, true, content));
+    col->addWidget(PanelText::label(QStringLiteral("DIMENSION"), KVTheme::accent(), 0.85, true, content));
     for (PrintDimensionMode mode : allCases<PrintDimensionMode>()) {
         auto* b = new DimensionButton(title(mode), content);
         connect(b, &QAbstractButton::clicked, this, [this, mode] { model_.dimension = mode; });
@@ -132,22 +113,22 @@ QWidget* FormatsModuleView::buildRightColumn() {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    fill(scroll, KVTheme::bg());
+    PanelText::fillBackground(scroll, KVTheme::bg());
     auto* content = new QWidget(scroll);
-    fill(content, KVTheme::bg());
+    PanelText::fillBackground(content, KVTheme::bg());
     auto* col = new QVBoxLayout(content);
     col->setContentsMargins(16, 16, 16, 16);
     col->setSpacing(12);
 
-    col->addWidget(label(QStringLiteral("FORMATS A\u2013Z \u00B7 ") + QString::number(allCases<StudioFormatKind>().size()) +
+    col->addWidget(PanelText::label(QStringLiteral("FORMATS A\u2013Z \u00B7 ") + QString::number(allCases<StudioFormatKind>().size()) +
                              QStringLiteral(" kinds"),
                          KVTheme::text(), 1.1, true, content));
-    status_ = label(QString(), KVTheme::accent(), 0.85, false, content);
+    status_ = PanelText::label(QString(), KVTheme::accent(), 0.85, false, content);
     status_->setWordWrap(true);
     col->addWidget(status_);
 
     for (const StudioFormats::Section& section : StudioFormats::sections()) {
-        col->addWidget(label(section.title, KVTheme::textDim(), 0.85, true, content));
+        col->addWidget(PanelText::label(section.title, KVTheme::textDim(), 0.85, true, content));
         auto* grid = new TileGrid(content);
         for (StudioFormatKind kind : section.kinds) {
             auto* t = new FormatTile(title(kind), StudioFormats::fileExtension(kind));
@@ -168,18 +149,15 @@ QWidget* FormatsModuleView::buildRightColumn() {
     connect(buildTray_, &QPushButton::clicked, this, [this] { model_.buildAATrayThenExportSTL(); });
     flatten_ = new QPushButton(QStringLiteral("Flatten tray \u2192 Design \u2192 SVG"), content);
     connect(flatten_, &QPushButton::clicked, this, [this] { model_.flattenTrayThenExportSVG(); });
-    lastFile_ = label(QString(), KVTheme::textDim(), 0.85, false, content);
+    lastFile_ = PanelText::label(QString(), KVTheme::textDim(), 0.85, false, content);
     shortcuts->addWidget(buildTray_);
     shortcuts->addWidget(flatten_);
     shortcuts->addWidget(lastFile_);
     shortcuts->addStretch(1);
     col->addLayout(shortcuts);
 
-    auto* divider = new QFrame(content);
-    divider->setFixedHeight(1);
-    fill(divider, QColor(255, 255, 255, int(0.12 * 255)));
-    col->addWidget(divider);
-    col->addWidget(label(QStringLiteral("PHOTO PDF"), KVTheme::accent(), 0.85, true, content));
+    col->addWidget(PanelText::divider(content));
+    col->addWidget(PanelText::label(QStringLiteral("PHOTO PDF"), KVTheme::accent(), 0.85, true, content));
 
     auto* pdfRow = new QHBoxLayout();
     pdfRow->setSpacing(8);

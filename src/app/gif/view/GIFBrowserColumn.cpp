@@ -1,6 +1,7 @@
 #include "app/gif/view/GIFBrowserColumn.h"
 
 #include "app/core/KVTheme.h"
+#include "app/core/widgets/PanelText.h"
 #include "app/gif/ops/GIFCreatorViewModel.h"
 #include "app/gif/ops/GIFFolderListing.h"
 #include "platform/observation/RefreshCoalescer.h"
@@ -24,10 +25,7 @@ QFont smallFont(const QWidget* w, double pt) {
 }  // namespace
 
 GIFBrowserColumn::GIFBrowserColumn(GIFCreatorViewModel& model, QWidget* parent) : QWidget(parent), model_(model) {
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, KVTheme::panel2());
-    setPalette(pal);
+    PanelText::fillBackground(this, KVTheme::panel2());
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 8, 0, 0);
     column->setSpacing(8);

@@ -1,6 +1,7 @@
 #include "app/gif/view/GIFModuleView.h"
 
 #include "app/core/KVTheme.h"
+#include "app/core/widgets/PanelText.h"
 #include "app/gif/ops/GIFCreatorViewModel.h"
 #include "app/gif/view/GIFBrowserColumn.h"
 #include "app/gif/view/GIFFrameMenu.h"
@@ -71,10 +72,7 @@ GIFModuleView::GIFModuleView(GIFCreatorViewModel& model, GIFPanels panels, QWidg
     right->setFrameShape(QFrame::NoFrame);
     right->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     settings_ = new GIFSettingsPanel(model_);
-    settings_->setAutoFillBackground(true);
-    QPalette rp = settings_->palette();
-    rp.setColor(QPalette::Window, KVTheme::panel());
-    settings_->setPalette(rp);
+    PanelText::fillBackground(settings_, KVTheme::panel());
     settings_->onImportMovie = [this] { importMovie(); };
     settings_->onSave = [this] { saveGIF(); };
     right->setWidget(settings_);

@@ -1,6 +1,7 @@
 #include "app/grabber/view/GrabPhotosModuleView.h"
 
 #include "app/core/KVTheme.h"
+#include "app/core/widgets/PanelText.h"
 #include "app/grabber/ops/GrabPhotosModel.h"
 #include "platform/observation/RefreshCoalescer.h"
 
@@ -73,10 +74,7 @@ GrabPhotosModuleView::GrabPhotosModuleView(GrabPhotosModel& model, FolderPanel f
 QWidget* GrabPhotosModuleView::makeHeader() {
     auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("grabHeader"));
-    header->setAutoFillBackground(true);
-    QPalette pal = header->palette();
-    pal.setColor(QPalette::Window, KVTheme::panel2());
-    header->setPalette(pal);
+    PanelText::fillBackground(header, KVTheme::panel2());
     auto* rows = new QVBoxLayout(header);
     rows->setContentsMargins(12, 12, 12, 12);
     rows->setSpacing(10);

@@ -10,42 +10,7 @@
 #include <QResizeEvent>
 #include <QStyledItemDelegate>
 
-#include <deque>
-#include <map>
-#include <tuple>
-
 namespace {
-
-qint64 drawnCount = 0;
-
-// Pictures of the cells drawn lately, so scrolling back does not draw them
-// again; the oldest go first past a few screens' worth.
-class PictureCache {
-public:
-    static PictureCache& shared() {
-        static PictureCache cache;
-        return cache;
-    }
-
-    QImage picture(const ContentItem& item, const ContentPack& pack) {
-        const Key key{pack.id, pack.seed, item.index};
-        if (const auto it = images_.find(key); it != images_.end()) return it->second;
-        if (order_.size() >= kLimit) {
-            images_.erase(order_.front());
-            order_.pop_front();
-        }
-        ++drawnCount;
-        order_.push_back(key);
-        return images_.emplace(key, ContentAssetFactory::previewImage(item, pack, LibraryBrowser::gridPreviewSize))
-            .first->second;
-    }
-
-private:
-    using Key = std::tuple<QString, quint64, qint64>;
-    static constexpr std::size_t kLimit = 600;
-    std::map<Key, QImage> images_;
-    std::deque<Key> order_;
-};
 
 class CellDelegate : public QStyledItemDelegate {
 public:
@@ -99,7 +64,8 @@ public:
         if (!index.isValid() || index.row() >= int(items_.size())) return {};
         const ContentItem& item = items_[std::size_t(index.row())];
         switch (role) {
-        case Qt::DecorationRole: return PictureCache::shared().picture(item, pack_);
+        case Qt::DecorationRole:
+            return ContentAssetFactory::cachedPreviewImage(item, pack_, int(LibraryBrowser::gridPreviewSize));
         case Qt::DisplayRole:
         case Qt::ToolTipRole:
         case Qt::AccessibleTextRole: return item.title;
@@ -149,7 +115,7 @@ QString LibraryItemGrid::titleAt(int index) const { return model_->data(model_->
 
 QRect LibraryItemGrid::cellRect(int index) const { return visualRect(model_->index(index)); }
 
-qint64 LibraryItemGrid::picturesDrawn() { return drawnCount; }
+qint64 LibraryItemGrid::picturesDrawn() { return ContentAssetFactory::cachedPreviewsDrawn(); }
 
 void LibraryItemGrid::resizeEvent(QResizeEvent* event) {
     QListView::resizeEvent(event);

@@ -1,6 +1,7 @@
 #include "app/library/view/LibraryModuleView.h"
 
 #include "app/core/KVTheme.h"
+#include "app/core/widgets/PanelText.h"
 #include "app/core/widgets/PlainSheet.h"
 #include "app/library/ops/LibraryBrowser.h"
 #include "app/library/view/LibraryItemGrid.h"
@@ -27,10 +28,7 @@ LibraryModuleView::LibraryModuleView(UserStickerStore& store, PhotoPlacement& ph
 
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("library.bar"));
-    bar->setAutoFillBackground(true);
-    QPalette barPalette = bar->palette();
-    barPalette.setColor(QPalette::Window, KVTheme::panel2());
-    bar->setPalette(barPalette);
+    PanelText::fillBackground(bar, KVTheme::panel2());
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(12, 12, 12, 12);
     auto* title = new QLabel(QStringLiteral("Content Library"), bar);

@@ -1,6 +1,7 @@
 #include "app/print/view/PrintLabView.h"
 
 #include "app/core/KVTheme.h"
+#include "app/core/widgets/PanelText.h"
 #include "app/core/widgets/SegmentedControl.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/formats/ops/FormatsModel.h"
@@ -21,19 +22,6 @@ namespace {
 
 const QStringList kPaperValues = {QStringLiteral("A4"), QStringLiteral("Letter"), QStringLiteral("Laser")};
 
-QLabel* label(const QString& text, const QColor& color, double scale, bool bold, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setPointSizeF(f.pointSizeF() * scale);
-    f.setBold(bold);
-    l->setFont(f);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
-    return l;
-}
-
 }  // namespace
 
 PrintLabView::PrintLabView(PrintLabModel& model, QWidget* parent) : QWidget(parent), model_(model) {
@@ -46,13 +34,13 @@ PrintLabView::PrintLabView(PrintLabModel& model, QWidget* parent) : QWidget(pare
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(24, 24, 24, 24);
     col->setSpacing(16);
-    col->addWidget(label(QStringLiteral("PRINT LAB"), KVTheme::text(), 1.4, true, this));
-    status_ = label(QString(), KVTheme::accent(), 0.85, false, this);
+    col->addWidget(PanelText::label(QStringLiteral("PRINT LAB"), KVTheme::text(), 1.4, true, this));
+    status_ = PanelText::label(QString(), KVTheme::accent(), 0.85, false, this);
     status_->setWordWrap(true);
     col->addWidget(status_);
 
     auto* paperRow = new QHBoxLayout();
-    paperRow->addWidget(label(QStringLiteral("Paper"), KVTheme::text(), 1.0, false, this));
+    paperRow->addWidget(PanelText::label(QStringLiteral("Paper"), KVTheme::text(), 1.0, false, this));
     paper_ = new SegmentedControl({QStringLiteral("A4"), QStringLiteral("Letter"), QStringLiteral("Laser bed 300\u00D7200")}, this);
     paper_->setMaximumWidth(420);
     connect(paper_, &SegmentedControl::currentIndexChanged, this,
@@ -66,7 +54,7 @@ PrintLabView::PrintLabView(PrintLabModel& model, QWidget* parent) : QWidget(pare
     col->addWidget(paperBox);
 
     auto* modeRow = new QHBoxLayout();
-    modeRow->addWidget(label(QStringLiteral("Cell layout"), KVTheme::text(), 1.0, false, this));
+    modeRow->addWidget(PanelText::label(QStringLiteral("Cell layout"), KVTheme::text(), 1.0, false, this));
     auto* group = new QButtonGroup(this);
     for (PrintCellMode mode : allCases<PrintCellMode>()) {
         auto* b = new QRadioButton(title(mode), this);
@@ -116,7 +104,7 @@ PrintLabView::PrintLabView(PrintLabModel& model, QWidget* parent) : QWidget(pare
     buttons->addStretch(1);
     col->addLayout(buttons);
 
-    col->addWidget(label(QStringLiteral("Cell Size / Tile / 1\u00D71 repeats the photo in the print preview. Cut border draws trim guides."),
+    col->addWidget(PanelText::label(QStringLiteral("Cell Size / Tile / 1\u00D71 repeats the photo in the print preview. Cut border draws trim guides."),
                          KVTheme::textDim(), 0.8, false, this));
     col->addStretch(1);
 

@@ -5,6 +5,7 @@
 #include "app/core/ShellRequests.h"
 #include "app/core/registry/CommandRegistry.h"
 #include "app/core/widgets/NumberField.h"
+#include "app/core/widgets/PanelText.h"
 #include "app/core/widgets/StepperControl.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/studio3d/ops/Studio3DViewModel.h"
@@ -66,10 +67,7 @@ Studio3DModuleView::Studio3DModuleView(Studio3DViewModel& studio, ImageEditorVie
                                        QWidget* parent)
     : QWidget(parent), studio_(studio), editor_(editor), shell_(shell) {
     setObjectName(QStringLiteral("Studio3DModuleView"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, KVTheme::bg());
-    setPalette(pal);
+    PanelText::fillBackground(this, KVTheme::bg());
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -118,10 +116,7 @@ void Studio3DModuleView::addTitle(QVBoxLayout* column, const QString& text, bool
 QWidget* Studio3DModuleView::buildObjectColumn() {
     auto* col = new QWidget;
     col->setFixedWidth(168);
-    col->setAutoFillBackground(true);
-    QPalette pal = col->palette();
-    pal.setColor(QPalette::Window, KVTheme::panel());
-    col->setPalette(pal);
+    PanelText::fillBackground(col, KVTheme::panel());
     auto* v = new QVBoxLayout(col);
     v->setContentsMargins(10, 10, 10, 10);
     v->setSpacing(10);
@@ -184,10 +179,7 @@ QWidget* Studio3DModuleView::buildControlColumn() {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* content = new QWidget;
-    content->setAutoFillBackground(true);
-    QPalette pal = content->palette();
-    pal.setColor(QPalette::Window, KVTheme::panel());
-    content->setPalette(pal);
+    PanelText::fillBackground(content, KVTheme::panel());
     auto* v = new QVBoxLayout(content);
     v->setContentsMargins(12, 12, 12, 12);
     v->setSpacing(12);
