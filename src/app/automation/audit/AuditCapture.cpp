@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/session/SiblingPhotos.h"
 #include "platform/system/FileOps.h"
 
 #include <QApplication>
@@ -91,14 +92,30 @@ void raiseFrontWindow() {
         }
 }
 
-void openThen(ImageEditorViewModel& editor, const QUrl& url, std::function<void()> then) {
-    // The open decodes on a worker; its callback and a failed return must not both go on.
+namespace {
+
+// Starts an open that takes a callback; `then` runs once, from the callback or
+// at once when the open failed before returning.
+void startThen(const std::function<bool(std::function<void(bool)>)>& start, std::function<void()> then) {
     auto pending = std::make_shared<std::function<void()>>(std::move(then));
     auto proceed = [pending] {
         if (!*pending) return;
         std::exchange(*pending, {})();
     };
-    if (!editor.openImage(url, [proceed](bool) { proceed(); })) proceed();
+    if (!start([proceed](bool) { proceed(); })) proceed();
+}
+
+}  // namespace
+
+void openThen(ImageEditorViewModel& editor, const QUrl& url, std::function<void()> then) {
+    startThen([&editor, &url](std::function<void(bool)> done) { return editor.openImage(url, std::move(done)); },
+              std::move(then));
+}
+
+void browseThen(ImageEditorViewModel& editor, int delta, std::function<void()> then) {
+    startThen([&editor, delta](std::function<void(bool)> done) {
+        return SiblingPhotos::navigateSiblingPhoto(editor, delta, std::move(done));
+    }, std::move(then));
 }
 
 }  // namespace UIAuditRunner

@@ -33,5 +33,8 @@ void raiseFrontWindow();
 // Opens `url` in the editor and calls `then` once the open has ended,
 // whatever its outcome (at once when it failed before returning).
 void openThen(ImageEditorViewModel& editor, const QUrl& url, std::function<void()> then);
+// Opens the photo `delta` places away in the folder and calls `then` once that
+// has ended, or at once when there is none to open.
+void browseThen(ImageEditorViewModel& editor, int delta, std::function<void()> then);
 
 }  // namespace UIAuditRunner

@@ -10,7 +10,6 @@
 #include "app/editor/output/OutputOperations.h"
 #include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
-#include "app/editor/session/SiblingPhotos.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,15 +23,6 @@ ImageEditorViewModel& editorOf(AuditRun& run) { return *run.app.editorScreen.edi
 void row(AuditRun& run, const char* id, const char* category, const QString& name, bool pass, const QString& detail,
          std::optional<QString> shot = std::nullopt) {
     run.record({QString::fromLatin1(id), QString::fromLatin1(category), name, passFail(pass), detail, shot});
-}
-
-// Opening runs on a worker: goes on once no open is under way.
-void afterOpening(AuditRun& run, AuditRun::Next then, int polls = 0) {
-    if (!editorOf(run).isOpening() || polls > 400) {
-        then();
-        return;
-    }
-    run.settle(25, [&run, then, polls] { afterOpening(run, then, polls + 1); });
 }
 
 void browse(AuditRun& run, AuditRun::Next next) {
@@ -49,11 +39,9 @@ void browse(AuditRun& run, AuditRun::Next next) {
     }
     openThen(editorOf(run), QUrl::fromLocalFile(a), [&run, next] {
         const QString first = editorOf(run).fileName();
-        SiblingPhotos::navigateSiblingPhoto(editorOf(run), 1);
-        afterOpening(run, [&run, next, first] {
+        browseThen(editorOf(run), 1, [&run, next, first] {
             const QString second = editorOf(run).fileName();
-            SiblingPhotos::navigateSiblingPhoto(editorOf(run), -1);
-            afterOpening(run, [&run, next, first, second] {
+            browseThen(editorOf(run), -1, [&run, next, first, second] {
                 const QString third = editorOf(run).fileName();
                 const bool pass = first == QLatin1String("a-audit.png") && second == QLatin1String("b-audit.png") &&
                                   third == QLatin1String("a-audit.png");

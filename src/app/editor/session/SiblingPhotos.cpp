@@ -67,7 +67,7 @@ QList<QUrl> imageFiles(const QUrl& folder) {
     return urls;
 }
 
-bool navigateSiblingPhoto(ImageEditorViewModel& editor, int delta) {
+bool navigateSiblingPhoto(ImageEditorViewModel& editor, int delta, std::function<void(bool opened)> whenDone) {
     if (!editor.folderBrowseDirectory.get() || !editor.folderBrowseFileName.get()) {
         editor.statusText = QStringLiteral("Open a photo from a folder to browse siblings");
         return false;
@@ -85,13 +85,13 @@ bool navigateSiblingPhoto(ImageEditorViewModel& editor, int delta) {
             break;
         }
     }
-    if (index < 0) return editor.openImage(delta < 0 ? files.last() : files.first());
+    if (index < 0) return editor.openImage(delta < 0 ? files.last() : files.first(), std::move(whenDone));
     const qsizetype target = index + delta;
     if (target < 0 || target >= files.size()) {
         editor.statusText = delta < 0 ? QStringLiteral("Already at first photo") : QStringLiteral("Already at last photo");
         return false;
     }
-    return editor.openImage(files[target]);
+    return editor.openImage(files[target], std::move(whenDone));
 }
 
 }  // namespace SiblingPhotos
