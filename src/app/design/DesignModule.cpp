@@ -36,10 +36,13 @@ void registerDesignModule(AppRegistries& registries, DesignViewModel& design, Ed
             const std::optional<QUrl> url = FileHandlingManager::presentSavePanel(
                 QStringLiteral("circuit-board.dxf"), LaserExportManager::contentType(LaserExportManager::Format::dxf));
             if (!url || !url->isLocalFile()) return;
-            // The board is three files side by side: one question covers every one already there.
+            // The board is three files side by side. The panel has asked about the
+            // chosen one; one question covers the others already there.
+            const QString chosen = QFileInfo(url->toLocalFile()).absoluteFilePath();
             QStringList existing;
             for (const QString& f : DesignViewModel::pcbExportFiles(url->toLocalFile()))
-                if (QFileInfo::exists(f)) existing << QFileInfo(f).fileName();
+                if (QFileInfo(f).absoluteFilePath() != chosen && QFileInfo::exists(f))
+                    existing << QFileInfo(f).fileName();
             if (!existing.isEmpty() &&
                 QMessageBox::question(nullptr, QStringLiteral("Replace files?"),
                                       QStringLiteral("Replace %1?").arg(existing.join(QStringLiteral(", "))),
