@@ -3,8 +3,10 @@
 #include "app/automation/delivery/DeliveryWorkbenchSteps.h"
 
 #include "app/automation/AutomationTarget.h"
+#include "app/core/AppSettings.h"
 #include "app/design/ops/DesignViewModel.h"
 #include "app/shell/AppViewModel.h"
+#include "platform/system/UserDefaults.h"
 #include "platform/tasks/Clock.h"
 
 #include <QDir>
@@ -119,6 +121,8 @@ QStringList runSteps(std::vector<DeliveryRun::Step> steps, const QString& folder
         lines = run.reportLines();
     }
     qunsetenv("QUILMAR_AUTOMATION_PACE");
+    // The run turns the flatten confirmation off; later tests get the default back.
+    UserDefaults::standard().remove(AppSettings::Key::confirmBeforeFlatten);
     return lines;
 }
 
