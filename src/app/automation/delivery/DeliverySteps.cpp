@@ -5,6 +5,9 @@
 #include "app/automation/delivery/DeliveryStudioSteps.h"
 
 #include "app/automation/audit/AuditCapture.h"
+#include "app/automation/delivery/DeliveryDesignSteps.h"
+#include "app/automation/delivery/DeliveryTourSteps.h"
+#include "app/automation/delivery/DeliveryWorkbenchSteps.h"
 
 #include "app/core/ShellRequests.h"
 #include "app/editor/layers/LayerOperations.h"
@@ -116,8 +119,8 @@ const std::vector<DeliveryRun::Step>& steps() {
     static const std::vector<DeliveryRun::Step> list = {
         &unavailable<painting>, &unavailable<toolsBrushes>, &unavailable<editEffects>, &unavailable<composite>,
         &unavailable<cutOut>,   &tajMahalStep,              &gifCreatorStep,           &upscaleStep,
-        &unavailable<menus>,    &unavailable<curves>,       &unavailable<draxel>,      &unavailable<stamp>,
-        &unavailable<tour>,     &unavailable<grab>,         &unavailable<pixelmund>,   &invertSelection,
+        &unavailable<menus>,    &unavailable<curves>,       &draxelCapabilities,       &circuitStampAnd3D,
+        &moduleTour,            &grabFixture,               &pixelmundChecks,          &invertSelection,
         &projectRoundTrip,
     };
     return list;
