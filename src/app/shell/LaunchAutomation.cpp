@@ -151,11 +151,21 @@ QString usageProblem(const LaunchRequest& request) {
     return {};
 }
 
-void useOwnSettingsLocation() {
-    // The settings store lives under the XDG config folder; a folder in the
-    // private temporary root starts empty (the coded defaults) and is removed
-    // at exit, so nothing of the run reaches the user's settings.
-    const QString folder = Folders::makeTemporaryFolder(QStringLiteral("automation-settings-"));
+QString ownSettingsFolder(const LaunchRequest& request) {
+    // A run with an output folder keeps its settings there, beside what it
+    // wrote; the smoke check has none and uses a folder in the private
+    // temporary root, removed at exit. Either starts from the coded defaults.
+    if (!request.outputDir.isEmpty()) {
+        const QString folder = QDir(request.outputDir).filePath(QStringLiteral("settings"));
+        if (QDir().mkpath(folder)) return folder;
+    }
+    return Folders::makeTemporaryFolder(QStringLiteral("automation-settings-"));
+}
+
+void useOwnSettingsLocation(const LaunchRequest& request) {
+    // The store lives under the XDG config folder, so nothing of the run
+    // reaches the settings of whoever runs it.
+    const QString folder = ownSettingsFolder(request);
     if (!folder.isEmpty()) qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder));
 }
 

@@ -54,10 +54,13 @@ bool hasLaunchFlag(const QStringList& arguments);
 // sample is no usage error here: the smoke test reports its open failure.
 QString usageProblem(const LaunchRequest& request);
 
-// Points the settings store of this process at a fresh folder of its own, so
-// an automated run starts from the coded defaults and never writes the user's
-// settings. Call before anything reads a setting.
-void useOwnSettingsLocation();
+// The settings folder of an automated run: "settings" in its output folder,
+// else a fresh temporary one; empty when neither can be made.
+QString ownSettingsFolder(const LaunchRequest& request);
+// Points the settings store of this process at that folder, so an automated
+// run starts from the coded defaults and never writes the user's settings.
+// Call before anything reads a setting.
+void useOwnSettingsLocation(const LaunchRequest& request);
 
 // Runs what the launch flags of this process ask for, then ends the event
 // loop with the run's exit status. Returns at once when no flag is present.

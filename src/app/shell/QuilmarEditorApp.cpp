@@ -77,7 +77,7 @@ int run(int argc, char** argv) {
             return LaunchAutomation::exitUsage;
         }
         // Before anything reads a setting: an automated run keeps its own.
-        LaunchAutomation::useOwnSettingsLocation();
+        LaunchAutomation::useOwnSettingsLocation(request);
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QuilmarStudio"));

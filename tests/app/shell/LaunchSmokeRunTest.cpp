@@ -238,6 +238,7 @@ TEST(LaunchSmokeRun, AutomatedRunsNeverTouchTheUsersSettings) {
               QStringList{"user-defaults.json"});
     EXPECT_FALSE(QFileInfo::exists(rig.path("userProjects"))) << "the run used its own settings";
     EXPECT_TRUE(QFileInfo(rig.path("home/Studio Projects")).isDir()) << "the default projects folder";
+    EXPECT_TRUE(QFileInfo(rig.path("demo/settings/QuilmarStudio")).isDir()) << "kept beside the run's output";
 }
 
 // An operand that is a pipe, a device, a folder or an over-large file where a
