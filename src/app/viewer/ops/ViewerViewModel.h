@@ -4,6 +4,7 @@
 // results of work still running find it after the view is gone.
 
 #include "app/viewer/model/ViewerFolder.h"
+#include "app/viewer/model/ViewerImageInfo.h"
 #include "platform/observation/Published.h"
 
 #include <QImage>
@@ -70,6 +71,7 @@ private:
         std::list<QString>::iterator age;
     };
     static QString keyOf(const ViewerEntry& entry, QSize box);
+    static QString factsKeyOf(const ViewerEntry& entry);
     void startDecodes();
     void keep(const QString& key, QImage image);
 
@@ -80,6 +82,8 @@ private:
     std::map<QString, Kept> kept_;
     std::list<QString> ages_;  // least recently used first
     qint64 keptBytes_ = 0;
+    // Size and colour model of each file a thumbnail read, for its info text.
+    std::map<QString, ViewerImageInfo::Thumbnail> facts_;
     std::deque<Request> waiting_;
     std::map<QString, bool> inFlight_;
     int decodesStarted_ = 0;
