@@ -22,8 +22,9 @@ class WorkExecutor;
 class ViewerViewModel : public ObservableObject {
     Q_OBJECT
 public:
-    // Thumbnails kept at most, in bytes of pixels.
-    static constexpr qint64 thumbnailBudget = 96ll << 20;
+    // Thumbnails kept at most, in bytes of pixels: a score of screens back,
+    // and room for the decodes' own memory within the program's 300 MB.
+    static constexpr qint64 thumbnailBudget = 64ll << 20;
     // Decodes running at once; the rest wait, newest first.
     static constexpr int maxDecodesInFlight = 4;
 
