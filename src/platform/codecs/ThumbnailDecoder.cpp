@@ -11,6 +11,7 @@
 #include <libheif/heif.h>
 #include <memory>
 #include <new>
+#include <string.h>  // memmem
 
 namespace codecs {
 namespace {
@@ -37,40 +38,47 @@ QSize reducedSize(int w, int h, QSize box) {
     return {std::max(1, w / f), std::max(1, h / f)};
 }
 
-// Area boundaries of each output column/row over `from` source samples.
-std::vector<int> areaEdges(int from, int to) {
-    std::vector<int> edges(std::size_t(to) + 1);
-    for (int i = 0; i <= to; ++i) edges[std::size_t(i)] = int(std::int64_t(i) * from / to);
-    for (int i = 1; i <= to; ++i) edges[std::size_t(i)] = std::max(edges[std::size_t(i)], edges[std::size_t(i) - 1] + 1);
-    edges[std::size_t(to)] = std::max(edges[std::size_t(to)], from);
-    return edges;
+// The source range [first, last) each output column/row averages; at least
+// one sample, also where the plane is smaller than the output (chroma).
+struct Areas {
+    std::vector<int> first, last;
+};
+Areas areaEdges(int from, int to) {
+    Areas a;
+    a.first.resize(std::size_t(to));
+    a.last.resize(std::size_t(to));
+    for (int i = 0; i < to; ++i) {
+        const int x0 = std::min(from - 1, int(std::int64_t(i) * from / to));
+        a.first[std::size_t(i)] = x0;
+        a.last[std::size_t(i)] = std::max(x0 + 1, std::min(from, int(std::int64_t(i + 1) * from / to)));
+    }
+    return a;
 }
 
 // The mean of each output area of one plane of 8- or 16-bit samples.
 std::vector<float> averagePlane(const std::uint8_t* plane, std::size_t stride, bool wide, int pw, int ph, int ow, int oh) {
     std::vector<float> out(std::size_t(ow) * std::size_t(oh));
-    const std::vector<int> xs = areaEdges(pw, ow), ys = areaEdges(ph, oh);
+    const Areas xs = areaEdges(pw, ow), ys = areaEdges(ph, oh);
     std::vector<std::uint64_t> sums(static_cast<std::size_t>(ow));
     for (int oy = 0; oy < oh; ++oy) {
         std::fill(sums.begin(), sums.end(), 0);
-        const int y0 = ys[std::size_t(oy)], y1 = std::min(ys[std::size_t(oy) + 1], ph);
+        const int y0 = ys.first[std::size_t(oy)], y1 = ys.last[std::size_t(oy)];
         for (int y = y0; y < y1; ++y) {
             const std::uint8_t* row = plane + std::size_t(y) * stride;
             for (int ox = 0; ox < ow; ++ox) {
-                const int x1 = std::min(xs[std::size_t(ox) + 1], pw);
+                const int x0 = xs.first[std::size_t(ox)], x1 = xs.last[std::size_t(ox)];
                 std::uint64_t s = 0;
                 if (wide) {
                     const auto* r16 = reinterpret_cast<const std::uint16_t*>(row);
-                    for (int x = xs[std::size_t(ox)]; x < x1; ++x) s += r16[x];
+                    for (int x = x0; x < x1; ++x) s += r16[x];
                 } else {
-                    for (int x = xs[std::size_t(ox)]; x < x1; ++x) s += row[x];
+                    for (int x = x0; x < x1; ++x) s += row[x];
                 }
                 sums[std::size_t(ox)] += s;
             }
         }
         for (int ox = 0; ox < ow; ++ox) {
-            const double n = double(std::max(1, std::min(xs[std::size_t(ox) + 1], pw) - xs[std::size_t(ox)])) *
-                             double(std::max(1, y1 - y0));
+            const double n = double(xs.last[std::size_t(ox)] - xs.first[std::size_t(ox)]) * double(y1 - y0);
             out[std::size_t(oy) * std::size_t(ow) + std::size_t(ox)] = float(double(sums[std::size_t(ox)]) / n);
         }
     }
@@ -315,14 +323,31 @@ PlaneMeans planeMeans(heif_image* image, heif_channel channel, int ow, int oh) {
     return m;
 }
 
-// The primary image in its own planes (no full-size colour conversion),
-// each averaged down, then converted at thumbnail size. Empty when its
-// layout is not one this reads; the caller then decodes it whole.
-PixelBuffer heifPlanes(heif_image_handle* handle, QSize box) {
+// The HEVC chroma format (0 grey, 1 4:2:0, 2 4:2:2, 3 4:4:4) of the first
+// decoder configuration in the file, -1 when there is none.
+int hevcChromaFormat(const std::uint8_t* data, std::size_t size) {
+    static const std::uint8_t tag[4] = {'h', 'v', 'c', 'C'};
+    const std::uint8_t* at = static_cast<const std::uint8_t*>(memmem(data, size, tag, 4));
+    // After the tag: version, profile, 4 + 6 flag bytes, level, 2 segmentation bytes, parallelism, chroma.
+    if (!at || std::size_t(data + size - at) < 4 + 16 + 1) return -1;
+    return at[4 + 16] & 3;
+}
+
+// The primary image in its own planes (libheif's full-size colour
+// conversion is slower than its decode), each averaged down, then converted
+// at thumbnail size. Empty when its layout is not one this reads; the caller
+// then decodes it whole.
+PixelBuffer heifPlanes(heif_image_handle* handle, QSize box, int chromaFormat) {
+    heif_colorspace wantSpace = heif_colorspace_undefined;
+    heif_chroma wantChroma = heif_chroma_undefined;
+    switch (chromaFormat) {
+    case 0: wantSpace = heif_colorspace_monochrome, wantChroma = heif_chroma_monochrome; break;
+    case 1: wantSpace = heif_colorspace_YCbCr, wantChroma = heif_chroma_420; break;
+    case 2: wantSpace = heif_colorspace_YCbCr, wantChroma = heif_chroma_422; break;
+    default: break;  // 4:4:4 may be RGB: as it comes
+    }
     heif_image* rawImage = nullptr;
-    if (heif_decode_image(handle, &rawImage, heif_colorspace_undefined, heif_chroma_undefined, nullptr).code !=
-        heif_error_Ok)
-        return {};
+    if (heif_decode_image(handle, &rawImage, wantSpace, wantChroma, nullptr).code != heif_error_Ok) return {};
     HeifImage image(rawImage);
     const heif_colorspace space = heif_image_get_colorspace(image.get());
     const heif_chroma chroma = heif_image_get_chroma_format(image.get());
@@ -428,7 +453,7 @@ ThumbnailDecodeResult heifThumbnail(const std::uint8_t* data, std::size_t size, 
         r.pixels = heifStoredThumbnail(handle.get(), box, fullW, fullH, options);
         r.source = ThumbnailSource::heifThumbnail;
         if (r.pixels.isNull()) {
-            r.pixels = heifPlanes(handle.get(), box);
+            r.pixels = heifPlanes(handle.get(), box, hevcChromaFormat(data, size));
             r.source = ThumbnailSource::heifPlanes;
         }
         if (r.pixels.isNull()) return {};  // the caller decodes it whole
@@ -467,20 +492,20 @@ PixelBuffer averageDown(const PixelBuffer& in, QSize size) {
     if (!wide && in.format != PixelBuffer::Format::RGBA8) return {};
     const int W = in.width, H = in.height, ow = std::min(size.width(), W), oh = std::min(size.height(), H);
     if (!wide && ow == W && oh == H) return in;
-    const std::vector<int> xs = areaEdges(W, ow), ys = areaEdges(H, oh);
+    const Areas xs = areaEdges(W, ow), ys = areaEdges(H, oh);
     PixelBuffer out = PixelBuffer::allocate(ow, oh, PixelBuffer::Format::RGBA8);
     out.encoding = in.encoding;
     const double top = wide ? 65535.0 : 255.0;
     std::vector<std::uint64_t> sums(std::size_t(ow) * 4);
     for (int oy = 0; oy < oh; ++oy) {
         std::fill(sums.begin(), sums.end(), 0);
-        const int y0 = ys[std::size_t(oy)], y1 = std::min(ys[std::size_t(oy) + 1], H);
+        const int y0 = ys.first[std::size_t(oy)], y1 = ys.last[std::size_t(oy)];
         for (int y = y0; y < y1; ++y) {
             const std::uint8_t* row = in.data.data() + std::size_t(y) * in.bytesPerRow();
             for (int ox = 0; ox < ow; ++ox) {
-                const int x1 = std::min(xs[std::size_t(ox) + 1], W);
+                const int x1 = xs.last[std::size_t(ox)];
                 std::uint64_t r = 0, g = 0, b = 0, a = 0;
-                for (int x = xs[std::size_t(ox)]; x < x1; ++x) {
+                for (int x = xs.first[std::size_t(ox)]; x < x1; ++x) {
                     std::uint64_t pr, pg, pb, pa;
                     if (wide) {
                         const auto* p = reinterpret_cast<const std::uint16_t*>(row) + std::size_t(x) * 4;
@@ -504,7 +529,7 @@ PixelBuffer averageDown(const PixelBuffer& in, QSize size) {
         std::uint8_t* dst = out.data.data() + std::size_t(oy) * out.bytesPerRow();
         for (int ox = 0; ox < ow; ++ox) {
             const std::uint64_t* s = sums.data() + std::size_t(ox) * 4;
-            const double n = double(std::min(xs[std::size_t(ox) + 1], W) - xs[std::size_t(ox)]) * double(y1 - y0);
+            const double n = double(xs.last[std::size_t(ox)] - xs.first[std::size_t(ox)]) * double(y1 - y0);
             std::uint8_t* d = dst + std::size_t(ox) * 4;
             if (s[3] == 0) {
                 d[0] = d[1] = d[2] = d[3] = 0;
