@@ -7,6 +7,8 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/shell/AppViewModel.h"
 #include "TestPaths.h"
+#include "platform/codecs/CodecFixtures.h"
+#include "platform/tasks/WorkExecutor.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -111,6 +113,78 @@ TEST(ViewerImageInfo, ThumbnailsCoverTheirBoxFromAReducedDecode) {
     EXPECT_GT(qRed(thumb.pixel(2, 2)), 180);
     EXPECT_LT(qRed(thumb.pixel(148, 108)), 90);
     EXPECT_TRUE(ViewerImageInfo::decodeThumbnail(QDir(dir.path()).filePath("none.jpg"), QSize(150, 110)).isNull());
+}
+
+TEST(ViewerImageInfo, ThumbnailsAreUprightAndKnowTheUprightSize) {
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("turned.jpg");
+    const fixtures::Bytes bytes = fixtures::jpegWithOrientation(fixtures::quadrants(1000, 600), 6);
+    writeBytes(path, QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+    const ViewerImageInfo::Thumbnail t = ViewerImageInfo::makeThumbnail(path, QSize(60, 100));
+    ASSERT_EQ(t.image.size(), QSize(60, 100));
+    ASSERT_TRUE(t.fullSize.has_value());
+    EXPECT_EQ(*t.fullSize, QSize(600, 1000));
+    // Stored top-left red, turned clockwise: top-right.
+    EXPECT_GT(qRed(t.image.pixel(45, 25)), 180);
+    EXPECT_LT(qGreen(t.image.pixel(45, 25)), 90);
+    EXPECT_LT(qRed(t.image.pixel(15, 25)), 90);
+    EXPECT_EQ(ViewerImageInfo::infoFromThumbnail("turned.jpg", t), QStringLiteral("turned.jpg\n600\u00D71000 px\nColor space: RGB"));
+}
+
+// Thumbnail requests against a hand-run worker queue.
+class ViewerThumbnails : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        for (int i = 0; i < 12; ++i)
+            writePicture(QDir(dir.path()).filePath(QStringLiteral("p%1.jpg").arg(i)), 64, 48, QColor(40, 120, 200), "JPG");
+        entries = ViewerFolder::listImages(dir.path());
+    }
+    QTemporaryDir dir;
+    std::vector<ViewerEntry> entries;
+    AppViewModel app;
+    ManualWorkExecutor work;
+    ViewerViewModel model{app, &work};
+    const QSize box{40, 30};
+};
+
+TEST_F(ViewerThumbnails, RequestsForCellsScrolledAwayAreDroppedBeforeTheyDecode) {
+    ASSERT_EQ(entries.size(), 12u);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(model.thumbnail(entries[std::size_t(i)], box, nullptr), ViewerViewModel::ThumbnailState::loading);
+    EXPECT_EQ(work.pendingCount(), ViewerViewModel::maxDecodesInFlight);
+    EXPECT_EQ(model.decodesWaiting(), 10 - ViewerViewModel::maxDecodesInFlight);
+    // Scrolled on: the next whole repaint asks only for the last two.
+    model.beginVisiblePass();
+    model.thumbnail(entries[10], box, nullptr);
+    model.thumbnail(entries[11], box, nullptr);
+    work.finishAll();
+    EXPECT_EQ(model.decodesStarted(), ViewerViewModel::maxDecodesInFlight + 2);
+    QImage picture;
+    EXPECT_EQ(model.thumbnail(entries[11], box, &picture), ViewerViewModel::ThumbnailState::loaded);
+    EXPECT_EQ(picture.size(), box);
+    // Those already decoding finished and are kept; those dropped were never read.
+    EXPECT_EQ(model.thumbnail(entries[0], box, nullptr), ViewerViewModel::ThumbnailState::loaded);
+    EXPECT_EQ(model.thumbnail(entries[7], box, nullptr), ViewerViewModel::ThumbnailState::loading);
+}
+
+TEST_F(ViewerThumbnails, TheInfoTextComesFromTheThumbnailsOwnRead) {
+    const ViewerEntry entry = entries[3];
+    model.thumbnail(entry, box, nullptr);
+    work.finishAll();
+    // Gone from the disk: what the text says was learnt by the thumbnail's read.
+    ASSERT_TRUE(QFile::remove(entry.path));
+    model.requestInfo(entry);
+    EXPECT_EQ(work.pendingCount(), 0);
+    EXPECT_TRUE(model.showInfo.get());
+    EXPECT_EQ(model.infoText.get(), QStringLiteral("p3.jpg\n64\u00D748 px\nColor space: RGB"));
+
+    // A file no thumbnail read yet is read on a worker, and says so when it cannot be.
+    model.requestInfo(entries[5]);
+    EXPECT_EQ(work.pendingCount(), 1);
+    ASSERT_TRUE(QFile::remove(entries[5].path));
+    work.finishAll();
+    EXPECT_EQ(model.infoText.get(), QStringLiteral("p5.jpg\n(unreadable)\nColor space: \u2014"));
 }
 
 // The viewer screen over the program's real root state.

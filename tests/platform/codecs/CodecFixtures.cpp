@@ -1,6 +1,7 @@
 #include "CodecFixtures.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <jpeglib.h>
+#include <libheif/heif.h>
 #include <png.h>
 #include <tiffio.h>
 
@@ -78,6 +80,96 @@ Bytes jpegWithOrientation(const PixelBuffer& rgba, int orientation) {
     Bytes exif = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0,
                   std::uint8_t(orientation), 0, 0, 0, 0, 0, 0, 0};
     return compressJpeg(rgba.width, rgba.height, 3, JCS_RGB, rgb, exif);
+}
+
+Bytes jpegWithExifThumbnail(const PixelBuffer& rgba, const PixelBuffer& thumbnail, int orientation) {
+    const Bytes small = jpegWithProfile(thumbnail, {});
+    // IFD0 (orientation) at 8, IFD1 (JPEG offset and length) at 26, the thumbnail at 68.
+    Bytes exif = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0};
+    auto u16 = [&](unsigned v) {
+        exif.push_back(std::uint8_t(v));
+        exif.push_back(std::uint8_t(v >> 8));
+    };
+    auto u32 = [&](std::uint32_t v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    };
+    auto entry = [&](unsigned tag, unsigned type, std::uint32_t value) {
+        u16(tag);
+        u16(type);
+        u32(1);
+        if (type == 3) {
+            u16(value);
+            u16(0);
+        } else {
+            u32(value);
+        }
+    };
+    u16(1);
+    entry(0x0112, 3, std::uint32_t(orientation));
+    u32(26);
+    u16(3);
+    entry(0x0103, 3, 6);
+    entry(0x0201, 4, 68);
+    entry(0x0202, 4, std::uint32_t(small.size()));
+    u32(0);
+    exif.insert(exif.end(), small.begin(), small.end());
+    std::vector<std::uint8_t> rgb;
+    for (std::size_t i = 0; i < std::size_t(rgba.width) * rgba.height; ++i)
+        rgb.insert(rgb.end(), rgba.data.begin() + i * 4, rgba.data.begin() + i * 4 + 3);
+    return compressJpeg(rgba.width, rgba.height, 3, JCS_RGB, rgb, exif);
+}
+
+Bytes heicWithThumbnail(const PixelBuffer& rgba, int thumbnailLongEdge) {
+    const int w = rgba.width, h = rgba.height;
+    Bytes bytes;
+    heif_context* ctx = heif_context_alloc();
+    heif_encoder* encoder = nullptr;
+    if (heif_context_get_encoder_for_format(ctx, heif_compression_HEVC, &encoder).code == heif_error_Ok) {
+        heif_encoder_set_lossy_quality(encoder, 90);
+        heif_image* image = nullptr;
+        heif_image_create(w, h, heif_colorspace_YCbCr, heif_chroma_420, &image);
+        heif_image_add_plane(image, heif_channel_Y, w, h, 8);
+        heif_image_add_plane(image, heif_channel_Cb, (w + 1) / 2, (h + 1) / 2, 8);
+        heif_image_add_plane(image, heif_channel_Cr, (w + 1) / 2, (h + 1) / 2, 8);
+        int sy = 0, sb = 0, sr = 0;
+        std::uint8_t* Y = heif_image_get_plane(image, heif_channel_Y, &sy);
+        std::uint8_t* Cb = heif_image_get_plane(image, heif_channel_Cb, &sb);
+        std::uint8_t* Cr = heif_image_get_plane(image, heif_channel_Cr, &sr);
+        // BT.601 full range.
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::uint8_t* p = rgba.data.data() + (std::size_t(y) * w + x) * 4;
+                const double luma = 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+                Y[std::size_t(y) * sy + x] = std::uint8_t(std::clamp(luma + 0.5, 0.0, 255.0));
+                if (x % 2 == 0 && y % 2 == 0) {
+                    Cb[std::size_t(y / 2) * sb + x / 2] = std::uint8_t(std::clamp((p[2] - luma) / 1.772 + 128.5, 0.0, 255.0));
+                    Cr[std::size_t(y / 2) * sr + x / 2] = std::uint8_t(std::clamp((p[0] - luma) / 1.402 + 128.5, 0.0, 255.0));
+                }
+            }
+        heif_color_profile_nclx* nclx = heif_nclx_color_profile_alloc();
+        nclx->matrix_coefficients = heif_matrix_coefficients_ITU_R_BT_601_6;
+        nclx->full_range_flag = 1;
+        heif_image_set_nclx_color_profile(image, nclx);
+        heif_image_handle* handle = nullptr;
+        if (heif_context_encode_image(ctx, image, encoder, nullptr, &handle).code == heif_error_Ok) {
+            if (thumbnailLongEdge > 0)
+                heif_context_encode_thumbnail(ctx, image, handle, encoder, nullptr, thumbnailLongEdge, nullptr);
+            heif_writer writer{1, [](heif_context*, const void* data, size_t size, void* user) {
+                                   auto* out = static_cast<Bytes*>(user);
+                                   out->insert(out->end(), static_cast<const std::uint8_t*>(data),
+                                               static_cast<const std::uint8_t*>(data) + size);
+                                   return heif_error{heif_error_Ok, heif_suberror_Unspecified, "ok"};
+                               }};
+            if (heif_context_write(ctx, &writer, &bytes).code != heif_error_Ok) bytes.clear();
+            heif_image_handle_release(handle);
+        }
+        heif_nclx_color_profile_free(nclx);
+        heif_image_release(image);
+        heif_encoder_release(encoder);
+    }
+    heif_context_free(ctx);
+    return bytes;
 }
 
 Bytes jpegWithProfile(const PixelBuffer& rgba, const Bytes& icc) {

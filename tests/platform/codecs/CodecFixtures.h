@@ -19,6 +19,12 @@ std::vector<int> pixelAt(const PixelBuffer& px, int x, int y);
 
 // Baseline JPEG with an EXIF block holding only an orientation tag.
 Bytes jpegWithOrientation(const PixelBuffer& rgba, int orientation);
+// Baseline JPEG whose EXIF block has an orientation tag and, in IFD1, a
+// thumbnail: `thumbnail` compressed as its own JPEG.
+Bytes jpegWithExifThumbnail(const PixelBuffer& rgba, const PixelBuffer& thumbnail, int orientation);
+// HEIC in 4:2:0 as phones write it, with a stored thumbnail of that long
+// edge (0: none).
+Bytes heicWithThumbnail(const PixelBuffer& rgba, int thumbnailLongEdge);
 // Baseline RGB JPEG carrying an ICC profile.
 Bytes jpegWithProfile(const PixelBuffer& rgba, const Bytes& icc);
 // CMYK JPEG written the Adobe way (inverted), one flat colour given in ink fractions.

@@ -1,8 +1,7 @@
 #include "app/viewer/model/ViewerImageInfo.h"
 
-#include "platform/codecs/ImageDecoder.h"
-#include "platform/codecs/ImageEncoder.h"
 #include "platform/codecs/ImageFileProperties.h"
+#include "platform/codecs/ThumbnailDecoder.h"
 
 #include <QFileInfo>
 
@@ -11,19 +10,26 @@
 
 namespace {
 
-QImage toQImage(const PixelBuffer& decoded) {
-    const PixelBuffer rgba = codecs::toRGBA8(decoded);
-    if (rgba.isNull()) return {};
-    const QImage view(rgba.data.data(), rgba.width, rgba.height, qsizetype(rgba.bytesPerRow()), QImage::Format_RGBA8888);
-    return view.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
-
 // What the file's header says of its colours; the decoders deliver sRGB, so
 // a plain RGB file without other word is taken as that.
 QString colorSpaceOf(const QString& path) {
     const std::optional<codecs::ImageFileProperties> props = codecs::readImageFileProperties(path);
     if (!props || props->colorModel.isEmpty()) return QStringLiteral("sRGB (estimate)");
     return props->colorModel;
+}
+
+// The middle of the picture with the box's shape, scaled to the box: the
+// cut comes first, so only what shows is scaled.
+QImage coverCut(const PixelBuffer& rgba, QSize box) {
+    if (rgba.isNull() || rgba.format != PixelBuffer::Format::RGBA8 || box.isEmpty()) return {};
+    const QImage view(rgba.data.data(), rgba.width, rgba.height, qsizetype(rgba.bytesPerRow()), QImage::Format_RGBA8888);
+    const double scale = std::max(double(box.width()) / rgba.width, double(box.height()) / rgba.height);
+    const int cutW = std::clamp(int(std::lround(box.width() / scale)), 1, rgba.width);
+    const int cutH = std::clamp(int(std::lround(box.height() / scale)), 1, rgba.height);
+    const QImage cut = view.copy((rgba.width - cutW) / 2, (rgba.height - cutH) / 2, cutW, cutH);
+    const QImage scaled =
+        cut.size() == box ? cut : cut.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return scaled.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 }  // namespace
@@ -36,29 +42,33 @@ QString infoText(const QString& name, std::optional<QSize> pixelSize, const QStr
            QString::number(pixelSize->height()) + QStringLiteral(" px\nColor space: ") + colorSpace;
 }
 
-QString makeInfo(const QString& path) {
-    const QString name = QFileInfo(path).fileName();
-    // A small decode proves the file readable and gives its upright size.
-    const codecs::ReducedDecodeResult reduced = codecs::decodeReducedFile(path, 64);
-    if (!reduced.ok() || reduced.fullWidth <= 0 || reduced.fullHeight <= 0) return infoText(name, std::nullopt, {});
-    return infoText(name, QSize(reduced.fullWidth, reduced.fullHeight), colorSpaceOf(path));
+QString infoFromThumbnail(const QString& name, const Thumbnail& thumbnail) {
+    if (!thumbnail.fullSize) return infoText(name, std::nullopt, {});
+    return infoText(name, thumbnail.fullSize,
+                    thumbnail.colorModel.isEmpty() ? QStringLiteral("sRGB (estimate)") : thumbnail.colorModel);
 }
 
-QImage decodeThumbnail(const QString& path, QSize box) {
-    if (box.isEmpty()) return {};
-    // Twice the box's long side covers the box for pictures up to 2:1 at
-    // full sharpness; longer ones are cut anyway.
-    const int longEdge = 2 * std::max(box.width(), box.height());
-    const codecs::ReducedDecodeResult reduced = codecs::decodeReducedFile(path, longEdge);
-    if (!reduced.ok()) return {};
-    const QImage picture = toQImage(reduced.pixels);
-    if (picture.isNull()) return {};
-    const double scale = std::max(double(box.width()) / picture.width(), double(box.height()) / picture.height());
-    const QSize covered(std::max(box.width(), int(std::ceil(picture.width() * scale))),
-                        std::max(box.height(), int(std::ceil(picture.height() * scale))));
-    const QImage scaled = picture.scaled(covered, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return scaled.copy((covered.width() - box.width()) / 2, (covered.height() - box.height()) / 2, box.width(),
-                       box.height());
+QString makeInfo(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    // A tiny thumbnail proves the file readable and gives its upright size.
+    const Thumbnail small = makeThumbnail(path, QSize(1, 1));
+    if (!small.fullSize || !small.colorModel.isEmpty()) return infoFromThumbnail(name, small);
+    // Formats whose colour model only the full header tells.
+    return infoText(name, small.fullSize, colorSpaceOf(path));
 }
+
+Thumbnail makeThumbnail(const QString& path, QSize box) {
+    Thumbnail out;
+    if (box.isEmpty()) return out;
+    const codecs::ThumbnailDecodeResult decoded = codecs::decodeThumbnailFile(path, box);
+    if (!decoded.ok() || decoded.fullWidth <= 0 || decoded.fullHeight <= 0) return out;
+    out.image = coverCut(decoded.pixels, box);
+    if (out.image.isNull()) return out;
+    out.fullSize = QSize(decoded.fullWidth, decoded.fullHeight);
+    out.colorModel = decoded.colorModel;
+    return out;
+}
+
+QImage decodeThumbnail(const QString& path, QSize box) { return makeThumbnail(path, box).image; }
 
 }  // namespace ViewerImageInfo

@@ -16,9 +16,19 @@ QString makeInfo(const QString& path);
 // The same text from what was read (none: unreadable).
 QString infoText(const QString& name, std::optional<QSize> pixelSize, const QString& colorSpace);
 
-// The picture scaled to cover `box` (device pixels) and cut to it, decoded
-// at about that size (a JPEG by DCT scaling, a RAW file by its embedded
-// preview); null when the file does not decode.
+// A cell's picture and what the same read learnt for the info text.
+struct Thumbnail {
+    QImage image;                  // null: the file does not decode
+    std::optional<QSize> fullSize;  // upright stored size
+    QString colorModel;            // empty when the header does not say
+};
+
+// The picture scaled to cover `box` (device pixels) and cut to it, from
+// the file's cheapest source that is large enough (a JPEG's EXIF thumbnail
+// or DCT scaling, a HEIF thumbnail, a RAW file's preview); one read.
+Thumbnail makeThumbnail(const QString& path, QSize box);
 QImage decodeThumbnail(const QString& path, QSize box);
+// The info text from what a thumbnail's read learnt.
+QString infoFromThumbnail(const QString& name, const Thumbnail& thumbnail);
 
 }  // namespace ViewerImageInfo

@@ -22,6 +22,7 @@ void ViewerViewModel::openFolder(const QString& folder) {
     folderPath = folder;
     const quint64 listing = ++listing_;
     waiting_.clear();
+    facts_.clear();
     executor_.run(this, [this, folder, listing]() -> WorkExecutor::Delivery {
         auto found = std::make_shared<std::vector<ViewerEntry>>(ViewerFolder::listImages(folder));
         return [this, listing, found] {
@@ -38,6 +39,12 @@ void ViewerViewModel::openInEditor(const ViewerEntry& entry) {
 
 void ViewerViewModel::requestInfo(const ViewerEntry& entry) {
     const quint64 request = ++infoRequest_;
+    // A thumbnail's read already learnt what the text says.
+    if (const auto known = facts_.find(factsKeyOf(entry)); known != facts_.end()) {
+        infoText = ViewerImageInfo::infoFromThumbnail(entry.name, known->second);
+        showInfo = true;
+        return;
+    }
     executor_.run(this, [this, path = entry.path, request]() -> WorkExecutor::Delivery {
         const QString text = ViewerImageInfo::makeInfo(path);
         return [this, request, text] {
@@ -62,6 +69,11 @@ void ViewerViewModel::copyToClipboard(const ViewerEntry& entry) {
 }
 
 void ViewerViewModel::reveal(const ViewerEntry& entry) { FileReveal::reveal(entry.path); }
+
+QString ViewerViewModel::factsKeyOf(const ViewerEntry& entry) {
+    return entry.path + QLatin1Char('|') + QString::number(entry.modified) + QLatin1Char('|') +
+           QString::number(entry.bytes);
+}
 
 QString ViewerViewModel::keyOf(const ViewerEntry& entry, QSize box) {
     return entry.path + QLatin1Char('|') + QString::number(box.width()) + QLatin1Char('x') +
@@ -94,10 +106,13 @@ void ViewerViewModel::startDecodes() {
         inFlight_[r.key] = true;
         ++decodesStarted_;
         executor_.run(this, [this, r]() -> WorkExecutor::Delivery {
-            const QImage picture = ViewerImageInfo::decodeThumbnail(r.entry.path, r.box);
-            return [this, r, picture] {
+            const ViewerImageInfo::Thumbnail made = ViewerImageInfo::makeThumbnail(r.entry.path, r.box);
+            return [this, r, made] {
                 inFlight_.erase(r.key);
-                keep(r.key, picture);
+                ViewerImageInfo::Thumbnail facts = made;
+                facts.image = {};
+                facts_[factsKeyOf(r.entry)] = facts;
+                keep(r.key, made.image);
                 emit thumbnailReady(r.entry.path);
                 startDecodes();
             };

@@ -4,6 +4,7 @@
 // results of work still running find it after the view is gone.
 
 #include "app/viewer/model/ViewerFolder.h"
+#include "app/viewer/model/ViewerImageInfo.h"
 #include "platform/observation/Published.h"
 
 #include <QImage>
@@ -21,8 +22,9 @@ class WorkExecutor;
 class ViewerViewModel : public ObservableObject {
     Q_OBJECT
 public:
-    // Thumbnails kept at most, in bytes of pixels.
-    static constexpr qint64 thumbnailBudget = 96ll << 20;
+    // Thumbnails kept at most, in bytes of pixels: a score of screens back,
+    // and room for the decodes' own memory within the program's 300 MB.
+    static constexpr qint64 thumbnailBudget = 64ll << 20;
     // Decodes running at once; the rest wait, newest first.
     static constexpr int maxDecodesInFlight = 4;
 
@@ -70,6 +72,7 @@ private:
         std::list<QString>::iterator age;
     };
     static QString keyOf(const ViewerEntry& entry, QSize box);
+    static QString factsKeyOf(const ViewerEntry& entry);
     void startDecodes();
     void keep(const QString& key, QImage image);
 
@@ -80,6 +83,8 @@ private:
     std::map<QString, Kept> kept_;
     std::list<QString> ages_;  // least recently used first
     qint64 keptBytes_ = 0;
+    // Size and colour model of each file a thumbnail read, for its info text.
+    std::map<QString, ViewerImageInfo::Thumbnail> facts_;
     std::deque<Request> waiting_;
     std::map<QString, bool> inFlight_;
     int decodesStarted_ = 0;

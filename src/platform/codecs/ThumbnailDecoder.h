@@ -1,0 +1,42 @@
+#pragma once
+// Small pictures for grids of files: each format's cheapest source of
+// pixels that still covers the cell.
+#include "platform/codecs/ImageDecoder.h"
+
+#include <QSize>
+
+namespace codecs {
+
+// Where a thumbnail's pixels came from.
+enum class ThumbnailSource {
+    none,           // failed
+    exifThumbnail,  // the small JPEG in a JPEG's EXIF block
+    jpegScaled,     // the JPEG itself, DCT-scaled
+    heifThumbnail,  // a thumbnail image stored in the HEIF file
+    heifPlanes,     // the HEIF primary image, averaged down before colour conversion
+    rawPreview,     // a camera RAW file's embedded preview
+    whole,          // a whole decode averaged down
+};
+
+struct ThumbnailDecodeResult : ReducedDecodeResult {
+    ThumbnailSource source = ThumbnailSource::none;
+    // "RGB", "Gray", "CMYK" or "Lab" as the header says; empty when it does not.
+    QString colorModel;
+};
+
+// The picture upright as RGBA8, reduced as cheaply as the format allows
+// while both sides stay at least the box's (or the picture's own when it is
+// smaller): a JPEG's EXIF thumbnail or the smallest DCT scale that is large
+// enough, a HEIF thumbnail that is large enough or else the primary image's
+// planes averaged down, a RAW file's preview; other formats decode whole and
+// are averaged down. fullWidth/fullHeight are the upright stored size.
+ThumbnailDecodeResult decodeThumbnail(const std::uint8_t* data, std::size_t size, QSize box,
+                                      const DecodeOptions& options = {});
+// Reads the file once, as decodeImageFile does; RAW files by their extension.
+ThumbnailDecodeResult decodeThumbnailFile(const QString& path, QSize box, const DecodeOptions& options = {});
+
+// An RGBA8 or RGBA16 bitmap shrunk to `size` by averaging whole areas
+// (colours weighted by alpha), as RGBA8.
+PixelBuffer averageDown(const PixelBuffer& in, QSize size);
+
+}  // namespace codecs
