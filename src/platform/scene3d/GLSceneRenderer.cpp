@@ -30,32 +30,28 @@ void main() {
 }
 )";
 
+// The material and light terms that do not vary across a draw come in as
+// uniforms: software rasterisers run this for every pixel.
 const char* kFragment = R"(
 varying highp vec3 vPos;
 varying highp vec3 vNormal;
 uniform highp vec4 uColor;
-uniform highp float uMetal;
-uniform highp float uRough;
-uniform highp float uAmbient;
-uniform highp float uKey;
-uniform highp vec3 uKeyDir;
+uniform highp vec3 uAmbientTerm;
+uniform highp vec3 uDiffuse;
+uniform highp vec3 uSpecular;
+uniform highp float uShine;
+uniform highp vec3 uLight;
 uniform highp vec3 uEye;
 uniform int uConstant;
 void main() {
     if (uConstant == 1) { gl_FragColor = uColor; return; }
     highp vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    highp vec3 l = normalize(-uKeyDir);
-    highp vec3 v = normalize(uEye - vPos);
-    highp vec3 h = normalize(l + v);
-    highp float diff = max(dot(n, l), 0.0);
-    highp float shine = mix(200.0, 4.0, uRough);
-    highp float spec = pow(max(dot(n, h), 0.0), shine) * (1.0 - uRough * 0.85) * diff;
-    highp vec3 base = uColor.rgb;
-    highp vec3 specColor = mix(vec3(0.04), base, uMetal);
-    highp vec3 c = base * (1.0 - uMetal * 0.7) * (uAmbient + uKey * diff) + specColor * uKey * spec
-                 + base * uMetal * 0.3 * uAmbient;
-    gl_FragColor = vec4(min(c, vec3(1.0)), uColor.a);
+    highp float diff = max(dot(n, uLight), 0.0);
+    highp vec3 h = normalize(uLight + normalize(uEye - vPos));
+    highp float x = max(dot(n, h), 0.0);
+    highp float spec = x / (uShine - uShine * x + x) * diff;
+    gl_FragColor = vec4(min(uAmbientTerm + uDiffuse * diff + uSpecular * spec, vec3(1.0)), uColor.a);
 }
 )";
 
@@ -67,6 +63,9 @@ QMatrix4x4 toQt(const Mat4& m) {
 }
 
 struct GpuMesh {
+    // Held so that no other geometry can take this address while the mesh is cached.
+    std::shared_ptr<const Geometry> geometry;
+    bool used = false;
     QOpenGLBuffer vertices{QOpenGLBuffer::VertexBuffer};
     QOpenGLBuffer indices{QOpenGLBuffer::IndexBuffer};
     int indexCount = 0;
@@ -74,7 +73,7 @@ struct GpuMesh {
 };
 
 struct DrawItem {
-    const Geometry* geometry;
+    std::shared_ptr<const Geometry> geometry;
     Mat4 world;
     double depth;
 };
@@ -85,7 +84,6 @@ struct GLSceneRenderer::Impl {
     QOpenGLShaderProgram program;
     bool ready = false;
     bool failed = false;
-    const Scene* lastScene = nullptr;
     std::unordered_map<const Geometry*, std::unique_ptr<GpuMesh>> meshes;
     using PolygonMode = void (*)(unsigned, unsigned);
     PolygonMode polygonMode = nullptr;
@@ -109,10 +107,16 @@ struct GLSceneRenderer::Impl {
         return true;
     }
 
-    GpuMesh& mesh(const Geometry& g) {
+    GpuMesh& mesh(const std::shared_ptr<const Geometry>& shared) {
+        const Geometry& g = *shared;
         auto& slot = meshes[&g];
-        if (slot) return *slot;
+        if (slot) {
+            slot->used = true;
+            return *slot;
+        }
         slot = std::make_unique<GpuMesh>();
+        slot->geometry = shared;
+        slot->used = true;
         std::vector<float> data;
         std::vector<std::uint32_t> idx;
         if (g.kind == GeometryKind::lines) {
@@ -154,7 +158,7 @@ struct GLSceneRenderer::Impl {
             const Material m = node.geometry->materials.empty() ? Material{} : node.geometry->materials.front();
             const double alpha = m.diffuse.a * m.transparency;
             const double depth = -(view * world).translationPart().z;
-            (alpha < 0.999 ? translucent : opaque).push_back({node.geometry.get(), world, depth});
+            (alpha < 0.999 ? translucent : opaque).push_back({node.geometry, world, depth});
         }
         for (const auto& c : node.children()) collect(*c, world, view, opaque, translucent, ambient, key, keyDir);
     }
@@ -165,7 +169,6 @@ GLSceneRenderer::~GLSceneRenderer() = default;
 
 void GLSceneRenderer::release() {
     d->meshes.clear();
-    d->lastScene = nullptr;
 }
 
 void GLSceneRenderer::render(const Scene& scene, const Node* pov, QSize size) {
@@ -180,10 +183,6 @@ void GLSceneRenderer::render(const Scene& scene, const Node* pov, QSize size) {
     f->glDepthMask(GL_TRUE);
     f->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!pov || !d->init()) return;
-    if (d->lastScene != &scene) {
-        d->meshes.clear();  // geometries of an older scene are gone
-        d->lastScene = &scene;
-    }
 
     const double aspect = size.height() > 0 ? double(size.width()) / size.height() : 1.0;
     const Mat4 view = viewMatrix(*pov);
@@ -200,16 +199,15 @@ void GLSceneRenderer::render(const Scene& scene, const Node* pov, QSize size) {
 
     auto& p = d->program;
     p.bind();
-    p.setUniformValue("uAmbient", float(ambient));
-    p.setUniformValue("uKey", float(key));
-    p.setUniformValue("uKeyDir", QVector3D(float(keyDir.x), float(keyDir.y), float(keyDir.z)));
+    const Vec3 toLight = (keyDir * -1.0).normalized();
+    p.setUniformValue("uLight", QVector3D(float(toLight.x), float(toLight.y), float(toLight.z)));
     p.setUniformValue("uEye", QVector3D(float(eye.x), float(eye.y), float(eye.z)));
     f->glDisable(GL_CULL_FACE);
 
     auto draw = [&](const DrawItem& item) {
         const Geometry& g = *item.geometry;
         const Material m = g.materials.empty() ? Material{} : g.materials.front();
-        GpuMesh& gm = d->mesh(g);
+        GpuMesh& gm = d->mesh(item.geometry);
         if (gm.indexCount == 0) return;
         const QMatrix4x4 model = toQt(item.world);
         p.setUniformValue("uMvp", toQt(viewProj * item.world));
@@ -217,8 +215,14 @@ void GLSceneRenderer::render(const Scene& scene, const Node* pov, QSize size) {
         p.setUniformValue("uNormalMat", model.normalMatrix());
         p.setUniformValue("uColor", QVector4D(float(m.diffuse.r), float(m.diffuse.g), float(m.diffuse.b),
                                               float(m.diffuse.a * m.transparency)));
-        p.setUniformValue("uMetal", float(m.metalness));
-        p.setUniformValue("uRough", float(m.roughness));
+        const QVector3D base(float(m.diffuse.r), float(m.diffuse.g), float(m.diffuse.b));
+        const float metal = float(m.metalness), rough = float(m.roughness);
+        const QVector3D lit = base * (1 - metal * 0.7f);
+        p.setUniformValue("uAmbientTerm", (lit + base * metal * 0.3f) * float(ambient));
+        p.setUniformValue("uDiffuse", lit * float(key));
+        const QVector3D specColor = QVector3D(0.04f, 0.04f, 0.04f) * (1 - metal) + base * metal;
+        p.setUniformValue("uSpecular", specColor * float(key) * (1 - rough * 0.85f));
+        p.setUniformValue("uShine", 200.0f * (1 - rough) + 4.0f * rough);
         p.setUniformValue("uConstant", m.lightingModel == LightingModel::constant || gm.lines ? 1 : 0);
         gm.vertices.bind();
         gm.indices.bind();
@@ -243,6 +247,15 @@ void GLSceneRenderer::render(const Scene& scene, const Node* pov, QSize size) {
     p.disableAttributeArray(0);
     p.disableAttributeArray(1);
     p.release();
+    // Meshes of geometries this frame did not draw (an older scene, a moved ring) go.
+    for (auto it = d->meshes.begin(); it != d->meshes.end();) {
+        if (it->second->used) {
+            it->second->used = false;
+            ++it;
+        } else {
+            it = d->meshes.erase(it);
+        }
+    }
 }
 
 }  // namespace scene3d

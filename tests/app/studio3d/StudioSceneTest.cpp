@@ -230,6 +230,28 @@ TEST(StudioScene, ClickOnTheSelectionRingIsAMiss) {
     EXPECT_EQ(vm.selectedID(), before);
 }
 
+// The ring of the object just picked hangs in front of it on the same ray:
+// a second click there picks through the ring.
+TEST(StudioScene, ASecondClickPicksThroughTheSelectionRing) {
+    Studio3DViewModel vm;
+    vm.buildBatteryTray();
+    SceneView view;
+    view.setViewSize({640, 480});
+    vm.bindLiveSceneView(&view);
+    vm.rebuildScene(false);
+    ASSERT_TRUE(vm.pickInView(&view, {320, 240}));
+    const QUuid first = *vm.selectedID();
+    HitTestOptions all;
+    all.closestOnly = false;
+    const auto hits = view.hitTest({320, 240}, all);
+    ASSERT_FALSE(hits.empty());
+    ASSERT_EQ(hits.front().node->name, StudioScene::kRingName);  // the case this guards
+    EXPECT_TRUE(vm.pickInView(&view, {320, 240}));
+    EXPECT_EQ(vm.selectedID(), first);
+    EXPECT_EQ(vm.lastAction(), QStringLiteral("pick3d"));
+    EXPECT_TRUE(vm.statusText().startsWith(QStringLiteral("Picked ")));
+}
+
 }  // namespace
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include <utility>
 
+struct BatteryTraySpec;
 struct VectorDocument;
 enum class DraxelToolboxTool;
 
@@ -60,10 +61,17 @@ std::pair<bool, QString> judgeDesignTool(DraxelToolboxTool tool, const QString& 
 void circuitWorkbenchProbes(AuditRun& run, AuditRun::Next next);
 // Where part n of the workbench row goes: two rows of eight, 30 points apart.
 QPointF workbenchPartPosition(int n);
+// The 3D studio: tray, primitives, selection, picks, cameras, switches,
+// flattenings, the pocket arithmetic and the laser files of the tray.
+void studio3DProbes(AuditRun& run, AuditRun::Next next);
+// The AA tray of one pocket whose width the precision row checks.
+BatteryTraySpec precisionTray();
+// Whether a pocket width is 15.35 mm within 0.0001 mm, and the row's detail.
+std::pair<bool, QString> pocketPrecision(double widthMM);
+// A laser file passes with more than 20 bytes; the detail names it and its size.
+std::pair<bool, QString> exportedFileCheck(const QString& path);
 // Every output kind written and checked, the tray chain, the print lab and formats screens.
 void formatsAndPrintProbes(AuditRun& run, AuditRun::Next next);
-// Phases whose probes this build does not have: one failing row each, with the reason.
-void unavailablePhases(AuditRun& run, AuditRun::Next next);
 
 // Every phase, in run order.
 const std::vector<AuditRun::Phase>& phases();

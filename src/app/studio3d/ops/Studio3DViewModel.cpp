@@ -346,7 +346,10 @@ bool Studio3DViewModel::pickInView(scene3d::SceneView* view, QPointF point, std:
         offscreen.setPointOfView(scene()->rootNode()->childNode(StudioScene::kCameraName, true));
         target = &offscreen;
     }
-    for (const auto& hit : target->hitTest(point)) {
+    // Every hit along the ray: the ring or gizmo in front of an object must not hide it.
+    scene3d::HitTestOptions options;
+    options.closestOnly = false;
+    for (const auto& hit : target->hitTest(point, options)) {
         const scene3d::Node* node = hit.node.get();
         const scene3d::Node* parent = node->parent();
         if (node->name == StudioScene::kGridName || (parent && parent->name == StudioScene::kGridName) ||

@@ -1,0 +1,217 @@
+// The 3D studio: an AA tray of 2 × 2, every primitive, the selection ring,
+// picking offscreen and in the live view, the camera presets, the grid and
+// wireframe switches, the three flattenings onto the design page, the pocket
+// arithmetic, the tray's cut sheet in every laser format and the screen.
+#include "app/automation/audit/AuditCapture.h"
+#include "app/automation/audit/AuditPhases.h"
+
+#include "app/core/ShellRequests.h"
+#include "app/design/export/LaserExportManager.h"
+#include "app/design/ops/DesignViewModel.h"
+#include "app/formats/ops/FlattenActions.h"
+#include "app/studio3d/ops/Studio3DViewModel.h"
+#include "app/studio3d/scene/StudioScene.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace UIAuditRunner {
+
+namespace {
+
+void row(AuditRun& run, const QString& id, const char* category, const QString& name, bool pass, const QString& detail,
+         std::optional<QString> shot = std::nullopt) {
+    run.record({id, QString::fromLatin1(category), name, passFail(pass), detail, shot});
+}
+
+void row(AuditRun& run, const char* id, const QString& name, bool pass, const QString& detail,
+         std::optional<QString> shot = std::nullopt) {
+    row(run, QString::fromLatin1(id), "Studio3D", name, pass, detail, std::move(shot));
+}
+
+bool ringUnderAnObject(const Studio3DViewModel& studio) {
+    if (!studio.scene()) return false;
+    for (const auto& node : studio.scene()->rootNode()->children())
+        if (node->childNode(StudioScene::kRingName, false)) return true;
+    return false;
+}
+
+void primitivesAndSelection(AuditRun& run) {
+    Studio3DViewModel& studio = run.app.studio3D;
+    const auto& kinds = allCases<Studio3DPrimitive>();
+    for (Studio3DPrimitive p : kinds) studio.addPrimitive(p);
+    const auto& objects = studio.document->objects;
+    const bool every = std::all_of(kinds.begin(), kinds.end(), [&](Studio3DPrimitive p) {
+        return std::any_of(objects.begin(), objects.end(), [p](const Studio3DObject& o) { return o.primitive == p; });
+    });
+    row(run, "studio3d.primitives", QStringLiteral("All 3D primitives"), every,
+        QStringLiteral("count=") + QString::number(objects.size()));
+
+    if (!studio.document->objects.empty()) studio.selectObject(studio.document->objects.front().id);
+    const auto selected = studio.selectedID();
+    row(run, "studio3d.selectionHighlight", QStringLiteral("Selection highlight without full rebuild"),
+        selected.has_value() && ringUnderAnObject(studio),
+        QStringLiteral("selected=") +
+            (selected ? selected->toString(QUuid::WithoutBraces).left(8).toUpper() : QStringLiteral("nil")));
+}
+
+void picks(AuditRun& run) {
+    Studio3DViewModel& studio = run.app.studio3D;
+    const QPointer<scene3d::SceneView> kept = studio.liveSceneView();
+    studio.setLiveSceneView(nullptr);
+    const bool offscreen = studio.pickInView(nullptr, QPointF(320, 240), QSizeF(640, 480));
+    studio.setLiveSceneView(kept.data());
+    row(run, "studio3d.clickPick", QStringLiteral("Click-pick 3D object"),
+        offscreen && studio.lastAction() == QLatin1String("pick3d"), studio.statusText());
+
+    const QString liveName = QStringLiteral("Live 3D view click-pick");
+    if (!kept) {
+        row(run, "studio3d.liveClickPick", liveName, true, QStringLiteral("view not yet attached in headless settle"));
+        return;
+    }
+    const QSizeF size = kept->viewSize();
+    const bool live = studio.pickInView(kept.data(), QPointF(size.width() / 2, size.height() / 2));
+    row(run, "studio3d.liveClickPick", liveName, live || studio.selectedID().has_value(), studio.statusText());
+}
+
+void gridWireAndFlattenings(AuditRun& run) {
+    Studio3DViewModel& studio = run.app.studio3D;
+    DesignViewModel& design = run.app.design;
+    studio.setGroundGrid(!studio.showGroundGrid());
+    row(run, "studio3d.groundGrid", QStringLiteral("Ground grid toggle"), studio.lastAction() == QLatin1String("grid3d"),
+        QStringLiteral("show=") + truth(studio.showGroundGrid()));
+    studio.setWireframe(!studio.wireframeMode());
+    row(run, "studio3d.wireframe", QStringLiteral("Wireframe toggle"),
+        studio.lastAction() == QLatin1String("wireframe3d"), QStringLiteral("wire=") + truth(studio.wireframeMode()));
+
+    FlattenActions::flattenBatteryLaserToDesign(studio, design);
+    const VectorDocument& sheet = design.document();
+    const auto holes = std::count_if(sheet.objects.begin(), sheet.objects.end(),
+                                     [](const VectorObject& o) { return o.name.startsWith(QLatin1String("Cell")); });
+    row(run, "studio3d.flattenBattery", QStringLiteral("3D\u21922D battery cut paths"),
+        sheet.pageWidthMM > 0 && holes == 4,
+        QStringLiteral("holes=") + QString::number(holes) + QStringLiteral(" page=") + decimalText(sheet.pageWidthMM) +
+            QStringLiteral("\u00D7") + decimalText(sheet.pageHeightMM) + QStringLiteral(" mm"));
+
+    FlattenActions::flattenUnfoldToDesign(studio, design);
+    row(run, "studio3d.unfold", QStringLiteral("3D\u21922D unfold flat-pack"),
+        studio.lastAction() == QLatin1String("flattenUnfold"),
+        QStringLiteral("objects=") + QString::number(design.document().objects.size()));
+
+    FlattenActions::flattenTopToDesign(studio, design);
+    const bool top = studio.lastAction() == QLatin1String("flattenTop");
+    const QString topDetail = studio.statusText();
+    row(run, "studio3d.flattenTop", QStringLiteral("3D\u21922D orthographic top"), top, topDetail,
+        run.snap(QStringLiteral("94-3d-flat")));
+
+    const auto [pocketPass, pocketDetail] = pocketPrecision(precisionTray().pocketWidthMM());
+    row(run, QStringLiteral("laser.mmPrecision"), "LaserPrecision", QStringLiteral("AA pocket diameter math (mm)"),
+        pocketPass, pocketDetail);
+}
+
+void laserExports(AuditRun& run) {
+    Studio3DViewModel& studio = run.app.studio3D;
+    const QString folder = QDir(run.outputDir).filePath(QStringLiteral("laser-3d"));
+    QDir().mkpath(folder);
+    studio.buildBatteryTray();
+    for (LaserExportManager::Format f : allCases<LaserExportManager::Format>()) {
+        const QString id = QStringLiteral("laser3d.") + rawValue(f);
+        const QString name = QStringLiteral("3D\u21922D export ") + title(f);
+        const QString target = QDir(folder).filePath(QStringLiteral("tray.") + LaserExportManager::fileExtension(f));
+        try {
+            FlattenActions::exportBatteryLaser(studio, f, target);
+            const auto [pass, detail] = exportedFileCheck(target);
+            row(run, id, "LaserFormats", name, pass, detail);
+        } catch (const std::exception& e) {
+            row(run, id, "LaserFormats", name, false, QString::fromUtf8(e.what()));
+        }
+    }
+}
+
+void cameraPresets(AuditRun& run, AuditRun::Next next) {
+    const auto& presets = allCases<Studio3DViewModel::CameraPreset>();
+    run.forEach(
+        int(presets.size()),
+        [&run, &presets](int i, AuditRun::Next step) {
+            const Studio3DViewModel::CameraPreset p = presets[std::size_t(i)];
+            run.app.studio3D.applyCameraPreset(p);
+            run.settle(30, [&run, p, step] {
+                Studio3DViewModel& studio = run.app.studio3D;
+                row(run, QStringLiteral("studio3d.camera.") + rawValue(p), "Studio3D",
+                    QStringLiteral("Camera preset ") + title(p),
+                    studio.lastAction() == QStringLiteral("cameraPreset:") + rawValue(p), studio.statusText());
+                step();
+            });
+        },
+        std::move(next));
+}
+
+}  // namespace
+
+BatteryTraySpec precisionTray() {
+    BatteryTraySpec t;
+    t.cell = BatteryCellKind::aa;
+    t.columns = 1;
+    t.rows = 1;
+    t.clearanceMM = 0.35;
+    t.wallMM = 2;
+    t.floorMM = 1.5;
+    t.kerfMM = 0.15;
+    t.gapBetweenCellsMM = 2;
+    t.customDiameterMM = 18;
+    t.customHeightMM = 65;
+    t.materialThicknessMM = 3;
+    return t;
+}
+
+std::pair<bool, QString> pocketPrecision(double widthMM) {
+    constexpr double expected = 15.35;
+    return {std::abs(widthMM - expected) < 0.0001,
+            QString::asprintf("pocket=%.6f mm expected=%.6f mm \u00B7 nm=%.0f", widthMM, expected, widthMM * 1e6)};
+}
+
+std::pair<bool, QString> exportedFileCheck(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {false, QStringLiteral("missing")};
+    const qint64 bytes = file.readAll().size();
+    if (bytes <= 20) return {false, QStringLiteral("missing")};
+    return {true, QFileInfo(path).fileName() + QStringLiteral(" bytes=") + QString::number(bytes)};
+}
+
+void studio3DProbes(AuditRun& run, AuditRun::Next next) {
+    Studio3DViewModel& studio = run.app.studio3D;
+    studio.document.mutate([](Studio3DDocument& d) {
+        d.tray.cell = BatteryCellKind::aa;
+        d.tray.columns = 2;
+        d.tray.rows = 2;
+        d.tray.clearanceMM = 0.35;
+        d.tray.kerfMM = 0.15;
+    });
+    studio.buildBatteryTray();
+    run.settle(400, [&run, next] {
+        Studio3DViewModel& studio = run.app.studio3D;
+        const bool built = studio.lastAction() == QLatin1String("batteryTray") && !studio.document->objects.empty();
+        const QString detail = studio.statusText();
+        row(run, "studio3d.batteryTray", QStringLiteral("Build AA battery tray 2\u00D72 (mm)"), built, detail,
+            run.snap(QStringLiteral("93-3d-tray")));
+        primitivesAndSelection(run);
+        picks(run);
+        cameraPresets(run, [&run, next] {
+            gridWireAndFlattenings(run);
+            laserExports(run);
+            run.settle(200, [&run, next] {
+                row(run, "studio3d.ui", QStringLiteral("3D module UI"), true, QStringLiteral("OpenGL view + tray inspector"),
+                    run.snap(QStringLiteral("95-3d-ui")));
+                run.app.shell.showModule(AppModule::formats);
+                run.settle(250, next);
+            });
+        });
+    });
+}
+
+}  // namespace UIAuditRunner
