@@ -1,55 +1,86 @@
 #!/usr/bin/env bash
-# Builds the decoder fuzz target with clang (libFuzzer + AddressSanitizer +
-# UndefinedBehaviorSanitizer) and runs it for a while on each format.
-# Not part of CI; needs clang (scripts/deps.sh --bench).
-# Usage: scripts/fuzz-decoders.sh [seconds per format] [formats...]
+# Builds the fuzz targets with clang (libFuzzer + AddressSanitizer +
+# UndefinedBehaviorSanitizer) and runs each decoder and reader for a fixed
+# number of runs. Not part of CI; needs clang (scripts/deps.sh --bench) and
+# ffmpeg (movie seeds).
+# Usage: scripts/fuzz-decoders.sh [runs per target] [targets...]
+#   decoders: jpeg png tiff webp heic gif bmp raw metadata
+#   readers:  tiled reduced rawpreview pdf movie html reply project sticker
+#   (tiled = how the editor opens a photo: the strip decode into tiles, their levels read)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-seconds="${1:-60}"
+runs="${1:-20000}"
 shift || true
-formats=("$@")
-if ((${#formats[@]} == 0)); then formats=(jpeg png tiff webp heic gif bmp raw metadata); fi
+targets=("$@")
+decoders=(jpeg png tiff webp heic gif bmp raw metadata)
+readers=(tiled reduced rawpreview pdf movie html reply project sticker)
+if ((${#targets[@]} == 0)); then targets=("${decoders[@]}" "${readers[@]}"); fi
 out="${QUILMAR_FUZZ_DIR:-$root/build-fuzz}"
-mkdir -p "$out"
+jobs="${QUILMAR_FUZZ_JOBS:-2}"
+mkdir -p "$out/obj"
 
-libs="Qt6Gui Qt6Core libjpeg libpng libtiff-4 libwebp libwebpmux libwebpdemux libheif libraw exiv2 lcms2"
-flags=(-std=c++20 -O1 -g -fPIC -fno-omit-frame-pointer -I"$root/src" $(pkg-config --cflags $libs))
-codec_sources=("$root"/src/platform/codecs/*.cpp)
+libs="Qt6Concurrent Qt6Gui Qt6Core libjpeg libzip imagequant libpng libtiff-4 libwebp libwebpmux libwebpdemux libheif libraw exiv2 lcms2"
+reader_libs="$libs poppler-qt6 libavformat libavcodec libswscale libavutil"
+flags=(-std=c++20 -O1 -g -fPIC -fno-omit-frame-pointer -I"$root/src" -isystem /usr/include/opencv4 -fopenmp
+  $(pkg-config --cflags $reader_libs))
+codec_sources=("$root"/src/platform/codecs/*.cpp "$root"/src/platform/system/SafeFileRead.cpp "$root"/src/platform/system/ErrnoText.cpp)
+reader_sources=("$root"/src/platform/codecs/tiles/*.cpp "$root"/src/platform/imaging/*.cpp
+  "$root"/src/platform/imaging/detail/*.cpp "$root"/src/platform/pdf/*.cpp "$root"/src/platform/media/*.cpp
+  "$root"/src/app/grabber/model/*.cpp "$root"/src/app/generation/ops/GenerationReply.cpp
+  "$root"/src/app/editor/project/ProjectRecords.cpp "$root"/src/app/core/JsonFields.cpp
+  "$root"/src/app/editor/text/TextLayerCoding.cpp "$root"/src/app/editor/figures/FigureStrokeModel.cpp
+  "$root"/src/app/editor/brush/BlendModeSupport.cpp "$root"/src/app/editor/adjustments/FavoriteSnapshot.cpp
+  "$root"/src/app/editor/brush/PaintToolModels.cpp)
 
-stamp="$out/.sources"
-now=$(cat "$root"/bench/fuzz/*.cpp "${codec_sources[@]}" "$root"/src/platform/codecs/*.h "$root"/tests/platform/codecs/CodecFixtures.* | sha1sum)
-if [[ ! -x "$out/decoder_fuzz" || ! -f "$stamp" || "$(cat "$stamp")" != "$now" ]]; then
 echo "fuzz: building in $out"
-clang++ "${flags[@]}" -fsanitize=fuzzer,address,undefined \
-  "$root/bench/fuzz/decoder_fuzz.cpp" "${codec_sources[@]}" \
-  -o "$out/decoder_fuzz" $(pkg-config --libs $libs) -lgif
-clang++ "${flags[@]}" -fsanitize=address \
-  "$root/bench/fuzz/make_seeds.cpp" "$root/tests/platform/codecs/CodecFixtures.cpp" "${codec_sources[@]}" \
-  -o "$out/make_seeds" $(pkg-config --libs $libs) -lgif
-echo "$now" >"$stamp"
-fi
+# One object per source, `jobs` at a time; rebuilt when the source or any
+# header of the tree changed.
+headers_stamp=$(cat $(find "$root/src" -name '*.h' | sort) | sha1sum | cut -c1-12)
+objects=()
+for src in "${codec_sources[@]}" "${reader_sources[@]}"; do
+  obj="$out/obj/$(echo "${src#"$root"/}" | tr '/' '_').$headers_stamp.o"
+  objects+=("$obj")
+  if [[ ! -f "$obj" || "$src" -nt "$obj" ]]; then
+    clang++ "${flags[@]}" -fsanitize=fuzzer-no-link,address,undefined -c "$src" -o "$obj" &
+    while (($(jobs -rp | wc -l) >= jobs)); do wait -n || true; done
+  fi
+done
+wait
+for obj in "${objects[@]}"; do [[ -f "$obj" ]] || { echo "fuzz: compile failed for $obj" >&2; exit 1; }; done
+codec_objs=("${objects[@]:0:${#codec_sources[@]}}")
+reader_objs=("${objects[@]:${#codec_sources[@]}}")
+
+clang++ "${flags[@]}" -fsanitize=fuzzer,address,undefined "$root/bench/fuzz/decoder_fuzz.cpp" "${codec_objs[@]}" \
+  -o "$out/decoder_fuzz" $(pkg-config --libs $libs) -lgif -lz
+clang++ "${flags[@]}" -fsanitize=fuzzer,address,undefined "$root/bench/fuzz/reader_fuzz.cpp" "${codec_objs[@]}" \
+  "${reader_objs[@]}" -o "$out/reader_fuzz" $(pkg-config --libs $reader_libs) -lgif -lz -lopencv_imgproc -lopencv_core
+clang++ "${flags[@]}" -fsanitize=fuzzer-no-link,address,undefined "$root/bench/fuzz/make_seeds.cpp" \
+  "$root/tests/platform/codecs/CodecFixtures.cpp" "${codec_objs[@]}" -o "$out/make_seeds" $(pkg-config --libs $libs) -lgif -lz -lz
+
 # x265 keeps a few bytes of its own for the process lifetime; not ours to report.
 ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen "$out/make_seeds" "$out/seeds"
+"$root/bench/fuzz/reader_seeds.sh" "$out/seeds"
 
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-printf '%-9s %10s %10s %8s %s\n' format runs exec/s cov result
+printf '%-10s %10s %10s %8s %s\n' target runs exec/s cov result
 status=0
-for f in "${formats[@]}"; do
+for f in "${targets[@]}"; do
   corpus="$out/corpus/$f"
   mkdir -p "$corpus" "$out/crashes/$f"
   log="$out/$f.log"
+  if [[ " ${readers[*]} " == *" $f "* ]]; then binary="$out/reader_fuzz"; else binary="$out/decoder_fuzz"; fi
   set +e
-  QUILMAR_FUZZ_FORMAT="$f" QT_QPA_PLATFORM=offscreen "$out/decoder_fuzz" "$corpus" "$out/seeds/$f" \
-    -max_total_time="$seconds" -rss_limit_mb=4096 -malloc_limit_mb=2048 -timeout=20 -max_len=65536 \
+  QUILMAR_FUZZ_FORMAT="$f" QUILMAR_FUZZ_READER="$f" QT_QPA_PLATFORM=offscreen "$binary" "$corpus" "$out/seeds/$f" \
+    -runs="$runs" -rss_limit_mb=4096 -malloc_limit_mb=2048 -timeout=20 -max_len=65536 \
     -artifact_prefix="$out/crashes/$f/" -print_final_stats=1 >"$log" 2>&1
   rc=$?
   set -e
-  runs=$(grep -oE 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -oE '[0-9]+$' || echo "?")
+  done_runs=$(grep -oE 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -oE '[0-9]+$' || echo "?")
   speed=$(grep -oE 'stat::average_exec_per_sec: *[0-9]+' "$log" | grep -oE '[0-9]+$' || echo "?")
   cov=$(grep -oE 'cov: [0-9]+' "$log" | tail -1 | grep -oE '[0-9]+' || echo "?")
   result="ok"
   if ((rc != 0)); then result="FAILED (see $log)"; status=1; fi
-  printf '%-9s %10s %10s %8s %s\n' "$f" "$runs" "$speed" "$cov" "$result"
+  printf '%-10s %10s %10s %8s %s\n' "$f" "$done_runs" "$speed" "$cov" "$result"
 done
 exit $status

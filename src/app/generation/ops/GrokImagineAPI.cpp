@@ -1,16 +1,13 @@
 #include "app/generation/ops/GrokImagineAPI.h"
 
-#include "platform/codecs/ImageDecoder.h"
-#include "platform/codecs/ImageEncoder.h"
+#include "app/generation/ops/GenerationReply.h"
 #include "platform/net/HttpClient.h"
 #include "platform/system/SecretStore.h"
 #include "platform/tasks/WorkExecutor.h"
 
-#include <QJsonArray>
 #include <QPointer>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStringDecoder>
 
 namespace {
 
@@ -22,17 +19,6 @@ struct Failure {
     QString text;
     std::optional<int> httpStatus;  // set for an error status of the service
 };
-
-QImage decodeImage(const QByteArray& bytes) {
-    const auto r = codecs::decodeImage(reinterpret_cast<const std::uint8_t*>(bytes.constData()), size_t(bytes.size()));
-    if (r.ok()) {
-        const PixelBuffer p = codecs::toRGBA8(r.pixels);
-        return QImage(p.data.data(), p.width, p.height, int(p.bytesPerRow()), QImage::Format_RGBA8888).copy();
-    }
-    QImage image = QImage::fromData(bytes);
-    if (image.width() > codecs::kMaxImageSide || image.height() > codecs::kMaxImageSide) return {};
-    return image;
-}
 
 // The whole exchange, on a worker. Throws Failure.
 QImage requestImage(const QUrl& endpoint, bool loopback, const QByteArray& key, const QString& prompt,
@@ -53,55 +39,33 @@ QImage requestImage(const QUrl& endpoint, bool loopback, const QByteArray& key, 
     } catch (const net::HttpError& e) {
         throw Failure{e.text(), std::nullopt};
     }
-    if (reply.status < 200 || reply.status > 299) {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString message = utf8.decode(reply.body);
-        if (utf8.hasError()) message = QStringLiteral("HTTP ") + QString::number(reply.status);
-        throw Failure{message, reply.status};
-    }
-    QJsonParseError parse{};
-    const QJsonDocument doc = QJsonDocument::fromJson(reply.body, &parse);
-    if (parse.error != QJsonParseError::NoError) throw Failure{parse.errorString(), std::nullopt};
-    if (!doc.isObject()) throw Failure{GrokImagineAPI::badResponseText(), std::nullopt};
-    const QJsonValue data = doc.object().value(QStringLiteral("data"));
-    if (!data.isArray() || data.toArray().isEmpty() || !data.toArray().first().isObject())
-        throw Failure{GrokImagineAPI::noImageText(), std::nullopt};
-    const QJsonObject first = data.toArray().first().toObject();
-
-    if (first.value(QStringLiteral("b64_json")).isString()) {
-        const auto decoded = QByteArray::fromBase64Encoding(first.value(QStringLiteral("b64_json")).toString().toLatin1(),
-                                                            QByteArray::AbortOnBase64DecodingErrors);
-        if (decoded) {
-            const QImage image = decodeImage(*decoded);
-            if (!image.isNull()) return image;
+    if (reply.status < 200 || reply.status > 299) throw Failure{errorReplyText(reply.status, reply.body), reply.status};
+    const GenerationReply read = readGenerationReply(reply.body);
+    if (!read.image.isNull()) return read.image;
+    if (read.imageURL) {
+        const QUrl& url = *read.imageURL;
+        // The picture's address comes from the reply: fetched without the
+        // key, over HTTPS only, from a public address.
+        if (url.scheme() != QLatin1String("https") && !(loopback && url.scheme() == QLatin1String("http")))
+            throw Failure{QStringLiteral("Refused the image address: only https is fetched."), std::nullopt};
+        net::HttpRequest get;
+        get.url = url;
+        get.timeoutSeconds = 120;
+        get.maxBytes = kMaxImageBytes;
+        get.addresses = loopback ? net::AddressPolicy::any : net::AddressPolicy::publicOnly;
+        net::HttpResponse image;
+        try {
+            image = net::perform(get);
+        } catch (const net::HttpError& e) {
+            throw Failure{e.text(), std::nullopt};
         }
+        if (image.status < 200 || image.status > 299)
+            throw Failure{QStringLiteral("The image could not be fetched (HTTP %1).").arg(image.status), std::nullopt};
+        const QImage picture = decodeReplyImage(image.body);
+        if (picture.isNull()) throw Failure{GrokImagineAPI::noImageText(), std::nullopt};
+        return picture;
     }
-    if (first.value(QStringLiteral("url")).isString()) {
-        const QUrl url(first.value(QStringLiteral("url")).toString(), QUrl::StrictMode);
-        if (url.isValid() && !url.scheme().isEmpty()) {
-            // The picture's address comes from the reply: fetched without the
-            // key, over HTTPS only, from a public address.
-            if (url.scheme() != QLatin1String("https") && !(loopback && url.scheme() == QLatin1String("http")))
-                throw Failure{QStringLiteral("Refused the image address: only https is fetched."), std::nullopt};
-            net::HttpRequest get;
-            get.url = url;
-            get.timeoutSeconds = 120;
-            get.maxBytes = kMaxImageBytes;
-            get.addresses = loopback ? net::AddressPolicy::any : net::AddressPolicy::publicOnly;
-            net::HttpResponse image;
-            try {
-                image = net::perform(get);
-            } catch (const net::HttpError& e) {
-                throw Failure{e.text(), std::nullopt};
-            }
-            if (image.status < 200 || image.status > 299)
-                throw Failure{QStringLiteral("The image could not be fetched (HTTP %1).").arg(image.status), std::nullopt};
-            const QImage picture = decodeImage(image.body);
-            if (picture.isNull()) throw Failure{GrokImagineAPI::noImageText(), std::nullopt};
-            return picture;
-        }
-    }
-    throw Failure{GrokImagineAPI::noImageText(), std::nullopt};
+    throw Failure{read.failure, std::nullopt};
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <cpuid.h>
 #include <immintrin.h>
 #define QUILMAR_F16C 1
 #endif
@@ -106,7 +107,11 @@ std::uint16_t floatToHalf(float f) {
 namespace {
 #ifdef QUILMAR_F16C
 bool hasF16C() {
-    static const bool yes = __builtin_cpu_supports("f16c") && __builtin_cpu_supports("avx");
+    // F16C read from cpuid: not every compiler's __builtin_cpu_supports knows it.
+    static const bool yes = [] {
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        return __builtin_cpu_supports("avx") && __get_cpuid(1, &a, &b, &c, &d) && (c & bit_F16C) != 0;
+    }();
     return yes;
 }
 

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Seeds for the reader fuzz targets, beside the decoder seeds make_seeds wrote.
+# Usage: bench/fuzz/reader_seeds.sh <seeds folder>
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+seeds="$1"
+mkdir -p "$seeds"/{tiled,reduced,rawpreview,pdf,movie,html,reply,project,sticker}
+for f in jpeg png tiff webp heic gif bmp; do
+  for s in "$seeds/$f"/*; do
+    cp "$s" "$seeds/tiled/$f-$(basename "$s")"
+    cp "$s" "$seeds/reduced/$f-$(basename "$s")"
+    cp "$s" "$seeds/sticker/$f-$(basename "$s")"
+  done
+done
+cp "$seeds"/raw/* "$seeds/rawpreview/"
+cp "$seeds"/jpeg/* "$seeds/rawpreview/"
+
+if command -v ffmpeg >/dev/null; then
+  for kind in mp4 webm mkv mov gif; do
+    [[ -f "$seeds/movie/clip.$kind" ]] && continue
+    ffmpeg -loglevel error -y -f lavfi -i testsrc=size=32x24:rate=8 -t 0.5 -pix_fmt yuv420p "$seeds/movie/clip.$kind" </dev/null
+  done
+fi
+
+# A one-page document with a filled box and a line of text.
+cat >"$seeds/pdf/page.pdf" <<'PDF'
+%PDF-1.4
+1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj
+2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj
+3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >> endobj
+4 0 obj << /Length 70 >> stream
+0.2 0.4 0.8 rg 10 10 80 40 re f BT /F1 12 Tf 20 70 Td (Page one) Tj ET
+endstream endobj
+5 0 obj << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> endobj
+trailer << /Root 1 0 R /Size 6 >>
+%%EOF
+PDF
+
+cat >"$seeds/html/gallery.html" <<'HTML'
+<!doctype html><html><head><meta charset="utf-8">
+<meta property="og:image" content="https://example.com/cover.jpg">
+<link rel="image_src" href="/img/share.png"></head>
+<body><!-- <img src="commented.jpg"> -->
+<img src="a.jpg" width="640" height="480" alt="first">
+<img data-src="//cdn.example.com/b.webp" srcset="b-320.webp 320w, b-1280.webp 1280w, b-2x.webp 2x">
+<a href="photos/c.JPEG?size=large#top"><img src="thumbs/c.jpg" width=120 height='90'></a>
+<img src='logo.svg' class="site-logo"><img src="data:image/png;base64,iVBORw0KGgo=">
+<picture><source srcset="d.avif 1x, d@2x.avif 2x"><img src="d.png"></picture>
+<script>var x = '<img src="script.gif">';</script></body></html>
+HTML
+
+png="$(ls "$seeds"/png/* | head -1)"
+printf '{"data":[{"b64_json":"%s"}]}' "$(base64 -w0 "$png")" >"$seeds/reply/inline.json"
+printf '{"created":1,"data":[{"url":"https://imgen.example.com/x/y.jpeg","revised_prompt":"a cat"}]}' >"$seeds/reply/url.json"
+printf '{"error":{"message":"Invalid key","type":"auth"}}' >"$seeds/reply/error.json"
+
+cp "$root/tests/data/project/Old.zantprj/project.json" "$seeds/project/old.json"
+cat >"$seeds/project/full.json" <<'JSON'
+{"version": 1, "imagePath": "", "fileName": "Trip", "colorMaskAsset": "assets/color-mask.png",
+ "filmMaskAsset": "assets/film-mask.png",
+ "adjustments": {"exposure": 0.5, "contrast": -0.2, "temperature": 6500, "lightOverlayStyle": 2, "filmLookKey": "warm"},
+ "imageLayers": [{"id": "6F1C2E3A-0B4D-4E5F-8A9B-0C1D2E3F4A5B", "asset": "assets/layer-6F1C2E3A-0B4D-4E5F-8A9B-0C1D2E3F4A5B.png",
+   "positionX": 0.1, "positionY": 0.2, "scaleX": 0.3, "scaleY": 0.15, "rotationDegrees": 12, "opacity": 0.8,
+   "flipH": true, "flipV": false, "isVisible": true, "showBoundary": false, "blendModeRaw": "multiply", "z": 1}],
+ "figureStrokes": [{"points": [[0.1, 0.2], [0.3, 0.4]], "kind": "arrow"}, {"points": [[0.5]], "kind": "line"}],
+ "textLayers": []}
+JSON

@@ -1,0 +1,65 @@
+#include "app/generation/ops/GenerationReply.h"
+
+#include "app/generation/ops/GrokImagineAPI.h"
+#include "platform/codecs/ImageDecoder.h"
+#include "platform/codecs/ImageEncoder.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringDecoder>
+
+QImage decodeReplyImage(const QByteArray& bytes) {
+    const auto r = codecs::decodeImage(reinterpret_cast<const std::uint8_t*>(bytes.constData()), size_t(bytes.size()));
+    if (r.ok()) {
+        const PixelBuffer p = codecs::toRGBA8(r.pixels);
+        return QImage(p.data.data(), p.width, p.height, int(p.bytesPerRow()), QImage::Format_RGBA8888).copy();
+    }
+    QImage image = QImage::fromData(bytes);
+    if (image.width() > codecs::kMaxImageSide || image.height() > codecs::kMaxImageSide) return {};
+    return image;
+}
+
+QString errorReplyText(int status, const QByteArray& body) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString message = utf8.decode(body);
+    if (utf8.hasError()) message = QStringLiteral("HTTP ") + QString::number(status);
+    return message;
+}
+
+GenerationReply readGenerationReply(const QByteArray& body) {
+    GenerationReply reply;
+    QJsonParseError parse{};
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &parse);
+    if (parse.error != QJsonParseError::NoError) {
+        reply.failure = parse.errorString();
+        return reply;
+    }
+    if (!doc.isObject()) {
+        reply.failure = GrokImagineAPI::badResponseText();
+        return reply;
+    }
+    const QJsonValue data = doc.object().value(QStringLiteral("data"));
+    if (!data.isArray() || data.toArray().isEmpty() || !data.toArray().first().isObject()) {
+        reply.failure = GrokImagineAPI::noImageText();
+        return reply;
+    }
+    const QJsonObject first = data.toArray().first().toObject();
+    if (first.value(QStringLiteral("b64_json")).isString()) {
+        const auto decoded = QByteArray::fromBase64Encoding(first.value(QStringLiteral("b64_json")).toString().toLatin1(),
+                                                            QByteArray::AbortOnBase64DecodingErrors);
+        if (decoded) {
+            reply.image = decodeReplyImage(*decoded);
+            if (!reply.image.isNull()) return reply;
+        }
+    }
+    if (first.value(QStringLiteral("url")).isString()) {
+        const QUrl url(first.value(QStringLiteral("url")).toString(), QUrl::StrictMode);
+        if (url.isValid() && !url.scheme().isEmpty()) {
+            reply.imageURL = url;
+            return reply;
+        }
+    }
+    reply.failure = GrokImagineAPI::noImageText();
+    return reply;
+}
