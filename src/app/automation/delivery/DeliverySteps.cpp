@@ -2,6 +2,9 @@
 // does not drive yet note their header and a FAIL line with the reason.
 #include "app/automation/delivery/DeliverySteps.h"
 
+#include "app/automation/delivery/DeliveryEditorChecks.h"
+#include "app/automation/delivery/DeliveryPaintingSteps.h"
+
 #include "app/automation/audit/AuditCapture.h"
 
 #include "app/core/ShellRequests.h"
@@ -112,9 +115,9 @@ void projectRoundTrip(DeliveryRun& run, DeliveryRun::Next next) {
 
 const std::vector<DeliveryRun::Step>& steps() {
     static const std::vector<DeliveryRun::Step> list = {
-        &unavailable<painting>, &unavailable<toolsBrushes>, &unavailable<editEffects>, &unavailable<composite>,
-        &unavailable<cutOut>,   &unavailable<taj>,          &unavailable<gif>,         &unavailable<upscale>,
-        &unavailable<menus>,    &unavailable<curves>,       &unavailable<draxel>,      &unavailable<stamp>,
+        &paintingStep,          &everyToolStep,             &editEffectsStep,          &compositeStep,
+        &cutOutStep,            &unavailable<taj>,          &unavailable<gif>,         &unavailable<upscale>,
+        &menusStep,             &curvesAndPhotoChecksStep,  &unavailable<draxel>,      &unavailable<stamp>,
         &unavailable<tour>,     &unavailable<grab>,         &unavailable<pixelmund>,   &invertSelection,
         &projectRoundTrip,
     };
