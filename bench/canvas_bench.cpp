@@ -54,8 +54,8 @@ void runCanvas(benchmark::State& state, double zoom, bool rulers) {
     AppViewModel app;
     app.editor->previewImage = OptionalBitmap(photo());
     app.editorScreen().showCanvasRulers = rulers;
-    CanvasBackground backdrop(&app);
-    auto* canvas = new ImageCanvasView(&app, true, false);
+    CanvasBackground backdrop(&app.editorScreen());
+    auto* canvas = new ImageCanvasView(&app.editorScreen(), true, false);
     backdrop.hold(canvas);
     backdrop.resize(kCanvasW, kCanvasH);
     backdrop.show();

@@ -5,6 +5,7 @@
 // The canvas: one off-screen paint of a 1380 × 860 canvas with 10 text
 // layers (gradient, halo, turn) and the 20 figures, and one text-layer drag
 // step (the group move plus that paint): budget one 60 Hz frame each.
+#include "app/editor/layers/LayersPart.h"
 #include "app/shell/AppViewModel.h"
 #include "app/editor/canvas/ImageCanvasView.h"
 #include "app/editor/figures/FigureRendering.h"
@@ -164,7 +165,7 @@ struct CanvasWithLayers {
         }
         e.editor.text().textLayers = texts;
         LayerOps::selectLayer(e.editor, texts[3].id, false);
-        canvas = std::make_unique<ImageCanvasView>(&e.app, false, true);
+        canvas = std::make_unique<ImageCanvasView>(&e.app.editorScreen(), false, true);
         canvas->resize(1380, 860);
         paint();  // warms the halo caches and the photo picture
     }

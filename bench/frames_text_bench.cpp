@@ -7,6 +7,8 @@
 // libvips (glib) first: Qt's `signals` keyword clashes with glib's headers.
 #include <vips/vips8>
 
+#include "app/editor/looks/LooksPart.h"
+#include "app/editor/text/TextPart.h"
 #include "app/editor/frames/FrameTextRenderer.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/text/TextOverlaySettings.h"

@@ -5,6 +5,8 @@
 // The layer list under the tool panels follows a change of the picked layer
 // among 40 layers within one 60 Hz frame; a keystroke reaches the active text
 // layer, and the font list scrolls a step, within one frame too.
+#include "app/editor/text/TextPart.h"
+#include "app/editor/layers/LayersPart.h"
 #include "app/shell/AppViewModel.h"
 #include "app/editor/session/EditorScreen.h"
 #include "app/editor/layers/LayersLitePanel.h"
@@ -92,7 +94,7 @@ void BM_CategoryPanelOpens(benchmark::State& state, EditorCategory category) {
     Timing& t = g_open[rawValue(category).toStdString()];
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        std::unique_ptr<QWidget> panel(EditorCategoryPanels::make(category, a, &host));
+        std::unique_ptr<QWidget> panel(EditorCategoryPanels::make(category, a.editorScreen(), &host));
         panel->resize(320, 900);
         panel->show();
         settle();
@@ -123,7 +125,7 @@ void BM_LayerListFollowsAPick(benchmark::State& state) {
         TextLayerOps::placeLiveTextLayer(*a.editor);
         ids.push_back(a.editor->text().textLayers->back().id);
     }
-    LayersLitePanel list(a);
+    LayersLitePanel list(a.editorScreen());
     list.resize(320, 1600);
     list.show();
     settle();
@@ -148,7 +150,7 @@ void BM_TextKeystrokeReachesTheActiveLayer(benchmark::State& state) {
     ImageEditorViewModel& editor = *app.editor;
     editor.createBlankCanvas(1600, 1000, true);
     editor.waitUntilIdle();
-    InsertCategoryPanel panel(app);
+    InsertCategoryPanel panel(app.editorScreen());
     panel.resize(300, 1100);
     panel.show();
     settle();
@@ -185,7 +187,7 @@ void BM_TextKeystrokeReachesTheActiveLayer(benchmark::State& state) {
 
 void BM_FontBrowserOpens(benchmark::State& state) {
     AppViewModel app;
-    InsertCategoryPanel panel(app);
+    InsertCategoryPanel panel(app.editorScreen());
     long long opens = 0;
     double ms = 0;
     for (auto _ : state) {
@@ -205,7 +207,7 @@ void BM_FontBrowserOpens(benchmark::State& state) {
 // The installed-families list scrolls a step and repaints, each row in its face.
 void BM_FontListScrollStep(benchmark::State& state) {
     AppViewModel app;
-    InsertCategoryPanel panel(app);
+    InsertCategoryPanel panel(app.editorScreen());
     panel.setShowFontBrowser(true);
     auto* browser = qobject_cast<FontFavoritesBrowser*>(panel.fontBrowser());
     QListView* list = browser->fontList();
@@ -248,7 +250,7 @@ void BM_StickerPanelOpens(benchmark::State& state) {
     long long opens = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        auto panel = std::make_unique<StickerInsertPanel>(app, nullptr, &own.store);
+        auto panel = std::make_unique<StickerInsertPanel>(app.editorScreen(), nullptr, &own.store);
         panel->setPackID(QStringLiteral("seal-stickers"));
         panel->resize(320, 900);
         panel->show();
@@ -266,7 +268,7 @@ void BM_StickerPanelOpens(benchmark::State& state) {
 void BM_StickerPackFirstShown(benchmark::State& state) {
     OwnStore own;
     AppViewModel app;
-    StickerInsertPanel panel(app, nullptr, &own.store);
+    StickerInsertPanel panel(app.editorScreen(), nullptr, &own.store);
     panel.resize(320, 900);
     panel.show();
     settle();
@@ -296,7 +298,7 @@ void BM_StickerTapPlacesLayer(benchmark::State& state) {
     AppViewModel app;
     ImageEditorViewModel& editor = *app.editor;
     openPhoto(editor, 4000, 3000);
-    StickerInsertPanel panel(app, nullptr, &own.store);
+    StickerInsertPanel panel(app.editorScreen(), nullptr, &own.store);
     panel.setPackID(QStringLiteral("seal-stickers"));
     panel.resize(320, 900);
     panel.show();

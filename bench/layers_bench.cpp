@@ -7,6 +7,7 @@
 // libvips (glib) first: Qt's `signals` keyword clashes with glib's headers.
 #include <vips/vips8>
 
+#include "app/editor/layers/LayersPart.h"
 #include "app/shell/AppViewModel.h"
 #include "app/editor/canvas/ImageCanvasView.h"
 #include "app/editor/layers/LayerCanvasGestures.h"
@@ -185,7 +186,7 @@ void BM_LayerDragStep_Ours(benchmark::State& state) {
     const QUuid a = list[2].id, b = list[5].id;
     editor.layers().selectedLayerIDs = QSet<QUuid>{a, b};
     editor.layers().activeImageLayerID = a;
-    ImageCanvasView canvas(&app, false, false);
+    ImageCanvasView canvas(&app.editorScreen(), false, false);
     canvas.resize(kCanvasW, kCanvasH);
     canvas.show();
     QCoreApplication::processEvents();

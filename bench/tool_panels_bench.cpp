@@ -2,6 +2,7 @@
 // shows the new panel, a picker opens, a slider drag moves the value. Each
 // figure is printed against its budget: one 60 Hz frame for a switch and a
 // drag step, 100 ms for a picker.
+#include "app/editor/selection/SelectionPart.h"
 #include "app/shell/AppViewModel.h"
 #include "app/editor/session/EditorScreen.h"
 #include "app/core/widgets/DoubleSlider.h"
@@ -41,7 +42,7 @@ void note(const std::string& name, benchmark::State& state, double totalMs, long
 
 void BM_ToolSwitchBuildsAndShowsThePanel(benchmark::State& state) {
     AppViewModel app;
-    ActiveToolPanel router(app);
+    ActiveToolPanel router(app.editorScreen());
     router.resize(320, 900);
     router.show();
     settle();
@@ -60,13 +61,13 @@ void BM_ToolSwitchBuildsAndShowsThePanel(benchmark::State& state) {
     note("tool switch", state, ms, switches);
 }
 
-void openPicker(benchmark::State& state, const char* name, QDialog* (*make)(AppViewModel&, QWidget*)) {
+void openPicker(benchmark::State& state, const char* name, QDialog* (*make)(EditorScreen&, QWidget*)) {
     AppViewModel app;
     long long opens = 0;
     double ms = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        std::unique_ptr<QDialog> sheet(make(app, nullptr));
+        std::unique_ptr<QDialog> sheet(make(app.editorScreen(), nullptr));
         sheet->show();
         sheet->repaint();
         ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -89,7 +90,7 @@ void BM_OpenColorPicker(benchmark::State& s) { openPicker(s, "open color picker"
 // A drag over the paint panel's size slider: the value moves, the panel stays.
 void BM_SliderDragStep(benchmark::State& state) {
     AppViewModel app;
-    ActiveToolPanel router(app);
+    ActiveToolPanel router(app.editorScreen());
     router.resize(320, 900);
     router.show();
     settle();
@@ -113,7 +114,7 @@ void BM_SliderDragStep(benchmark::State& state) {
 // and hint follows, and the panel is not rebuilt.
 void BM_SelectionChangeUpdatesThePanel(benchmark::State& state) {
     AppViewModel app;
-    ActiveToolPanel router(app);
+    ActiveToolPanel router(app.editorScreen());
     router.resize(320, 900);
     router.show();
     app.editorScreen().selectTool(StudioTool::marquee);
@@ -140,7 +141,7 @@ void BM_SelectionChangeUpdatesThePanel(benchmark::State& state) {
 // "Detect Subject" only queues the detection: the click itself returns at once.
 void BM_DetectSubjectClickReturns(benchmark::State& state) {
     AppViewModel app;
-    ActiveToolPanel router(app);
+    ActiveToolPanel router(app.editorScreen());
     app.editorScreen().selectTool(StudioTool::objectSelect);
     settle();
     auto* detect = router.optionPanel()->findChild<QPushButton*>(QStringLiteral("detectSubject"));

@@ -22,7 +22,8 @@ namespace {
 void addCommands(CommandRegistry& r, EditorScreen& screen) {
     using namespace EditorCommands;
     for (auto family : {&registerFileCommands, &registerEditCommands, &registerImageCommands, &registerToolsCommands,
-                        &registerViewCommands, &registerPhotoMenuCommands, &registerSelectionCommands, &registerLayerCommands})
+                        &registerViewCommands, &registerPhotoMenuCommands, &registerSelectionCommands, &registerLayerCommands,
+                        &registerEffectCommands})
         family(r, screen);
 }
 

@@ -8,9 +8,12 @@
 #include <vector>
 
 // What a command acts on when a context menu or the automation names it: the
-// layer, figure or design object under the pointer. Menus and toolbars pass none.
+// layer, figure or design object under the pointer, or a stored entry by name.
+// Menus and toolbars pass none.
 struct CommandContext {
     std::optional<QUuid> target{};
+    // The stored entry a menu names (a favourite, a macro); empty: none.
+    QString item{};
 };
 
 // One operation of the program, written once and offered wherever it

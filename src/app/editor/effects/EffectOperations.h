@@ -21,6 +21,8 @@ void applyEditEffect(ImageEditorViewModel& editor, const QString& name, const st
 void cropCenterPercent(ImageEditorViewModel& editor, double fraction);
 // Favourites: the live adjustments stored under a name ("ravu.fav.<name>").
 void saveFavorite(ImageEditorViewModel& editor, const QString& named);
+// The first "Fav N" not yet among the stored names.
+QString nextFavoriteName(const QStringList& favoriteNames);
 void loadFavorite(ImageEditorViewModel& editor, const QString& named);
 // Macros: named lists of effect names ("ravu.macro.<name>").
 void saveMacro(ImageEditorViewModel& editor, const QString& named, const QStringList& steps);

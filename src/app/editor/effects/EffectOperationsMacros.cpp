@@ -35,6 +35,13 @@ void addName(Published<QStringList>& names, const QString& name, int cap, const 
 
 }  // namespace
 
+QString EffectOps::nextFavoriteName(const QStringList& favoriteNames) {
+    for (int n = 1;; ++n) {
+        const QString name = QStringLiteral("Fav %1").arg(n);
+        if (!favoriteNames.contains(name)) return name;
+    }
+}
+
 void EffectOps::saveFavorite(ImageEditorViewModel& editor, const QString& named) {
     QByteArray data;
     try {

@@ -1,6 +1,7 @@
 #include "app/core/ShellRequests.h"
 #include "app/editor/panels/EditCategoryPanel.h"
 
+#include "app/core/registry/AppRegistries.h"
 #include "app/editor/session/EditorScreen.h"
 #include "app/core/KVTheme.h"
 #include "app/core/widgets/SymbolButton.h"
@@ -21,7 +22,9 @@
 #include "app/editor/effects/EffectOperations.h"
 #include "app/editor/geometry/GeometryOperations.h"
 #include "app/editor/looks/LookOperations.h"
+#include "app/editor/effects/EffectCommandIDs.h"
 #include "app/editor/effects/MacroOperations.h"
+#include "app/editor/layers/LayerMenuEntries.h"
 #include "app/editor/adjustments/ToneOperations.h"
 #include "app/editor/vision/VisionOperations.h"
 #include "app/editor/effects/EffectsPart.h"
@@ -155,14 +158,11 @@ EditCategoryPanel::EditCategoryPanel(EditorScreen& appModel, QWidget* parent)
 EditCategoryPanel::~EditCategoryPanel() = default;
 
 QString EditCategoryPanel::nextFavoriteName(const QStringList& favoriteNames) {
-    for (int n = 1;; ++n) {
-        const QString name = QStringLiteral("Fav %1").arg(n);
-        if (!favoriteNames.contains(name)) return name;
-    }
+    return EffectOps::nextFavoriteName(favoriteNames);
 }
 
 void EditCategoryPanel::saveCurrentAsFavorite() {
-    EffectOps::saveFavorite(editor_, nextFavoriteName(editor_.effects().favoriteNames.get()));
+    appModel_.registries.commands.run(EffectCommandID::saveFavorite);
 }
 
 QWidget* EditCategoryPanel::buildMenusRow() {
@@ -194,26 +194,26 @@ QWidget* EditCategoryPanel::buildMenusRow() {
     QMenu* favMenu = favorites_->menu();
     connect(favMenu, &QMenu::aboutToShow, this, [this, favMenu] {
         favMenu->clear();
-        favMenu->addAction(QStringLiteral("Save current as Favorite"), this, [this] { saveCurrentAsFavorite(); });
+        LayerMenuEntries::addCommand(*favMenu, appModel_, EffectCommandID::saveFavorite);
         favMenu->addSeparator();
         const QStringList names = editor_.effects().favoriteNames.get();
-        if (names.isEmpty()) favMenu->addAction(QStringLiteral("No favorites yet"))->setEnabled(false);
+        if (names.isEmpty()) LayerMenuEntries::addLabel(*favMenu, QStringLiteral("No favorites yet"));
         for (const QString& name : names)
-            favMenu->addAction(name, this, [this, name] { EffectOps::loadFavorite(editor_, name); });
+            LayerMenuEntries::addCommand(*favMenu, appModel_, EffectCommandID::loadFavorite, {.item = name}, name);
     });
     QMenu* macroMenu = macros_->menu();
     connect(macroMenu, &QMenu::aboutToShow, this, [this, macroMenu] {
         macroMenu->clear();
-        macroMenu->addAction(QStringLiteral("Save recorded steps as Macro…"), this,
+        // Saving asks for a name first; the sheet's Save runs the command.
+        macroMenu->addAction(QStringLiteral("Save recorded steps as Macro\u2026"), this,
                              [this] { state_->showMacroSheet = true; });
-        macroMenu->addAction(QStringLiteral("Clear recording"), this,
-                             [this] { editor_.effects().pendingMacroSteps = QStringList(); });
+        LayerMenuEntries::addCommand(*macroMenu, appModel_, EffectCommandID::clearMacroRecording);
         macroMenu->addSeparator();
         const QStringList names = editor_.effects().macroNames.get();
-        if (names.isEmpty()) macroMenu->addAction(QStringLiteral("No macros yet"))->setEnabled(false);
+        if (names.isEmpty()) LayerMenuEntries::addLabel(*macroMenu, QStringLiteral("No macros yet"));
         for (const QString& name : names)
-            macroMenu->addAction(QStringLiteral("Run ") + name, this,
-                                 [this, name] { EffectOps::runMacro(editor_, name); });
+            LayerMenuEntries::addCommand(*macroMenu, appModel_, EffectCommandID::runMacro, {.item = name},
+                                         QStringLiteral("Run ") + name);
     });
     return row;
 }
@@ -471,7 +471,7 @@ void EditCategoryPanel::addSheets() {
         sheets_->addSheet({QString::fromLatin1(name), get, set, std::move(make)});
     };
     add("saveMacro", s.showMacroSheet, [this](QWidget* w) {
-        return new MacroSheet(*state_, editor_, w);
+        return new MacroSheet(*state_, appModel_, w);
     });
     add("curves", s.showCurvesSheet, [this, &s](QWidget* w) {
         return new CurvesEditorSheet(Binding<std::vector<double>>::to(s.curveYs, &s),

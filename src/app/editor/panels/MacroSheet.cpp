@@ -5,7 +5,9 @@
 #include "app/editor/panels/EditPanelState.h"
 #include "app/editor/panels/PanelStyle.h"
 #include "app/editor/session/ImageEditorViewModel.h"
-#include "app/editor/effects/EffectOperations.h"
+#include "app/editor/effects/EffectCommandIDs.h"
+#include "app/core/registry/AppRegistries.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/effects/EffectsPart.h"
 
 #include <QHBoxLayout>
@@ -14,8 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-MacroSheet::MacroSheet(EditPanelState& state, ImageEditorViewModel& editor, QWidget* parent)
-    : QDialog(parent), state_(state), editor_(editor) {
+MacroSheet::MacroSheet(EditPanelState& state, EditorScreen& screen, QWidget* parent)
+    : QDialog(parent), state_(state), screen_(screen), editor_(*screen.editor) {
     setObjectName(QStringLiteral("sheet.saveMacro"));
     setWindowTitle(QStringLiteral("Save Macro"));
     setPalette(DarkAppearance::palette());
@@ -40,7 +42,7 @@ MacroSheet::MacroSheet(EditPanelState& state, ImageEditorViewModel& editor, QWid
     column->addLayout(row);
     connect(cancel, &QPushButton::clicked, this, [this] { state_.showMacroSheet = false; });
     connect(save_, &QPushButton::clicked, this, [this] {
-        EffectOps::saveMacro(editor_, state_.macroName.get(), editor_.effects().pendingMacroSteps.get());
+        screen_.registries.commands.run(EffectCommandID::saveMacro, {.item = state_.macroName.get()});
         state_.showMacroSheet = false;
     });
     connect(&editor_.effects(), &ObservableObject::changed, this, &MacroSheet::refresh);

@@ -2,6 +2,7 @@
 #include <QDialog>
 
 class EditPanelState;
+class EditorScreen;
 class ImageEditorViewModel;
 class QLabel;
 class QLineEdit;
@@ -11,7 +12,7 @@ class QPushButton;
 class MacroSheet : public QDialog {
     Q_OBJECT
 public:
-    MacroSheet(EditPanelState& state, ImageEditorViewModel& editor, QWidget* parent = nullptr);
+    MacroSheet(EditPanelState& state, EditorScreen& screen, QWidget* parent = nullptr);
     QLineEdit* nameField() const { return name_; }
     QLabel* stepsLabel() const { return steps_; }
     QPushButton* saveButton() const { return save_; }
@@ -20,6 +21,7 @@ private:
     void refresh();
 
     EditPanelState& state_;
+    EditorScreen& screen_;
     ImageEditorViewModel& editor_;
     QLineEdit* name_ = nullptr;
     QLabel* steps_ = nullptr;

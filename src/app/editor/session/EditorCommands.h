@@ -14,4 +14,5 @@ void registerViewCommands(CommandRegistry& registry, EditorScreen& screen);
 void registerPhotoMenuCommands(CommandRegistry& registry, EditorScreen& screen);
 void registerSelectionCommands(CommandRegistry& registry, EditorScreen& screen);
 void registerLayerCommands(CommandRegistry& registry, EditorScreen& screen);
+void registerEffectCommands(CommandRegistry& registry, EditorScreen& screen);
 }  // namespace EditorCommands

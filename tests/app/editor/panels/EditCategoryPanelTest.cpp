@@ -11,6 +11,11 @@
 #include "app/editor/looks/FilterPreset.h"
 #include "app/editor/looks/LooksPart.h"
 
+#include "app/core/registry/AppRegistries.h"
+#include "app/editor/adjustments/ColorAdjustments.h"
+#include "app/editor/effects/EffectCommandIDs.h"
+#include "app/editor/session/EditorScreen.h"
+#include <QMenu>
 #include <QToolButton>
 
 using EditEffectTiles::TileAction;
@@ -216,4 +221,48 @@ TEST_F(EditPanel, QuickTonesApplyPresetsAndRingTheSelectedOne) {
     EXPECT_TRUE(panel->quickTone(2)->isSelected());
     EXPECT_FALSE(panel->quickTone(1)->isSelected());
     EXPECT_EQ(adjustmentSteps(), 1u);
+}
+
+namespace {
+
+QAction* entryTitled(QMenu* menu, const QString& title) {
+    emit menu->aboutToShow();  // the menus fill as they open
+    for (QAction* a : menu->actions())
+        if (a->text() == title) return a;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(EditPanel, FavouritesAndMacrosMenusRunTheRegisteredCommands) {
+    ColorAdjustments warm;
+    warm.exposure = 0.5;
+    editor().adjustments = warm;
+    QMenu* favourites = panel->favoritesMenuButton()->menu();
+    QAction* save = entryTitled(favourites, QStringLiteral("Save current as Favorite"));
+    ASSERT_NE(save, nullptr);
+    const QString name = EditCategoryPanel::nextFavoriteName(editor().effects().favoriteNames.get());
+    save->trigger();
+    ASSERT_TRUE(editor().effects().favoriteNames.get().contains(name));
+    editor().adjustments = ColorAdjustments();
+    QAction* load = entryTitled(favourites, name);
+    ASSERT_NE(load, nullptr) << "each stored favourite is an entry";
+    load->trigger();
+    EXPECT_DOUBLE_EQ(editor().adjustments.get().exposure, 0.5);
+
+    // The automation reaches the same operations by id, naming the entry.
+    editor().effects().pendingMacroSteps = QStringList{QStringLiteral("Sepia"), QStringLiteral("Blur")};
+    app->editorScreen().registries.commands.run(EffectCommandID::saveMacro, {.item = QStringLiteral("Two steps")});
+    EXPECT_TRUE(editor().effects().macroNames.get().contains(QStringLiteral("Two steps")));
+    QMenu* macros = panel->macrosMenuButton()->menu();
+    EXPECT_NE(entryTitled(macros, QStringLiteral("Run Two steps")), nullptr);
+    QAction* clear = entryTitled(macros, QStringLiteral("Clear recording"));
+    ASSERT_NE(clear, nullptr);
+    clear->trigger();
+    EXPECT_TRUE(steps().isEmpty());
+    // A load or run naming nothing does nothing.
+    editor().statusText = QString();
+    app->editorScreen().registries.commands.run(EffectCommandID::runMacro);
+    app->editorScreen().registries.commands.run(EffectCommandID::loadFavorite);
+    EXPECT_TRUE(editor().statusText.get().isEmpty());
 }
