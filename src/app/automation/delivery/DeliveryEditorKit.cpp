@@ -8,6 +8,7 @@
 #include "platform/tasks/JobQueue.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -25,7 +26,9 @@ namespace {
 
 void waitIdle(DeliveryRun& run, std::shared_ptr<QElapsedTimer> since, DeliveryRun::Next then) {
     if (!editorBusy(editorOf(run)) || since->elapsed() > 30000) return then();
-    run.pause(15, [&run, since, then = std::move(then)] { waitIdle(run, since, then); });
+    // A real pause even when the run's pauses are cut to nothing: spinning
+    // here would take a core from the work being waited for.
+    QTimer::singleShot(15, &run, [&run, since, then = std::move(then)] { waitIdle(run, since, then); });
 }
 
 }  // namespace
