@@ -39,7 +39,7 @@ fi
   tr ' ' '\n' <<< "$counts" | sed -n 's/^\([A-Za-z]*Fails\)=0$/\1/p'
   sed -n 's/^   ok \([A-Za-z]*\)$/tool.\1/p' "$report"
   sed -n 's/^   \(export\.[a-z]*\) [0-9]* bytes$/format.\1/p' "$report"
-  [[ "$verdict" == "DELIVERY_PASS" ]] && echo DELIVERY_PASS
+  if [[ "$verdict" == "DELIVERY_PASS" ]]; then echo DELIVERY_PASS; fi
 } | sort -u > "$work/passing.txt"
 
 echo "demo: $verdict, $counts, $(wc -l < "$work/passing.txt") passing, exit $status"
