@@ -1,4 +1,8 @@
 #pragma once
+#include <QtGlobal>
+
+#include <functional>
+
 // What the launch runners drive: every module through its public state
 // object and the registries, and the shell through core's requests. The shell
 // hands one over when a launch flag asks for a run.
@@ -8,6 +12,7 @@ class DesignViewModel;
 class EditorScreen;
 class GrokImagineAPI;
 class ShellRequests;
+class QUrl;
 class Studio3DViewModel;
 
 struct AutomationTarget {
@@ -17,4 +22,9 @@ struct AutomationTarget {
     DesignViewModel& design;
     Studio3DViewModel& studio3D;
     GrokImagineAPI& grok;
+    // The GIF creator's round trip through the editor: open a frame file for
+    // editing, and hand the edited picture back (false when none is pending
+    // or it could not be written).
+    std::function<void(const QUrl& url, qint64 index)> openGIFFrameInEditor;
+    std::function<bool()> returnEditedFrameToGIF;
 };

@@ -27,7 +27,9 @@ namespace {
 
 // What the runners drive: the modules' state objects and the registries.
 AutomationTarget automationTarget(AppViewModel& app) {
-    return {app.editorScreen(), app, app.registries(), *app.design, *app.studio3D, app.grok};
+    return {app.editorScreen(), app, app.registries(), *app.design, *app.studio3D, app.grok,
+            [&app](const QUrl& url, qint64 index) { app.openGIFFrameInEditor(url, index); },
+            [&app] { return app.returnEditedFrameToGIF(); }};
 }
 
 QString absolutePath(const QString& operand, const QString& workingDir) {

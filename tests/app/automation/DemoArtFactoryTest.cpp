@@ -92,6 +92,18 @@ TEST(DemoArtFactory, EachPictureShowsItsPartsWhereTheyBelong) {
     }
 }
 
+// Wave troughs leave no transparent slivers between the sea bands: the
+// painting is opaque everywhere, so text recognition reads its caption.
+TEST(DemoArtFactory, TheSeascapeIsOpaqueEverywhere) {
+    const QImage boat = boatOnOceanPainting(QSizeF(1600, 1000)).convertToFormat(QImage::Format_ARGB32);
+    qint64 transparent = 0;
+    for (int y = 0; y < boat.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(boat.constScanLine(y));
+        for (int x = 0; x < boat.width(); ++x) transparent += qAlpha(row[x]) < 255;
+    }
+    EXPECT_EQ(transparent, 0);
+}
+
 TEST(DemoArtFactory, TheSameArgumentsGiveTheSamePicture) {
     EXPECT_EQ(boatOnOceanPainting(QSizeF(800, 500)), boatOnOceanPainting(QSizeF(800, 500)));
     EXPECT_EQ(cartoonMouse(123.5, QSizeF(640, 360), 4), cartoonMouse(123.5, QSizeF(640, 360), 4));

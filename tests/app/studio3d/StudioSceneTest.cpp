@@ -231,3 +231,23 @@ TEST(StudioScene, ClickOnTheSelectionRingIsAMiss) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StudioScene, AScriptedPickLandsOnTheSamePlaceOfALargerLiveView) {
+    Studio3DViewModel vm;
+    vm.addPrimitive(Studio3DPrimitive::box);  // in the middle of the view
+    vm.selectObject(std::nullopt);
+    SceneView view;
+    view.setViewSize({1280, 960});
+    vm.bindLiveSceneView(&view);
+    vm.rebuildScene(false);
+    // The middle of a 640 × 480 view is the middle of this one, not its upper-left quarter.
+    EXPECT_TRUE(vm.pickAtScreenPoint({320, 250}, {640, 480}));
+    EXPECT_EQ(vm.lastAction(), QStringLiteral("pick3d"));
+    // A corner stays a corner.
+    EXPECT_FALSE(vm.pickAtScreenPoint({2, 2}, {640, 480}));
+    EXPECT_EQ(vm.lastAction(), QStringLiteral("pick3d:miss"));
+}
+
+}  // namespace

@@ -132,6 +132,10 @@ QImage boatOnOceanPainting(QSizeF size) {
 
     c.oval(QRectF(0.72 * w, 0.68 * h, 0.12 * w, 0.12 * w), rgb(1.0, 0.92, 0.35));
 
+    // The wave troughs of one band dip below the straight edge of the band
+    // behind it; the water under them is the deepest band's colour rather
+    // than left transparent.
+    c.rect(QRectF(0, 0, w, hy), rgb(0.04, 0.28, 0.5));
     for (int i = 0; i < 16; ++i) {
         const double t = i / 15.0;
         const double top = hy * (1 - t);

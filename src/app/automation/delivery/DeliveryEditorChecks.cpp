@@ -2,6 +2,7 @@
 
 #include "app/automation/audit/AuditCapture.h"
 #include "app/automation/delivery/DeliveryEditorKit.h"
+#include "app/automation/delivery/DeliveryStudioSteps.h"
 #include "app/core/ShellRequests.h"
 #include "app/design/ops/DesignParts.h"
 #include "app/design/ops/DesignViewModel.h"
@@ -395,6 +396,15 @@ void liveImageLayerChecks(DeliveryRun& run, Next next) {
                 run.snap(QStringLiteral("07c-upscale-layers"));
                 next();
             });
+        });
+    });
+}
+
+void upscaleAndLiveLayersStep(DeliveryRun& run, Next next) {
+    upscaleStep(run, [&run, next] {
+        settle(run, 0, [&run, next] {
+            noteUpscale(run, run.upscaleWidthBefore, editorOf(run).imagePixelSize().width());
+            liveImageLayerChecks(run, next);
         });
     });
 }

@@ -19,6 +19,9 @@ QString upscaleNote(double widthBefore, double widthAfter);
 // The live image-layer checks on the painting (sets layersOK), ending with
 // the snap "07c-upscale-layers": the rest of the upscale step.
 void liveImageLayerChecks(DeliveryRun& run, DeliveryRun::Next next);
+// Step 7b whole: the upscale, its note from the kept widths, then the
+// live image-layer checks.
+void upscaleAndLiveLayersStep(DeliveryRun& run, DeliveryRun::Next next);
 // "8. COLOR · FILM · LIGHT · FRAME · INSERT · TOOLS menus".
 void menusStep(DeliveryRun& run, DeliveryRun::Next next);
 // "8b. Curves · Miniature · Text long-shadow" and every check after it up

@@ -53,6 +53,10 @@ public:
     // Set by the Pixelmund-class checks; read by the invert-selection check.
     int pixelmundChecksPassed = 0;
 
+    // 3D model, GIF creator and upscale: the painting's width before
+    // "Enhance to 4K", for the upscale check that follows it.
+    double upscaleWidthBefore = 0;
+
     // The report's lines, summary and verdict (the report stage).
     QStringList reportLines() const { return lines_; }
     QString summaryLine() const;

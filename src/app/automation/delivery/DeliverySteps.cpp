@@ -4,8 +4,12 @@
 
 #include "app/automation/delivery/DeliveryEditorChecks.h"
 #include "app/automation/delivery/DeliveryPaintingSteps.h"
+#include "app/automation/delivery/DeliveryStudioSteps.h"
 
 #include "app/automation/audit/AuditCapture.h"
+#include "app/automation/delivery/DeliveryDesignSteps.h"
+#include "app/automation/delivery/DeliveryTourSteps.h"
+#include "app/automation/delivery/DeliveryWorkbenchSteps.h"
 
 #include "app/core/ShellRequests.h"
 #include "app/editor/layers/LayerOperations.h"
@@ -116,9 +120,9 @@ void projectRoundTrip(DeliveryRun& run, DeliveryRun::Next next) {
 const std::vector<DeliveryRun::Step>& steps() {
     static const std::vector<DeliveryRun::Step> list = {
         &paintingStep,          &everyToolStep,             &editEffectsStep,          &compositeStep,
-        &cutOutStep,            &unavailable<taj>,          &unavailable<gif>,         &unavailable<upscale>,
-        &menusStep,             &curvesAndPhotoChecksStep,  &unavailable<draxel>,      &unavailable<stamp>,
-        &unavailable<tour>,     &unavailable<grab>,         &unavailable<pixelmund>,   &invertSelection,
+        &cutOutStep,            &tajMahalStep,              &gifCreatorStep,           &upscaleAndLiveLayersStep,
+        &menusStep,             &curvesAndPhotoChecksStep,  &draxelCapabilities,       &circuitStampAnd3D,
+        &moduleTour,            &grabFixture,               &pixelmundChecks,          &invertSelection,
         &projectRoundTrip,
     };
     return list;

@@ -393,7 +393,13 @@ bool Studio3DViewModel::pickInView(scene3d::SceneView* view, QPointF point, std:
 }
 
 bool Studio3DViewModel::pickAtScreenPoint(QPointF point, QSizeF viewSize) {
-    return pickInView(liveSceneView(), point, viewSize);
+    scene3d::SceneView* live = liveSceneView();
+    // The point belongs to a view of viewSize: it lands on the same place of
+    // a live view of another size, not on the same pixel.
+    if (live && !viewSize.isEmpty() && !live->viewSize().isEmpty() && live->viewSize() != viewSize)
+        point = QPointF(point.x() * live->viewSize().width() / viewSize.width(),
+                        point.y() * live->viewSize().height() / viewSize.height());
+    return pickInView(live, point, viewSize);
 }
 
 void Studio3DViewModel::buildBatteryTray() {

@@ -86,6 +86,8 @@ public:
     void applyCameraPreset(CameraPreset preset);
     void bindLiveSceneView(scene3d::SceneView* view);
     bool pickInView(scene3d::SceneView* view, QPointF point, std::optional<QSizeF> viewSize = std::nullopt);
+    // A point of a view of viewSize: on the live view when one is bound (at
+    // the same place, whatever its size), else on an offscreen view that size.
     bool pickAtScreenPoint(QPointF point, QSizeF viewSize = QSizeF(640, 480));
 
     // Writes the scene (objects, camera, lights) as a USDZ package; the write

@@ -236,3 +236,20 @@ TEST_F(Turns, TheSheetOpensAtZeroAppliesTheClampedDraftOrCancels) {
     EXPECT_EQ(editor->statusText(), "Straighten angle out of range");
     EXPECT_EQ(undoSteps(), steps);
 }
+
+TEST_F(Turns, AStraightenAskedForWhileATurnRendersAppliesAfterIt) {
+    ManualWorkExecutor work;
+    editor = std::make_unique<ImageEditorViewModel>(clock, work);
+    openPhoto(300, 200);
+    work.finishAll();
+    editor->replaceWorkingImage(markedPhoto(300, 200, 255, 100), false);
+    editor->clearHistory();
+    GeometryOps::rotate180(*editor);
+    GeometryOps::straighten(*editor, 3);
+    work.finishAll();
+    // The marker went round by half a turn, then 3° more: neither edit was lost.
+    const double angle = std::fmod(markerAngle(*editor->processor.context(), working()) + 360.0, 360.0);
+    EXPECT_NEAR(angle, 183, 0.5);
+    EXPECT_EQ(undoSteps(), 2u);
+    EXPECT_EQ(editor->statusText(), QString::fromUtf8("Straightened 3.0°"));
+}

@@ -1,0 +1,46 @@
+#include "app/automation/delivery/DeliveryWaits.h"
+
+#include "app/editor/session/EditorScreen.h"
+#include "app/editor/session/ImageEditorViewModel.h"
+
+#include <QTimer>
+
+namespace DeliveryDemoRunner {
+
+namespace {
+
+void poll(DeliveryRun& run, std::function<bool()> done, std::shared_ptr<QElapsedTimer> clock, qint64 limitMs,
+          std::function<void(bool)> then) {
+    if (done()) return then(true);
+    if (clock->elapsed() >= limitMs) return then(false);
+    // Real time, not the paced wait: a worker needs its time whatever the pace.
+    QTimer::singleShot(30, &run, [&run, done = std::move(done), clock, limitMs, then = std::move(then)]() mutable {
+        poll(run, std::move(done), clock, limitMs, std::move(then));
+    });
+}
+
+}  // namespace
+
+void waitUntil(DeliveryRun& run, std::function<bool()> done, qint64 limitMs, std::function<void(bool)> then) {
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    poll(run, std::move(done), clock, limitMs, std::move(then));
+}
+
+void waitForEditor(DeliveryRun& run, std::function<void()> then) {
+    ImageEditorViewModel& editor = *run.app.editorScreen.editor;
+    waitUntil(
+        run,
+        [&editor] {
+            return !editor.hasWorkInFlight() && !editor.hasPendingPreviewUpdate() && !editor.isRenderingPreview() &&
+                   !editor.isOpening();
+        },
+        20000, [then = std::move(then)](bool) { then(); });
+}
+
+QString previewFingerprint(const ImageEditorViewModel& editor) {
+    const auto& preview = editor.previewImage.get();
+    return preview ? pixelFingerprint(*preview) : QString();
+}
+
+}  // namespace DeliveryDemoRunner

@@ -1,0 +1,24 @@
+#pragma once
+// Waits of the demonstration for work the modules finish on workers: the
+// step goes on once the condition holds or the time is up, whichever is first.
+
+#include "app/automation/delivery/DeliveryRun.h"
+
+#include <QElapsedTimer>
+
+#include <functional>
+#include <memory>
+
+class ImageEditorViewModel;
+
+namespace DeliveryDemoRunner {
+
+// Calls then(true) as soon as `done` holds, checked every 30 ms, or then(false)
+// after `limitMs` of real time.
+void waitUntil(DeliveryRun& run, std::function<bool()> done, qint64 limitMs, std::function<void(bool)> then);
+// Until the editor has no open, render or commit in flight (at most 20 s).
+void waitForEditor(DeliveryRun& run, std::function<void()> then);
+// The fingerprint of the editor's preview; empty when there is none.
+QString previewFingerprint(const ImageEditorViewModel& editor);
+
+}  // namespace DeliveryDemoRunner
