@@ -2,6 +2,8 @@
 // does not drive yet note their header and a FAIL line with the reason.
 #include "app/automation/delivery/DeliverySteps.h"
 
+#include "app/automation/delivery/DeliveryEditorChecks.h"
+#include "app/automation/delivery/DeliveryPaintingSteps.h"
 #include "app/automation/delivery/DeliveryStudioSteps.h"
 
 #include "app/automation/audit/AuditCapture.h"
@@ -117,9 +119,9 @@ void projectRoundTrip(DeliveryRun& run, DeliveryRun::Next next) {
 
 const std::vector<DeliveryRun::Step>& steps() {
     static const std::vector<DeliveryRun::Step> list = {
-        &unavailable<painting>, &unavailable<toolsBrushes>, &unavailable<editEffects>, &unavailable<composite>,
-        &unavailable<cutOut>,   &tajMahalStep,              &gifCreatorStep,           &upscaleStep,
-        &unavailable<menus>,    &unavailable<curves>,       &draxelCapabilities,       &circuitStampAnd3D,
+        &paintingStep,          &everyToolStep,             &editEffectsStep,          &compositeStep,
+        &cutOutStep,            &tajMahalStep,              &gifCreatorStep,           &upscaleAndLiveLayersStep,
+        &menusStep,             &curvesAndPhotoChecksStep,  &draxelCapabilities,       &circuitStampAnd3D,
         &moduleTour,            &grabFixture,               &pixelmundChecks,          &invertSelection,
         &projectRoundTrip,
     };

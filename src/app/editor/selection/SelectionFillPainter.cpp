@@ -14,6 +14,18 @@ double ringWidth(const QRectF& rect) { return std::max(0.35 * rect.height(), 4.0
 
 double blurRadius(const QRectF& rect) { return std::max(0.35 * rect.height(), 4.0); }
 
+namespace {
+
+// Blur radii above this run on a copy reduced to bring them down to it.
+constexpr double kFullSizeBlurLimit = 16;
+
+imaging::Rect scaled(const imaging::Rect& r, double k) {
+    return imaging::Rect(r.minX() * k, r.minY() * k, std::max(1.0, std::round(r.width * k)),
+                         std::max(1.0, std::round(r.height * k)));
+}
+
+}  // namespace
+
 QColor sampleBackgroundColor(const QRectF& rect, const QImage& image) {
     const QColor grey = QColor::fromRgbF(0.5f, 0.5f, 0.5f, 1.0f);
     if (image.isNull()) return grey;
@@ -50,8 +62,17 @@ std::optional<QImage> blurredPatch(const imaging::Image& source, const QRectF& r
                                    const imaging::RenderContext& context) {
     const imaging::Rect e = source.extent();
     if (e.isEmpty() || !e.isFinite()) return std::nullopt;
-    const imaging::Image blurred = imaging::crop(imaging::gaussianBlur(source, blurRadius(rect)), e);
-    const imaging::Rect area(e.minX() + rect.x(), e.maxY() - rect.y() - rect.height(), rect.width(), rect.height());
+    // A wide blur runs on a reduced copy: the patch is a soft wash drawn
+    // over the selection, and blurring a large selection at full size takes
+    // seconds on the thread the fill runs on.
+    const double radius = blurRadius(rect);
+    const double k = radius > kFullSizeBlurLimit ? kFullSizeBlurLimit / radius : 1.0;
+    const imaging::Image base = k < 1 ? imaging::crop(imaging::lanczosScaleTransform(source, k), scaled(e, k)) : source;
+    const imaging::Rect b = base.extent();
+    if (b.isEmpty()) return std::nullopt;
+    const imaging::Image blurred = imaging::crop(imaging::gaussianBlur(base, radius * k), b);
+    const imaging::Rect area(b.minX() + rect.x() * k, b.maxY() - (rect.y() + rect.height()) * k, rect.width() * k,
+                             rect.height() * k);
     QImage out;
     if (!context.renderToARGB32(blurred, area, out) || out.isNull()) return std::nullopt;
     return out;

@@ -31,7 +31,8 @@ double blurRadius(const QRectF& rect);
 // side; `rect` grown by a pixel is left out); mid grey when nothing is counted.
 QColor sampleBackgroundColor(const QRectF& rect, const QImage& image);
 // The pixels under `rect` (top-left pixels of `source`'s extent) of the
-// source blurred with blurRadius(rect); none when nothing renders.
+// source blurred with blurRadius(rect); none when nothing renders. A wide
+// blur comes back at a reduced size (the same area), to be drawn over `rect`.
 std::optional<QImage> blurredPatch(const imaging::Image& source, const QRectF& rect,
                                    const imaging::RenderContext& context);
 

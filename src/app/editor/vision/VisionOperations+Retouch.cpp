@@ -9,6 +9,7 @@
 #include "platform/imaging/Filters.h"
 #include "platform/imaging/FiltersColorLooks.h"
 #include "platform/imaging/RenderContext.h"
+#include "platform/imaging/TiledImage.h"
 #include "app/editor/adjustments/MasksPart.h"
 #include "app/editor/brush/BrushPart.h"
 #include "app/editor/brush/StudioBrushEngine.h"
@@ -100,11 +101,13 @@ void VisionOps::paintQuickSelection(ImageEditorViewModel& editor, QPointF at) {
         return;
     }
     const double r = std::max(editor.brush().brushRadius(), 8.0);
-    const Image stroke = minimumCompositing(flood->mask, softSquare(p, r, 0.35 * r, e)).cropped(e);
+    Image stroke = minimumCompositing(flood->mask, softSquare(p, r, 0.35 * r, e)).cropped(e);
+    // Only the new dab is feathered: the stored mask already is, and blurring
+    // it again with every dab would widen its edges dab after dab.
+    if (s.selectionFeather() > 0.5) stroke = gaussianBlur(stroke.clampedToExtent(), s.selectionFeather()).cropped(e);
     const OptionalImage stored = s.selectionMaskCIImage();
-    Image mask = stored ? maximumCompositing(stroke, *stored).cropped(e) : stroke;
-    if (s.selectionFeather() > 0.5) mask = gaussianBlur(mask.clampedToExtent(), s.selectionFeather()).cropped(e);
-    s.selectionMaskCIImage = mask;
+    // Rendered once per dab, so a long stroke's mask is not a recipe nesting every dab before it.
+    s.selectionMaskCIImage = imaging::materialize(stored ? maximumCompositing(stroke, *stored).cropped(e) : stroke);
     s.selectionNormalized = std::nullopt;
     SelectionOps::syncSelectionBoundsFromMask(editor);
     editor.statusText = QStringLiteral("Quick Selection \u00B7 brush grow");

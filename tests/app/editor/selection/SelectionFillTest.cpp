@@ -6,6 +6,8 @@
 #include "support/SyntheticPhoto.h"
 
 #include "app/editor/selection/SelectionFillPainter.h"
+#include "app/editor/vision/VisionBitmaps.h"
+#include "platform/imaging/RenderContext.h"
 #include "platform/imaging/Filters.h"
 #include "app/editor/selection/SelectionOperations.h"
 #include "app/editor/brush/BrushPart.h"
@@ -247,4 +249,36 @@ TEST_F(SelectionFillTest, FillsOnAPhotoSavedAsAPicture) {
     EXPECT_TRUE(picture.save(TestPaths::buildDir() + QStringLiteral("/screenshots/selection-fills.png")));
     EXPECT_FALSE(near(at(330, 45), QColor(0, 0, 0), 0)) << "filled, not emptied";
     (void)before;
+}
+
+// A wide blur comes back reduced, covering the same area: the photo's colour
+// where it is uniform, and following what lies under it.
+TEST(SelectionFillPainter, AWideBlurredPatchIsReducedAndKeepsTheArea) {
+    const imaging::RenderContext context;
+    QImage red(900, 600, QImage::Format_RGBA8888_Premultiplied);
+    red.fill(QColor(200, 30, 30));
+    const QRectF rect(50, 50, 800, 500);  // blur radius 175
+    const std::optional<QImage> flat = P::blurredPatch(VisionBitmaps::imageFromBitmap(red), rect, context);
+    ASSERT_TRUE(flat.has_value());
+    EXPECT_LT(flat->width(), 120);
+    EXPECT_NEAR(double(flat->width()) / flat->height(), 800.0 / 500.0, 0.1);
+    for (const QPoint p : {QPoint(0, 0), QPoint(flat->width() - 1, flat->height() - 1), QPoint(flat->width() / 2, 3)}) {
+        const QColor c = flat->pixelColor(p);
+        EXPECT_NEAR(c.red(), 200, 3) << p.x() << "," << p.y();
+        EXPECT_NEAR(c.green(), 30, 3);
+    }
+
+    QImage halves = red;
+    halves.fill(Qt::black);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 450; x < 900; ++x) halves.setPixelColor(x, y, Qt::white);
+    const std::optional<QImage> patch = P::blurredPatch(VisionBitmaps::imageFromBitmap(halves), rect, context);
+    ASSERT_TRUE(patch.has_value());
+    const int y = patch->height() / 2;
+    const int left = patch->pixelColor(0, y).red(), mid = patch->pixelColor(patch->width() / 2, y).red(),
+              right = patch->pixelColor(patch->width() - 1, y).red();
+    EXPECT_LT(left, mid);
+    EXPECT_LT(mid, right);
+    EXPECT_LT(left, 80);
+    EXPECT_GT(right, 175);
 }

@@ -5,6 +5,7 @@
 #include "app/editor/selection/SelectionOperations.h"
 #include "app/editor/brush/BrushPart.h"
 #include "app/editor/selection/SelectionPart.h"
+#include "platform/imaging/RenderContext.h"
 
 using namespace VisionTestSupport;
 
@@ -153,4 +154,26 @@ TEST_F(RetouchTest, QuickSelectionGrowsTheMask) {
     EXPECT_LT(r.width(), 0.2) << "limited to the soft square";
     VisionOps::paintQuickSelection(*editor, QPointF(500, 50));
     EXPECT_EQ(editor->statusText(), QStringLiteral("Quick Selection \u2014 no region"));
+}
+
+// A feathered selection keeps its edges as they were while the brush adds
+// to it elsewhere: each dab feathers only itself.
+TEST_F(RetouchTest, QuickSelectionFeathersEachDabOnce) {
+    openPhoto(200, 100, [](QPainter& p) { p.fillRect(QRect(0, 0, 200, 100), Qt::blue); });
+    editor->brush().brushRadius = 10;
+    editor->selection().selectionFeather = 6;
+    const imaging::RenderContext context(imaging::RenderOptions{.colorManaged = false});
+    auto maskAt = [&](double x, double y) {
+        const imaging::Image mask = *editor->selection().selectionMaskCIImage.get();
+        const imaging::Rect e = mask.extent();
+        return context.readPixel(mask, imaging::Point(e.minX() + x, e.minY() + y))[0];
+    };
+    VisionOps::paintQuickSelection(*editor, QPointF(30, 50));
+    const float edge = maskAt(44, 50), inside = maskAt(30, 50);
+    EXPECT_GT(edge, 0.0f) << "the feather reaches past the dab";
+    EXPECT_GT(inside, edge);
+    for (double x : {90.0, 120.0, 150.0}) VisionOps::paintQuickSelection(*editor, QPointF(x, 50));
+    EXPECT_FLOAT_EQ(maskAt(44, 50), edge);
+    EXPECT_FLOAT_EQ(maskAt(30, 50), inside);
+    EXPECT_GT(maskAt(150, 50), 0.5f);
 }

@@ -1,0 +1,88 @@
+#include "app/automation/delivery/DeliveryEditorKit.h"
+
+#include "app/automation/art/DemoArtFactory.h"
+#include "app/automation/audit/AuditCapture.h"
+#include "app/editor/brush/BrushOperations.h"
+#include "app/editor/session/EditorScreen.h"
+#include "app/editor/session/ImageEditorViewModel.h"
+#include "platform/tasks/JobQueue.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QUrl>
+
+#include <memory>
+
+namespace DeliveryDemoRunner {
+
+ImageEditorViewModel& editorOf(DeliveryRun& run) { return *run.app.editorScreen.editor; }
+
+bool editorBusy(const ImageEditorViewModel& e) {
+    return e.isOpening() || e.hasWorkInFlight() || e.hasPendingPreviewUpdate() || e.isRenderingPreview() ||
+           e.jobs().isBusy();
+}
+
+namespace {
+
+void waitIdle(DeliveryRun& run, std::shared_ptr<QElapsedTimer> since, DeliveryRun::Next then) {
+    if (!editorBusy(editorOf(run)) || since->elapsed() > 30000) return then();
+    // A real pause even when the run's pauses are cut to nothing: spinning
+    // here would take a core from the work being waited for.
+    QTimer::singleShot(15, &run, [&run, since, then = std::move(then)] { waitIdle(run, since, then); });
+}
+
+}  // namespace
+
+void settle(DeliveryRun& run, qint64 ms, DeliveryRun::Next then) {
+    run.pause(ms, [&run, then = std::move(then)] {
+        auto since = std::make_shared<QElapsedTimer>();
+        since->start();
+        waitIdle(run, since, then);
+    });
+}
+
+void openAndSettle(DeliveryRun& run, const QString& path, qint64 ms, DeliveryRun::Next then) {
+    UIAuditRunner::openThen(editorOf(run), QUrl::fromLocalFile(path),
+                            [&run, ms, then = std::move(then)] { settle(run, ms, then); });
+}
+
+void reopenPainting(DeliveryRun& run, qint64 ms, DeliveryRun::Next then) {
+    openAndSettle(run, run.path(QString::fromLatin1(paintingFile)), ms, std::move(then));
+}
+
+QString previewPrint(const ImageEditorViewModel& editor) {
+    const OptionalBitmap preview = editor.previewImage.get();
+    return preview ? pixelFingerprint(*preview) : QString();
+}
+
+void savePreview(DeliveryRun& run, const QString& name) {
+    const OptionalBitmap preview = editorOf(run).previewImage.get();
+    if (!preview) return;
+    try {
+        DemoArtFactory::savePNG(*preview, run.path(name));
+    } catch (const std::exception&) {
+        // A demonstration file that cannot be written only leaves it out.
+    }
+}
+
+void stroke(ImageEditorViewModel& editor, const std::vector<QPointF>& points) {
+    BrushOps::beginBrushStroke(editor);
+    for (const QPointF& p : points) BrushOps::applyBrush(editor, p);
+    BrushOps::endBrushStroke(editor);
+}
+
+void forEachIndex(int count, std::function<void(int, DeliveryRun::Next)> body, DeliveryRun::Next done) {
+    auto step = std::make_shared<std::function<void(int)>>();
+    *step = [count, body = std::move(body), done = std::move(done), weak = std::weak_ptr(step)](int i) {
+        if (i >= count) return done();
+        const auto self = weak.lock();
+        body(i, [self, i] {
+            if (self) (*self)(i + 1);
+        });
+    };
+    (*step)(0);
+}
+
+QString truthText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+
+}  // namespace DeliveryDemoRunner
