@@ -7,11 +7,15 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/session/SiblingPhotos.h"
 #include "platform/system/FileOps.h"
+#include "platform/tasks/JobQueue.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QImageWriter>
 #include <QPixmap>
+#include <QPointer>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -81,6 +85,32 @@ QString previewFingerprint(const QImage& image) {
     const QByteArray png = pngBytes(image);
     if (png.isEmpty()) return {};
     return QString::number(fnv1a64(png), 16);
+}
+
+bool editorBusy(const ImageEditorViewModel& e) {
+    return e.isOpening() || e.hasWorkInFlight() || e.hasPendingPreviewUpdate() || e.isRenderingPreview() ||
+           e.jobs().isBusy();
+}
+
+namespace {
+
+void pollIdle(const ImageEditorViewModel& editor, QPointer<QObject> context, std::shared_ptr<QElapsedTimer> since,
+              qint64 limitMs, std::function<void()> then) {
+    if (!context) return;
+    if (!editorBusy(editor) || since->elapsed() >= limitMs) return then();
+    // Real time even when the run's pauses are cut to nothing: spinning here
+    // would take a core from the work being waited for.
+    QTimer::singleShot(15, context.data(), [&editor, context, since, limitMs, then = std::move(then)]() mutable {
+        pollIdle(editor, context, since, limitMs, std::move(then));
+    });
+}
+
+}  // namespace
+
+void whenEditorIdle(const ImageEditorViewModel& editor, QObject* context, qint64 limitMs, std::function<void()> then) {
+    auto since = std::make_shared<QElapsedTimer>();
+    since->start();
+    pollIdle(editor, QPointer<QObject>(context), since, limitMs, std::move(then));
 }
 
 void raiseFrontWindow() {

@@ -7,6 +7,7 @@
 #include <functional>
 
 class ImageEditorViewModel;
+class QObject;
 class QUrl;
 
 namespace UIAuditRunner {
@@ -28,6 +29,11 @@ QString editorPreviewPrint(const ImageEditorViewModel& editor);
 QString passFail(bool pass);
 QString truth(bool value);
 QString whole(double value);
+// True while the editor opens a photo, renders its preview or runs work.
+bool editorBusy(const ImageEditorViewModel& editor);
+// Calls `then` once the editor is no longer busy, or after `limitMs` of real
+// time; checked on later event-loop turns, with `context` guarding the call.
+void whenEditorIdle(const ImageEditorViewModel& editor, QObject* context, qint64 limitMs, std::function<void()> then);
 // Brings the program's first visible window to the front.
 void raiseFrontWindow();
 // Opens `url` in the editor and calls `then` once the open has ended,

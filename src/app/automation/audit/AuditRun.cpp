@@ -51,7 +51,12 @@ void AuditRun::start() {
 }
 
 void AuditRun::settle(qint64 ms, Next then) {
-    task_->sleep(pacedWait(ms), [then = std::move(then)](bool) { then(); });
+    // The fixed pause, then whatever the editor still has in flight: on a busy
+    // machine a render can outlast the pause, and a check read before it lands
+    // would judge the old pixels.
+    task_->sleep(pacedWait(ms), [this, then = std::move(then)](bool) mutable {
+        UIAuditRunner::whenEditorIdle(*app.editorScreen.editor, this, 30000, std::move(then));
+    });
 }
 
 std::optional<QString> AuditRun::snap(const QString& name) {

@@ -17,27 +17,11 @@ namespace DeliveryDemoRunner {
 
 ImageEditorViewModel& editorOf(DeliveryRun& run) { return *run.app.editorScreen.editor; }
 
-bool editorBusy(const ImageEditorViewModel& e) {
-    return e.isOpening() || e.hasWorkInFlight() || e.hasPendingPreviewUpdate() || e.isRenderingPreview() ||
-           e.jobs().isBusy();
-}
-
-namespace {
-
-void waitIdle(DeliveryRun& run, std::shared_ptr<QElapsedTimer> since, DeliveryRun::Next then) {
-    if (!editorBusy(editorOf(run)) || since->elapsed() > 30000) return then();
-    // A real pause even when the run's pauses are cut to nothing: spinning
-    // here would take a core from the work being waited for.
-    QTimer::singleShot(15, &run, [&run, since, then = std::move(then)] { waitIdle(run, since, then); });
-}
-
-}  // namespace
+bool editorBusy(const ImageEditorViewModel& e) { return UIAuditRunner::editorBusy(e); }
 
 void settle(DeliveryRun& run, qint64 ms, DeliveryRun::Next then) {
-    run.pause(ms, [&run, then = std::move(then)] {
-        auto since = std::make_shared<QElapsedTimer>();
-        since->start();
-        waitIdle(run, since, then);
+    run.pause(ms, [&run, then = std::move(then)]() mutable {
+        UIAuditRunner::whenEditorIdle(editorOf(run), &run, 30000, std::move(then));
     });
 }
 

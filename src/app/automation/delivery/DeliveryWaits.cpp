@@ -1,5 +1,7 @@
 #include "app/automation/delivery/DeliveryWaits.h"
 
+#include "app/automation/audit/AuditCapture.h"
+#include "app/automation/delivery/DeliveryEditorKit.h"
 #include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 
@@ -28,19 +30,8 @@ void waitUntil(DeliveryRun& run, std::function<bool()> done, qint64 limitMs, std
 }
 
 void waitForEditor(DeliveryRun& run, std::function<void()> then) {
-    ImageEditorViewModel& editor = *run.app.editorScreen.editor;
-    waitUntil(
-        run,
-        [&editor] {
-            return !editor.hasWorkInFlight() && !editor.hasPendingPreviewUpdate() && !editor.isRenderingPreview() &&
-                   !editor.isOpening();
-        },
-        20000, [then = std::move(then)](bool) { then(); });
+    UIAuditRunner::whenEditorIdle(*run.app.editorScreen.editor, &run, 20000, std::move(then));
 }
 
-QString previewFingerprint(const ImageEditorViewModel& editor) {
-    const auto& preview = editor.previewImage.get();
-    return preview ? pixelFingerprint(*preview) : QString();
-}
-
+QString previewFingerprint(const ImageEditorViewModel& editor) { return previewPrint(editor); }
 }  // namespace DeliveryDemoRunner
