@@ -81,14 +81,20 @@ void GeometryOps::straighten(ImageEditorViewModel& editor, double byDegrees) {
         return;
     }
     editor.crop().straightenDegrees = byDegrees;
-    // The angle reaches the filter in single precision.
-    const float radians = float(byDegrees * M_PI / 180.0);
-    const imaging::Image turned = imaging::straightenFilter(*source, radians);
-    if (turned.isEmpty()) return;
-    // The photo keeps its exact size; the adjustments stay.
-    editor.replaceWorkingImage(turned.cropped(source->extent()), true);
-    editor.vision().forgetRecognizedText();
-    editor.statusText = QStringLiteral("Straightened ") + QString::number(byDegrees, 'f', 1) + QChar(0x00B0);
+    CommitJob job;
+    job.name = QStringLiteral("Straighten");
+    job.recipe = [byDegrees](const imaging::Image& photo) -> std::optional<imaging::Image> {
+        // The angle reaches the filter in single precision.
+        const imaging::Image turned = imaging::straightenFilter(photo, float(byDegrees * M_PI / 180.0));
+        if (turned.isEmpty()) return std::nullopt;
+        // The photo keeps its exact size; the adjustments stay.
+        return turned.cropped(photo.extent());
+    };
+    job.committed = [&editor, byDegrees] {
+        editor.vision().forgetRecognizedText();
+        editor.statusText = QStringLiteral("Straightened ") + QString::number(byDegrees, 'f', 1) + QChar(0x00B0);
+    };
+    CommitJobs::start(editor, std::move(job));
 }
 
 void GeometryOps::presentStraightenDialog(ImageEditorViewModel& editor) {
