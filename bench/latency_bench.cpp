@@ -185,7 +185,10 @@ int main(int argc, char** argv) {
     row("GIF hand-back", [&] {
         app.gifEditReturnIndex = std::optional<qint64>(0);
         app.gifEditReturnToken = QUuid::createUuid();
-        const double gap = longestGap(editor, [&] { app.returnEditedFrameToGIF(); });
+        // The frame is written on a worker: the row ends when it is handed back.
+        const double gap = longestGap(
+            editor, [&] { app.returnEditedFrameToGIF(); },
+            [&] { return editor.statusText.get().startsWith(QStringLiteral("Returning frame")); });
         app.pendingGIFFrameURL = std::nullopt;
         app.pendingGIFFrameIndex = std::nullopt;
         app.pendingGIFFrameToken = std::nullopt;
