@@ -1,6 +1,7 @@
 #include "TestPaths.h"
 #include "platform/ui/ModalAlert.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPixmap>
 #include <gtest/gtest.h>
@@ -20,6 +21,18 @@ TEST(ModalAlert, ShowsTheMessageOrHandsItToTheReplacement) {
     QStringList seen;
     ModalAlert::setPresenter([&](const QString& title, const QString& text) { seen << title << text; });
     ModalAlert::present("T", "M");
+    ModalAlert::setPresenter({});
+    EXPECT_EQ(seen, (QStringList{"T", "M"}));
+}
+
+// A worker's delivery asks for its alert later: the delivery returns first, so
+// nothing else installs inside the dialog's loop while the delivery is half done.
+TEST(ModalAlert, ALaterAlertWaitsForTheEventLoop) {
+    QStringList seen;
+    ModalAlert::setPresenter([&](const QString& title, const QString& text) { seen << title << text; });
+    ModalAlert::presentLater("T", "M");
+    EXPECT_TRUE(seen.isEmpty());
+    QCoreApplication::sendPostedEvents();
     ModalAlert::setPresenter({});
     EXPECT_EQ(seen, (QStringList{"T", "M"}));
 }

@@ -5,10 +5,32 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/system/FileOps.h"
 #include "platform/system/Folders.h"
+#include "platform/tasks/WorkExecutor.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QImageWriter>
+
+namespace {
+
+void finishGIFFrameReturn(AppViewModel& app, const QString& error, const QString& path, qint64 index,
+                          const QUuid& token) {
+    // Another frame or photo took its place meanwhile: the file is not handed back.
+    if (app.gifEditReturnToken.get() != token) return;
+    if (!error.isEmpty()) {
+        app.editor->statusText = error;
+        return;
+    }
+    app.pendingGIFFrameURL = QUrl::fromLocalFile(path);
+    app.pendingGIFFrameIndex = index;
+    app.pendingGIFFrameToken = token;
+    app.gifEditReturnIndex = std::nullopt;
+    app.gifEditReturnToken = std::nullopt;
+    app.selectedModule = AppModule::gifCreator;
+    app.editor->statusText = QStringLiteral("Returned frame %1 to GIF Creator").arg(index + 1);
+}
+
+}  // namespace
 
 void AppViewModel::openGIFFrameInEditor(const QUrl& url, qint64 index) {
     // The frame takes the photo's place: its unsaved edits are asked about first.
@@ -45,41 +67,38 @@ bool AppViewModel::returnEditedFrameToGIF() {
     // The edited picture at the frame's own pixel size (the preview bitmap may be scaled down):
     // the working image through the live adjustments.
     const std::optional<imaging::Image> rendered = editor->renderedCIImage();
-    const QImage picture = rendered ? editor->processor.makeCGImage(*rendered, 30000) : QImage();
-
-    QString error;
     const QString root = Folders::temporaryRoot();
     if (root.isEmpty()) {
         editor->statusText = QStringLiteral("The temporary folder is not available");
         return false;
     }
     const QString folder = QDir(root).filePath(QStringLiteral("ZANT-GIF-edit"));
-    QDir().mkpath(folder);  // a failure shows up as the write's error below
     const QString tokenText = token->toString(QUuid::WithoutBraces).toUpper();
     const QString path = QDir(folder).filePath(QStringLiteral("frame-%1-%2.png").arg(tokenText).arg(*index));
+    editor->statusText = QStringLiteral("Returning frame %1 to GIF Creator").arg(*index + 1) + QChar(0x2026);
 
-    QByteArray png;
-    if (!picture.isNull()) {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "png");
-        if (!writer.write(picture)) png.clear();
-    }
-    if (png.isEmpty()) {
-        editor->statusText = QStringLiteral("Could not encode GIF frame");
-        return false;
-    }
-    if (!FileOps::writeFileAtomically(path, png, &error)) {
-        editor->statusText = error;
-        return false;
-    }
-
-    pendingGIFFrameURL = QUrl::fromLocalFile(path);
-    pendingGIFFrameIndex = *index;
-    pendingGIFFrameToken = *token;
-    gifEditReturnIndex = std::nullopt;
-    gifEditReturnToken = std::nullopt;
-    selectedModule = AppModule::gifCreator;
-    editor->statusText = QStringLiteral("Returned frame %1 to GIF Creator").arg(*index + 1);
+    // Rendering, encoding and writing the full-size frame happen on a worker;
+    // the hand-back lands only while the same frame is still being edited.
+    WorkExecutor::standard().run(this, [this, processor = editor->processor, rendered, folder, path, index = *index,
+                                        token = *token]() -> WorkExecutor::Delivery {
+        const QImage picture = rendered ? processor.makeCGImage(*rendered, 30000) : QImage();
+        QString error;
+        QByteArray png;
+        if (!picture.isNull()) {
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            QImageWriter writer(&buffer, "png");
+            if (!writer.write(picture)) png.clear();
+        }
+        if (png.isEmpty()) {
+            error = QStringLiteral("Could not encode GIF frame");
+        } else {
+            QDir().mkpath(folder);  // a failure shows up as the write's error below
+            if (!FileOps::writeFileAtomically(path, png, &error) && error.isEmpty())
+                error = QStringLiteral("Could not write GIF frame");
+        }
+        return [this, error, path, index, token] { finishGIFFrameReturn(*this, error, path, index, token); };
+    });
     return true;
 }
+

@@ -2,7 +2,9 @@
 #include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/system/Folders.h"
+#include "platform/tasks/WorkExecutor.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -115,6 +117,52 @@ TEST_F(GIFRoundTrip, NoPictureInTheEditorKeepsTheRoundTripOpen) {
     EXPECT_EQ(status(), QStringLiteral("Not editing a GIF frame"));
     EXPECT_TRUE(app.isEditingGIFFrame());
     EXPECT_FALSE(app.pendingGIFFrameURL.get().has_value());
+}
+
+// The frame renders, encodes and writes on a worker: the hand-back lands with
+// its delivery, and not at all when another frame was opened meanwhile.
+TEST(GIFRoundTripOnAWorker, TheFrameIsHandedBackOnlyWhenItsWriteLands) {
+    WorkExecutor* previous = &WorkExecutor::standard();
+    ManualWorkExecutor work;
+    WorkExecutor::setStandard(&work);
+    {
+        QTemporaryDir dir;
+        AppViewModel app;
+        auto frame = [&](const QString& name) {
+            QImage img(30, 20, QImage::Format_RGB32);
+            img.fill(QColor(40, 160, 40));
+            const QString path = QDir(dir.path()).filePath(name);
+            EXPECT_TRUE(img.save(path, "PNG"));
+            return QUrl::fromLocalFile(path);
+        };
+        auto settle = [&] {
+            for (int i = 0; i < 3; ++i) {
+                work.finishAll();
+                QCoreApplication::processEvents();
+            }
+        };
+        app.openGIFFrameInEditor(frame("a.png"), 0);
+        settle();
+        ASSERT_TRUE(app.isEditingGIFFrame());
+        ASSERT_TRUE(app.returnEditedFrameToGIF());
+        EXPECT_EQ(app.editor->statusText.get(), QStringLiteral("Returning frame 1 to GIF Creator") + QChar(0x2026));
+        EXPECT_TRUE(app.isEditingGIFFrame());
+        EXPECT_FALSE(app.pendingGIFFrameURL.get().has_value()) << "nothing is handed back before the file is written";
+        ASSERT_EQ(work.pendingCount(), 1);
+        work.finishAll();
+        ASSERT_TRUE(app.pendingGIFFrameURL.get().has_value());
+        EXPECT_TRUE(QFileInfo::exists(app.pendingGIFFrameURL.get()->toLocalFile()));
+        EXPECT_EQ(app.editor->statusText.get(), QStringLiteral("Returned frame 1 to GIF Creator"));
+
+        app.openGIFFrameInEditor(frame("b.png"), 1);
+        settle();
+        ASSERT_TRUE(app.returnEditedFrameToGIF());
+        app.openGIFFrameInEditor(frame("c.png"), 2);  // before the write of frame 2 lands
+        settle();
+        EXPECT_FALSE(app.pendingGIFFrameURL.get().has_value()) << "frame 2's file is not handed back";
+        EXPECT_EQ(app.gifEditReturnIndex.get(), 2);
+    }
+    WorkExecutor::setStandard(previous);
 }
 
 }  // namespace

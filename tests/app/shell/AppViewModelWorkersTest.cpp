@@ -123,6 +123,7 @@ TEST_F(AppWorkersTest, AChosenSaveLandsBeforeTheNextPhotoOpens) {
     ASSERT_TRUE(QDir().mkdir(second.toLocalFile()));
     app->openImage(first);
     work.finishAll();
+    QCoreApplication::sendPostedEvents();  // the alert follows the worker's delivery
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(alerts.size(), 1);
     EXPECT_EQ(editor().fileName(), "second.png");

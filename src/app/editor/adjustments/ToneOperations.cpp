@@ -6,18 +6,30 @@
 #include "app/editor/adjustments/ToneRecipes.h"
 #include "platform/imaging/Filters.h"
 #include "platform/imaging/FiltersTone.h"
+#include "app/editor/session/CommitJobs.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/effects/MacroOperations.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
-void commitDialogEdit(ImageEditorViewModel& editor, const imaging::Image& result, const imaging::Image& source,
-                      const QString& step, const QString& status) {
-    editor.replaceWorkingImage(imaging::crop(result, source.extent()), true);
-    if (!step.isEmpty()) MacroOps::recordMacroStep(editor, step);
-    editor.statusText = status;
+// The result of `make` over the photo as it is when the commit's turn comes,
+// rendered on a worker; the macro step and the status once it landed.
+void commitDialogEdit(ImageEditorViewModel& editor, const QString& name,
+                      std::function<imaging::Image(const imaging::Image&)> make, const QString& step,
+                      const QString& status) {
+    CommitJob job;
+    job.name = name;
+    job.recipe = [make = std::move(make)](const imaging::Image& source) -> std::optional<imaging::Image> {
+        return imaging::crop(make(source), source.extent());
+    };
+    job.committed = [&editor, step, status] {
+        if (!step.isEmpty()) MacroOps::recordMacroStep(editor, step);
+        editor.statusText = status;
+    };
+    CommitJobs::start(editor, std::move(job));
 }
 
 }  // namespace
@@ -25,8 +37,10 @@ void commitDialogEdit(ImageEditorViewModel& editor, const imaging::Image& result
 void ToneOps::applyLevels(ImageEditorViewModel& editor, double black, double gamma, double white) {
     const std::optional<imaging::Image> source = editor.currentSourceImage();
     if (!source) return;
-    commitDialogEdit(editor, ToneRecipes::applyLevelsStretch(*source, black, gamma, white), *source,
-                     QStringLiteral("Levels"),
+    commitDialogEdit(
+        editor, QStringLiteral("Levels"),
+        [=](const imaging::Image& s) { return ToneRecipes::applyLevelsStretch(s, black, gamma, white); },
+        QStringLiteral("Levels"),
                      QString::asprintf("Levels B %.2f · γ %.2f · W %.2f", black, gamma, white));
 }
 
@@ -35,7 +49,9 @@ void ToneOps::applyColorBalance(ImageEditorViewModel& editor, double cyanRed, do
     if (!source) return;
     // The status shows the shifts as passed, before their limits.
     commitDialogEdit(
-        editor, ToneRecipes::colorBalanceImage(*source, cyanRed, magentaGreen, yellowBlue), *source, QString(),
+        editor, QStringLiteral("Color Balance"),
+        [=](const imaging::Image& s) { return ToneRecipes::colorBalanceImage(s, cyanRed, magentaGreen, yellowBlue); },
+        QString(),
         QString::asprintf("Color Balance · R%+.0f G%+.0f B%+.0f", cyanRed * 100, magentaGreen * 100, yellowBlue * 100));
 }
 
@@ -45,8 +61,10 @@ void ToneOps::applyToneCurve(ImageEditorViewModel& editor, const std::vector<dou
         editor.statusText = QStringLiteral("Open a photo first");
         return;
     }
-    commitDialogEdit(editor, imaging::toneCurve(*source, ToneRecipes::curvePoints(yValues)), *source,
-                     QStringLiteral("Curves"), QStringLiteral("Curves applied"));
+    commitDialogEdit(
+        editor, QStringLiteral("Curves"),
+        [points = ToneRecipes::curvePoints(yValues)](const imaging::Image& s) { return imaging::toneCurve(s, points); },
+        QStringLiteral("Curves"), QStringLiteral("Curves applied"));
 }
 
 void ToneOps::applyChannelMixer(ImageEditorViewModel& editor, double redFromR, double redFromG, double redFromB,
@@ -56,8 +74,10 @@ void ToneOps::applyChannelMixer(ImageEditorViewModel& editor, double redFromR, d
     if (!source) return;
     const ToneRecipes::ChannelMix mix{redFromR,   redFromG,  redFromB,  greenFromR, greenFromG,
                                       greenFromB, blueFromR, blueFromG, blueFromB};
-    commitDialogEdit(editor, ToneRecipes::channelMixerImage(*source, mix), *source, QStringLiteral("Channel Mixer"),
-                     QStringLiteral("Channel Mixer applied"));
+    commitDialogEdit(
+        editor, QStringLiteral("Channel Mixer"),
+        [mix](const imaging::Image& s) { return ToneRecipes::channelMixerImage(s, mix); },
+        QStringLiteral("Channel Mixer"), QStringLiteral("Channel Mixer applied"));
 }
 
 void ToneOps::applySelectiveColor(ImageEditorViewModel& editor, double hueCenter, double hueWidth, double satDelta,
@@ -66,6 +86,10 @@ void ToneOps::applySelectiveColor(ImageEditorViewModel& editor, double hueCenter
     if (!source) return;
     // The recipe itself has no lower limit; the dialog's operation keeps a sliver of width.
     const double width = std::max(hueWidth, 0.05);
-    commitDialogEdit(editor, ToneRecipes::selectiveColorImage(*source, hueCenter, width, satDelta, lightDelta), *source,
-                     QStringLiteral("Selective Color"), QStringLiteral("Selective Color applied"));
+    commitDialogEdit(
+        editor, QStringLiteral("Selective Color"),
+        [=](const imaging::Image& s) {
+            return ToneRecipes::selectiveColorImage(s, hueCenter, width, satDelta, lightDelta);
+        },
+        QStringLiteral("Selective Color"), QStringLiteral("Selective Color applied"));
 }

@@ -4,6 +4,7 @@
 
 #include "app/editor/adjustments/AdjustmentStages.h"
 #include "app/editor/frames/FrameGeometry.h"
+#include "app/editor/session/CommitJobs.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/Filters.h"
 #include "app/editor/looks/LooksPart.h"
@@ -97,11 +98,25 @@ void FrameOps::applySelectedFrame(ImageEditorViewModel& editor) {
         editor.statusText = *refusal;
         return;
     }
-    editor.replaceWorkingImage(editor.frameText.applyFrame(style, *composed), true);
-    editor.vision().forgetRecognizedText();
-    editor.resetAdjustmentsAfterCommit();
-    editor.looks().selectedFilter = FilterPreset::original;
-    editor.frameLivePreviewImage = std::nullopt;
-    editor.looks().framePreviewSource.reset();  // made from the photo before the frame
-    editor.statusText = QStringLiteral("Frame applied: ") + title(style);
+    CommitJob job;
+    job.name = QStringLiteral("Frame");
+    // The photo with its adjustments as they are when the commit's turn comes.
+    job.recipe = [&editor, style](const imaging::Image&) -> std::optional<imaging::Image> {
+        const std::optional<imaging::Image> photo = editor.renderedCIImageWithoutFigures();
+        if (!photo) return std::nullopt;
+        if (const std::optional<QString> refusal = tooLargeStatus(style, ImageProcessingManager::safeExtent(*photo))) {
+            editor.statusText = *refusal;
+            return std::nullopt;
+        }
+        return editor.frameText.applyFrame(style, *photo);
+    };
+    job.committed = [&editor, style] {
+        editor.vision().forgetRecognizedText();
+        editor.resetAdjustmentsAfterCommit();
+        editor.looks().selectedFilter = FilterPreset::original;
+        editor.frameLivePreviewImage = std::nullopt;
+        editor.looks().framePreviewSource.reset();  // made from the photo before the frame
+        editor.statusText = QStringLiteral("Frame applied: ") + title(style);
+    };
+    CommitJobs::start(editor, std::move(job));
 }

@@ -4,19 +4,30 @@
 #include "app/editor/geometry/CropPart.h"
 
 #include "app/editor/geometry/CropGeometry.h"
+#include "app/editor/session/CommitJobs.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
-// Cuts `rect` out of `source`, moves it to the origin and commits it as one
-// undo step. The adjustments, layers and selection stay as they were.
-void commitCrop(ImageEditorViewModel& editor, const imaging::Image& source, const imaging::Rect& rect) {
-    const imaging::Image cut =
-        source.cropped(rect).transformed(imaging::AffineTransform::translation(-rect.minX(), -rect.minY()));
-    editor.replaceWorkingImage(cut, true);
-    editor.vision().forgetRecognizedText();  // the lines no longer lie over their text
+// Cuts the rectangle `rectIn` picks from the photo's extent, moves it to the
+// origin and commits it as one undo step rendered on a worker; `status` once
+// it landed. The adjustments, layers and selection stay as they were.
+void commitCrop(ImageEditorViewModel& editor, std::function<imaging::Rect(const imaging::Rect&)> rectIn,
+                const QString& status) {
+    CommitJob job;
+    job.name = QStringLiteral("Crop");
+    job.recipe = [rectIn = std::move(rectIn)](const imaging::Image& source) -> std::optional<imaging::Image> {
+        const imaging::Rect rect = rectIn(source.extent());
+        return source.cropped(rect).transformed(imaging::AffineTransform::translation(-rect.minX(), -rect.minY()));
+    };
+    job.committed = [&editor, status] {
+        editor.vision().forgetRecognizedText();  // the lines no longer lie over their text
+        editor.statusText = status;
+    };
+    CommitJobs::start(editor, std::move(job));
 }
 
 QString integerPart(double v) { return QString::number(qint64(std::trunc(v))); }
@@ -34,8 +45,9 @@ void GeometryOps::applyCropAspect(ImageEditorViewModel& editor, double width, do
     }
     editor.crop().cropAspectWidth = width;
     editor.crop().cropAspectHeight = height;
-    commitCrop(editor, *source, CropGeometry::aspectCropRect(source->extent(), width, height));
-    editor.statusText = QStringLiteral("Cropped ") + integerPart(width) + QLatin1Char(':') + integerPart(height);
+    commitCrop(
+        editor, [width, height](const imaging::Rect& e) { return CropGeometry::aspectCropRect(e, width, height); },
+        QStringLiteral("Cropped ") + integerPart(width) + QLatin1Char(':') + integerPart(height));
 }
 
 void GeometryOps::beginInteractiveCrop(ImageEditorViewModel& editor) {
@@ -72,9 +84,10 @@ void GeometryOps::applyInteractiveCrop(ImageEditorViewModel& editor) {
     const std::optional<imaging::Image> source = editor.currentSourceImage();
     if (!source || !editor.crop().isCropping()) return;
     const QRectF clamped = CropGeometry::clampedForApply(editor.crop().cropNormalized());
-    commitCrop(editor, *source, CropGeometry::pixelRect(clamped, source->extent()));
+    commitCrop(
+        editor, [clamped](const imaging::Rect& e) { return CropGeometry::pixelRect(clamped, e); },
+        QStringLiteral("Crop applied"));
     editor.crop().isCropping = false;
-    editor.statusText = QStringLiteral("Crop applied");
 }
 
 void GeometryOps::cancelInteractiveCrop(ImageEditorViewModel& editor) {

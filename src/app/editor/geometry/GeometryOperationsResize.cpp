@@ -2,6 +2,7 @@
 #include "app/editor/geometry/GeometryOperations.h"
 
 #include "app/editor/geometry/ResizeDialog.h"
+#include "app/editor/session/CommitJobs.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/Filters.h"
 #include "app/editor/vision/VisionPart.h"
@@ -50,10 +51,22 @@ bool GeometryOps::resizeLongEdge(ImageEditorViewModel& editor, double longEdge) 
         editor.statusText = QStringLiteral("Image too large to resize: the result would exceed 30000 pixels per side");
         return false;
     }
-    editor.replaceWorkingImage(imaging::affineTransform(*source, scale), true);
-    editor.vision().forgetRecognizedText();
-    // The adjustments are not baked in; the undo step keeps them.
-    editor.resetAdjustmentsAfterCommit();
-    editor.statusText = QStringLiteral("Resized long edge \u2192 ") + QString::number(qint64(std::trunc(longEdge)));
+    CommitJob job;
+    job.name = QStringLiteral("Resize");
+    // The scale is taken from the photo as it is when the commit's turn comes.
+    job.recipe = [&editor, longEdge](const imaging::Image& photo) -> std::optional<imaging::Image> {
+        const QSizeF pixels = editor.imagePixelSize();
+        const double edge = std::max(pixels.width(), pixels.height());
+        if (!(edge > 0)) return std::nullopt;
+        return imaging::affineTransform(photo, imaging::AffineTransform::scale(longEdge / edge, longEdge / edge));
+    };
+    job.committed = [&editor, longEdge] {
+        editor.vision().forgetRecognizedText();
+        // The adjustments are not baked in; the undo step keeps them.
+        editor.resetAdjustmentsAfterCommit();
+        editor.statusText =
+            QStringLiteral("Resized long edge \u2192 ") + QString::number(qint64(std::trunc(longEdge)));
+    };
+    CommitJobs::start(editor, std::move(job));
     return true;
 }

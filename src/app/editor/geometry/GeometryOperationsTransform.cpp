@@ -5,6 +5,7 @@
 #include "app/editor/geometry/CropPart.h"
 
 #include "app/editor/geometry/TransformRenderer.h"
+#include "app/editor/session/CommitJobs.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 
 #include <algorithm>
@@ -75,18 +76,29 @@ void GeometryOps::refreshTransformPreview(ImageEditorViewModel& editor, double p
 void GeometryOps::applyTransformEdit(ImageEditorViewModel& editor) {
     const std::optional<TransformEditSession> session = editor.crop().transformSession();
     const std::optional<imaging::Image> source = editor.currentSourceImage();
-    std::optional<imaging::Image> rendered;
-    if (session && source) rendered = TransformRenderer::renderTransform(*session, *source);
-    if (!rendered) {
+    if (!session || !source || !TransformRenderer::renderTransform(*session, *source)) {
         editor.statusText = QStringLiteral("Nothing to apply");
         return;
     }
-    editor.replaceWorkingImage(rendered->cropped(source->extent()), true);
-    editor.vision().forgetRecognizedText();
-    editor.crop().transformSession = std::nullopt;
-    editor.dropTransformPreviewSources();
-    editor.resetAdjustmentsAfterCommit();
-    editor.statusText = title(session->kind) + QStringLiteral(" applied");
+    // The session ends when the result lands: a cancelled commit leaves it open
+    // to apply again, and a second Apply meanwhile finds none and adds nothing.
+    CommitJob job;
+    job.name = title(session->kind);
+    job.recipe = [&editor](const imaging::Image& photo) -> std::optional<imaging::Image> {
+        const std::optional<TransformEditSession> current = editor.crop().transformSession();
+        if (!current) return std::nullopt;
+        const std::optional<imaging::Image> rendered = TransformRenderer::renderTransform(*current, photo);
+        if (!rendered) return std::nullopt;
+        return rendered->cropped(photo.extent());
+    };
+    job.committed = [&editor, name = job.name] {
+        editor.vision().forgetRecognizedText();
+        editor.crop().transformSession = std::nullopt;
+        editor.dropTransformPreviewSources();
+        editor.resetAdjustmentsAfterCommit();
+        editor.statusText = name + QStringLiteral(" applied");
+    };
+    CommitJobs::start(editor, std::move(job));
 }
 
 void GeometryOps::cancelTransformEdit(ImageEditorViewModel& editor) {

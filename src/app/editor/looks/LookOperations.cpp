@@ -5,6 +5,7 @@
 #include "app/editor/looks/LooksPart.h"
 
 #include "app/editor/looks/FilmLooks.h"
+#include "app/editor/session/CommitJobs.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 
 void LookOps::applyFilmLook(ImageEditorViewModel& editor, int tab, const QString& name) {
@@ -45,10 +46,15 @@ void LookOps::resetAdjustments(ImageEditorViewModel& editor) {
 }
 
 void LookOps::bakeLiveAdjustments(ImageEditorViewModel& editor) {
-    const std::optional<imaging::Image> composed = editor.renderedCIImageWithoutFigures();
-    if (!composed) return;
-    editor.replaceWorkingImage(*composed, true);
-    // The look is in the pixels now; undo brings back the unbaked pixels and the look.
-    editor.resetAdjustmentsAfterCommit();
-    editor.statusText = QStringLiteral("Adjustments applied to photo");
+    if (!editor.renderedCIImageWithoutFigures()) return;
+    CommitJob job;
+    job.name = QStringLiteral("Apply adjustments");
+    // The adjustments as they are when the commit's turn comes.
+    job.recipe = [&editor](const imaging::Image&) { return editor.renderedCIImageWithoutFigures(); };
+    job.committed = [&editor] {
+        // The look is in the pixels now; undo brings back the unbaked pixels and the look.
+        editor.resetAdjustmentsAfterCommit();
+        editor.statusText = QStringLiteral("Adjustments applied to photo");
+    };
+    CommitJobs::start(editor, std::move(job));
 }

@@ -110,7 +110,7 @@ void OutputOps::exportCurrentImage(ImageEditorViewModel& editor, const QString& 
             editor.statusText =
                 failure ? QStringLiteral("Export failed: ") + *failure : QStringLiteral("Exported ") + name;
         // The user asked for this file: a failure is told even when another photo is open by now.
-        if (failure) ModalAlert::present(QStringLiteral("Export failed"), *failure);
+        if (failure) ModalAlert::presentLater(QStringLiteral("Export failed"), *failure);
         if (done) done(!failure);
     });
 }
@@ -156,7 +156,7 @@ void OutputOps::saveInPlace(ImageEditorViewModel& editor, WriteDone done) {
                     [&editor, before, saving, done](std::optional<QString> failure, bool current) {
                         if (current && !failure) editor.statusText = QStringLiteral("Saved");
                         else if (current && editor.statusText.get() == saving) editor.statusText = before;
-                        if (failure) ModalAlert::present(QStringLiteral("The photo could not be saved"), *failure);
+                        if (failure) ModalAlert::presentLater(QStringLiteral("The photo could not be saved"), *failure);
                         if (done) done(!failure);
                     });
 }
@@ -168,7 +168,7 @@ void OutputOps::saveEditsBeforeLeaving(ImageEditorViewModel& editor, WriteDone d
     }
     if (const std::optional<QUrl> project = editor.currentProjectURL.get()) {
         ProjectOps::saveProjectInBackground(editor, *project, [&editor, done](std::optional<QString> failure) {
-            if (failure) ModalAlert::present(QStringLiteral("The project could not be saved"), *failure);
+            if (failure) ModalAlert::presentLater(QStringLiteral("The project could not be saved"), *failure);
             else editor.statusText = QStringLiteral("Project saved");
             if (done) done(!failure);
         });
@@ -182,7 +182,7 @@ void OutputOps::saveEditsBeforeLeaving(ImageEditorViewModel& editor, WriteDone d
             return;
         }
         ProjectOps::saveProjectInBackground(editor, *target, [&editor, done](std::optional<QString> failure) {
-            if (failure) ModalAlert::present(QStringLiteral("The project could not be saved"), *failure);
+            if (failure) ModalAlert::presentLater(QStringLiteral("The project could not be saved"), *failure);
             else editor.statusText = QStringLiteral("Project saved");
             if (done) done(!failure);
         });

@@ -196,7 +196,7 @@ void SaveDialogView::prepareThen(bool backupOriginal, const QString& folderToMak
         return [this, failure, then] {
             setWriting(false);
             if (!failure.isEmpty()) {
-                ModalAlert::present(kSaveFailed, failure);
+                ModalAlert::presentLater(kSaveFailed, failure);
                 return;
             }
             then();
@@ -220,7 +220,7 @@ void SaveDialogView::exportThenDismiss(const QString& path) {
                                if (!self) return;
                                self->setWriting(false);
                                // A failed write keeps the dialog and its values.
-                               if (failure) ModalAlert::present(kSaveFailed, *failure);
+                               if (failure) ModalAlert::presentLater(kSaveFailed, *failure);
                                else self->dismiss();
                            });
 }

@@ -226,7 +226,7 @@ void ProjectOps::saveProject(ImageEditorViewModel& editor) {
     saveProjectInBackground(editor, *target, [&editor, name, before, saving](std::optional<QString> failure) {
         if (failure) {
             if (editor.statusText.get() == saving) editor.statusText = before;
-            ModalAlert::present(QStringLiteral("The project could not be saved"), *failure);
+            ModalAlert::presentLater(QStringLiteral("The project could not be saved"), *failure);
             return;
         }
         editor.statusText = QStringLiteral("Project saved \u2192 ") + name;

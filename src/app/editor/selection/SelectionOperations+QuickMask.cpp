@@ -52,24 +52,42 @@ void SelectionOps::applyMagicWandSelection(ImageEditorViewModel& editor, QPointF
         editor.statusText = QStringLiteral("Open a photo first");
         return;
     }
-    const SelectionPart& s = editor.selection();
-    const std::optional<FloodMask> flood = editor.brush().brushEngine.buildFloodMask(
-        *source, at, float(s.magicWandTolerance()), s.magicWandContiguous(), s.magicWandAntiAlias());
-    if (!flood) {
-        editor.statusText = QStringLiteral("Magic Wand \u2014 no matching pixels");
-        return;
-    }
-    const QSizeF pixels = editor.imagePixelSize();
-    const imaging::Rect e = source->extent();
-    const bool usePixels = pixels.width() > 1 && pixels.height() > 1;
-    const double W = usePixels ? pixels.width() : std::max(e.width, 1.0);
-    const double H = usePixels ? pixels.height() : std::max(e.height, 1.0);
-    const QRect b = flood->boundingPixelRectTopLeft;
-    editor.selection().selectionMaskCIImage = flood->mask;
-    editor.selection().selectionNormalized = QRectF(b.x() / W, b.y() / H, b.width() / W, b.height() / H);
-    editor.selection().selectionShape = MarqueeSelectionShape::rectangular;
-    editor.statusText = QStringLiteral("Magic Wand selection \u00B7 Tolerance ") +
-                 SelectionText::wholeNumber(editor.selection().magicWandTolerance());
+    SelectionPart& s = editor.selection();
+    const quint64 click = ++s.wandClick;
+    const ImageEditorViewModel::WorkToken token = editor.currentWorkToken();
+    // The flood renders and scans the whole photo: a worker does it, and the
+    // selection changes only while the photo is the one clicked on.
+    editor.startWork([ed = &editor, image = *source, context = editor.brush().brushEngine.context(), at,
+                      tolerance = float(s.magicWandTolerance()), contiguous = s.magicWandContiguous(),
+                      antiAlias = s.magicWandAntiAlias(), click, token]() -> WorkExecutor::Delivery {
+        std::optional<FloodMask> flood = StudioBrushEngine(context).buildFloodMask(image, at, tolerance, contiguous,
+                                                                                   antiAlias);
+        return [ed, flood = std::move(flood), click, token] {
+            ImageEditorViewModel& editor = *ed;
+            if (click != editor.selection().wandClick) return;  // a newer click says what is selected
+            if (!editor.isUnchanged(token)) {
+                editor.statusText = QStringLiteral("Magic Wand dropped \u2014 the photo changed meanwhile");
+                return;
+            }
+            if (!flood) {
+                editor.statusText = QStringLiteral("Magic Wand \u2014 no matching pixels");
+                return;
+            }
+            const std::optional<imaging::Image> source = editor.currentSourceImage();
+            if (!source) return;
+            const QSizeF pixels = editor.imagePixelSize();
+            const imaging::Rect e = source->extent();
+            const bool usePixels = pixels.width() > 1 && pixels.height() > 1;
+            const double W = usePixels ? pixels.width() : std::max(e.width, 1.0);
+            const double H = usePixels ? pixels.height() : std::max(e.height, 1.0);
+            const QRect b = flood->boundingPixelRectTopLeft;
+            editor.selection().selectionMaskCIImage = flood->mask;
+            editor.selection().selectionNormalized = QRectF(b.x() / W, b.y() / H, b.width() / W, b.height() / H);
+            editor.selection().selectionShape = MarqueeSelectionShape::rectangular;
+            editor.statusText = QStringLiteral("Magic Wand selection \u00B7 Tolerance ") +
+                                SelectionText::wholeNumber(editor.selection().magicWandTolerance());
+        };
+    });
 }
 
 void SelectionOps::paintQuickMask(ImageEditorViewModel& editor, QPointF at) {

@@ -31,6 +31,8 @@ public:
     std::optional<imaging::Image> quickMaskPainted;
     // The quick mask's tinted overlay, kept between canvas paints.
     mutable QuickMaskOverlay quickMaskOverlay;
+    // Counts magic-wand clicks: a flood still running when a newer click came is dropped.
+    quint64 wandClick = 0;
 
 public:
     void resetForNewPhoto(PhotoChange change) override;

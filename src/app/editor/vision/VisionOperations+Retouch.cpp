@@ -95,12 +95,16 @@ void VisionOps::paintQuickSelection(ImageEditorViewModel& editor, QPointF at) {
     const QPointF p(at.x() + e.minX(), at.y() + e.minY());
     SelectionPart& s = editor.selection();
     const float tolerance = float(std::max(s.magicWandTolerance() * 0.55, 12.0));
-    const std::optional<FloodMask> flood = editor.brush().brushEngine.buildFloodMask(*source, p, tolerance, true, true);
+    const double r = std::max(editor.brush().brushRadius(), 8.0);
+    // The dab keeps only what lies under its soft square: the flood renders
+    // and scans that region, not the whole photo, on every dab of a drag.
+    const Rect reach = dabRegion(p, r, 0.35 * r, e).integral().intersected(e);
+    const std::optional<FloodMask> flood =
+        editor.brush().brushEngine.buildFloodMask(source->cropped(reach), p, tolerance, true, true);
     if (!flood) {
         editor.statusText = QStringLiteral("Quick Selection \u2014 no region");
         return;
     }
-    const double r = std::max(editor.brush().brushRadius(), 8.0);
     Image stroke = minimumCompositing(flood->mask, softSquare(p, r, 0.35 * r, e)).cropped(e);
     // Only the new dab is feathered: the stored mask already is, and blurring
     // it again with every dab would widen its edges dab after dab.

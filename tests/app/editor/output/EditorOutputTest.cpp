@@ -150,6 +150,7 @@ TEST(ExportCurrentImage, SuggestsTheNameKeepsCameraTagsAndShowsFailuresInAnAlert
     ExportPanelAnswer answer;
     answer.path = out.filePath("no-such-folder/x.png");
     OutputOps::exportCurrentImage(e.editor);
+    alerts.settle();
     ASSERT_EQ(alerts.messages.size(), 1);
     EXPECT_EQ(alerts.titles[0], "Export failed");
     EXPECT_EQ(alerts.messages[0], "Destination failed");

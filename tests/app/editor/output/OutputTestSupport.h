@@ -7,6 +7,7 @@
 #include "platform/codecs/CodecFixtures.h"
 #include "platform/ui/ModalAlert.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -55,7 +56,12 @@ struct AlertRecorder {
             messages << m;
         });
     }
-    ~AlertRecorder() { ModalAlert::setPresenter({}); }
+    // Alerts a worker's delivery asked for are shown once the event loop turns.
+    static void settle() { QCoreApplication::sendPostedEvents(); }
+    ~AlertRecorder() {
+        settle();
+        ModalAlert::setPresenter({});
+    }
 };
 
 // The program's look, for screenshots of widgets made outside its window.

@@ -218,6 +218,7 @@ TEST(SaveDialogView, ANameOfATypeItCannotWriteOrAFailedWriteKeepsTheDialogAndIts
     field(dialog, "save.fileName")->setText("taken.png");
     const QString statusBefore = rig.editor.statusText();
     button(dialog, "save.save")->click();
+    alerts.settle();
     ASSERT_EQ(alerts.messages.size(), 2);
     EXPECT_EQ(alerts.messages[1], "Destination failed");
     EXPECT_TRUE(dialog.isVisible());
@@ -230,6 +231,7 @@ TEST(SaveDialogView, ANameOfATypeItCannotWriteOrAFailedWriteKeepsTheDialogAndIts
     ASSERT_TRUE(fixtures::writeFile(rig.dir.filePath("plain-file"), {'x'}));
     field(dialog, "saveTo.path")->setText(rig.dir.filePath("plain-file/sub"));
     button(dialog, "saveTo.save")->click();
+    alerts.settle();
     ASSERT_EQ(alerts.messages.size(), 3);
     EXPECT_TRUE(dialog.isVisible());
 
@@ -260,6 +262,7 @@ TEST(SaveDialogView, BackupIsMadeOnceAndAFailedBackupStopsTheSave) {
     SaveDialogView dialog(rig.app.editorScreen());
     dialog.findChild<QCheckBox*>("option.backup")->setChecked(true);
     button(dialog, "save.save")->click();
+    alerts.settle();
     ASSERT_EQ(alerts.messages.size(), 1);
     EXPECT_TRUE(alerts.messages[0].contains("beach.jpg.bak")) << alerts.messages[0].toStdString();
     EXPECT_FALSE(QFileInfo::exists(original));

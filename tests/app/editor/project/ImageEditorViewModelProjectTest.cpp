@@ -9,6 +9,7 @@
 #include "platform/tasks/Clock.h"
 #include "platform/ui/ModalAlert.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -49,6 +50,7 @@ protected:
     void TearDown() override {
         editor.reset();
         FileHandlingManager::setPanelRunner({});
+        QCoreApplication::sendPostedEvents();
         ModalAlert::setPresenter({});
     }
 
@@ -216,6 +218,7 @@ TEST_F(ProjectCommandTest, AFailedSaveSaysSoAndKeepsTheEarlierPackage) {
     editor->adjustments.mutate([](ColorAdjustments& a) { a.exposure = -3; });
     editor->statusText = QStringLiteral("before");
     ProjectOps::saveProject(*editor);
+    QCoreApplication::sendPostedEvents();  // the alert follows the worker's delivery
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_TRUE(alerts[0].contains("The earlier \u201CKeep.zantprj\u201D is unchanged.")) << alerts[0].toStdString();
     EXPECT_EQ(editor->statusText.get(), "before");

@@ -7,6 +7,7 @@
 #include "app/editor/selection/SelectionOperations.h"
 #include "app/editor/brush/BrushPart.h"
 #include "app/editor/selection/SelectionPart.h"
+#include "platform/tasks/WorkExecutor.h"
 
 using namespace selectiontest;
 using imaging::Color;
@@ -45,6 +46,28 @@ TEST_F(QuickMaskTest, WandSelectsTheClickedColourAndReportsTheWholeTolerance) {
     EXPECT_GT(stored(10, 50), 0.9);
     EXPECT_LT(stored(180, 50), 0.1);
     EXPECT_FALSE(sel().isQuickMaskMode()) << "the wand leaves the mode alone";
+}
+
+// The flood runs on a worker: the selection changes when it lands, an older
+// click is outrun by a newer one, and a photo changed meanwhile drops it.
+TEST_F(QuickMaskTest, WandFloodsOnAWorkerAndOnlyTheNewestClickOnTheSamePhotoLands) {
+    ManualWorkExecutor work;
+    ImageEditorViewModel ed(clock, work);
+    ed.replaceDocument(std::make_shared<ImageDocument>(skyAndRoofs()), true);
+    work.finishAll();
+    SelectionOps::applyMagicWandSelection(ed, {30, 50});   // the sky
+    SelectionOps::applyMagicWandSelection(ed, {180, 50});  // then the roofs
+    EXPECT_FALSE(ed.selection().selectionNormalized().has_value()) << "nothing before the flood lands";
+    work.finishAll();
+    ASSERT_TRUE(ed.selection().selectionNormalized().has_value());
+    EXPECT_EQ(*ed.selection().selectionNormalized(), QRectF(0.6, 0, 0.4, 1)) << "the newer click";
+    EXPECT_EQ(ed.statusText(), QStringLiteral("Magic Wand selection \u00B7 Tolerance 50"));
+
+    SelectionOps::applyMagicWandSelection(ed, {30, 50});
+    ed.replaceWorkingImage(*ed.currentSourceImage(), true);  // a commit while the flood runs
+    work.finishAll();
+    EXPECT_EQ(ed.statusText(), QStringLiteral("Magic Wand dropped \u2014 the photo changed meanwhile"));
+    EXPECT_EQ(*ed.selection().selectionNormalized(), QRectF(0.6, 0, 0.4, 1));
 }
 
 TEST_F(QuickMaskTest, WandWithoutAMatchKeepsTheSelectionAndWithoutAPhotoSaysSo) {

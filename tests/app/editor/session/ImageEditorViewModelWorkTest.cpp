@@ -7,6 +7,7 @@
 #include "platform/tasks/WorkExecutor.h"
 #include "platform/ui/ModalAlert.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -266,13 +267,18 @@ TEST_F(EditorWorkTest, ExportRendersEncodesAndWritesOnAWorker) {
     EXPECT_EQ(editor->statusText.get(), "Exported out.png");
     EXPECT_GT(QFileInfo(target).size(), 0);
 
-    // A failure is said in the status line and in an alert.
+    // A failure is said in the status line and in an alert, shown only once
+    // the delivery has returned: no dialog loop runs inside it.
     QStringList alerts;
     ModalAlert::setPresenter([&](const QString& title, const QString& message) { alerts << title + ": " + message; });
     answer = QUrl::fromLocalFile(dir.filePath("no-such-folder/out.png"));
-    OutputOps::exportCurrentImage(*editor, QStringLiteral("image/png"), 0.9);
+    std::optional<bool> written;
+    OutputOps::exportCurrentImage(*editor, QStringLiteral("image/png"), 0.9, [&](bool ok) { written = ok; });
     work.finishAll();
     EXPECT_EQ(editor->statusText.get(), "Export failed: Destination failed");
+    EXPECT_EQ(written, false);
+    EXPECT_TRUE(alerts.isEmpty());
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(alerts, QStringList{"Export failed: Destination failed"});
     ModalAlert::setPresenter({});
 }

@@ -1,0 +1,199 @@
+// How long the window stops answering while long operations run on a
+// 24-megapixel photo: a 1 ms timer on the main thread records the longest gap
+// between event-loop turns from the moment the operation is asked for until
+// its result is installed and the editor is idle again. The call that starts
+// the operation and every delivery count as gaps. Each row is run three times
+// and the median of the three longest gaps is printed, one line per row:
+// `stall <operation> X ms`. The window should never stop for more than 50 ms.
+#include "app/editor/effects/EffectOperations.h"
+#include "app/editor/geometry/GeometryOperations.h"
+#include "app/editor/layers/StudioLayers.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/project/ProjectOperations.h"
+#include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/vision/VisionOperations.h"
+#include "app/shell/AppViewModel.h"
+#include "platform/imaging/TiledImage.h"
+#include "platform/system/Folders.h"
+#include "platform/tasks/JobQueue.h"
+#include "platform/tasks/WorkExecutor.h"
+
+#include "BenchPhoto.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUuid>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using benchphoto::kH;
+using benchphoto::kW;
+
+// Pumps events until the editor's own work and its job queue are done.
+void settle(ImageEditorViewModel& editor) {
+    for (;;) {
+        editor.waitUntilIdle();
+        if (!editor.jobs().isBusy() && !editor.hasPendingPreviewUpdate()) break;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    editor.waitUntilIdle();
+}
+
+// The longest gap between event-loop turns while `run` starts the work and
+// the editor then settles. `run` may start more work from timers of its own;
+// `busy` says whether that is still going on.
+double longestGap(ImageEditorViewModel& editor, const std::function<void()>& run,
+                  const std::function<bool()>& busy = {}) {
+    QElapsedTimer clock;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(1);
+    qint64 lastTurn = 0;
+    double longest = 0;
+    auto turn = [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, double(now - lastTurn) / 1e6);
+        lastTurn = now;
+    };
+    QObject::connect(&tick, &QTimer::timeout, turn);
+    tick.start();
+    clock.start();
+    run();
+    if (busy)
+        while (busy()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    settle(editor);
+    turn();
+    tick.stop();
+    return longest;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void row(const char* name, const std::function<double()>& once, int runs = 3) {
+    std::vector<double> gaps;
+    for (int i = 0; i < runs; ++i) gaps.push_back(once());
+    std::printf("stall %s %.0f ms\n", name, median(gaps));
+    std::fflush(stdout);
+}
+
+// A drag: `dabs` dabs one 60 Hz frame apart along a line across the photo.
+double drag(ImageEditorViewModel& editor, int dabs, const std::function<void(QPointF)>& dab) {
+    int done = 0;
+    QTimer frames;
+    frames.setTimerType(Qt::PreciseTimer);
+    frames.setInterval(16);
+    QObject::connect(&frames, &QTimer::timeout, [&] {
+        if (done >= dabs) return frames.stop();
+        const double t = double(done) / std::max(1, dabs - 1);
+        dab(QPointF(kW * (0.2 + 0.6 * t), kH * (0.3 + 0.2 * t)));
+        ++done;
+    });
+    return longestGap(editor, [&] { frames.start(); }, [&] { return done < dabs; });
+}
+
+void undoAll(ImageEditorViewModel& editor) {
+    while (editor.canUndo.get()) {
+        editor.undo();
+        settle(editor);
+    }
+}
+
+// A project of the photo and `count` small image layers, saved once.
+QString writeLayeredProject(const QString& folder, int count) {
+    ImageEditorViewModel editor(Clock::system(), WorkExecutor::threadPool());
+    editor.openImage(QUrl::fromLocalFile(benchphoto::path()));
+    settle(editor);
+    PixelBuffer pixels = PixelBuffer::allocate(160, 120, PixelBuffer::Format::RGBA8);
+    std::fill(pixels.data.begin(), pixels.data.end(), std::uint8_t(180));
+    const imaging::TiledImage tiles = imaging::TiledImage::materialize(imaging::Image::fromPixels(std::move(pixels)));
+    std::vector<CanvasImageLayer> layers;
+    for (int i = 0; i < count; ++i) {
+        CanvasImageLayer l;
+        l.pixels = tiles;
+        l.positionX = (i % 20) / 20.0;
+        l.positionY = (i / 20) / 10.0;
+        layers.push_back(l);
+    }
+    editor.layers().imageLayers = layers;
+    const QString package = QDir(folder).filePath(QStringLiteral("Layers.zantprj"));
+    ProjectOps::saveProject(editor, QUrl::fromLocalFile(package));
+    settle(editor);
+    return package;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication qapp(argc, argv);
+    benchphoto::path();  // written before anything is timed
+    QTemporaryDir folder(Folders::temporaryRoot() + QStringLiteral("/latency-bench-XXXXXX"));
+    const QString project = writeLayeredProject(folder.path(), 200);
+
+    AppViewModel app;
+    ImageEditorViewModel& editor = *app.editor;
+    editor.openImage(QUrl::fromLocalFile(benchphoto::path()));
+    settle(editor);
+    if (!editor.hasImage()) {
+        std::fprintf(stderr, "the photo did not open\n");
+        return 1;
+    }
+
+    auto commit = [&](const std::function<void()>& start) {
+        return [&editor, start] {
+            const double gap = longestGap(editor, start);
+            undoAll(editor);
+            return gap;
+        };
+    };
+    row("upscale", commit([&] { EffectOps::applyEditEffect(editor, QStringLiteral("Upscale 2x")); }));
+    row("effect", commit([&] { EffectOps::applyEditEffect(editor, QStringLiteral("Sepia")); }));
+    row("turn", commit([&] { GeometryOps::rotateLeft(editor); }));
+    row("wand click", [&] {
+        return longestGap(editor, [&] { SelectionOps::applyMagicWandSelection(editor, QPointF(kW * 0.5, kH * 0.5)); });
+    });
+    row("magic-eraser drag of 20 dabs", [&] {
+        const double gap = drag(editor, 20, [&](QPointF at) { VisionOps::magicErase(editor, at); });
+        undoAll(editor);
+        return gap;
+    });
+    row("quick-selection drag of 20 dabs", [&] {
+        const double gap = drag(editor, 20, [&](QPointF at) { VisionOps::paintQuickSelection(editor, at); });
+        undoAll(editor);
+        return gap;
+    });
+    row("project open with 200 layers", [&] {
+        ImageEditorViewModel other(Clock::system(), WorkExecutor::threadPool());
+        const double gap =
+            longestGap(other, [&] { ProjectOps::openProject(other, QUrl::fromLocalFile(project)); });
+        return gap;
+    });
+    row("compare", [&] { return longestGap(editor, [&] { (void)editor.pristinePreviewImage(); }); });
+    row("GIF hand-back", [&] {
+        app.gifEditReturnIndex = std::optional<qint64>(0);
+        app.gifEditReturnToken = QUuid::createUuid();
+        // The frame is written on a worker: the row ends when it is handed back.
+        const double gap = longestGap(
+            editor, [&] { app.returnEditedFrameToGIF(); },
+            [&] { return editor.statusText.get().startsWith(QStringLiteral("Returning frame")); });
+        app.pendingGIFFrameURL = std::nullopt;
+        app.pendingGIFFrameIndex = std::nullopt;
+        app.pendingGIFFrameToken = std::nullopt;
+        return gap;
+    });
+    QFile::remove(benchphoto::path());
+    return 0;
+}
