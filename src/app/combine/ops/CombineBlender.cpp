@@ -13,9 +13,20 @@ namespace {
 
 const imaging::Color kWhite(1, 1, 1, 1);
 
-Image scaledBy(const Image& image, double f) {
-    if (f == 1) return image;
-    return f < 1 ? imaging::lanczosScaleTransform(image, f) : image.transformed(AffineTransform::scale(f, f));
+Image scaledBy(const Image& image, double sx, double sy) {
+    if (sx == 1 && sy == 1) return image;
+    return sx < 1 || sy < 1 ? imaging::lanczosScaleTransform(image, sy, sx / sy)
+                            : image.transformed(AffineTransform::scale(sx, sy));
+}
+Image scaledBy(const Image& image, double f) { return scaledBy(image, f, f); }
+
+// What image i is laid out as: its full size when known, else its extent.
+std::vector<Rect> layoutSizes(const std::vector<Image>& images, const std::vector<Rect>& standsFor) {
+    std::vector<Rect> sizes;
+    for (std::size_t i = 0; i < images.size(); ++i)
+        sizes.push_back(i < standsFor.size() && standsFor[i].width > 0 && standsFor[i].height > 0 ? standsFor[i]
+                                                                                                   : images[i].extent());
+    return sizes;
 }
 
 Rect scaledExtent(const Rect& e, double f) { return {e.x * f, e.y * f, e.width * f, e.height * f}; }
@@ -30,12 +41,12 @@ double fitScale(const Rect& first, const Rect& e, CombineFitMode fit) {
 }
 
 // The prepared sizes alone, so a canvas's size is known before any recipe.
-std::vector<Rect> preparedSizes(const std::vector<Image>& images, CombineFitMode fit) {
+std::vector<Rect> preparedSizes(const std::vector<Rect>& full, CombineFitMode fit) {
     std::vector<Rect> sizes;
-    if (images.empty()) return sizes;
-    const Rect first = images.front().extent();
-    for (const Image& im : images) {
-        const Rect s = scaledExtent(im.extent(), fitScale(first, im.extent(), fit));
+    if (full.empty()) return sizes;
+    const Rect first = full.front();
+    for (const Rect& e : full) {
+        const Rect s = scaledExtent(e, fitScale(first, e, fit));
         sizes.push_back({0, 0, s.width, s.height});
     }
     return sizes;
@@ -70,28 +81,57 @@ Image fit(const Image& image, const Rect& rect) {
 
 }  // namespace
 
-std::vector<Image> CombineBlender::prepare(const std::vector<Image>& images, CombineFitMode fitMode) {
+std::vector<Image> CombineBlender::prepare(const std::vector<Image>& images, CombineFitMode fitMode,
+                                          const std::vector<Rect>& standsFor) {
     std::vector<Image> out;
     if (images.empty()) return out;
-    const Rect first = images.front().extent();
-    for (const Image& im : images) {
-        const double f = fitScale(first, im.extent(), fitMode);
-        const Rect s = scaledExtent(im.extent(), f);
-        out.push_back(scaledBy(im, f).transformed(AffineTransform::translation(-s.minX(), -s.minY())));
+    const std::vector<Rect> full = layoutSizes(images, standsFor);
+    const Rect first = full.front();
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const double f = fitScale(first, full[i], fitMode);
+        const Rect e = images[i].extent();
+        const double sx = full[i].width * f / e.width, sy = full[i].height * f / e.height;
+        out.push_back(
+            scaledBy(images[i], sx, sy).transformed(AffineTransform::translation(-e.minX() * sx, -e.minY() * sy)));
     }
     return out;
 }
 
 std::optional<Rect> CombineBlender::stitchedExtent(const std::vector<Image>& images, CombineMode mode,
-                                                   CombineFitMode fitMode) {
-    if (images.empty()) return std::nullopt;
-    if (!isStitch(mode)) return images.front().extent();
-    return canvasFor(preparedSizes(images, fitMode), mode);
+                                                   CombineFitMode fitMode, const std::vector<Rect>& standsFor) {
+    return stitchedExtent(layoutSizes(images, standsFor), mode, fitMode);
 }
 
-std::optional<Image> CombineBlender::stitch(const std::vector<Image>& images, CombineMode mode, CombineFitMode fitMode) {
+std::optional<Rect> CombineBlender::stitchedExtent(const std::vector<Rect>& fullSizes, CombineMode mode,
+                                                   CombineFitMode fitMode) {
+    if (fullSizes.empty()) return std::nullopt;
+    if (!isStitch(mode)) return fullSizes.front();
+    return canvasFor(preparedSizes(fullSizes, fitMode), mode);
+}
+
+std::vector<double> CombineBlender::neededScales(const std::vector<Rect>& fullSizes, CombineMode mode,
+                                                 CombineFitMode fitMode) {
+    std::vector<double> scales;
+    if (fullSizes.empty()) return scales;
+    const Rect first = fullSizes.front();
+    for (std::size_t i = 0; i < fullSizes.size(); ++i) {
+        const Rect& e = fullSizes[i];
+        const double f = fitScale(first, e, fitMode);
+        if (isStitch(mode)) scales.push_back(f);
+        else if (i == 0) scales.push_back(1);  // the base, at its own size
+        else if (i == 1) {
+            // The overlay covers the base (fit() over the prepared overlay).
+            const Rect p = scaledExtent(e, f);
+            scales.push_back(f * std::max(first.width / std::max(p.width, 1e-9), first.height / std::max(p.height, 1e-9)));
+        } else scales.push_back(1.0 / 64);  // left out of the blend
+    }
+    return scales;
+}
+
+std::optional<Image> CombineBlender::stitch(const std::vector<Image>& images, CombineMode mode, CombineFitMode fitMode,
+                                            const std::vector<Rect>& standsFor) {
     if (images.empty()) return std::nullopt;
-    const std::vector<Image> P = prepare(images, fitMode);
+    const std::vector<Image> P = prepare(images, fitMode, standsFor);
     if (P.empty()) return std::nullopt;
     if (!isStitch(mode)) return blend(P[0], P.size() > 1 ? P[1] : P[0], mode, 0.5);
 
