@@ -96,6 +96,25 @@ TEST(CombineBlender, TileGridsAndBlends) {
     EXPECT_EQ(CombineBlender::blend(base, over, CombineMode::tile, 0.3).extent(), imaging::Rect(0, 0, 200, 100));
 }
 
+TEST(CombineBlender, TransparentPhotosLieOnWhiteWhetherSetInOrComposited) {
+    const imaging::RenderContext ctx;
+    const imaging::Image half = imaging::Image::constantColor(imaging::Color(1, 0, 0, 0.5f)).cropped({0, 0, 100, 50});
+    const Px onWhite = ctx.readPixel8(half.composited(imaging::Image::constantColor(imaging::Color(1, 1, 1, 1))), {50, 25});
+    EXPECT_EQ(onWhite[3], 255);
+    EXPECT_GT(onWhite[1], 100);  // pink
+    for (double w : {60.0, 61.0}) {  // places in whole pixels, and one half a pixel off
+        SCOPED_TRACE(w);
+        const std::vector<imaging::Image> three{solid(0, 0, 1, 100, 50), half, solid(0, 1, 0, w, 30)};
+        const auto v =
+            CombineBlender::stitch(three, CombineMode::vertical, CombineFitMode::original, {}, {true, false, true});
+        ASSERT_TRUE(v);
+        EXPECT_EQ(ctx.readPixel8(*v, {50, 25}), (Px{0, 0, 255, 255}));
+        EXPECT_EQ(ctx.readPixel8(*v, {50, 75}), onWhite);
+        EXPECT_EQ(ctx.readPixel8(*v, {50, 115}), (Px{0, 255, 0, 255}));
+        EXPECT_EQ(ctx.readPixel8(*v, {5, 115}), (Px{255, 255, 255, 255}));
+    }
+}
+
 TEST(CombineModel, MessagesMemoryCapAndSending) {
     QTemporaryDir dir;
     QList<QUrl> urls;

@@ -1,6 +1,7 @@
 #include "app/collage/ops/CollageRenderer.h"
 
 #include "platform/imaging/Filters.h"
+#include "platform/imaging/Splice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,16 +60,19 @@ std::optional<imaging::Image> CollageRenderer::render(const std::vector<imaging:
     const auto rects = cellRects(layout, W, H, spacing, margin);
     if (rects.empty()) return std::nullopt;
     const imaging::Rect canvasRect(0, 0, W, H);
-    imaging::Image canvas = imaging::Image::constantColor(kWhite).cropped(canvasRect);
+    const imaging::Image white = imaging::Image::constantColor(kWhite);
+    // Each cell is set into the canvas on its own white, not composited over
+    // the cells before it: a pixel is worked out from its one cell.
+    std::vector<imaging::Image> cells;
     const std::size_t n = std::min(rects.size(), images.size());
     for (std::size_t i = 0; i < n; ++i) {
         if (!rects[i]) continue;  // too small: stays white, the photo is not moved on
         const imaging::Rect r = *rects[i];
         imaging::Image cell =
             aspectFill(images[i], r, i < standsFor.size() ? std::optional(standsFor[i]) : std::nullopt);
-        if (const double b = borderWidth(r.width, r.height, roundness); b > 0)
-            cell = cell.cropped(r.insetBy(b, b)).composited(imaging::Image::constantColor(kWhite).cropped(r));
-        canvas = cell.composited(canvas);
+        if (const double b = borderWidth(r.width, r.height, roundness); b > 0) cell = cell.cropped(r.insetBy(b, b));
+        cells.push_back(cell.composited(white.cropped(r)));
     }
+    const imaging::Image canvas = imaging::spliced(white.cropped(canvasRect), cells);
     return canvas.cropped(canvasRect);
 }

@@ -1,6 +1,7 @@
 #include "app/combine/ops/CombineBlender.h"
 
 #include "platform/imaging/Filters.h"
+#include "platform/imaging/Splice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,6 +80,29 @@ Image fit(const Image& image, const Rect& rect) {
         .cropped(rect);
 }
 
+bool whole(double v) { return std::abs(v - std::round(v)) < 1e-6; }
+
+// Photos that do not overlap, on a white canvas. When each covers whole
+// pixels it is set in, not composited, so every pixel is worked out from one
+// photo alone; one that may be transparent is first laid on white.
+Image onWhite(const Rect& canvasRect, const std::vector<Image>& placed, const std::vector<bool>& opaque) {
+    const Image white = Image::constantColor(kWhite);
+    bool inWholePixels = true;
+    for (const Image& p : placed) {
+        const Rect e = p.extent();
+        inWholePixels = inWholePixels && whole(e.x) && whole(e.y) && whole(e.width) && whole(e.height);
+    }
+    if (!inWholePixels) {
+        Image canvas = white.cropped(canvasRect);
+        for (const Image& p : placed) canvas = p.composited(canvas);
+        return canvas;
+    }
+    std::vector<Image> patches;
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        patches.push_back(i < opaque.size() && opaque[i] ? placed[i] : placed[i].composited(white.cropped(placed[i].extent())));
+    return imaging::spliced(white.cropped(canvasRect), patches);
+}
+
 }  // namespace
 
 std::vector<Image> CombineBlender::prepare(const std::vector<Image>& images, CombineFitMode fitMode,
@@ -129,7 +153,7 @@ std::vector<double> CombineBlender::neededScales(const std::vector<Rect>& fullSi
 }
 
 std::optional<Image> CombineBlender::stitch(const std::vector<Image>& images, CombineMode mode, CombineFitMode fitMode,
-                                            const std::vector<Rect>& standsFor) {
+                                            const std::vector<Rect>& standsFor, const std::vector<bool>& opaque) {
     if (images.empty()) return std::nullopt;
     const std::vector<Image> P = prepare(images, fitMode, standsFor);
     if (P.empty()) return std::nullopt;
@@ -138,20 +162,20 @@ std::optional<Image> CombineBlender::stitch(const std::vector<Image>& images, Co
     std::vector<Rect> sizes;
     for (const Image& p : P) sizes.push_back(p.extent());
     const Rect canvasRect = canvasFor(sizes, mode);
-    Image canvas = Image::constantColor(kWhite).cropped(canvasRect);
     const double W = canvasRect.width, H = canvasRect.height;
+    std::vector<Image> placed;
     if (mode == CombineMode::vertical) {
         double y = 0;  // the first photo at the bottom
         for (const Image& p : P) {
             const Rect e = p.extent();
-            canvas = p.transformed(AffineTransform::translation((W - e.width) / 2 - e.minX(), y - e.minY())).composited(canvas);
+            placed.push_back(p.transformed(AffineTransform::translation((W - e.width) / 2 - e.minX(), y - e.minY())));
             y += e.height;
         }
     } else if (mode == CombineMode::horizontal) {
         double x = 0;
         for (const Image& p : P) {
             const Rect e = p.extent();
-            canvas = p.transformed(AffineTransform::translation(x - e.minX(), (H - e.height) / 2 - e.minY())).composited(canvas);
+            placed.push_back(p.transformed(AffineTransform::translation(x - e.minX(), (H - e.height) / 2 - e.minY())));
             x += e.width;
         }
     } else {
@@ -160,13 +184,11 @@ std::optional<Image> CombineBlender::stitch(const std::vector<Image>& images, Co
         for (std::size_t i = 0; i < P.size(); ++i) {
             const Rect e = P[i].extent();
             const int column = int(i) % g.columns, row = int(i) / g.columns;  // row 0 on top
-            canvas = P[i]
-                         .transformed(AffineTransform::translation(cw * column + (cw - e.width) / 2 - e.minX(),
-                                                                   ch * (g.rows - 1 - row) + (ch - e.height) / 2 - e.minY()))
-                         .composited(canvas);
+            placed.push_back(P[i].transformed(AffineTransform::translation(
+                cw * column + (cw - e.width) / 2 - e.minX(), ch * (g.rows - 1 - row) + (ch - e.height) / 2 - e.minY())));
         }
     }
-    return canvas.cropped(canvasRect);
+    return onWhite(canvasRect, placed, opaque).cropped(canvasRect);
 }
 
 Image CombineBlender::blend(const Image& base, const Image& overlay, CombineMode mode, double amount) {

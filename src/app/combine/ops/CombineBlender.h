@@ -28,8 +28,11 @@ std::optional<imaging::Rect> stitchedExtent(const std::vector<imaging::Rect>& fu
 // more: the full size); photos a blend leaves out need next to nothing.
 std::vector<double> neededScales(const std::vector<imaging::Rect>& fullSizes, CombineMode mode, CombineFitMode fit);
 // None for no images. Blend modes blend the first two at amount 0.5.
+// `opaque[i]` tells that image i has no transparency, so it need not be
+// laid on the white canvas pixel by pixel.
 std::optional<imaging::Image> stitch(const std::vector<imaging::Image>& images, CombineMode mode, CombineFitMode fit,
-                                     const std::vector<imaging::Rect>& standsFor = {});
+                                     const std::vector<imaging::Rect>& standsFor = {},
+                                     const std::vector<bool>& opaque = {});
 // The overlay fitted over the base, blended, mixed in by `amount` (0 the
 // base, 1 the full blend); stitch modes set the pair side by side.
 imaging::Image blend(const imaging::Image& base, const imaging::Image& overlay, CombineMode mode, double amount);

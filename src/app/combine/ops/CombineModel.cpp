@@ -31,13 +31,15 @@ QString refusal(const imaging::Rect& e) {
 // refused (the returned text) before any photo is decoded. A photo that
 // fails drops out and the sizes are worked out again without it.
 QString decodeAtNeededSizes(const PhotoSetDecoder& photos, CombineMode mode, CombineFitMode fit,
-                            std::vector<imaging::Image>& decoded, std::vector<imaging::Rect>& fullSizes) {
+                            std::vector<imaging::Image>& decoded, std::vector<imaging::Rect>& fullSizes,
+                            std::vector<bool>& opaque) {
     std::vector<int> candidates;
     for (int i = 0; i < photos.count(); ++i)
         if (photos.readable(i)) candidates.push_back(i);
     for (;;) {
         decoded.clear();
         fullSizes.clear();
+        opaque.clear();
         if (candidates.size() < 2) return {};
         std::vector<imaging::Rect> headers;
         for (int i : candidates)
@@ -59,6 +61,7 @@ QString decodeAtNeededSizes(const PhotoSetDecoder& photos, CombineMode mode, Com
                 kept.push_back(candidates[k]);
                 decoded.push_back(results[k]->image);
                 fullSizes.push_back(results[k]->fullSize);
+                opaque.push_back(results[k]->opaque);
             }
         if (kept.size() == candidates.size()) return {};
         candidates = kept;  // the first photo may have changed, and with it every size
@@ -90,13 +93,14 @@ void CombineModel::combine() {
         const PhotoSetDecoder photos(files);
         std::vector<imaging::Image> decoded;
         std::vector<imaging::Rect> fullSizes;
-        QString text = decodeAtNeededSizes(photos, mode, fit, decoded, fullSizes);
+        std::vector<bool> opaque;
+        QString text = decodeAtNeededSizes(photos, mode, fit, decoded, fullSizes, opaque);
         if (text.isEmpty() && decoded.size() < 2) text = QStringLiteral("Need at least two photos.");
         if (text.isEmpty())
             text = refusal(CombineBlender::stitchedExtent(decoded, mode, fit, fullSizes).value_or(imaging::Rect()).integral());
         RenderedPicture picture;
         if (text.isEmpty()) {
-            if (const std::optional<imaging::Image> result = CombineBlender::stitch(decoded, mode, fit, fullSizes)) {
+            if (const std::optional<imaging::Image> result = CombineBlender::stitch(decoded, mode, fit, fullSizes, opaque)) {
                 const imaging::RenderContext context;
                 picture = RenderedPicture::from(context.render(*result, result->extent().integral()));
             }

@@ -30,6 +30,21 @@ bool bigEnough(const PixelBuffer& pixels, const imaging::Rect& full, double scal
     return pixels.width + 0.5 >= scale * full.width && pixels.height + 0.5 >= scale * full.height;
 }
 
+bool isOpaque(const PixelBuffer& p, codecs::ImageFormat format) {
+    if (format == codecs::ImageFormat::JPEG || format == codecs::ImageFormat::RAW) return true;
+    if (p.format == PixelBuffer::Format::RGBA8) {
+        for (std::size_t i = 3; i < p.data.size(); i += 4)
+            if (p.data[i] != 0xFF) return false;
+        return true;
+    }
+    if (p.format == PixelBuffer::Format::RGBA16) {
+        for (std::size_t i = 6; i + 1 < p.data.size(); i += 8)
+            if (p.data[i] != 0xFF || p.data[i + 1] != 0xFF) return false;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool PhotoSetDecoder::Photo::covers(double scale) const {
@@ -93,8 +108,9 @@ std::vector<std::optional<PhotoSetDecoder::Photo>> PhotoSetDecoder::decode(const
         if (!s.readable) return;
         const auto* data = reinterpret_cast<const std::uint8_t*>(s.bytes.constData());
         const std::size_t size = std::size_t(s.bytes.size());
-        auto take = [&](PixelBuffer&& pixels, const imaging::Rect& full) {
-            out[std::size_t(k)] = Photo{imaging::Image::fromPixels(std::move(pixels)), full};
+        auto take = [&](codecs::DecodeResult&& r, const imaging::Rect& full) {
+            const bool opaque = isOpaque(r.pixels, r.format);
+            out[std::size_t(k)] = Photo{imaging::Image::fromPixels(std::move(r.pixels)), full, opaque};
         };
         if (s.raw) {
             // The embedded preview, when it is as large as the place needs, saves developing the sensor data.
@@ -102,7 +118,7 @@ std::vector<std::optional<PhotoSetDecoder::Photo>> PhotoSetDecoder::decode(const
             if (preview.ok()) {
                 const imaging::Rect full = sizeRect(preview.fullWidth, preview.fullHeight);
                 if (const double f = scaleFor(index, full); f < 1 && bigEnough(preview.pixels, full, f))
-                    return take(std::move(preview.pixels), full);
+                    return take(std::move(preview), full);
             }
         } else if (s.headerSize && codecs::sniffImageFormat(data, size) == codecs::ImageFormat::JPEG) {
             const imaging::Rect full = *s.headerSize;
@@ -110,13 +126,13 @@ std::vector<std::optional<PhotoSetDecoder::Photo>> PhotoSetDecoder::decode(const
                 const int longEdge = int(std::ceil(f * std::max(full.width, full.height)));
                 codecs::ReducedDecodeResult r = codecs::decodeReduced(data, size, std::max(longEdge, 1));
                 const imaging::Rect actual = sizeRect(r.fullWidth, r.fullHeight);
-                if (r.ok() && bigEnough(r.pixels, actual, f)) return take(std::move(r.pixels), actual);
+                if (r.ok() && bigEnough(r.pixels, actual, f)) return take(std::move(r), actual);
             }
         }
         codecs::DecodeResult d = RAWImportManager::decodeData(s.path, s.bytes);
         if (!d.ok()) return;
         const imaging::Rect full = sizeRect(d.pixels.width, d.pixels.height);
-        take(std::move(d.pixels), full);
+        take(std::move(d), full);
     });
     return out;
 }

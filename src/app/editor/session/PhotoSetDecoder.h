@@ -21,6 +21,7 @@ public:
     struct Photo {
         imaging::Image image;    // at the scale asked for or larger, origin at 0
         imaging::Rect fullSize;  // (0, 0, w, h) of the full decode, which the image stands for
+        bool opaque = false;     // no pixel has any transparency
         // True when the image has at least `scale` of the full size on each
         // side (a full decode covers every scale).
         bool covers(double scale) const;
