@@ -1,14 +1,14 @@
 // A 1800 x 1800 collage of nine 12-megapixel JPEGs (3 x 3) and a combine of
 // four (the screen's first choice, vertical at the first photo's width, and
 // the 2 x 2 tile), each through its module's model as the user waits for it:
-// photos chosen until the result is there. The decode of the photos and the
-// composition and render from decoded photos are timed apart, to show where
-// the time goes. Run it also under `taskset -c 0,1` (the 2-core figure).
+// photos chosen until the result is there. The decode of the photos (as the
+// models decode them) and the composition and render from decoded photos are
+// timed apart, to show where the time goes. Run it also under `taskset -c 0,1` (the 2-core figure).
 #include "app/collage/ops/CollageModel.h"
 #include "app/collage/ops/CollageRenderer.h"
 #include "app/combine/ops/CombineBlender.h"
 #include "app/combine/ops/CombineModel.h"
-#include "app/editor/session/RAWImportManager.h"
+#include "app/editor/session/PhotoSetDecoder.h"
 #include "app/shell/AppViewModel.h"
 #include "platform/imaging/RenderContext.h"
 #include "platform/system/Folders.h"
@@ -121,25 +121,50 @@ int main(int argc, char** argv) {
     const QString combineMessage = combine.message.get();
     const Figure combineTile = combineRun(CombineMode::tile);
 
-    // Where the time goes: the decodes (one after another, as the models
-    // do them) and the composition and render from decoded photos.
-    const RAWImportManager decoder;
-    std::vector<imaging::Image> decoded;
+    // Where the time goes: the decodes as the models do them (each photo
+    // at the size its place needs, several at once), and the composition and
+    // render from those photos.
+    const auto rects = CollageRenderer::cellRects(CollageLayout::grid3x3, CollageModel::canvasSide,
+                                                  CollageModel::canvasSide, 16, 16);
+    std::vector<imaging::Image> cellPhotos;
+    std::vector<imaging::Rect> cellSizes;
     const Figure decodeNine = timeRuns([&] {
-        decoded.clear();
-        for (const QUrl& u : urls)
-            if (std::optional<imaging::Image> image = decoder.loadImage(u)) decoded.push_back(*image);
+        const PhotoSetDecoder set(urls);
+        const auto got = set.decode({0, 1, 2, 3, 4, 5, 6, 7, 8}, [&](int i, const imaging::Rect& full) {
+            return CollageRenderer::neededScale(full, *rects[std::size_t(i)]);
+        });
+        cellPhotos.clear();
+        cellSizes.clear();
+        for (const auto& p : got)
+            if (p) cellPhotos.push_back(p->image), cellSizes.push_back(p->fullSize);
     });
     const imaging::RenderContext context;
     const Figure collageRender = timeRuns([&] {
-        const std::optional<imaging::Image> c = CollageRenderer::render(decoded, CollageLayout::grid3x3);
+        const std::optional<imaging::Image> c =
+            CollageRenderer::render(cellPhotos, CollageLayout::grid3x3, 1800, 1800, 16, 16, 0, cellSizes);
         if (c) context.render(*c, c->extent().integral());
     });
-    const std::vector<imaging::Image> firstFour(decoded.begin(), decoded.begin() + std::min<std::size_t>(4, decoded.size()));
+    std::vector<imaging::Image> firstFour;
+    std::vector<imaging::Rect> fourSizes;
+    std::vector<bool> fourOpaque;
+    const Figure decodeFour = timeRuns([&] {
+        const PhotoSetDecoder set(four);
+        std::vector<imaging::Rect> headers;
+        for (int i = 0; i < set.count(); ++i) headers.push_back(set.headerSize(i).value_or(imaging::Rect()));
+        const std::vector<double> scales =
+            CombineBlender::neededScales(headers, CombineMode::vertical, CombineFitMode::fitWidth);
+        const auto got = set.decode({0, 1, 2, 3}, [&](int i, const imaging::Rect&) { return scales[std::size_t(i)]; });
+        firstFour.clear();
+        fourSizes.clear();
+        fourOpaque.clear();
+        for (const auto& p : got)
+            if (p) firstFour.push_back(p->image), fourSizes.push_back(p->fullSize), fourOpaque.push_back(p->opaque);
+    });
     auto combineRender = [&](CombineMode mode) {
         return timeRuns([&] {
-            const std::optional<imaging::Image> c = CombineBlender::stitch(firstFour, mode, CombineFitMode::fitWidth);
-            if (c) context.render(*c, c->extent().integral());
+            const std::optional<imaging::Image> c =
+                CombineBlender::stitch(firstFour, mode, CombineFitMode::fitWidth, fourSizes, fourOpaque);
+            if (c) RenderedPicture::from(context.render(*c, c->extent().integral()));
         });
     };
     const Figure verticalRender = combineRender(CombineMode::vertical);
@@ -154,11 +179,12 @@ int main(int argc, char** argv) {
     std::printf("collage: \"%s\"%s; combine: \"%s\"%s\n", qPrintable(collageMessage), collageOk ? "" : " (no picture)",
                 qPrintable(combineMessage), combineOk ? "" : " (no picture)");
     line("collage 1800x1800 of 9 photos, through the model", collageModel, "(goal 500 ms on 2 cores)");
-    line("  decode of the 9 photos, one after another", decodeNine);
+    line("  decode of the 9 photos at their cells' sizes", decodeNine);
     line("  composition + render from decoded photos", collageRender);
     std::printf("%-52s %.0f x %.0f pixels\n", "combine of 4, vertical at the first's width:",
                 verticalSize ? verticalSize->width : 0.0, verticalSize ? verticalSize->height : 0.0);
     line("combine 4 photos vertical, through the model", combineVertical, "(goal 500 ms on 2 cores)");
+    line("  decode of the 4 photos (in full: the result needs it)", decodeFour);
     line("  composition + render from decoded photos", verticalRender);
     std::printf("%-52s %.0f x %.0f pixels\n", "combine of 4, tile:", tileSize ? tileSize->width : 0.0,
                 tileSize ? tileSize->height : 0.0);

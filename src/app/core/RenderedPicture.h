@@ -10,7 +10,7 @@
 
 struct RenderedPicture {
     std::shared_ptr<const PixelBuffer> pixels;
-    QImage image;  // shares nothing with `pixels`; null when empty
+    QImage image;  // reads `pixels` in place, read-only (a change copies); null when empty
 
     bool isNull() const { return !pixels || pixels->isNull(); }
     bool operator==(const RenderedPicture& o) const { return pixels == o.pixels; }

@@ -7,7 +7,11 @@
 #include "app/core/ShellRequests.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/RenderContext.h"
+#include "app/editor/session/RAWImportManager.h"
 #include "../../TestPaths.h"
+#include "../editor/session/CompositePhotoFixtures.h"
+
+#include <QFile>
 
 #include <QCoreApplication>
 #include <QImage>
@@ -163,4 +167,68 @@ TEST(CollageModel, MessagesKeptPhotosAndSendingToTheEditor) {
     // The preview sits in the middle: a coloured pixel of the collage.
     const QColor mid = shot.pixelColor(shot.width() / 2, shot.height() * 2 / 3);
     EXPECT_NE(mid, QColor(Qt::black));
+}
+
+TEST(CollageModel, PhotosDecodedSmallGiveTheFullDecodesCollageInOrder) {
+    QTemporaryDir dir;
+    struct Photo {
+        const char* name;
+        int w, h, r, g, b;
+    };
+    // About 580-pixel cells: photos of 2400 pixels decode at a half or a quarter.
+    const Photo photos[] = {{"red.jpg", 2400, 1800, 230, 50, 40},
+                            {"broken.jpg", 0, 0, 0, 0, 0},
+                            {"green.jpg", 1800, 2400, 40, 210, 60},
+                            {"blue.jpg", 2400, 1800, 50, 70, 235}};
+    QList<QUrl> urls, decodable;
+    for (const Photo& p : photos) {
+        const QString path = dir.filePath(QString::fromLatin1(p.name));
+        if (p.w) {
+            ASSERT_TRUE(compositefixtures::writeJpeg(path, p.w, p.h, p.r, p.g, p.b));
+            decodable << QUrl::fromLocalFile(path);
+        } else {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("\xFF\xD8 not a photo");
+        }
+        urls << QUrl::fromLocalFile(path);
+    }
+    const auto rects = CollageRenderer::cellRects(CollageLayout::grid3x3, 1800, 1800, 16, 16);
+    EXPECT_LE(CollageRenderer::neededScale({0, 0, 2400, 1800}, *rects[0]), 0.5);
+
+    ImageEditorViewModel editor;
+    RecordingShell shell;
+    CollageModel model(editor, shell);
+    model.layout = CollageLayout::grid3x3;
+    model.roundness = 30;
+    model.choosePhotos(urls);
+    EXPECT_EQ(model.message.get(), QStringLiteral("3\u00d73 \u00b7 3 cells"));
+    const RenderedPicture got = model.preview.get();
+    ASSERT_FALSE(got.isNull());
+
+    // The same collage from full decodes of the photos that decode.
+    std::vector<imaging::Image> full;
+    for (const QUrl& u : decodable) full.push_back(*RAWImportManager().loadImage(u));
+    const auto expected = CollageRenderer::render(full, CollageLayout::grid3x3, 1800, 1800, 16, 16, 30);
+    ASSERT_TRUE(expected);
+    const imaging::RenderContext ctx;
+    const PixelBuffer want = ctx.render(*expected, expected->extent().integral());
+    ASSERT_EQ(got.pixels->width, want.width);
+    ASSERT_EQ(got.pixels->height, want.height);
+    const compositefixtures::Difference d = compositefixtures::compare(*got.pixels, want);
+    EXPECT_LT(d.mean, 0.25);
+    EXPECT_LT(d.largest, 40);
+
+    // Cells in the order of the photos; the broken one gives its cell to the next.
+    auto centre = [&](std::size_t cell) {
+        const imaging::Rect r = *rects[cell];
+        return got.image.pixelColor(int(r.midX()), got.image.height() - 1 - int(r.midY()));
+    };
+    EXPECT_GT(centre(0).red(), 150);
+    EXPECT_LT(centre(0).green(), 100);
+    EXPECT_GT(centre(1).green(), 150);
+    EXPECT_LT(centre(1).red(), 100);
+    EXPECT_GT(centre(2).blue(), 150);
+    EXPECT_LT(centre(2).red(), 100);
+    EXPECT_EQ(centre(3), QColor(Qt::white));
 }

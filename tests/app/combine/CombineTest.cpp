@@ -7,7 +7,9 @@
 #include "app/core/ShellRequests.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/RenderContext.h"
+#include "app/editor/session/RAWImportManager.h"
 #include "../../TestPaths.h"
+#include "../editor/session/CompositePhotoFixtures.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -94,6 +96,25 @@ TEST(CombineBlender, TileGridsAndBlends) {
     EXPECT_EQ(CombineBlender::blend(base, over, CombineMode::tile, 0.3).extent(), imaging::Rect(0, 0, 200, 100));
 }
 
+TEST(CombineBlender, TransparentPhotosLieOnWhiteWhetherSetInOrComposited) {
+    const imaging::RenderContext ctx;
+    const imaging::Image half = imaging::Image::constantColor(imaging::Color(1, 0, 0, 0.5f)).cropped({0, 0, 100, 50});
+    const Px onWhite = ctx.readPixel8(half.composited(imaging::Image::constantColor(imaging::Color(1, 1, 1, 1))), {50, 25});
+    EXPECT_EQ(onWhite[3], 255);
+    EXPECT_GT(onWhite[1], 100);  // pink
+    for (double w : {60.0, 61.0}) {  // places in whole pixels, and one half a pixel off
+        SCOPED_TRACE(w);
+        const std::vector<imaging::Image> three{solid(0, 0, 1, 100, 50), half, solid(0, 1, 0, w, 30)};
+        const auto v =
+            CombineBlender::stitch(three, CombineMode::vertical, CombineFitMode::original, {}, {true, false, true});
+        ASSERT_TRUE(v);
+        EXPECT_EQ(ctx.readPixel8(*v, {50, 25}), (Px{0, 0, 255, 255}));
+        EXPECT_EQ(ctx.readPixel8(*v, {50, 75}), onWhite);
+        EXPECT_EQ(ctx.readPixel8(*v, {50, 115}), (Px{0, 255, 0, 255}));
+        EXPECT_EQ(ctx.readPixel8(*v, {5, 115}), (Px{255, 255, 255, 255}));
+    }
+}
+
 TEST(CombineModel, MessagesMemoryCapAndSending) {
     QTemporaryDir dir;
     QList<QUrl> urls;
@@ -150,4 +171,82 @@ TEST(CombineModel, MessagesMemoryCapAndSending) {
     view.show();
     QCoreApplication::processEvents();
     view.grab().save(TestPaths::buildDir() + QStringLiteral("/combine-screen.png"));
+}
+
+TEST(CombineBlender, TheScaleEachPhotoIsNeededAt) {
+    const std::vector<imaging::Rect> sizes{{0, 0, 600, 450}, {0, 0, 2400, 1800}, {0, 0, 1200, 1600}};
+    struct Case {
+        CombineMode mode;
+        CombineFitMode fit;
+        std::vector<double> scales;
+    };
+    for (const Case& c : {Case{CombineMode::vertical, CombineFitMode::fitWidth, {1, 0.25, 0.5}},
+                          Case{CombineMode::tile, CombineFitMode::matchFirstHeight, {1, 0.25, 450.0 / 1600}},
+                          Case{CombineMode::horizontal, CombineFitMode::original, {1, 1, 1}},
+                          // The overlay covers the base; a third photo is left out of a blend.
+                          Case{CombineMode::multiply, CombineFitMode::fitWidth, {1, 0.25, 1.0 / 64}},
+                          Case{CombineMode::screen, CombineFitMode::original, {1, 0.25, 1.0 / 64}}}) {
+        SCOPED_TRACE(int(c.mode));
+        const std::vector<double> got = CombineBlender::neededScales(sizes, c.mode, c.fit);
+        ASSERT_EQ(got.size(), c.scales.size());
+        for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.scales[i], 1e-9);
+    }
+    const std::vector<imaging::Rect> oneTall{{0, 0, 600, 450}, {0, 0, 300, 900}};
+    // Covering 600 x 450 with a 1 x 3 photo takes its full width of 600: a scale of 2.
+    EXPECT_NEAR(CombineBlender::neededScales(oneTall, CombineMode::overlay, CombineFitMode::fitWidth)[1], 2, 1e-9);
+}
+
+TEST(CombineModel, PhotosDecodedSmallGiveTheFullDecodesResultInOrder) {
+    QTemporaryDir dir;
+    struct Photo {
+        const char* name;
+        int w, h, r, g, b;
+    };
+    const Photo photos[] = {{"red.jpg", 600, 450, 230, 50, 40},
+                            {"green.jpg", 2400, 1800, 40, 210, 60},
+                            {"blue.jpg", 1200, 1600, 50, 70, 235}};
+    QList<QUrl> urls;
+    for (const Photo& p : photos) {
+        const QString path = dir.filePath(QString::fromLatin1(p.name));
+        ASSERT_TRUE(compositefixtures::writeJpeg(path, p.w, p.h, p.r, p.g, p.b));
+        urls << QUrl::fromLocalFile(path);
+    }
+    std::vector<imaging::Image> full;
+    for (const QUrl& u : urls) full.push_back(*RAWImportManager().loadImage(u));
+
+    ImageEditorViewModel editor;
+    RecordingShell shell;
+    CombineModel model(editor, shell);
+    model.choosePhotos(urls);
+    const imaging::RenderContext ctx;
+    struct Case {
+        CombineMode mode;
+        CombineFitMode fit;
+    };
+    for (const Case& c : {Case{CombineMode::vertical, CombineFitMode::fitWidth}, Case{CombineMode::tile, CombineFitMode::fitWidth},
+                          Case{CombineMode::horizontal, CombineFitMode::matchFirstHeight},
+                          Case{CombineMode::multiply, CombineFitMode::fitWidth}}) {
+        SCOPED_TRACE(int(c.mode));
+        model.mode = c.mode;
+        model.fitMode = c.fit;
+        model.combine();
+        const RenderedPicture got = model.preview.get();
+        ASSERT_FALSE(got.isNull()) << model.message.get().toStdString();
+        const auto expected = CombineBlender::stitch(full, c.mode, c.fit);
+        ASSERT_TRUE(expected);
+        const PixelBuffer want = ctx.render(*expected, expected->extent().integral());
+        ASSERT_EQ(got.pixels->width, want.width);
+        ASSERT_EQ(got.pixels->height, want.height);
+        const compositefixtures::Difference d = compositefixtures::compare(*got.pixels, want);
+        EXPECT_LT(d.mean, 0.25);
+        EXPECT_LT(d.largest, 40);
+        if (c.mode == CombineMode::vertical) {
+            // The first photo at the bottom, the last on top.
+            const QColor bottom = got.image.pixelColor(300, got.image.height() - 40), top = got.image.pixelColor(300, 40);
+            EXPECT_GT(bottom.red(), 150);
+            EXPECT_LT(bottom.blue(), 100);
+            EXPECT_GT(top.blue(), 150);
+            EXPECT_LT(top.red(), 100);
+        }
+    }
 }

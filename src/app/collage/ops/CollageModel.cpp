@@ -4,12 +4,65 @@
 #include "app/core/MemoryBudget.h"
 #include "app/core/ShellRequests.h"
 #include "app/editor/session/ImageEditorViewModel.h"
-#include "app/editor/session/RAWImportManager.h"
+#include "app/editor/session/PhotoSetDecoder.h"
 #include "app/editor/session/ResultIntake.h"
 #include "platform/imaging/RenderContext.h"
 #include "platform/tasks/WorkExecutor.h"
 
 #include <QPointer>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+// A cell too small to draw still takes its photo; the least decode will do.
+constexpr double kHiddenCellScale = 1.0 / 64;
+
+// The photos of the cells in order, each decoded at the size its cell needs.
+// A photo that does not decode gives its cell to the next one, which is then
+// decoded for that cell.
+std::vector<PhotoSetDecoder::Photo> decodeForCells(const PhotoSetDecoder& photos,
+                                                   const std::vector<std::optional<imaging::Rect>>& rects) {
+    std::vector<int> candidates;
+    for (int i = 0; i < photos.count(); ++i)
+        if (photos.readable(i)) candidates.push_back(i);
+    std::map<int, PhotoSetDecoder::Photo> decoded;
+    std::map<int, std::size_t> cellOf;
+    auto scaleFor = [&](int index, const imaging::Rect& full) {
+        const std::optional<imaging::Rect>& r = rects[cellOf.at(index)];
+        return r ? CollageRenderer::neededScale(full, *r) : kHiddenCellScale;
+    };
+    for (;;) {
+        cellOf.clear();
+        std::vector<int> wanted;
+        for (std::size_t k = 0; k < std::min(candidates.size(), rects.size()); ++k) {
+            const int index = candidates[k];
+            cellOf[index] = k;
+            const auto got = decoded.find(index);
+            if (got == decoded.end() || !got->second.covers(scaleFor(index, got->second.fullSize)))
+                wanted.push_back(index);
+        }
+        if (wanted.empty()) break;
+        const std::vector<std::optional<PhotoSetDecoder::Photo>> results = photos.decode(wanted, scaleFor);
+        bool failed = false;
+        for (std::size_t k = 0; k < wanted.size(); ++k) {
+            if (results[k]) {
+                decoded.insert_or_assign(wanted[k], *results[k]);
+            } else {
+                candidates.erase(std::find(candidates.begin(), candidates.end(), wanted[k]));
+                failed = true;
+            }
+        }
+        if (!failed) break;  // every cell has its photo at the size asked for
+    }
+    std::vector<PhotoSetDecoder::Photo> placed;
+    for (std::size_t k = 0; k < std::min(candidates.size(), rects.size()); ++k)
+        placed.push_back(decoded.at(candidates[k]));
+    return placed;
+}
+
+}  // namespace
 
 CollageModel::CollageModel(ImageEditorViewModel& editor, ShellRequests& shell, WorkExecutor* executor, QObject* parent)
     : ObservableObject(parent), editor_(editor), shell_(shell), executor_(executor ? *executor : WorkExecutor::standard()) {}
@@ -36,13 +89,17 @@ void CollageModel::regenerate() {
     QPointer<CollageModel> self(this);
     executor_.run(this, [self, generation, files = urls.get(), layout = layout.get(), spacing = spacing.get(),
                          margin = margin.get(), roundness = roundness.get()]() -> WorkExecutor::Delivery {
+        const auto rects = CollageRenderer::cellRects(layout, canvasSide, canvasSide, spacing, margin);
+        const std::vector<PhotoSetDecoder::Photo> placed = decodeForCells(PhotoSetDecoder(files), rects);
         std::vector<imaging::Image> decoded;
-        const RAWImportManager decoder;
-        for (const QUrl& u : files)
-            if (std::optional<imaging::Image> image = decoder.loadImage(u)) decoded.push_back(*image);
+        std::vector<imaging::Rect> fullSizes;
+        for (const PhotoSetDecoder::Photo& p : placed) {
+            decoded.push_back(p.image);
+            fullSizes.push_back(p.fullSize);
+        }
         RenderedPicture picture;
-        if (const std::optional<imaging::Image> collage =
-                CollageRenderer::render(decoded, layout, canvasSide, canvasSide, spacing, margin, roundness)) {
+        if (const std::optional<imaging::Image> collage = CollageRenderer::render(
+                decoded, layout, canvasSide, canvasSide, spacing, margin, roundness, fullSizes)) {
             const imaging::RenderContext context;
             picture = RenderedPicture::from(context.render(*collage, collage->extent().integral()));
         }

@@ -1,6 +1,7 @@
 #include "app/collage/ops/CollageRenderer.h"
 
 #include "platform/imaging/Filters.h"
+#include "platform/imaging/Splice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,14 +30,23 @@ double CollageRenderer::borderWidth(double w, double h, double k) {
     return std::min(std::min(std::min(w, h) * 0.5, k) * 0.15, 8.0);
 }
 
-imaging::Image CollageRenderer::aspectFill(const imaging::Image& image, const imaging::Rect& rect) {
+double CollageRenderer::neededScale(const imaging::Rect& fullSize, const imaging::Rect& rect) {
+    if (!(fullSize.width > 0) || !(fullSize.height > 0)) return 1;
+    return std::max(rect.width / fullSize.width, rect.height / fullSize.height);
+}
+
+imaging::Image CollageRenderer::aspectFill(const imaging::Image& image, const imaging::Rect& rect,
+                                           const std::optional<imaging::Rect>& standsFor) {
     const imaging::Rect e = image.extent();
     if (e.isNull() || e.width <= 0 || e.height <= 0) return imaging::Image();
-    const double f = std::max(rect.width / e.width, rect.height / e.height);
+    const imaging::Rect full = standsFor && standsFor->width > 0 && standsFor->height > 0 ? *standsFor : e;
+    const double f = neededScale(full, rect);
+    // Scale factors from the image's own pixels to the full size's place.
+    const double sx = full.width * f / e.width, sy = full.height * f / e.height;
     // Shrinking a photo a lot needs a proper filter, or fine detail aliases.
-    const imaging::Image scaled = f < 1 ? imaging::lanczosScaleTransform(image, f)
-                                        : image.transformed(imaging::AffineTransform::scale(f, f));
-    const imaging::Rect se(e.x * f, e.y * f, e.width * f, e.height * f);
+    const imaging::Image scaled = sx < 1 || sy < 1 ? imaging::lanczosScaleTransform(image, sy, sx / sy)
+                                                   : image.transformed(imaging::AffineTransform::scale(sx, sy));
+    const imaging::Rect se(e.x * sx, e.y * sy, e.width * sx, e.height * sy);
     return scaled
         .transformed(imaging::AffineTransform::translation(rect.midX() - se.width / 2 - se.minX(),
                                                            rect.midY() - se.height / 2 - se.minY()))
@@ -45,20 +55,24 @@ imaging::Image CollageRenderer::aspectFill(const imaging::Image& image, const im
 
 std::optional<imaging::Image> CollageRenderer::render(const std::vector<imaging::Image>& images, CollageLayout layout,
                                                       double W, double H, double spacing, double margin,
-                                                      double roundness) {
+                                                      double roundness, const std::vector<imaging::Rect>& standsFor) {
     if (images.empty()) return std::nullopt;
     const auto rects = cellRects(layout, W, H, spacing, margin);
     if (rects.empty()) return std::nullopt;
     const imaging::Rect canvasRect(0, 0, W, H);
-    imaging::Image canvas = imaging::Image::constantColor(kWhite).cropped(canvasRect);
+    const imaging::Image white = imaging::Image::constantColor(kWhite);
+    // Each cell is set into the canvas on its own white, not composited over
+    // the cells before it: a pixel is worked out from its one cell.
+    std::vector<imaging::Image> cells;
     const std::size_t n = std::min(rects.size(), images.size());
     for (std::size_t i = 0; i < n; ++i) {
         if (!rects[i]) continue;  // too small: stays white, the photo is not moved on
         const imaging::Rect r = *rects[i];
-        imaging::Image cell = aspectFill(images[i], r);
-        if (const double b = borderWidth(r.width, r.height, roundness); b > 0)
-            cell = cell.cropped(r.insetBy(b, b)).composited(imaging::Image::constantColor(kWhite).cropped(r));
-        canvas = cell.composited(canvas);
+        imaging::Image cell =
+            aspectFill(images[i], r, i < standsFor.size() ? std::optional(standsFor[i]) : std::nullopt);
+        if (const double b = borderWidth(r.width, r.height, roundness); b > 0) cell = cell.cropped(r.insetBy(b, b));
+        cells.push_back(cell.composited(white.cropped(r)));
     }
+    const imaging::Image canvas = imaging::spliced(white.cropped(canvasRect), cells);
     return canvas.cropped(canvasRect);
 }

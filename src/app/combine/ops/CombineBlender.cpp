@@ -1,6 +1,7 @@
 #include "app/combine/ops/CombineBlender.h"
 
 #include "platform/imaging/Filters.h"
+#include "platform/imaging/Splice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,9 +14,20 @@ namespace {
 
 const imaging::Color kWhite(1, 1, 1, 1);
 
-Image scaledBy(const Image& image, double f) {
-    if (f == 1) return image;
-    return f < 1 ? imaging::lanczosScaleTransform(image, f) : image.transformed(AffineTransform::scale(f, f));
+Image scaledBy(const Image& image, double sx, double sy) {
+    if (sx == 1 && sy == 1) return image;
+    return sx < 1 || sy < 1 ? imaging::lanczosScaleTransform(image, sy, sx / sy)
+                            : image.transformed(AffineTransform::scale(sx, sy));
+}
+Image scaledBy(const Image& image, double f) { return scaledBy(image, f, f); }
+
+// What image i is laid out as: its full size when known, else its extent.
+std::vector<Rect> layoutSizes(const std::vector<Image>& images, const std::vector<Rect>& standsFor) {
+    std::vector<Rect> sizes;
+    for (std::size_t i = 0; i < images.size(); ++i)
+        sizes.push_back(i < standsFor.size() && standsFor[i].width > 0 && standsFor[i].height > 0 ? standsFor[i]
+                                                                                                   : images[i].extent());
+    return sizes;
 }
 
 Rect scaledExtent(const Rect& e, double f) { return {e.x * f, e.y * f, e.width * f, e.height * f}; }
@@ -30,12 +42,12 @@ double fitScale(const Rect& first, const Rect& e, CombineFitMode fit) {
 }
 
 // The prepared sizes alone, so a canvas's size is known before any recipe.
-std::vector<Rect> preparedSizes(const std::vector<Image>& images, CombineFitMode fit) {
+std::vector<Rect> preparedSizes(const std::vector<Rect>& full, CombineFitMode fit) {
     std::vector<Rect> sizes;
-    if (images.empty()) return sizes;
-    const Rect first = images.front().extent();
-    for (const Image& im : images) {
-        const Rect s = scaledExtent(im.extent(), fitScale(first, im.extent(), fit));
+    if (full.empty()) return sizes;
+    const Rect first = full.front();
+    for (const Rect& e : full) {
+        const Rect s = scaledExtent(e, fitScale(first, e, fit));
         sizes.push_back({0, 0, s.width, s.height});
     }
     return sizes;
@@ -68,50 +80,102 @@ Image fit(const Image& image, const Rect& rect) {
         .cropped(rect);
 }
 
+bool whole(double v) { return std::abs(v - std::round(v)) < 1e-6; }
+
+// Photos that do not overlap, on a white canvas. When each covers whole
+// pixels it is set in, not composited, so every pixel is worked out from one
+// photo alone; one that may be transparent is first laid on white.
+Image onWhite(const Rect& canvasRect, const std::vector<Image>& placed, const std::vector<bool>& opaque) {
+    const Image white = Image::constantColor(kWhite);
+    bool inWholePixels = true;
+    for (const Image& p : placed) {
+        const Rect e = p.extent();
+        inWholePixels = inWholePixels && whole(e.x) && whole(e.y) && whole(e.width) && whole(e.height);
+    }
+    if (!inWholePixels) {
+        Image canvas = white.cropped(canvasRect);
+        for (const Image& p : placed) canvas = p.composited(canvas);
+        return canvas;
+    }
+    std::vector<Image> patches;
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        patches.push_back(i < opaque.size() && opaque[i] ? placed[i] : placed[i].composited(white.cropped(placed[i].extent())));
+    return imaging::spliced(white.cropped(canvasRect), patches);
+}
+
 }  // namespace
 
-std::vector<Image> CombineBlender::prepare(const std::vector<Image>& images, CombineFitMode fitMode) {
+std::vector<Image> CombineBlender::prepare(const std::vector<Image>& images, CombineFitMode fitMode,
+                                          const std::vector<Rect>& standsFor) {
     std::vector<Image> out;
     if (images.empty()) return out;
-    const Rect first = images.front().extent();
-    for (const Image& im : images) {
-        const double f = fitScale(first, im.extent(), fitMode);
-        const Rect s = scaledExtent(im.extent(), f);
-        out.push_back(scaledBy(im, f).transformed(AffineTransform::translation(-s.minX(), -s.minY())));
+    const std::vector<Rect> full = layoutSizes(images, standsFor);
+    const Rect first = full.front();
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const double f = fitScale(first, full[i], fitMode);
+        const Rect e = images[i].extent();
+        const double sx = full[i].width * f / e.width, sy = full[i].height * f / e.height;
+        out.push_back(
+            scaledBy(images[i], sx, sy).transformed(AffineTransform::translation(-e.minX() * sx, -e.minY() * sy)));
     }
     return out;
 }
 
 std::optional<Rect> CombineBlender::stitchedExtent(const std::vector<Image>& images, CombineMode mode,
-                                                   CombineFitMode fitMode) {
-    if (images.empty()) return std::nullopt;
-    if (!isStitch(mode)) return images.front().extent();
-    return canvasFor(preparedSizes(images, fitMode), mode);
+                                                   CombineFitMode fitMode, const std::vector<Rect>& standsFor) {
+    return stitchedExtent(layoutSizes(images, standsFor), mode, fitMode);
 }
 
-std::optional<Image> CombineBlender::stitch(const std::vector<Image>& images, CombineMode mode, CombineFitMode fitMode) {
+std::optional<Rect> CombineBlender::stitchedExtent(const std::vector<Rect>& fullSizes, CombineMode mode,
+                                                   CombineFitMode fitMode) {
+    if (fullSizes.empty()) return std::nullopt;
+    if (!isStitch(mode)) return fullSizes.front();
+    return canvasFor(preparedSizes(fullSizes, fitMode), mode);
+}
+
+std::vector<double> CombineBlender::neededScales(const std::vector<Rect>& fullSizes, CombineMode mode,
+                                                 CombineFitMode fitMode) {
+    std::vector<double> scales;
+    if (fullSizes.empty()) return scales;
+    const Rect first = fullSizes.front();
+    for (std::size_t i = 0; i < fullSizes.size(); ++i) {
+        const Rect& e = fullSizes[i];
+        const double f = fitScale(first, e, fitMode);
+        if (isStitch(mode)) scales.push_back(f);
+        else if (i == 0) scales.push_back(1);  // the base, at its own size
+        else if (i == 1) {
+            // The overlay covers the base (fit() over the prepared overlay).
+            const Rect p = scaledExtent(e, f);
+            scales.push_back(f * std::max(first.width / std::max(p.width, 1e-9), first.height / std::max(p.height, 1e-9)));
+        } else scales.push_back(1.0 / 64);  // left out of the blend
+    }
+    return scales;
+}
+
+std::optional<Image> CombineBlender::stitch(const std::vector<Image>& images, CombineMode mode, CombineFitMode fitMode,
+                                            const std::vector<Rect>& standsFor, const std::vector<bool>& opaque) {
     if (images.empty()) return std::nullopt;
-    const std::vector<Image> P = prepare(images, fitMode);
+    const std::vector<Image> P = prepare(images, fitMode, standsFor);
     if (P.empty()) return std::nullopt;
     if (!isStitch(mode)) return blend(P[0], P.size() > 1 ? P[1] : P[0], mode, 0.5);
 
     std::vector<Rect> sizes;
     for (const Image& p : P) sizes.push_back(p.extent());
     const Rect canvasRect = canvasFor(sizes, mode);
-    Image canvas = Image::constantColor(kWhite).cropped(canvasRect);
     const double W = canvasRect.width, H = canvasRect.height;
+    std::vector<Image> placed;
     if (mode == CombineMode::vertical) {
         double y = 0;  // the first photo at the bottom
         for (const Image& p : P) {
             const Rect e = p.extent();
-            canvas = p.transformed(AffineTransform::translation((W - e.width) / 2 - e.minX(), y - e.minY())).composited(canvas);
+            placed.push_back(p.transformed(AffineTransform::translation((W - e.width) / 2 - e.minX(), y - e.minY())));
             y += e.height;
         }
     } else if (mode == CombineMode::horizontal) {
         double x = 0;
         for (const Image& p : P) {
             const Rect e = p.extent();
-            canvas = p.transformed(AffineTransform::translation(x - e.minX(), (H - e.height) / 2 - e.minY())).composited(canvas);
+            placed.push_back(p.transformed(AffineTransform::translation(x - e.minX(), (H - e.height) / 2 - e.minY())));
             x += e.width;
         }
     } else {
@@ -120,13 +184,11 @@ std::optional<Image> CombineBlender::stitch(const std::vector<Image>& images, Co
         for (std::size_t i = 0; i < P.size(); ++i) {
             const Rect e = P[i].extent();
             const int column = int(i) % g.columns, row = int(i) / g.columns;  // row 0 on top
-            canvas = P[i]
-                         .transformed(AffineTransform::translation(cw * column + (cw - e.width) / 2 - e.minX(),
-                                                                   ch * (g.rows - 1 - row) + (ch - e.height) / 2 - e.minY()))
-                         .composited(canvas);
+            placed.push_back(P[i].transformed(AffineTransform::translation(
+                cw * column + (cw - e.width) / 2 - e.minX(), ch * (g.rows - 1 - row) + (ch - e.height) / 2 - e.minY())));
         }
     }
-    return canvas.cropped(canvasRect);
+    return onWhite(canvasRect, placed, opaque).cropped(canvasRect);
 }
 
 Image CombineBlender::blend(const Image& base, const Image& overlay, CombineMode mode, double amount) {

@@ -78,6 +78,10 @@ codecs::DecodeResult RAWImportManager::decodeFile(const QString& path) {
     return decodeBytes(path, bytes);
 }
 
+codecs::DecodeResult RAWImportManager::decodeData(const QString& path, const QByteArray& bytes) {
+    return decodeBytes(path, bytes);
+}
+
 codecs::TiledDecodeResult RAWImportManager::decodeFileTiled(const QString& path, const imaging::RenderContext& context) {
     QByteArray bytes;
     codecs::TiledDecodeResult r;

@@ -40,6 +40,8 @@ public:
     // The file is read as SafeFileRead does: a pipe, device or folder, or a
     // file over codecs::kMaxImageFileBytes, is refused unread (DecodeFailure::Refused).
     static codecs::DecodeResult decodeFile(const QString& path);
+    // The same decode of a file's bytes already read; `path` names its kind.
+    static codecs::DecodeResult decodeData(const QString& path, const QByteArray& bytes);
     // The same decode straight into the editor's tile storage: a JPEG in
     // strips, so its whole bitmap never exists beside the tiles; other
     // files decode as decodeFile() does and are tiled.
