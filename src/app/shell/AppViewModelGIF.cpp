@@ -3,13 +3,12 @@
 #include "app/editor/session/EditorScreen.h"
 
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "platform/codecs/PngBytes.h"
 #include "platform/system/FileOps.h"
 #include "platform/system/Folders.h"
 #include "platform/tasks/WorkExecutor.h"
 
-#include <QBuffer>
 #include <QDir>
-#include <QImageWriter>
 
 namespace {
 
@@ -83,13 +82,7 @@ bool AppViewModel::returnEditedFrameToGIF() {
                                         token = *token]() -> WorkExecutor::Delivery {
         const QImage picture = rendered ? processor.makeCGImage(*rendered, 30000) : QImage();
         QString error;
-        QByteArray png;
-        if (!picture.isNull()) {
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            QImageWriter writer(&buffer, "png");
-            if (!writer.write(picture)) png.clear();
-        }
+        const QByteArray png = codecs::pngBytes(picture);
         if (png.isEmpty()) {
             error = QStringLiteral("Could not encode GIF frame");
         } else {

@@ -1,11 +1,10 @@
 #include "app/automation/art/DemoArtFactory.h"
 
+#include "platform/codecs/PngBytes.h"
 #include "platform/system/FileOps.h"
 
-#include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
-#include <QImageWriter>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -93,14 +92,8 @@ void drawStreet(Canvas& c, double W, double H) {
 }  // namespace
 
 void savePNG(const QImage& image, const QString& path) {
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "png");
-        if (image.isNull() || !writer.write(image) || bytes.isEmpty())
-            throw DemoArtError(DemoArtError::Kind::encode, QStringLiteral("PNG encode failed"));
-    }
+    const QByteArray bytes = codecs::pngBytes(image);
+    if (bytes.isEmpty()) throw DemoArtError(DemoArtError::Kind::encode, QStringLiteral("PNG encode failed"));
     QString error;
     if (!FileOps::writeFileAtomically(path, bytes, &error)) throw DemoArtError(DemoArtError::Kind::write, error);
 }

@@ -7,16 +7,15 @@
 #include "app/editor/project/ProjectOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/layers/LayersPart.h"
+#include "platform/codecs/PngBytes.h"
 #include "app/editor/text/TextPart.h"
 #include "platform/system/FileOps.h"
 #include "platform/system/FileReveal.h"
 #include "platform/system/Folders.h"
 #include "platform/ui/ModalAlert.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QUuid>
 
 namespace {
@@ -214,13 +213,7 @@ void OutputOps::sharePreviewImage(ImageEditorViewModel& editor) {
     const ImageEditorViewModel::WorkToken token = editor.currentWorkToken();
     editor.startWork([&editor, shown, rendered, processor = editor.processor, token]() -> WorkExecutor::Delivery {
         const QImage picture = rendered ? processor.makeCGImage(*rendered, 4096) : shown;
-        QByteArray png;
-        if (!picture.isNull()) {
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            QImageWriter writer(&buffer, "png");
-            if (!writer.write(picture)) png.clear();
-        }
+        const QByteArray png = codecs::pngBytes(picture);
         if (png.isEmpty()) {
             return [&editor, token] {
                 if (editor.isSameDocument(token)) editor.statusText = QStringLiteral("Share export failed");

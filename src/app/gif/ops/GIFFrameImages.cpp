@@ -1,12 +1,12 @@
 #include "app/gif/ops/GIFFrameImages.h"
 
+#include "platform/codecs/PngBytes.h"
+
 #include "platform/codecs/ImageDecoder.h"
 #include "platform/codecs/ImageEncoder.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QImageWriter>
 
 namespace GIFFrameImages {
 
@@ -33,13 +33,6 @@ std::optional<QSize> size(const QUrl& url) {
     return s;
 }
 
-QByteArray png(const QImage& image) {
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(image)) return {};
-    return out;
-}
+QByteArray png(const QImage& image) { return codecs::pngBytes(image); }
 
 }  // namespace GIFFrameImages
