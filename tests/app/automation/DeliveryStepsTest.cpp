@@ -1,4 +1,5 @@
 #include "app/automation/delivery/DeliveryDesignSteps.h"
+#include "app/automation/delivery/DeliverySteps.h"
 #include "app/automation/delivery/DeliveryTourSteps.h"
 #include "app/automation/delivery/DeliveryWorkbenchSteps.h"
 
@@ -10,6 +11,9 @@
 #include "platform/tasks/Clock.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
@@ -150,4 +154,26 @@ TEST(DeliverySteps, WorkbenchAndRetouchChecksPassOnTheRealModules) {
                              "   Quick Mask \u2192 fill changed pixels OK", "   Symmetry paint OK", "   Levels stretch OK",
                              "   Color Balance OK"})
         EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line << "\n" << all;
+}
+
+TEST(DeliverySteps, InvertSelectionAndProjectRoundTripNoteTheirOutcome) {
+    QTemporaryDir dir;
+    // Nothing open yet: the inversion changes nothing; then the round trip
+    // opens the painting, so the second inversion has a photo to work on.
+    QStringList lines = runSteps({&invertSelection, &projectRoundTrip, &invertSelection}, dir.path());
+    EXPECT_EQ(lines.filter(QStringLiteral("   INVERT SELECTION FAIL")).size(), 1) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("   Invert selection OK")).size(), 1);
+    EXPECT_EQ(lines.filter(QStringLiteral("   pixelmundOK=false")).size(), 2) << "no retouch check ran";
+    EXPECT_TRUE(lines.contains(QStringLiteral("   projectOK text=1 image=1"))) << lines.join('\n').toStdString();
+    EXPECT_TRUE(QFileInfo(dir.filePath("demo-roundtrip.zantprj")).exists());
+
+    // Without the painting the round trip has nothing to save and says so.
+    QTemporaryDir bare;
+    constexpr DeliveryRun::Step dropPainting = [](DeliveryRun& run, DeliveryRun::Next next) {
+        QFile::remove(run.path(QStringLiteral("boat-ocean-painting.png")));
+        next();
+    };
+    lines = runSteps({dropPainting, &projectRoundTrip}, bare.path());
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^   projectOK FAIL"))).size(), 1)
+        << lines.join('\n').toStdString();
 }

@@ -6,13 +6,12 @@
 
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/session/SiblingPhotos.h"
+#include "platform/codecs/PngBytes.h"
 #include "platform/system/FileOps.h"
 #include "platform/tasks/JobQueue.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QElapsedTimer>
-#include <QImageWriter>
 #include <QPixmap>
 #include <QPointer>
 #include <QTimer>
@@ -44,14 +43,7 @@ QString decimalText(double value) {
 
 namespace {
 
-QByteArray pngBytes(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(image)) return {};
-    return bytes;
-}
+QByteArray pngBytes(const QImage& image) { return codecs::pngBytes(image); }
 
 QWidget* frontWindow() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -111,6 +103,18 @@ void whenEditorIdle(const ImageEditorViewModel& editor, QObject* context, qint64
     auto since = std::make_shared<QElapsedTimer>();
     since->start();
     pollIdle(editor, QPointer<QObject>(context), since, limitMs, std::move(then));
+}
+
+void forEachInTurn(int count, std::function<void(int, std::function<void()>)> body, std::function<void()> done) {
+    auto step = std::make_shared<std::function<void(int)>>();
+    *step = [count, body = std::move(body), done = std::move(done), weak = std::weak_ptr(step)](int i) {
+        if (i >= count) return done();
+        const auto self = weak.lock();
+        body(i, [self, i] {
+            if (self) (*self)(i + 1);
+        });
+    };
+    (*step)(0);
 }
 
 void raiseFrontWindow() {

@@ -34,6 +34,10 @@ bool editorBusy(const ImageEditorViewModel& editor);
 // Calls `then` once the editor is no longer busy, or after `limitMs` of real
 // time; checked on later event-loop turns, with `context` guarding the call.
 void whenEditorIdle(const ImageEditorViewModel& editor, QObject* context, qint64 limitMs, std::function<void()> then);
+// body(i, next) for i = 0 … count − 1, each after the one before has called
+// its `next`, then done(). Each `next` holds the chain, so it lives until the
+// last step has run.
+void forEachInTurn(int count, std::function<void(int, std::function<void()>)> body, std::function<void()> done);
 // Brings the program's first visible window to the front.
 void raiseFrontWindow();
 // Opens `url` in the editor and calls `then` once the open has ended,

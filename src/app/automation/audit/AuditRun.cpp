@@ -94,16 +94,7 @@ void AuditRun::recordUnavailable(const QString& id, const QString& category, con
 }
 
 void AuditRun::forEach(int count, std::function<void(int, Next)> body, Next done) {
-    auto step = std::make_shared<std::function<void(int)>>();
-    *step = [this, count, body = std::move(body), done = std::move(done), weak = std::weak_ptr(step)](int i) {
-        if (i >= count) return done();
-        const auto self = weak.lock();
-        body(i, [self, i] {
-            if (self) (*self)(i + 1);
-        });
-    };
-    // Each step's `next` holds the chain, so it lives until its last step has run.
-    (*step)(0);
+    UIAuditRunner::forEachInTurn(count, std::move(body), std::move(done));
 }
 
 void AuditRun::runPhase(std::size_t index) {

@@ -56,17 +56,9 @@ void stroke(ImageEditorViewModel& editor, const std::vector<QPointF>& points) {
 }
 
 void forEachIndex(int count, std::function<void(int, DeliveryRun::Next)> body, DeliveryRun::Next done) {
-    auto step = std::make_shared<std::function<void(int)>>();
-    *step = [count, body = std::move(body), done = std::move(done), weak = std::weak_ptr(step)](int i) {
-        if (i >= count) return done();
-        const auto self = weak.lock();
-        body(i, [self, i] {
-            if (self) (*self)(i + 1);
-        });
-    };
-    (*step)(0);
+    UIAuditRunner::forEachInTurn(count, std::move(body), std::move(done));
 }
 
-QString truthText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+QString truthText(bool value) { return UIAuditRunner::truth(value); }
 
 }  // namespace DeliveryDemoRunner

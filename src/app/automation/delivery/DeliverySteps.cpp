@@ -1,5 +1,4 @@
-// The demonstration's steps in run order. Steps whose modules this build
-// does not drive yet note their header and a FAIL line with the reason.
+// The demonstration's steps in run order, and its two closing checks.
 #include "app/automation/delivery/DeliverySteps.h"
 
 #include "app/automation/delivery/DeliveryEditorChecks.h"
@@ -29,31 +28,6 @@
 #include <exception>
 
 namespace DeliveryDemoRunner {
-
-namespace {
-
-template <const char* Header>
-void unavailable(DeliveryRun& run, DeliveryRun::Next next) {
-    run.note(QString::fromUtf8(Header));
-    run.note(QStringLiteral("   FAIL not available in this build"));
-    run.pause(30, next);
-}
-
-constexpr char painting[] = "1. Boat-on-ocean painting";
-constexpr char toolsBrushes[] = "2. Every Tools brush (0)";
-constexpr char editEffects[] = "3. EDIT effects batch";
-constexpr char composite[] = "4. Photo + PNG overlays + stickers";
-constexpr char cutOut[] = "5. Cut Out \u2192 paste onto photo + JPEG/PNG/GIF/TIFF/BMP/WEBP";
-constexpr char taj[] = "6. Taj Mahal exterior + interior 3D";
-constexpr char gif[] = "7. GIF Creator A\u2013Z";
-constexpr char upscale[] = "7b. Upscale 4K + live image layers";
-constexpr char menus[] = "8. COLOR \u00B7 FILM \u00B7 LIGHT \u00B7 FRAME \u00B7 INSERT \u00B7 TOOLS menus";
-constexpr char curves[] = "8b. Curves \u00B7 Miniature \u00B7 Text long-shadow";
-constexpr char draxel[] = "12g2. Draxel Design capabilities smoke";
-constexpr char stamp[] = "12h. Circuit stamp + 3D\u2192Editor layer";
-constexpr char tour[] = "Module tour";
-constexpr char grab[] = "Grab Photos fixture";
-constexpr char pixelmund[] = "Pixelmund-class: marquee fill + dodge stroke";
 
 void invertSelection(DeliveryRun& run, DeliveryRun::Next next) {
     ImageEditorViewModel& e = *run.app.editorScreen.editor;
@@ -114,8 +88,6 @@ void projectRoundTrip(DeliveryRun& run, DeliveryRun::Next next) {
     };
     UIAuditRunner::openThen(e, painting, std::move(afterOpen));
 }
-
-}  // namespace
 
 const std::vector<DeliveryRun::Step>& steps() {
     static const std::vector<DeliveryRun::Step> list = {
