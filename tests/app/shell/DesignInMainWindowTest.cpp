@@ -15,6 +15,7 @@
 #include "app/shell/QuilmarEditorApp.h"
 #include "app/shell/TopModuleBar.h"
 #include "platform/tasks/Clock.h"
+#include "support/MainWindowLook.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -40,11 +41,7 @@ struct DesignWindowRig {
     DesignViewModel& design = *app.design;
 
     DesignWindowRig() {
-        window->setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        window->setPalette(DarkAppearance::palette());
-        QCursor::setPos(5000, 5000);
-        window->resize(1500, 940);
-        window->show();
+        showMainWindowForTest(*window, QSize(1500, 940));
         settle();
         content()->moduleBar()->buttonFor(AppModule::design)->click();
         settle();

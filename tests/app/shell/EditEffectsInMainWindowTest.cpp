@@ -15,6 +15,7 @@
 #include "app/shell/QuilmarEditorApp.h"
 #include "platform/system/UserDefaults.h"
 #include "platform/tasks/Clock.h"
+#include "support/MainWindowLook.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -53,11 +54,7 @@ struct EditEffectsWindow : ::testing::Test {
     ImageEditorViewModel& editor = *app.editor;
 
     void SetUp() override {
-        window->setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        window->setPalette(DarkAppearance::palette());
-        QCursor::setPos(5000, 5000);
-        window->resize(1400, 900);
-        window->show();
+        showMainWindowForTest(*window, QSize(1400, 900));
         QImage picture(900, 600, QImage::Format_RGB32);
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x)

@@ -16,6 +16,7 @@
 #include "app/shell/TopModuleBar.h"
 #include "app/core/widgets/SymbolButton.h"
 #include "platform/tasks/Clock.h"
+#include "support/MainWindowLook.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -47,11 +48,7 @@ struct Rig {
     std::optional<QString> answer;
 
     Rig() {
-        window->setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        window->setPalette(DarkAppearance::palette());
-        QCursor::setPos(5000, 5000);
-        window->resize(1400, 900);
-        window->show();
+        showMainWindowForTest(*window, QSize(1400, 900));
         FileHandlingManager::setPanelRunner([this](QFileDialog& panel) -> std::optional<QList<QUrl>> {
             panelNames << panel.selectedFiles().value(0).section('/', -1);
             if (!answer) return std::nullopt;

@@ -17,6 +17,7 @@
 #include "app/shell/TopModuleBar.h"
 #include "platform/tasks/Clock.h"
 #include "platform/ui/SheetHost.h"
+#include "support/MainWindowLook.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -52,11 +53,7 @@ struct GrabAndGenerateWindow : ::testing::Test {
 
     void SetUp() override {
         QApplication::setPalette(DarkAppearance::palette());
-        window->setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        window->setPalette(DarkAppearance::palette());
-        QCursor::setPos(5000, 5000);
-        window->resize(1400, 900);
-        window->show();
+        showMainWindowForTest(*window, QSize(1400, 900));
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         settle();

@@ -16,6 +16,7 @@
 #include "platform/tasks/Clock.h"
 #include "platform/tasks/JobQueue.h"
 #include "platform/tasks/WorkExecutor.h"
+#include "support/MainWindowLook.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -48,11 +49,7 @@ struct JobWindowRig : ManualWork {
 
     JobWindowRig() {
         editor.setClock(clock);  // the job's 300 ms and its polls run on the test clock
-        window->setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        window->setPalette(DarkAppearance::palette());
-        QCursor::setPos(5000, 5000);
-        window->resize(1400, 900);
-        window->show();
+        showMainWindowForTest(*window, QSize(1400, 900));
         const QString path = dir.filePath(QStringLiteral("harbour.png"));
         testPhoto(600, 400).save(path);
         qobject_cast<ContentView*>(window->centralWidget())->openURL(QUrl::fromLocalFile(path));

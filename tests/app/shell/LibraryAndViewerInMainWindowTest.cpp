@@ -17,6 +17,7 @@
 #include "app/viewer/view/ViewerModuleView.h"
 #include "app/viewer/view/ViewerThumbnailGrid.h"
 #include "platform/tasks/Clock.h"
+#include "support/MainWindowLook.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -43,11 +44,7 @@ struct ModulesWindow : ::testing::Test {
     ImageEditorViewModel& editor = *app.editor;
 
     void SetUp() override {
-        window->setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        window->setPalette(DarkAppearance::palette());
-        QCursor::setPos(5000, 5000);
-        window->resize(1400, 900);
-        window->show();
+        showMainWindowForTest(*window, QSize(1400, 900));
         settle();
     }
     void settle() {

@@ -15,6 +15,7 @@
 #include "app/shell/ContentView.h"
 #include "app/shell/QuilmarEditorApp.h"
 #include "platform/tasks/Clock.h"
+#include "support/MainWindowLook.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -40,11 +41,7 @@ struct PhotoModulesWindow : ::testing::Test {
     ImageEditorViewModel& editor = *app.editor;
 
     void SetUp() override {
-        window->setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        window->setPalette(DarkAppearance::palette());
-        QCursor::setPos(5000, 5000);
-        window->resize(1400, 900);
-        window->show();
+        showMainWindowForTest(*window, QSize(1400, 900));
     }
     void settle() {
         for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();

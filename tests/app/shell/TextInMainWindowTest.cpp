@@ -19,6 +19,7 @@
 #include "platform/system/UserDefaults.h"
 #include "platform/tasks/Clock.h"
 #include "app/editor/text/TextPart.h"
+#include "support/MainWindowLook.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -45,11 +46,7 @@ struct TextWindow : ::testing::Test {
 
     void SetUp() override {
         UserDefaults::standard().remove(QStringLiteral("ravu.fontFavs"));
-        window->setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        window->setPalette(DarkAppearance::palette());
-        QCursor::setPos(5000, 5000);
-        window->resize(1400, 900);
-        window->show();
+        showMainWindowForTest(*window, QSize(1400, 900));
         QImage photo(900, 600, QImage::Format_RGB32);
         photo.fill(QColor(60, 110, 150));
         const QString path = dir.filePath(QStringLiteral("sky.png"));

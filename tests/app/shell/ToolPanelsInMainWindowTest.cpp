@@ -15,6 +15,7 @@
 #include "app/shell/QuilmarEditorApp.h"
 #include "platform/tasks/Clock.h"
 #include "app/editor/selection/SelectionOperations.h"
+#include "support/MainWindowLook.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -40,11 +41,7 @@ struct ToolPanelsWindow : ::testing::Test {
     QSize photoSize;
 
     void SetUp() override {
-        window->setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        window->setPalette(DarkAppearance::palette());
-        QCursor::setPos(5000, 5000);
-        window->resize(1400, 900);
-        window->show();
+        showMainWindowForTest(*window, QSize(1400, 900));
     }
     void open(const QImage& picture) {
         photoSize = picture.size();

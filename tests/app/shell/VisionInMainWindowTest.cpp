@@ -18,6 +18,7 @@
 #include "app/editor/brush/BrushPart.h"
 #include "app/editor/selection/SelectionPart.h"
 #include "app/editor/vision/VisionPart.h"
+#include "support/MainWindowLook.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -65,11 +66,7 @@ struct VisionWindow : ::testing::Test {
     ImageEditorViewModel& editor = *app.editor;
 
     void SetUp() override {
-        window->setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        window->setPalette(DarkAppearance::palette());
-        QCursor::setPos(5000, 5000);
-        window->resize(1400, 900);
-        window->show();
+        showMainWindowForTest(*window, QSize(1400, 900));
         const QString path = dir.filePath(QStringLiteral("poster.png"));
         poster().save(path);
         content()->openURL(QUrl::fromLocalFile(path));

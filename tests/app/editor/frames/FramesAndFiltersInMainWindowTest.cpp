@@ -23,6 +23,7 @@
 #include "platform/tasks/Clock.h"
 #include "app/editor/effects/EffectsPart.h"
 #include "app/editor/looks/LooksPart.h"
+#include "support/MainWindowLook.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -47,11 +48,7 @@ struct FramesInMainWindow : ::testing::Test {
 
     void SetUp() override {
         window.reset(MainWindow::create(delegate, false));
-        window->setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        window->setPalette(DarkAppearance::palette());
-        QCursor::setPos(5000, 5000);
-        window->resize(1280, 860);
-        window->show();
+        showMainWindowForTest(*window, QSize(1280, 860));
         const QString path = dir.filePath(QStringLiteral("lake.jpg"));
         const auto bytes = codecs::encodeImage(testsupport::makeSyntheticPhoto(1200, 800), codecs::ImageFormat::JPEG);
         QFile f(path);

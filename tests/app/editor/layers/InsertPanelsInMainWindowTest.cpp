@@ -20,6 +20,7 @@
 #include "platform/tasks/Clock.h"
 #include "app/editor/layers/LayersPart.h"
 #include "app/editor/tools/ToolsPart.h"
+#include "support/MainWindowLook.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -48,11 +49,7 @@ struct InsertWindow : ::testing::Test {
     QString stickerFile;
 
     void SetUp() override {
-        window->setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        window->setPalette(DarkAppearance::palette());
-        QCursor::setPos(5000, 5000);
-        window->resize(1400, 900);
-        window->show();
+        showMainWindowForTest(*window, QSize(1400, 900));
         const QString path = dir.filePath(QStringLiteral("harbour.png"));
         testPhoto(1500, 1000).save(path);
         content()->openURL(QUrl::fromLocalFile(path));

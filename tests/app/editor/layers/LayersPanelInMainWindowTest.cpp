@@ -23,6 +23,7 @@
 #include "app/editor/layers/LayersPart.h"
 #include "app/editor/text/TextOverlaySettings.h"
 #include "app/editor/text/TextPart.h"
+#include "support/MainWindowLook.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -57,11 +58,7 @@ TEST(LayersPanelInMainWindow, FiguresDrawnAndMergedAndLayersPickedFromTheList) {
     ManualClock clock;
     AppDelegate delegate(false, &clock);
     std::unique_ptr<QMainWindow> window(MainWindow::create(delegate, false));
-    window->setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    window->setPalette(DarkAppearance::palette());
-    QCursor::setPos(5000, 5000);
-    window->resize(1400, 860);
-    window->show();
+    showMainWindowForTest(*window, QSize(1400, 860));
     auto* content = qobject_cast<ContentView*>(window->centralWidget());
     ASSERT_TRUE(content);
     AppViewModel& app = delegate.appModel();
