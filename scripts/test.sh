@@ -15,6 +15,9 @@ if [[ "${1:-}" == "--sanitize" ]]; then
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 fi
 "$root/scripts/build.sh"
+# The 3D export's reader check runs against a pinned three.js when one can be installed.
+QUILMAR_THREE_DIR="$("$root/scripts/usdz-reader.sh")"
+export QUILMAR_THREE_DIR
 build="${QUILMAR_BUILD_DIR:-$root/build}"
 export QT_QPA_PLATFORM=offscreen
 cd "$build"

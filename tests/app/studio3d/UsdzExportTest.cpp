@@ -85,7 +85,8 @@ TEST(UsdzExport, HoldsOneMeshPerObjectTheCameraAndLightsButNoViewAids) {
 }
 
 // The reader check: three.js's USDZ loader under Node finds one mesh per
-// object. Needs `node` and QUILMAR_THREE_DIR, a folder where `npm install three` ran.
+// object. Needs `node` and QUILMAR_THREE_DIR, the folder scripts/usdz-reader.sh
+// installs the pinned three.js into (scripts/test.sh sets it).
 TEST(UsdzExport, ThreeJsLoaderFindsOneMeshPerObject) {
     const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
     const QString three = qEnvironmentVariable("QUILMAR_THREE_DIR");
