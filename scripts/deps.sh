@@ -51,6 +51,8 @@ while read -r name status; do
 done < <(dpkg-query -W -f='${Package} ${Status}\n' "${want[@]}" 2>/dev/null || true)
 missing=()
 for p in "${want[@]}"; do
+  # Some Node.js builds carry npm inside their nodejs package; Debian's npm would conflict with them.
+  [[ "$p" == npm ]] && command -v npm >/dev/null && continue
   [[ -n "${installed[$p]:-}" ]] || missing+=("$p")
 done
 if ((${#missing[@]})); then
