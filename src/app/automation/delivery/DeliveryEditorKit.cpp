@@ -7,8 +7,6 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/tasks/JobQueue.h"
 
-#include <QElapsedTimer>
-#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -31,7 +29,7 @@ void openAndSettle(DeliveryRun& run, const QString& path, qint64 ms, DeliveryRun
 }
 
 void reopenPainting(DeliveryRun& run, qint64 ms, DeliveryRun::Next then) {
-    openAndSettle(run, run.path(QString::fromLatin1(paintingFile)), ms, std::move(then));
+    openAndSettle(run, paintingPath(run), ms, std::move(then));
 }
 
 QString previewPrint(const ImageEditorViewModel& editor) {

@@ -17,6 +17,8 @@ namespace DeliveryDemoRunner {
 
 inline constexpr char paintingFile[] = "boat-ocean-painting.png";
 inline constexpr char subjectFile[] = "cutout-subject-source.png";
+// Where step 1 saved its painting, which later steps open again.
+inline QString paintingPath(const DeliveryRun& run) { return run.path(QString::fromLatin1(paintingFile)); }
 
 ImageEditorViewModel& editorOf(DeliveryRun& run);
 // True while the editor opens, renders its preview or runs a job.

@@ -1,4 +1,5 @@
 // The demonstration's steps in run order, and its two closing checks.
+#include "app/automation/delivery/DeliveryEditorKit.h"
 #include "app/automation/delivery/DeliverySteps.h"
 
 #include "app/automation/delivery/DeliveryEditorChecks.h"
@@ -47,7 +48,7 @@ void invertSelection(DeliveryRun& run, DeliveryRun::Next next) {
 void projectRoundTrip(DeliveryRun& run, DeliveryRun::Next next) {
     run.note(QStringLiteral("12. Save Project + Open Project round-trip"));
     ImageEditorViewModel& e = *run.app.editorScreen.editor;
-    const QUrl painting = QUrl::fromLocalFile(run.path(QStringLiteral("boat-ocean-painting.png")));
+    const QUrl painting = QUrl::fromLocalFile(paintingPath(run));
     auto afterOpen = [&run, next] {
         ImageEditorViewModel& e = *run.app.editorScreen.editor;
         run.app.shell.showModule(AppModule::editor);

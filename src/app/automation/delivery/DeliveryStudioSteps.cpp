@@ -1,3 +1,4 @@
+#include "app/automation/delivery/DeliveryEditorKit.h"
 #include "app/automation/delivery/DeliveryStudioSteps.h"
 
 #include "app/automation/art/DemoArtFactory.h"
@@ -53,7 +54,7 @@ QString errorText(const std::exception& error) {
     return text.isEmpty() ? QStringLiteral("unknown error") : text;
 }
 
-QString painting(const DeliveryRun& run) { return run.path(QStringLiteral("boat-ocean-painting.png")); }
+QString painting(const DeliveryRun& run) { return paintingPath(run); }
 
 // ---- step 6
 

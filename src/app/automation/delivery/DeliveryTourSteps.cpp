@@ -4,6 +4,7 @@
 
 #include "app/automation/art/DemoArtFactory.h"
 #include "app/automation/audit/AuditCapture.h"
+#include "app/automation/delivery/DeliveryEditorKit.h"
 #include "app/automation/delivery/DeliveryWaits.h"
 #include "app/core/EnumTable.h"
 #include "app/core/ShellRequests.h"
@@ -59,9 +60,8 @@ namespace {
 
 using Next = DeliveryRun::Next;
 
-ImageEditorViewModel& editorOf(DeliveryRun& run) { return *run.app.editorScreen.editor; }
 
-QUrl painting(const DeliveryRun& run) { return QUrl::fromLocalFile(run.path(QStringLiteral("boat-ocean-painting.png"))); }
+QUrl painting(const DeliveryRun& run) { return QUrl::fromLocalFile(paintingPath(run)); }
 
 // ===== Module tour =====
 
@@ -315,12 +315,12 @@ void runCheck(DeliveryRun& run, std::size_t index, Next next) {
     if (index >= list.size()) return next();
     const Check& check = list[index];
     check.setUp(run);
-    const QString before = previewFingerprint(editorOf(run));
+    const QString before = previewPrint(editorOf(run));
     const bool operated = check.operate(run);
     run.pause(40, [&run, index, next, before, operated] {
         waitForEditor(run, [&run, index, next, before, operated] {
             const Check& check = checks()[index];
-            const QString after = previewFingerprint(editorOf(run));
+            const QString after = previewPrint(editorOf(run));
             const bool ok = operated && !after.isEmpty() && after != before;
             if (ok) ++run.pixelmundChecksPassed;
             run.note(QString::fromUtf8(ok ? check.ok : check.fail));

@@ -1,10 +1,10 @@
 #include "app/automation/delivery/DeliveryWaits.h"
 
 #include "app/automation/audit/AuditCapture.h"
-#include "app/automation/delivery/DeliveryEditorKit.h"
 #include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 namespace DeliveryDemoRunner {
@@ -33,5 +33,4 @@ void waitForEditor(DeliveryRun& run, std::function<void()> then) {
     UIAuditRunner::whenEditorIdle(*run.app.editorScreen.editor, &run, 20000, std::move(then));
 }
 
-QString previewFingerprint(const ImageEditorViewModel& editor) { return previewPrint(editor); }
 }  // namespace DeliveryDemoRunner

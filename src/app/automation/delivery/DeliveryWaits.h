@@ -4,12 +4,8 @@
 
 #include "app/automation/delivery/DeliveryRun.h"
 
-#include <QElapsedTimer>
-
 #include <functional>
 #include <memory>
-
-class ImageEditorViewModel;
 
 namespace DeliveryDemoRunner {
 
@@ -18,7 +14,5 @@ namespace DeliveryDemoRunner {
 void waitUntil(DeliveryRun& run, std::function<bool()> done, qint64 limitMs, std::function<void(bool)> then);
 // Until the editor has no open, render or commit in flight (at most 20 s).
 void waitForEditor(DeliveryRun& run, std::function<void()> then);
-// The fingerprint of the editor's preview; empty when there is none.
-QString previewFingerprint(const ImageEditorViewModel& editor);
 
 }  // namespace DeliveryDemoRunner

@@ -1,6 +1,7 @@
 // The workbench simulations and board, the circuit stamp and the 3D render
 // as photo layers, the 3D studio's checks and three editor checks, all
 // through the operations the screens call.
+#include "app/automation/delivery/DeliveryEditorKit.h"
 #include "app/automation/delivery/DeliveryWorkbenchSteps.h"
 
 #include "app/automation/art/DemoArtFactory.h"
@@ -55,7 +56,7 @@ struct Stretch {
     LayerCounts counts;
 };
 
-QUrl painting(const DeliveryRun& run) { return QUrl::fromLocalFile(run.path(QStringLiteral("boat-ocean-painting.png"))); }
+QUrl painting(const DeliveryRun& run) { return QUrl::fromLocalFile(paintingPath(run)); }
 
 int imageLayerCount(const ImageEditorViewModel& e) { return int(e.layers().imageLayers.get().size()); }
 
