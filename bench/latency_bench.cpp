@@ -5,6 +5,7 @@
 // the operation and every delivery count as gaps. Each row is run three times
 // and the median of the three longest gaps is printed, one line per row:
 // `stall <operation> X ms`. The window should never stop for more than 50 ms.
+#include "app/editor/canvas/CanvasEditorBridge.h"
 #include "app/editor/effects/EffectOperations.h"
 #include "app/editor/geometry/GeometryOperations.h"
 #include "app/editor/layers/StudioLayers.h"
@@ -83,7 +84,11 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// Rows whose name contains this text (all when empty): `latency_bench compare`.
+QString onlyRows;
+
 void row(const char* name, const std::function<double()>& once, int runs = 3) {
+    if (!QString::fromUtf8(name).contains(onlyRows)) return;
     std::vector<double> gaps;
     for (int i = 0; i < runs; ++i) gaps.push_back(once());
     std::printf("stall %s %.0f ms\n", name, median(gaps));
@@ -139,6 +144,7 @@ QString writeLayeredProject(const QString& folder, int count) {
 
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
+    if (argc > 1) onlyRows = QString::fromLocal8Bit(argv[1]);
     benchphoto::path();  // written before anything is timed
     QTemporaryDir folder(Folders::temporaryRoot() + QStringLiteral("/latency-bench-XXXXXX"));
     const QString project = writeLayeredProject(folder.path(), 200);
@@ -181,7 +187,11 @@ int main(int argc, char** argv) {
             longestGap(other, [&] { ProjectOps::openProject(other, QUrl::fromLocalFile(project)); });
         return gap;
     });
-    row("compare", [&] { return longestGap(editor, [&] { (void)editor.pristinePreviewImage(); }); });
+    // Compare as the canvas asks for it: a new canvas renders the unedited photo once.
+    row("compare", [&] {
+        CanvasEditorBridge canvas(&editor);
+        return longestGap(editor, [&] { (void)canvas.pristinePreviewImage(); });
+    });
     row("GIF hand-back", [&] {
         app.gifEditReturnIndex = std::optional<qint64>(0);
         app.gifEditReturnToken = QUuid::createUuid();

@@ -2,6 +2,7 @@
 #include "app/editor/layers/LayerOperations.h"
 
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "platform/tasks/WorkExecutor.h"
 #include "app/editor/brush/MaskOperations.h"
 #include "app/editor/selection/SelectionOperations.h"
 #include "app/editor/figures/FigureOperations.h"
@@ -18,7 +19,8 @@ namespace {
 QImage bitmap(const OptionalBitmap& b) { return b ? *b : QImage(); }
 }  // namespace
 
-CanvasEditorBridge::CanvasEditorBridge(ImageEditorViewModel* editor) : editor_(editor) {}
+CanvasEditorBridge::CanvasEditorBridge(ImageEditorViewModel* editor)
+    : editor_(editor), pristine_(std::make_shared<PristineRender>()) {}
 
 CanvasEditorBridge::~CanvasEditorBridge() = default;
 
@@ -29,12 +31,36 @@ QImage CanvasEditorBridge::previewImage() const { return editor_ ? bitmap(editor
 QImage CanvasEditorBridge::pristinePreviewImage() const {
     const QUuid id = documentIdentity();
     if (id.isNull()) return {};
-    if (id != pristineFor_ || pristine_.isNull()) {
-        pristine_ = bitmap(editor_->pristinePreviewImage());
-        pristineFor_ = id;
-    }
-    return pristine_;
+    PristineRender& state = *pristine_;
+    // Asked for already: rendering (null meanwhile), landed, or failed (null: the preview stands in).
+    if (state.document == id) return state.image;
+    // A full-size render of a large photo takes long: it never runs on the main thread.
+    state.document = id;
+    state.image = QImage();
+    auto returned = std::make_shared<bool>(false);
+    std::weak_ptr<PristineRender> weak = pristine_;
+    editor_->startWork([processor = editor_->processor, photo = editor_->document()->pristineCIImage, id, weak,
+                        returned, editor = editor_]() -> WorkExecutor::Delivery {
+        auto bitmap = std::make_shared<QImage>(processor.makeCGImage(photo, 4096));
+        return [weak, bitmap, id, returned, editor] {
+            const std::shared_ptr<PristineRender> s = weak.lock();
+            if (!s || s->document != id) return;  // the canvas is gone, or asked for another photo
+            if (!editor || !editor->document() || editor->document()->id != id) {
+                s->document = QUuid();  // another photo since: it renders when asked for
+                return;
+            }
+            s->image = *bitmap;
+            // A render that lands inside this call (an inline executor) is simply returned.
+            if (!*returned) return;
+            if (s->arrived) s->arrived();
+        };
+    });
+    const QImage image = state.image;
+    *returned = true;
+    return image;
 }
+
+void CanvasEditorBridge::setPristineArrived(std::function<void()> arrived) { pristine_->arrived = std::move(arrived); }
 
 QUuid CanvasEditorBridge::documentIdentity() const {
     if (!editor_ || !editor_->document()) return {};

@@ -12,6 +12,8 @@
 #include <QSizeF>
 #include <QString>
 #include <QUuid>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -32,7 +34,11 @@ public:
 
     // --- reads
     virtual QImage previewImage() const;
+    // The unedited photo for Compare. It renders on a worker the first time
+    // it is asked for a document; until then this is null (the canvas shows
+    // the preview) and `pristineArrived` runs when it lands.
     virtual QImage pristinePreviewImage() const;
+    void setPristineArrived(std::function<void()> arrived);
     virtual QSizeF imagePixelSize() const;
     // The open photo's file name, or "No Image".
     virtual QString watchedFileName() const;
@@ -86,9 +92,14 @@ public:
 
 private:
     QPointer<ImageEditorViewModel> editor_;
-    // The unedited photo, rendered once per document when first compared.
-    mutable QUuid pristineFor_;
-    mutable QImage pristine_;
+    // The unedited photo, rendered once per document when first compared;
+    // shared with the render in flight, which lands only while it is alive.
+    struct PristineRender {
+        QUuid document;
+        QImage image;
+        std::function<void()> arrived;
+    };
+    std::shared_ptr<PristineRender> pristine_;
     // The mask overlay, drawn again only when the masks change.
     mutable std::optional<imaging::Image> overlayFor_;
     mutable QImage overlay_;

@@ -74,6 +74,7 @@ void ImageCanvasView::connectServices() {
     WorkExecutor* executor = bridge_->workExecutor();
     if (!executor) executor = &WorkExecutor::standard();
     photo_.setServices(executor, this, [this] { update(); });
+    bridge_->setPristineArrived([this] { refresh(); });
     frames_->clear();
     if (const ImageProcessingManager* processor = bridge_->processor())
         frames_->setServices(executor, bridge_->clock(), *processor);
