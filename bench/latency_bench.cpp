@@ -7,7 +7,9 @@
 // `stall <operation> X ms`. The window should never stop for more than 50 ms.
 #include "app/editor/canvas/CanvasEditorBridge.h"
 #include "app/editor/effects/EffectOperations.h"
+#include "app/editor/frames/FrameOperations.h"
 #include "app/editor/geometry/GeometryOperations.h"
+#include "app/editor/looks/LooksPart.h"
 #include "app/editor/layers/StudioLayers.h"
 #include "app/editor/layers/LayersPart.h"
 #include "app/editor/project/ProjectOperations.h"
@@ -191,6 +193,14 @@ int main(int argc, char** argv) {
     row("compare", [&] {
         CanvasEditorBridge canvas(&editor);
         return longestGap(editor, [&] { (void)canvas.pristinePreviewImage(); });
+    });
+    row("frame preview", [&] {
+        editor.looks().framePreviewSource.reset();  // the scaled copy is made again, as for a new photo
+        editor.looks().selectedFrame = PhotoFrameStyle::polaroid;
+        const double gap = longestGap(editor, [&] { FrameOps::refreshFrameLivePreview(editor); });
+        editor.looks().selectedFrame = PhotoFrameStyle::none;
+        FrameOps::refreshFrameLivePreview(editor);
+        return gap;
     });
     row("GIF hand-back", [&] {
         app.gifEditReturnIndex = std::optional<qint64>(0);

@@ -7,11 +7,14 @@
 #include "app/editor/session/CommitJobs.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/Filters.h"
+#include "platform/imaging/TiledImage.h"
+#include "platform/tasks/WorkExecutor.h"
 #include "app/editor/looks/LooksPart.h"
 #include "app/editor/vision/VisionPart.h"
 #include "app/editor/looks/FilterPreset.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -31,6 +34,7 @@ std::optional<QString> tooLargeStatus(PhotoFrameStyle style, const imaging::Rect
 }  // namespace
 
 void FrameOps::refreshFrameLivePreview(ImageEditorViewModel& editor) {
+    const quint64 request = ++editor.looks().framePreviewRequest;
     const PhotoFrameStyle style = editor.looks().selectedFrame.get();
     const std::optional<imaging::Image> source = editor.currentSourceImage();
     if (style == PhotoFrameStyle::none || !source) {
@@ -47,23 +51,38 @@ void FrameOps::refreshFrameLivePreview(ImageEditorViewModel& editor) {
     const ColorAdjustments with = editor.adjustments.get();
     const FrameLayout layout = FrameGeometry::layout(style, extent.width, extent.height);
     const double scale = kPreviewLongEdge / std::max(layout.canvasWidth, layout.canvasHeight);
+    const ImageEditorViewModel::WorkToken token = editor.currentWorkToken();
+    // Only the newest request, on the unchanged photo with the same frame, lands.
+    auto current = [&editor, request, token, style] {
+        return editor.looks().framePreviewRequest == request && editor.isUnchanged(token) &&
+               editor.looks().selectedFrame.get() == style;
+    };
+
+    const bool direct = scale >= 1 || readsNeighbouringPixels(with);
+    std::optional<LooksPart::FramePreviewSource>& cached = editor.looks().framePreviewSource;
+    if (!direct && (!cached || !cached->source.isSameRecipe(*source) || cached->scale != scale)) {
+        // Frame a scaled copy at the preview's scale: the same picture as the
+        // full-size frame scaled down, without rendering the full size. The
+        // copy is made on a worker and kept while frames are tried one after another.
+        editor.startWork([&editor, source = *source, scale, context = editor.processor.context(),
+                          current]() -> WorkExecutor::Delivery {
+            const imaging::Image scaled = source.transformed(imaging::AffineTransform::scale(scale, scale));
+            auto made = std::make_shared<LooksPart::FramePreviewSource>(LooksPart::FramePreviewSource{
+                source, scale, imaging::TiledImage::materialize(scaled, *context, imaging::TiledImage::Keep::eightBitCopy)});
+            return [&editor, made, current] {
+                if (!current()) return;
+                editor.looks().framePreviewSource = *made;
+                refreshFrameLivePreview(editor);
+            };
+        });
+        return;
+    }
 
     imaging::Image framed;
-    if (scale >= 1 || readsNeighbouringPixels(with)) {
+    if (direct) {
         // Small enough as it is, or a stage must see the full-size pixels first.
         framed = editor.frameText.applyFrame(style, editor.renderAdjustedWithMasks(*source, with));
     } else {
-        // Frame a scaled copy at the preview's scale: the same picture as the
-        // full-size frame scaled down, without rendering the full size. The
-        // copy is kept while frames are tried one after another.
-        std::optional<LooksPart::FramePreviewSource>& cached = editor.looks().framePreviewSource;
-        if (!cached || !cached->source.isSameRecipe(*source) || cached->scale != scale) {
-            const imaging::Image scaled = source->transformed(imaging::AffineTransform::scale(scale, scale));
-            cached = LooksPart::FramePreviewSource{
-                *source, scale,
-                imaging::TiledImage::materialize(scaled, *editor.processor.context(),
-                                                 imaging::TiledImage::Keep::eightBitCopy)};
-        }
         const imaging::Image proxy = cached->tiles.image();
         imaging::Image adjusted = editor.processor.render(proxy, with);
         if (const std::optional<imaging::Image> mask = editor.activeAdjustmentMaskCIImage()) {
@@ -73,13 +92,19 @@ void FrameOps::refreshFrameLivePreview(ImageEditorViewModel& editor) {
         }
         framed = editor.frameText.applyFrame(style, adjusted, extent.width, extent.height, scale);
     }
-    QImage bitmap = editor.processor.makeCGImage(framed, kPreviewLongEdge);
-    if (bitmap.isNull()) {
-        editor.frameLivePreviewImage = std::nullopt;
-        return;
-    }
-    editor.frameLivePreviewImage = std::move(bitmap);
-    editor.statusText = QStringLiteral("Frame preview: ") + title(style) + QStringLiteral(" — Apply to bake");
+    // The bitmap renders on a worker; the canvas keeps what it showed until then.
+    editor.startWork([&editor, framed, processor = editor.processor, style, current]() -> WorkExecutor::Delivery {
+        auto bitmap = std::make_shared<QImage>(processor.makeCGImage(framed, kPreviewLongEdge));
+        return [&editor, bitmap, style, current] {
+            if (!current()) return;
+            if (bitmap->isNull()) {
+                editor.frameLivePreviewImage = std::nullopt;
+                return;
+            }
+            editor.frameLivePreviewImage = std::move(*bitmap);
+            editor.statusText = QStringLiteral("Frame preview: ") + title(style) + QStringLiteral(" — Apply to bake");
+        };
+    });
 }
 
 void FrameOps::applySelectedFrame(ImageEditorViewModel& editor) {

@@ -21,6 +21,8 @@ public:
         imaging::TiledImage tiles;
     };
     std::optional<FramePreviewSource> framePreviewSource;
+    // Counts frame preview requests: only the newest one's render is shown.
+    quint64 framePreviewRequest = 0;
 
     void resetForNewPhoto(PhotoChange) override { framePreviewSource.reset(); }
 };

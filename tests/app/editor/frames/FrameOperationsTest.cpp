@@ -3,6 +3,7 @@
 #include "app/editor/looks/LookOperations.h"
 #include "app/editor/looks/FilterPreset.h"
 #include "app/editor/looks/LooksPart.h"
+#include "platform/tasks/WorkExecutor.h"
 
 TEST_F(EditorLooksTest, FramesNeedAPhotoAndAStyle) {
     editor->looks().selectedFrame = PhotoFrameStyle::polaroid;
@@ -110,4 +111,33 @@ TEST_F(EditorLooksTest, AFrameTooLargeForTheEditorIsRefusedByName) {
     EXPECT_EQ(editor->statusText.get(), refusal);
     EXPECT_EQ(workingExtent(), imaging::Rect(0, 0, 28000, 20));
     EXPECT_EQ(pixelSteps(), 0u);
+}
+
+// The preview renders on a worker: nothing is drawn on the asking thread,
+// only the newest request lands, and a commit meanwhile drops it.
+TEST(FramePreviewOnAWorker, OnlyTheNewestRequestOnTheUnchangedPhotoLands) {
+    ManualClock clock;
+    ManualWorkExecutor work;
+    ImageEditorViewModel editor(clock, work);
+    editor.createBlankCanvas(5000, 3000);  // large enough to frame a scaled copy
+    work.finishAll();
+    const std::size_t steps = editor.history().imageUndoStack.size();
+
+    editor.looks().selectedFrame = PhotoFrameStyle::polaroid;
+    FrameOps::refreshFrameLivePreview(editor);
+    EXPECT_FALSE(editor.frameLivePreviewImage->has_value());
+    editor.looks().selectedFrame = PhotoFrameStyle::thinWhite;
+    FrameOps::refreshFrameLivePreview(editor);
+    work.finishAll();
+    ASSERT_TRUE(editor.frameLivePreviewImage->has_value());
+    EXPECT_EQ(editor.statusText.get(), QStringLiteral("Frame preview: White Border — Apply to bake"));
+    EXPECT_EQ(editor.history().imageUndoStack.size(), steps);
+
+    editor.frameLivePreviewImage = std::nullopt;
+    editor.looks().selectedFrame = PhotoFrameStyle::polaroid;
+    FrameOps::refreshFrameLivePreview(editor);  // the scaled copy is kept: only the bitmap is pending
+    EXPECT_EQ(work.pendingCount(), 1);
+    editor.replaceWorkingImage(imaging::constantColor(imaging::Color(0, 0, 0, 1)).cropped(imaging::Rect(0, 0, 5000, 3000)));
+    work.finishAll();
+    EXPECT_FALSE(editor.frameLivePreviewImage->has_value()) << "a preview of the photo before the commit is dropped";
 }
