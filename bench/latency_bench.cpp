@@ -86,11 +86,15 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// Rows whose name contains this text (all when empty): `latency_bench compare`.
-QString onlyRows;
+// Rows whose name contains one of these texts (all when none): `latency_bench compare,GIF`.
+QStringList onlyRows;
 
 void row(const char* name, const std::function<double()>& once, int runs = 3) {
-    if (!QString::fromUtf8(name).contains(onlyRows)) return;
+    const QString title = QString::fromUtf8(name);
+    if (!onlyRows.isEmpty() && std::none_of(onlyRows.begin(), onlyRows.end(), [&](const QString& part) {
+            return title.contains(part);
+        }))
+        return;
     std::vector<double> gaps;
     for (int i = 0; i < runs; ++i) gaps.push_back(once());
     std::printf("stall %s %.0f ms\n", name, median(gaps));
@@ -146,7 +150,7 @@ QString writeLayeredProject(const QString& folder, int count) {
 
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
-    if (argc > 1) onlyRows = QString::fromLocal8Bit(argv[1]);
+    if (argc > 1) onlyRows = QString::fromLocal8Bit(argv[1]).split(QLatin1Char(','), Qt::SkipEmptyParts);
     benchphoto::path();  // written before anything is timed
     QTemporaryDir folder(Folders::temporaryRoot() + QStringLiteral("/latency-bench-XXXXXX"));
     const QString project = writeLayeredProject(folder.path(), 200);
