@@ -5,9 +5,13 @@
 
 #include "app/editor/brush/AdjustmentMaskDab.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/selection/SelectionMasks.h"
 #include "platform/imaging/Filters.h"
+#include "platform/tasks/WorkExecutor.h"
 #include "app/editor/adjustments/MasksPart.h"
 #include "app/editor/brush/BrushPart.h"
+
+#include <memory>
 
 namespace {
 
@@ -22,6 +26,27 @@ void dropMasks(MasksPart& m) {
 }
 
 }  // namespace
+
+void MaskOps::startPaintingMask(ImageEditorViewModel& editor, MasksPart::Kind kind) {
+    const std::optional<imaging::Image> source = editor.currentSourceImage();
+    MasksPart& m = editor.masks();
+    m.startPainting(kind, source ? std::optional(source->extent()) : std::nullopt);
+    const bool film = kind == MasksPart::Kind::film;
+    const OptionalImage& mask = film ? m.filmMaskCIImage.get() : m.colorMaskCIImage.get();
+    if (!mask || (film ? m.filmMaskTiles : m.colorMaskTiles).image.isSameRecipe(*mask)) return;
+    // The tiles stand for the mask only while it is still this picture; a dab
+    // that comes first renders the mask itself and this result is left unused.
+    editor.startWork([&editor, blank = *mask, film]() -> WorkExecutor::Delivery {
+        auto tiles = std::make_shared<imaging::TiledImage>(
+            imaging::TiledImage::materialize(blank, *SelectionMasks::dataContext()));
+        return [&editor, blank, film, tiles] {
+            MasksPart& m = editor.masks();
+            const OptionalImage& now = film ? m.filmMaskCIImage.get() : m.colorMaskCIImage.get();
+            if (tiles->isEmpty() || !now || !now->isSameRecipe(blank)) return;
+            (film ? m.filmMaskTiles : m.colorMaskTiles) = MasksPart::PaintedTiles{*tiles, blank};
+        };
+    });
+}
 
 void MaskOps::paintAdjustmentMask(ImageEditorViewModel& editor, QPointF at) {
     const std::optional<imaging::Image> source = editor.currentSourceImage();

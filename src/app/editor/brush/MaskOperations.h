@@ -2,6 +2,8 @@
 // The film and colour masks that limit the live adjustments: painting them,
 // their canvas overlay, baking the adjustments through them and clearing them.
 
+#include "app/editor/adjustments/MasksPart.h"
+
 #include <QPointF>
 
 class ImageEditorViewModel;
@@ -9,6 +11,10 @@ class OptionalBitmap;
 
 namespace MaskOps {
 
+// Paints the film or colour mask from now on (MasksPart::startPainting), and
+// stores a new empty mask's tiles on a worker, so the first dab renders only
+// its own tiles instead of the whole photo's.
+void startPaintingMask(ImageEditorViewModel& editor, MasksPart::Kind kind);
 // One soft white dab into the film mask (film toggle on), else the colour mask.
 void paintAdjustmentMask(ImageEditorViewModel& editor, QPointF at);
 // The combined mask as a translucent red picture for the canvas; none when

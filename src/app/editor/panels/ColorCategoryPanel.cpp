@@ -11,6 +11,7 @@
 #include "platform/ui/SymbolIcons.h"
 #include "app/editor/adjustments/AdjustmentEffectOperations.h"
 #include "app/editor/adjustments/MasksPart.h"
+#include "app/editor/brush/MaskOperations.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -183,8 +184,7 @@ void ColorCategoryPanel::setPaintColorMask(bool on) {
         masks.colorMaskEnabled = false;
         return;
     }
-    const std::optional<imaging::Image> source = editor_.currentSourceImage();
-    masks.startPainting(MasksPart::Kind::color, source ? std::optional(source->extent()) : std::nullopt);
+    MaskOps::startPaintingMask(editor_, MasksPart::Kind::color);
     editor_.statusText = QStringLiteral("COLOR mask: paint with Tools brush");
 }
 

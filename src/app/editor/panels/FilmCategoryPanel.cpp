@@ -13,6 +13,7 @@
 #include "platform/observation/RefreshCoalescer.h"
 #include "app/editor/looks/LookOperations.h"
 #include "app/editor/adjustments/MasksPart.h"
+#include "app/editor/brush/MaskOperations.h"
 #include "app/editor/looks/LooksPart.h"
 #include "app/editor/looks/FilterPreset.h"
 
@@ -169,8 +170,7 @@ void FilmCategoryPanel::setPaintFilmMask(bool on) {
         masks.filmMaskEnabled = false;
         return;
     }
-    const std::optional<imaging::Image> source = editor_.currentSourceImage();
-    masks.startPainting(MasksPart::Kind::film, source ? std::optional(source->extent()) : std::nullopt);
+    MaskOps::startPaintingMask(editor_, MasksPart::Kind::film);
     editor_.statusText = QStringLiteral("FILM mask: paint with Tools brush");
 }
 

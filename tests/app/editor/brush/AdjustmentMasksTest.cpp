@@ -6,6 +6,8 @@
 #include "app/editor/brush/MaskOperations.h"
 #include "app/editor/adjustments/MasksPart.h"
 #include "app/editor/brush/BrushPart.h"
+#include "platform/imaging/TiledImage.h"
+#include "platform/tasks/WorkExecutor.h"
 
 #include <cmath>
 
@@ -167,4 +169,38 @@ TEST_F(AdjustmentMasksTest, AMaskSetElsewhereIsPaintedAsItIsNotAsTheTilesOfTheOl
     MaskOps::paintAdjustmentMask(*editor, {250, 50});
     EXPECT_EQ(maskAt(m().filmMaskCIImage(), 50.5, 50.5), 0.0) << "the old paint is gone";
     EXPECT_NEAR(maskAt(m().filmMaskCIImage(), 250.5, 50.5), 1.0, 1e-3);
+}
+
+// A new mask's tiles are made on a worker when painting is switched on: the
+// first dab then renders only its own tiles. A dab that comes first paints
+// the mask itself and the late tiles are left unused.
+TEST(AdjustmentMaskTilesOnAWorker, TheFirstDabReusesThemAndADabBeforeThemWins) {
+    ManualClock clock;
+    ManualWorkExecutor work;
+    ImageEditorViewModel editor(clock, work);
+    editor.createBlankCanvas(600, 400);
+    work.finishAll();
+    MasksPart& m = editor.masks();
+
+    MaskOps::startPaintingMask(editor, MasksPart::Kind::film);
+    ASSERT_EQ(work.pendingCount(), 1);
+    work.finishAll();
+    const imaging::TiledImage blank = m.filmMaskTiles.tiles;
+    ASSERT_FALSE(blank.isEmpty());
+    MaskOps::paintAdjustmentMask(editor, {300, 200});
+    const imaging::TiledImage first = m.filmMaskTiles.tiles;
+    EXPECT_GT(first.sharedTileCount(blank), first.tileCount() / 2) << "only the dab's tiles are new";
+    const auto at = [&](double x, double y) {
+        return SelectionMasks::dataContext()->readPixel(*m.filmMaskCIImage.get(), {x, y})[0];
+    };
+    EXPECT_NEAR(at(300.5, 200.5), 1.0, 0.01);
+    EXPECT_EQ(at(20.5, 20.5), 0.0);
+
+    MaskOps::clearAdjustmentMasks(editor);
+    MaskOps::startPaintingMask(editor, MasksPart::Kind::color);
+    MaskOps::paintAdjustmentMask(editor, {100, 100});  // before the tiles land
+    const imaging::TiledImage painted = m.colorMaskTiles.tiles;
+    work.finishAll();
+    EXPECT_TRUE(m.colorMaskTiles.tiles == painted) << "the dab's own tiles stay";
+    EXPECT_NEAR(SelectionMasks::dataContext()->readPixel(*m.colorMaskCIImage.get(), {100.5, 100.5})[0], 1.0, 0.01);
 }
