@@ -5,6 +5,8 @@
 // the operation and every delivery count as gaps. Each row is run three times
 // and the median of the three longest gaps is printed, one line per row:
 // `stall <operation> X ms`. The window should never stop for more than 50 ms.
+#include "app/editor/adjustments/MasksPart.h"
+#include "app/editor/brush/MaskOperations.h"
 #include "app/editor/canvas/CanvasEditorBridge.h"
 #include "app/editor/effects/EffectOperations.h"
 #include "app/editor/frames/FrameOperations.h"
@@ -197,6 +199,14 @@ int main(int argc, char** argv) {
     row("compare", [&] {
         CanvasEditorBridge canvas(&editor);
         return longestGap(editor, [&] { (void)canvas.pristinePreviewImage(); });
+    });
+    row("first adjustment-mask dab", [&] {
+        MaskOps::startPaintingMask(editor, MasksPart::Kind::film);
+        settle(editor);
+        const double gap = longestGap(editor, [&] { MaskOps::paintAdjustmentMask(editor, QPointF(kW * 0.5, kH * 0.5)); });
+        MaskOps::clearAdjustmentMasks(editor);
+        settle(editor);
+        return gap;
     });
     row("frame preview", [&] {
         editor.looks().framePreviewSource.reset();  // the scaled copy is made again, as for a new photo
