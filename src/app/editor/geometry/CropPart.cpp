@@ -7,4 +7,6 @@ void CropPart::resetForNewPhoto(PhotoChange change) {
     straightenDegrees = {};
     // An edit's handles belong to the photo they were placed on.
     transformSession = std::nullopt;
+    ++transformSessionSerial;
+    transformPreviewAskedAgain.reset();
 }

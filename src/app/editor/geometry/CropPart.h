@@ -22,6 +22,12 @@ public:
     Published<double> straightenDegrees{this, 0.0};
     // The open perspective or warp edit; none when no edit is open.
     Published<std::optional<TransformEditSession>> transformSession{this, std::nullopt};
+    // Not observed. The edit's preview renders on a worker, one render at a
+    // time; handles moved meanwhile render once it lands. The serial counts
+    // edits opened and closed, so a render lands only in the edit it was for.
+    quint64 transformSessionSerial = 0;
+    bool transformPreviewRendering = false;
+    std::optional<double> transformPreviewAskedAgain;
 
 public:
     void resetForNewPhoto(PhotoChange change) override;

@@ -179,15 +179,16 @@ imaging::Image ImageEditorViewModel::adjustedWithMask(const ImageProcessingManag
     return imaging::crop(imaging::blendWithMask(adjusted, source, *mask), source.extent());
 }
 
-imaging::Image ImageEditorViewModel::transformPreviewSource(const imaging::Image& source, double scale, bool forDrag) {
-    std::optional<PreviewProxy>& slot = forDrag ? dragProxy_ : transformProxy_;
-    if (!slot || !slot->source.isSameRecipe(source) || slot->scale != scale) {
-        const imaging::Image scaled = source.transformed(imaging::AffineTransform::scale(scale, scale));
-        slot = PreviewProxy{
-            source, scale,
-            imaging::TiledImage::materialize(scaled, *processor.context(), imaging::TiledImage::Keep::eightBitCopy)};
-    }
+std::optional<imaging::Image> ImageEditorViewModel::keptTransformPreviewSource(const imaging::Image& source,
+                                                                             double scale, bool forDrag) const {
+    const std::optional<PreviewProxy>& slot = forDrag ? dragProxy_ : transformProxy_;
+    if (!slot || !slot->source.isSameRecipe(source) || slot->scale != scale) return std::nullopt;
     return slot->tiles.image();
+}
+
+void ImageEditorViewModel::keepTransformPreviewSource(const imaging::Image& source, double scale, bool forDrag,
+                                                      const imaging::TiledImage& tiles) {
+    (forDrag ? dragProxy_ : transformProxy_) = PreviewProxy{source, scale, tiles};
 }
 
 void ImageEditorViewModel::dropTransformPreviewSources() {

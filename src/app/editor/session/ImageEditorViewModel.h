@@ -215,10 +215,14 @@ public:
     void schedulePreviewUpdate();
     // Renders now.
     void renderPreviewImmediately();
-    // `source` scaled by `scale`, kept in 8 bits while a transform edit lasts
-    // (forDrag: the smaller copy a handle drag previews at); made again only
-    // when the source or the scale changes.
-    imaging::Image transformPreviewSource(const imaging::Image& source, double scale, bool forDrag);
+    // A transform edit's copy of `source` scaled by `scale`, in 8 bits, kept
+    // while the edit lasts (forDrag: the smaller copy a handle drag previews
+    // at); none when the kept one is of another source or scale.
+    std::optional<imaging::Image> keptTransformPreviewSource(const imaging::Image& source, double scale,
+                                                             bool forDrag) const;
+    // Keeps a scaled copy made on a worker, as transformPreviewSource would have.
+    void keepTransformPreviewSource(const imaging::Image& source, double scale, bool forDrag,
+                                    const imaging::TiledImage& tiles);
     // Lets go of both scaled copies.
     void dropTransformPreviewSources();
     // The full-resolution result: the working image through the adjustments

@@ -4,6 +4,7 @@
 #include "app/editor/geometry/TransformRenderer.h"
 #include "app/editor/geometry/GeometryOperations.h"
 #include "app/editor/geometry/CropPart.h"
+#include "platform/tasks/WorkExecutor.h"
 
 #include <QSignalSpy>
 
@@ -228,4 +229,44 @@ TEST_F(TransformEdit, AnotherPhotoClosesTheEdit) {
     GeometryOps::beginTransformEdit(*editor, TransformEditKind::warp);
     openPhoto(60, 40);
     EXPECT_FALSE(editor->crop().transformSession->has_value());
+}
+
+// The edit's preview renders on a worker, one render at a time: handles moved
+// meanwhile render once it lands, and a render lands only in its own edit.
+TEST(TransformPreviewOnAWorker, HandleMovesMeanwhileRenderOnceAndAClosedEditGetsNothing) {
+    ManualClock clock;
+    ManualWorkExecutor work;
+    ImageEditorViewModel editor(clock, work);
+    editor.createBlankCanvas(400, 300);
+    work.finishAll();
+    const OptionalBitmap before = editor.previewImage.get();
+
+    GeometryOps::beginTransformEdit(editor, TransformEditKind::perspective);
+    EXPECT_TRUE(editor.previewImage.get() == before) << "nothing renders on the asking thread";
+    ASSERT_EQ(work.pendingCount(), 1);
+    for (double x : {0.1, 0.2, 0.3}) GeometryOps::updateTransformCorner(editor, 0, {x, x});
+    EXPECT_EQ(work.pendingCount(), 1) << "moves wait for the render in flight";
+    work.finish(0);
+    const QImage first = *editor.previewImage.get();
+    EXPECT_EQ(first.size(), QSize(400, 300));
+    EXPECT_EQ(work.pendingCount(), 1) << "then the newest handles render, once";
+    work.finishAll();
+    const QImage newest = *editor.previewImage.get();
+    EXPECT_NE(newest.cacheKey(), first.cacheKey());
+    EXPECT_EQ(qAlpha(first.pixel(40, 30)), 255) << "the first render is of the fresh handles";
+    EXPECT_EQ(qAlpha(newest.pixel(40, 30)), 0) << "the newest has the corner at (0.3, 0.3)";
+
+    GeometryOps::updateTransformCorner(editor, 0, {0.0, 0.0});
+    GeometryOps::cancelTransformEdit(editor);
+    work.finishAll();
+    EXPECT_EQ(qAlpha(editor.previewImage.get()->pixel(395, 295)), 255) << "the photo's own preview, no late edit preview";
+
+    GeometryOps::updateTransformCorner(editor, 0, {0.2, 0.2});  // no edit: nothing starts
+    EXPECT_EQ(work.pendingCount(), 0);
+    GeometryOps::beginTransformEdit(editor, TransformEditKind::warp);
+    GeometryOps::cancelTransformEdit(editor);
+    GeometryOps::beginTransformEdit(editor, TransformEditKind::perspective);  // while the warp's render is in flight
+    work.finishAll();
+    ASSERT_TRUE(editor.previewImage.get().has_value());
+    EXPECT_EQ(qAlpha(editor.previewImage.get()->pixel(10, 10)), 0) << "the new edit's own inset preview";
 }
