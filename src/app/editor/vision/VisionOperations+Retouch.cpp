@@ -67,7 +67,10 @@ void samplePaintColor(ImageEditorViewModel& editor, QPointF at) {
 namespace VisionOps {
 void applyPerspectiveCropLite(ImageEditorViewModel& editor) {
     if (!editor.currentSourceImage()) return;
+    // Applied at once: the crop's drag hint would stand while the correction renders.
+    const QString status = editor.statusText.get();
     GeometryOps::beginInteractiveCrop(editor);
+    editor.statusText = status;
     editor.crop().cropNormalized = QRectF(0.12, 0.12, 0.76, 0.76);
     GeometryOps::applyInteractiveCrop(editor);
     // Queued behind the crop: its turn starts from the cropped photo.
