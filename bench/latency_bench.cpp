@@ -13,6 +13,7 @@
 #include "app/editor/geometry/GeometryOperations.h"
 #include "app/editor/looks/LooksPart.h"
 #include "app/editor/layers/StudioLayers.h"
+#include "app/editor/layers/LayerOperations.h"
 #include "app/editor/layers/LayersPart.h"
 #include "app/editor/project/ProjectOperations.h"
 #include "app/editor/selection/SelectionOperations.h"
@@ -176,6 +177,21 @@ int main(int argc, char** argv) {
     row("upscale", commit([&] { EffectOps::applyEditEffect(editor, QStringLiteral("Upscale 2x")); }));
     row("effect", commit([&] { EffectOps::applyEditEffect(editor, QStringLiteral("Sepia")); }));
     row("turn", commit([&] { GeometryOps::rotateLeft(editor); }));
+    row("merge layers", [&] {
+        // Three small picture layers over the photo, merged in one step.
+        PixelBuffer pixels = PixelBuffer::allocate(400, 300, PixelBuffer::Format::RGBA8);
+        std::fill(pixels.data.begin(), pixels.data.end(), std::uint8_t(120));
+        const imaging::TiledImage tiles = imaging::TiledImage::materialize(imaging::Image::fromPixels(std::move(pixels)));
+        std::vector<CanvasImageLayer> layers(3);
+        for (std::size_t i = 0; i < layers.size(); ++i) {
+            layers[i].pixels = tiles;
+            layers[i].positionX = layers[i].positionY = 0.25 + 0.25 * double(i);
+        }
+        editor.layers().imageLayers = layers;
+        const double gap = commit([&] { LayerOps::mergeAllLayers(editor); })();
+        editor.layers().imageLayers = {};
+        return gap;
+    });
     row("wand click", [&] {
         return longestGap(editor, [&] { SelectionOps::applyMagicWandSelection(editor, QPointF(kW * 0.5, kH * 0.5)); });
     });

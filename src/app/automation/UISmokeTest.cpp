@@ -228,6 +228,7 @@ Measurements measure(const AutomationTarget& app, const QString& samplePath) {
     m.outsideOK = !editor.layers().imageLayers().empty() && editor.layers().imageLayers().back().positionX > 1.0;
     const double widthBefore = editor.imagePixelSize().width();
     LayerOps::expandCanvasToFitLayers(editor, true);
+    editor.waitUntilIdle();  // the growth lands from a worker
     const double widthAfter = editor.imagePixelSize().width();
     // With a layer outside, the canvas must have grown; staying as wide is no pass.
     m.expandOK = m.outsideOK && widthAfter > widthBefore;

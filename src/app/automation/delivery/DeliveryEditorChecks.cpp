@@ -108,6 +108,7 @@ void layerPaint(DeliveryRun& run, const QUuid& id, Next next) {
         LayerOps::sendImageLayerToBack(e);
         LayerOps::bringImageLayerToFront(e);
         LayerOps::mergeAllLayers(e);
+        e.waitUntilIdle();  // the merge lands from a worker
         next();
     });
 }
@@ -259,6 +260,7 @@ void figureCheck(DeliveryRun& run, Next next) {
         const std::size_t n = figures.figureStrokes.get().size();
         const bool badRender = !e.renderedCIImage().has_value() || n < 1;
         FigureOps::mergeAllFigureStrokes(e);
+        e.waitUntilIdle();  // the merge lands from a worker
         ok = p0 >= 2 && p1 > p0 && !badRender && figures.figureStrokes.get().empty();
     }
     run.set(Area::figures, ok);

@@ -94,6 +94,7 @@ void editorChecks(DeliveryRun& run, std::shared_ptr<Stretch> st, DeliveryRun::Ne
             if (entry) {
                 const int count = imageLayerCount(e);
                 LayerOps::burnImageLayerIntoImage(e, *entry);
+                e.waitUntilIdle();  // the merge lands from a worker
                 if (imageLayerCount(e) < count) {
                     run.note(QStringLiteral("   Layer Multiply blend merge OK"));
                 } else {

@@ -4,6 +4,7 @@
 #include "app/editor/brush/MaskOperations.h"
 
 #include "app/editor/brush/AdjustmentMaskDab.h"
+#include "app/editor/session/CommitJobs.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/selection/SelectionMasks.h"
 #include "platform/imaging/Filters.h"
@@ -108,15 +109,26 @@ void MaskOps::applyMaskedFilm(ImageEditorViewModel& editor) {
         editor.statusText = QStringLiteral("No mask");
         return;
     }
-    const imaging::Rect e = source->extent();
-    const imaging::Image adjusted = editor.processor.render(*source, editor.adjustments.get());
-    const imaging::Image baked =
-        imaging::crop(imaging::blendWithMask(adjusted, *source, AdjustmentMaskDab::hardened(*mask, e)), e);
-    editor.replaceWorkingImage(baked, true);
-    // Undo brings the pixels back with their adjustments.
-    editor.resetAdjustmentsAfterCommit();
-    dropMasks(editor.masks());
-    editor.statusText = QStringLiteral("Masked film/color applied");
+    // The adjustments and masks as they are when the job's turn comes.
+    CommitJob job;
+    job.name = QStringLiteral("Masked film/color");
+    job.recipe = [&editor](const imaging::Image& source) -> std::optional<imaging::Image> {
+        const std::optional<imaging::Image> mask = editor.activeAdjustmentMaskCIImage();
+        if (!mask) {
+            editor.statusText = QStringLiteral("No mask");
+            return std::nullopt;
+        }
+        const imaging::Rect e = source.extent();
+        const imaging::Image adjusted = editor.processor.render(source, editor.adjustments.get());
+        return imaging::crop(imaging::blendWithMask(adjusted, source, AdjustmentMaskDab::hardened(*mask, e)), e);
+    };
+    job.committed = [&editor] {
+        // Undo brings the pixels back with their adjustments.
+        editor.resetAdjustmentsAfterCommit();
+        dropMasks(editor.masks());
+        editor.statusText = QStringLiteral("Masked film/color applied");
+    };
+    CommitJobs::start(editor, std::move(job));
 }
 
 void MaskOps::clearAdjustmentMasks(ImageEditorViewModel& editor) {

@@ -70,14 +70,19 @@ void EffectOps::cropCenterPercent(ImageEditorViewModel& editor, double fraction)
     const std::optional<imaging::Image> source = editor.currentSourceImage();
     if (!source || !std::isfinite(fraction) || !(fraction > 0)) return;
     const double f = std::min(fraction, 1.0);
-    // Whole pixels: a half pixel at an edge would leave a half-transparent row.
-    const imaging::Rect e = source->extent().integral();
-    if (!e.isFinite() || e.isEmpty()) return;
-    const double w = std::max(1.0, std::round(f * e.width)), h = std::max(1.0, std::round(f * e.height));
-    const double x = e.minX() + std::floor((e.width - w) / 2), y = e.minY() + std::floor((e.height - h) / 2);
-    const imaging::Image cut =
-        source->cropped(imaging::Rect(x, y, w, h)).transformed(imaging::AffineTransform::translation(-x, -y));
-    editor.replaceWorkingImage(cut, true);
-    editor.resetAdjustmentsAfterCommit();
-    editor.statusText = QStringLiteral("Cropped to %1% center").arg(qint64(std::trunc(f * 100)));
+    CommitJob job;
+    job.name = QStringLiteral("Crop Center");
+    job.recipe = [f](const imaging::Image& source) -> std::optional<imaging::Image> {
+        // Whole pixels: a half pixel at an edge would leave a half-transparent row.
+        const imaging::Rect e = source.extent().integral();
+        if (!e.isFinite() || e.isEmpty()) return std::nullopt;
+        const double w = std::max(1.0, std::round(f * e.width)), h = std::max(1.0, std::round(f * e.height));
+        const double x = e.minX() + std::floor((e.width - w) / 2), y = e.minY() + std::floor((e.height - h) / 2);
+        return source.cropped(imaging::Rect(x, y, w, h)).transformed(imaging::AffineTransform::translation(-x, -y));
+    };
+    job.committed = [&editor, f] {
+        editor.resetAdjustmentsAfterCommit();
+        editor.statusText = QStringLiteral("Cropped to %1% center").arg(qint64(std::trunc(f * 100)));
+    };
+    CommitJobs::start(editor, std::move(job));
 }

@@ -3,6 +3,7 @@
 
 #include "app/editor/figures/FigureRendering.h"
 #include "app/editor/figures/FigureOperations.h"
+#include "app/editor/session/CommitJobs.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/figures/FiguresPart.h"
 
@@ -198,11 +199,29 @@ void FigureOps::mergeAllFigureStrokes(ImageEditorViewModel& editor) {
         editor.statusText = QStringLiteral("No figures to merge");
         return;
     }
-    const imaging::Image merged = FigureRendering::renderFigures(editor.figures().figureStrokes.get(), *source);
-    editor.replaceWorkingImage(merged, true);
-    editor.figures().figureStrokes = {};
-    editor.figures().activeFigureStrokeID = std::nullopt;
-    editor.statusText = QStringLiteral("Figures merged into photo");
+    // The figures as they lie when the job's turn comes; only those leave the list once it landed.
+    auto merged = std::make_shared<std::vector<QUuid>>();
+    CommitJob job;
+    job.name = QStringLiteral("Merge All Figures");
+    job.recipe = [&editor, merged](const imaging::Image& source) -> std::optional<imaging::Image> {
+        const std::vector<CanvasFigureStroke>& figures = editor.figures().figureStrokes.get();
+        if (figures.empty()) {
+            editor.statusText = QStringLiteral("No figures to merge");
+            return std::nullopt;
+        }
+        for (const CanvasFigureStroke& f : figures) merged->push_back(f.id);
+        return FigureRendering::renderFigures(figures, source);
+    };
+    job.committed = [&editor, merged] {
+        editor.figures().figureStrokes.mutate([&](std::vector<CanvasFigureStroke>& l) {
+            std::erase_if(l, [&](const CanvasFigureStroke& f) {
+                return std::find(merged->begin(), merged->end(), f.id) != merged->end();
+            });
+        });
+        editor.figures().activeFigureStrokeID = std::nullopt;
+        editor.statusText = QStringLiteral("Figures merged into photo");
+    };
+    CommitJobs::start(editor, std::move(job));
 }
 
 imaging::Image FigureOps::renderLiveFigure(const ImageEditorViewModel& editor, const CanvasFigureStroke& figure, const imaging::Image& over) {

@@ -2,6 +2,7 @@
 
 #include "app/editor/layers/LayerPlacement.h"
 #include "app/editor/layers/LayerOperations.h"
+#include "app/editor/session/CommitJobs.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/imaging/Filters.h"
 #include "app/editor/figures/FiguresPart.h"
@@ -18,18 +19,18 @@ constexpr double kMaxSide = 30000;
 // Whole pixels of a band, without letting a rounding error add one.
 double bandPixels(double v) { return std::max(0.0, std::ceil(v - 1e-7)); }
 
-}  // namespace
+// How the photo of `extent` grows to hold the layers as they lie now.
+struct Growth {
+    LayerOps::Expansion outcome = LayerOps::Expansion::noPhoto;
+    double left = 0, top = 0, bottom = 0, newW = 0, newH = 0;
+    // The old bounds as fractions of the grown canvas.
+    double fromX = 0, fromY = 0, nw = 1, nh = 1;
+};
 
-bool LayerOps::expandCanvasToFitLayers(ImageEditorViewModel& editor, bool quiet) {
-    return expandCanvasForMerge(editor, quiet) == Expansion::grown;
-}
-
-LayerOps::Expansion LayerOps::expandCanvasForMerge(ImageEditorViewModel& editor, bool quiet) {
-    const std::optional<imaging::Image> source = editor.currentSourceImage();
-    if (!source) return Expansion::noPhoto;
-    const imaging::Rect extent = source->extent();
+Growth planGrowth(const ImageEditorViewModel& editor, const imaging::Rect& extent) {
+    Growth g;
     const double W = extent.width, H = extent.height;
-    if (!(W > 0) || !(H > 0)) return Expansion::noPhoto;
+    if (!(W > 0) || !(H > 0)) return g;
 
     double minX = 0, maxX = 1, minY = 0, maxY = 1;
     auto include = [&](double x0, double x1, double y0, double y1) {
@@ -52,8 +53,8 @@ LayerOps::Expansion LayerOps::expandCanvasForMerge(ImageEditorViewModel& editor,
         include(active->positionX - 0.12, active->positionX + 0.12, active->positionY - 0.08, active->positionY + 0.08);
 
     if (minX >= -0.001 && minY >= -0.001 && maxX <= 1.001 && maxY <= 1.001) {
-        if (!quiet) editor.statusText = QStringLiteral("Canvas already fits layers");
-        return Expansion::fits;
+        g.outcome = LayerOps::Expansion::fits;
+        return g;
     }
     minX -= 0.02;
     minY -= 0.02;
@@ -61,29 +62,32 @@ LayerOps::Expansion LayerOps::expandCanvasForMerge(ImageEditorViewModel& editor,
     maxY += 0.02;
 
     // Whole-pixel bands keep the old photo on the pixel grid (no resampling).
-    const double left = bandPixels(-minX * W), right = bandPixels((maxX - 1) * W);
-    const double top = bandPixels(-minY * H), bottom = bandPixels((maxY - 1) * H);
-    const double newW = left + W + right, newH = top + H + bottom;
-    if (!std::isfinite(newW) || !std::isfinite(newH) || newW > kMaxSide || newH > kMaxSide) {
-        editor.statusText = QStringLiteral("Canvas not expanded: it would be larger than 30000 pixels on a side");
-        return Expansion::refused;
+    g.left = bandPixels(-minX * W);
+    const double right = bandPixels((maxX - 1) * W);
+    g.top = bandPixels(-minY * H);
+    g.bottom = bandPixels((maxY - 1) * H);
+    g.newW = g.left + W + right;
+    g.newH = g.top + H + g.bottom;
+    if (!std::isfinite(g.newW) || !std::isfinite(g.newH) || g.newW > kMaxSide || g.newH > kMaxSide) {
+        g.outcome = LayerOps::Expansion::refused;
+        return g;
     }
     // The bounds as the whole-pixel canvas has them.
-    const double fromX = -left / W, fromY = -top / H;
-    const double nw = newW / W, nh = newH / H;
+    g.fromX = -g.left / W;
+    g.fromY = -g.top / H;
+    g.nw = g.newW / W;
+    g.nh = g.newH / H;
+    g.outcome = LayerOps::Expansion::grown;
+    return g;
+}
 
-    const imaging::Rect canvas(0, 0, newW, newH);
-    const imaging::Image backdrop = imaging::constantColor(imaging::Color(0, 0, 0, 1)).cropped(canvas);
-    const imaging::Image placed =
-        imaging::affineTransform(*source, imaging::AffineTransform::translation(left - extent.x, bottom - extent.y));
-    const imaging::Image grown = imaging::crop(imaging::sourceOverCompositing(placed, backdrop), canvas);
+QString refusedText() {
+    return QStringLiteral("Canvas not expanded: it would be larger than 30000 pixels on a side");
+}
 
-    const auto placement =
-        std::make_shared<const LayerPlacement>(LayerPlacement::capture(editor.layers(), editor.text(), editor.figures()));
-    const bool hadWorking = editor.workingCIImage->has_value();
-    editor.replaceWorkingImage(grown, true);
-    if (hadWorking) editor.attachPlacementToLastImageStep(placement);
-
+// Re-places the layers and figures on the grown canvas of `g`.
+void replaceLayers(ImageEditorViewModel& editor, const Growth& g) {
+    const double fromX = g.fromX, fromY = g.fromY, nw = g.nw, nh = g.nh;
     editor.layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) {
         for (CanvasImageLayer& l : list) {
             l.positionX = (l.positionX - fromX) / nw;
@@ -115,7 +119,55 @@ LayerOps::Expansion LayerOps::expandCanvasForMerge(ImageEditorViewModel& editor,
         for (CanvasFigureStroke& f : list)
             for (QPointF& p : f.points) p = QPointF((p.x() - fromX) / nw, (p.y() - fromY) / nh);
     });
+}
 
-    if (!quiet) editor.statusText = QStringLiteral("Canvas expanded to %1×%2").arg(qint64(newW)).arg(qint64(newH));
+}  // namespace
+
+bool LayerOps::expandCanvasToFitLayers(ImageEditorViewModel& editor, bool quiet) {
+    return expandCanvasForMerge(editor, quiet) == Expansion::grown;
+}
+
+LayerOps::Expansion LayerOps::expandCanvasForMerge(ImageEditorViewModel& editor, bool quiet) {
+    const std::optional<imaging::Image> source = editor.currentSourceImage();
+    if (!source) return Expansion::noPhoto;
+    // Decided now, so a merge asked for with it knows whether to go on; the
+    // growth itself is measured again from the photo when its turn comes.
+    const Growth now = planGrowth(editor, source->extent());
+    switch (now.outcome) {
+    case Expansion::noPhoto: return Expansion::noPhoto;
+    case Expansion::fits:
+        if (!quiet) editor.statusText = QStringLiteral("Canvas already fits layers");
+        return Expansion::fits;
+    case Expansion::refused: editor.statusText = refusedText(); return Expansion::refused;
+    case Expansion::grown: break;
+    }
+
+    auto growth = std::make_shared<Growth>();
+    auto hadWorking = std::make_shared<bool>(false);
+    CommitJob job;
+    job.name = QStringLiteral("Expand Canvas");
+    job.recipe = [&editor, growth, hadWorking](const imaging::Image& source) -> std::optional<imaging::Image> {
+        const imaging::Rect extent = source.extent();
+        *growth = planGrowth(editor, extent);
+        if (growth->outcome == Expansion::refused) editor.statusText = refusedText();
+        if (growth->outcome != Expansion::grown) return std::nullopt;
+        *hadWorking = editor.workingCIImage->has_value();
+        const imaging::Rect canvas(0, 0, growth->newW, growth->newH);
+        const imaging::Image backdrop = imaging::constantColor(imaging::Color(0, 0, 0, 1)).cropped(canvas);
+        const imaging::Image placed = imaging::affineTransform(
+            source, imaging::AffineTransform::translation(growth->left - extent.x, growth->bottom - extent.y));
+        return imaging::crop(imaging::sourceOverCompositing(placed, backdrop), canvas);
+    };
+    job.committed = [&editor, growth, hadWorking, quiet] {
+        // The places before the growth go with its undo step.
+        if (*hadWorking)
+            editor.attachPlacementToLastImageStep(std::make_shared<const LayerPlacement>(
+                LayerPlacement::capture(editor.layers(), editor.text(), editor.figures())));
+        replaceLayers(editor, *growth);
+        if (!quiet)
+            editor.statusText =
+                QStringLiteral("Canvas expanded to %1×%2").arg(qint64(growth->newW)).arg(qint64(growth->newH));
+    };
+    CommitJobs::start(editor, std::move(job));
     return Expansion::grown;
 }

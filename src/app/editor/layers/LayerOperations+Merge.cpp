@@ -1,8 +1,10 @@
-// Merging image and text layers into the photo: each merge is one undo step.
+// Merging image and text layers into the photo: each merge is one undo step,
+// rendered on a worker; the layers leave their lists only once it landed.
 
 #include "app/editor/text/QuickTextOperations.h"
 #include "app/editor/layers/LayerCompositor.h"
 #include "app/editor/layers/LayerOperations.h"
+#include "app/editor/session/CommitJobs.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/layers/LayersPart.h"
 #include "app/editor/text/TextPart.h"
@@ -41,6 +43,25 @@ imaging::Image compositeLayers(imaging::Image image, const std::vector<CanvasIma
     return image;
 }
 
+// What a merge took in, found when its turn came; its layers leave the
+// lists by these ids once it landed (a layer added meanwhile stays).
+struct Merged {
+    std::vector<CanvasImageLayer> imageList;
+    std::vector<QUuid> unread;
+    std::vector<QUuid> images;
+    std::vector<QUuid> texts;
+};
+
+void eraseMergedLayers(ImageEditorViewModel& editor, const Merged& m) {
+    editor.text().textLayers.mutate([&](std::vector<CanvasTextLayer>& list) {
+        std::erase_if(list, [&](const CanvasTextLayer& t) { return containsID(m.texts, t.id); });
+    });
+    // A layer whose pixels could not be read is kept, never silently dropped.
+    editor.layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) {
+        std::erase_if(list, [&](const CanvasImageLayer& l) { return containsID(m.images, l.id) && !containsID(m.unread, l.id); });
+    });
+}
+
 }  // namespace
 
 imaging::Image LayerOps::burnSingleTextLayer(const ImageEditorViewModel& editor, const CanvasTextLayer& layer, const imaging::Image& onto) {
@@ -64,60 +85,72 @@ void LayerOps::updateActiveTextLayer(ImageEditorViewModel& editor, const CanvasT
 }
 
 void LayerOps::burnImageLayerIntoImage(ImageEditorViewModel& editor, const CanvasImageLayer& layer) {
-    const std::optional<imaging::Image> source = editor.currentSourceImage();
-    if (!source) return;
-    const std::optional<imaging::Image> merged = compositeImageLayer(layer, *source);
-    if (!merged) {
-        editor.statusText = QStringLiteral("Image layer could not be read — not merged");
-        return;
-    }
-    editor.replaceWorkingImage(*merged, true);
-    editor.layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) {
-        std::erase_if(list, [&](const CanvasImageLayer& l) { return l.id == layer.id; });
-    });
-    QSet<QUuid> selected = editor.layers().selectedLayerIDs.get();
-    selected.remove(layer.id);
-    editor.layers().selectedLayerIDs = selected;
-    if (editor.layers().activeImageLayerID.get() == layer.id) {
-        const auto& list = editor.layers().imageLayers.get();
-        editor.layers().activeImageLayerID = list.empty() ? std::nullopt : std::optional<QUuid>(list.back().id);
-    }
-    editor.statusText = QStringLiteral("Image layer merged into photo");
+    if (!editor.currentSourceImage()) return;
+    CommitJob job;
+    job.name = QStringLiteral("Merge Layer");
+    job.recipe = [&editor, layer](const imaging::Image& source) -> std::optional<imaging::Image> {
+        std::optional<imaging::Image> merged = compositeImageLayer(layer, source);
+        if (!merged) editor.statusText = QStringLiteral("Image layer could not be read — not merged");
+        return merged;
+    };
+    job.committed = [&editor, id = layer.id] {
+        editor.layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) {
+            std::erase_if(list, [&](const CanvasImageLayer& l) { return l.id == id; });
+        });
+        QSet<QUuid> selected = editor.layers().selectedLayerIDs.get();
+        selected.remove(id);
+        editor.layers().selectedLayerIDs = selected;
+        if (editor.layers().activeImageLayerID.get() == id) {
+            const auto& list = editor.layers().imageLayers.get();
+            editor.layers().activeImageLayerID = list.empty() ? std::nullopt : std::optional<QUuid>(list.back().id);
+        }
+        editor.statusText = QStringLiteral("Image layer merged into photo");
+    };
+    CommitJobs::start(editor, std::move(job));
 }
 
 void LayerOps::mergeAllLayers(ImageEditorViewModel& editor) {
-    const auto& texts = editor.text().textLayers.get();
-    const auto& active = editor.text().activeTextLayer.get();
-    if (editor.layers().imageLayers->empty() && texts.empty() && !active) {
+    if (editor.layers().imageLayers->empty() && editor.text().textLayers->empty() && !editor.text().activeTextLayer.get()) {
         editor.statusText = QStringLiteral("No layers to merge");
         return;
     }
     if (expandCanvasForMerge(editor, true) == Expansion::refused) return;  // its status says why
-    std::optional<imaging::Image> source = editor.currentSourceImage();
-    if (!source) return;
+    if (!editor.currentSourceImage()) return;
 
-    const std::vector<CanvasImageLayer> imageList = editor.layers().imageLayers.get();
-    std::vector<QUuid> unread;
-    imaging::Image image = compositeLayers(*source, imageList, unread);
-    for (const CanvasTextLayer& t : editor.text().textLayers.get()) image = burnSingleTextLayer(editor, t, image);
-    const std::vector<CanvasTextLayer>& listed = editor.text().textLayers.get();
-    if (const auto& live = editor.text().activeTextLayer.get();
-        live && std::none_of(listed.begin(), listed.end(), [&](const CanvasTextLayer& t) { return t.id == live->id; }))
-        image = burnSingleTextLayer(editor, *live, image);  // a live text never placed goes on top
-
-    editor.replaceWorkingImage(image, true);
-    const QString note = unreadNote(unread, imageList);
-    editor.text().textLayers = {};
-    // A layer whose pixels could not be read is kept, never silently dropped.
-    editor.layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) {
-        std::erase_if(list, [&](const CanvasImageLayer& l) { return !containsID(unread, l.id); });
-    });
-    editor.text().activeTextLayer = std::nullopt;
-    const auto& kept = editor.layers().imageLayers.get();
-    editor.layers().activeImageLayerID = kept.empty() ? std::nullopt : std::optional<QUuid>(kept.back().id);
-    editor.text().textLayerSelected = false;
-    editor.layers().selectedLayerIDs = QSet<QUuid>();
-    editor.statusText = QStringLiteral("All layers merged into photo") + note;
+    // The layers as they lie when the turn comes: after the expansion queued above.
+    auto merged = std::make_shared<Merged>();
+    CommitJob job;
+    job.name = QStringLiteral("Merge All Layers");
+    job.recipe = [&editor, merged](const imaging::Image& source) -> std::optional<imaging::Image> {
+        Merged& m = *merged;
+        m.imageList = editor.layers().imageLayers.get();
+        imaging::Image image = compositeLayers(source, m.imageList, m.unread);
+        for (const CanvasImageLayer& l : m.imageList) m.images.push_back(l.id);
+        const std::vector<CanvasTextLayer>& listed = editor.text().textLayers.get();
+        for (const CanvasTextLayer& t : listed) {
+            image = burnSingleTextLayer(editor, t, image);
+            m.texts.push_back(t.id);
+        }
+        if (const auto& live = editor.text().activeTextLayer.get();
+            live && std::none_of(listed.begin(), listed.end(), [&](const CanvasTextLayer& t) { return t.id == live->id; })) {
+            image = burnSingleTextLayer(editor, *live, image);  // a live text never placed goes on top
+            m.texts.push_back(live->id);
+        }
+        return image;
+    };
+    job.committed = [&editor, merged] {
+        const Merged& m = *merged;
+        const QString note = unreadNote(m.unread, m.imageList);
+        eraseMergedLayers(editor, m);
+        if (const auto& live = editor.text().activeTextLayer.get(); live && containsID(m.texts, live->id))
+            editor.text().activeTextLayer = std::nullopt;
+        const auto& kept = editor.layers().imageLayers.get();
+        editor.layers().activeImageLayerID = kept.empty() ? std::nullopt : std::optional<QUuid>(kept.back().id);
+        editor.text().textLayerSelected = false;
+        editor.layers().selectedLayerIDs = QSet<QUuid>();
+        editor.statusText = QStringLiteral("All layers merged into photo") + note;
+    };
+    CommitJobs::start(editor, std::move(job));
 }
 
 void LayerOps::mergeSelectedLayers(ImageEditorViewModel& editor) {
@@ -127,43 +160,48 @@ void LayerOps::mergeSelectedLayers(ImageEditorViewModel& editor) {
         return;
     }
     if (expandCanvasForMerge(editor, true) == Expansion::refused) return;
-    const std::optional<imaging::Image> source = editor.currentSourceImage();
-    if (!source) return;
+    if (!editor.currentSourceImage()) return;
 
-    std::vector<CanvasTextLayer> textPicks;
-    for (const CanvasTextLayer& t : editor.text().textLayers.get())
-        if (ids.contains(t.id)) textPicks.push_back(t);
-    std::vector<CanvasImageLayer> imagePicks;
-    for (const CanvasImageLayer& l : editor.layers().imageLayers.get())
-        if (ids.contains(l.id)) imagePicks.push_back(l);
+    auto merged = std::make_shared<Merged>();
+    CommitJob job;
+    job.name = QStringLiteral("Merge Selected Layers");
+    job.recipe = [&editor, merged, ids](const imaging::Image& source) -> std::optional<imaging::Image> {
+        Merged& m = *merged;
+        std::vector<CanvasTextLayer> textPicks;
+        for (const CanvasTextLayer& t : editor.text().textLayers.get())
+            if (ids.contains(t.id)) textPicks.push_back(t);
+        std::vector<CanvasImageLayer> imagePicks;
+        for (const CanvasImageLayer& l : editor.layers().imageLayers.get())
+            if (ids.contains(l.id)) imagePicks.push_back(l);
+        imaging::Image image = compositeLayers(source, imagePicks, m.unread);
+        for (const CanvasImageLayer& l : imagePicks) m.images.push_back(l.id);
+        for (const CanvasTextLayer& t : textPicks) {
+            image = burnSingleTextLayer(editor, t, image);
+            m.texts.push_back(t.id);
+        }
+        return image;
+    };
+    job.committed = [&editor, merged, ids] {
+        const Merged& m = *merged;
+        const QString note = unreadNote(m.unread, editor.layers().imageLayers.get());
+        eraseMergedLayers(editor, m);
+        QSet<QUuid> selected = editor.layers().selectedLayerIDs.get();
+        for (const QUuid& id : ids)
+            if (!containsID(m.unread, id)) selected.remove(id);
+        editor.layers().selectedLayerIDs = selected;
 
-    std::vector<QUuid> unread;
-    imaging::Image image = compositeLayers(*source, imagePicks, unread);
-    for (const CanvasTextLayer& t : textPicks) image = burnSingleTextLayer(editor, t, image);
-    editor.replaceWorkingImage(image, true);
-
-    const QString note = unreadNote(unread, editor.layers().imageLayers.get());
-    editor.text().textLayers.mutate([&](std::vector<CanvasTextLayer>& list) {
-        std::erase_if(list, [&](const CanvasTextLayer& t) { return ids.contains(t.id); });
-    });
-    editor.layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) {
-        std::erase_if(list, [&](const CanvasImageLayer& l) { return ids.contains(l.id) && !containsID(unread, l.id); });
-    });
-    QSet<QUuid> selected = editor.layers().selectedLayerIDs.get();
-    for (const QUuid& id : ids)
-        if (!containsID(unread, id)) selected.remove(id);
-    editor.layers().selectedLayerIDs = selected;
-
-    if (const auto& active = editor.text().activeTextLayer.get(); active && ids.contains(active->id)) {
-        const auto& list = editor.text().textLayers.get();
-        editor.text().activeTextLayer = list.empty() ? std::nullopt : std::optional<CanvasTextLayer>(list.back());
-        editor.text().textLayerSelected = editor.text().activeTextLayer->has_value();
-    }
-    if (const auto& id = editor.layers().activeImageLayerID.get(); id && ids.contains(*id) && !containsID(unread, *id)) {
-        const auto& list = editor.layers().imageLayers.get();
-        editor.layers().activeImageLayerID = list.empty() ? std::nullopt : std::optional<QUuid>(list.back().id);
-    }
-    editor.statusText = QStringLiteral("Merged %1 selected layer(s)").arg(ids.size()) + note;
+        if (const auto& active = editor.text().activeTextLayer.get(); active && ids.contains(active->id)) {
+            const auto& list = editor.text().textLayers.get();
+            editor.text().activeTextLayer = list.empty() ? std::nullopt : std::optional<CanvasTextLayer>(list.back());
+            editor.text().textLayerSelected = editor.text().activeTextLayer->has_value();
+        }
+        if (const auto& id = editor.layers().activeImageLayerID.get(); id && ids.contains(*id) && !containsID(m.unread, *id)) {
+            const auto& list = editor.layers().imageLayers.get();
+            editor.layers().activeImageLayerID = list.empty() ? std::nullopt : std::optional<QUuid>(list.back().id);
+        }
+        editor.statusText = QStringLiteral("Merged %1 selected layer(s)").arg(ids.size()) + note;
+    };
+    CommitJobs::start(editor, std::move(job));
 }
 
 void LayerOps::burnTextLayerIntoImage(ImageEditorViewModel& editor) {
@@ -171,34 +209,44 @@ void LayerOps::burnTextLayerIntoImage(ImageEditorViewModel& editor) {
         mergeAllLayers(editor);
         return;
     }
-    const auto& active = editor.text().activeTextLayer.get();
-    if (editor.text().textLayers->empty() && !active) {
+    if (editor.text().textLayers->empty() && !editor.text().activeTextLayer.get()) {
         QuickTextOps::applyTextOverlay(editor);
         return;
     }
-    std::vector<CanvasTextLayer> list = editor.text().textLayers.get();
-    if (active && std::none_of(list.begin(), list.end(), [&](const CanvasTextLayer& t) { return t.id == active->id; }))
-        list.push_back(*active);
-    const std::optional<imaging::Image> source = editor.currentSourceImage();
-    if (!source) return;
-    imaging::Image image = *source;
-    for (const CanvasTextLayer& layer : list) {
-        image = burnSingleTextLayer(editor, layer, image);
-        // The live text takes the burned layer's style, keeping its own blend mode.
-        TextOverlaySettings next = editor.text().textOverlay.get();
-        const QString blend = next.blendModeName;
-        const bool outline = next.outline;
-        static_cast<TextStyleRecord&>(next) = static_cast<const TextStyleRecord&>(layer);
-        next.shadow = layer.outline;
-        next.outline = outline;
-        next.blendModeName = blend;
-        next.angle = layer.rotationDegrees;
-        editor.text().textOverlay = next;
-    }
-    editor.replaceWorkingImage(image, true);
-    editor.text().textLayers = {};
-    editor.text().activeTextLayer = std::nullopt;
-    editor.text().textLayerSelected = false;
-    editor.layers().selectedLayerIDs = QSet<QUuid>();
-    editor.statusText = QStringLiteral("Text burned into photo");
+    if (!editor.currentSourceImage()) return;
+    auto merged = std::make_shared<Merged>();
+    auto style = std::make_shared<std::optional<TextOverlaySettings>>();
+    CommitJob job;
+    job.name = QStringLiteral("Burn into photo");
+    job.recipe = [&editor, merged, style](const imaging::Image& source) -> std::optional<imaging::Image> {
+        std::vector<CanvasTextLayer> list = editor.text().textLayers.get();
+        const auto& active = editor.text().activeTextLayer.get();
+        if (active && std::none_of(list.begin(), list.end(), [&](const CanvasTextLayer& t) { return t.id == active->id; }))
+            list.push_back(*active);
+        imaging::Image image = source;
+        for (const CanvasTextLayer& layer : list) {
+            image = burnSingleTextLayer(editor, layer, image);
+            merged->texts.push_back(layer.id);
+            // The live text takes the burned layer's style, keeping its own blend mode.
+            TextOverlaySettings next = style->value_or(editor.text().textOverlay.get());
+            const QString blend = next.blendModeName;
+            const bool outline = next.outline;
+            static_cast<TextStyleRecord&>(next) = static_cast<const TextStyleRecord&>(layer);
+            next.shadow = layer.outline;
+            next.outline = outline;
+            next.blendModeName = blend;
+            next.angle = layer.rotationDegrees;
+            *style = next;
+        }
+        return image;
+    };
+    job.committed = [&editor, merged, style] {
+        if (*style) editor.text().textOverlay = **style;
+        eraseMergedLayers(editor, *merged);
+        editor.text().activeTextLayer = std::nullopt;
+        editor.text().textLayerSelected = false;
+        editor.layers().selectedLayerIDs = QSet<QUuid>();
+        editor.statusText = QStringLiteral("Text burned into photo");
+    };
+    CommitJobs::start(editor, std::move(job));
 }

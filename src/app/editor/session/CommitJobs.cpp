@@ -35,10 +35,14 @@ void CommitJobs::start(ImageEditorViewModel& editor, CommitJob commit) {
     job.text = QStringLiteral("Applying ") + shared->name + QChar(0x2026);
     job.begin = [&editor, shared]() -> std::optional<JobQueue::Started> {
         const std::optional<imaging::Image> source = editor.currentSourceImage();
-        if (!source || source->isEmpty() || !shared->recipe) return std::nullopt;
-        const std::optional<imaging::Image> made = shared->recipe(*source);
+        if (!source || source->isEmpty() || (!shared->recipe && !shared->regionRecipe)) return std::nullopt;
+        std::optional<CommitJob::Made> made;
+        if (shared->regionRecipe)
+            made = shared->regionRecipe(*source);
+        else if (std::optional<imaging::Image> image = shared->recipe(*source))
+            made = CommitJob::Made{*image, std::nullopt};
         if (!made) return std::nullopt;
-        const imaging::Image bounded = ImageProcessingManager::boundedImage(*made);
+        const imaging::Image bounded = ImageProcessingManager::boundedImage(made->image);
         if (const std::optional<QString> refusal =
                 refusalOverBudget(shared->name, bounded.extent(), MemoryBudget::bytes())) {
             editor.statusText = *refusal;
@@ -49,9 +53,16 @@ void CommitJobs::start(ImageEditorViewModel& editor, CommitJob commit) {
         JobQueue::Started started;
         // The install runs on the main thread, and only while the queue (owned
         // by the editor) still exists.
-        started.work = [bounded, context, &editor](JobProgress& progress) -> JobQueue::Install {
-            const imaging::TiledImage tiles = imaging::TiledImage::materialize(
-                bounded, *context, imaging::TiledImage::Keep::workingValues, progress.tileWatch());
+        // A region commit renders only the tiles it touches over the photo's own.
+        const imaging::TiledImage base = editor.workingTiles();
+        const std::optional<imaging::Rect> region =
+            made->changedRegion && !base.isEmpty() && base.extent() == bounded.extent() ? made->changedRegion
+                                                                                       : std::nullopt;
+        started.work = [bounded, context, base, region, &editor](JobProgress& progress) -> JobQueue::Install {
+            const imaging::TiledImage tiles =
+                region ? base.replacingRegion(bounded, *region, *context)
+                       : imaging::TiledImage::materialize(bounded, *context, imaging::TiledImage::Keep::workingValues,
+                                                          progress.tileWatch());
             progress.checkCancelled();
             if (tiles.isEmpty()) throw std::runtime_error("the result is empty");
             return [&editor, tiles] { editor.commitTiles(tiles, true); };

@@ -21,6 +21,14 @@ struct CommitJob {
     // Main thread, on the job's turn: the new image made from the current
     // one. Nothing: no commit (the recipe wrote the status if it refused).
     std::function<std::optional<imaging::Image>(const imaging::Image& source)> recipe;
+    // Instead of `recipe`, for a result that differs from the photo only
+    // inside `changedRegion` (a text's box): the undo step then shares every
+    // tile outside it.
+    struct Made {
+        imaging::Image image;
+        std::optional<imaging::Rect> changedRegion;
+    };
+    std::function<std::optional<Made>(const imaging::Image& source)> regionRecipe;
     // Main thread, right after the commit landed (status, adjustments reset…).
     std::function<void()> committed;
     // Main thread, always last, whether it committed or not.

@@ -3,6 +3,7 @@
 #include "app/core/ShellRequests.h"
 
 #include "app/editor/text/TextTemplateStore.h"
+#include "app/editor/session/CommitJobs.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/system/FileOps.h"
 #include "platform/imaging/Image.h"
@@ -100,9 +101,25 @@ void EditorScreen::captureScreenToEditor() {
             return;
         }
         const QSize size = capture.image.size();
-        editor.replaceWorkingImage(imageFromBitmap(capture.image), true);
-        self->shell.showModule(AppModule::editor);
-        editor.statusText = QStringLiteral("Screen capture opened \u00B7 %1\u00D7%2").arg(size.width()).arg(size.height());
+        const imaging::Image captured = imageFromBitmap(capture.image);
+        auto opened = [self, size] {
+            if (!self) return;
+            self->shell.showModule(AppModule::editor);
+            self->editor->statusText =
+                QStringLiteral("Screen capture opened \u00B7 %1\u00D7%2").arg(size.width()).arg(size.height());
+        };
+        if (!editor.currentSourceImage()) {
+            // Nothing to queue behind: the capture becomes the working image at once.
+            editor.replaceWorkingImage(captured, true);
+            opened();
+            return;
+        }
+        // Over a photo: one undo step, rendered on a worker after earlier commits.
+        CommitJob job;
+        job.name = QStringLiteral("Screen Capture");
+        job.recipe = [captured](const imaging::Image&) { return std::optional<imaging::Image>(captured); };
+        job.committed = opened;
+        CommitJobs::start(editor, std::move(job));
     });
 }
 

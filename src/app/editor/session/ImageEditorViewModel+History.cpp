@@ -2,8 +2,13 @@
 
 #include "app/core/AppSettings.h"
 #include "app/editor/layers/LayerPlacement.h"
+#include "app/editor/session/CommitJobs.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "platform/imaging/RenderContext.h"
 #include "platform/imaging/TiledImage.h"
+#include "platform/tasks/JobQueue.h"
+
+#include <stdexcept>
 #include "app/editor/brush/BrushPart.h"
 #include "app/editor/layers/LayersPart.h"
 #include "app/editor/text/TextPart.h"
@@ -148,18 +153,43 @@ void ImageEditorViewModel::redo() {
 }
 
 void ImageEditorViewModel::revertToPristine() {
-    const ImageDocumentRef doc = document.get();
-    if (!doc) return;
-    if (!pristineTiles_.isEmpty())
-        commitTiles(pristineTiles_, true);  // the opened pixels are already in tile storage
-    else
-        replaceWorkingImage(doc->pristineCIImage, true);
-    // Undoing the revert brings the edited pixels back with their adjustments.
-    resetAdjustmentsAfterCommit();
-    text().textLayers = {};
-    text().activeTextLayer = std::nullopt;
-    text().textLayerSelected = false;
-    statusText = QStringLiteral("Reverted to original photo");
+    if (!document.get()) return;
+    // Queued like every whole-photo commit, so it lands after those asked for before it.
+    JobQueue::Job job;
+    job.name = QStringLiteral("Revert");
+    job.text = QStringLiteral("Reverting to original photo") + QChar(0x2026);
+    job.begin = [this]() -> std::optional<JobQueue::Started> {
+        const ImageDocumentRef doc = document.get();
+        if (!doc) return std::nullopt;
+        // The opened pixels are usually in tile storage already: nothing to render then.
+        const imaging::TiledImage ready = pristineTiles_;
+        const imaging::Image pristine = ImageProcessingManager::boundedImage(doc->pristineCIImage);
+        const std::shared_ptr<imaging::RenderContext> context = processor.context();
+        const WorkToken token = currentWorkToken();
+        JobQueue::Started started;
+        started.work = [ready, pristine, context, this](JobProgress& progress) -> JobQueue::Install {
+            const imaging::TiledImage tiles =
+                !ready.isEmpty() ? ready
+                                 : imaging::TiledImage::materialize(pristine, *context,
+                                                                    imaging::TiledImage::Keep::workingValues,
+                                                                    progress.tileWatch());
+            progress.checkCancelled();
+            if (tiles.isEmpty()) throw std::runtime_error("the original photo is empty");
+            return [this, tiles] { commitTiles(tiles, true); };
+        };
+        started.isCurrent = [this, token] { return isUnchanged(token); };
+        return started;
+    };
+    job.finished = [this](JobQueue::Outcome outcome) {
+        if (outcome != JobQueue::Outcome::installed) return;
+        // Undoing the revert brings the edited pixels back with their adjustments.
+        resetAdjustmentsAfterCommit();
+        text().textLayers = {};
+        text().activeTextLayer = std::nullopt;
+        text().textLayerSelected = false;
+        statusText = QStringLiteral("Reverted to original photo");
+    };
+    jobs_->enqueue(std::move(job));
 }
 
 void ImageEditorViewModel::commitToolApply(const QString& name) {
@@ -168,13 +198,17 @@ void ImageEditorViewModel::commitToolApply(const QString& name) {
         statusText = QStringLiteral("Open a photo first");
         return;
     }
-    if (const std::optional<imaging::Image> baked = renderedCIImageWithoutFigures()) {
-        replaceWorkingImage(*baked, true);
+    // The look as it is when the job's turn comes.
+    CommitJob job;
+    job.name = name;
+    job.recipe = [this](const imaging::Image&) { return renderedCIImageWithoutFigures(); };
+    job.committed = [this, name] {
         // The look is now in the pixels; undo restores the unbaked pixels and the look.
         resetAdjustmentsAfterCommit();
-    }
-    renderPreviewImmediately();
-    statusText = name + QStringLiteral(" applied to photo");
+        renderPreviewImmediately();
+        statusText = name + QStringLiteral(" applied to photo");
+    };
+    CommitJobs::start(*this, std::move(job));
 }
 
 void ImageEditorViewModel::pushAdjustmentHistory() {

@@ -85,7 +85,8 @@ void ImageEditorViewModel::startWork(WorkExecutor::Job job) {
 }
 
 void ImageEditorViewModel::waitUntilIdle() {
-    while (workInFlight_ > 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // Commits waiting in the job queue count as well: a later turn starts when an earlier one delivers.
+    while (workInFlight_ > 0 || jobs_->isBusy()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 BrushPart& ImageEditorViewModel::brush() { return *brush_; }

@@ -1,6 +1,7 @@
 // The editor's cut-outs: magic cut-out, copy to the buffer, flood cut-out,
 // background removal, the painted-mask cut-out and the paste.
 #include "app/editor/vision/VisionOperations.h"
+#include "app/editor/session/CommitJobs.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 
 #include "app/editor/vision/VisionBitmaps.h"
@@ -197,11 +198,25 @@ void VisionOps::applyCutOutPaintMask(ImageEditorViewModel& editor, const std::ve
             p.setBrush(Qt::white);
         }
     }
-    const imaging::Image cut = editor.vision().cutOut.applyUserMask(VisionBitmaps::maskFromGrey(mask), *source);
-    editor.vision().lastCutOutImage = cut;
-    editor.replaceWorkingImage(cut, true);
-    editor.resetAdjustmentsAfterCommit();
-    editor.statusText = QStringLiteral("Mask cut applied");
+    // The painted mask fits the photo of this size; a photo of another size by the job's turn is left alone.
+    const imaging::Image userMask = VisionBitmaps::maskFromGrey(mask);
+    auto cut = std::make_shared<imaging::Image>();
+    CommitJob job;
+    job.name = QStringLiteral("Mask Cut");
+    job.recipe = [&editor, userMask, cut, e](const imaging::Image& source) -> std::optional<imaging::Image> {
+        if (source.extent() != e) {
+            editor.statusText = QStringLiteral("Mask cut dropped \u2014 the photo changed meanwhile");
+            return std::nullopt;
+        }
+        *cut = editor.vision().cutOut.applyUserMask(userMask, source);
+        return *cut;
+    };
+    job.committed = [&editor, cut] {
+        editor.vision().lastCutOutImage = *cut;
+        editor.resetAdjustmentsAfterCommit();
+        editor.statusText = QStringLiteral("Mask cut applied");
+    };
+    CommitJobs::start(editor, std::move(job));
 }
 
 void VisionOps::pasteCutOutOntoCurrent(ImageEditorViewModel& editor, QPointF at, double scale) {
@@ -219,17 +234,29 @@ void VisionOps::pasteCutOutOntoCurrent(ImageEditorViewModel& editor, QPointF at,
         editor.statusText = QStringLiteral("Paste not applied \u2014 scale or position out of range");
         return;
     }
-    const imaging::Image scaled = cut->transformed(imaging::AffineTransform::scale(f, f));
-    const imaging::Rect se = scaled.extent();
-    const double cx = be.x + at.x() * be.width, cy = be.y + at.y() * be.height;
-    const imaging::Image placed = scaled.transformed(
-        imaging::AffineTransform::translation(cx - se.width / 2 - se.x, cy - se.height / 2 - se.y));
-    const imaging::Image result = placed.composited(*base);
-    const imaging::Rect re = result.extent();
-    if (!re.isFinite() || re.width > ImageProcessingManager::maxSide || re.height > ImageProcessingManager::maxSide) {
-        editor.statusText = QStringLiteral("Paste not applied \u2014 the photo would be over 30000 pixels on a side");
-        return;
-    }
-    editor.replaceWorkingImage(result, true);
-    editor.statusText = QStringLiteral("Cutout pasted onto photo");
+    CommitJob job;
+    job.name = QStringLiteral("Paste Cutout");
+    job.recipe = [&editor, cut = *cut, at, scale, cutWidth](const imaging::Image& base) -> std::optional<imaging::Image> {
+        const imaging::Rect be = base.extent();
+        const double f = scale * be.width / cutWidth;
+        if (!std::isfinite(f) || !(f > 0)) {
+            editor.statusText = QStringLiteral("Paste not applied \u2014 scale or position out of range");
+            return std::nullopt;
+        }
+        const imaging::Image scaled = cut.transformed(imaging::AffineTransform::scale(f, f));
+        const imaging::Rect se = scaled.extent();
+        const double cx = be.x + at.x() * be.width, cy = be.y + at.y() * be.height;
+        const imaging::Image placed = scaled.transformed(
+            imaging::AffineTransform::translation(cx - se.width / 2 - se.x, cy - se.height / 2 - se.y));
+        const imaging::Image result = placed.composited(base);
+        const imaging::Rect re = result.extent();
+        if (!re.isFinite() || re.width > ImageProcessingManager::maxSide || re.height > ImageProcessingManager::maxSide) {
+            editor.statusText =
+                QStringLiteral("Paste not applied \u2014 the photo would be over 30000 pixels on a side");
+            return std::nullopt;
+        }
+        return result;
+    };
+    job.committed = [&editor] { editor.statusText = QStringLiteral("Cutout pasted onto photo"); };
+    CommitJobs::start(editor, std::move(job));
 }

@@ -1,6 +1,7 @@
 // The effects that combine the photo with something else: the text mask and
 // the picture laid over the middle of the photo.
 #include "app/editor/vision/VisionOperations.h"
+#include "app/editor/session/CommitJobs.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 
 #include "app/editor/output/FileHandlingManager.h"
@@ -49,21 +50,29 @@ void VisionOps::replaceCenterWithImageFile(ImageEditorViewModel& editor, const Q
         editor.statusText = QStringLiteral("Replace Image cancelled");
         return;
     }
-    const Rect e = source->extent();
-    const Rect pe = picture->extent();
-    const double s = 0.55 * e.width / std::max(pe.width, 1.0);
-    const Image scaled = picture->transformed(AffineTransform::scale(s, s));
-    const Rect se = scaled.extent();
-    const Image placed =
-        scaled.transformed(AffineTransform::translation(e.midX() - se.midX(), e.midY() - se.midY()));
-    // Not cropped: a tall picture widens the photo upwards and downwards.
-    const Image result = placed.composited(*source);
-    const Rect re = result.extent();
-    if (!re.isFinite() || std::round(re.width) > ImageProcessingManager::maxSide ||
-        std::round(re.height) > ImageProcessingManager::maxSide) {
-        editor.statusText = QStringLiteral("Replace Image not applied \u2014 the photo would be over 30000 pixels on a side");
-        return;
-    }
-    editor.replaceWorkingImage(result, true);
-    editor.statusText = QStringLiteral("Replaced center with ") + QFileInfo(file.toLocalFile()).fileName();
+    CommitJob job;
+    job.name = QStringLiteral("Replace Image");
+    job.recipe = [&editor, picture = *picture](const Image& source) -> std::optional<Image> {
+        const Rect e = source.extent();
+        const Rect pe = picture.extent();
+        const double s = 0.55 * e.width / std::max(pe.width, 1.0);
+        const Image scaled = picture.transformed(AffineTransform::scale(s, s));
+        const Rect se = scaled.extent();
+        const Image placed =
+            scaled.transformed(AffineTransform::translation(e.midX() - se.midX(), e.midY() - se.midY()));
+        // Not cropped: a tall picture widens the photo upwards and downwards.
+        const Image result = placed.composited(source);
+        const Rect re = result.extent();
+        if (!re.isFinite() || std::round(re.width) > ImageProcessingManager::maxSide ||
+            std::round(re.height) > ImageProcessingManager::maxSide) {
+            editor.statusText =
+                QStringLiteral("Replace Image not applied \u2014 the photo would be over 30000 pixels on a side");
+            return std::nullopt;
+        }
+        return result;
+    };
+    job.committed = [&editor, name = QFileInfo(file.toLocalFile()).fileName()] {
+        editor.statusText = QStringLiteral("Replaced center with ") + name;
+    };
+    CommitJobs::start(editor, std::move(job));
 }

@@ -4,6 +4,7 @@
 #include "app/editor/brush/BrushOperations.h"
 #include "app/editor/vision/VisionOperations.h"
 #include "app/editor/selection/SelectionOperations.h"
+#include "app/editor/session/CommitJobs.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 
 #include "platform/imaging/Filters.h"
@@ -66,23 +67,30 @@ void samplePaintColor(ImageEditorViewModel& editor, QPointF at) {
 namespace VisionOps {
 void applyPerspectiveCropLite(ImageEditorViewModel& editor) {
     if (!editor.currentSourceImage()) return;
+    // Applied at once: the crop's drag hint would stand while the correction renders.
+    const QString status = editor.statusText.get();
     GeometryOps::beginInteractiveCrop(editor);
+    editor.statusText = status;
     editor.crop().cropNormalized = QRectF(0.12, 0.12, 0.76, 0.76);
     GeometryOps::applyInteractiveCrop(editor);
-    const std::optional<Image> cropped = editor.currentSourceImage();
-    if (!cropped) return;
-    const Rect e = cropped->extent();
-    const double m = 0.04 * std::min(e.width, e.height);
-    const Image corrected =
-        perspectiveCorrection(*cropped, Point{e.minX() + m, e.maxY() - 0.3 * m}, Point{e.maxX() - m, e.maxY()},
-                              Point{e.maxX() - 0.4 * m, e.minY() + m}, Point{e.minX(), e.minY() + 0.5 * m})
-            .cropped(e);
-    if (corrected.isEmpty()) {
-        editor.statusText = QStringLiteral("Crop applied \u2014 perspective correction failed");
-        return;
-    }
-    editor.replaceWorkingImage(corrected, true);
-    editor.statusText = QStringLiteral("Perspective Crop applied");
+    // Queued behind the crop: its turn starts from the cropped photo.
+    CommitJob job;
+    job.name = QStringLiteral("Perspective Crop");
+    job.recipe = [&editor](const Image& cropped) -> std::optional<Image> {
+        const Rect e = cropped.extent();
+        const double m = 0.04 * std::min(e.width, e.height);
+        const Image corrected =
+            perspectiveCorrection(cropped, Point{e.minX() + m, e.maxY() - 0.3 * m}, Point{e.maxX() - m, e.maxY()},
+                                  Point{e.maxX() - 0.4 * m, e.minY() + m}, Point{e.minX(), e.minY() + 0.5 * m})
+                .cropped(e);
+        if (corrected.isEmpty()) {
+            editor.statusText = QStringLiteral("Crop applied \u2014 perspective correction failed");
+            return std::nullopt;
+        }
+        return corrected;
+    };
+    job.committed = [&editor] { editor.statusText = QStringLiteral("Perspective Crop applied"); };
+    CommitJobs::start(editor, std::move(job));
 }
 }  // namespace VisionOps
 
@@ -135,16 +143,25 @@ void contentAwareMoveSelection(ImageEditorViewModel& editor, double dxNorm, doub
     const Rect e = source->extent();
     const double dx = std::isfinite(dxNorm) ? dxNorm * e.width : 0, dy = std::isfinite(dyNorm) ? -dyNorm * e.height : 0;
     const AffineTransform shift = AffineTransform::translation(dx, dy);
-    // Piece and hole both follow the mask's grey level, so opaque masks
-    // (lasso, quick mask, subject) move only what they select.
-    const Image clear = Image::constantColor(Color::clear()).cropped(e);
-    const Image piece = blendWithMask(*source, clear, *mask).cropped(e).transformed(shift);
-    const Image hole = Image::constantColor(Color(0.55f, 0.55f, 0.58f, 1)).cropped(e);
-    const Image base = blendWithMask(hole, *source, *mask).cropped(e);
-    editor.replaceWorkingImage(piece.composited(base).cropped(e), true);
-    editor.selection().selectionMaskCIImage = mask->transformed(shift).cropped(e);
-    editor.selection().selectionNormalized = std::nullopt;
-    editor.statusText = QStringLiteral("Content-Aware Move applied");
+    // The selection as it is now moves; the photo is the one of the job's turn.
+    CommitJob job;
+    job.name = QStringLiteral("Content-Aware Move");
+    job.recipe = [mask = *mask, shift](const Image& source) -> std::optional<Image> {
+        const Rect e = source.extent();
+        // Piece and hole both follow the mask's grey level, so opaque masks
+        // (lasso, quick mask, subject) move only what they select.
+        const Image clear = Image::constantColor(Color::clear()).cropped(e);
+        const Image piece = blendWithMask(source, clear, mask).cropped(e).transformed(shift);
+        const Image hole = Image::constantColor(Color(0.55f, 0.55f, 0.58f, 1)).cropped(e);
+        const Image base = blendWithMask(hole, source, mask).cropped(e);
+        return piece.composited(base).cropped(e);
+    };
+    job.committed = [&editor, moved = mask->transformed(shift).cropped(e)] {
+        editor.selection().selectionMaskCIImage = moved;
+        editor.selection().selectionNormalized = std::nullopt;
+        editor.statusText = QStringLiteral("Content-Aware Move applied");
+    };
+    CommitJobs::start(editor, std::move(job));
 }
 }  // namespace VisionOps
 

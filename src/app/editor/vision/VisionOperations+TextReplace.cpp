@@ -1,5 +1,6 @@
 // Writing new text over a recognised line, at the photo's full size.
 #include "app/editor/vision/VisionOperations.h"
+#include "app/editor/session/CommitJobs.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 
 #include "app/editor/vision/OCRTextPatch.h"
@@ -9,19 +10,22 @@
 #include <algorithm>
 #include <cmath>
 
-void VisionOps::replaceOCRLine(ImageEditorViewModel& editor, const OCRLineResult& line, const QString& text) {
+namespace {
+
+// The patch drawn over the photo as it is shown now; a status when it cannot be.
+std::optional<CommitJob::Made> replacedLine(ImageEditorViewModel& editor, const OCRLineResult& line, const QString& text) {
     std::optional<imaging::Image> composed = editor.renderedCIImage();
     if (!composed) composed = editor.currentSourceImage();
     const QString prepareFailed = QStringLiteral("Could not prepare image for text replace");
     if (!composed) {
         editor.statusText = prepareFailed;
-        return;
+        return std::nullopt;
     }
     const imaging::Image base = ImageProcessingManager::boundedImage(*composed);
     const imaging::Rect e = base.extent();
     if (!(e.width >= 1) || !(e.height >= 1)) {
         editor.statusText = prepareFailed;
-        return;
+        return std::nullopt;
     }
     // The line was measured on a bitmap of at most 4096 pixels on its long
     // edge; the patch is drawn on the photo itself, scaled up by 1 / k.
@@ -34,7 +38,7 @@ void VisionOps::replaceOCRLine(ImageEditorViewModel& editor, const OCRLineResult
                                                   line.normalizedBBox.width() * W, line.normalizedBBox.height() * H);
     if (!(r.width() > 1) || !(r.height() > 1)) {
         editor.statusText = QStringLiteral("No bounding box for that text line");
-        return;
+        return std::nullopt;
     }
     const QRectF padded = OCRTextPatch::paddedBox(r, 2, QRectF(0, 0, W, H));
     const double toFull = e.width / W;
@@ -48,15 +52,19 @@ void VisionOps::replaceOCRLine(ImageEditorViewModel& editor, const OCRLineResult
     const imaging::Image patch = OCRTextPatch::patch(base, drawing, *editor.processor.context());
     if (patch.isEmpty()) {
         editor.statusText = QStringLiteral("Failed to composite replaced text");
-        return;
+        return std::nullopt;
     }
     // Only the patch differs from the working image, unless live adjustments are baked in too.
     const bool plain = editor.adjustments.get() == ColorAdjustments::defaultValue();
-    editor.replaceWorkingImage(patch.composited(base).cropped(e), true,
-                        plain ? std::optional<imaging::Rect>(patch.extent()) : std::nullopt);
+    return CommitJob::Made{patch.composited(base).cropped(e),
+                           plain ? std::optional<imaging::Rect>(patch.extent()) : std::nullopt};
+}
+
+void lineReplaced(ImageEditorViewModel& editor, const OCRLineResult& line, const QString& text) {
     // The committed pixels carry the live adjustments.
     editor.resetAdjustmentsAfterCommit();
 
+    const QString trimmed = text.trimmed();
     VisionPart& v = editor.vision();
     v.selectedOCRLine = std::nullopt;
     v.ocrReplacementText = text;
@@ -65,4 +73,19 @@ void VisionOps::replaceOCRLine(ImageEditorViewModel& editor, const OCRLineResult
         if (it != lines.end() && !trimmed.isEmpty()) it->text = trimmed;
     });
     editor.statusText = trimmed.isEmpty() ? QStringLiteral("Cleared text in photo") : QStringLiteral("Replaced text in photo");
+}
+
+}  // namespace
+
+void VisionOps::replaceOCRLine(ImageEditorViewModel& editor, const OCRLineResult& line, const QString& text) {
+    // Drawn over the photo as it is shown when the job's turn comes.
+    CommitJob job;
+    job.name = QStringLiteral("Replace Text");
+    job.regionRecipe = [&editor, line, text](const imaging::Image&) { return replacedLine(editor, line, text); };
+    job.committed = [&editor, line, text] { lineReplaced(editor, line, text); };
+    if (!editor.currentSourceImage()) {
+        editor.statusText = QStringLiteral("Could not prepare image for text replace");
+        return;
+    }
+    CommitJobs::start(editor, std::move(job));
 }
