@@ -11,6 +11,7 @@
 #include "app/editor/effects/EffectOperations.h"
 #include "app/editor/frames/FrameOperations.h"
 #include "app/editor/geometry/GeometryOperations.h"
+#include "app/editor/geometry/TransformEditSession.h"
 #include "app/editor/looks/LooksPart.h"
 #include "app/editor/layers/StudioLayers.h"
 #include "app/editor/layers/LayerOperations.h"
@@ -221,6 +222,18 @@ int main(int argc, char** argv) {
         settle(editor);
         const double gap = longestGap(editor, [&] { MaskOps::paintAdjustmentMask(editor, QPointF(kW * 0.5, kH * 0.5)); });
         MaskOps::clearAdjustmentMasks(editor);
+        settle(editor);
+        return gap;
+    });
+    row("transform edit: open and 20 handle moves", [&] {
+        const double gap = longestGap(editor, [&] {
+            GeometryOps::beginTransformEdit(editor, TransformEditKind::perspective);
+            settle(editor);
+            drag(editor, 20, [&](QPointF at) {
+                GeometryOps::updateTransformCorner(editor, 0, QPointF(at.x() / kW * 0.5, at.y() / kH * 0.5), 1024);
+            });
+        });
+        GeometryOps::cancelTransformEdit(editor);
         settle(editor);
         return gap;
     });
