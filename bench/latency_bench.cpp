@@ -237,6 +237,10 @@ int main(int argc, char** argv) {
         settle(editor);
         return gap;
     });
+    row("new blank canvas", [&] {
+        ImageEditorViewModel other(Clock::system(), WorkExecutor::threadPool());
+        return longestGap(other, [&] { other.createBlankCanvas(kW, kH); });
+    });
     row("frame preview", [&] {
         editor.looks().framePreviewSource.reset();  // the scaled copy is made again, as for a new photo
         editor.looks().selectedFrame = PhotoFrameStyle::polaroid;
