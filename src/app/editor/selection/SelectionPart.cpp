@@ -9,4 +9,6 @@ void SelectionPart::resetForNewPhoto(PhotoChange change) {
     quickMaskTiles = {};
     quickMaskPainted.reset();
     quickMaskOverlay.clear();
+    quickSelectionPainted.reset();
+    quickSelectionSamples = {};
 }
