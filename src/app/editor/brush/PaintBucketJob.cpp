@@ -22,34 +22,24 @@ void start(ImageEditorViewModel& editor, const imaging::Image& source, QPointF a
     b.paintBucketConsumed = true;
     const StudioTool tool = StudioTool::paintBucket;
     const bool symmetric = b.symmetryPaintX() || b.symmetryPaintY();
-    // The calls as the engine would get them one after another; each mirrored
-    // point fills the result of the one before it on the worker.
-    std::vector<BrushStrokeRules::EngineCall> calls;
+    // One fill, at the clicked point only, with symmetry on as well.
     const auto& last = b.brushStrokeLastPoint.get();
     const QPointF offset(-2 * b.brushRadius(), 0);
     b.cloneSampleOffset = offset;
-    for (const QPointF& p :
-         BrushStrokeRules::symmetryMirrorPoints(at, source.extent(), b.symmetryPaintX(), b.symmetryPaintY())) {
-        const BrushStrokeRules::DabGeometry dab{p, b.brushRadius(), offset, last ? p - *last : QPointF()};
-        calls.push_back(BrushStrokeRules::engineCall(b, tool, source, dab, std::nullopt));
-    }
+    const BrushStrokeRules::DabGeometry dab{at, b.brushRadius(), offset, last ? at - *last : QPointF()};
+    BrushStrokeRules::EngineCall call = BrushStrokeRules::engineCall(b, tool, source, dab, std::nullopt);
     b.brushStrokeLastPoint = at;
     editor.statusText = title(tool) + (symmetric ? QStringLiteral(" \u00B7 symmetry paint") : QStringLiteral(" \u00B7 painting"));
     b.paintBucketRunning = true;
     const ImageEditorViewModel::WorkToken token = editor.currentWorkToken();
-    editor.startWork([ed = &editor, calls = std::move(calls), source, tiles = editor.workingTiles(),
+    editor.startWork([ed = &editor, call = std::move(call), tiles = editor.workingTiles(),
                       context = b.brushEngine.context(), whole = editor.processor.context(),
                       token, inStroke = b.isBrushStrokeActive()]() mutable -> WorkExecutor::Delivery {
-        const StudioBrushEngine engine(context);
-        imaging::Image painted = source;
+        const BrushDabResult r = StudioBrushEngine(context).apply(call.tool, call.image, call.at, call.radius,
+                                                                  call.hardness, call.strength, call.settings);
+        const imaging::Image painted = r.image;
         std::vector<imaging::Rect> boxes;
-        for (BrushStrokeRules::EngineCall& call : calls) {
-            call.image = painted;
-            const BrushDabResult r = engine.apply(call.tool, call.image, call.at, call.radius, call.hardness,
-                                                  call.strength, call.settings);
-            painted = r.image;
-            if (!r.changedRect.isEmpty()) boxes.push_back(r.changedRect.integral());
-        }
+        if (!r.changedRect.isEmpty()) boxes.push_back(r.changedRect.integral());
         // Stored as the commit of each box would store it: only the boxes' tiles anew.
         std::optional<imaging::TiledImage> result;
         if (!boxes.empty()) {
