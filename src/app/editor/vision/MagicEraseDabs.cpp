@@ -8,6 +8,7 @@
 #include "platform/imaging/Filters.h"
 #include "platform/imaging/RenderContext.h"
 
+#include <algorithm>
 #include <utility>
 
 using namespace imaging;
@@ -51,6 +52,14 @@ namespace MagicEraseDabs {
 
 namespace {
 
+constexpr std::size_t kBatchDabs = 4;
+
+struct Landing {
+    TiledImage tiles;
+    bool pushUndo = false;
+    bool inStroke = false;
+};
+
 void startBatch(ImageEditorViewModel& editor) {
     MagicEraseQueue& q = editor.vision().magicEraseQueue;
     if (q.running || q.pending.empty()) return;
@@ -59,7 +68,10 @@ void startBatch(ImageEditorViewModel& editor) {
         q.pending.clear();
         return;
     }
-    std::vector<MagicEraseDab> dabs = std::exchange(q.pending, {});
+    // A few dabs at a time: the stores a batch holds until it lands stay bounded.
+    const std::size_t take = std::min(q.pending.size(), kBatchDabs);
+    std::vector<MagicEraseDab> dabs(q.pending.begin(), q.pending.begin() + std::ptrdiff_t(take));
+    q.pending.erase(q.pending.begin(), q.pending.begin() + std::ptrdiff_t(take));
     const ImageEditorViewModel::WorkToken token = editor.currentWorkToken();
     // The canvas goes to the worker; it comes back with the batch's result.
     std::shared_ptr<MagicEraseCanvas> canvas = q.canvas && editor.isUnchanged(q.canvasToken) ? q.canvas : nullptr;
@@ -67,16 +79,29 @@ void startBatch(ImageEditorViewModel& editor) {
     q.running = true;
     editor.startWork([ed = &editor, canvas = std::move(canvas), photo = *source, tiles = editor.workingTiles(),
                       dabs = std::move(dabs), context = editor.brush().brushEngine.context(),
-                      whole = editor.processor.context(), token, batch = q.batch]() mutable -> WorkExecutor::Delivery {
+                      whole = editor.processor.context(), token, batch = q.batch,
+                      owed = q.owedUndo]() mutable -> WorkExecutor::Delivery {
         if (!canvas)
             if (std::optional<MagicEraseCanvas> made = MagicEraseCanvas::make(photo, tiles, *context))
                 canvas = std::make_shared<MagicEraseCanvas>(std::move(*made));
-        // Each dab's own result, so each lands as its own commit (and undo step when it takes one).
-        std::vector<std::optional<TiledImage>> results;
-        for (const MagicEraseDab& dab : dabs)
-            results.push_back(canvas && canvas->erase(dab, *context, *whole) ? std::optional(canvas->tiles())
-                                                                             : std::nullopt);
-        return [ed, canvas = std::move(canvas), dabs = std::move(dabs), results = std::move(results), token, batch] {
+        // The commits the dabs make in order. One taking no undo step only
+        // replaces the commit before it when that took none either: the
+        // photos between the steps are never kept.
+        std::vector<Landing> landings;
+        for (const MagicEraseDab& dab : dabs) {
+            const bool push = dab.pushUndo || owed;
+            if (!canvas || !canvas->erase(dab, *context, *whole)) {
+                owed = push;  // a dab that changed nothing leaves its step to the next change
+                continue;
+            }
+            owed = false;
+            const Landing landing{canvas->tiles(), push, dab.inStroke};
+            if (!push && !landings.empty() && !landings.back().pushUndo)
+                landings.back() = landing;
+            else
+                landings.push_back(landing);
+        }
+        return [ed, canvas = std::move(canvas), landings = std::move(landings), owed, token, batch] {
             ImageEditorViewModel& editor = *ed;
             MagicEraseQueue& q = editor.vision().magicEraseQueue;
             if (batch != q.batch) return;  // another photo: its own queue
@@ -91,18 +116,13 @@ void startBatch(ImageEditorViewModel& editor) {
                 editor.statusText = QStringLiteral("Magic Eraser dropped \u2014 the photo changed meanwhile");
                 return;
             }
-            for (std::size_t i = 0; i < dabs.size(); ++i) {
-                const bool push = dabs[i].pushUndo || q.owedUndo;
-                if (!results[i]) {
-                    q.owedUndo = push;
-                    continue;
-                }
-                q.owedUndo = false;
-                editor.commitTiles(*results[i], push);
+            for (const Landing& landing : landings) {
+                editor.commitTiles(landing.tiles, landing.pushUndo);
                 // A stroke that ended meanwhile keeps its own closing status.
-                if (!dabs[i].inStroke || editor.brush().isBrushStrokeActive())
+                if (!landing.inStroke || editor.brush().isBrushStrokeActive())
                     editor.statusText = QStringLiteral("Magic Eraser");
             }
+            q.owedUndo = owed;
             if (canvas) {
                 q.canvas = canvas;
                 q.canvasToken = editor.currentWorkToken();

@@ -155,3 +155,26 @@ TEST_F(MagicEraseDabsTest, ABatchWhosePhotoChangedMeanwhileIsDroppedAndTheStroke
     work.finishAll();
     EXPECT_EQ(pixels(ed).data, edited.data);
 }
+
+TEST_F(MagicEraseDabsTest, DabsOutsideAStrokeLandInOrderWithAStepEach) {
+    const QImage photo = landscape(160, 100);
+    const std::vector<QPointF> clicks{{10, 90}, {112, 80}, {150, 10}, {20, 20}, {60, 90}, {5, 5}};
+    ImageEditorViewModel before(clock), now(clock, work);
+    open(before, photo);
+    open(now, photo);
+    work.finishAll();
+    std::vector<PixelBuffer> states{pixels(before)};
+    for (const QPointF& at : clicks) {
+        wholePhotoDab(before, at);
+        states.push_back(pixels(before));
+        VisionOps::magicErase(now, at);  // all queued behind the first
+    }
+    work.finishAll();
+    ASSERT_EQ(now.history().imageUndoStack.size(), clicks.size());
+    for (std::size_t i = clicks.size(); i-- > 0;) {
+        SCOPED_TRACE(i);
+        now.undo();
+        work.finishAll();
+        EXPECT_EQ(pixels(now).data, states[i].data);
+    }
+}
