@@ -118,8 +118,18 @@ void VisionOps::paintQuickSelection(ImageEditorViewModel& editor, QPointF at) {
     // While the stored mask is the one the last dab gave, the mask only grows:
     // the bounds scan looks only at this dab's reach. Any other mask is scanned whole.
     const bool continuing = stored && s.quickSelectionPainted && stored->isSameRecipe(*s.quickSelectionPainted);
-    // Rendered once per dab, so a long stroke's mask is not a recipe nesting every dab before it.
-    const Image mask = imaging::materialize(stored ? maximumCompositing(stroke, *stored).cropped(e) : stroke);
+    // Rendered once per dab, so a long stroke's mask is not a recipe nesting
+    // every dab before it. A dab within the mask's extent stores only the
+    // tiles its reach meets; a feathered dab reaches faintly everywhere and
+    // another mask has no tiles here, so both store the whole mask.
+    const bool inside = continuing && feather <= 0.5 && !s.quickSelectionTiles.isEmpty() &&
+                        s.quickSelectionTiles.extent() == stored->extent() &&
+                        stored->extent().united(stroke.extent()) == stored->extent();
+    if (inside)
+        s.quickSelectionTiles = s.quickSelectionTiles.replacingRegion(maximumCompositing(stroke, *stored).cropped(e), changed);
+    else
+        s.quickSelectionTiles = TiledImage::materialize(stored ? maximumCompositing(stroke, *stored).cropped(e) : stroke);
+    const Image mask = s.quickSelectionTiles.image();
     s.quickSelectionPainted = mask;
     s.selectionMaskCIImage = mask;
     const std::optional<MaskBoundsScan::Samples> found =

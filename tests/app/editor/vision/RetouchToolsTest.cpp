@@ -6,6 +6,7 @@
 #include "app/editor/brush/BrushPart.h"
 #include "app/editor/selection/SelectionPart.h"
 #include "platform/imaging/RenderContext.h"
+#include "platform/imaging/TiledImage.h"
 
 #include <vector>
 
@@ -158,9 +159,10 @@ TEST_F(RetouchTest, QuickSelectionGrowsTheMask) {
     EXPECT_EQ(editor->statusText(), QStringLiteral("Quick Selection \u2014 no region"));
 }
 
-// While a drag goes on, each dab scans only its own reach for the bounds:
-// the bounds and mask are those of scanning the whole mask after every dab.
-TEST_F(RetouchTest, QuickSelectionDragScansOnlyEachDabsReach) {
+// While a drag goes on, each dab scans only its own reach for the bounds and,
+// within the mask's box, stores only the tiles it reaches: the bounds and mask
+// are those of storing and scanning the whole mask after every dab.
+TEST_F(RetouchTest, QuickSelectionDragStoresAndScansOnlyEachDabsReach) {
     auto paint = [](QPainter& p) {
         for (int x = 0; x < 400; x += 10) p.fillRect(QRect(x, 0, 10, 260), QColor(40 + x / 4, 90, 200 - x / 3));
         p.fillRect(QRect(150, 60, 90, 120), QColor(230, 200, 40));
@@ -181,9 +183,16 @@ TEST_F(RetouchTest, QuickSelectionDragScansOnlyEachDabsReach) {
             ed->selection().selectionFeather = feather;
             ed->selection().selectionMaskCIImage = std::nullopt;
         }
-        for (const QPointF& at : drag) {
+        // Out along the line, then back a little lower within the mask's box.
+        std::vector<QPointF> points = drag;
+        for (auto it = drag.rbegin() + 1; it != drag.rend() - 1; ++it) points.push_back(*it + QPointF(4, -6));
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const QPointF at = points[i];
             SCOPED_TRACE(at.x());
+            const imaging::TiledImage before = editor->selection().quickSelectionTiles;
             VisionOps::paintQuickSelection(*editor, at);
+            if (feather == 0 && i >= drag.size())  // within the box: only the tiles the reach meets
+                EXPECT_GE(editor->selection().quickSelectionTiles.sharedTileCount(before), before.tileCount() - 4);
             // The other editor takes its stored mask as another selection on every dab: scanned whole.
             whole.selection().quickSelectionPainted.reset();
             VisionOps::paintQuickSelection(whole, at);
