@@ -6,6 +6,8 @@
 // and the median of the three longest gaps is printed, one line per row:
 // `stall <operation> X ms`. The window should never stop for more than 50 ms.
 #include "app/editor/adjustments/MasksPart.h"
+#include "app/editor/brush/BrushOperations.h"
+#include "app/editor/brush/BrushPart.h"
 #include "app/editor/brush/MaskOperations.h"
 #include "app/editor/canvas/CanvasEditorBridge.h"
 #include "app/editor/effects/EffectOperations.h"
@@ -203,6 +205,17 @@ int main(int argc, char** argv) {
     });
     row("quick-selection drag of 20 dabs", [&] {
         const double gap = drag(editor, 20, [&](QPointF at) { VisionOps::paintQuickSelection(editor, at); });
+        undoAll(editor);
+        return gap;
+    });
+    row("paint-bucket click", [&] {
+        editor.brush().activeStudioEffect = StudioTool::paintBucket;
+        const double gap = longestGap(editor, [&] {
+            BrushOps::beginBrushStroke(editor);
+            BrushOps::applyBrush(editor, QPointF(kW * 0.5, kH * 0.5));
+            BrushOps::endBrushStroke(editor);
+        });
+        editor.brush().activeStudioEffect = std::nullopt;
         undoAll(editor);
         return gap;
     });

@@ -275,16 +275,19 @@ void oneTool(DeliveryRun& run, StudioTool tool, Next next) {
         brush.mixerLoad = 80.0;
         brush.paintColor = RGBAColor{1.0, 0.2, 0.15, 1.0};
         const QString before = previewPrint(e);
+        // Dabs that fill or erase on a worker land first: Apply would make them stale.
         driveTool(run, tool, [&run, tool, next, before] {
-            editorOf(run).commitToolApply(title(tool));
-            settle(run, 30, [&run, tool, next, before] {
-                if (changedPixels(before, previewPrint(editorOf(run)))) {
-                    run.note(QStringLiteral("   ok ") + rawValue(tool));
-                } else {
-                    run.toolFails << title(tool);
-                    run.note(QStringLiteral("   FAIL ") + rawValue(tool));
-                }
-                next();
+            settle(run, 0, [&run, tool, next, before] {
+                editorOf(run).commitToolApply(title(tool));
+                settle(run, 30, [&run, tool, next, before] {
+                    if (changedPixels(before, previewPrint(editorOf(run)))) {
+                        run.note(QStringLiteral("   ok ") + rawValue(tool));
+                    } else {
+                        run.toolFails << title(tool);
+                        run.note(QStringLiteral("   FAIL ") + rawValue(tool));
+                    }
+                    next();
+                });
             });
         });
     });

@@ -8,6 +8,7 @@
 
 #include "app/editor/brush/BrushStrokeRules.h"
 #include "app/editor/brush/MaskOperations.h"
+#include "app/editor/brush/PaintBucketJob.h"
 #include "app/editor/selection/SelectionOperations.h"
 #include "app/editor/vision/VisionOperations.h"
 #include "app/editor/layers/LayerOperations.h"
@@ -107,6 +108,11 @@ void applyBrush(ImageEditorViewModel& editor, QPointF at) {
 static void engineDab(ImageEditorViewModel& editor, const imaging::Image& source, QPointF q, StudioTool tool) {
     BrushPart& b = editor.brush();
     if (editor.selection().isQuickMaskMode()) editor.selection().isQuickMaskMode = false;
+    // The bucket floods and fills on a worker (a test's recorder runs here).
+    if (tool == StudioTool::paintBucket && !b.engineRunner) {
+        PaintBucketJob::start(editor, source, q);
+        return;
+    }
     const bool symmetric = b.symmetryPaintX() || b.symmetryPaintY();
     imaging::Image painted = source;
     // Each point's own box: mirrored dabs far apart commit their tiles, not all between them.

@@ -80,6 +80,8 @@ public:
     // Where dabs changed the photo since the canvas last looked (it takes and
     // clears it to show them before the next preview render).
     std::vector<imaging::Rect> unshownDabBoxes;
+    // A bucket fill runs on a worker; another click is refused until it lands.
+    bool paintBucketRunning = false;
 
 public:
     void resetForNewPhoto(PhotoChange change) override;

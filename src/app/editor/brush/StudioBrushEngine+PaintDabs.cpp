@@ -1,6 +1,7 @@
 #include "app/editor/brush/BrushDabKernels.h"
 
 #include "app/editor/brush/BrushMasks.h"
+#include "app/editor/brush/FloodRaster.h"
 #include "app/editor/brush/PaintSwatchFactory.h"
 #include "platform/imaging/Filters.h"
 
@@ -51,12 +52,7 @@ BrushDabResult BrushDabKernels::paintBucket(const BrushDabInput& d) {
     const Image blended = StudioBrushEngine::applyBlend(fill, d.image, o.blendMode);
     const Image mask = BrushMasks::scaledCoverage(flood->mask, BrushMasks::raisedOpacity(o.paintColor.alpha * d.s, 0.05));
     const Image filled = blendWithMask(blended, d.image, mask);
-    // The flood's box is counted from the top left; the smoothed edge
-    // reaches a few pixels past it.
-    const QRect box = flood->boundingPixelRectTopLeft;
-    const Rect changed = Rect(whole.minX() + box.x(), whole.maxY() - box.y() - box.height(), box.width(), box.height())
-                             .insetBy(o.bucketAntiAlias ? -4 : 0, o.bucketAntiAlias ? -4 : 0)
-                             .intersected(whole);
+    const Rect changed = FloodRaster::changedArea(*flood, d.extent, o.bucketAntiAlias);
     return {(filled.isEmpty() ? d.image : filled).cropped(whole), changed};
 }
 

@@ -23,4 +23,22 @@ int samplingStep(int width, int height);
 // area is under 2 pixels either way, nothing renders or no sample is covered.
 std::optional<QRectF> scan(const imaging::Image& mask, const imaging::Rect& over, const imaging::RenderContext& context);
 
+// The covered samples of that grid as pixel columns and rows from the top
+// left of `over`; none covered while maxColumn < 0.
+struct Samples {
+    int minColumn = 0, maxColumn = -1, minRow = 0, maxRow = -1;
+    bool any() const { return maxColumn >= 0; }
+    Samples united(const Samples& other) const;
+};
+
+// The covered samples of the grid over `over` that lie inside `area` (the
+// same grid, so a mask that only grows keeps its earlier samples and a
+// change confined to `area` needs only that area scanned again). None when
+// `over` is under 2 pixels either way or nothing renders.
+std::optional<Samples> scanSamples(const imaging::Image& mask, const imaging::Rect& over, const imaging::Rect& area,
+                                   const imaging::RenderContext& context);
+
+// The bounds scan() gives for these samples of a grid over `over`; none when no sample is covered.
+std::optional<QRectF> bounds(const Samples& samples, const imaging::Rect& over);
+
 }  // namespace MaskBoundsScan

@@ -9,4 +9,7 @@ void SelectionPart::resetForNewPhoto(PhotoChange change) {
     quickMaskTiles = {};
     quickMaskPainted.reset();
     quickMaskOverlay.clear();
+    quickSelectionTiles = {};
+    quickSelectionPainted.reset();
+    quickSelectionSamples = {};
 }

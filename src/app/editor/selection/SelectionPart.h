@@ -1,8 +1,10 @@
 #pragma once
 #include "app/editor/session/EditorPart.h"
 #include "app/core/AppModule.h"
+#include "app/editor/selection/MaskBoundsScan.h"
 #include "app/editor/selection/QuickMaskOverlay.h"
 #include "platform/imaging/CoverageTiles.h"
+#include "platform/imaging/TiledImage.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -31,6 +33,13 @@ public:
     std::optional<imaging::Image> quickMaskPainted;
     // The quick mask's tinted overlay, kept between canvas paints.
     mutable QuickMaskOverlay quickMaskOverlay;
+    // The quick selection's last mask (a drag goes on while it is the stored
+    // one), its tiles (a dab within the mask's extent stores only the tiles
+    // it reaches) and its covered bounds samples: the mask only grows, so a
+    // dab scans only its own reach.
+    imaging::TiledImage quickSelectionTiles;
+    std::optional<imaging::Image> quickSelectionPainted;
+    MaskBoundsScan::Samples quickSelectionSamples;
     // Counts magic-wand clicks: a flood still running when a newer click came is dropped.
     quint64 wandClick = 0;
 

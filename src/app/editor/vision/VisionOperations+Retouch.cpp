@@ -16,6 +16,7 @@
 #include "app/editor/brush/StudioBrushEngine.h"
 #include "app/editor/geometry/CropPart.h"
 #include "app/editor/layers/LayersPart.h"
+#include "app/editor/selection/SelectionMasks.h"
 #include "app/editor/selection/SelectionPart.h"
 
 #include <algorithm>
@@ -116,12 +117,37 @@ void VisionOps::paintQuickSelection(ImageEditorViewModel& editor, QPointF at) {
     Image stroke = minimumCompositing(flood->mask, softSquare(p, r, 0.35 * r, e)).cropped(e);
     // Only the new dab is feathered: the stored mask already is, and blurring
     // it again with every dab would widen its edges dab after dab.
-    if (s.selectionFeather() > 0.5) stroke = gaussianBlur(stroke.clampedToExtent(), s.selectionFeather()).cropped(e);
+    const double feather = s.selectionFeather();
+    if (feather > 0.5) stroke = gaussianBlur(stroke.clampedToExtent(), feather).cropped(e);
+    // Where the dab can change the mask: its reach and the feather's (wide blurs run reduced: a margin more).
+    const double spread = feather > 0.5 ? std::ceil(4 * feather) + 10 : 0;
+    const Rect changed = reach.insetBy(-spread, -spread).integral().intersected(e);
     const OptionalImage stored = s.selectionMaskCIImage();
-    // Rendered once per dab, so a long stroke's mask is not a recipe nesting every dab before it.
-    s.selectionMaskCIImage = imaging::materialize(stored ? maximumCompositing(stroke, *stored).cropped(e) : stroke);
+    // While the stored mask is the one the last dab gave, the mask only grows:
+    // the bounds scan looks only at this dab's reach. Any other mask is scanned whole.
+    const bool continuing = stored && s.quickSelectionPainted && stored->isSameRecipe(*s.quickSelectionPainted);
+    // Rendered once per dab, so a long stroke's mask is not a recipe nesting
+    // every dab before it. A dab within the mask's extent stores only the
+    // tiles its reach meets; a feathered dab reaches faintly everywhere and
+    // another mask has no tiles here, so both store the whole mask.
+    const bool inside = continuing && feather <= 0.5 && !s.quickSelectionTiles.isEmpty() &&
+                        s.quickSelectionTiles.extent() == stored->extent() &&
+                        stored->extent().united(stroke.extent()) == stored->extent();
+    if (inside)
+        s.quickSelectionTiles = s.quickSelectionTiles.replacingRegion(maximumCompositing(stroke, *stored).cropped(e), changed);
+    else
+        s.quickSelectionTiles = TiledImage::materialize(stored ? maximumCompositing(stroke, *stored).cropped(e) : stroke);
+    const Image mask = s.quickSelectionTiles.image();
+    s.quickSelectionPainted = mask;
+    s.selectionMaskCIImage = mask;
+    const std::optional<MaskBoundsScan::Samples> found =
+        MaskBoundsScan::scanSamples(mask, e, continuing ? changed : e, *SelectionMasks::dataContext());
+    s.quickSelectionSamples = continuing && found ? s.quickSelectionSamples.united(*found) : found.value_or(MaskBoundsScan::Samples{});
     s.selectionNormalized = std::nullopt;
-    SelectionOps::syncSelectionBoundsFromMask(editor);
+    if (const std::optional<QRectF> bounds = MaskBoundsScan::bounds(s.quickSelectionSamples, e)) {
+        s.selectionNormalized = *bounds;
+        s.selectionShape = MarqueeSelectionShape::rectangular;
+    }
     editor.statusText = QStringLiteral("Quick Selection \u00B7 brush grow");
 }
 

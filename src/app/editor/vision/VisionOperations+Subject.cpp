@@ -4,7 +4,11 @@
 #include "app/editor/selection/SelectionOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 
+#include "app/editor/vision/MagicEraseDabs.h"
 #include "app/editor/vision/VisionBitmaps.h"
+#include "platform/imaging/RenderContext.h"
+
+#include <cmath>
 #include "platform/imaging/Filters.h"
 #include "app/editor/brush/BrushPart.h"
 #include "app/editor/brush/StudioBrushEngine.h"
@@ -103,11 +107,17 @@ void VisionOps::magicErase(ImageEditorViewModel& editor, QPointF at) {
     const std::optional<imaging::Image> source = editor.currentSourceImage();
     if (!source) return;
     const imaging::Rect e = source->extent();
-    const std::optional<FloodMask> flood = editor.brush().brushEngine.buildFloodMask(
-        *source, QPointF(at.x() + e.minX(), at.y() + e.minY()), float(editor.brush().paintBucketTolerance()),
-        editor.brush().paintBucketContiguous(), true);
-    if (!flood) return;
-    const imaging::Image white = imaging::Image::constantColor(imaging::Color::white()).cropped(e);
-    editor.replaceWorkingImage(imaging::blendWithMask(white, *source, flood->mask).cropped(e), BrushOps::takeStrokeUndoStep(editor));
-    editor.statusText = QStringLiteral("Magic Eraser");
+    const QPointF p(at.x() + e.minX(), at.y() + e.minY());
+    // A point off the photo erases nothing and takes no undo step.
+    const imaging::Rect whole = e.integral();
+    const auto [width, height] = imaging::RenderContext::renderSize(whole);
+    if (!std::isfinite(p.x()) || !std::isfinite(p.y())) return;
+    const double column = std::round(p.x()) - whole.minX(), row = std::round(p.y()) - whole.minY();
+    if (column < 0 || row < 0 || column >= width || row >= height) return;
+    BrushPart& b = editor.brush();
+    MagicEraseDabs::request(editor, MagicEraseDab{.at = p,
+                                                  .tolerance = float(b.paintBucketTolerance()),
+                                                  .contiguous = b.paintBucketContiguous(),
+                                                  .pushUndo = BrushOps::takeStrokeUndoStep(editor),
+                                                  .inStroke = b.isBrushStrokeActive()});
 }

@@ -9,6 +9,12 @@ void VisionPart::resetForNewPhoto(PhotoChange change) {
     ++ocrJob;
     ++cutOutJob;
     ++subjectJob;
+    MagicEraseQueue& q = magicEraseQueue;
+    q.pending.clear();
+    q.running = false;
+    q.owedUndo = false;
+    q.canvas.reset();
+    ++q.batch;
 }
 
 void VisionPart::forgetRecognizedText() {

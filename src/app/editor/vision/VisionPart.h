@@ -2,6 +2,7 @@
 #include "app/editor/session/EditorPart.h"
 #include "app/core/RGBAColor.h"
 #include "app/editor/vision/CutOutManager.h"
+#include "app/editor/vision/MagicEraseDabs.h"
 #include "app/editor/vision/VisionOCRManager.h"
 
 #include <QString>
@@ -38,6 +39,8 @@ public:
     quint64 ocrJob = 0;
     quint64 cutOutJob = 0;
     quint64 subjectJob = 0;
+    // The magic eraser's dabs and the copy of the photo their floods share.
+    MagicEraseQueue magicEraseQueue;
 
 public:
     void resetForNewPhoto(PhotoChange change) override;

@@ -6,6 +6,9 @@
 #include "app/editor/brush/BrushPart.h"
 #include "app/editor/selection/SelectionPart.h"
 #include "platform/imaging/RenderContext.h"
+#include "platform/imaging/TiledImage.h"
+
+#include <vector>
 
 using namespace VisionTestSupport;
 
@@ -154,6 +157,60 @@ TEST_F(RetouchTest, QuickSelectionGrowsTheMask) {
     EXPECT_LT(r.width(), 0.2) << "limited to the soft square";
     VisionOps::paintQuickSelection(*editor, QPointF(500, 50));
     EXPECT_EQ(editor->statusText(), QStringLiteral("Quick Selection \u2014 no region"));
+}
+
+// While a drag goes on, each dab scans only its own reach for the bounds and,
+// within the mask's box, stores only the tiles it reaches: the bounds and mask
+// are those of storing and scanning the whole mask after every dab.
+TEST_F(RetouchTest, QuickSelectionDragStoresAndScansOnlyEachDabsReach) {
+    auto paint = [](QPainter& p) {
+        for (int x = 0; x < 400; x += 10) p.fillRect(QRect(x, 0, 10, 260), QColor(40 + x / 4, 90, 200 - x / 3));
+        p.fillRect(QRect(150, 60, 90, 120), QColor(230, 200, 40));
+    };
+    const std::vector<QPointF> drag{{30, 200}, {80, 190}, {140, 160}, {190, 130}, {260, 110}, {330, 40}, {395, 5}};
+    const imaging::RenderContext data(imaging::RenderOptions{.colorManaged = false});
+    auto maskPixels = [&](const ImageEditorViewModel& ed) {
+        return data.render(*ed.selection().selectionMaskCIImage.get(), extent(), PixelBuffer::Format::RGBA32F).data;
+    };
+    for (double feather : {0.0, 4.0, 12.0}) {
+        SCOPED_TRACE(feather);
+        openPhoto(400, 260, paint);
+        ImageEditorViewModel whole(clock);
+        whole.createBlankCanvas(400, 260, true);
+        whole.replaceWorkingImage(*editor->currentSourceImage(), false);
+        for (ImageEditorViewModel* ed : {editor.get(), &whole}) {
+            ed->brush().brushRadius = 14;
+            ed->selection().selectionFeather = feather;
+            ed->selection().selectionMaskCIImage = std::nullopt;
+        }
+        // Out along the line, then back a little lower within the mask's box.
+        std::vector<QPointF> points = drag;
+        for (auto it = drag.rbegin() + 1; it != drag.rend() - 1; ++it) points.push_back(*it + QPointF(4, -6));
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const QPointF at = points[i];
+            SCOPED_TRACE(at.x());
+            const imaging::TiledImage before = editor->selection().quickSelectionTiles;
+            VisionOps::paintQuickSelection(*editor, at);
+            if (feather == 0 && i >= drag.size())  // within the box: only the tiles the reach meets
+                EXPECT_GE(editor->selection().quickSelectionTiles.sharedTileCount(before), before.tileCount() - 4);
+            // The other editor takes its stored mask as another selection on every dab: scanned whole.
+            whole.selection().quickSelectionPainted.reset();
+            VisionOps::paintQuickSelection(whole, at);
+            EXPECT_EQ(editor->selection().selectionNormalized(), whole.selection().selectionNormalized());
+            EXPECT_EQ(maskPixels(*editor), maskPixels(whole));
+        }
+        EXPECT_GT(editor->selection().selectionNormalized()->width(), 0.5);
+        // Another selection in between: the next dab scans the whole mask over it.
+        editor->selection().selectionMaskCIImage = imaging::Image::constantColor(imaging::Color::white()).cropped(
+            imaging::Rect(extent().minX(), extent().minY(), 40, 40));
+        whole.selection().selectionMaskCIImage = editor->selection().selectionMaskCIImage();
+        VisionOps::paintQuickSelection(*editor, {380, 240});
+        whole.selection().quickSelectionPainted.reset();
+        VisionOps::paintQuickSelection(whole, {380, 240});
+        EXPECT_EQ(editor->selection().selectionNormalized(), whole.selection().selectionNormalized());
+        EXPECT_LT(editor->selection().selectionNormalized()->y(), 0.1) << "the dab at the top";
+        EXPECT_GT(editor->selection().selectionNormalized()->bottom(), 0.8) << "the square at the bottom";
+    }
 }
 
 // A feathered selection keeps its edges as they were while the brush adds
