@@ -83,7 +83,11 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// Rows whose name holds this text run (all when empty): the first argument.
+QString onlyRows;
+
 void row(const char* name, const std::function<double()>& once, int runs = 3) {
+    if (!QString::fromUtf8(name).contains(onlyRows)) return;
     std::vector<double> gaps;
     for (int i = 0; i < runs; ++i) gaps.push_back(once());
     std::printf("stall %s %.0f ms\n", name, median(gaps));
@@ -125,7 +129,7 @@ QString writeLayeredProject(const QString& folder, int count) {
         CanvasImageLayer l;
         l.pixels = tiles;
         l.positionX = (i % 20) / 20.0;
-        l.positionY = (i / 20) / 10.0;
+        l.positionY = ((i / 20) % 10) / 10.0;
         layers.push_back(l);
     }
     editor.layers().imageLayers = layers;
@@ -139,9 +143,11 @@ QString writeLayeredProject(const QString& folder, int count) {
 
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
+    if (argc > 1) onlyRows = QString::fromLocal8Bit(argv[1]);
     benchphoto::path();  // written before anything is timed
     QTemporaryDir folder(Folders::temporaryRoot() + QStringLiteral("/latency-bench-XXXXXX"));
     const QString project = writeLayeredProject(folder.path(), 200);
+    const QString hostileProject = writeLayeredProject(folder.path() + QStringLiteral("/many"), 10000);
 
     AppViewModel app;
     ImageEditorViewModel& editor = *app.editor;
@@ -180,6 +186,10 @@ int main(int argc, char** argv) {
         const double gap =
             longestGap(other, [&] { ProjectOps::openProject(other, QUrl::fromLocalFile(project)); });
         return gap;
+    });
+    row("project open with 10000 layers", [&] {
+        ImageEditorViewModel other(Clock::system(), WorkExecutor::threadPool());
+        return longestGap(other, [&] { ProjectOps::openProject(other, QUrl::fromLocalFile(hostileProject)); });
     });
     row("compare", [&] { return longestGap(editor, [&] { (void)editor.pristinePreviewImage(); }); });
     row("GIF hand-back", [&] {
