@@ -184,12 +184,12 @@ int main(int argc, char** argv) {
     row("project open with 200 layers", [&] {
         ImageEditorViewModel other(Clock::system(), WorkExecutor::threadPool());
         const double gap =
-            longestGap(other, [&] { ProjectOps::openProject(other, QUrl::fromLocalFile(project)); });
+            longestGap(other, [&] { ProjectOps::openProjectInBackground(other, QUrl::fromLocalFile(project)); });
         return gap;
     });
     row("project open with 10000 layers", [&] {
         ImageEditorViewModel other(Clock::system(), WorkExecutor::threadPool());
-        return longestGap(other, [&] { ProjectOps::openProject(other, QUrl::fromLocalFile(hostileProject)); });
+        return longestGap(other, [&] { ProjectOps::openProjectInBackground(other, QUrl::fromLocalFile(hostileProject)); });
     });
     row("compare", [&] { return longestGap(editor, [&] { (void)editor.pristinePreviewImage(); }); });
     row("GIF hand-back", [&] {
