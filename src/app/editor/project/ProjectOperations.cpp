@@ -3,6 +3,7 @@
 #include "app/editor/project/ProjectOperations.h"
 #include "app/editor/text/TextPart.h"
 #include "app/editor/layers/LayersPart.h"
+#include "app/editor/layers/LayerDrawLimits.h"
 #include "app/editor/figures/FiguresPart.h"
 #include "app/editor/adjustments/MasksPart.h"
 
@@ -154,7 +155,8 @@ bool restoreProjectPackage(ImageEditorViewModel& editor, const OpenedProjectPack
     }
     editor.markEditsSaved();
     editor.renderPreviewImmediately();
-    notes = skippedSuffix(package.skipped, !package.kept.isEmpty()) + note;
+    notes = skippedSuffix(package.skipped, !package.kept.isEmpty()) + note +
+            LayerDrawLimits::canvasNote(editor.layers().imageLayers->size(), editor.text().textLayers->size());
     editor.statusText = QStringLiteral("Project restored \u00B7 %1 text \u00B7 %2 image \u00B7 %3 figures")
                             .arg(editor.text().textLayers->size())
                             .arg(editor.layers().imageLayers->size())
@@ -236,7 +238,11 @@ ReadProject readProject(const QUrl& at, const imaging::RenderContext& context,
 bool installProject(ImageEditorViewModel& editor, const ReadProject& read, QString& notes) {
     notes.clear();
     if (read.package) return restoreProjectPackage(editor, *read.package, read.tiles, notes);
-    if (read.legacy) return restoreLegacyProject(editor, *read.legacy, read.tiles);
+    if (read.legacy) {
+        restoreLegacyProject(editor, *read.legacy, read.tiles);
+        notes = LayerDrawLimits::canvasNote(editor.layers().imageLayers->size(), editor.text().textLayers->size());
+        return true;
+    }
     editor.statusText = read.failure;
     return false;
 }

@@ -7,6 +7,7 @@
 #include "app/editor/text/TextFontResolver.h"
 #include "app/editor/text/TextLayerOperations.h"
 #include "app/editor/layers/LayerOperations.h"
+#include "app/editor/layers/LayerDrawLimits.h"
 #include "app/editor/layers/LayersPart.h"
 #include "app/editor/text/TextPart.h"
 
@@ -27,6 +28,9 @@ bool isSelected(const ImageEditorViewModel& e, const QUuid& id) {
     const auto& active = e.text().activeTextLayer.get();
     return active && active->id == id;
 }
+
+// How far the chrome (handles, the turn knob) reaches beyond a text box.
+constexpr double kChromeReach = 80;
 
 bool additiveKeys(Qt::KeyboardModifiers mods) {
     return mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::MetaModifier);
@@ -82,9 +86,26 @@ void TextLayerOverlay::paint(QPainter& p, const CanvasContext& ctx) {
     ImageEditorViewModel* e = editorOf(ctx);
     if (!e) return;
     QSet<QUuid> listed;
-    for (const CanvasTextLayer& layer : e->text().textLayers.get()) {
+    // Only layers that can reach the screen are laid out and drawn, and of
+    // those the topmost kMostDrawn: laying out text is the costly part, so
+    // the test before it is a bound of the box from the text's length.
+    const auto& layers = e->text().textLayers.get();
+    const QRectF visible = LayerDrawLimits::visibleArea(p);
+    const QRectF d = ctx.geometry.displayRect();
+    const double z = ctx.geometry.liveScale();
+    const double displayHeight = ctx.geometry.displaySize().height();
+    std::vector<std::size_t> drawn;
+    for (std::size_t i = layers.size(); i-- > 0;) {
+        const CanvasTextLayer& layer = layers[i];
         listed.insert(layer.id);
-        if (!placeable(layer)) continue;
+        if (drawn.size() >= LayerDrawLimits::kMostDrawn || !placeable(layer)) continue;
+        const double size = TextLayerPainter::displayPointSize(layer.fontSize, z, displayHeight);
+        const double reach = (double(layer.text.size()) + 4) * size * 2 + kChromeReach;
+        const QPointF centre(d.left() + layer.positionX * d.width(), d.top() + layer.positionY * d.height());
+        if (!std::isfinite(reach) || visible.adjusted(-reach, -reach, reach, reach).contains(centre)) drawn.push_back(i);
+    }
+    for (auto index = drawn.rbegin(); index != drawn.rend(); ++index) {
+        const CanvasTextLayer& layer = layers[*index];
         const Placement place = placement(layer, ctx.geometry);
         p.save();
         p.setTransform(place.toCanvas, true);
