@@ -9,8 +9,8 @@ QString LayerDrawLimits::canvasNote(std::size_t imageLayers, std::size_t textLay
     if (imageLayers > kMostDrawn) over << QStringLiteral("%1 of %2 image").arg(kMostDrawn).arg(imageLayers);
     if (textLayers > kMostDrawn) over << QStringLiteral("%1 of %2 text").arg(kMostDrawn).arg(textLayers);
     if (over.isEmpty()) return {};
-    return QStringLiteral(" \u00B7 too many layers to show: the canvas draws the top ") +
-           over.join(QStringLiteral(" and ")) + QStringLiteral(" layers on screen");
+    return QStringLiteral(" \u00B7 too many layers: the canvas shows the top ") + over.join(QStringLiteral(" and ")) +
+           QStringLiteral(" layers");
 }
 
 QRectF LayerDrawLimits::visibleArea(const QPainter& p) {
