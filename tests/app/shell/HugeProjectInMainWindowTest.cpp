@@ -7,6 +7,7 @@
 #include "../editor/canvas/CanvasTestSupport.h"
 
 #include "app/core/widgets/JobProgressStrip.h"
+#include "app/editor/canvas/ImageCanvasView.h"
 #include "app/editor/layers/LayersLitePanel.h"
 #include "app/editor/layers/LayersPart.h"
 #include "app/editor/output/FileHandlingManager.h"
@@ -198,6 +199,17 @@ TEST_P(HugeProjectInMainWindow, OpensWhileTheWindowAnswersAndCtrlQClosesIt) {
                     if (p.red() > 200 && p.green() < 60 && p.blue() < 60) ++red;
                 }
             EXPECT_GT(red, 1000) << "the layers drawn on the canvas";
+            // The layers in the middle of the photo lie under the topmost
+            // 1000: the canvas leaves them out.
+            auto* canvas = w.window->findChild<ImageCanvasView*>();
+            ASSERT_TRUE(canvas);
+            const QPoint origin = canvas->mapTo(w.window.get(), QPoint(0, 0));
+            int redInTheMiddle = 0;
+            for (int x = 0; x < canvas->width(); ++x) {
+                const QColor p = shot.pixelColor(origin.x() + x, origin.y() + canvas->height() / 2);
+                if (p.red() > 200 && p.green() < 60 && p.blue() < 60) ++redInTheMiddle;
+            }
+            EXPECT_EQ(redInTheMiddle, 0);
         }
         QElapsedTimer frame;
         frame.start();
