@@ -166,6 +166,7 @@ void ImageLayerOverlay::paint(QPainter& p, const CanvasContext& ctx) {
     // up the window.
     QElapsedTimer making;
     making.start();
+    drawnLast_.clear();
     bool morePictures = false;
     int picturesMade = 0;
     for (auto index = drawn.rbegin(); index != drawn.rend(); ++index) {
@@ -179,6 +180,7 @@ void ImageLayerOverlay::paint(QPainter& p, const CanvasContext& ctx) {
         if (!made) ++picturesMade;
         const QImage image = picture(layer, *e);
         if (image.isNull()) continue;  // unreadable pixels: not shown, not clickable
+        drawnLast_.insert(layer.id);
         const Placement place = placement(layer, display);
         const QRectF frame = LayerChrome::frameRect(place.frame);
         QTransform pictureTransform = place.toCanvas;
@@ -254,9 +256,11 @@ std::optional<std::pair<QUuid, LayerChrome::Hit>> ImageLayerOverlay::hitAt(QPoin
     if (!e) return std::nullopt;
     const QRectF display = ctx.geometry.displayRect();
     const auto& list = e->layers().imageLayers.get();
+    // With more layers than the canvas draws, only those it drew take the pointer.
+    const bool onlyDrawn = list.size() > LayerDrawLimits::kMostDrawn;
     // Later layers lie above earlier ones and get the pointer first.
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        if (!it->isVisible || it->pixels.isEmpty()) continue;
+        if (!it->isVisible || it->pixels.isEmpty() || (onlyDrawn && !drawnLast_.contains(it->id))) continue;
         const Placement place = placement(*it, display);
         const QPointF local = place.toCanvas.inverted().map(point);
         const bool selected = isSelected(*e, it->id);

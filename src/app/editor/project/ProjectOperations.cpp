@@ -19,8 +19,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QVariant>
 
-#include <map>
 #include <mutex>
 
 namespace {
@@ -252,12 +252,18 @@ bool openProjectAt(ImageEditorViewModel& editor, const QUrl& at, QString& notes)
     return installProject(editor, readProject(at, *editor.processor.context()), notes);
 }
 
-// Open Project runs one at a time per editor: a later one makes the earlier stale.
-quint64 newProjectOpen(const ImageEditorViewModel& editor, bool peek = false) {
-    static std::map<const ImageEditorViewModel*, quint64> latest;
+// A later Open Project makes an earlier one of the same editor stale: the
+// newest one's serial is kept with the editor.
+constexpr char kLatestProjectOpen[] = "latestProjectOpen";
+
+quint64 newProjectOpen(ImageEditorViewModel& editor) {
     static quint64 serial = 0;
-    if (peek) return latest[&editor];
-    return latest[&editor] = ++serial;
+    editor.setProperty(kLatestProjectOpen, QVariant::fromValue(++serial));
+    return serial;
+}
+
+bool isLatestProjectOpen(const ImageEditorViewModel& editor, quint64 serial) {
+    return editor.property(kLatestProjectOpen).toULongLong() == serial;
 }
 
 }  // namespace
@@ -347,7 +353,7 @@ void ProjectOps::openProjectInBackground(ImageEditorViewModel& editor, const QUr
     job.name = QStringLiteral("Open Project");
     job.text = QStringLiteral("Opening ") + name + QChar(0x2026);
     job.begin = [&editor, at, name, serial, restored, text = job.text]() -> std::optional<JobQueue::Started> {
-        if (newProjectOpen(editor, true) != serial) return std::nullopt;  // a later open was asked for
+        if (!isLatestProjectOpen(editor, serial)) return std::nullopt;  // a later open was asked for
         // What the project replaces: anything opened or edited meanwhile wins over it.
         const ImageEditorViewModel::WorkToken token = editor.currentWorkToken();
         const ImageEditorViewModel::SavedEditState state = editor.currentEditState();
@@ -367,7 +373,7 @@ void ProjectOps::openProjectInBackground(ImageEditorViewModel& editor, const QUr
         };
         started.isCurrent = [&editor, serial, token, state, wasOpening] {
             const ImageEditorViewModel::WorkToken now = editor.currentWorkToken();
-            return newProjectOpen(editor, true) == serial && now.documentID == token.documentID &&
+            return isLatestProjectOpen(editor, serial) && now.documentID == token.documentID &&
                    now.documentGeneration == token.documentGeneration &&
                    now.pixelGeneration == token.pixelGeneration && (wasOpening || !editor.isOpening()) &&
                    editor.currentEditState() == state;
