@@ -142,7 +142,7 @@ QString writeLayeredProject(const QString& folder, int count) {
         CanvasImageLayer l;
         l.pixels = tiles;
         l.positionX = (i % 20) / 20.0;
-        l.positionY = (i / 20) / 10.0;
+        l.positionY = ((i / 20) % 10) / 10.0;
         layers.push_back(l);
     }
     editor.layers().imageLayers = layers;
@@ -160,6 +160,7 @@ int main(int argc, char** argv) {
     benchphoto::path();  // written before anything is timed
     QTemporaryDir folder(Folders::temporaryRoot() + QStringLiteral("/latency-bench-XXXXXX"));
     const QString project = writeLayeredProject(folder.path(), 200);
+    const QString hostileProject = writeLayeredProject(folder.path() + QStringLiteral("/many"), 10000);
 
     AppViewModel app;
     ImageEditorViewModel& editor = *app.editor;
@@ -222,8 +223,12 @@ int main(int argc, char** argv) {
     row("project open with 200 layers", [&] {
         ImageEditorViewModel other(Clock::system(), WorkExecutor::threadPool());
         const double gap =
-            longestGap(other, [&] { ProjectOps::openProject(other, QUrl::fromLocalFile(project)); });
+            longestGap(other, [&] { ProjectOps::openProjectInBackground(other, QUrl::fromLocalFile(project)); });
         return gap;
+    });
+    row("project open with 10000 layers", [&] {
+        ImageEditorViewModel other(Clock::system(), WorkExecutor::threadPool());
+        return longestGap(other, [&] { ProjectOps::openProjectInBackground(other, QUrl::fromLocalFile(hostileProject)); });
     });
     // Compare as the canvas asks for it: a new canvas renders the unedited photo once.
     row("compare", [&] {

@@ -10,7 +10,12 @@
 #include "app/editor/layers/LayerOperations.h"
 #include "app/editor/layers/LayersPart.h"
 
+#include "app/editor/layers/LayerDrawLimits.h"
+
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -24,6 +29,10 @@ namespace {
 // Pictures are kept at most this long on their long edge: enough for any
 // zoom a layer is usually seen at, small enough to scale every frame.
 constexpr double kPictureLongEdge = 2048;
+// How long one frame may spend making pictures of layers.
+constexpr qint64 kPictureMillisecondsPerFrame = 12;
+// However long they take, this many are made in every frame.
+constexpr int kPicturesAlwaysMade = 16;
 
 ImageEditorViewModel* editorOf(const CanvasContext& ctx) { return ctx.editor ? ctx.editor->editor() : nullptr; }
 
@@ -142,10 +151,36 @@ void ImageLayerOverlay::paint(QPainter& p, const CanvasContext& ctx) {
     for (const CanvasImageLayer& layer : e->layers().imageLayers.get()) listed.insert(layer.id);
     for (auto it = pictures_.begin(); it != pictures_.end();) it = listed.contains(it.key()) ? std::next(it) : pictures_.erase(it);
 
-    for (const CanvasImageLayer& layer : e->layers().imageLayers.get()) {
+    // Only layers on screen are drawn, and of those the topmost kMostDrawn.
+    const auto& layers = e->layers().imageLayers.get();
+    const QRectF visible = LayerDrawLimits::visibleArea(p);
+    std::vector<std::size_t> drawn;
+    for (std::size_t i = layers.size(); i-- > 0 && drawn.size() < LayerDrawLimits::kMostDrawn;) {
+        const CanvasImageLayer& layer = layers[i];
         if (!layer.isVisible) continue;
+        const Placement place = placement(layer, display);
+        if (place.toCanvas.mapRect(LayerChrome::chromeRect(place.frame)).intersects(visible)) drawn.push_back(i);
+    }
+    // Pictures not made yet are made for a few milliseconds per frame; the
+    // rest follow in the next frames, so thousands of new layers never hold
+    // up the window.
+    QElapsedTimer making;
+    making.start();
+    drawnLast_.clear();
+    bool morePictures = false;
+    int picturesMade = 0;
+    for (auto index = drawn.rbegin(); index != drawn.rend(); ++index) {
+        const CanvasImageLayer& layer = layers[*index];
+        const auto cached = pictures_.constFind(layer.id);
+        const bool made = cached != pictures_.constEnd() && cached->contentVersion == layer.contentVersion;
+        if (!made && picturesMade >= kPicturesAlwaysMade && making.elapsed() >= kPictureMillisecondsPerFrame) {
+            morePictures = true;
+            continue;
+        }
+        if (!made) ++picturesMade;
         const QImage image = picture(layer, *e);
         if (image.isNull()) continue;  // unreadable pixels: not shown, not clickable
+        drawnLast_.insert(layer.id);
         const Placement place = placement(layer, display);
         const QRectF frame = LayerChrome::frameRect(place.frame);
         QTransform pictureTransform = place.toCanvas;
@@ -211,6 +246,9 @@ void ImageLayerOverlay::paint(QPainter& p, const CanvasContext& ctx) {
         LayerChrome::paint(p, place.frame, style);
         p.restore();
     }
+    if (morePictures && ctx.canvas) QTimer::singleShot(0, ctx.canvas, [canvas = QPointer<QWidget>(ctx.canvas)] {
+        if (canvas) canvas->update();
+    });
 }
 
 std::optional<std::pair<QUuid, LayerChrome::Hit>> ImageLayerOverlay::hitAt(QPointF point, const CanvasContext& ctx) const {
@@ -218,9 +256,11 @@ std::optional<std::pair<QUuid, LayerChrome::Hit>> ImageLayerOverlay::hitAt(QPoin
     if (!e) return std::nullopt;
     const QRectF display = ctx.geometry.displayRect();
     const auto& list = e->layers().imageLayers.get();
+    // With more layers than the canvas draws, only those it drew take the pointer.
+    const bool onlyDrawn = list.size() > LayerDrawLimits::kMostDrawn;
     // Later layers lie above earlier ones and get the pointer first.
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        if (!it->isVisible || it->pixels.isEmpty()) continue;
+        if (!it->isVisible || it->pixels.isEmpty() || (onlyDrawn && !drawnLast_.contains(it->id))) continue;
         const Placement place = placement(*it, display);
         const QPointF local = place.toCanvas.inverted().map(point);
         const bool selected = isSelected(*e, it->id);

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QSet>
 #include <QTransform>
 #include <QUuid>
 
@@ -65,5 +66,8 @@ private:
         QImage image;
     };
     QHash<QUuid, CachedPicture> pictures_;
+    // The layers the last frame drew: with more layers than the canvas
+    // draws, only these take the pointer.
+    QSet<QUuid> drawnLast_;
     std::unique_ptr<Press> press_;
 };

@@ -77,6 +77,11 @@ LayersLitePanel::LayersLitePanel(EditorScreen& app, QWidget* parent) : QWidget(p
     emptyNote_->setObjectName(QStringLiteral("layersLiteEmpty"));
     emptyNote_->setWordWrap(true);
     column_->addWidget(emptyNote_);
+    unlistedNote_ = PanelStyle::label(QString(), TextRole::caption2, this, KVTheme::textDim());
+    unlistedNote_->setObjectName(QStringLiteral("layersLiteUnlisted"));
+    unlistedNote_->setWordWrap(true);
+    unlistedNote_->hide();
+    column_->addWidget(unlistedNote_);
 
     auto* coalescer = new RefreshCoalescer(&editor_.layers(), [this] { refresh(); }, this);
     coalescer->observe(&editor_.text());
@@ -95,6 +100,9 @@ QWidget* LayersLitePanel::rowWidget(const QUuid& id) const {
 void LayersLitePanel::refresh() {
     std::vector<LayersLiteRow> rows = LayersLiteRows::rows(editor_);
     emptyNote_->setVisible(editor_.layers().imageLayers->empty() && editor_.text().textLayers->empty());
+    const QString unlisted = LayersLiteRows::unlistedNote(editor_);
+    unlistedNote_->setText(unlisted);
+    unlistedNote_->setVisible(!unlisted.isEmpty());
     if (rows == shown_ && rows_) return;
     // The same layers in the same order: values change in place, so a slider
     // being dragged keeps its grip; only a row whose selection changed is

@@ -26,6 +26,8 @@ public:
     // The widget of the row with that id, or null.
     QWidget* rowWidget(const QUuid& id) const;
     QLabel* emptyNote() const { return emptyNote_; }
+    // Says how many layers the list leaves out; hidden when it lists all.
+    QLabel* unlistedNote() const { return unlistedNote_; }
 
 private:
     struct RowView;
@@ -39,6 +41,7 @@ private:
     ImageEditorViewModel& editor_;
     QVBoxLayout* column_ = nullptr;
     QLabel* emptyNote_ = nullptr;
+    QLabel* unlistedNote_ = nullptr;
     QWidget* rows_ = nullptr;
     std::vector<LayersLiteRow> shown_;
     std::vector<RowView> views_;

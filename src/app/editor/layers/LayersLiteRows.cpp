@@ -4,7 +4,9 @@
 #include "app/editor/figures/FiguresPart.h"
 #include "app/editor/layers/LayersPart.h"
 #include "app/editor/text/TextPart.h"
+#include "app/editor/layers/LayerDrawLimits.h"
 
+#include <QStringList>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -86,11 +88,13 @@ QString percent(double opacity) {
 }
 
 std::vector<LayersLiteRow> rows(const ImageEditorViewModel& editor) {
+    // Thousands of rows would take seconds to make and nobody could scan them.
+    constexpr std::size_t kMost = LayerDrawLimits::kMostListed;
     std::vector<LayersLiteRow> out;
     const QSet<QUuid>& selection = editor.layers().selectedLayerIDs.get();
     const std::optional<QUuid>& activeImage = editor.layers().activeImageLayerID.get();
     const auto& images = editor.layers().imageLayers.get();
-    for (auto it = images.rbegin(); it != images.rend(); ++it) {
+    for (auto it = images.rbegin(); it != images.rend() && std::size_t(it - images.rbegin()) < kMost; ++it) {
         LayersLiteRow r;
         r.kind = LayersLiteRow::Kind::image;
         r.id = it->id;
@@ -103,7 +107,7 @@ std::vector<LayersLiteRow> rows(const ImageEditorViewModel& editor) {
     }
     const auto& activeText = editor.text().activeTextLayer.get();
     const auto& texts = editor.text().textLayers.get();
-    for (auto it = texts.rbegin(); it != texts.rend(); ++it) {
+    for (auto it = texts.rbegin(); it != texts.rend() && std::size_t(it - texts.rbegin()) < kMost; ++it) {
         LayersLiteRow r;
         r.kind = LayersLiteRow::Kind::text;
         r.id = it->id;
@@ -115,7 +119,7 @@ std::vector<LayersLiteRow> rows(const ImageEditorViewModel& editor) {
     }
     const std::optional<QUuid>& activeFigure = editor.figures().activeFigureStrokeID.get();
     const auto& figures = editor.figures().figureStrokes.get();
-    for (auto it = figures.rbegin(); it != figures.rend(); ++it) {
+    for (auto it = figures.rbegin(); it != figures.rend() && std::size_t(it - figures.rbegin()) < kMost; ++it) {
         LayersLiteRow r;
         r.kind = LayersLiteRow::Kind::figure;
         r.id = it->id;
@@ -124,6 +128,19 @@ std::vector<LayersLiteRow> rows(const ImageEditorViewModel& editor) {
         out.push_back(r);
     }
     return out;
+}
+
+QString unlistedNote(const ImageEditorViewModel& editor) {
+    constexpr std::size_t kMost = LayerDrawLimits::kMostListed;
+    QStringList over;
+    auto count = [&](std::size_t n, const char* what) {
+        if (n > kMost) over << QStringLiteral("%1 of %2 %3").arg(kMost).arg(n).arg(QLatin1String(what));
+    };
+    count(editor.layers().imageLayers->size(), "image layers");
+    count(editor.text().textLayers->size(), "text layers");
+    count(editor.figures().figureStrokes->size(), "figures");
+    if (over.isEmpty()) return {};
+    return QStringLiteral("Listing the top ") + over.join(QStringLiteral(", ")) + QLatin1Char('.');
 }
 
 Binding<bool> isVisible(ImageEditorViewModel& editor, LayersLiteRow::Kind kind, const QUuid& id) {

@@ -31,8 +31,11 @@ struct LayersLiteRow {
 
 namespace LayersLiteRows {
 
-// Image rows, then text rows, then figure rows; each group topmost first.
+// Image rows, then text rows, then figure rows; each group topmost first,
+// at most LayerDrawLimits::kMostListed rows of each.
 std::vector<LayersLiteRow> rows(const ImageEditorViewModel& editor);
+// What the rows leave out ("Listing the top 100 of 10000 image layers"), or empty.
+QString unlistedNote(const ImageEditorViewModel& editor);
 
 // "Image · " and the blend mode's title.
 QString imageTitle(PaintBlendMode mode);

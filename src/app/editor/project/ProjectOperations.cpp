@@ -3,17 +3,23 @@
 #include "app/editor/project/ProjectOperations.h"
 #include "app/editor/text/TextPart.h"
 #include "app/editor/layers/LayersPart.h"
+#include "app/editor/layers/LayerDrawLimits.h"
 #include "app/editor/figures/FiguresPart.h"
 #include "app/editor/adjustments/MasksPart.h"
 
 #include "app/editor/output/FileHandlingManager.h"
 #include "app/core/AppSettings.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/session/PreparedDocumentTiles.h"
 #include "app/editor/project/ProjectPackage.h"
+#include "app/editor/adjustments/ImageProcessingManager.h"
+#include "platform/imaging/TiledImage.h"
+#include "platform/tasks/JobQueue.h"
 #include "platform/ui/ModalAlert.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QVariant>
 
 #include <mutex>
 
@@ -104,12 +110,14 @@ void finishProjectSave(ImageEditorViewModel& editor, const ProjectSaveSnapshot& 
 }
 
 // `notes` gets what the restore left out, for the status line.
-bool restoreProjectPackage(ImageEditorViewModel& editor, const OpenedProjectPackage& package, QString& notes) {
+bool restoreProjectPackage(ImageEditorViewModel& editor, const OpenedProjectPackage& package,
+                           const imaging::TiledImage& tiles, QString& notes) {
     const QuilmarProjectFile& record = package.record;
     const ColorAdjustments restored = record.adjustments.toAdjustments();
     const QUrl root = QUrl::fromLocalFile(package.root);
-    const auto doc =
-        std::make_shared<ImageDocument>(QUuid::createUuid(), root, record.fileName, package.workingImage, restored);
+    const auto doc = std::make_shared<ImageDocument>(QUuid::createUuid(), root, record.fileName,
+                                                     tiles.isEmpty() ? package.workingImage : tiles.image(), restored);
+    if (!tiles.isEmpty()) PreparedDocumentTiles::offer(doc->originalCIImage, tiles);
     editor.replaceDocument(doc, true);
     editor.adjustments = restored;
     editor.keepProjectItems(package.kept, doc->id);
@@ -147,7 +155,8 @@ bool restoreProjectPackage(ImageEditorViewModel& editor, const OpenedProjectPack
     }
     editor.markEditsSaved();
     editor.renderPreviewImmediately();
-    notes = skippedSuffix(package.skipped, !package.kept.isEmpty()) + note;
+    notes = skippedSuffix(package.skipped, !package.kept.isEmpty()) + note +
+            LayerDrawLimits::canvasNote(editor.layers().imageLayers->size(), editor.text().textLayers->size());
     editor.statusText = QStringLiteral("Project restored \u00B7 %1 text \u00B7 %2 image \u00B7 %3 figures")
                             .arg(editor.text().textLayers->size())
                             .arg(editor.layers().imageLayers->size())
@@ -156,13 +165,15 @@ bool restoreProjectPackage(ImageEditorViewModel& editor, const OpenedProjectPack
     return true;
 }
 
-bool restoreLegacyProject(ImageEditorViewModel& editor, const OpenedLegacyProject& project) {
+bool restoreLegacyProject(ImageEditorViewModel& editor, const OpenedLegacyProject& project,
+                          const imaging::TiledImage& tiles) {
     const QuilmarProjectFile& record = project.record;
     const ColorAdjustments restored = record.adjustments.toAdjustments();
     // The document points at a private copy of the photo, never at the user's
     // original, so nothing saved later lands on the original by itself.
     const auto doc = std::make_shared<ImageDocument>(QUuid::createUuid(), project.privateCopyURL, record.fileName,
-                                                     project.workingImage, restored);
+                                                     tiles.isEmpty() ? project.workingImage : tiles.image(), restored);
+    if (!tiles.isEmpty()) PreparedDocumentTiles::offer(doc->originalCIImage, tiles);
     editor.replaceDocument(doc, true);
     editor.adjustments = restored;
     editor.text().textLayers = record.textLayers;
@@ -173,26 +184,86 @@ bool restoreLegacyProject(ImageEditorViewModel& editor, const OpenedLegacyProjec
     return true;
 }
 
-// `notes` gets what a restore left out, for the status line.
-bool openProjectAt(ImageEditorViewModel& editor, const QUrl& at, QString& notes) {
+// A project as read from its file, before anything of it is installed.
+struct ReadProject {
+    std::optional<OpenedProjectPackage> package;
+    std::optional<OpenedLegacyProject> legacy;
+    // The working image in tiles, so the install does not render it.
+    imaging::TiledImage tiles;
+    // The status when nothing could be restored.
+    QString failure;
+};
+
+// Any thread: reads, decodes and materialises everything the project names.
+// `progress` is told the fraction read between images and may throw to stop.
+ReadProject readProject(const QUrl& at, const imaging::RenderContext& context,
+                        const std::function<void(double)>& progress = {}) {
+    ReadProject read;
     const QString path = at.isLocalFile() ? at.toLocalFile() : QString();
     if (path.isEmpty()) {
-        editor.statusText = QStringLiteral("Could not read project");
-        return false;
+        read.failure = QStringLiteral("Could not read project");
+        return read;
     }
     const ProjectPackage::Location location = ProjectPackage::locate(path);
-    notes.clear();
     try {
-        if (location.form == ProjectPackage::Form::package)
-            return restoreProjectPackage(editor, ProjectPackage::readPackage(location), notes);
-        return restoreLegacyProject(editor, ProjectPackage::readLegacy(location));
+        if (location.form == ProjectPackage::Form::package) {
+            ProjectPackage::ReadLimits limits;
+            limits.progress = [&progress](double fraction) {
+                if (progress) progress(fraction * 0.9);
+            };
+            read.package = ProjectPackage::readPackage(location, limits);
+        } else {
+            read.legacy = ProjectPackage::readLegacy(location);
+        }
+        const imaging::Image& working = read.package ? read.package->workingImage : read.legacy->workingImage;
+        read.tiles = imaging::TiledImage::materialize(ImageProcessingManager::boundedImage(working), context);
+        if (read.tiles.isEmpty()) throw ProjectOpenError("Project missing working image");
+        // The decoded bitmap goes now; the tiles hold the same pixels.
+        (read.package ? read.package->workingImage : read.legacy->workingImage) = read.tiles.image();
+        if (progress) progress(0.99);
+    } catch (const JobCancelled&) {
+        throw;
     } catch (const ProjectOpenError& e) {
-        editor.statusText = QString::fromUtf8(e.what());
+        read = ReadProject();
+        read.failure = QString::fromUtf8(e.what());
     } catch (const std::exception&) {
-        editor.statusText = location.form == ProjectPackage::Form::package ? QStringLiteral("Invalid project.json")
-                                                                           : QStringLiteral("Could not read project");
+        read = ReadProject();
+        read.failure = location.form == ProjectPackage::Form::package ? QStringLiteral("Invalid project.json")
+                                                                      : QStringLiteral("Could not read project");
     }
+    return read;
+}
+
+// Main thread. `notes` gets what the restore left out, for the status line.
+bool installProject(ImageEditorViewModel& editor, const ReadProject& read, QString& notes) {
+    notes.clear();
+    if (read.package) return restoreProjectPackage(editor, *read.package, read.tiles, notes);
+    if (read.legacy) {
+        restoreLegacyProject(editor, *read.legacy, read.tiles);
+        notes = LayerDrawLimits::canvasNote(editor.layers().imageLayers->size(), editor.text().textLayers->size());
+        return true;
+    }
+    editor.statusText = read.failure;
     return false;
+}
+
+// `notes` gets what a restore left out, for the status line.
+bool openProjectAt(ImageEditorViewModel& editor, const QUrl& at, QString& notes) {
+    return installProject(editor, readProject(at, *editor.processor.context()), notes);
+}
+
+// A later Open Project makes an earlier one of the same editor stale: the
+// newest one's serial is kept with the editor.
+constexpr char kLatestProjectOpen[] = "latestProjectOpen";
+
+quint64 newProjectOpen(ImageEditorViewModel& editor) {
+    static quint64 serial = 0;
+    editor.setProperty(kLatestProjectOpen, QVariant::fromValue(++serial));
+    return serial;
+}
+
+bool isLatestProjectOpen(const ImageEditorViewModel& editor, quint64 serial) {
+    return editor.property(kLatestProjectOpen).toULongLong() == serial;
 }
 
 }  // namespace
@@ -270,10 +341,51 @@ void ProjectOps::saveProjectInBackground(ImageEditorViewModel& editor, const QUr
 void ProjectOps::openProject(ImageEditorViewModel& editor) {
     const std::optional<QUrl> picked = FileHandlingManager::presentProjectOpenPanel();
     if (!picked) return;
-    // What was left out stays in the status line, after the name.
-    QString notes;
-    if (openProjectAt(editor, *picked, notes))
-        editor.statusText = QStringLiteral("Project opened \u2192 ") + projectDisplayName(*picked) + notes;
+    openProjectInBackground(editor, *picked);
+}
+
+void ProjectOps::openProjectInBackground(ImageEditorViewModel& editor, const QUrl& at,
+                                         std::function<void(bool restored)> done) {
+    const QString name = projectDisplayName(at);
+    const quint64 serial = newProjectOpen(editor);
+    auto restored = std::make_shared<bool>(false);
+    JobQueue::Job job;
+    job.name = QStringLiteral("Open Project");
+    job.text = QStringLiteral("Opening ") + name + QChar(0x2026);
+    job.begin = [&editor, at, name, serial, restored, text = job.text]() -> std::optional<JobQueue::Started> {
+        if (!isLatestProjectOpen(editor, serial)) return std::nullopt;  // a later open was asked for
+        // What the project replaces: anything opened or edited meanwhile wins over it.
+        const ImageEditorViewModel::WorkToken token = editor.currentWorkToken();
+        const ImageEditorViewModel::SavedEditState state = editor.currentEditState();
+        const bool wasOpening = editor.isOpening();
+        editor.statusText = text;
+        JobQueue::Started started;
+        started.work = [&editor, at, name, restored, context = editor.processor.context()](
+                           JobProgress& progress) -> JobQueue::Install {
+            auto read = std::make_shared<const ReadProject>(
+                readProject(at, *context, [&progress](double fraction) { progress.step(fraction); }));
+            return [&editor, read, name, restored] {
+                QString notes;
+                *restored = installProject(editor, *read, notes);
+                // What was left out stays in the status line, after the name.
+                if (*restored) editor.statusText = QStringLiteral("Project opened \u2192 ") + name + notes;
+            };
+        };
+        started.isCurrent = [&editor, serial, token, state, wasOpening] {
+            const ImageEditorViewModel::WorkToken now = editor.currentWorkToken();
+            return isLatestProjectOpen(editor, serial) && now.documentID == token.documentID &&
+                   now.documentGeneration == token.documentGeneration &&
+                   now.pixelGeneration == token.pixelGeneration && (wasOpening || !editor.isOpening()) &&
+                   editor.currentEditState() == state;
+        };
+        started.staleStatus = QStringLiteral("Project ") + name +
+                              QStringLiteral(" not opened: another photo or an edit came first");
+        return started;
+    };
+    job.finished = [done = std::move(done), restored](JobQueue::Outcome) {
+        if (done) done(*restored);
+    };
+    editor.jobs().enqueue(std::move(job));
 }
 
 bool ProjectOps::openProject(ImageEditorViewModel& editor, const QUrl& at) {

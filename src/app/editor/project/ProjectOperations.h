@@ -33,7 +33,16 @@ void saveProjectInBackground(ImageEditorViewModel& editor, const QUrl& to,
 void openProject(ImageEditorViewModel& editor);
 // Opens a package folder, its "project.json" or a legacy single-file
 // project. False, with the status set, when nothing was restored; the
-// editor is then as it was.
+// editor is then as it was. Reads on the calling thread: for callers that
+// need the outcome at once.
 bool openProject(ImageEditorViewModel& editor, const QUrl& at);
+// The same open with the reading and decoding on a worker, through the
+// editor's job queue ("Opening <name>…", progress, Cancel). The project
+// replaces the photo only if nothing was opened or edited since its turn
+// came and no later Open Project was asked for; a cancel changes nothing.
+// Status "Project opened → <name>" when restored. `done` runs on the main
+// thread once, with whether the project was restored.
+void openProjectInBackground(ImageEditorViewModel& editor, const QUrl& at,
+                             std::function<void(bool restored)> done = {});
 
 }  // namespace ProjectOps

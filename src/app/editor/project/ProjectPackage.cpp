@@ -507,7 +507,15 @@ OpenedProjectPackage readPackage(const Location& location, const ReadLimits& lim
     std::vector<ProjectImageLayerRecord> layers = out.record.imageLayers;
     std::stable_sort(layers.begin(), layers.end(), [](const auto& a, const auto& b) { return a.z < b.z; });
     std::vector<QUuid> below;  // loaded so far, nearest last
+    const double images = double(layers.size() + 3);
+    double read = 1;
+    auto tell = [&] {
+        if (limits.progress) limits.progress(read / images);
+        ++read;
+    };
+    tell();
     for (const ProjectImageLayerRecord& layer : layers) {
+        tell();
         QString failure;
         const std::optional<imaging::TiledImage> pixels = loader.load(layer.asset, &failure);
         if (!pixels) {
@@ -522,6 +530,7 @@ OpenedProjectPackage readPackage(const Location& location, const ReadLimits& lim
 
     auto loadMask = [&](const std::optional<QString>& path, const QString& what,
                         std::optional<QString>& keptPath) -> std::optional<imaging::Image> {
+        tell();
         if (!path) return std::nullopt;
         QString failure;
         std::optional<imaging::Image> mask =

@@ -94,6 +94,9 @@ inline constexpr qint64 kMaxOpenPixels = 2 * kMaxImagePixels;
 
 struct ReadLimits {
     qint64 maxTotalPixels = kMaxOpenPixels;
+    // Told the fraction of the images read so far, between images; may
+    // throw to stop the read.
+    std::function<void(double fraction)> progress;
 };
 
 // A folder whose name ends in ".zantprj" and that holds a "project.json" file.

@@ -4,6 +4,7 @@
 #include "app/editor/output/FileHandlingManager.h"
 #include "app/editor/session/RAWImportManager.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/session/PreparedDocumentTiles.h"
 #include "platform/codecs/ImageDecoder.h"
 #include "platform/imaging/Filters.h"
 #include "platform/imaging/RenderContext.h"
@@ -230,6 +231,11 @@ void ImageEditorViewModel::resetPerPhotoState(EditorPart::PhotoChange change) {
 void ImageEditorViewModel::replaceDocument(const ImageDocumentRef& newDocument, bool resetHistory) {
     if (!newDocument) {
         clearDocument();
+        return;
+    }
+    // Made on a worker already (a project's photo).
+    if (const std::optional<imaging::TiledImage> prepared = PreparedDocumentTiles::take(newDocument->originalCIImage)) {
+        installDocument(newDocument, *prepared, resetHistory);
         return;
     }
     // Commits share tiles with the installed image, so it is materialised first.

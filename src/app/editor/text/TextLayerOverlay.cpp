@@ -1,4 +1,5 @@
 #include "app/editor/text/TextLayerOverlay.h"
+#include "app/editor/canvas/ImageCanvasView.h"
 
 #include "app/editor/canvas/CanvasEditorBridge.h"
 #include "app/editor/canvas/CanvasSharedState.h"
@@ -7,10 +8,14 @@
 #include "app/editor/text/TextFontResolver.h"
 #include "app/editor/text/TextLayerOperations.h"
 #include "app/editor/layers/LayerOperations.h"
+#include "app/editor/layers/LayerDrawLimits.h"
 #include "app/editor/layers/LayersPart.h"
 #include "app/editor/text/TextPart.h"
 
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,6 +32,13 @@ bool isSelected(const ImageEditorViewModel& e, const QUuid& id) {
     const auto& active = e.text().activeTextLayer.get();
     return active && active->id == id;
 }
+
+// How far the chrome (handles, the turn knob) reaches beyond a text box.
+constexpr double kChromeReach = 80;
+// How long one frame may spend laying out text layers; this many are laid
+// out in every frame however long they take.
+constexpr qint64 kShapeMillisecondsPerFrame = 12;
+constexpr int kShapesAlwaysMade = 16;
 
 bool additiveKeys(Qt::KeyboardModifiers mods) {
     return mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::MetaModifier);
@@ -71,6 +83,31 @@ TextLayerOverlay::Placement TextLayerOverlay::placement(const CanvasTextLayer& l
     return out;
 }
 
+std::optional<TextLayerOverlay::Placement> TextLayerOverlay::placed(const CanvasTextLayer& layer,
+                                                                    const CanvasGeometry& g, bool make) const {
+    Placement out;
+    out.pointSize = TextLayerPainter::displayPointSize(layer.fontSize, g.liveScale(), g.displaySize().height());
+    const QString key = QStringLiteral("%1|%2|%3|%4%5%6%7")
+                            .arg(layer.text, layer.fontName)
+                            .arg(out.pointSize, 0, 'g', 9)
+                            .arg(layer.bold)
+                            .arg(layer.italic)
+                            .arg(layer.underline)
+                            .arg(layer.strikethrough);
+    auto cached = shapes_.find(layer.id);
+    if (cached == shapes_.end() || cached->key != key) {
+        if (!make) return std::nullopt;
+        const TextLayerPainter::Shape shape = TextLayerPainter::shape(
+            layer, TextLayerPainter::displayFont(layer, out.pointSize, TextFontResolver::shared()));
+        cached = shapes_.insert(layer.id, CachedShape{key, shape});
+    }
+    out.shape = cached->shape;
+    const QRectF d = g.displayRect();
+    out.toCanvas.translate(d.left() + layer.positionX * d.width(), d.top() + layer.positionY * d.height());
+    out.toCanvas.rotate(std::isfinite(layer.rotationDegrees) ? layer.rotationDegrees : 0);
+    return out;
+}
+
 bool TextLayerOverlay::isPresent(const CanvasContext& ctx) const {
     const ImageEditorViewModel* e = editorOf(ctx);
     if (!e || !e->hasImage() || ctx.displayImage.isNull()) return false;
@@ -82,10 +119,45 @@ void TextLayerOverlay::paint(QPainter& p, const CanvasContext& ctx) {
     ImageEditorViewModel* e = editorOf(ctx);
     if (!e) return;
     QSet<QUuid> listed;
-    for (const CanvasTextLayer& layer : e->text().textLayers.get()) {
+    // Only layers that can reach the screen are laid out and drawn, and of
+    // those the topmost kMostDrawn: laying out text is the costly part, so
+    // the test before it is a bound of the box from the text's length.
+    const auto& layers = e->text().textLayers.get();
+    const QRectF visible = LayerDrawLimits::visibleArea(p);
+    const QRectF d = ctx.geometry.displayRect();
+    const double z = ctx.geometry.liveScale();
+    const double displayHeight = ctx.geometry.displaySize().height();
+    std::vector<std::size_t> drawn;
+    for (std::size_t i = layers.size(); i-- > 0;) {
+        const CanvasTextLayer& layer = layers[i];
         listed.insert(layer.id);
-        if (!placeable(layer)) continue;
-        const Placement place = placement(layer, ctx.geometry);
+        if (drawn.size() >= LayerDrawLimits::kMostDrawn || !placeable(layer)) continue;
+        const double size = TextLayerPainter::displayPointSize(layer.fontSize, z, displayHeight);
+        const double reach = (double(layer.text.size()) + 4) * size * 2 + kChromeReach;
+        const QPointF centre(d.left() + layer.positionX * d.width(), d.top() + layer.positionY * d.height());
+        if (!std::isfinite(reach) || visible.adjusted(-reach, -reach, reach, reach).contains(centre)) drawn.push_back(i);
+    }
+    // Shapes not laid out yet are made for a few milliseconds per frame; the
+    // rest follow in the next frames.
+    QElapsedTimer making;
+    making.start();
+    int made = 0;
+    bool more = false;
+    drawnLast_.clear();
+    for (auto index = drawn.rbegin(); index != drawn.rend(); ++index) {
+        const CanvasTextLayer& layer = layers[*index];
+        const bool mayMake = made < kShapesAlwaysMade || making.elapsed() < kShapeMillisecondsPerFrame;
+        std::optional<Placement> placedNow = placed(layer, ctx.geometry, false);
+        if (!placedNow && mayMake) {
+            placedNow = placed(layer, ctx.geometry, true);
+            ++made;
+        }
+        if (!placedNow) {
+            more = true;
+            continue;
+        }
+        const Placement& place = *placedNow;
+        drawnLast_.insert(layer.id);
         p.save();
         p.setTransform(place.toCanvas, true);
         TextLayerPainter::paint(p, layer, place.shape, place.pointSize, cache_);
@@ -100,15 +172,22 @@ void TextLayerOverlay::paint(QPainter& p, const CanvasContext& ctx) {
         p.restore();
     }
     cache_.retain(listed);
+    for (auto it = shapes_.begin(); it != shapes_.end();) it = listed.contains(it.key()) ? std::next(it) : shapes_.erase(it);
+    if (more && ctx.canvas) QTimer::singleShot(0, ctx.canvas, [canvas = QPointer<QWidget>(ctx.canvas)] {
+        if (canvas) canvas->update();
+    });
 }
 
 std::optional<std::pair<QUuid, LayerChrome::Hit>> TextLayerOverlay::hitAt(QPointF point, const CanvasContext& ctx) const {
     ImageEditorViewModel* e = editorOf(ctx);
     if (!e) return std::nullopt;
     const auto& list = e->text().textLayers.get();
+    // With more layers than the canvas draws, only those it drew take the pointer.
+    const bool onlyDrawn = list.size() > LayerDrawLimits::kMostDrawn;
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        if (!placeable(*it)) continue;
-        const Placement place = placement(*it, ctx.geometry);
+        if (!placeable(*it) || (onlyDrawn && !drawnLast_.contains(it->id))) continue;
+        const std::optional<Placement> placedNow = placed(*it, ctx.geometry, true);
+        const Placement& place = *placedNow;
         const QPointF local = place.toCanvas.inverted().map(point);
         const bool selected = isSelected(*e, it->id);
         const LayerChrome::Hit hit = LayerChrome::hitTest(local, place.shape.box, selected, selected);

@@ -3,6 +3,8 @@
 #include "app/editor/layers/LayerChrome.h"
 #include "app/editor/text/TextLayerPainter.h"
 
+#include <QHash>
+#include <QSet>
 #include <QTransform>
 #include <QUuid>
 
@@ -40,6 +42,18 @@ private:
     struct Press;
     std::optional<std::pair<QUuid, LayerChrome::Hit>> hitAt(QPointF canvasPoint, const CanvasContext& ctx) const;
     void endGesture(const CanvasContext& ctx);
+    // The placement with the shape laid out once per text, font and size:
+    // laying text out is what makes thousands of layers slow. Null when the
+    // shape is not made yet and `make` is false.
+    std::optional<Placement> placed(const CanvasTextLayer& layer, const CanvasGeometry& geometry, bool make) const;
     TextLayerPainter::Cache cache_;
+    struct CachedShape {
+        QString key;
+        TextLayerPainter::Shape shape;
+    };
+    mutable QHash<QUuid, CachedShape> shapes_;
+    // The layers the last frame drew: with more layers than the canvas
+    // draws, only these take the pointer.
+    QSet<QUuid> drawnLast_;
     std::unique_ptr<Press> press_;
 };

@@ -157,6 +157,40 @@ TEST(LayersLitePanel, EmptyNoteCountsImageAndTextLayersOnly) {
     }
 }
 
+// Thousands of layers would take seconds to list: the topmost 100 of each
+// kind are listed and a note says how many are left out.
+TEST(LayersLitePanel, ListsTheTopHundredOfEachKindAndSaysWhatItLeavesOut) {
+    const struct {
+        const char* name;
+        int images, texts;
+        int imageRows, textRows;
+        const char* note;
+    } cases[] = {
+        {"at the limit", 100, 3, 100, 3, ""},
+        {"images over", 150, 2, 100, 2, "Listing the top 100 of 150 image layers."},
+        {"both over", 101, 250, 100, 100, "Listing the top 100 of 101 image layers, 100 of 250 text layers."},
+    };
+    for (const auto& c : cases) {
+        LayersRig rig;
+        LayersLitePanel panel(rig.app.editorScreen());
+        const QUuid top = rig.addImage();
+        std::vector<CanvasImageLayer> images(std::size_t(c.images), rig.editor.layers().imageLayers->back());
+        for (auto& layer : images) layer.id = QUuid::createUuid();
+        images.back().id = top;
+        rig.editor.layers().imageLayers = images;
+        std::vector<CanvasTextLayer> texts(std::size_t(c.texts));
+        rig.editor.text().textLayers = texts;
+        ToolPanelRig::settle();
+        int imageRows = 0, textRows = 0;
+        for (const LayersLiteRow& row : panel.shownRows()) (row.kind == Kind::image ? imageRows : textRows) += 1;
+        EXPECT_EQ(imageRows, c.imageRows) << c.name;
+        EXPECT_EQ(textRows, c.textRows) << c.name;
+        EXPECT_EQ(panel.shownRows().front().id, top) << c.name << ": the topmost layer is listed first";
+        EXPECT_EQ(panel.unlistedNote()->text(), QString::fromUtf8(c.note)) << c.name;
+        EXPECT_EQ(panel.unlistedNote()->isVisibleTo(&panel), *c.note != 0) << c.name;
+    }
+}
+
 TEST(LayersLitePanel, EyeHidesAndShowsWithoutSelectingOrHistory) {
     LayersRig rig;
     LayersLitePanel panel(rig.app.editorScreen());
