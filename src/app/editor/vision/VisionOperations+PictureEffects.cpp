@@ -6,12 +6,17 @@
 
 #include "app/editor/output/FileHandlingManager.h"
 #include "app/editor/session/RAWImportManager.h"
+#include "app/core/MemoryBudget.h"
 #include "platform/imaging/Filters.h"
+#include "platform/imaging/TiledImage.h"
+#include "platform/tasks/JobQueue.h"
 #include "app/editor/text/TextPart.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
+#include <stdexcept>
 
 using namespace imaging;
 
@@ -42,37 +47,64 @@ void VisionOps::replaceCenterWithPickedImage(ImageEditorViewModel& editor) {
     replaceCenterWithImageFile(editor, picked.front());
 }
 
+namespace {
+
+// The picture at 55 % of the photo's width over its middle; not cropped, so a
+// tall picture widens the photo upwards and downwards. None past the side limit.
+std::optional<Image> pictureOverTheMiddle(const Image& picture, const Image& source) {
+    const Rect e = source.extent();
+    const Rect pe = picture.extent();
+    const double s = 0.55 * e.width / std::max(pe.width, 1.0);
+    const Image scaled = picture.transformed(AffineTransform::scale(s, s));
+    const Rect se = scaled.extent();
+    const Image placed = scaled.transformed(AffineTransform::translation(e.midX() - se.midX(), e.midY() - se.midY()));
+    const Image result = placed.composited(source);
+    const Rect re = result.extent();
+    if (!re.isFinite() || std::round(re.width) > ImageProcessingManager::maxSide ||
+        std::round(re.height) > ImageProcessingManager::maxSide)
+        return std::nullopt;
+    return result;
+}
+
+}  // namespace
+
 void VisionOps::replaceCenterWithImageFile(ImageEditorViewModel& editor, const QUrl& file) {
-    const std::optional<Image> source = editor.currentSourceImage();
-    if (!source) return;
-    const std::optional<Image> picture = RAWImportManager().loadImage(file);
-    if (!picture || picture->isEmpty()) {
-        editor.statusText = QStringLiteral("Replace Image cancelled");
-        return;
-    }
-    CommitJob job;
-    job.name = QStringLiteral("Replace Image");
-    job.recipe = [&editor, picture = *picture](const Image& source) -> std::optional<Image> {
-        const Rect e = source.extent();
-        const Rect pe = picture.extent();
-        const double s = 0.55 * e.width / std::max(pe.width, 1.0);
-        const Image scaled = picture.transformed(AffineTransform::scale(s, s));
-        const Rect se = scaled.extent();
-        const Image placed =
-            scaled.transformed(AffineTransform::translation(e.midX() - se.midX(), e.midY() - se.midY()));
-        // Not cropped: a tall picture widens the photo upwards and downwards.
-        const Image result = placed.composited(source);
-        const Rect re = result.extent();
-        if (!re.isFinite() || std::round(re.width) > ImageProcessingManager::maxSide ||
-            std::round(re.height) > ImageProcessingManager::maxSide) {
-            editor.statusText =
-                QStringLiteral("Replace Image not applied \u2014 the photo would be over 30000 pixels on a side");
-            return std::nullopt;
-        }
-        return result;
+    if (!editor.currentSourceImage()) return;
+    const QString name = QStringLiteral("Replace Image");
+    // The picked file is read on the worker too, so the job's Cancel also stops the read.
+    JobQueue::Job job;
+    job.name = name;
+    job.text = QStringLiteral("Applying ") + name + QChar(0x2026);
+    job.begin = [&editor, file, name]() -> std::optional<JobQueue::Started> {
+        const std::optional<Image> source = editor.currentSourceImage();
+        if (!source || source->isEmpty()) return std::nullopt;
+        const ImageEditorViewModel::WorkToken token = editor.currentWorkToken();
+        JobQueue::Started started;
+        started.work = [&editor, source = *source, file, name, context = editor.processor.context(),
+                        budget = MemoryBudget::bytes()](JobProgress& progress) -> JobQueue::Install {
+            const std::optional<Image> picture = RAWImportManager().loadImage(file);
+            progress.checkCancelled();
+            auto say = [&editor](QString text) -> JobQueue::Install {
+                return [&editor, text] { editor.statusText = text; };
+            };
+            if (!picture || picture->isEmpty()) return say(QStringLiteral("Replace Image cancelled"));
+            const std::optional<Image> result = pictureOverTheMiddle(*picture, source);
+            if (!result)
+                return say(QStringLiteral("Replace Image not applied \u2014 the photo would be over 30000 pixels on a side"));
+            const Image bounded = ImageProcessingManager::boundedImage(*result);
+            if (const std::optional<QString> refusal = CommitJobs::refusalOverBudget(name, bounded.extent(), budget))
+                return say(*refusal);
+            const TiledImage tiles =
+                TiledImage::materialize(bounded, *context, TiledImage::Keep::workingValues, progress.tileWatch());
+            progress.checkCancelled();
+            if (tiles.isEmpty()) throw std::runtime_error("the result is empty");
+            return [&editor, tiles, picked = QFileInfo(file.toLocalFile()).fileName()] {
+                editor.commitTiles(tiles, true);
+                editor.statusText = QStringLiteral("Replaced center with ") + picked;
+            };
+        };
+        started.isCurrent = [&editor, token] { return editor.isUnchanged(token); };
+        return started;
     };
-    job.committed = [&editor, name = QFileInfo(file.toLocalFile()).fileName()] {
-        editor.statusText = QStringLiteral("Replaced center with ") + name;
-    };
-    CommitJobs::start(editor, std::move(job));
+    editor.jobs().enqueue(std::move(job));
 }

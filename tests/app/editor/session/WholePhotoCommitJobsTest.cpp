@@ -318,3 +318,26 @@ TEST(WholePhotoCommitJobsMerges, AMergeQueuedBehindAnotherCommitStartsFromItsRes
     EXPECT_LT(editor.imagePixelSize().height(), 200);
     EXPECT_EQ(editor.statusText.get(), QStringLiteral("All layers merged into photo"));
 }
+
+// Replace Image reads the picked file in its job: an unreadable file says so
+// only once the job ran, and a cancel before that leaves the read unsaid.
+TEST(WholePhotoCommitJobsReplaceImage, ThePickedFileIsReadInTheJob) {
+    ManualClock clock;
+    ManualWorkExecutor work;
+    ImageEditorViewModel editor(clock, work);
+    editor.createBlankCanvas(300, 200, true);
+    work.finishAll();
+    editor.statusText = QStringLiteral("Ready");
+    const QUrl missing = QUrl::fromLocalFile(QStringLiteral("/nonexistent/picture.png"));
+
+    VisionOps::replaceCenterWithImageFile(editor, missing);
+    EXPECT_EQ(editor.statusText.get(), QStringLiteral("Ready")) << "nothing is read on the asking thread";
+    work.finishAll();
+    EXPECT_EQ(editor.statusText.get(), QStringLiteral("Replace Image cancelled"));
+
+    VisionOps::replaceCenterWithImageFile(editor, missing);
+    editor.jobs().cancel();
+    work.finishAll();
+    EXPECT_EQ(editor.statusText.get(), QStringLiteral("Cancelled"));
+    EXPECT_TRUE(editor.history().imageUndoStack.empty());
+}
