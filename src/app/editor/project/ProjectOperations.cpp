@@ -10,7 +10,6 @@
 #include "app/editor/output/FileHandlingManager.h"
 #include "app/core/AppSettings.h"
 #include "app/editor/session/ImageEditorViewModel.h"
-#include "app/editor/session/PreparedDocumentTiles.h"
 #include "app/editor/project/ProjectPackage.h"
 #include "app/editor/adjustments/ImageProcessingManager.h"
 #include "platform/imaging/TiledImage.h"
@@ -117,8 +116,7 @@ bool restoreProjectPackage(ImageEditorViewModel& editor, const OpenedProjectPack
     const QUrl root = QUrl::fromLocalFile(package.root);
     const auto doc = std::make_shared<ImageDocument>(QUuid::createUuid(), root, record.fileName,
                                                      tiles.isEmpty() ? package.workingImage : tiles.image(), restored);
-    if (!tiles.isEmpty()) PreparedDocumentTiles::offer(doc->originalCIImage, tiles);
-    editor.replaceDocument(doc, true);
+    editor.replaceDocument(doc, true, tiles);
     editor.adjustments = restored;
     editor.keepProjectItems(package.kept, doc->id);
 
@@ -173,8 +171,7 @@ bool restoreLegacyProject(ImageEditorViewModel& editor, const OpenedLegacyProjec
     // original, so nothing saved later lands on the original by itself.
     const auto doc = std::make_shared<ImageDocument>(QUuid::createUuid(), project.privateCopyURL, record.fileName,
                                                      tiles.isEmpty() ? project.workingImage : tiles.image(), restored);
-    if (!tiles.isEmpty()) PreparedDocumentTiles::offer(doc->originalCIImage, tiles);
-    editor.replaceDocument(doc, true);
+    editor.replaceDocument(doc, true, tiles);
     editor.adjustments = restored;
     editor.text().textLayers = record.textLayers;
     editor.layers().imageLayers = {};

@@ -28,6 +28,15 @@ std::optional<QString> CommitJobs::refusalOverBudget(const QString& name, const 
            QStringLiteral(", more than the memory budget of ") + MemoryBudget::sizeText(budget);
 }
 
+imaging::TiledImage CommitJobs::renderCommitTiles(const imaging::Image& bounded, const imaging::RenderContext& context,
+                                                  JobProgress& progress) {
+    const imaging::TiledImage tiles = imaging::TiledImage::materialize(
+        bounded, context, imaging::TiledImage::Keep::workingValues, progress.tileWatch());
+    progress.checkCancelled();
+    if (tiles.isEmpty()) throw std::runtime_error("the result is empty");
+    return tiles;
+}
+
 void CommitJobs::start(ImageEditorViewModel& editor, CommitJob commit) {
     auto shared = std::make_shared<CommitJob>(std::move(commit));
     JobQueue::Job job;
@@ -59,12 +68,14 @@ void CommitJobs::start(ImageEditorViewModel& editor, CommitJob commit) {
             made->changedRegion && !base.isEmpty() && base.extent() == bounded.extent() ? made->changedRegion
                                                                                        : std::nullopt;
         started.work = [bounded, context, base, region, &editor](JobProgress& progress) -> JobQueue::Install {
-            const imaging::TiledImage tiles =
-                region ? base.replacingRegion(bounded, *region, *context)
-                       : imaging::TiledImage::materialize(bounded, *context, imaging::TiledImage::Keep::workingValues,
-                                                          progress.tileWatch());
-            progress.checkCancelled();
-            if (tiles.isEmpty()) throw std::runtime_error("the result is empty");
+            imaging::TiledImage tiles;
+            if (region) {
+                tiles = base.replacingRegion(bounded, *region, *context);
+                progress.checkCancelled();
+                if (tiles.isEmpty()) throw std::runtime_error("the result is empty");
+            } else {
+                tiles = renderCommitTiles(bounded, *context, progress);
+            }
             return [&editor, tiles] { editor.commitTiles(tiles, true); };
         };
         started.isCurrent = [&editor, token] { return editor.isUnchanged(token); };

@@ -8,6 +8,11 @@
 #include <optional>
 
 class ImageEditorViewModel;
+class JobProgress;
+namespace imaging {
+class RenderContext;
+class TiledImage;
+}  // namespace imaging
 
 // A whole-photo commit rendered on a worker through editor.jobs(): the
 // recipe is built from the photo as it is when the job's turn comes (so
@@ -39,6 +44,12 @@ namespace CommitJobs {
 
 // Queues the commit; with no photo open only whenDone runs.
 void start(ImageEditorViewModel& editor, CommitJob job);
+
+// Worker: `bounded` (a boundedImage) rendered into the tiles a commit
+// installs, reporting progress and stopping on cancel. Throws JobCancelled
+// when cancelled and std::runtime_error when nothing renders.
+imaging::TiledImage renderCommitTiles(const imaging::Image& bounded, const imaging::RenderContext& context,
+                                      JobProgress& progress);
 
 // Bytes the committed tiles of an image of this extent take (working values
 // in half floats, with the reduced levels).

@@ -4,7 +4,6 @@
 #include "app/editor/output/FileHandlingManager.h"
 #include "app/editor/session/RAWImportManager.h"
 #include "app/editor/session/ImageEditorViewModel.h"
-#include "app/editor/session/PreparedDocumentTiles.h"
 #include "platform/codecs/ImageDecoder.h"
 #include "platform/imaging/Filters.h"
 #include "platform/imaging/RenderContext.h"
@@ -228,14 +227,14 @@ void ImageEditorViewModel::resetPerPhotoState(EditorPart::PhotoChange change) {
     dragProxy_.reset();
 }
 
-void ImageEditorViewModel::replaceDocument(const ImageDocumentRef& newDocument, bool resetHistory) {
+void ImageEditorViewModel::replaceDocument(const ImageDocumentRef& newDocument, bool resetHistory,
+                                           const imaging::TiledImage& prepared) {
     if (!newDocument) {
         clearDocument();
         return;
     }
-    // Made on a worker already (a project's photo).
-    if (const std::optional<imaging::TiledImage> prepared = PreparedDocumentTiles::take(newDocument->originalCIImage)) {
-        installDocument(newDocument, *prepared, resetHistory);
+    if (!prepared.isEmpty()) {
+        installDocument(newDocument, prepared, resetHistory);
         return;
     }
     // Commits share tiles with the installed image, so it is materialised first.

@@ -172,7 +172,10 @@ public:
     void applyRenamedFileURL(const QUrl& url);
     void cycleCanvasBackgroundPattern();
     // Installs a document and resets every per-photo state; renders the preview.
-    void replaceDocument(const ImageDocumentRef& newDocument, bool resetHistory);
+    // `prepared`, when not empty, holds the document's image in tiles already
+    // (made on a worker), so nothing is rendered here.
+    void replaceDocument(const ImageDocumentRef& newDocument, bool resetHistory,
+                         const imaging::TiledImage& prepared = {});
     // A new document of one plain colour (white, else black).
     void createBlankCanvas(double width = 1920, double height = 1080, bool fillWhite = true);
     // Closes the photo and leaves the editor empty.

@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 
 using namespace imaging;
 
@@ -94,10 +93,7 @@ void VisionOps::replaceCenterWithImageFile(ImageEditorViewModel& editor, const Q
             const Image bounded = ImageProcessingManager::boundedImage(*result);
             if (const std::optional<QString> refusal = CommitJobs::refusalOverBudget(name, bounded.extent(), budget))
                 return say(*refusal);
-            const TiledImage tiles =
-                TiledImage::materialize(bounded, *context, TiledImage::Keep::workingValues, progress.tileWatch());
-            progress.checkCancelled();
-            if (tiles.isEmpty()) throw std::runtime_error("the result is empty");
+            const TiledImage tiles = CommitJobs::renderCommitTiles(bounded, *context, progress);
             return [&editor, tiles, picked = QFileInfo(file.toLocalFile()).fileName()] {
                 editor.commitTiles(tiles, true);
                 editor.statusText = QStringLiteral("Replaced center with ") + picked;
