@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Runs the self-audit on a generated sample under Xvfb with a throwaway home,
-# and fails when a row that passed before (ui-audit-passing.txt) does not pass now.
-# Usage: ui-audit.sh <quilmar-studio binary>
+# and fails when a row that passed before (ui-audit-passing.txt) does not pass
+# now, or when the run does not end clean.
+# With --flat the sample is one flat grey: every row in ui-audit-flat-failing.txt
+# (features that cannot act on a flat picture) must fail, so no check passes
+# on any outcome.
+# Usage: ui-audit.sh <quilmar-studio binary> [--flat]
 set -euo pipefail
 binary="$1"
+flat="${2:-}"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -11,10 +16,14 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$w
        XDG_DATA_HOME="$work/home/.local/share"
 mkdir -p "$HOME/Pictures"
 
-# A photo-like sample: gradients and shapes, 640 × 480.
-convert -size 640x480 gradient:'#3a6ea5-#f2c14e' \
-        -fill '#c0392b' -draw 'circle 200,240 200,330' \
-        -fill '#27ae60' -draw 'rectangle 380,120 560,360' "$work/sample.png"
+if [[ "$flat" == "--flat" ]]; then
+  convert -size 640x480 xc:'#808080' "$work/sample.png"
+else
+  # A photo-like sample: gradients and shapes, 640 × 480.
+  convert -size 640x480 gradient:'#3a6ea5-#f2c14e' \
+          -fill '#c0392b' -draw 'circle 200,240 200,330' \
+          -fill '#27ae60' -draw 'rectangle 380,120 560,360' "$work/sample.png"
+fi
 
 out="$work/out"
 status=0
@@ -30,6 +39,18 @@ if [[ ! -s "$report" ]]; then
 fi
 grep -q '^UI_AUDIT_DONE ' "$work/log.txt" || { echo "ui-audit: no summary line"; cat "$work/log.txt"; exit 1; }
 
+if [[ "$flat" == "--flat" ]]; then
+  jq -r '.results[] | select(.status == "pass") | .id' "$report" | sort -u > "$work/passing.txt"
+  passed="$(comm -12 <(grep -v '^#' "$here/ui-audit-flat-failing.txt" | sort -u) "$work/passing.txt")"
+  echo "ui-audit --flat: $(jq '.results | length' "$report") rows, exit $status"
+  if [[ -n "$passed" ]]; then
+    echo "ui-audit --flat: rows that pass on a flat grey picture although their feature cannot act on it:"
+    echo "$passed"
+    exit 1
+  fi
+  exit 0
+fi
+
 jq -r '.results[] | select(.status == "pass") | .id' "$report" | sort -u > "$work/passing.txt"
 missing="$(comm -23 <(grep -v '^#' "$here/ui-audit-passing.txt" | sort -u) "$work/passing.txt")"
 rows="$(jq '.results | length' "$report")"
@@ -39,5 +60,11 @@ if [[ -n "$missing" ]]; then
   echo "$missing"
   jq -r --argjson ids "$(printf '%s\n' "$missing" | jq -R . | jq -s .)" \
     '.results[] | select(.id as $i | $ids | index($i)) | "\(.id): \(.status) \(.detail)"' "$report"
+  exit 1
+fi
+failing="$(jq -r '.results[] | select(.status != "pass") | "\(.id): \(.status) \(.detail)"' "$report")"
+if [[ $status -ne 0 || -n "$failing" ]]; then
+  echo "ui-audit: the run did not end clean (exit $status):"
+  echo "$failing"
   exit 1
 fi

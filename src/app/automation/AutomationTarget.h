@@ -1,7 +1,9 @@
 #pragma once
+#include <QUrl>
 #include <QtGlobal>
 
 #include <functional>
+#include <optional>
 
 // What the launch runners drive: every module through its public state
 // object and the registries, and the shell through core's requests. The shell
@@ -12,7 +14,6 @@ class DesignViewModel;
 class EditorScreen;
 class GrokImagineAPI;
 class ShellRequests;
-class QUrl;
 class Studio3DViewModel;
 
 struct AutomationTarget {
@@ -27,4 +28,6 @@ struct AutomationTarget {
     // or it could not be written).
     std::function<void(const QUrl& url, qint64 index)> openGIFFrameInEditor;
     std::function<bool()> returnEditedFrameToGIF;
+    // The file the GIF creator's frame `index` shows; none past the last frame.
+    std::function<std::optional<QUrl>(qint64 index)> gifFrameURL;
 };

@@ -114,9 +114,11 @@ QWidget* ContentView::chrome(AppModule module) const {
 void ContentView::onAppChanged() {
     const AppModule now = app_.selectedModule();
     if (now == shownModule_) return;
+    const AppModule was = shownModule_;
     showModule(now);
-    // Entering the tools module also opens the tools palette over it.
+    // Entering the tools module also opens the tools palette over it; leaving it closes the palette.
     if (now == AppModule::toolsHome) app_.editorScreen().showToolsPalette = true;
+    else if (was == AppModule::toolsHome && now != AppModule::editor) app_.editorScreen().showToolsPalette = false;
 }
 
 void ContentView::showModule(AppModule module) {

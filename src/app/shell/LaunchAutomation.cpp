@@ -5,6 +5,7 @@
 #include "app/automation/UIAuditRunner.h"
 #include "app/automation/UISmokeTest.h"
 #include "app/shell/AppViewModel.h"
+#include "app/gif/ops/GIFCreatorViewModel.h"
 #include "app/design/ops/DesignViewModel.h"
 #include "app/studio3d/ops/Studio3DViewModel.h"
 #include "platform/codecs/ImageDecoder.h"
@@ -29,7 +30,12 @@ namespace {
 AutomationTarget automationTarget(AppViewModel& app) {
     return {app.editorScreen(), app, app.registries(), *app.design, *app.studio3D, app.grok,
             [&app](const QUrl& url, qint64 index) { app.openGIFFrameInEditor(url, index); },
-            [&app] { return app.returnEditedFrameToGIF(); }};
+            [&app] { return app.returnEditedFrameToGIF(); },
+            [&app](qint64 index) -> std::optional<QUrl> {
+                const auto& frames = app.gifCreator->frames.get();
+                if (index < 0 || index >= qint64(frames.size())) return std::nullopt;
+                return frames[std::size_t(index)].url;
+            }};
 }
 
 QString absolutePath(const QString& operand, const QString& workingDir) {

@@ -1,5 +1,7 @@
 #include "app/shell/QuilmarEditorApp.h"
 
+#include "app/core/widgets/WheelNeedsFocus.h"
+
 #include "app/shell/LaunchAutomation.h"
 #include "app/core/KVTheme.h"
 #include "app/shell/AppViewModel.h"
@@ -25,6 +27,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -166,6 +169,9 @@ void AppDelegate::showSettingsWindow() {
             col->addWidget(new SettingsView(*appModel_, w));
             col->setSizeConstraint(QLayout::SetFixedSize);
         }
+        // Escape closes it, as it closes any window of settings.
+        auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), w);
+        QObject::connect(close, &QShortcut::activated, w, &QWidget::close);
         settingsWindow_ = w;
     }
     settingsWindow_->show();
@@ -212,6 +218,7 @@ AutomationHostView::AutomationHostView(QWidget* parent) : QWidget(parent) {
 namespace MainWindow {
 
 QMainWindow* create(AppDelegate& delegate, bool automationPlaceholder) {
+    wheelNeedsFocusEverywhere();
     auto* window = new QMainWindow;
     window->setObjectName(QStringLiteral("MainWindow"));
     window->setWindowTitle(AppViewModel::appDisplayName());

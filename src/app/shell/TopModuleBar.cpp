@@ -1,5 +1,6 @@
 #include "app/shell/TopModuleBar.h"
 
+#include "app/core/AppActions.h"
 #include "app/core/KVTheme.h"
 #include "app/core/widgets/SymbolButton.h"
 #include "platform/ui/TextStyle.h"
@@ -52,8 +53,8 @@ TopModuleBar::TopModuleBar(Binding<AppModule> selection, QWidget* parent)
 
     gear_ = new SymbolButton(QStringLiteral("gearshape"), QString(), SymbolButton::iconOnly(16, 10, KVTheme::textDim()), this);
     gear_->setObjectName(QStringLiteral("gear"));
-    gear_->setToolTip(QStringLiteral("Library"));
-    connect(gear_, &QAbstractButton::clicked, this, [this] { selection_.set(AppModule::library); });
+    gear_->setToolTip(QStringLiteral("Settings"));
+    connect(gear_, &QAbstractButton::clicked, this, [] { AppActions::showSettingsWindow(); });
     row->addWidget(gear_, 0, Qt::AlignVCenter);
 
     if (selection_.source) connect(selection_.source, &ObservableObject::changed, this, &TopModuleBar::refresh);

@@ -60,7 +60,15 @@ void SheetHost::sync() {
             current_ = int(i);
             dialog_ = d;
             connect(d, &QDialog::finished, this, [this, index = int(i), d](int) { onFinished(index, d); });
-            d->open();
+            // A dialog with the "sheetModeless" property (a palette) leaves the window usable; either way the
+            // sheet takes the keyboard, so Escape closes it at once.
+            if (d->property("sheetModeless").toBool())
+                d->show();
+            else
+                d->open();
+            d->raise();
+            d->activateWindow();
+            d->setFocus(Qt::OtherFocusReason);
             emit presentedChanged(current_);
             break;
         }

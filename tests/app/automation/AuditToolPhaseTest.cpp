@@ -1,6 +1,7 @@
 #include "app/automation/audit/AuditPhases.h"
 #include "app/automation/audit/AuditCapture.h"
 #include "app/design/model/DesignTools.h"
+#include "app/editor/looks/FilterPreset.h"
 
 #include <gtest/gtest.h>
 
@@ -106,4 +107,55 @@ TEST(AuditCircuitPhase, PartsGoInTwoRowsOfEight) {
     EXPECT_EQ(UIAuditRunner::workbenchPartPosition(7), QPointF(250, 40));
     EXPECT_EQ(UIAuditRunner::workbenchPartPosition(8), QPointF(40, 70));
     EXPECT_EQ(UIAuditRunner::workbenchPartPosition(15), QPointF(250, 70));
+}
+
+TEST(AuditLookPhase, AFilterRowNeedsItsPresetSelectedAndChangedPixels) {
+    using F = FilterPreset;
+    struct Case {
+        F preset, selected;
+        bool changed, passes;
+    } cases[] = {
+        {F::vivid, F::vivid, true, true},
+        {F::vivid, F::vivid, false, false},  // selected but the photo looks the same
+        {F::mono, F::original, true, false},
+        {F::original, F::original, false, true},
+        {F::chrome, F::chrome, false, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UIAuditRunner::filterRowPasses(c.preset, c.selected, c.changed), c.passes)
+            << rawValue(c.preset).toStdString() << " changed=" << c.changed;
+}
+
+TEST(AuditModulesPhase, TheCutOutRowNeedsACutOutPicture) {
+    struct Case {
+        const char* status;
+        bool picture, passes;
+    } cases[] = {
+        {"Cut out complete", true, true},
+        {"No subject detected.", false, false},
+        {"No subject detected.", true, false},
+        {"Cut out complete", false, false},
+        {"", false, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UIAuditRunner::cutOutStatusPasses(QString::fromUtf8(c.status), c.picture), c.passes) << c.status;
+}
+
+TEST(AuditCircuitPhase, TheRubberBandRowNeedsTheWireToFollowThePart) {
+    const QRectF part(100, 100, 20, 10);
+    const QList<QPointF> wire = {{120, 105}, {200, 105}};
+    struct Case {
+        const char* what;
+        QRectF partAfter;
+        QList<QPointF> wireAfter;
+        bool passes;
+    } cases[] = {
+        {"followed", part.translated(30, 20), {{150, 125}, {200, 105}}, true},
+        {"wire left behind", part.translated(30, 20), wire, false},
+        {"part unmoved", part, wire, false},
+        {"wire moved elsewhere", part.translated(30, 20), {{121, 105}, {200, 105}}, false},
+        {"wire gone", part.translated(30, 20), {}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UIAuditRunner::rubberBandFollowed(part, c.partAfter, wire, c.wireAfter), c.passes) << c.what;
 }

@@ -17,6 +17,25 @@ TEST(DeliveryStepNotes, ClosingLinesOfToolsEffectsAndFormats) {
               QStringLiteral("   FORMAT FAIL: export.gif, export.webp:Disk full"));
 }
 
+TEST(DeliveryStepNotes, AnEffectPassesOnlyForAKnownNameThatChangedPixels) {
+    struct Case {
+        const char* name;
+        const char* before;
+        const char* after;
+        bool passes;
+    } cases[] = {
+        {"Fisheye", "aa", "bb", true},
+        {"NoSuchEffectXYZ", "aa", "bb", false},  // the default look changes pixels too
+        {"fisheye", "aa", "bb", false},          // names match exactly
+        {"Fisheye", "aa", "aa", false},
+        {"Fisheye", "aa", "", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(effectCheckPasses(QString::fromUtf8(c.name), QString::fromUtf8(c.before), QString::fromUtf8(c.after)),
+                  c.passes)
+            << c.name << " " << c.after;
+}
+
 TEST(DeliveryStepNotes, TheListsHoldEveryToolEffectAndFormatInOrder) {
     EXPECT_EQ(allCases<StudioTool>().size(), 42u);
     ASSERT_EQ(deliveryEffectNames().size(), 19);

@@ -32,3 +32,23 @@ TEST(DeliveryStudioSteps, TheProgramsSceneCatalogueIsBigEnough) {
         if (kind != GIFSceneFrameKind::none) ++kinds;
     EXPECT_TRUE(sceneCatalogueBigEnough(kinds)) << kinds;
 }
+
+// The editor round trip passes only on the written frame showing the edit.
+TEST(DeliveryStudioSteps, TheBridgedFrameMustShowTheEditAtItsSize) {
+    QImage original(40, 30, QImage::Format_RGB32);
+    original.fill(QColor(30, 120, 200));
+    QImage edited = original;
+    edited.setPixelColor(20, 15, QColor(250, 10, 10));
+    struct Case {
+        const char* what;
+        QImage returned;
+        bool passes;
+    } cases[] = {
+        {"edited", edited, true},
+        {"not written", QImage(), false},
+        {"unchanged", original, false},
+        {"other size", edited.scaled(20, 15), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DeliveryDemoRunner::bridgedFrameShowsTheEdit(original, c.returned), c.passes) << c.what;
+}

@@ -8,6 +8,7 @@
 #include "app/shell/BottomActionBar.h"
 #include "app/core/widgets/SegmentedControl.h"
 #include "app/core/widgets/SymbolButton.h"
+#include "app/core/AppActions.h"
 #include "app/shell/ContentView.h"
 #include "app/editor/panels/EditorWorkspaceView.h"
 #include "app/core/widgets/EmptyModuleArea.h"
@@ -161,10 +162,15 @@ TEST(ContentView, EveryModuleButtonShowsItsModuleAndOnlyToolsOpensThePalette) {
     w.view.moduleBar()->buttonFor(AppModule::toolsHome)->click();
     turn();
     EXPECT_FALSE(w.app.editorScreen().showToolsPalette());
-    // The gear selects the library, like the Library button.
+    // The gear opens the settings; it does not switch modules.
+    bool settingsAsked = false;
+    AppActions::setShowSettingsWindowHandler([&settingsAsked] { settingsAsked = true; });
+    const AppModule before = w.app.selectedModule();
     w.view.moduleBar()->gearButton()->click();
     turn();
-    EXPECT_EQ(w.app.selectedModule(), AppModule::library);
+    AppActions::setShowSettingsWindowHandler({});
+    EXPECT_TRUE(settingsAsked);
+    EXPECT_EQ(w.app.selectedModule(), before);
 }
 
 TEST(ContentView, ARegisteredViewReplacesTheEmptyArea) {

@@ -27,13 +27,13 @@ TEST(ToolsModuleView, HintRadiusAndBrushFollowTheEditor) {
     auto* picker = view.findChild<SegmentedControl*>(QStringLiteral("brushPicker"));
     EXPECT_EQ(picker->currentIndex(), 0);
     EXPECT_EQ(readout->text(), QStringLiteral("28px"));
-    EXPECT_EQ(hint->text(), QStringLiteral("Click the image to apply Healing. Healing AI runs on Intel and Apple Silicon."));
+    EXPECT_EQ(hint->text(), QStringLiteral("Click the image to apply Healing."));
     EXPECT_TRUE(view.canvas()->interactiveBrush());
 
     picker->setCurrentIndex(3);
     EXPECT_EQ(brush.selectedBrush(), EditorBrushTool::mosaic);
     QCoreApplication::processEvents();
-    EXPECT_EQ(hint->text(), QStringLiteral("Click the image to apply Mosaic. Healing AI runs on Intel and Apple Silicon."));
+    EXPECT_EQ(hint->text(), QStringLiteral("Click the image to apply Mosaic."));
 
     brush.brushRadius = 57.8;  // set in the editor's panels
     QCoreApplication::processEvents();

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "app/editor/canvas/ImageCanvasView.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/session/SiblingPhotos.h"
 #include "platform/codecs/PngBytes.h"
@@ -12,12 +13,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -51,16 +54,58 @@ QWidget* frontWindow() {
     return QApplication::activeWindow();
 }
 
+// The program's main window; else the first visible window.
+QWidget* mainWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->inherits("QMainWindow")) return w;
+    return frontWindow();
+}
+
 }  // namespace
 
 bool captureMainWindow(const QString& path) {
-    QWidget* window = frontWindow();
+    QWidget* window = mainWindow();
     if (!window) return false;
-    const QPixmap picture = window->grab();
+    QPixmap picture = window->grab();
     if (picture.isNull()) return false;
+    // Palettes and sheets open over the window are part of what it shows.
+    QPainter painter(&picture);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == window || !w->isVisible() || !w->isWindow() || w->inherits("QMenu") || w->inherits("QToolTip") ||
+            w->windowType() == Qt::ToolTip)
+            continue;
+        QPoint at = w->geometry().topLeft() - window->geometry().topLeft();
+        if (!QRect(QPoint(), window->size()).contains(QRect(at, w->size()).center()))
+            at = QPoint((window->width() - w->width()) / 2, (window->height() - w->height()) / 2);
+        painter.drawPixmap(at, w->grab());
+    }
+    painter.end();
     const QByteArray png = pngBytes(picture.toImage());
     if (png.isEmpty()) return false;
     return FileOps::writeFileAtomically(path, png);
+}
+
+QImage grabShownCanvas() {
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* canvas = qobject_cast<ImageCanvasView*>(w); canvas && canvas->isVisible())
+            return canvas->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    return {};
+}
+
+QRect changedBox(const QImage& a, const QImage& b) {
+    if (a.isNull() || a.size() != b.size()) return {};
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32), y = b.convertToFormat(QImage::Format_ARGB32);
+    int left = x.width(), top = x.height(), right = -1, bottom = -1;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col)
+            if (p[col] != q[col]) {
+                left = std::min(left, col), right = std::max(right, col);
+                top = std::min(top, row), bottom = std::max(bottom, row);
+            }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 quint64 fnv1a64(const QByteArray& bytes) {

@@ -2,6 +2,7 @@
 // Screenshots and picture fingerprints of the self-audit.
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -12,8 +13,8 @@ class QUrl;
 
 namespace UIAuditRunner {
 
-// Writes a PNG of the program's first visible top-level window (else the
-// active one) to `path`; false when there is no window or the write failed.
+// Writes a PNG of the program's main window, the palettes and sheets open
+// over it drawn in, to `path`; false when there is no window or the write failed.
 bool captureMainWindow(const QString& path);
 // 64-bit FNV-1a of the picture's PNG encoding in lower-case hexadecimal;
 // empty for a null picture.
@@ -38,6 +39,12 @@ void whenEditorIdle(const ImageEditorViewModel& editor, QObject* context, qint64
 // its `next`, then done(). Each `next` holds the chain, so it lives until the
 // last step has run.
 void forEachInTurn(int count, std::function<void(int, std::function<void()>)> body, std::function<void()> done);
+// What the photo canvas on screen shows now (painted afresh); null when no
+// canvas is visible.
+QImage grabShownCanvas();
+// The box of pixels where two same-size pictures differ; empty when they
+// are the same or differ in size.
+QRect changedBox(const QImage& a, const QImage& b);
 // Brings the program's first visible window to the front.
 void raiseFrontWindow();
 // Opens `url` in the editor and calls `then` once the open has ended,

@@ -30,6 +30,23 @@ const VectorObject* firstOfKind(const DesignViewModel& design, CircuitKind kind)
     return nullptr;
 }
 
+}  // namespace
+
+bool rubberBandFollowed(const QRectF& partBefore, const QRectF& partAfter, const QList<QPointF>& wireBefore,
+                        const QList<QPointF>& wireAfter) {
+    if (partAfter.isNull() || wireBefore.empty() || wireAfter.size() != wireBefore.size()) return false;
+    const QPointF shift = partAfter.topLeft() - partBefore.topLeft();
+    if (shift.isNull()) return false;
+    // Some end of the wire moved by the part's own shift.
+    for (qsizetype i = 0; i < wireBefore.size(); ++i) {
+        const QPointF d = wireAfter[i] - wireBefore[i];
+        if (std::abs(d.x() - shift.x()) < 0.01 && std::abs(d.y() - shift.y()) < 0.01) return true;
+    }
+    return false;
+}
+
+namespace {
+
 void rubberBand(AuditRun& run) {
     DesignViewModel& design = run.app.design;
     const VectorObject* resistor = firstOfKind(design, CircuitKind::resistor);
@@ -38,18 +55,29 @@ void rubberBand(AuditRun& run) {
         return;
     }
     const VectorObject* wire = firstOfKind(design, CircuitKind::wire);
-    const bool wiredBefore = wire && !wire->points.empty();
-    design.selection().selectedIDs = QSet<QUuid>{resistor->id};
+    const QList<QPointF> wireBefore = wire ? wire->points : QList<QPointF>();
+    const QRectF partBefore = resistor->frame();
+    const QUuid partID = resistor->id;
+    design.selection().selectedIDs = QSet<QUuid>{partID};
     design.selectTool(DraxelToolboxTool::pick);
-    design.beginDrag(QPointF(100, 100));
-    design.updateDrag(QPointF(130, 120));
-    design.endDrag(QPointF(130, 120));
+    const QPointF grab = partBefore.center();
+    design.beginDrag(grab);
+    design.updateDrag(grab + QPointF(30, 20));
+    design.endDrag(grab + QPointF(30, 20));
+    // The part moved and the wire's points followed it.
+    QRectF partAfter;
+    for (const VectorObject& o : design.document().objects)
+        if (o.id == partID) partAfter = o.frame();
     const VectorObject* after = firstOfKind(design, CircuitKind::wire);
+    const bool moved = !partAfter.isNull() && partAfter.topLeft() != partBefore.topLeft();
+    const bool followed = rubberBandFollowed(partBefore, partAfter, wireBefore,
+                                             after ? after->points : QList<QPointF>());
     const QString detail = after && !after->points.empty()
                                ? QStringLiteral("end=") + whole(after->points.front().x()) + QLatin1Char(',') +
-                                     whole(after->points.front().y())
+                                     whole(after->points.front().y()) + QStringLiteral(" moved=") + truth(moved) +
+                                     QStringLiteral(" followed=") + truth(followed)
                                : QStringLiteral("no wire");
-    row(run, "ohv.rubberBand", "Workbench", "Wire rubber-band on move", wiredBefore, detail);
+    row(run, "ohv.rubberBand", "Workbench", "Wire rubber-band on move", followed, detail);
 }
 
 bool fileLongerThan(const QString& path, qint64 bytes) {

@@ -177,6 +177,8 @@ std::pair<bool, QString> judgeDesignTool(DraxelToolboxTool tool, const QString& 
 void blankCanvasAndDesignProbes(AuditRun& run, AuditRun::Next next) {
     ImageEditorViewModel& editor = *run.app.editorScreen.editor;
     editor.createBlankCanvas(800, 600, true);
+    // The shot shows the canvas it is about, whichever module the walk left on screen.
+    run.app.shell.showModule(AppModule::editor);
     run.settle(300, [&run, next] {
         const ImageEditorViewModel& editor = *run.app.editorScreen.editor;
         const bool pass = editor.previewImage.get().has_value() && editor.fileName().contains(QStringLiteral("Blank"));

@@ -83,9 +83,12 @@ void formatsAndPrintProbes(AuditRun& run, AuditRun::Next next) {
             row(run, QStringLiteral("printlab.api"), "Print", QStringLiteral("System print API wired"),
                 editor.hasImage() && editor.previewImage.get().has_value(),
                 QStringLiteral("printImageWithSystemPanel available \u00B7 File \u2192 Print\u2026 / \u2318P"));
-            row(run, QStringLiteral("formats.ui"), "Formats", QStringLiteral("Formats module UI"), true,
-                QStringLiteral("A\u2013Z hub"), run.snap(QStringLiteral("97-formats")));
-            next();
+            run.app.shell.showModule(AppModule::formats);
+            run.settle(200, [&run, next] {
+                row(run, QStringLiteral("formats.ui"), "Formats", QStringLiteral("Formats module UI"), true,
+                    QStringLiteral("A\u2013Z hub"), run.snap(QStringLiteral("97-formats")));
+                next();
+            });
         });
     });
 }

@@ -69,6 +69,11 @@ void frameProbes(AuditRun& run, AuditRun::Next next) {
 
 }  // namespace
 
+bool filterRowPasses(FilterPreset preset, FilterPreset selected, bool pixelsChanged) {
+    if (selected != preset) return false;
+    return preset == FilterPreset::original || pixelsChanged;
+}
+
 void filterAndFrameProbes(AuditRun& run, AuditRun::Next next) {
     const std::vector<FilterPreset>& presets = allCases<FilterPreset>();
     run.forEach(
@@ -85,7 +90,7 @@ void filterAndFrameProbes(AuditRun& run, AuditRun::Next next) {
                     ImageEditorViewModel& editor = *run.app.editorScreen.editor;
                     const bool changed = editorPreviewPrint(editor) != before;
                     const FilterPreset selected = editor.looks().selectedFilter.get();
-                    const bool pass = preset == FilterPreset::original || changed || selected == preset;
+                    const bool pass = filterRowPasses(preset, selected, changed);
                     const QString detail = QStringLiteral("selected=") + title(selected) +
                                            QStringLiteral(" pixelsChanged=") + truth(changed);
                     const auto shot = run.snap(indexedName("40-filter-", i, rawValue(preset)));

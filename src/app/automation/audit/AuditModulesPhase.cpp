@@ -170,10 +170,8 @@ void collage(AuditRun& run, AuditRun::Next next) {
 }  // namespace
 
 bool cutOutStatusPasses(const QString& status, bool hasCutOutImage) {
-    const QString s = status.toLower();
-    for (const char* word : {"complete", "no subject", "ready", "cut out"})
-        if (s.contains(QLatin1String(word))) return true;
-    return hasCutOutImage;
+    // Only a cut-out picture proves the cut; a status alone says nothing was found.
+    return hasCutOutImage && !status.contains(QLatin1String("no subject"), Qt::CaseInsensitive);
 }
 
 void moduleEngineProbes(AuditRun& run, AuditRun::Next next) {

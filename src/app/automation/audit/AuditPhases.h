@@ -3,15 +3,19 @@
 
 #include "app/automation/audit/AuditRun.h"
 
+#include <QList>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
 #include <utility>
+#include <vector>
 
 struct BatteryTraySpec;
 struct VectorDocument;
 enum class DraxelToolboxTool;
+enum class FilterPreset;
 
 namespace UIAuditRunner {
 
@@ -27,6 +31,9 @@ void brushProbes(AuditRun& run, AuditRun::Next next);
 std::vector<QPointF> paintStrokePoints(QSizeF imageSize);
 // The filter presets, then every photo frame but none.
 void filterAndFrameProbes(AuditRun& run, AuditRun::Next next);
+// A filter row passes when its preset is the one selected and, but for the
+// original, the preview's pixels changed.
+bool filterRowPasses(FilterPreset preset, FilterPreset selected, bool pixelsChanged);
 // Colour sliders, Magic Color, HDR, film looks and light settings.
 void colourFilmAndLightProbes(AuditRun& run, AuditRun::Next next);
 // The values the light probe `index` (0…11) writes.
@@ -47,7 +54,7 @@ QString lastCharacters(const QString& text, qsizetype count);
 void stickerLayerProbes(AuditRun& run, AuditRun::Next next);
 // The cut-out, collage, combine, GIF and batch engines, and their modules shown.
 void moduleEngineProbes(AuditRun& run, AuditRun::Next next);
-// Whether the cut-out row passes on this status and cut-out picture.
+// Whether the cut-out row passes: a cut-out picture was made and the status does not say none was found.
 bool cutOutStatusPasses(const QString& status, bool hasCutOutImage);
 // Undo and redo, compare and view modes, copy and info, menu actions and the file paths.
 void historyViewMenuAndFileProbes(AuditRun& run, AuditRun::Next next);
@@ -57,6 +64,9 @@ void blankCanvasAndDesignProbes(AuditRun& run, AuditRun::Next next);
 QString designFingerprint(const VectorDocument& document);
 // The sweep's verdict on one tool from its action tag and whether the page changed.
 std::pair<bool, QString> judgeDesignTool(DraxelToolboxTool tool, const QString& actionTag, bool mutated);
+// The wire rubber-band check: the part moved and an end of the wire moved with it.
+bool rubberBandFollowed(const QRectF& partBefore, const QRectF& partAfter, const QList<QPointF>& wireBefore,
+                        const QList<QPointF>& wireAfter);
 // The circuit workbench: simulations, a wired move, every part, the compact board.
 void circuitWorkbenchProbes(AuditRun& run, AuditRun::Next next);
 // Where part n of the workbench row goes: two rows of eight, 30 points apart.

@@ -57,7 +57,7 @@ bool flipRow(AuditRun& run, const QUuid& id, bool vertical) {
     return after;
 }
 
-void transforms(AuditRun& run, AuditRun::Next next) {
+void transforms(AuditRun& run, const QImage& clean, AuditRun::Next next) {
     const std::vector<CanvasImageLayer> layers = layersOf(run).imageLayers.get();
     if (layers.empty()) {
         run.reopenClean(next);
@@ -66,18 +66,25 @@ void transforms(AuditRun& run, AuditRun::Next next) {
     const QUuid id = layers.back().id;
     layersOf(run).activeImageLayerID = id;
     layersOf(run).selectedLayerIDs = QSet<QUuid>{id};
-    const double scaleBefore = layerWith(run, id) ? layerWith(run, id)->scaleX : 1.0;
+    // Judged by what the canvas draws, not by the fields written here.
+    const QImage placed = grabShownCanvas();
     writeLayer(run, id, [](CanvasImageLayer& l) { l.rotationDegrees = 42; });
+    run.settle(120, [&run, id, clean, placed, next] {
+    const QImage turned = grabShownCanvas();
+    const QRect turnedBox = changedBox(clean, turned);
+    const bool redrawn = !placed.isNull() && !changedBox(placed, turned).isEmpty();
+    record(run, "sticker.rotateAny", "Sticker rotate any angle (OBB chrome)", redrawn && !turnedBox.isEmpty(),
+           QStringLiteral("rot=42 \u00B7 canvas ") + (redrawn ? QStringLiteral("redrawn") : QStringLiteral("unchanged")));
     writeLayer(run, id, [](CanvasImageLayer& l) { l.scaleX *= 1.35; });
     writeLayer(run, id, [](CanvasImageLayer& l) { l.scaleY *= 1.35; });
-
-    const double rotation = layerWith(run, id) ? layerWith(run, id)->rotationDegrees : 0.0;
-    record(run, "sticker.rotateAny", "Sticker rotate any angle (OBB chrome)", std::abs(rotation - 42) < 0.5,
-           QStringLiteral("rot=42"));
-    const double scaleAfter = layerWith(run, id) ? layerWith(run, id)->scaleX : 0.0;
-    record(run, "sticker.scale", "Sticker resize scale", scaleAfter > scaleBefore * 1.2,
-           QStringLiteral("scaleX ") + QString::asprintf("%.3f", scaleBefore) + QStringLiteral("\u2192") +
-               QString::asprintf("%.3f", scaleAfter));
+    run.settle(120, [&run, id, clean, turnedBox, next] {
+    const QRect scaledBox = changedBox(clean, grabShownCanvas());
+    const auto area = [](const QRect& r) { return double(r.width()) * r.height(); };
+    const bool grew = !turnedBox.isEmpty() && area(scaledBox) > area(turnedBox) * 1.2;
+    record(run, "sticker.scale", "Sticker resize scale", grew,
+           QStringLiteral("drawn box ") + QString::number(turnedBox.width()) + QLatin1Char('x') +
+               QString::number(turnedBox.height()) + QStringLiteral("\u2192") + QString::number(scaledBox.width()) +
+               QLatin1Char('x') + QString::number(scaledBox.height()));
 
     const bool hBefore = layerWith(run, id) && layerWith(run, id)->flipH;
     const bool hAfter = flipRow(run, id, false);
@@ -87,6 +94,8 @@ void transforms(AuditRun& run, AuditRun::Next next) {
     record(run, "sticker.flipV", "Sticker flip vertical", vAfter != vBefore, QStringLiteral("flipV=") + truth(vAfter),
            run.snap(QStringLiteral("56-sticker-xform")));
     run.reopenClean(next);
+    });
+    });
 }
 
 }  // namespace
@@ -106,8 +115,9 @@ void stickerLayerProbes(AuditRun& run, AuditRun::Next next) {
     }
     const QImage art = ContentAssetFactory::previewImage(items.front(), *pack, 256);
     const std::size_t before = layersOf(run).imageLayers.get().size();
+    const QImage clean = grabShownCanvas();
     placeSticker(*run.app.editorScreen.editor, art, QPointF(0.5, 0.5));
-    run.settle(300, [&run, next, before, title = pack->title] {
+    run.settle(300, [&run, next, before, clean, title = pack->title] {
         const bool added = layersOf(run).imageLayers.get().size() > before;
         record(run, "sticker.place", "Place sticker from library", added,
                QStringLiteral("pack=") + title +
@@ -117,7 +127,7 @@ void stickerLayerProbes(AuditRun& run, AuditRun::Next next) {
             run.reopenClean(next);
             return;
         }
-        transforms(run, next);
+        transforms(run, clean, next);
     });
 }
 

@@ -18,6 +18,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace UIAuditRunner {
@@ -79,15 +80,46 @@ void picks(AuditRun& run) {
     row(run, "studio3d.liveClickPick", liveName, live || studio.selectedID().has_value(), studio.statusText());
 }
 
+bool sceneHasGrid(const Studio3DViewModel& studio) {
+    const auto& scene = studio.scene.get();
+    return scene && scene->rootNode()->childNode(QStringLiteral("groundGrid"), false) != nullptr;
+}
+
+// Materials of the objects' nodes (the auxiliary nodes left out) drawn with `mode`.
+int objectMaterials(const Studio3DViewModel& studio, scene3d::FillMode mode) {
+    const auto& scene = studio.scene.get();
+    if (!scene) return 0;
+    int count = 0;
+    const std::function<void(const scene3d::Node&)> walk = [&](const scene3d::Node& n) {
+        for (const QString aux : {QStringLiteral("groundGrid"), QStringLiteral("studioCamera"),
+                                  QStringLiteral("axisGizmo"), QStringLiteral("selectionRing")})
+            if (n.name == aux) return;
+        if (n.geometry && n.geometry->kind != scene3d::GeometryKind::lines)
+            for (const scene3d::Material& m : n.geometry->materials)
+                if (m.fillMode == mode) ++count;
+        for (const auto& child : n.children()) walk(*child);
+    };
+    walk(*scene->rootNode());
+    return count;
+}
+
 void gridWireAndFlattenings(AuditRun& run) {
     Studio3DViewModel& studio = run.app.studio3D;
     DesignViewModel& design = run.app.design;
+    // Judged by the scene the view draws, not by the tags the toggles leave.
+    const bool gridBefore = sceneHasGrid(studio);
     studio.setGroundGrid(!studio.showGroundGrid());
-    row(run, "studio3d.groundGrid", QStringLiteral("Ground grid toggle"), studio.lastAction() == QLatin1String("grid3d"),
-        QStringLiteral("show=") + truth(studio.showGroundGrid()));
+    const bool gridAfter = sceneHasGrid(studio);
+    row(run, "studio3d.groundGrid", QStringLiteral("Ground grid toggle"),
+        gridAfter != gridBefore && gridAfter == studio.showGroundGrid(),
+        QStringLiteral("show=") + truth(studio.showGroundGrid()) + QStringLiteral(" gridNode=") + truth(gridAfter));
     studio.setWireframe(!studio.wireframeMode());
-    row(run, "studio3d.wireframe", QStringLiteral("Wireframe toggle"),
-        studio.lastAction() == QLatin1String("wireframe3d"), QStringLiteral("wire=") + truth(studio.wireframeMode()));
+    const int drawnAsLines = objectMaterials(studio, scene3d::FillMode::lines);
+    const int drawnFilled = objectMaterials(studio, scene3d::FillMode::fill);
+    const bool wired = studio.wireframeMode() ? drawnAsLines > 0 && drawnFilled == 0 : drawnFilled > 0 && drawnAsLines == 0;
+    row(run, "studio3d.wireframe", QStringLiteral("Wireframe toggle"), wired,
+        QStringLiteral("wire=") + truth(studio.wireframeMode()) + QStringLiteral(" lineMaterials=") +
+            QString::number(drawnAsLines) + QStringLiteral(" filledMaterials=") + QString::number(drawnFilled));
 
     FlattenActions::flattenBatteryLaserToDesign(studio, design);
     const VectorDocument& sheet = design.document();

@@ -11,6 +11,7 @@
 #include "app/editor/text/TextLayerOperations.h"
 #include "app/editor/text/TextPart.h"
 
+#include <algorithm>
 #include <QTextBoundaryFinder>
 
 #include <cmath>
@@ -59,8 +60,16 @@ void layerOperations(AuditRun& run) {
     LayerOps::flipSelectedLayersVertical(editor);
     row(run, "text.flipV", "Flip text vertical", flipV() != vBefore, QStringLiteral("flipV=") + truth(flipV()));
 
+    const auto& texts = editor.text().textLayers;
+    const std::size_t countBefore = texts.get().size();
+    const QString copied = active(run) ? active(run)->text : QString();
     TextLayerOps::duplicateTextLayer(editor);
-    row(run, "text.duplicate", "Duplicate text", true, editor.statusText.get());
+    const bool copiedOnce = texts.get().size() == countBefore + 1 && !copied.isEmpty() &&
+                            std::count_if(texts.get().begin(), texts.get().end(),
+                                          [&copied](const CanvasTextLayer& l) { return l.text == copied; }) >= 2;
+    row(run, "text.duplicate", "Duplicate text", copiedOnce,
+        QString::number(countBefore) + QStringLiteral("\u2192") + QString::number(texts.get().size()) +
+            QStringLiteral(" text layers \u00B7 ") + editor.statusText.get());
 
     const auto text = [&run] { return active(run) ? active(run)->text : QString(); };
     const qsizetype before = characterCount(text());

@@ -65,11 +65,15 @@ void drive(ImageEditorViewModel& editor, EditorScreen& screen, Form form, QPoint
     BrushPart& brush = editor.brush();
     SelectionPart& selection = editor.selection();
     switch (form) {
-    case Form::dab: BrushOps::applyBrush(editor, p); break;
+    case Form::dab:
+        // A colour of the probe's own, not whatever an earlier probe picked up.
+        brush.paintColor = RGBAColor{0.05, 0.2, 1, 1};
+        BrushOps::applyBrush(editor, p);
+        break;
     case Form::cloneDab:
+        // The source lies away from the dab, so the stamp copies other pixels.
         brush.cloneSourcePoint = QPointF(0.2 * w, 0.2 * h);
         BrushOps::beginBrushStroke(editor);
-        BrushOps::applyBrush(editor, QPointF(0.2 * w, 0.2 * h));
         BrushOps::applyBrush(editor, p);
         BrushOps::endBrushStroke(editor);
         break;
@@ -158,6 +162,24 @@ Verdict judge(const ImageEditorViewModel& editor, StudioTool tool, Form form, bo
 
 }  // namespace
 
+namespace {
+
+// The history brush paints back the step before: give it one, a red stroke at
+// the probe point, before the fingerprint it is judged against.
+void paintAStepBefore(EditorScreen& screen, QPointF p) {
+    ImageEditorViewModel& editor = *screen.editor;
+    screen.selectTool(StudioTool::paint);
+    BrushPart& brush = editor.brush();
+    brush.brushSubtractMode = false;
+    brush.paintColor = RGBAColor{1, 0.05, 0.05, 1};
+    brush.brushRadius = std::max(brush.brushRadius.get(), 40.0);
+    BrushOps::beginBrushStroke(editor);
+    BrushOps::applyBrush(editor, p);
+    BrushOps::endBrushStroke(editor);
+}
+
+}  // namespace
+
 QPointF toolProbePoint(int index, QSizeF imageSize) {
     return {imageSize.width() * (0.25 + 0.15 * (index % 4)), imageSize.height() * (0.25 + 0.2 * (index % 3))};
 }
@@ -169,6 +191,7 @@ void studioToolProbes(AuditRun& run, AuditRun::Next next) {
         [&run, tools](int i, AuditRun::Next step) {
             const StudioTool tool = tools[std::size_t(i)];
             run.reopenClean([&run, tool, i, step] {
+                auto probe = [&run, tool, i, step] {
                 EditorScreen& screen = run.app.editorScreen;
                 ImageEditorViewModel& editor = *screen.editor;
                 screen.editorCategory = EditorCategory::tools;
@@ -194,6 +217,11 @@ void studioToolProbes(AuditRun& run, AuditRun::Next next) {
                         step();
                     });
                 });
+                };
+                if (tool != StudioTool::history) return probe();
+                EditorScreen& screen = run.app.editorScreen;
+                paintAStepBefore(screen, toolProbePoint(i, screen.editor->imagePixelSize()));
+                run.settle(250, probe);
             });
         },
         next);

@@ -6,6 +6,7 @@
 #include "app/automation/art/DemoArtFactory.h"
 #include "app/design/ops/DesignViewModel.h"
 
+#include <algorithm>
 #include <QUrl>
 
 #include <cmath>
@@ -137,11 +138,21 @@ void draxelCapabilities(DeliveryRun& run, DeliveryRun::Next next) {
     drag(d, {{200, 80}, {260, 140}});
 
     // 6. Align the first two objects.
+    // Judged by the objects' left edges: apart before, together after.
+    bool aligned = false;
     if (d.document().objects.size() >= 2) {
-        select(d, {d.document().objects[0].id, d.document().objects[1].id});
+        const QUuid a = d.document().objects[0].id, b = d.document().objects[1].id;
+        const auto leftOf = [&d](const QUuid& id) {
+            for (const VectorObject& o : d.document().objects)
+                if (o.id == id) return o.frame().left();
+            return std::nan("");
+        };
+        const bool apart = std::abs(leftOf(a) - leftOf(b)) > 0.5;
+        select(d, {a, b});
         d.alignSelected(DesignViewModel::AlignEdge::left);
+        aligned = apart && std::abs(leftOf(a) - leftOf(b)) < 0.01;
     }
-    c["align"] = action(d) == QLatin1String("align") || d.selectedIDs().size() > 1;
+    c["align"] = aligned;
 
     // 7. Calipers, read live before the release.
     d.selectTool(Tool::calipers);
@@ -362,10 +373,16 @@ void draxelCapabilities(DeliveryRun& run, DeliveryRun::Next next) {
 
     // 24. Crop trim.
     {
-        const std::size_t n = d.document().objects.size();
+        // The trim keeps what lies inside the dragged box: something stuck out before, nothing after.
+        const QRectF box = QRectF(QPointF(40, 40), QPointF(420, 320)).adjusted(-0.5, -0.5, 0.5, 0.5);
+        const auto outside = [&d, box] {
+            return std::any_of(d.document().objects.begin(), d.document().objects.end(),
+                               [box](const VectorObject& o) { return !box.contains(o.frame().normalized()); });
+        };
+        const bool stuckOut = outside();
         d.selectTool(Tool::crop);
         drag(d, {{40, 40}, {420, 320}});
-        c["crop"] = action(d) == QLatin1String("cropTrim") || d.document().objects.size() <= n;
+        c["crop"] = action(d) == QLatin1String("cropTrim") && stuckOut && !outside() && !d.document().objects.empty();
     }
 
     // 25. Verdict.

@@ -426,14 +426,16 @@ void menusStep(DeliveryRun& run, Next next) {
         a.colorProfile = 2;
         a.filmGrain = 0.4;
         a.negative = false;
+        const QString plain = previewPrint(e);
         e.adjustments = a;
-        settle(run, 350, [&run, next] {
+        settle(run, 350, [&run, next, plain] {
             run.snap(QStringLiteral("08-color-menu"));
             run.snap(QStringLiteral("08-color-histogram"));
             ImageEditorViewModel& e = editorOf(run);
             const ColorAdjustments& now = e.adjustments();
-            run.set(Area::colorMenu,
-                    now.brighten >= 30 && now.vibrance >= 40 && now.clarity >= 20 && now.colorProfile == 2);
+            // The values kept are not enough: the preview must show them.
+            run.set(Area::colorMenu, now.brighten >= 30 && now.vibrance >= 40 && now.clarity >= 20 &&
+                                         now.colorProfile == 2 && changedPixels(plain, previewPrint(e)));
             run.app.editorScreen.editorCategory = EditorCategory::film;
             LookOps::applyFilmLook(e, 0, QStringLiteral("Cinema"));
             settle(run, 200, [&run, next] {
@@ -444,17 +446,20 @@ void menusStep(DeliveryRun& run, Next next) {
                     run.app.editorScreen.editorCategory = EditorCategory::light;
                     ImageEditorViewModel& e = editorOf(run);
                     auto light = std::make_shared<ColorAdjustments>(e.adjustments());
+                    const QString unlit = previewPrint(e);
                     light->lightOverlayAmount = 0.7;
                     light->lightOverlayHue = 0.08;
                     light->lightOverlayStyle = 2;
                     e.adjustments = *light;
-                    settle(run, 200, [&run, next, light] {
+                    settle(run, 200, [&run, next, light, unlit] {
                         run.snap(QStringLiteral("10-light-flare"));
                         light->lightOverlayStyle = 1;
                         editorOf(run).adjustments = *light;
-                        settle(run, 150, [&run, next] {
+                        settle(run, 150, [&run, next, unlit] {
                             run.snap(QStringLiteral("10-light-menu"));
-                            run.set(Area::lightMenu, editorOf(run).adjustments().lightOverlayAmount > 0.5);
+                            const ImageEditorViewModel& e = editorOf(run);
+                            run.set(Area::lightMenu, e.adjustments().lightOverlayAmount > 0.5 &&
+                                                         changedPixels(unlit, previewPrint(e)));
                             next();
                         });
                     });

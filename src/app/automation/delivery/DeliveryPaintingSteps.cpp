@@ -6,6 +6,7 @@
 #include "app/editor/adjustments/ColorAdjustments.h"
 #include "app/editor/brush/BrushOperations.h"
 #include "app/editor/brush/BrushPart.h"
+#include "app/editor/effects/EffectCatalogue.h"
 #include "app/editor/effects/EffectOperations.h"
 #include "app/editor/geometry/GeometryOperations.h"
 #include "app/editor/layers/LayerOperations.h"
@@ -302,7 +303,7 @@ void oneEffect(DeliveryRun& run, int index, Next next) {
     const QString before = previewPrint(e);
     EffectOps::applyEditEffect(e, name, [&run, index, name, before, next] {
         settle(run, 60, [&run, index, name, before, next] {
-            if (!changedPixels(before, previewPrint(editorOf(run)))) run.effectFails << name;
+            if (!effectCheckPasses(name, before, previewPrint(editorOf(run)))) run.effectFails << name;
             if (index + 1 < deliveryEffectNames().size()) return reopenPainting(run, 40, next);
             next();
         });
@@ -379,6 +380,10 @@ QString toolsVerdict(const QStringList& toolFails, int toolCount) {
     return toolFails.isEmpty()
                ? QStringLiteral("   ALL %1 tools changed pixels (stroke+apply)").arg(toolCount)
                : QStringLiteral("   FAIL: ") + toolFails.join(QStringLiteral(", "));
+}
+
+bool effectCheckPasses(const QString& name, const QString& before, const QString& after) {
+    return EffectCatalogue::names().contains(name) && changedPixels(before, after);
 }
 
 QString effectsVerdict(const QStringList& effectFails, int effectCount) {

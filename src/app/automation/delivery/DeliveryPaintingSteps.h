@@ -25,6 +25,9 @@ const QStringList& deliveryEffectNames();
 const std::vector<std::pair<QString, QString>>& deliveryExportFormats();
 // The closing lines of steps 2, 3 and 5 for their fail lists.
 QString toolsVerdict(const QStringList& toolFails, int toolCount);
+// One effect's check: a name the catalogue knows whose pixels changed (an
+// unknown name gets a default look, which proves nothing about the effect).
+bool effectCheckPasses(const QString& name, const QString& before, const QString& after);
 QString effectsVerdict(const QStringList& effectFails, int effectCount);
 QString formatsVerdict(const QStringList& formatFails);
 // An export counts when its file has more than 199 bytes.

@@ -4,9 +4,11 @@
 #include "app/automation/art/DemoArtFactory.h"
 #include "app/automation/art/DemoArtMedia.h"
 #include "app/automation/audit/AuditCapture.h"
+#include "app/automation/delivery/DeliveryWaits.h"
 
 #include "app/core/ShellRequests.h"
 #include "app/editor/brush/BrushOperations.h"
+#include "app/editor/brush/BrushPart.h"
 #include "app/editor/effects/EffectOperations.h"
 #include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
@@ -36,6 +38,14 @@ bool loopExportBigEnough(qint64 bytes) { return bytes > 199; }
 bool sceneExportBigEnough(qint64 bytes) { return bytes >= 300; }
 bool movieFramesEnough(std::size_t frames) { return frames > 3; }
 bool sceneCatalogueBigEnough(std::size_t kindsBesidesNone) { return kindsBesidesNone >= 61; }
+
+bool bridgedFrameShowsTheEdit(const QImage& original, const QImage& returned) {
+    if (original.isNull() || returned.isNull() || returned.size() != original.size()) return false;
+    const QPoint centre(returned.width() / 2, returned.height() / 2);
+    const QColor now = returned.pixelColor(centre), was = original.pixelColor(centre);
+    const bool red = now.red() > 200 && now.green() < 90 && now.blue() < 90;
+    return red && now != was;
+}
 
 QImage renderScene(const scene3d::Scene& scene, QSize size) {
     const scene3d::Node* pointOfView = nullptr;
@@ -150,16 +160,33 @@ void frameBridge(DeliveryRun& run, const GIFState& s, Next next) {
             ImageEditorViewModel& e = *run.app.editorScreen.editor;
             run.app.editorScreen.selectTool(StudioTool::paint);
             const QSizeF size = e.imagePixelSize();
+            e.brush().brushSubtractMode = false;
+            e.brush().paintColor = RGBAColor{1, 0.05, 0.05, 1};
             BrushOps::beginBrushStroke(e);
             BrushOps::applyBrush(e, QPointF(0.5 * size.width(), 0.5 * size.height()));
             BrushOps::endBrushStroke(e);
-            const bool bridged = run.app.returnEditedFrameToGIF && run.app.returnEditedFrameToGIF();
-            run.note(bridged ? QStringLiteral("   GIF\u2194Editor bridge OK") : QStringLiteral("   GIF\u2194Editor bridge FAIL"));
-            run.pause(500, [&run, s, next, bridged] {
-                run.snap(QStringLiteral("07b-gif-editor-bridge"));
-                s->sceneOK = s->movieOK && bridged;
-                sceneFramesAndCatalogue(run, s, next);
-            });
+            const auto frameURL = [&run] {
+                return run.app.gifFrameURL ? run.app.gifFrameURL(0) : std::optional<QUrl>();
+            };
+            const std::optional<QUrl> shownBefore = frameURL();
+            const bool started = run.app.returnEditedFrameToGIF && run.app.returnEditedFrameToGIF();
+            // A true return only means the write started: wait for the GIF creator's frame to be the
+            // written picture, and read it.
+            waitUntil(
+                run, [started, frameURL, shownBefore] { return !started || frameURL() != shownBefore; }, 10000,
+                [&run, s, next, started, frameURL](bool) {
+                    const std::optional<QUrl> url = frameURL();
+                    const QImage returned = url ? QImage(url->toLocalFile()) : QImage();
+                    const QImage original(painting(run));
+                    const bool bridged = started && bridgedFrameShowsTheEdit(original, returned);
+                    run.note(bridged ? QStringLiteral("   GIF\u2194Editor bridge OK")
+                                     : QStringLiteral("   GIF\u2194Editor bridge FAIL"));
+                    run.pause(300, [&run, s, next, bridged] {
+                        run.snap(QStringLiteral("07b-gif-editor-bridge"));
+                        s->sceneOK = s->movieOK && bridged;
+                        sceneFramesAndCatalogue(run, s, next);
+                    });
+                });
         });
     });
 }

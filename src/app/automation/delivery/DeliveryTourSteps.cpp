@@ -24,6 +24,8 @@
 #include "platform/system/FileOps.h"
 #include "platform/tasks/WorkExecutor.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QDir>
 #include <QUrl>
 
@@ -71,6 +73,18 @@ struct TourRow {
     qint64 sleepMs;
 };
 
+// The library's own view is on screen and lists its packs.
+bool libraryShownWithPacks() {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible()) continue;
+        auto* view = top->findChild<QWidget*>(QStringLiteral("LibraryModuleView"));
+        if (!view || !view->isVisible()) continue;
+        auto* packs = view->findChild<QAbstractItemView*>(QStringLiteral("library.packs"));
+        return packs && packs->isVisible() && packs->model() && packs->model()->rowCount() > 2;
+    }
+    return false;
+}
+
 bool libraryCheck(DeliveryRun& run) {
     const std::vector<AppModule>& cases = allCases<AppModule>();
     QStringList raws, titles;
@@ -81,7 +95,7 @@ bool libraryCheck(DeliveryRun& run) {
     return std::find(cases.begin(), cases.end(), AppModule::library) != cases.end() &&
            !raws.contains(QStringLiteral("store")) && titles.contains(QStringLiteral("Library")) &&
            !titles.contains(QStringLiteral("Store")) && run.app.shell.currentModule() == AppModule::library &&
-           title(AppModule::library) == QLatin1String("Library");
+           title(AppModule::library) == QLatin1String("Library") && libraryShownWithPacks();
 }
 
 const std::vector<TourRow>& tourRows() {

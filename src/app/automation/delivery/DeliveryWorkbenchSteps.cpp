@@ -65,6 +65,18 @@ bool simulated(const DesignViewModel& d, bool wantScope) {
     return r && r->ok && (wantScope ? !r->scope.empty() : !r->probes.empty());
 }
 
+// A polaroid preview is taller than the photo, with a deep light edge at its foot.
+bool polaroidShown(const ImageEditorViewModel& e) {
+    const OptionalBitmap& preview = e.frameLivePreviewImage.get();
+    if (!preview || preview->isNull()) return false;
+    const QSizeF photo = e.imagePixelSize();
+    if (photo.isEmpty()) return false;
+    const double photoAspect = photo.height() / photo.width();
+    const double shownAspect = double(preview->height()) / preview->width();
+    const QColor foot = preview->pixelColor(preview->width() / 2, preview->height() - 3);
+    return shownAspect > photoAspect * 1.02 && foot.lightness() > 200;
+}
+
 bool hasNode(const Studio3DViewModel& s, const QString& name) {
     const auto& scene = s.scene.get();
     return scene && scene->rootNode()->childNode(name, true) != nullptr;
@@ -106,8 +118,11 @@ void editorChecks(DeliveryRun& run, std::shared_ptr<Stretch> st, DeliveryRun::Ne
 
         e.looks().selectedFrame = PhotoFrameStyle::polaroid;
         FrameOps::refreshFrameLivePreview(e);
-        run.note(e.frameLivePreviewImage.get() ? QStringLiteral("   FRAME live preview OK")
-                                                : QStringLiteral("   FRAME live preview FAIL"));
+        // The preview renders on a worker: judge what lands, a polaroid's deep light bottom edge.
+        waitForEditor(run, [&run, st, next] {
+        ImageEditorViewModel& e = *run.app.editorScreen.editor;
+        run.note(polaroidShown(e) ? QStringLiteral("   FRAME live preview OK")
+                                  : QStringLiteral("   FRAME live preview FAIL"));
 
         e.figures().figureTool = FigureDrawTool::freehand;
         FigureOps::beginFigureStroke(e, QPointF(0.2, 0.2), QPointF(0.6, 0.55));
@@ -118,6 +133,7 @@ void editorChecks(DeliveryRun& run, std::shared_ptr<Stretch> st, DeliveryRun::Ne
         // The other figure check ran earlier; both must pass.
         if (!freehand) run.set(Area::figures, false);
         finish(run, st, next);
+        });
     });
 }
 

@@ -5,6 +5,8 @@
 #include "app/editor/output/FileHandlingManager.h"
 #include "platform/observation/RefreshCoalescer.h"
 #include "platform/ui/SymbolIcons.h"
+#include "platform/ui/FontScale.h"
+#include "platform/ui/TextStyle.h"
 
 #include <QAbstractItemModel>
 #include <QHBoxLayout>
@@ -45,7 +47,7 @@ BatchModuleView::BatchModuleView(BatchModel& model, QWidget* parent) : QWidget(p
 
     auto* header = new QLabel(QStringLiteral("Operation stack (enabled ops run top \u2192 bottom)"), this);
     QFont hf = header->font();
-    hf.setPointSizeF(hf.pointSizeF() * 0.9);
+    hf = FontScale::scaled(hf, 0.9);
     hf.setWeight(QFont::DemiBold);
     header->setFont(hf);
     col->addWidget(header);

@@ -1,6 +1,8 @@
 #include "app/collage/view/CollageLayoutButton.h"
 
 #include "app/core/KVTheme.h"
+#include "platform/ui/FontScale.h"
+#include "platform/ui/TextStyle.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -33,7 +35,7 @@ void CollageLayoutButton::paintEvent(QPaintEvent*) {
         p.fillRect(cell, QColor(255, 255, 255, 140));
     }
     QFont f = font();
-    f.setPointSizeF(f.pointSizeF() * 0.8);
+    f = FontScale::scaled(f, 0.8);
     f.setWeight(QFont::DemiBold);
     p.setFont(f);
     p.setPen(KVTheme::text());

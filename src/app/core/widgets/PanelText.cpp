@@ -1,5 +1,6 @@
 #include "app/core/KVTheme.h"
 #include "app/core/widgets/PanelText.h"
+#include "platform/ui/FontScale.h"
 #include "platform/ui/TextStyle.h"
 
 #include <QFrame>
@@ -47,7 +48,7 @@ QLabel* label(const QString& text, const QColor& color, double scale, bool bold,
     auto* l = new QLabel(text, parent);
     l->setTextFormat(Qt::PlainText);
     QFont f = l->font();
-    f.setPointSizeF(f.pointSizeF() * scale);
+    f = FontScale::scaled(f, scale);
     f.setBold(bold);
     l->setFont(f);
     setColor(l, color);

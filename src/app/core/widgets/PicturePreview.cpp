@@ -2,6 +2,8 @@
 
 #include "app/core/KVTheme.h"
 #include "platform/ui/SymbolIcons.h"
+#include "platform/ui/FontScale.h"
+#include "platform/ui/TextStyle.h"
 
 #include <QPainter>
 
@@ -40,7 +42,7 @@ void PicturePreview::paintEvent(QPaintEvent*) {
     const QPointF c = QRectF(rect()).center();
     SymbolIcons::paint(p, QRectF(c.x() - 22, c.y() - 60, 44, 44), symbol_, KVTheme::textDim());
     QFont f = font();
-    f.setPointSizeF(f.pointSizeF() * 1.4);
+    f = FontScale::scaled(f, 1.4);
     f.setWeight(QFont::Bold);
     p.setFont(f);
     p.setPen(KVTheme::text());

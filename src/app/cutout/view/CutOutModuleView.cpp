@@ -12,6 +12,8 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/vision/VisionPart.h"
 #include "platform/observation/RefreshCoalescer.h"
+#include "platform/ui/FontScale.h"
+#include "platform/ui/TextStyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,7 +34,7 @@ QWidget* panelBox(QWidget* parent, const QColor& colour) {
 QLabel* captionLabel(QWidget* parent, bool semibold) {
     auto* l = new QLabel(parent);
     QFont f = l->font();
-    f.setPointSizeF(f.pointSizeF() * 0.9);
+    f = FontScale::scaled(f, 0.9);
     if (semibold) f.setWeight(QFont::DemiBold);
     l->setFont(f);
     return l;
@@ -54,15 +56,11 @@ CutOutModuleView::CutOutModuleView(CutOutModel& model, EditorScreen& screen, QWi
     auto* header = new QHBoxLayout;
     auto* titleLabel = new QLabel(QStringLiteral("Cut Out"), panel);
     QFont tf = titleLabel->font();
-    tf.setPointSizeF(tf.pointSizeF() * 1.5);
+    tf = FontScale::scaled(tf, 1.5);
     tf.setWeight(QFont::DemiBold);
     titleLabel->setFont(tf);
     header->addWidget(titleLabel);
     header->addStretch(1);
-    QLabel* platformLabel = captionLabel(panel, false);
-    platformLabel->setText(QStringLiteral("Intel & Apple Silicon"));
-    platformLabel->setStyleSheet(QStringLiteral("color: %1").arg(KVTheme::textDim().name()));
-    header->addWidget(platformLabel);
     pc->addLayout(header);
 
     QStringList modeNames;

@@ -221,9 +221,7 @@ DesignInspector::DesignInspector(DesignViewModel& design, Actions actions, QWidg
     tv->setSpacing(2);
     toolLine_ = new QLabel;
     toolLine_->setFont(TextStyle::font(TextRole::caption2));
-    implemented_ = secondary(QStringLiteral("Implemented"));
     tv->addWidget(toolLine_);
-    tv->addWidget(implemented_);
     add(toolBox);
     add(secondary(QStringLiteral("Tools in toolbox: ") + QString::number(allCases<DraxelToolboxTool>().size())));
     column_->addStretch(1);
@@ -248,8 +246,7 @@ QStringList DesignInspector::rowTexts() const {
         else if (auto* b = qobject_cast<QAbstractButton*>(row)) out << b->text();
         else if (auto* f = qobject_cast<QFrame*>(row); f && f->frameShape() == QFrame::HLine) out << QStringLiteral("—");
         else if (row == toolLine_->parentWidget())
-            out << (implemented_->isVisibleTo(row) ? toolLine_->text() + QLatin1Char('\n') + implemented_->text()
-                                                   : toolLine_->text());
+            out << toolLine_->text();
         else out << row->objectName();
     }
     return out;
@@ -265,9 +262,7 @@ void DesignInspector::refresh() {
     guides_->setText(QStringLiteral("Guides: ") + QString::number(d.guidelines.size()));
     if (const std::optional<CircuitKind> armed = design_.tools().circuitTool()) {
         toolLine_->setText(QStringLiteral("Circuit: ") + title(*armed));
-        implemented_->setVisible(false);
     } else {
         toolLine_->setText(QStringLiteral("Tool: ") + title(design_.tools().tool()));
-        implemented_->setVisible(true);
     }
 }

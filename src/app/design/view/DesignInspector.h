@@ -56,5 +56,4 @@ private:
     QCheckBox* rulers_ = nullptr;
     QLabel* guides_ = nullptr;
     QLabel* toolLine_ = nullptr;
-    QLabel* implemented_ = nullptr;
 };

@@ -36,7 +36,8 @@ bool askToReplace(QWidget* parent, int count) {
 }  // namespace
 
 QString DesignModuleView::replaceQuestion(int objectCount) {
-    return QStringLiteral("Replace the page? Its %1 objects will be removed.").arg(objectCount);
+    return objectCount == 1 ? QStringLiteral("Replace the page? Its 1 object will be removed.")
+                            : QStringLiteral("Replace the page? Its %1 objects will be removed.").arg(objectCount);
 }
 
 DesignModuleView::DesignModuleView(DesignViewModel& design, Services services, QWidget* parent)

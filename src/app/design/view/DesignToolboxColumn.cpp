@@ -4,6 +4,8 @@
 #include "app/design/ops/DesignViewModel.h"
 #include "platform/observation/RefreshCoalescer.h"
 #include "platform/ui/SymbolIcons.h"
+#include "platform/ui/FontScale.h"
+#include "platform/ui/TextStyle.h"
 
 #include <QFontMetricsF>
 #include <QGridLayout>
@@ -71,7 +73,7 @@ void DesignToolboxButton::paintEvent(QPaintEvent*) {
     double widest = 0;
     for (const QString& word : text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
         widest = std::max(widest, QFontMetricsF(font).horizontalAdvance(word));
-    if (widest > width && widest > 0) font.setPointSizeF(font.pointSizeF() * width / widest);
+    if (widest > width && widest > 0) font = FontScale::scaled(font, width / widest);
     QTextLayout layout(text(), font);
     QTextOption option(Qt::AlignHCenter);
     option.setWrapMode(QTextOption::WordWrap);

@@ -1,5 +1,6 @@
 #include "app/editor/brush/BrushStrokeRules.h"
 
+#include "app/editor/brush/BrushMinus.h"
 #include "app/editor/brush/BrushPart.h"
 
 #include <cmath>
@@ -48,7 +49,7 @@ std::vector<QPointF> symmetryMirrorPoints(QPointF p, const imaging::Rect& rect, 
 EngineCall engineCall(const BrushPart& b, StudioTool tool, const imaging::Image& on, const DabGeometry& dab,
                       std::optional<imaging::Image> historySource) {
     using T = StudioTool;
-    const bool subtract = b.brushSubtractMode();
+    const bool subtract = b.brushSubtractMode() && brushMinusApplies(tool);
     const T effective = subtract && tool != T::sponge && tool != T::liquify ? T::eraser : tool;
 
     EngineCall c;

@@ -53,7 +53,7 @@ BrushChrome::BrushChrome(EditorScreen& app, const QString& title, Switches sw, c
         auto* row = new QHBoxLayout(modeRow_);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(8);
-        row->addWidget(ToolPanelKit::brushPlusMinus(e, modeRow_));
+        row->addWidget(ToolPanelKit::brushPlusMinus(e, modeRow_, app.activeStudioTool()));
         row->addWidget(tipMarker(modeRow_));
         if (sw.showMaskToggle) {
             maskToggle_ = ToolPanelKit::checkbox(QStringLiteral("Show Mask (S)"),

@@ -47,7 +47,7 @@ QWidget* makeRemoveStainToolPanel(EditorScreen& app, QWidget* parent) {
 
 QWidget* makeSpotHealingToolPanel(EditorScreen& app, QWidget* parent) {
     return retouchPanel(app, "SpotHealingToolPanel", StudioTool::spotHealing, kAll,
-                        "Paint over spots \u2014 content-aware heal (Intel & Apple Silicon).", parent);
+                        "Paint over spots \u2014 content-aware heal.", parent);
 }
 
 QWidget* makeRedEyeToolPanel(EditorScreen& app, QWidget* parent) {

@@ -1,5 +1,7 @@
 #include "app/editor/tools/ToolPanelKit.h"
 
+#include "app/editor/brush/BrushMinus.h"
+
 #include "app/editor/session/EditorScreen.h"
 #include "app/core/widgets/CaptionCheckBox.h"
 #include "app/core/widgets/ColorWell.h"
@@ -118,19 +120,27 @@ SquareIconButton* modeButton(ImageEditorViewModel& editor, const QString& symbol
     return b;
 }
 
-QWidget* brushPlusMinus(ImageEditorViewModel& editor, QWidget* parent) {
+QWidget* brushPlusMinus(ImageEditorViewModel& editor, QWidget* parent, std::optional<StudioTool> tool) {
     auto* w = new QWidget(parent);
     w->setObjectName(QStringLiteral("brushPlusMinus"));
     auto* row = new QHBoxLayout(w);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     BrushPart& b = editor.brush();
+    // A tool without a minus meaning paints the same either way, so its panel
+    // never shows the minus side as active.
+    const bool minusApplies = !tool || brushMinusApplies(*tool);
     row->addWidget(modeButton(
-        editor, QStringLiteral("paintbrush.pointed.fill"), [&b] { return !b.brushSubtractMode(); },
+        editor, QStringLiteral("paintbrush.pointed.fill"), [&b, minusApplies] { return !minusApplies || !b.brushSubtractMode(); },
         [&b] { b.brushSubtractMode = false; }, w));
-    row->addWidget(modeButton(
-        editor, QStringLiteral("paintbrush.pointed"), [&b] { return b.brushSubtractMode(); },
-        [&b] { b.brushSubtractMode = true; }, w));
+    SquareIconButton* minus = modeButton(
+        editor, QStringLiteral("paintbrush.pointed"), [&b, minusApplies] { return minusApplies && b.brushSubtractMode(); },
+        [&b] { b.brushSubtractMode = true; }, w);
+    if (!minusApplies) {
+        minus->setEnabled(false);
+        minus->setToolTip(QStringLiteral("This tool has no Brush\u2212 mode."));
+    }
+    row->addWidget(minus);
     return w;
 }
 

@@ -10,8 +10,10 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class EditorScreen;
+enum class StudioTool;
 class CaptionCheckBox;
 class ColorWell;
 class ImageEditorViewModel;
@@ -50,7 +52,7 @@ QWidget* choiceGrid(QWidget* parent, const QString& name, const QString& prefix,
 void addMoreButton(PanelFrame* frame, std::function<void()> onClick);
 
 // The add and subtract buttons over brushSubtractMode.
-QWidget* brushPlusMinus(ImageEditorViewModel& editor, QWidget* parent);
+QWidget* brushPlusMinus(ImageEditorViewModel& editor, QWidget* parent, std::optional<StudioTool> tool = std::nullopt);
 // A square mode button; `selected` is asked again whenever the brush settings change.
 SquareIconButton* modeButton(ImageEditorViewModel& editor, const QString& symbol, std::function<bool()> selected,
                              std::function<void()> action, QWidget* parent);

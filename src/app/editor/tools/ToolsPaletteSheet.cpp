@@ -186,6 +186,8 @@ QDialog* ToolsPaletteSheet::makeSheet(EditorScreen& appModel, QWidget* window) {
     auto* d = new QDialog(window);
     d->setObjectName(QStringLiteral("sheet.toolsPalette"));
     d->setWindowTitle(QStringLiteral("Tools"));
+    // A palette: the module bar and the canvas stay usable while it floats.
+    d->setProperty("sheetModeless", true);
     auto* col = new QVBoxLayout(d);
     col->setContentsMargins(0, 0, 0, 0);
     col->addWidget(new ToolsPaletteSheet(appModel, [d] { d->close(); }, d));

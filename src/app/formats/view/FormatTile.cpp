@@ -1,6 +1,8 @@
 #include "app/formats/view/FormatTile.h"
 
 #include "app/core/KVTheme.h"
+#include "platform/ui/FontScale.h"
+#include "platform/ui/TextStyle.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -12,7 +14,7 @@ constexpr int kGap = 8;
 
 QFont titleFont(const QWidget* w) {
     QFont f = w->font();
-    f.setPointSizeF(f.pointSizeF() * 0.92);
+    f = FontScale::scaled(f, 0.92);
     f.setBold(true);
     return f;
 }

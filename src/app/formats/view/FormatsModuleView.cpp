@@ -5,6 +5,8 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/formats/ops/FormatsModel.h"
 #include "app/formats/view/FormatTile.h"
+#include "platform/ui/FontScale.h"
+#include "platform/ui/TextStyle.h"
 
 #include <QAbstractButton>
 #include <QFrame>
@@ -26,7 +28,7 @@ public:
         setText(title);
         setCursor(Qt::PointingHandCursor);
         QFont f = font();
-        f.setPointSizeF(f.pointSizeF() * 0.85);
+        f = FontScale::scaled(f, 0.85);
         f.setWeight(QFont::DemiBold);
         setFont(f);
     }

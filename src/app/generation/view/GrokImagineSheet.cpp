@@ -5,6 +5,8 @@
 #include "app/generation/ops/GrokImagineAPI.h"
 #include "platform/observation/RefreshCoalescer.h"
 #include "platform/ui/SymbolIcons.h"
+#include "platform/ui/FontScale.h"
+#include "platform/ui/TextStyle.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -22,7 +24,7 @@ namespace {
 QLabel* caption(QWidget* parent, const QColor& color, double delta) {
     auto* l = new QLabel(parent);
     QFont f = l->font();
-    f.setPointSizeF(std::max(6.0, f.pointSizeF() + delta));
+    f = FontScale::grown(f, delta);
     l->setFont(f);
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, color);
@@ -52,7 +54,7 @@ GrokImagineSheet::GrokImagineSheet(GrokImagineAPI& grok, ImageEditorViewModel& e
 
     auto* title = new QLabel(QStringLiteral("Grok Imagine"), this);
     QFont tf = title->font();
-    tf.setPointSizeF(tf.pointSizeF() + 5);
+    tf = FontScale::grown(tf, 5);
     tf.setBold(true);
     title->setFont(tf);
     col->addWidget(title);

@@ -4,6 +4,8 @@
 #include "app/core/widgets/PanelText.h"
 #include "app/grabber/ops/GrabPhotosModel.h"
 #include "platform/observation/RefreshCoalescer.h"
+#include "platform/ui/FontScale.h"
+#include "platform/ui/TextStyle.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,7 +32,7 @@ namespace {
 QLabel* label(const QString& text, int pointSizeDelta, bool bold, const QColor& color, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     QFont f = l->font();
-    f.setPointSizeF(std::max(6.0, f.pointSizeF() + pointSizeDelta));
+    f = FontScale::grown(f, pointSizeDelta);
     f.setBold(bold);
     l->setFont(f);
     QPalette pal = l->palette();

@@ -9,6 +9,8 @@
 #include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/observation/RefreshCoalescer.h"
+#include "platform/ui/FontScale.h"
+#include "platform/ui/TextStyle.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -26,8 +28,7 @@ constexpr int kSliderScale = 100;
 }  // namespace
 
 QString ToolsModuleView::hintFor(const QString& brushTitle) {
-    return QStringLiteral("Click the image to apply ") + brushTitle +
-           QStringLiteral(". Healing AI runs on Intel and Apple Silicon.");
+    return QStringLiteral("Click the image to apply ") + brushTitle + QLatin1Char('.');
 }
 
 QString ToolsModuleView::radiusText(double radius) {
@@ -61,7 +62,7 @@ ToolsModuleView::ToolsModuleView(EditorScreen& screen, QWidget* parent) : QWidge
     readout_->setFixedWidth(44);
     readout_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont mono = readout_->font();
-    mono.setPointSizeF(mono.pointSizeF() * 0.9);
+    mono = FontScale::scaled(mono, 0.9);
     mono.setStyleHint(QFont::Monospace);
     readout_->setFont(mono);
     row->addWidget(readout_);

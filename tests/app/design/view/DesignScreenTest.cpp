@@ -116,6 +116,7 @@ TEST(DesignScreen, APageWithObjectsIsReplacedOnlyAfterAskingFirst) {
     EXPECT_EQ(s.design.document().objects.size(), 2u);
     EXPECT_EQ(picker->currentIndex(), int(DesignPagePreset::laser300x200));
     EXPECT_EQ(DesignModuleView::replaceQuestion(2), "Replace the page? Its 2 objects will be removed.");
+    EXPECT_EQ(DesignModuleView::replaceQuestion(1), "Replace the page? Its 1 object will be removed.");
     s.answer = true;
     emit picker->activated(0);
     EXPECT_EQ(s.design.document().pageWidthMM, 210);
@@ -180,7 +181,7 @@ TEST(DesignInspector, TheRowsInOrderAndTheirRules) {
         "Angle Measure", "Calipers", "Scale Bar", "Scale mm", "Snap to grid", "Show grid", "Rulers", "Grid (mm)",
         "Add H Guide / Add V Guide", "Guides: 0", "—", "EXPORT FOR LASER", "laserExportButtons", "—",
         "ALIGN / DISTRIBUTE", "Left / Right", "Top / Bottom", "Center X / Center Y", "Dist H / Dist V",
-        "Page H / Page V", "Delete Selection", "—", "Tool: Pick\nImplemented", "Tools in toolbox: 79"};
+        "Page H / Page V", "Delete Selection", "—", "Tool: Pick", "Tools in toolbox: 79"};
     EXPECT_EQ(in->rowTexts(), expected);
     ASSERT_TRUE(in->workbenchSlot());
 

@@ -221,3 +221,45 @@ TEST_F(MainWindowPaint, CloneStampClickThenDragCopiesFromTheSource) {
     EXPECT_FALSE(reddish(previewAt(QPointF(0.9, 0.2)))) << "away from the stroke the photo stays blue";
     shoot(QStringLiteral("clone-stamp-window.png"));
 }
+
+// The eraser leaves the brush in minus mode; tools that have no minus meaning
+// must still do their own work afterwards, not paint the eraser's white.
+TEST_F(MainWindowPaint, ToolsWithoutAMinusModeIgnoreItAfterTheEraser) {
+    const QString grey = dir.filePath(QStringLiteral("grey.png"));
+    QImage flat(600, 400, QImage::Format_RGB32);
+    flat.fill(QColor(128, 128, 128));
+    ASSERT_TRUE(flat.save(grey));
+    qobject_cast<ContentView*>(window->centralWidget())->openURL(QUrl::fromLocalFile(grey));
+    settle();
+    ASSERT_TRUE(editor().hasDocument());
+
+    app().editorScreen().selectTool(StudioTool::eraser);
+    settle();
+    ASSERT_TRUE(editor().brush().brushSubtractMode()) << "the eraser's panel turns minus mode on";
+    editor().brush().brushRadius = 20;
+    ImageCanvasView* canvas = brushCanvas();
+    ASSERT_NE(canvas, nullptr);
+    drag(canvas, wave(0.1, 0.9, 0.15));
+    ASSERT_GT(previewAt(wave(0.1, 0.9, 0.15)[20]).lightness(), 200) << "the eraser itself still erases to white";
+
+    const StudioTool tools[] = {StudioTool::blur,       StudioTool::sharpen,     StudioTool::softenSkin,
+                                StudioTool::mosaic,     StudioTool::removeStain, StudioTool::spotHealing,
+                                StudioTool::cloneStamp};
+    double y = 0.3;
+    for (StudioTool tool : tools) {
+        SCOPED_TRACE(rawValue(tool).toStdString());
+        app().editorScreen().selectTool(tool);
+        settle();
+        editor().brush().brushSubtractMode = true;  // as the eraser left it (clone's panel resets it itself)
+        for (auto* row : window->findChildren<QWidget*>(QStringLiteral("brushPlusMinus")))
+            if (auto* minus = row->findChild<QAbstractButton*>(QStringLiteral("paintbrush.pointed")); minus && minus->isVisible())
+                EXPECT_FALSE(minus->isEnabled()) << "no active Brush\u2212 shown";
+        canvas = brushCanvas();
+        ASSERT_NE(canvas, nullptr);
+        const std::vector<QPointF> stroke = wave(0.1, 0.9, y);
+        drag(canvas, stroke);
+        for (int i : {5, 20, 35}) EXPECT_LT(previewAt(stroke[i]).lightness(), 170) << "dab " << i << " painted white";
+        y += 0.09;
+    }
+    shoot(QStringLiteral("paint-window-minus-ignored.png"));
+}

@@ -56,7 +56,7 @@ TEST(ToolPanelFamilies, EveryToolShowsItsChromeWithItsRowsAndHint) {
         {T::removeStain, "RemoveStainToolPanel", "Remove Stain (Mole)", 1, 1, 1, 1,
          "Click/drag small blemishes \u2014 healing fill samples nearby skin."},
         {T::spotHealing, "SpotHealingToolPanel", "Spot Healing Brush", 1, 1, 1, 1,
-         "Paint over spots \u2014 content-aware heal (Intel & Apple Silicon)."},
+         "Paint over spots \u2014 content-aware heal."},
         {T::redEye, "RedEyeToolPanel", "Fix Red Eye", 1, 0, 0, 1,
          "Click each red pupil. Brush Size controls the correction area."},
         {T::adjustColor, "AdjustColorToolPanel", "Adjust Color", 1, 1, 0, 1, nullptr},
