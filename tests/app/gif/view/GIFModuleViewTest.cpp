@@ -231,7 +231,9 @@ TEST(GIFModuleView, TheSavePanelAsksBeforeReplacingTheNameWithItsExtension) {
         panel.setDirectory(dir.path());
         panel.show();
         QApplication::processEvents();
-        panel.selectFile("party");
+        // Typed as a person types it: the name alone.
+        auto* name = panel.findChild<QLineEdit*>("fileNameEdit");
+        if (name) name->setText("party");
         // The question, when it comes, is answered "No".
         QTimer::singleShot(50, [&] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {

@@ -138,7 +138,7 @@ TEST(GIFRealWindow, TheStripDrawsTheFramesInViewFromAKeptCache) {
     ASSERT_NE(scroll, nullptr);
     for (int v = 0; v <= scroll->horizontalScrollBar()->maximum(); v += scroll->viewport()->width()) {
         scroll->horizontalScrollBar()->setValue(v);
-        QApplication::processEvents();
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();  // drawn, read, drawn again
     }
     EXPECT_LE(strip->thumbnailBytes(), GIFFrameStrip::thumbnailBudgetBytes);
     EXPECT_GT(strip->thumbnailsMade(), 1000);
