@@ -22,9 +22,12 @@
 #include "app/editor/selection/SelectionOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/vision/VisionOperations.h"
+#include "app/gif/ops/GIFCreatorViewModel.h"
+#include "app/gif/view/GIFModuleView.h"
 #include "app/shell/AppViewModel.h"
 #include "platform/imaging/TiledImage.h"
 #include "platform/system/Folders.h"
+#include "platform/system/UserDefaults.h"
 #include "platform/tasks/JobQueue.h"
 #include "platform/tasks/WorkExecutor.h"
 
@@ -34,6 +37,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUuid>
@@ -150,6 +154,68 @@ QString writeLayeredProject(const QString& folder, int count) {
     ProjectOps::saveProject(editor, QUrl::fromLocalFile(package));
     settle(editor);
     return package;
+}
+
+// 5000 small photos, each a little different.
+QList<QUrl> writeGIFFrames(const QString& folder, int count) {
+    QDir().mkpath(folder);
+    QList<QUrl> urls;
+    for (int i = 0; i < count; ++i) {
+        QImage img(320, 320, QImage::Format_RGB32);
+        img.fill(QColor::fromHsv(i * 7 % 360, 160, 200));
+        QPainter p(&img);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPoint(40 + i % 240, 160), 30, 30);
+        p.end();
+        const QString path = QDir(folder).filePath(QStringLiteral("f%1.png").arg(i, 5, 10, QLatin1Char('0')));
+        img.save(path);
+        urls << QUrl::fromLocalFile(path);
+    }
+    return urls;
+}
+
+// Playback of `frames` frames of 0.05 s on the shown screen for three
+// seconds: every tick moves to another frame, so the strip, the stage and the
+// panel redraw each time. The longest gap between event-loop turns.
+double gifPlayback(const QList<QUrl>& frames, const QString& folder) {
+    UserDefaults defaults(QDir(folder).filePath(QStringLiteral("defaults.json")));
+    GIFCreatorViewModel::Options options;
+    options.executor = &WorkExecutor::threadPool();
+    options.defaults = &defaults;
+    GIFCreatorViewModel model(std::move(options));
+    GIFModuleView view(model, GIFPanels{});
+    view.resize(1600, 1000);
+    view.show();
+    model.addFrames(frames);
+    model.frames.mutate([](auto& list) {
+        for (auto& f : list) f.duration = 0.05;
+    });
+    model.selectedIndex = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(1);
+    qint64 lastTurn = 0;
+    double longest = 0;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, double(now - lastTurn) / 1e6);
+        lastTurn = now;
+    });
+    clock.restart();
+    tick.start();
+    model.togglePlay();
+    while (clock.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    const double played = model.playElapsed.get();
+    model.togglePlay();
+    tick.stop();
+    // The clock the animation keeps against the wall clock (should stay near 1).
+    std::fprintf(stderr, "gif-play-%lld: %.2f s of animation in %.2f s\n", static_cast<long long>(frames.size()),
+                 played, double(clock.elapsed()) / 1000.0);
+    return longest;
 }
 
 }  // namespace
@@ -279,6 +345,13 @@ int main(int argc, char** argv) {
         app.pendingGIFFrameToken = std::nullopt;
         return gap;
     });
+    if (onlyRows.isEmpty() || std::any_of(onlyRows.begin(), onlyRows.end(), [](const QString& part) {
+            return QStringLiteral("gif-play-5000").contains(part);
+        })) {
+        const QString gifFolder = folder.path() + QStringLiteral("/gif");
+        const QList<QUrl> gifFrames = writeGIFFrames(gifFolder, 5000);
+        row("gif-play-5000", [&] { return gifPlayback(gifFrames, gifFolder); });
+    }
     QFile::remove(benchphoto::path());
     return 0;
 }

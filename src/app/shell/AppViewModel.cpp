@@ -98,7 +98,7 @@ void AppViewModel::registerModules() {
     registerToolsHomeModule(*registries_, *editorScreen_);
     registerGrabberModule(*registries_, *grabPhotos);
     registerGenerationModule(*registries_, grok, *editor, *this, showGrokImagine, *this);
-    registerGIFModule(*registries_, *gifCreator);
+    registerGIFModule(*registries_, *gifCreator, editorScreen_.get());
     // The formats and print state objects are children, so they live exactly as long as this one.
     FormatsModel* formats = makeFormatsModel(FormatSources{*editor, *design, *studio3D}, this);
     registerFormatsModule(*registries_, *formats);

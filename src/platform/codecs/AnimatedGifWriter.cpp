@@ -76,47 +76,76 @@ IndexedFrame quantise(const AnimatedGifFrame& in, int quality) {
     return out;
 }
 
-int writeToVector(GifFileType* gif, const GifByteType* data, int n) {
-    auto* out = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
-    out->insert(out->end(), data, data + n);
-    return n;
+int writeToSink(GifFileType* gif, const GifByteType* data, int n) {
+    auto* sink = static_cast<AnimatedGifEncoder::Sink*>(gif->UserData);
+    return (*sink)(data, std::size_t(n)) ? n : 0;
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> encodeAnimatedGif(const std::vector<AnimatedGifFrame>& frames,
-                                            const AnimatedGifOptions& options) {
-    if (frames.empty()) throw CodecError("GIF: no frames to write");
+struct AnimatedGifEncoder::State {
+    Sink sink;
+    GifFileType* gif = nullptr;
     int screenW = 1, screenH = 1;
+    int quality = 100;
+    int written = 0;
+    bool ok = true;
+    ~State() {
+        int err = 0;
+        if (gif) EGifCloseFile(gif, &err);
+    }
+};
+
+AnimatedGifEncoder::AnimatedGifEncoder(int screenWidth, int screenHeight, const AnimatedGifOptions& options, Sink sink)
+    : d_(std::make_unique<State>()) {
+    if (screenWidth < 1 || screenHeight < 1) throw CodecError("GIF: a frame has no pixels");
+    if (screenWidth > 65535 || screenHeight > 65535) throw CodecError("GIF: image too large");
+    d_->sink = std::move(sink);
+    d_->screenW = screenWidth;
+    d_->screenH = screenHeight;
+    d_->quality = options.quality;
+    int err = 0;
+    d_->gif = EGifOpen(&d_->sink, writeToSink, &err);
+    if (!d_->gif) throw CodecError("GIF: cannot create");
+    EGifSetGifVersion(d_->gif, true);
+    bool ok = EGifPutScreenDesc(d_->gif, screenWidth, screenHeight, 8, 0, nullptr) == GIF_OK;
+    if (ok && options.loopCount) {
+        const int loops = std::clamp(*options.loopCount, 0, 65535);
+        const GifByteType app[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+        const GifByteType sub[] = {1, GifByteType(loops & 0xff), GifByteType((loops >> 8) & 0xff)};
+        ok = EGifPutExtensionLeader(d_->gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
+             EGifPutExtensionBlock(d_->gif, int(sizeof app), app) == GIF_OK &&
+             EGifPutExtensionBlock(d_->gif, int(sizeof sub), sub) == GIF_OK && EGifPutExtensionTrailer(d_->gif) == GIF_OK;
+    }
+    if (!ok) {
+        d_->ok = false;
+        throw CodecError("GIF: write failed");
+    }
+}
+
+AnimatedGifEncoder::~AnimatedGifEncoder() = default;
+
+int AnimatedGifEncoder::framesWritten() const { return d_->written; }
+
+void AnimatedGifEncoder::add(const std::vector<AnimatedGifFrame>& frames) {
+    if (!d_->ok || !d_->gif) throw CodecError("GIF: write failed");
     for (const auto& f : frames) {
         if (f.image.isNull() || f.image.width() < 1 || f.image.height() < 1)
             throw CodecError("GIF: a frame has no pixels");
-        if (f.image.width() > 65535 || f.image.height() > 65535) throw CodecError("GIF: image too large");
-        screenW = std::max(screenW, f.image.width());
-        screenH = std::max(screenH, f.image.height());
+        if (f.image.width() > d_->screenW || f.image.height() > d_->screenH) throw CodecError("GIF: image too large");
     }
-    const int quality = options.quality;
+    const int quality = d_->quality;
     const std::vector<IndexedFrame> indexed =
         QtConcurrent::blockingMapped<std::vector<IndexedFrame>>(frames, [quality](const AnimatedGifFrame& f) {
             return quantise(f, quality);
         });
     for (const auto& f : indexed)
-        if (f.failed) throw CodecError("GIF: colour reduction failed");
-
-    std::vector<std::uint8_t> out;
-    int err = 0;
-    GifFileType* gif = EGifOpen(&out, writeToVector, &err);
-    if (!gif) throw CodecError("GIF: cannot create");
-    EGifSetGifVersion(gif, true);
-    bool ok = EGifPutScreenDesc(gif, screenW, screenH, 8, 0, nullptr) == GIF_OK;
-    if (ok && options.loopCount) {
-        const int loops = std::clamp(*options.loopCount, 0, 65535);
-        const GifByteType app[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
-        const GifByteType sub[] = {1, GifByteType(loops & 0xff), GifByteType((loops >> 8) & 0xff)};
-        ok = EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
-             EGifPutExtensionBlock(gif, int(sizeof app), app) == GIF_OK &&
-             EGifPutExtensionBlock(gif, int(sizeof sub), sub) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;
-    }
+        if (f.failed) {
+            d_->ok = false;
+            throw CodecError("GIF: colour reduction failed");
+        }
+    bool ok = true;
+    GifFileType* gif = d_->gif;
     for (const auto& f : indexed) {
         if (!ok) break;
         GraphicsControlBlock gcb{};
@@ -134,9 +163,41 @@ std::vector<std::uint8_t> encodeAnimatedGif(const std::vector<AnimatedGifFrame>&
             ok = EGifPutLine(gif, const_cast<GifByteType*>(f.indices.data()) + std::size_t(y) * std::size_t(f.width),
                              f.width) == GIF_OK;
         if (map) GifFreeMapObject(map);
+        if (ok) ++d_->written;
     }
-    const bool closed = EGifCloseFile(gif, &err) == GIF_OK;
-    if (!ok || !closed) throw CodecError("GIF: write failed");
+    if (!ok) {
+        d_->ok = false;
+        throw CodecError("GIF: write failed");
+    }
+}
+
+void AnimatedGifEncoder::finish() {
+    if (!d_->gif) throw CodecError("GIF: write failed");
+    int err = 0;
+    const bool closed = EGifCloseFile(d_->gif, &err) == GIF_OK;
+    d_->gif = nullptr;
+    if (!d_->ok || !closed) throw CodecError("GIF: write failed");
+    if (d_->written == 0) throw CodecError("GIF: no frames to write");
+}
+
+std::vector<std::uint8_t> encodeAnimatedGif(const std::vector<AnimatedGifFrame>& frames,
+                                            const AnimatedGifOptions& options) {
+    if (frames.empty()) throw CodecError("GIF: no frames to write");
+    int screenW = 1, screenH = 1;
+    for (const auto& f : frames) {
+        if (f.image.isNull() || f.image.width() < 1 || f.image.height() < 1)
+            throw CodecError("GIF: a frame has no pixels");
+        if (f.image.width() > 65535 || f.image.height() > 65535) throw CodecError("GIF: image too large");
+        screenW = std::max(screenW, f.image.width());
+        screenH = std::max(screenH, f.image.height());
+    }
+    std::vector<std::uint8_t> out;
+    AnimatedGifEncoder encoder(screenW, screenH, options, [&out](const std::uint8_t* data, std::size_t n) {
+        out.insert(out.end(), data, data + n);
+        return true;
+    });
+    encoder.add(frames);
+    encoder.finish();
     return out;
 }
 

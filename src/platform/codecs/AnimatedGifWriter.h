@@ -4,6 +4,9 @@
 
 #include <QImage>
 
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -28,5 +31,29 @@ struct AnimatedGifOptions {
 // side, quantisation or write failure).
 std::vector<std::uint8_t> encodeAnimatedGif(const std::vector<AnimatedGifFrame>& frames,
                                             const AnimatedGifOptions& options = {});
+
+// Writes a GIF frame by frame into `sink`, so only the frames of one `add`
+// are in memory at a time. The logical screen is fixed up front; frames
+// larger than it are refused. Throws CodecError; after a throw the encoder
+// accepts nothing more.
+class AnimatedGifEncoder {
+public:
+    // Gets the file's bytes in order; false stops the write.
+    using Sink = std::function<bool(const std::uint8_t* data, std::size_t size)>;
+    AnimatedGifEncoder(int screenWidth, int screenHeight, const AnimatedGifOptions& options, Sink sink);
+    ~AnimatedGifEncoder();
+    AnimatedGifEncoder(const AnimatedGifEncoder&) = delete;
+    AnimatedGifEncoder& operator=(const AnimatedGifEncoder&) = delete;
+
+    // Quantised in parallel, written in the order given.
+    void add(const std::vector<AnimatedGifFrame>& frames);
+    // Ends the file; throws when nothing was added or a write failed.
+    void finish();
+    int framesWritten() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> d_;
+};
 
 }  // namespace codecs

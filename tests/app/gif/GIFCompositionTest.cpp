@@ -110,3 +110,34 @@ TEST(GIFSceneFrameCompositor, SnowRepeatsPerIndex) {
 }
 
 }  // namespace
+
+// A caption in any corner stays whole inside the scene frame's hole: as many
+// of its pixels show as when it sits in the middle.
+TEST(GIFComposition, CaptionsNearTheEdgeOfASceneFrameShowWhole) {
+    QImage black(320, 320, QImage::Format_ARGB32);
+    black.fill(Qt::black);
+    auto captionPixels = [&](GIFSceneFrameKind kind, int align) {
+        GIFComposition::Settings s;
+        s.canvas = {320, 320};
+        s.scene = kind;
+        const QImage bare = GIFComposition::composeFrame(black, 0, s);
+        s.caption.text = "HI";
+        s.caption.align = align;
+        const QImage with = GIFComposition::composeFrame(black, 0, s);
+        int n = 0;
+        for (int y = 0; y < 320; ++y)
+            for (int x = 0; x < 320; ++x)
+                if (std::abs(qRed(with.pixel(x, y)) - qRed(bare.pixel(x, y))) > 60) ++n;
+        return n;
+    };
+    for (GIFSceneFrameKind kind : {GIFSceneFrameKind::washingMachine, GIFSceneFrameKind::retroTV,
+                                   GIFSceneFrameKind::binoculars, GIFSceneFrameKind::keyhole,
+                                   GIFSceneFrameKind::airplaneWindowInside}) {
+        const int middle = captionPixels(kind, 4);
+        ASSERT_GT(middle, 20) << rawValue(kind).toStdString();
+        for (int align : {0, 2, 6, 8})
+            EXPECT_GT(captionPixels(kind, align), middle * 8 / 10) << rawValue(kind).toStdString() << " align " << align;
+    }
+    // Without a scene frame the caption keeps its 12-point margins on the whole picture.
+    EXPECT_EQ(GIFComposition::visibleContentRect(GIFSceneFrameKind::none, {400, 300}), QRectF(0, 0, 400, 300));
+}

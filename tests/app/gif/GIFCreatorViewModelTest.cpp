@@ -2,12 +2,16 @@
 #include "app/gif/ops/GIFFavoritesStore.h"
 #include "app/gif/ops/GIFFolderListing.h"
 #include "app/gif/ops/GIFFrameEdits.h"
+#include "app/gif/view/GIFFrameMenu.h"
 #include "platform/system/UserDefaults.h"
 #include "platform/tasks/WorkExecutor.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -193,7 +197,8 @@ TEST(GIFCreatorViewModel, ExportReportsAndKeepsEachFramesDelay) {
     });
     m.sceneFrame = GIFSceneFrameKind::retroTV;
     m.exportGIF(path);
-    EXPECT_EQ(m.message.get(), QString::fromUtf8("Saved GIF 320\u00d7320 \u00b7 loop \u221e \u00b7 1.0\u00d7 \u00b7 None \u00b7 Retro TV"));
+    EXPECT_EQ(m.message.get(), QString::fromUtf8("Saved GIF 64\u00d748 \u00b7 loop \u221e \u00b7 1.0\u00d7 \u00b7 None \u00b7 Retro TV"
+                                                 " \u00b7 left out 1 unreadable frame: missing.png"));
     QImageReader reader(path);
     EXPECT_EQ(reader.imageCount(), 2);
     reader.read();
@@ -206,7 +211,8 @@ TEST(GIFCreatorViewModel, ExportReportsAndKeepsEachFramesDelay) {
     m.speedScale = 2.5;
     m.sceneFrame = GIFSceneFrameKind::none;
     m.exportGIF(path);
-    EXPECT_EQ(m.message.get(), QString::fromUtf8("Saved GIF 320\u00d7320 \u00b7 loop 0 \u00b7 2.5\u00d7 \u00b7 None"));
+    EXPECT_EQ(m.message.get(), QString::fromUtf8("Saved GIF 64\u00d748 \u00b7 loop 0 \u00b7 2.5\u00d7 \u00b7 None"
+                                                 " \u00b7 left out 1 unreadable frame: missing.png"));
 
     m.manualW = 60000;
     m.manualH = 60000;
@@ -315,3 +321,76 @@ TEST(GIFCreatorViewModel, PaintKeepsTheStrokeAndTheFirstFile) {
 }
 
 }  // namespace
+
+TEST(GIFCreatorViewModel, TheFirstFramesChooseTheOutputSize) {
+    struct Case {
+        QSize first;
+        bool chosenByUser;
+        QSize expected;
+    } cases[] = {
+        {{640, 360}, false, {640, 360}},    // as the frames are, not stretched into 320 × 320
+        {{4000, 3000}, false, {640, 480}},  // long edge kept at 640
+        {{64, 48}, false, {64, 48}},        // never enlarged
+        {{640, 360}, true, {320, 320}},     // a size the user typed stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first.width());
+        Fixture f;
+        auto& m = *f.model;
+        if (c.chosenByUser) m.manualSizeChosen = true;
+        m.addFrames({f.image("a.png", Qt::red, c.first), f.image("b.png", Qt::blue, {100, 100})});
+        EXPECT_EQ(m.resolvedOutputSize(), c.expected);
+        // Later frames leave it alone.
+        m.addFrames({f.image("c.png", Qt::green, {50, 200})});
+        EXPECT_EQ(m.resolvedOutputSize(), c.expected);
+    }
+    // A frame that cannot be read chooses nothing; the first readable one does.
+    Fixture f;
+    f.model->addFrames({QUrl::fromLocalFile(f.dir.filePath("missing.png")), f.image("w.png", Qt::red, {300, 100})});
+    EXPECT_EQ(f.model->resolvedOutputSize(), QSize(300, 100));
+}
+
+TEST(GIFCreatorViewModel, ExportNamesTheFramesItLeftOut) {
+    Fixture f;
+    auto& m = *f.model;
+    QList<QUrl> urls;
+    for (int i = 0; i < 6; ++i) {
+        const bool bad = i % 2 == 1 || i == 4;
+        urls << (bad ? QUrl::fromLocalFile(f.dir.filePath(QString("bad%1.png").arg(i)))
+                     : f.image(QString("ok%1.png").arg(i), QColor::fromHsv(i * 60, 200, 200)));
+    }
+    QFile notes(f.dir.filePath("bad1.png"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("not a picture");
+    notes.close();
+    m.addFrames(urls);
+    const QString path = f.dir.filePath("out.gif");
+    m.exportGIF(path);
+    EXPECT_TRUE(m.message->endsWith(QString::fromUtf8(" \u00b7 left out 4 unreadable frames: bad1.png, bad3.png, bad4.png, \u2026")))
+        << m.message->toStdString();
+    EXPECT_TRUE(m.message->startsWith("Saved GIF "));
+    EXPECT_EQ(QImageReader(path).imageCount(), 2);
+}
+
+TEST(GIFFrameMenu, LabelsShowAsWritten) {
+    Fixture f;
+    f.model->addFrames({f.image("a.png", Qt::red)});
+    QMenu menu;
+    GIFFrameMenu::fill(menu, *f.model, 0);
+    QStringList shown;
+    for (QAction* a : menu.actions()) {
+        if (a->isSeparator()) continue;
+        // What the menu draws: "&&" is an ampersand, a lone "&" marks the next letter.
+        QString t = a->text();
+        t.replace("&&", QChar(0x1));
+        t.remove('&');
+        t.replace(QChar(0x1), '&');
+        shown << t;
+    }
+    EXPECT_TRUE(shown.contains("Black & White")) << shown.join(" | ").toStdString();
+    EXPECT_EQ(shown.size(), 15);
+    // Chosen, it still runs its own edit.
+    for (QAction* a : menu.actions())
+        if (a->text().contains("Black")) a->trigger();
+    EXPECT_TRUE(f.model->frames->at(0).originalURL.has_value());
+}

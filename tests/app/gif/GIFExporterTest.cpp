@@ -1,5 +1,6 @@
 #include "app/gif/ops/GIFExporter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QProcess>
@@ -131,3 +132,52 @@ TEST(GIFExporter, FramesKeepTheirColours) {
 }
 
 }  // namespace
+
+// Frames are written while later ones are still being made: the file grows
+// during the export, and frames that give no image are left out.
+TEST(GIFExporter, StreamsFramesIntoTheFileAsTheyAreMade) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("stream.gif");
+    auto written = [&] {
+        qint64 bytes = 0;
+        for (const QFileInfo& f : QDir(dir.path()).entryInfoList(QDir::Files | QDir::Hidden))
+            if (f.fileName() != "stream.gif") bytes = std::max(bytes, f.size());
+        return bytes;
+    };
+    const int count = 400;
+    std::vector<qint64> sizes;
+    GIFFrameSource source;
+    source.count = count;
+    source.image = [&](int i) {
+        sizes.push_back(written());
+        if (i % 50 == 7) return QImage();  // unreadable
+        QImage img(64, 48, QImage::Format_ARGB32);
+        img.fill(QColor::fromHsv(i % 360, 200, 220));
+        return img;
+    };
+    source.delay = [](int i) { return i == 0 ? 0.2 : 0.1; };
+    const GIFExportResult r =
+        GIFExporter().exportGIF(source, {64, 48}, path, GIFTransitionEffect::crossfade, 0, 1.0);
+    EXPECT_EQ(r.framesWritten, count - 8);
+    EXPECT_FALSE(r.cancelled);
+    ASSERT_EQ(int(sizes.size()), count);
+    EXPECT_LT(sizes.front(), 100) << "nothing much written before the first frame";
+    EXPECT_GT(sizes[count / 2], 10000) << "half-way, earlier frames are already in the file";
+    QImageReader reader(path);
+    EXPECT_EQ(reader.imageCount(), 2 * (count - 8) - 1);  // each frame and the in-between after it
+    reader.read();
+    EXPECT_EQ(reader.nextImageDelay(), 140);  // 0.2 s × 0.7 before the crossfade
+    if (!QStandardPaths::findExecutable("gifsicle").isEmpty())
+        EXPECT_TRUE(run("gifsicle", {"--info", path}).contains(QString("%1 images").arg(2 * (count - 8) - 1)));
+
+    // Cancelled half-way: the old file stays.
+    const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    int asked = 0;
+    source.cancelled = [&] { return ++asked > 100; };
+    const GIFExportResult c = GIFExporter().exportGIF(source, {64, 48}, path, GIFTransitionEffect::none, 0, 1.0);
+    EXPECT_TRUE(c.cancelled);
+    QFile after(path);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"stream.gif"}) << "no temporary left";
+}

@@ -49,6 +49,27 @@ QPointF captionOrigin(QSizeF canvas, QSizeF text, int align, bool marquee, int f
     return {x, y};
 }
 
+QRectF visibleContentRect(GIFSceneFrameKind scene, QSizeF canvas) {
+    const QRectF whole(QPointF(0, 0), canvas);
+    if (scene == GIFSceneFrameKind::none || canvas.width() <= 0 || canvas.height() <= 0) return whole;
+    // The picture fills the hole (aspect fill), so only its middle shows.
+    const QRectF h = GIFSceneFrameCompositor::hole(scene, canvas);
+    const double s = std::max(h.width() / canvas.width(), h.height() / canvas.height());
+    if (!(s > 0)) return whole;
+    const QSizeF seen(h.width() / s, h.height() / s);
+    QRectF r((canvas.width() - seen.width()) / 2, (canvas.height() - seen.height()) / 2, seen.width(), seen.height());
+    const GIFViewport v = GIFSceneFrames::viewport(scene);
+    const double k = 1 - 1 / std::sqrt(2.0);
+    if (v.oval || GIFSceneFrameCompositor::hasSecondHole(scene)) {
+        // The largest rectangle inside the ellipse.
+        r.adjust(r.width() * k / 2, r.height() * k / 2, -r.width() * k / 2, -r.height() * k / 2);
+    } else if (v.cornerRadius > 0) {
+        const double inset = v.cornerRadius * std::min(seen.width(), seen.height()) * k;
+        r.adjust(inset, inset, -inset, -inset);
+    }
+    return r.intersected(whole);
+}
+
 double captionPixelSize(double canvasHeight) { return std::max(0.08 * canvasHeight, 18.0); }
 
 bool captionApplies(const Caption& caption, int frameIndex, int selectedIndex) {
@@ -65,7 +86,9 @@ QImage drawText(const QImage& image, int frameIndex, const Caption& caption, int
                              : TextFontResolver::shared().resolve(QString(), QFont::Bold).font(24);
     const QFontMetricsF fm(font);
     const QSizeF text(fm.horizontalAdvance(caption.text), fm.height());
-    const QPointF o = captionOrigin(out.size(), text, caption.align, caption.marquee, frameIndex, frameCount);
+    const QRectF area = caption.area.isEmpty() ? QRectF(out.rect()) : caption.area;
+    QPointF o = captionOrigin(area.size(), text, caption.align, caption.marquee, frameIndex, frameCount);
+    o += QPointF(area.x(), H - area.bottom());  // from the area's lower-left corner to the image's
     // Lower-left corner in bottom-left coordinates → baseline in the image's top-down ones.
     const QPointF baseline(o.x(), H - o.y() - fm.descent());
     QPainterPath path;
@@ -91,7 +114,11 @@ QImage drawText(const QImage& image, int frameIndex, const Caption& caption, int
 
 QImage composeFrame(const QImage& picture, int frameIndex, const Settings& s) {
     QImage img = resize(picture, s.canvas);
-    if (captionApplies(s.caption, frameIndex, s.selectedIndex)) img = drawText(img, frameIndex, s.caption, s.frameCount);
+    if (captionApplies(s.caption, frameIndex, s.selectedIndex)) {
+        Caption caption = s.caption;
+        if (caption.area.isEmpty()) caption.area = visibleContentRect(s.scene, QSizeF(img.size()));
+        img = drawText(img, frameIndex, caption, s.frameCount);
+    }
     if (s.scene != GIFSceneFrameKind::none)
         img = GIFSceneFrameCompositor::apply(s.scene, img, s.canvas, frameIndex);
     return img;

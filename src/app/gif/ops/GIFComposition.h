@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 
@@ -26,6 +27,8 @@ struct Caption {
     double opacity = 1.0;
     bool currentOnly = false;
     bool marquee = false;
+    // Where the caption is placed, in the image's top-left pixels; empty: the whole image.
+    QRectF area;
 };
 
 struct Settings {
@@ -48,6 +51,11 @@ QImage resize(const QImage& image, QSize size);
 // the edges its cell names, centred otherwise; with the marquee, x runs from
 // the right edge leftwards by (W + text width) ÷ frames per frame.
 QPointF captionOrigin(QSizeF canvas, QSizeF text, int align, bool marquee, int frameIndex, int frameCount);
+// The part of a canvas-sized picture that shows through the scene frame's
+// hole, drawn in from round edges so nothing placed inside is cut off
+// (top-left coordinates); the whole canvas without a scene frame.
+QRectF visibleContentRect(GIFSceneFrameKind scene, QSizeF canvas);
+
 // The caption's pixel size for a canvas height: max(0.08 H, 18).
 double captionPixelSize(double canvasHeight);
 QImage drawText(const QImage& image, int frameIndex, const Caption& caption, int frameCount);

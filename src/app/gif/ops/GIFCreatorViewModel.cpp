@@ -17,6 +17,7 @@
 #include <QPointer>
 
 #include <atomic>
+#include <limits>
 #include <cmath>
 
 struct GIFCreatorViewModel::Job {
@@ -34,6 +35,17 @@ QString shortestNumber(double v) {
     if (!s.contains('.') && !s.contains('e') && !s.contains("inf") && !s.contains("nan")) s += QStringLiteral(".0");
     return s;
 }
+// " · left out 2 unreadable frames: a.png, b.txt", the first three named.
+QString leftOutNote(const QStringList& names) {
+    if (names.isEmpty()) return {};
+    QStringList shown = names.mid(0, 3);
+    QString note = QStringLiteral(" \u00b7 left out %1 unreadable frame%2: ")
+                       .arg(names.size())
+                       .arg(names.size() == 1 ? QString() : QStringLiteral("s")) +
+                   shown.join(QStringLiteral(", "));
+    if (names.size() > shown.size()) note += QStringLiteral(", \u2026");
+    return note;
+}
 }  // namespace
 
 GIFCreatorViewModel::GIFCreatorViewModel() : GIFCreatorViewModel(Options{}) {}
@@ -42,7 +54,8 @@ GIFCreatorViewModel::GIFCreatorViewModel(Options options)
     : executor_(options.executor ? options.executor : &WorkExecutor::standard()),
       defaults_(options.defaults ? options.defaults : &UserDefaults::standard()),
       link_(std::move(options.editorLink)),
-      extractor_(options.movieExtractor ? std::move(options.movieExtractor) : GIFMovieImport::extractFrames) {
+      extractor_(options.movieExtractor ? std::move(options.movieExtractor) : GIFMovieImport::extractFrames),
+      pictures_(int(std::clamp<qint64>(options.pictureCacheBytes / 1024, 1, std::numeric_limits<int>::max()))) {
     favorites.setSilently(GIFFavoritesStore::load(*defaults_));
     recentFolders.setSilently(GIFFavoritesStore::loadFolders(*defaults_));
     progressTimer_.setInterval(100);
@@ -66,6 +79,10 @@ void GIFCreatorViewModel::tick() {
     if (!playing.get() || frames->empty()) return;
     playElapsed = playElapsed.get() + tickSeconds * std::max(GIFTiming::clampSpeed(speedScale.get()), 0.1);
     advancePlayhead();
+    // The next frames are decoded ahead, so the stage never waits for them.
+    const int n = int(frames->size());
+    for (int k = 1; k <= 3 && k < n; ++k)
+        (void)picture(frames->at(std::size_t((std::max(selectedIndex.get(), 0) + k) % n)).url);
 }
 
 void GIFCreatorViewModel::advancePlayhead() {
@@ -79,6 +96,18 @@ void GIFCreatorViewModel::advancePlayhead() {
 
 void GIFCreatorViewModel::appendFrames(std::vector<GIFFrameItem> added) {
     if (added.empty()) return;
+    // The first frames choose the output size (long edge at most 640, never
+    // enlarged), so they are not stretched into the default square.
+    if (frames->empty() && sizeMode.get() == GIFSizeMode::manual && !manualSizeChosen && manualW.get() == 320 &&
+        manualH.get() == 320) {
+        for (const GIFFrameItem& f : added)
+            if (const auto s = pictureSize(f.url)) {
+                const double scale = std::min(1.0, 640.0 / std::max(s->width(), s->height()));
+                manualW = std::max(1, int(std::lround(s->width() * scale)));
+                manualH = std::max(1, int(std::lround(s->height() * scale)));
+                break;
+            }
+    }
     frames.mutate([&](auto& list) { list.insert(list.end(), added.begin(), added.end()); });
     selectedIndex = std::max(int(frames->size()) - 1, 0);
 }
@@ -216,6 +245,22 @@ QSize GIFCreatorViewModel::resolvedOutputSize() const {
     return GIFComposition::resolvedOutputSize(sizeMode.get(), manualW.get(), manualH.get(), sizes);
 }
 
+GIFComposition::Settings GIFCreatorViewModel::compositionSettings() const {
+    GIFComposition::Settings settings;
+    settings.canvas = resolvedOutputSize();
+    settings.caption.text = gifText.get();
+    settings.caption.fontName = fontName.get();
+    settings.caption.outline = outline.get();
+    settings.caption.align = align.get();
+    settings.caption.opacity = textOpacity.get();
+    settings.caption.currentOnly = applyTextToCurrentOnly.get();
+    settings.caption.marquee = marqueeEnabled.get();
+    settings.selectedIndex = selectedIndex.get();
+    settings.frameCount = int(frames->size());
+    settings.scene = sceneFrame.get();
+    return settings;
+}
+
 QString GIFCreatorViewModel::sizeSummary() const {
     const QSize s = resolvedOutputSize();
     return QStringLiteral("Output %1\u00d7%2 px \u00b7 %3 frames").arg(s.width()).arg(s.height()).arg(frames->size());
@@ -227,27 +272,12 @@ void GIFCreatorViewModel::exportGIF(const QString& path) {
         return;
     }
     const QSize size = resolvedOutputSize();
-    const qint64 pixels = qint64(size.width()) * size.height();
-    // Refused up front: every composed frame is held until the file is encoded.
-    const qint64 budgetBytes = qint64(3) << 30;
-    if (pixels > GIFComposition::maxFramePixels ||
-        pixels * 4 * qint64(std::max<std::size_t>(frames->size(), 1)) * 2 > budgetBytes) {
-        message = QStringLiteral("Output %1\u00d7%2 px is too large to save as a GIF of %3 frames")
-                      .arg(size.width()).arg(size.height()).arg(frames->size());
+    // Frames are composed and written one batch at a time, so only the size of one frame is limited.
+    if (qint64(size.width()) * size.height() > GIFComposition::maxFramePixels) {
+        message = QStringLiteral("Output %1\u00d7%2 px is too large to save as a GIF").arg(size.width()).arg(size.height());
         return;
     }
-    GIFComposition::Settings settings;
-    settings.canvas = size;
-    settings.caption.text = gifText.get();
-    settings.caption.fontName = fontName.get();
-    settings.caption.outline = outline.get();
-    settings.caption.align = align.get();
-    settings.caption.opacity = textOpacity.get();
-    settings.caption.currentOnly = applyTextToCurrentOnly.get();
-    settings.caption.marquee = marqueeEnabled.get();
-    settings.selectedIndex = selectedIndex.get();
-    settings.frameCount = int(frames->size());
-    settings.scene = sceneFrame.get();
+    const GIFComposition::Settings settings = compositionSettings();
     const std::vector<GIFFrameItem> list = frames.get();
     const GIFTransitionEffect effect = transition.get();
     // "Loop forever" writes 0 (so does a negative count); off with no repeats
@@ -273,24 +303,28 @@ void GIFCreatorViewModel::exportGIF(const QString& path) {
     QPointer<GIFCreatorViewModel> self(this);
     executor_->run(this, [job, list, settings, effect, loop, speed, path, done, self]() -> WorkExecutor::Delivery {
         QString result;
-        std::vector<QImage> images;
-        std::vector<double> delays;
-        for (std::size_t i = 0; i < list.size() && !job->cancelled; ++i) {
-            const QImage picture = GIFFrameImages::load(list[i].url);
-            job->done = int(i) + 1;
-            if (picture.isNull()) continue;  // left out; the others keep their own delays
-            images.push_back(GIFComposition::composeFrame(picture, int(i), settings));
-            delays.push_back(list[i].duration);
-        }
-        if (job->cancelled) result = QStringLiteral("Save cancelled");
-        else if (images.empty()) result = QStringLiteral("Could not load frames");
-        else {
-            try {
-                GIFExporter().exportGIF(images, delays, path, effect, loop, speed);
-                result = done;
-            } catch (const GIFWriteError& e) {
-                result = QString::fromUtf8(e.what());
+        QStringList leftOut;
+        GIFFrameSource source;
+        source.count = int(list.size());
+        source.image = [&](int i) {
+            const QImage picture = GIFFrameImages::load(list[std::size_t(i)].url);
+            job->done = i + 1;
+            if (picture.isNull()) {
+                leftOut << QFileInfo(list[std::size_t(i)].url.path()).fileName();
+                return QImage();
             }
+            return GIFComposition::composeFrame(picture, i, settings);
+        };
+        // Left-out frames take their delays with them; the others keep their own.
+        source.delay = [&](int i) { return list[std::size_t(i)].duration; };
+        source.cancelled = [&] { return job->cancelled.load(); };
+        try {
+            const GIFExportResult r = GIFExporter().exportGIF(source, settings.canvas, path, effect, loop, speed);
+            if (r.cancelled) result = QStringLiteral("Save cancelled");
+            else if (r.framesWritten == 0) result = QStringLiteral("Could not load frames");
+            else result = done + leftOutNote(leftOut);
+        } catch (const GIFWriteError& e) {
+            result = QString::fromUtf8(e.what());
         }
         return [self, job, result] {
             if (!self || self->exportJob_ != job) return;
@@ -358,10 +392,13 @@ void GIFCreatorViewModel::addRecentFolder(const QUrl& folder) {
 // ---- pictures
 
 QImage GIFCreatorViewModel::picture(const QUrl& url) const {
-    const auto it = pictures_.constFind(url);
-    if (it != pictures_.constEnd()) return *it;
+    if (const QImage* cached = pictures_.object(url)) return *cached;
     requestPicture(url);
     return {};
+}
+
+void GIFCreatorViewModel::keepPicture(const QUrl& url, const QImage& image) const {
+    pictures_.insert(url, new QImage(image), int(std::max<qsizetype>(image.sizeInBytes() / 1024, 1)));
 }
 
 std::optional<QSize> GIFCreatorViewModel::pictureSize(const QUrl& url) const {
@@ -384,7 +421,7 @@ void GIFCreatorViewModel::requestPicture(const QUrl& url) const {
         return [self, url, img, full] {
             if (!self) return;
             self->loading_.remove(url);
-            self->pictures_.insert(url, img);
+            self->keepPicture(url, img);
             self->sizes_.insert(url, full);  // invalid when it could not be read
             self->picturesLoaded = self->picturesLoaded.get() + 1;
         };
@@ -476,7 +513,7 @@ void GIFCreatorViewModel::endPaintStroke() {
                 return;
             }
             const QUrl url = QUrl::fromLocalFile(path);
-            self->pictures_.insert(url, preview);
+            self->keepPicture(url, preview);
             self->sizes_.remove(url);
             self->frames.mutate([&](auto& list) {
                 for (auto& f : list)

@@ -2,8 +2,10 @@
 #include "app/gif/model/GIFFrameItem.h"
 #include "app/gif/model/GIFSceneFrameKind.h"
 #include "app/gif/model/GIFSizeMode.h"
+#include "app/gif/ops/GIFComposition.h"
 #include "platform/observation/Published.h"
 
+#include <QCache>
 #include <QColor>
 #include <QHash>
 #include <QImage>
@@ -54,6 +56,8 @@ public:
         UserDefaults* defaults = nullptr;    // null: UserDefaults::standard()
         GIFEditorLink editorLink;
         GIFMovieExtractor movieExtractor;    // null: the FFmpeg importer
+        // Decoded pictures kept for the screen, least recently used dropped first.
+        qint64 pictureCacheBytes = qint64(256) << 20;
     };
     explicit GIFCreatorViewModel(Options options);
     GIFCreatorViewModel();
@@ -134,6 +138,10 @@ public:
 
     // --- output
     QSize resolvedOutputSize() const;
+    // Size, caption, selection and scene frame as the export composes frames (the stage shows the same).
+    GIFComposition::Settings compositionSettings() const;
+    // Set once the user types an output size; until then the first frames added choose it.
+    bool manualSizeChosen = false;
     QString sizeSummary() const;
     // Composes and writes on a worker; reports in `message`.
     void exportGIF(const QString& path);
@@ -159,6 +167,7 @@ public:
     // --- pictures for the views: decoded on a worker, cached; null until ready
     QImage picture(const QUrl& url) const;
     std::optional<QSize> pictureSize(const QUrl& url) const;
+    qint64 pictureCacheBytes() const { return qint64(pictures_.totalCost()) * 1024; }
     // Loads frame `index`, transforms it and writes the result as a private
     // temporary PNG, all on a worker; then the frame points at the new file
     // (its first file kept as originalURL). A failed step leaves the frame as it was.
@@ -179,7 +188,8 @@ private:
     std::shared_ptr<Job> exportJob_;
     std::shared_ptr<Job> importJob_;
     QTimer progressTimer_;
-    mutable QHash<QUrl, QImage> pictures_;
+    void keepPicture(const QUrl& url, const QImage& image) const;
+    mutable QCache<QUrl, QImage> pictures_;
     mutable QHash<QUrl, QSize> sizes_;
     mutable QSet<QUrl> loading_;
     // The stroke in progress: its frame, the picture with the dabs so far.

@@ -5,7 +5,9 @@
 #include "platform/codecs/ImageEncoder.h"
 #include "platform/system/FileOps.h"
 
+#include <QIODevice>
 #include <QPainter>
+#include <QThread>
 
 std::vector<QImage> GIFExporter::blendTransitionFrames(const std::vector<QImage>& frames,
                                                        GIFTransitionEffect transition) {
@@ -29,32 +31,97 @@ std::vector<QImage> GIFExporter::blendTransitionFrames(const std::vector<QImage>
     return out;
 }
 
+GIFExportResult GIFExporter::exportGIF(const GIFFrameSource& source, QSize screen, const QString& path,
+                                       GIFTransitionEffect transition, std::optional<int> loopCount,
+                                       double speedScale) const {
+    GIFExportResult result;
+    codecs::AnimatedGifOptions options;
+    options.loopCount = loopCount ? std::optional<int>(GIFTiming::clampLoopCount(*loopCount)) : std::nullopt;
+    // Enough frames to keep every core quantising, few enough to stay small
+    // (a frame costs about 8 bytes a pixel while it is reduced to 256 colours).
+    const qint64 perFrame = std::max<qint64>(qint64(screen.width()) * screen.height() * 8, 1);
+    const std::size_t batch =
+        std::size_t(std::clamp<qint64>((qint64(256) << 20) / perFrame, 1, std::max(4, 2 * QThread::idealThreadCount())));
+    QString codecError;
+    QString error;
+    bool noImages = false;
+    auto cancelled = [&] { return source.cancelled && source.cancelled(); };
+    const bool written = FileOps::writeFileAtomically(path, [&](QIODevice& device) {
+        try {
+            codecs::AnimatedGifEncoder encoder(
+                std::max(screen.width(), 1), std::max(screen.height(), 1), options,
+                [&device](const std::uint8_t* data, std::size_t n) {
+                    return device.write(reinterpret_cast<const char*>(data), qint64(n)) == qint64(n);
+                });
+            std::vector<codecs::AnimatedGifFrame> pending;
+            auto put = [&](const QImage& image, double seconds) {
+                pending.push_back({image, GIFTiming::centiseconds(seconds)});
+                if (pending.size() >= batch) {
+                    encoder.add(pending);
+                    pending.clear();
+                }
+            };
+            // One frame is held back: its delay and the in-between image after it need the next one.
+            QImage held;
+            double heldDelay = 0;
+            int images = 0;
+            for (int i = 0; i < source.count; ++i) {
+                if (cancelled()) {
+                    result.cancelled = true;
+                    return false;
+                }
+                QImage image = source.image(i);
+                if (image.isNull()) continue;
+                const double delay = source.delay ? source.delay(i) : GIFTiming::defaultDelay;
+                ++images;
+                if (!held.isNull()) {
+                    const auto pair = GIFTiming::plan(2, {heldDelay, delay}, transition, speedScale);
+                    put(held, pair[0].delay);
+                    if (transition != GIFTransitionEffect::none)
+                        put(blendTransitionFrames({held, image}, transition).front(), pair[1].delay);
+                }
+                held = std::move(image);
+                heldDelay = delay;
+            }
+            if (held.isNull()) {
+                noImages = true;
+                return false;
+            }
+            const auto last = images > 1 ? GIFTiming::plan(2, {heldDelay, heldDelay}, transition, speedScale)
+                                         : GIFTiming::plan(1, {heldDelay}, transition, speedScale);
+            put(held, last.front().delay);
+            if (!pending.empty()) encoder.add(pending);
+            encoder.finish();
+            result.framesWritten = images;
+            return true;
+        } catch (const codecs::CodecError& e) {
+            codecError = QString::fromUtf8(e.what());
+            return false;
+        }
+    }, &error);
+    if (result.cancelled) return {0, true};
+    if (!codecError.isEmpty())
+        throw GIFWriteError(QStringLiteral("The GIF could not be written (%1).").arg(codecError).toStdString());
+    if (noImages) return {};
+    if (!written) throw GIFWriteError(error.toStdString());
+    return result;
+}
+
 void GIFExporter::exportGIF(const std::vector<QImage>& frames, const std::vector<double>& delays, const QString& path,
                             GIFTransitionEffect transition, std::optional<int> loopCount, double speedScale) const {
     if (frames.empty()) return;
-    const auto sequence = GIFTiming::plan(int(frames.size()), delays, transition, speedScale);
-    const auto between = transition == GIFTransitionEffect::none ? std::vector<QImage>{}
-                                                                 : blendTransitionFrames(frames, transition);
-    std::vector<codecs::AnimatedGifFrame> images;
-    images.reserve(sequence.size());
-    for (const auto& s : sequence) {
-        const QImage& img = s.inBetween ? between[std::size_t(s.source)] : frames[std::size_t(s.source)];
-        // An image without pixels is left out; the others keep their own delays.
-        if (img.isNull()) continue;
-        images.push_back({img, GIFTiming::centiseconds(s.delay)});
-    }
-    if (images.empty()) throw GIFWriteError("The GIF could not be written: no frame has pixels.");
-    codecs::AnimatedGifOptions options;
-    options.loopCount = loopCount ? std::optional<int>(GIFTiming::clampLoopCount(*loopCount)) : std::nullopt;
-    std::vector<std::uint8_t> bytes;
-    try {
-        bytes = codecs::encodeAnimatedGif(images, options);
-    } catch (const codecs::CodecError& e) {
-        throw GIFWriteError(QStringLiteral("The GIF could not be written (%1).").arg(QString::fromUtf8(e.what())).toStdString());
-    }
-    QString error;
-    const QByteArray data(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
-    if (!FileOps::writeFileAtomically(path, data, &error)) throw GIFWriteError(error.toStdString());
+    QSize screen(1, 1);
+    for (const QImage& f : frames) screen = screen.expandedTo(f.size());
+    // A delay list of another length gives every frame its first entry.
+    const bool own = delays.size() == frames.size();
+    GIFFrameSource source;
+    source.count = int(frames.size());
+    source.image = [&](int i) { return frames[std::size_t(i)]; };
+    source.delay = [&](int i) {
+        return own ? delays[std::size_t(i)] : delays.empty() ? GIFTiming::defaultDelay : delays.front();
+    };
+    if (exportGIF(source, screen, path, transition, loopCount, speedScale).framesWritten == 0)
+        throw GIFWriteError("The GIF could not be written: no frame has pixels.");
 }
 
 void GIFExporter::exportGIF(const std::vector<QImage>& frames, const QString& path, double delaySeconds) const {

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -13,9 +14,31 @@ struct GIFWriteError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Frames made one at a time, in order, on the exporting thread: `image(i)`
+// gives frame i of `count` (a null image leaves it out), `delay(i)` its
+// seconds; `cancelled` is asked between frames.
+struct GIFFrameSource {
+    int count = 0;
+    std::function<QImage(int)> image;
+    std::function<double(int)> delay;
+    std::function<bool()> cancelled;
+};
+
+struct GIFExportResult {
+    int framesWritten = 0;  // 0: nothing was written and the file is untouched
+    bool cancelled = false;
+};
+
 // Writes animated GIFs. No state; safe on any thread.
 class GIFExporter {
 public:
+    // Streams the frames into the file: memory holds a batch of frames, never
+    // the whole animation. Every frame must fit `screen`. Writes through a
+    // temporary file, so a failed or cancelled write keeps the old file.
+    // Throws GIFWriteError.
+    GIFExportResult exportGIF(const GIFFrameSource& source, QSize screen, const QString& path,
+                              GIFTransitionEffect transition, std::optional<int> loopCount, double speedScale) const;
+
     // Writes or replaces the file at `path` through a temporary file in the
     // same folder. Delays, speed and loop count are clamped (GIFTiming);
     // `loopCount` 0 repeats without end, n repeats n more times, no value

@@ -11,7 +11,9 @@ namespace GIFFrameMenu {
 void fill(QMenu& menu, GIFCreatorViewModel& m, int index) {
     GIFCreatorViewModel* model = &m;
     auto item = [&](const QString& title, std::function<void()> run) {
-        menu.addAction(title, &menu, [run] { run(); });
+        // A lone "&" in a menu marks the mnemonic; the label shows it as typed.
+        QString shown = title;
+        menu.addAction(shown.replace(QLatin1Char('&'), QStringLiteral("&&")), &menu, [run] { run(); });
     };
     auto edit = [&](const QString& title, std::function<QImage(const QImage&)> t) {
         item(title, [model, index, t] { GIFFrameEdits::edit(*model, index, t); });

@@ -8,13 +8,17 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace {
 constexpr int labelHeight = 30;
 }
 
-GIFFrameStrip::GIFFrameStrip(GIFCreatorViewModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+GIFFrameStrip::GIFFrameStrip(GIFCreatorViewModel& model, QWidget* parent)
+    : QWidget(parent), model_(model), thumbs_(int(thumbnailBudgetBytes / 1024)) {
     new RefreshCoalescer(&model, [this] {
         updateGeometry();
         resize(sizeHint());
@@ -31,36 +35,43 @@ QRect GIFFrameStrip::tileRect(int index) const { return {pad + index * (tile + s
 
 int GIFFrameStrip::tileAt(QPoint p) const {
     const int n = int(model_.frames->size()) + 2;
-    for (int i = 0; i < n; ++i)
-        if (tileRect(i).adjusted(0, 0, 0, labelHeight).contains(p)) return i;
-    return -1;
+    const int i = (p.x() - pad) / (tile + spacing);
+    if (p.x() < pad || i < 0 || i >= n) return -1;
+    return tileRect(i).adjusted(0, 0, 0, labelHeight).contains(p) ? i : -1;
+}
+
+std::pair<int, int> GIFFrameStrip::framesIn(const QRect& r) const {
+    const int n = int(model_.frames->size());
+    const int first = std::clamp((r.left() - pad) / (tile + spacing), 0, n);
+    const int last = std::clamp((r.right() - pad) / (tile + spacing) + 1, first, n);
+    return {first, last};
 }
 
 QImage GIFFrameStrip::thumbnail(const QUrl& url) const {
+    if (const QImage* cached = thumbs_.object(url)) return *cached;
     const QImage pic = model_.picture(url);
     if (pic.isNull()) return {};
-    const QString key = url.toString() + QString::number(pic.cacheKey());
-    auto it = thumbs_.find(key);
-    if (it != thumbs_.end()) return *it;
     // Scaled to fill the square and cut to it.
     QImage scaled = pic.scaled(tile, tile, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     scaled = scaled.copy((scaled.width() - tile) / 2, (scaled.height() - tile) / 2, tile, tile);
-    if (thumbs_.size() > 400) thumbs_.clear();
-    thumbs_.insert(key, scaled);
+    ++thumbnailsMade_;
+    thumbs_.insert(url, new QImage(scaled), int(std::max<qsizetype>(scaled.sizeInBytes() / 1024, 1)));
     return scaled;
 }
 
-void GIFFrameStrip::paintEvent(QPaintEvent*) {
+void GIFFrameStrip::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(rect(), KVTheme::panel2());
+    p.fillRect(e->rect(), KVTheme::panel2());
     const auto& frames = model_.frames.get();
     QFont number = font();
     number.setPointSizeF(9);
     number.setBold(true);
     QFont small = font();
     small.setPointSizeF(7.5);
-    for (int i = 0; i < int(frames.size()); ++i) {
+    // Only the tiles in view: thousands of frames cost no more than a screenful.
+    const auto [first, last] = framesIn(e->rect());
+    for (int i = first; i < last; ++i) {
         const QRect r = tileRect(i);
         QPainterPath clip;
         clip.addRoundedRect(QRectF(r), 6, 6);

@@ -1,9 +1,11 @@
 #pragma once
-#include <QHash>
+#include <QCache>
 #include <QImage>
+#include <QUrl>
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 
 class GIFCreatorViewModel;
 class QMenu;
@@ -29,6 +31,14 @@ public:
 
     QSize sizeHint() const override;
 
+    // Thumbnails are kept up to this many bytes, the least recently drawn dropped first.
+    static constexpr qint64 thumbnailBudgetBytes = qint64(48) << 20;
+    qint64 thumbnailBytes() const { return qint64(thumbs_.totalCost()) * 1024; }
+    // How many thumbnails were scaled so far (each is made once while it stays cached).
+    int thumbnailsMade() const { return thumbnailsMade_; }
+    // The frames whose tiles intersect `r` (strip coordinates): first and one past the last.
+    std::pair<int, int> framesIn(const QRect& r) const;
+
 protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
@@ -37,5 +47,7 @@ protected:
 private:
     QImage thumbnail(const QUrl& url) const;
     GIFCreatorViewModel& model_;
-    mutable QHash<QString, QImage> thumbs_;
+    // Keyed by file: an edited frame gets a new file, so a stale thumbnail is never shown.
+    mutable QCache<QUrl, QImage> thumbs_;
+    mutable int thumbnailsMade_ = 0;
 };

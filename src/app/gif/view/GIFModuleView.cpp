@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -66,16 +67,27 @@ GIFModuleView::GIFModuleView(GIFCreatorViewModel& model, GIFPanels panels, QWidg
     column->addWidget(status_);
     row->addWidget(centre, 1);
 
-    auto* right = new QScrollArea(this);
+    auto* right = new QWidget(this);
     right->setFixedWidth(320);
-    right->setWidgetResizable(true);
-    right->setFrameShape(QFrame::NoFrame);
-    right->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    PanelText::fillBackground(right, KVTheme::panel());
+    auto* rightColumn = new QVBoxLayout(right);
+    rightColumn->setContentsMargins(0, 0, 0, 0);
+    rightColumn->setSpacing(0);
+    auto* scroll = new QScrollArea(right);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     settings_ = new GIFSettingsPanel(model_);
     PanelText::fillBackground(settings_, KVTheme::panel());
     settings_->onImportMovie = [this] { importMovie(); };
     settings_->onSave = [this] { saveGIF(); };
-    right->setWidget(settings_);
+    scroll->setWidget(settings_);
+    rightColumn->addWidget(scroll, 1);
+    // "Save GIF" stays in view under the long panel.
+    auto* footer = new QHBoxLayout;
+    footer->setContentsMargins(12, 8, 12, 12);
+    footer->addWidget(settings_->saveButton());
+    rightColumn->addLayout(footer);
     row->addWidget(right);
 
     timer_.setInterval(int(GIFCreatorViewModel::tickSeconds * 1000));

@@ -1,6 +1,6 @@
 #include "app/gif/view/GIFPanels.h"
 
-#include "platform/system/Folders.h"
+#include "app/editor/output/FileHandlingManager.h"
 
 #include <QFileDialog>
 
@@ -22,12 +22,9 @@ GIFPanels GIFPanels::standard() {
         const QUrl u = QFileDialog::getExistingDirectoryUrl(parent, QStringLiteral("Choose a folder to browse"));
         return u.isEmpty() ? std::nullopt : std::optional<QUrl>(u);
     };
-    p.saveGIF = [](QWidget* parent) -> std::optional<QUrl> {
-        const QString start = Folders::pictures() + QStringLiteral("/animation.gif");
-        const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Export edited photo"), start,
-                                                          QStringLiteral("GIF (*.gif)"));
-        if (path.isEmpty()) return std::nullopt;
-        return QUrl::fromLocalFile(path.endsWith(QLatin1String(".gif"), Qt::CaseInsensitive) ? path : path + ".gif");
+    // The panel adds ".gif" to a typed name before it asks about replacing a file.
+    p.saveGIF = [](QWidget*) {
+        return FileHandlingManager::presentSavePanel(QStringLiteral("animation.gif"), QStringLiteral("image/gif"));
     };
     return p;
 }

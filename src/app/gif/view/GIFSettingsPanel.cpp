@@ -130,8 +130,14 @@ GIFSettingsPanel::GIFSettingsPanel(GIFCreatorViewModel& model, QWidget* parent) 
             row->addWidget(manualW_);
             row->addWidget(new QLabel(QStringLiteral("\u00d7")));
             row->addWidget(manualH_);
-            connect(manualW_, &QSpinBox::valueChanged, this, [m](int v) { m->manualW = v; });
-            connect(manualH_, &QSpinBox::valueChanged, this, [m](int v) { m->manualH = v; });
+            connect(manualW_, &QSpinBox::valueChanged, this, [m](int v) {
+                m->manualSizeChosen = true;
+                m->manualW = v;
+            });
+            connect(manualH_, &QSpinBox::valueChanged, this, [m](int v) {
+                m->manualSizeChosen = true;
+                m->manualH = v;
+            });
         }
         in->addLayout(row);
         connect(radio, &QRadioButton::clicked, this, [m, mode] { m->sizeMode = mode; });

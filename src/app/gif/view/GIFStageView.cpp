@@ -2,9 +2,12 @@
 
 #include "app/core/KVTheme.h"
 #include "app/gif/ops/GIFCreatorViewModel.h"
+#include "app/gif/ops/GIFComposition.h"
 #include "app/gif/ops/GIFSceneFrameCompositor.h"
 #include "platform/observation/RefreshCoalescer.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -34,15 +37,20 @@ QImage GIFStageView::shownImage() const {
     const bool painting = model_.paintingFrameIndex() == index && !model_.paintPreview().isNull();
     const QImage picture = painting ? model_.paintPreview() : model_.picture(frame.url);
     if (picture.isNull()) return {};
-    const GIFSceneFrameKind scene = model_.sceneFrame.get();
-    if (scene == GIFSceneFrameKind::none) return picture;
-    const QSize canvas = model_.resolvedOutputSize();
-    const QString key = QStringLiteral("%1|%2|%3x%4|%5|%6")
-                            .arg(frame.url.toString(), rawValue(scene))
-                            .arg(canvas.width()).arg(canvas.height()).arg(index).arg(picture.cacheKey());
+    // What the export writes for this frame: resized, captioned, inside the scene frame.
+    const GIFComposition::Settings s = model_.compositionSettings();
+    const GIFComposition::Caption& c = s.caption;
+    const bool captioned = GIFComposition::captionApplies(c, index, s.selectedIndex);
+    const QString key = QStringLiteral("%1|%2|%3x%4|%5|%6|%7")
+                            .arg(frame.url.toString(), rawValue(s.scene))
+                            .arg(s.canvas.width()).arg(s.canvas.height()).arg(index).arg(picture.cacheKey())
+                            .arg(captioned ? QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                                                 .arg(c.text, c.fontName)
+                                                 .arg(c.outline).arg(c.align).arg(c.opacity).arg(c.marquee)
+                                                 .arg(s.frameCount)
+                                           : QString());
     if (key != previewKey_) {
-        // The picture goes in as it is; the export resizes it to the output size first.
-        preview_ = GIFSceneFrameCompositor::apply(scene, picture, canvas, index);
+        preview_ = GIFComposition::composeFrame(picture, index, s);
         previewKey_ = key;
     }
     return preview_;
@@ -56,7 +64,8 @@ std::optional<QPointF> GIFStageView::framePoint(QPointF widgetPoint) const {
     const QSizeF full = QSizeF(model_.pictureSize(frame.url).value_or(picture.size()));
     const QRectF a = area();
     const GIFSceneFrameKind scene = model_.sceneFrame.get();
-    const QSizeF shown = scene == GIFSceneFrameKind::none ? QSizeF(picture.size()) : QSizeF(model_.resolvedOutputSize());
+    // The stage shows the frame at the output size, stretched to it as the export does.
+    const QSizeF shown = QSizeF(model_.resolvedOutputSize());
     const QRectF fit = fitRect(shown, a.size()).translated(a.topLeft());
     if (!fit.contains(widgetPoint) || fit.width() <= 0 || fit.height() <= 0) return std::nullopt;
     // In the shown picture's own coordinates (top-left origin).
@@ -79,7 +88,7 @@ std::optional<QPointF> GIFStageView::framePoint(QPointF widgetPoint) const {
         else clip.addRoundedRect(holeTL, v.cornerRadius * std::min(holeTL.width(), holeTL.height()),
                                  v.cornerRadius * std::min(holeTL.width(), holeTL.height()));
         if (!clip.contains(p)) return std::nullopt;
-        content = contentRectTopLeft(scene, shown, QSizeF(picture.size()));
+        content = contentRectTopLeft(scene, shown, shown);
     }
     if (content.width() <= 0 || content.height() <= 0) return std::nullopt;
     return QPointF((p.x() - content.x()) / content.width() * full.width(),
@@ -152,4 +161,11 @@ void GIFStageView::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton || !dragging_) return;
     dragging_ = false;
     model_.endPaintStroke();
+}
+
+void GIFStageView::contextMenuEvent(QContextMenuEvent* e) {
+    if (!fillMenu) return;
+    QMenu menu(this);
+    fillMenu(menu);
+    if (!menu.isEmpty()) menu.exec(e->globalPos());
 }

@@ -2,9 +2,11 @@
 #include <QImage>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class GIFCreatorViewModel;
+class QMenu;
 class RefreshCoalescer;
 
 // The centre of the GIF screen: the selected frame as it will be exported
@@ -22,12 +24,15 @@ public:
     QImage shownImage() const;
     // A point on the stage (widget coordinates) in the frame picture's pixels, or none outside it.
     std::optional<QPointF> framePoint(QPointF widgetPoint) const;
+    // Fills the stage's right-click menu (the editor's photo menu); none: no menu.
+    std::function<void(QMenu&)> fillMenu;
 
 protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
+    void contextMenuEvent(QContextMenuEvent*) override;
 
 private:
     QRectF area() const;

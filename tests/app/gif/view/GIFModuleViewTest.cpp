@@ -4,6 +4,7 @@
 #include "app/gif/view/GIFSettingsPanel.h"
 #include "app/gif/view/GIFStageView.h"
 #include "app/core/widgets/DarkAppearance.h"
+#include "app/editor/output/FileHandlingManager.h"
 #include "platform/system/UserDefaults.h"
 #include "platform/tasks/WorkExecutor.h"
 #include "TestPaths.h"
@@ -11,6 +12,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
@@ -160,3 +165,97 @@ TEST(GIFModuleView, ThePickerShowsEachKindOfACategoryDrawnAsItself) {
 }
 
 }  // namespace
+
+// 640 × 360 frames with a caption: the file is 640 × 360, and the stage shows
+// each frame as it is saved, caption included.
+TEST(GIFModuleView, TheStageShowsTheCaptionedFrameAtTheSavedSize) {
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath("d.json"));
+    InlineWorkExecutor executor;
+    GIFCreatorViewModel::Options o;
+    o.executor = &executor;
+    o.defaults = &defaults;
+    GIFCreatorViewModel model(std::move(o));
+    QList<QUrl> photos;
+    for (int i = 0; i < 2; ++i) {
+        const QString path = dir.filePath(QString("wide%1.png").arg(i));
+        photo(i ? QColor(40, 80, 200) : QColor(200, 40, 40), Qt::yellow, {640, 360}).save(path);
+        photos.push_back(QUrl::fromLocalFile(path));
+    }
+    const QString out = dir.filePath("wide.gif");
+    GIFPanels panels;
+    panels.openPhotos = [&](QWidget*) { return photos; };
+    panels.saveGIF = [&](QWidget*) -> std::optional<QUrl> { return QUrl::fromLocalFile(out); };
+    GIFModuleView view(model, panels);
+    view.setStyle(QStyleFactory::create("Fusion"));
+    view.setPalette(DarkAppearance::palette());
+    view.resize(1280, 800);
+    view.show();
+    view.addPhotos();
+    model.gifText = "EDGE";
+    model.align = 0;
+    model.selectedIndex = 0;
+    for (int i = 0; i < 4; ++i) QApplication::processEvents();
+    saveShot(view.grab().toImage(), "gif-module-wide-caption.png");
+    view.saveGIF();
+    ASSERT_TRUE(model.message->startsWith(QString::fromUtf8("Saved GIF 640\u00d7360"))) << model.message->toStdString();
+    QImageReader reader(out);
+    const QImage saved = reader.read();
+    const QImage shown = view.stage()->shownImage();
+    ASSERT_EQ(saved.size(), QSize(640, 360));
+    ASSERT_EQ(shown.size(), saved.size());
+    // Everywhere, the caption's corner included, the stage is the file.
+    int off = 0, total = 0, bright = 0;
+    for (int y = 0; y < 360; y += 3)
+        for (int x = 0; x < 640; x += 3, ++total) {
+            if (!near(saved.pixelColor(x, y), shown.pixelColor(x, y), 40)) ++off;
+            if (x < 200 && y < 80 && shown.pixelColor(x, y).lightness() > 230) ++bright;
+        }
+    EXPECT_LT(off, total / 100);
+    EXPECT_GT(bright, 30) << "the caption is on the stage";
+}
+
+// A name typed without ".gif" gets it before the panel asks about replacing a file.
+TEST(GIFModuleView, TheSavePanelAsksBeforeReplacingTheNameWithItsExtension) {
+    QTemporaryDir dir;
+    QFile existing(dir.filePath("party.gif"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("GIF89a");
+    existing.close();
+    QString question;
+    std::optional<QList<QUrl>> chosen;
+    bool ran = false;
+    FileHandlingManager::setPanelRunner([&](QFileDialog& panel) -> std::optional<QList<QUrl>> {
+        ran = true;
+        panel.setOption(QFileDialog::DontUseNativeDialog);
+        panel.setDirectory(dir.path());
+        panel.show();
+        QApplication::processEvents();
+        // Typed as a person types it: the name alone.
+        auto* name = panel.findChild<QLineEdit*>("fileNameEdit");
+        if (name) name->setText("party");
+        // The question, when it comes, is answered "No".
+        QTimer::singleShot(50, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                question = box->text();
+                box->button(QMessageBox::No) ? box->button(QMessageBox::No)->click() : box->reject();
+            }
+        });
+        QMetaObject::invokeMethod(&panel, "accept", Qt::DirectConnection);
+        QApplication::processEvents();
+        if (panel.result() == QDialog::Accepted) return panel.selectedUrls();
+        panel.reject();
+        return std::nullopt;
+    });
+    // Before the runner existed for it, the panel ran on its own: close it.
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) d->reject();
+    });
+    guard.start(1000);
+    const auto target = GIFPanels::standard().saveGIF(nullptr);
+    FileHandlingManager::setPanelRunner({});
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(question.contains("party.gif")) << question.toStdString();
+    EXPECT_FALSE(target.has_value()) << "answered No: nothing chosen";
+}
