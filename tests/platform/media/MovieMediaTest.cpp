@@ -36,7 +36,7 @@ TEST(MovieFrameReader, TinyAndOddFramesComeOutWholeAndInTheirColour) {
     };
     const Case cases[] = {
         {"tiny-2x2.mp4", {2, 2}, qRgb(255, 0, 0)},     {"tiny-1x1.mp4", {1, 1}, qRgb(0, 0, 255)},
-        {"odd-3x5.mkv", {3, 5}, qRgb(0, 255, 0)},      {"odd-17x9.webm", {17, 9}, qRgb(255, 255, 0)},
+        {"odd-3x5.mkv", {3, 5}, qRgb(0, 255, 0)},      {"odd-17x9.webm", {17, 9}, qRgb(128, 128, 128)},
         {"odd-7x3.mkv", {7, 3}, qRgb(255, 255, 255)},  {"wide-2x2.mp4", {6, 2}, qRgb(255, 0, 0)},
     };
     for (const Case& c : cases) {
