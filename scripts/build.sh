@@ -9,9 +9,12 @@ export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
 export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
-if [[ ! -f "$build/build.ninja" ]]; then
-  # QUILMAR_CMAKE_ARGS: extra configure options (scripts/test.sh --sanitize sets them).
+# QUILMAR_CMAKE_ARGS: extra configure options (scripts/test.sh --sanitize sets
+# them); the folder is configured again when they change.
+args_file="$build/.quilmar-cmake-args"
+if [[ ! -f "$build/build.ninja" || "$(cat "$args_file" 2>/dev/null)" != "${QUILMAR_CMAKE_ARGS:-}" ]]; then
   # shellcheck disable=SC2086
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${QUILMAR_CMAKE_ARGS:-}
+  printf '%s' "${QUILMAR_CMAKE_ARGS:-}" >"$args_file"
 fi
 cmake --build "$build" "$@"

@@ -1,5 +1,7 @@
+#ifndef QUILMAR_INPUT_TESTS_ONLY  // the input label's tests are built without the editor
 #include "app/editor/canvas/CanvasRegistrations.h"
 #include "app/editor/output/PhotoPrinter.h"
+#endif
 #include "platform/system/FileReveal.h"
 #include "platform/system/SecretStore.h"
 #include "platform/tasks/WorkExecutor.h"
@@ -20,12 +22,14 @@ int main(int argc, char** argv) {
     QDir().mkpath(home.path() + "/home");
     qputenv("HOME", (home.path() + "/home").toUtf8());
     QApplication app(argc, argv);
-    // Canvases made by tests get what the program's start-up registers.
-    CanvasRegistrations::registerAll();
     // No test reaches the desktop's file manager or a real print dialog
     // unless it answers for them itself.
     FileReveal::setRevealer([](const QString&) { return FileReveal::Outcome::selectedInFileManager; });
+#ifndef QUILMAR_INPUT_TESTS_ONLY
+    // Canvases made by tests get what the program's start-up registers.
+    CanvasRegistrations::registerAll();
     PhotoPrinter::setDialogRunner([](QPrinter&) { return false; });
+#endif
     // Background work finishes inside the call that starts it, so tests stay
     // deterministic; tests that need the order of finishing use ManualWorkExecutor.
     InlineWorkExecutor inlineWork;

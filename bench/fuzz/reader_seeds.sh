@@ -21,6 +21,8 @@ if command -v ffmpeg >/dev/null; then
     ffmpeg -loglevel error -y -f lavfi -i testsrc=size=32x24:rate=8 -t 0.5 -pix_fmt yuv420p "$seeds/movie/clip.$kind" </dev/null
   done
 fi
+# Frames smaller than libswscale's vector blocks and sizes the chroma planes do not divide.
+cp "$root"/tests/data/movies/*.{mp4,mkv,webm} "$seeds/movie/"
 
 # A one-page document with a filled box and a line of text.
 cat >"$seeds/pdf/page.pdf" <<'PDF'

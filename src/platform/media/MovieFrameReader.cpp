@@ -12,6 +12,7 @@ extern "C" {
 }
 
 #include <cmath>
+#include <cstring>
 
 namespace media {
 
@@ -20,6 +21,7 @@ struct MovieFrameReader::State {
     AVCodecContext* codec = nullptr;
     AVFrame* frame = nullptr;
     AVFrame* held = nullptr;    // the last decoded frame at or before the asked time
+    AVFrame* scaled = nullptr;  // what libswscale writes: aligned and padded as it requires
     AVPacket* packet = nullptr;
     SwsContext* sws = nullptr;
     int stream = -1;
@@ -35,6 +37,7 @@ struct MovieFrameReader::State {
         av_packet_free(&packet);
         av_frame_free(&frame);
         av_frame_free(&held);
+        av_frame_free(&scaled);
         avcodec_free_context(&codec);
         if (format) avformat_close_input(&format);
     }
@@ -61,8 +64,9 @@ MovieFrameReader::MovieFrameReader(const QString& path) : d_(std::make_unique<St
     if (avcodec_open2(d_->codec, decoder, nullptr) < 0) throw MediaError("the movie's video could not be decoded");
     d_->frame = av_frame_alloc();
     d_->held = av_frame_alloc();
+    d_->scaled = av_frame_alloc();
     d_->packet = av_packet_alloc();
-    if (!d_->frame || !d_->held || !d_->packet) throw MediaError("out of memory");
+    if (!d_->frame || !d_->held || !d_->scaled || !d_->packet) throw MediaError("out of memory");
     if (const uint8_t* m = av_stream_get_side_data(st, AV_PKT_DATA_DISPLAYMATRIX, nullptr)) {
         const double a = av_display_rotation_get(reinterpret_cast<const int32_t*>(m));
         if (std::isfinite(a)) d_->rotation = -a;
@@ -156,10 +160,25 @@ QImage MovieFrameReader::frameAt(double seconds, int maxLongEdge) {
     s.sws = sws_getCachedContext(s.sws, f->width, f->height, AVPixelFormat(f->format), out.width(), out.height(),
                                  AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (!s.sws) throw MediaError("the frame could not be converted");
+    // libswscale stores whole vector blocks past a row's end, which a small
+    // QImage does not have room for: it scales into a frame of its own kind.
+    if (s.scaled->width != out.width() || s.scaled->height != out.height()) {
+        av_frame_unref(s.scaled);
+        s.scaled->format = AV_PIX_FMT_RGBA;
+        s.scaled->width = out.width();
+        s.scaled->height = out.height();
+        if (av_frame_get_buffer(s.scaled, 0) < 0) {
+            av_frame_unref(s.scaled);
+            throw MediaError("out of memory");
+        }
+    }
+    if (sws_scale(s.sws, f->data, f->linesize, 0, f->height, s.scaled->data, s.scaled->linesize) != out.height())
+        throw MediaError("the frame could not be converted");
     QImage img(out, QImage::Format_RGBA8888);
-    uint8_t* dst[4] = {img.bits(), nullptr, nullptr, nullptr};
-    int dstStride[4] = {int(img.bytesPerLine()), 0, 0, 0};
-    sws_scale(s.sws, f->data, f->linesize, 0, f->height, dst, dstStride);
+    if (img.isNull()) throw MediaError("out of memory");
+    for (int y = 0; y < out.height(); ++y)
+        std::memcpy(img.scanLine(y), s.scaled->data[0] + std::ptrdiff_t(y) * s.scaled->linesize[0],
+                    std::size_t(out.width()) * 4);
     if (turns) img = img.transformed(QTransform().rotate(90.0 * turns));
     return img;
 }

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <cstring>
 #include <mutex>
 
 extern "C" {
@@ -28,6 +29,7 @@ struct MovieWriter::State {
     AVCodecContext* codec = nullptr;
     AVStream* stream = nullptr;
     AVFrame* frame = nullptr;
+    AVFrame* rgba = nullptr;  // what libswscale reads: aligned and padded as it requires
     AVPacket* packet = nullptr;
     SwsContext* sws = nullptr;
     bool headerWritten = false;
@@ -39,6 +41,7 @@ struct MovieWriter::State {
         sws_freeContext(sws);
         av_packet_free(&packet);
         av_frame_free(&frame);
+        av_frame_free(&rgba);
         avcodec_free_context(&codec);
         if (format) {
             if (format->pb) avio_closep(&format->pb);
@@ -112,12 +115,16 @@ MovieWriter::MovieWriter(const QString& path, int width, int height, int fps) : 
     if (avcodec_parameters_from_context(d_->stream->codecpar, d_->codec) < 0) throw MediaError("out of memory");
 
     d_->frame = av_frame_alloc();
+    d_->rgba = av_frame_alloc();
     d_->packet = av_packet_alloc();
-    if (!d_->frame || !d_->packet) throw MediaError("out of memory");
+    if (!d_->frame || !d_->rgba || !d_->packet) throw MediaError("out of memory");
     d_->frame->format = d_->codec->pix_fmt;
     d_->frame->width = width;
     d_->frame->height = height;
-    if (av_frame_get_buffer(d_->frame, 0) < 0) throw MediaError("out of memory");
+    d_->rgba->format = AV_PIX_FMT_RGBA;
+    d_->rgba->width = width;
+    d_->rgba->height = height;
+    if (av_frame_get_buffer(d_->frame, 0) < 0 || av_frame_get_buffer(d_->rgba, 0) < 0) throw MediaError("out of memory");
     d_->sws = sws_getContext(width, height, AV_PIX_FMT_RGBA, width, height, d_->codec->pix_fmt, SWS_BICUBIC, nullptr,
                              nullptr, nullptr);
     if (!d_->sws) throw MediaError("the movie frames could not be converted");
@@ -141,10 +148,15 @@ void MovieWriter::append(const QImage& image, qint64 index) {
     // RGBA8888 is R, G, B, A in memory on every machine.
     QImage rgb = image.size() == size ? image : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     rgb = rgb.convertToFormat(QImage::Format_RGBA8888);
-    if (av_frame_make_writable(d_->frame) < 0) throw MediaError("out of memory");
-    const uint8_t* src[] = {rgb.constBits()};
-    const int stride[] = {int(rgb.bytesPerLine())};
-    sws_scale(d_->sws, src, stride, 0, size.height(), d_->frame->data, d_->frame->linesize);
+    if (rgb.isNull() || av_frame_make_writable(d_->frame) < 0) throw MediaError("out of memory");
+    // libswscale reads whole vector blocks past a row's end, which a small
+    // QImage does not have: the rows go through a frame of its own kind.
+    for (int y = 0; y < size.height(); ++y)
+        std::memcpy(d_->rgba->data[0] + std::ptrdiff_t(y) * d_->rgba->linesize[0], rgb.constScanLine(y),
+                    std::size_t(size.width()) * 4);
+    if (sws_scale(d_->sws, d_->rgba->data, d_->rgba->linesize, 0, size.height(), d_->frame->data, d_->frame->linesize) !=
+        size.height())
+        throw MediaError("the movie frame could not be converted");
     d_->frame->pts = index;
     d_->lastIndex = index;
     d_->encode(d_->frame);

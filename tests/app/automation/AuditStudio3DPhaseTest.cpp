@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -52,6 +53,9 @@ TEST(AuditStudio3DPhase, ALaserFileNeedsMoreThanTwentyBytes) {
 // The phase on the shown window: every row in order and passing, the eight
 // laser files written and the formats module selected at the end.
 TEST(AuditStudio3DPhase, EveryRowPassesOnTheShownModule) {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        GTEST_SKIP() << "the shown 3D module's viewport is an OpenGL widget, which the offscreen platform cannot "
+                        "show; the end-to-end audit (e2e.ui-audit) runs this phase under Xvfb";
     qputenv("QUILMAR_AUTOMATION_PACE", "0");
     ManualClock clock;
     AppViewModel app{AppViewModel::Options{.clock = &clock}};

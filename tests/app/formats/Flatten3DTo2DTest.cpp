@@ -45,7 +45,8 @@ TEST(Flatten3DTo2D, ThinKerfAndNineVoltHoles) {
     EXPECT_EQ(Flatten3DTo2D::batteryTrayCutPaths(t).objects[0].strokeWidthMM, 0.05);
     t = BatteryTraySpec{};
     t.cell = BatteryCellKind::nineVolt;
-    const VectorObject* hole = named(Flatten3DTo2D::batteryTrayCutPaths(t), "Cell 1x1");
+    const VectorDocument paths = Flatten3DTo2D::batteryTrayCutPaths(t);
+    const VectorObject* hole = named(paths, "Cell 1x1");
     ASSERT_TRUE(hole);
     EXPECT_EQ(hole->kind, VectorShapeKind::rectangle);
     EXPECT_NEAR(hole->width / kPt, 27.35, 1e-9);

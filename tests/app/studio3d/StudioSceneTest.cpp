@@ -130,14 +130,16 @@ TEST(StudioScene, GeometryAndMaterialsFollowTheObjects) {
         auto o = object(Studio3DPrimitive::box, 10, 10, 10);
         o.metalness = m.metal;
         o.roughness = m.rough;
-        const auto& mat = StudioScene::makeNode(o, false, false)->geometry->materials[0];
+        const auto node = StudioScene::makeNode(o, false, false);
+        const auto& mat = node->geometry->materials[0];
         EXPECT_EQ(mat.metalness, m.metalOut);
         EXPECT_EQ(mat.roughness, m.roughOut);
     }
     auto hole = object(Studio3DPrimitive::cylinder, 10, 10, 10);
     hole.isCutHole = true;
     EXPECT_DOUBLE_EQ(StudioScene::makeNode(hole, false, false)->geometry->materials[0].diffuse.a, 0.55);
-    const auto& wire = StudioScene::makeNode(hole, false, true)->geometry->materials[0];
+    const auto wireNode = StudioScene::makeNode(hole, false, true);
+    const auto& wire = wireNode->geometry->materials[0];
     EXPECT_EQ(wire.fillMode, FillMode::lines);
     EXPECT_TRUE(wire.doubleSided);
 }

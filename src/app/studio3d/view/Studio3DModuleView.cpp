@@ -99,6 +99,10 @@ Studio3DModuleView::Studio3DModuleView(Studio3DViewModel& studio, ImageEditorVie
     refresh();
 }
 
+// The studio outlives the view and changes while the view's children go
+// (the viewport lets go of its live view): nothing of the view may answer then.
+Studio3DModuleView::~Studio3DModuleView() { disconnect(&studio_, nullptr, this, nullptr); }
+
 void Studio3DModuleView::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     // A first visit (or one after clearing) shows the default tray.
@@ -244,7 +248,7 @@ QWidget* Studio3DModuleView::buildControlColumn() {
         connect(s, &StepperControl::valueChanged, this, [this, member](int n) {
             if (studio_.document->tray.*member != n) studio_.document.mutate([&](auto& d) { d.tray.*member = n; });
         });
-        connect(&studio_, &ObservableObject::changed, s, [this, s, member] { s->setValue(studio_.document->tray.*member); });
+        connect(&studio_, &ObservableObject::changed, this, [this, s, member] { s->setValue(studio_.document->tray.*member); });
         h->addWidget(s);
         v->addLayout(h);
     };

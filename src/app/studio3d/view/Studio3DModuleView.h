@@ -29,6 +29,7 @@ class Studio3DModuleView : public QWidget {
 public:
     Studio3DModuleView(Studio3DViewModel& studio, ImageEditorViewModel& editor, ShellRequests& shell,
                        QWidget* parent = nullptr);
+    ~Studio3DModuleView() override;
 
     // Where the flatten buttons find their commands ("studio3d.flatten…"),
     // which the formats module registers; without them the buttons say so.
