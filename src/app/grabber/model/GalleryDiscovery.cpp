@@ -44,6 +44,10 @@ bool isSpace(QChar c) {
     const char16_t u = c.unicode();
     return u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == '\f' || u == '\v';
 }
+char16_t asciiLower(QChar c) {
+    const char16_t u = c.unicode();
+    return u >= 'A' && u <= 'Z' ? char16_t(u + 32) : u;
+}
 bool isQuote(QChar c) { return c == QLatin1Char('"') || c == QLatin1Char('\''); }
 bool isWordChar(QChar c) {
     const char16_t u = c.unicode();
@@ -185,13 +189,13 @@ std::optional<QUrl> largestFromSrcset(const QString& srcset, const QUrl& baseURL
         const QStringView descriptor = token();
         double score = 1.0;
         if (!descriptor.isEmpty()) {
-            const QString d = descriptor.toString().toLower();
+            const char16_t unit = asciiLower(descriptor.back());
             bool ok = false;
-            if (d.endsWith(QLatin1Char('w'))) {
-                const double n = d.chopped(1).toDouble(&ok);
+            if (unit == u'w') {
+                const double n = descriptor.chopped(1).toDouble(&ok);
                 if (ok) score = n;
-            } else if (d.endsWith(QLatin1Char('x'))) {
-                const double n = d.chopped(1).toDouble(&ok);
+            } else if (unit == u'x') {
+                const double n = descriptor.chopped(1).toDouble(&ok);
                 if (ok) score = n * 1000.0;
             }
         }
@@ -204,11 +208,6 @@ std::optional<QUrl> largestFromSrcset(const QString& srcset, const QUrl& baseURL
 }
 
 namespace {
-
-char16_t asciiLower(QChar c) {
-    const char16_t u = c.unicode();
-    return u >= 'A' && u <= 'Z' ? char16_t(u + 32) : u;
-}
 
 // `<name` in any case, not followed by a word character, from `from` on; -1
 // when none. The tag names hold no letter with a non-ASCII case partner.
