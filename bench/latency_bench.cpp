@@ -24,7 +24,10 @@
 #include "app/editor/vision/VisionOperations.h"
 #include "app/gif/ops/GIFCreatorViewModel.h"
 #include "app/gif/view/GIFModuleView.h"
+#include "app/grabber/ops/GrabPhotosModel.h"
+#include "app/grabber/view/GrabPhotosModuleView.h"
 #include "app/shell/AppViewModel.h"
+#include "platform/codecs/ImageEncoder.h"
 #include "platform/imaging/TiledImage.h"
 #include "platform/system/Folders.h"
 #include "platform/system/UserDefaults.h"
@@ -35,6 +38,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPainter>
@@ -109,6 +113,30 @@ void row(const char* name, const std::function<double()>& once, int runs = 3) {
     for (int i = 0; i < runs; ++i) gaps.push_back(once());
     std::printf("stall %s %.0f ms\n", name, median(gaps));
     std::fflush(stdout);
+}
+
+// A saved gallery page of `count` images beside it, the first 80 real small
+// JPEGs (the thumbnails load those), the rest only named.
+QString writeGalleryPage(const QString& folder, int count) {
+    QDir().mkpath(folder + QStringLiteral("/pics"));
+    PixelBuffer pixels = PixelBuffer::allocate(320, 240, PixelBuffer::Format::RGBA8);
+    for (std::size_t i = 0; i < pixels.data.size(); ++i) pixels.data[i] = std::uint8_t((i * 2654435761u) >> 24);
+    const auto jpeg = codecs::encodeImage(pixels, codecs::ImageFormat::JPEG);
+    QByteArray html = "<html><body>";
+    for (int i = 0; i < count; ++i) {
+        const QByteArray name = "pics/photo-" + QByteArray::number(i) + ".jpg";
+        if (i < 80) {
+            QFile f(folder + QLatin1Char('/') + QString::fromLatin1(name));
+            if (f.open(QIODevice::WriteOnly)) f.write(reinterpret_cast<const char*>(jpeg.data()), qint64(jpeg.size()));
+        }
+        html += "<figure><img src=\"" + name + "\" width=\"1600\" height=\"1200\" alt=\"Photo " +
+                QByteArray::number(i) + "\"></figure>\n";
+    }
+    html += "</body></html>";
+    const QString page = folder + QStringLiteral("/gallery.html");
+    QFile f(page);
+    if (f.open(QIODevice::WriteOnly)) f.write(html);
+    return page;
 }
 
 // A drag: `dabs` dabs one 60 Hz frame apart along a line across the photo.
@@ -352,6 +380,22 @@ int main(int argc, char** argv) {
         const QList<QUrl> gifFrames = writeGIFFrames(gifFolder, 5000);
         row("gif-play-5000", [&] { return gifPlayback(gifFrames, gifFolder); });
     }
+    row("grab-10000", [&] {
+        // The Grab Photos screen on screen: discovery of a page of 10 000
+        // images with its thumbnails, then every tick off and on again.
+        const QString page = writeGalleryPage(folder.path() + QStringLiteral("/gallery"), 10000);
+        GrabPhotosModel& grab = *app.grabPhotos;
+        grab.candidates = {};
+        GrabPhotosModuleView view(grab, [] { return std::nullopt; });
+        view.resize(1280, 800);
+        view.show();
+        grab.pageURLText = page;
+        double gap = longestGap(editor, [&] { grab.discover(); }, [&] { return grab.isBusy(); });
+        if (grab.candidates->size() != 10000) std::fprintf(stderr, "found %zu images\n", grab.candidates->size());
+        gap = std::max(gap, longestGap(editor, [&] { grab.selectNone(); }));
+        gap = std::max(gap, longestGap(editor, [&] { grab.selectAll(); }));
+        return gap;
+    });
     QFile::remove(benchphoto::path());
     return 0;
 }

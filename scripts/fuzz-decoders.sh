@@ -20,7 +20,7 @@ jobs="${QUILMAR_FUZZ_JOBS:-2}"
 mkdir -p "$out/obj"
 
 libs="Qt6Concurrent Qt6Gui Qt6Core libjpeg libzip imagequant libpng libtiff-4 libwebp libwebpmux libwebpdemux libheif libraw exiv2 lcms2"
-reader_libs="$libs poppler-qt6 libavformat libavcodec libswscale libavutil"
+reader_libs="$libs Qt6Widgets poppler-qt6 libavformat libavcodec libswscale libavutil"
 flags=(-std=c++20 -O1 -g -fPIC -fno-omit-frame-pointer -I"$root/src" -isystem /usr/include/opencv4 -fopenmp
   $(pkg-config --cflags $reader_libs))
 codec_sources=("$root"/src/platform/codecs/*.cpp "$root"/src/platform/system/SafeFileRead.cpp "$root"/src/platform/system/ErrnoText.cpp)
@@ -30,7 +30,8 @@ reader_sources=("$root"/src/platform/codecs/tiles/*.cpp "$root"/src/platform/ima
   "$root"/src/app/editor/project/ProjectRecords.cpp "$root"/src/app/core/JsonFields.cpp
   "$root"/src/app/editor/text/TextLayerCoding.cpp "$root"/src/app/editor/figures/FigureStrokeModel.cpp
   "$root"/src/app/editor/brush/BlendModeSupport.cpp "$root"/src/app/editor/adjustments/FavoriteSnapshot.cpp
-  "$root"/src/app/editor/brush/PaintToolModels.cpp)
+  "$root"/src/app/editor/brush/PaintToolModels.cpp "$root"/src/app/core/OutsideText.cpp "$root"/src/app/core/PictureGate.cpp
+  "$root"/src/app/core/MemoryBudget.cpp "$root"/src/platform/system/UserDefaults.cpp "$root"/src/platform/system/FileOps.cpp "$root"/src/platform/system/JsonRawMembers.cpp)
 
 echo "fuzz: building in $out"
 # One object per source, `jobs` at a time; rebuilt when the source or any

@@ -1,6 +1,7 @@
 // Writes one small seed file per format for the decoder fuzzer.
 #include "platform/codecs/ImageEncoder.h"
 #include "../../tests/platform/codecs/CodecFixtures.h"
+#include "../../tests/support/PictureBomb.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,6 +26,13 @@ int main(int argc, char** argv) {
     put("png", "deep", fixtures::png16(16, 8));
     put("raw", "bayer.dng", fixtures::dng(32, 24, 12000, 6));
     put("metadata", "exif.jpg", fixtures::jpegWithOrientation(px, 3));
+    // A picture bomb: a small file whose header names 6000 x 6000 pixels, for
+    // the readers that must refuse it by its header, and inside a reply.
+    const QByteArray bomb = picturebomb::png(6000, 6000);
+    const fixtures::Bytes bombBytes(bomb.begin(), bomb.end());
+    for (const char* dir : {"png", "sticker", "reduced"}) put(dir, "bomb.png", bombBytes);
+    const QByteArray reply = "{\"data\":[{\"b64_json\":\"" + bomb.toBase64() + "\"}]}";
+    put("reply", "bomb.json", fixtures::Bytes(reply.begin(), reply.end()));
     std::printf("seeds written to %s\n", argv[1]);
     return 0;
 }

@@ -5,6 +5,7 @@
 // reply, project records, sticker files). The reader is chosen with the
 // environment variable QUILMAR_FUZZ_READER; built and run by
 // scripts/fuzz-decoders.sh, not by CI.
+#include "app/core/MemoryBudget.h"
 #include "app/editor/project/ProjectRecords.h"
 #include "app/generation/ops/GenerationReply.h"
 #include "app/grabber/model/GalleryDiscovery.h"
@@ -141,6 +142,8 @@ void sticker(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // PDF pages and pictures need a GUI application object; offscreen set by the script.
     static std::unique_ptr<QGuiApplication> app = std::make_unique<QGuiApplication>(*argc, *argv);
+    // Pictures in replies are admitted against this, not the machine's memory.
+    MemoryBudget::setBytesForTesting(std::size_t(512) << 20);
     return 0;
 }
 

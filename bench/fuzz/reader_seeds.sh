@@ -51,10 +51,30 @@ cat >"$seeds/html/gallery.html" <<'HTML'
 <script>var x = '<img src="script.gif">';</script></body></html>
 HTML
 
-png="$(ls "$seeds"/png/* | head -1)"
+# A long page: image tags one after another up to the fuzzer's input size,
+# with long source sets, unclosed tags and links that never end.
+{
+  printf '<html><body>'
+  for i in $(seq 1 400); do
+    printf '<img src="/p/%d.jpg" width="%d" height="600" srcset="/p/%d-320.jpg 320w, /p/%d-1280.jpg 1280w, /p/%d-2x.jpg 2x">' \
+      "$i" "$((800 + i))" "$i" "$i" "$i"
+    printf '<a href="/full/%d.JPEG">%d</a>' "$i" "$i"
+  done
+  printf '<img <img <img <a <a href="never-closed.jpg'
+} >"$seeds/html/long.html"
+# Names made of markup: a page's words must stay text wherever they are shown.
+cat >"$seeds/html/names.html" <<'HTML'
+<img src="/<b>bold</b><img src=x>.jpg" width="900"><img src='/%3Ch1%3Ehead%3C/h1%3E.png' alt="<img src=file:///etc/passwd>">
+<a href="/<i>it</i>&lt;img src=&quot;x&quot;&gt;.png">x</a><meta property="og:image" content="/<style>*{}</style>.webp">
+<img src="/name&#x202e;gpj.exe.jpg"><img srcset="/&#x3C;b&#x3E;.jpg 2x, <b>.jpg 1x">
+HTML
+
+png="$seeds/png/plain"
 printf '{"data":[{"b64_json":"%s"}]}' "$(base64 -w0 "$png")" >"$seeds/reply/inline.json"
 printf '{"created":1,"data":[{"url":"https://imgen.example.com/x/y.jpeg","revised_prompt":"a cat"}]}' >"$seeds/reply/url.json"
 printf '{"error":{"message":"Invalid key","type":"auth"}}' >"$seeds/reply/error.json"
+printf '<html><h1>Bad gateway</h1><img src="file:///etc/hosts"><b>%s</b></html>' "$(head -c 3000 /dev/zero | tr '\0' x)" \
+  >"$seeds/reply/error.html"
 
 cp "$root/tests/data/project/Old.zantprj/project.json" "$seeds/project/old.json"
 cat >"$seeds/project/full.json" <<'JSON'

@@ -120,7 +120,9 @@ private:
         {
             QMutexLocker lock(&mutex_);
             requests_.push_back(request);
-            reply = routes_.value(request.path, Reply{404, "not found", {}, 0});
+            // "HEAD /path" answers that method alone; "/path" every method.
+            reply = routes_.value(request.method + ' ' + request.path,
+                                  routes_.value(request.path, Reply{404, "not found", {}, 0}));
         }
         QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\nConnection: close\r\n";
         bool hasLength = false;

@@ -109,6 +109,14 @@ void setPreviewQuality(double quality) {
     store().setDouble(QLatin1String(Key::previewQuality), clampTo(quality, 0.25, 1.0));
 }
 
+int grabMaxImages() {
+    return int(std::clamp<qint64>(store().integerValue(QLatin1String(Key::grabMaxImages)).value_or(500), 1, 100000));
+}
+
+void setGrabMaxImages(int count) {
+    store().setInteger(QLatin1String(Key::grabMaxImages), std::clamp(count, 1, 100000));
+}
+
 int maxUndoSteps() {
     const qint64 steps = store().integerValue(QLatin1String(Key::maxUndoSteps)).value_or(40);
     return int(std::clamp<qint64>(steps, 5, INT_MAX));

@@ -25,6 +25,7 @@ inline constexpr char maxUndoSteps[] = "ravu.settings.maxUndoSteps";
 inline constexpr char studioProjectsFolder[] = "ravu.settings.studioProjectsFolder";
 inline constexpr char lastExportFolder[] = "ravu.settings.lastExportFolder";
 inline constexpr char lastProjectURL[] = "ravu.settings.lastProjectURL";
+inline constexpr char grabMaxImages[] = "ravu.settings.grabMaxImages";
 }  // namespace Key
 
 QString defaultOpenFolderPath();
@@ -74,6 +75,11 @@ QUrl ensureStudioProjectsFolder();
 
 QString lastExportFolderPath();
 void setLastExportFolderPath(const QString& path);
+
+// The most images one grab of Grab Photos fetches: 500 unless stored; reads
+// and the setter keep it within 1…100000.
+int grabMaxImages();
+void setGrabMaxImages(int count);
 
 QString lastProjectURLPath();  // a file path, not a URL text
 void setLastProjectURLPath(const QString& path);

@@ -3,7 +3,10 @@
 #include "platform/system/UserDefaults.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 
 #include <unistd.h>
 
@@ -60,6 +63,53 @@ QString refusalText(double width, double height) {
         .arg(qlonglong(std::ceil(width)))
         .arg(qlonglong(std::ceil(height)))
         .arg(gigabytes(b), gigabytes(double(bytes())));
+}
+
+namespace {
+std::mutex g_claimsMutex;
+std::condition_variable g_claimsFreed;
+std::size_t g_held = 0;
+}  // namespace
+
+std::optional<Claim> Claim::acquire(double want, const std::function<bool()>& isCancelled) {
+    const std::size_t budget = MemoryBudget::bytes();
+    if (!std::isfinite(want) || want < 0 || want > double(budget)) return std::nullopt;
+    const auto need = std::size_t(std::ceil(want));
+    std::unique_lock lock(g_claimsMutex);
+    while (g_held + need > budget) {
+        if (isCancelled && isCancelled()) return std::nullopt;
+        g_claimsFreed.wait_for(lock, std::chrono::milliseconds(50));
+    }
+    g_held += need;
+    return Claim(need);
+}
+
+Claim::Claim(Claim&& other) noexcept : bytes_(other.bytes_) { other.bytes_ = 0; }
+
+Claim& Claim::operator=(Claim&& other) noexcept {
+    if (this != &other) {
+        release();
+        bytes_ = other.bytes_;
+        other.bytes_ = 0;
+    }
+    return *this;
+}
+
+Claim::~Claim() { release(); }
+
+void Claim::release() {
+    if (bytes_ == 0) return;
+    {
+        const std::lock_guard lock(g_claimsMutex);
+        g_held -= bytes_;
+        bytes_ = 0;
+    }
+    g_claimsFreed.notify_all();
+}
+
+std::size_t Claim::held() {
+    const std::lock_guard lock(g_claimsMutex);
+    return g_held;
 }
 
 }  // namespace MemoryBudget

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 
 namespace MemoryBudget {
@@ -30,5 +31,26 @@ std::optional<double> pictureBytes(double width, double height);
 bool fits(double width, double height);
 // "4000 × 60000 pixels (about 4.6 GB) is more than the memory allowed (8.0 GB)"
 QString refusalText(double width, double height);
+
+// Memory held by work running side by side (decodes of pictures from
+// outside): each claims its estimate before it allocates and gives it back
+// when done, so together they stay within the budget.
+class Claim {
+public:
+    // Waits while others hold too much. None when `bytes` alone is over the
+    // budget, or when `isCancelled` turns true while waiting.
+    static std::optional<Claim> acquire(double bytes, const std::function<bool()>& isCancelled = {});
+    Claim(Claim&& other) noexcept;
+    Claim& operator=(Claim&& other) noexcept;
+    ~Claim();
+    std::size_t bytes() const { return bytes_; }
+    // Bytes all claims hold now.
+    static std::size_t held();
+
+private:
+    explicit Claim(std::size_t bytes) : bytes_(bytes) {}
+    void release();
+    std::size_t bytes_ = 0;
+};
 
 }  // namespace MemoryBudget

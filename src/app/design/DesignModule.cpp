@@ -1,4 +1,5 @@
 #include "app/design/DesignModule.h"
+#include "app/core/OutsideText.h"
 
 #include "app/core/ShellRequests.h"
 #include "app/core/registry/AppRegistries.h"
@@ -43,10 +44,11 @@ void registerDesignModule(AppRegistries& registries, DesignViewModel& design, Ed
             for (const QString& f : DesignViewModel::pcbExportFiles(url->toLocalFile()))
                 if (QFileInfo(f).absoluteFilePath() != chosen && QFileInfo::exists(f))
                     existing << QFileInfo(f).fileName();
-            if (!existing.isEmpty() &&
-                QMessageBox::question(nullptr, QStringLiteral("Replace files?"),
-                                      QStringLiteral("Replace %1?").arg(existing.join(QStringLiteral(", "))),
-                                      QMessageBox::Yes | QMessageBox::Cancel) != QMessageBox::Yes) {
+            QMessageBox replace(QMessageBox::Question, QStringLiteral("Replace files?"), QString(),
+                                QMessageBox::Yes | QMessageBox::Cancel);
+            replace.setTextFormat(Qt::PlainText);  // file names
+            replace.setText(QStringLiteral("Replace %1?").arg(OutsideText::cut(existing.join(QStringLiteral(", ")))));
+            if (!existing.isEmpty() && replace.exec() != QMessageBox::Yes) {
                 design.statusText = QStringLiteral("PCB export cancelled");
                 return;
             }

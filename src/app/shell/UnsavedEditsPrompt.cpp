@@ -1,4 +1,5 @@
 #include "app/shell/UnsavedEditsPrompt.h"
+#include "app/core/OutsideText.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -15,7 +16,8 @@ std::unique_ptr<QMessageBox> makeDialog(const QString& photoName, QWidget* paren
     box->setObjectName(QStringLiteral("unsavedEditsPrompt"));
     box->setIcon(QMessageBox::Warning);
     box->setWindowTitle(AppViewModel::appDisplayName());
-    box->setText(QStringLiteral("Save the changes to \u201C%1\u201D?").arg(photoName));
+    box->setTextFormat(Qt::PlainText);  // the name is the file's
+    box->setText(QStringLiteral("Save the changes to \u201C%1\u201D?").arg(OutsideText::cut(photoName, OutsideText::kLineChars)));
     box->setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
     if (leftOut.isEmpty()) {
         box->setInformativeText(

@@ -1,3 +1,5 @@
+#include "app/core/MemoryBudget.h"
+#include "app/core/OutsideText.h"
 #include "app/core/ShellRequests.h"
 #include "app/editor/layers/LayersPart.h"
 #include "app/editor/session/ImageEditorViewModel.h"
@@ -5,6 +7,7 @@
 #include "app/generation/ops/GrokImagineAPI.h"
 #include "platform/system/SecretStore.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/PictureBomb.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -208,4 +211,39 @@ TEST_F(GrokImagineTest, GenerateAndPlaceAsALayerOrANewPhoto) {
     EXPECT_EQ(editor.layers().imageLayers->size(), before + 1);
     EXPECT_EQ(shell.opened.size(), 1u);
     EXPECT_EQ(editor.statusText(), QStringLiteral("Grok Imagine placed on canvas"));
+}
+
+TEST_F(GrokImagineTest, RepliesThatWouldFloodMemoryOrTheScreenAreHeldBack) {
+    store.items[QStringLiteral("xai-api-key")] = "xai-key";
+    GrokImagineAPI grok(store, endpoint());
+    MemoryBudget::setBytesForTesting(std::size_t(64) << 20);
+    const QByteArray bomb = picturebomb::png(4000, 4000);
+    server.route("/bomb.png", 200, bomb);
+    const QString refused =
+        QStringLiteral("The image was refused: 4000 \u00d7 4000 pixels (about 0.3 GB) is more than the memory allowed (0.1 GB).");
+    struct Case {
+        const char* name;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {"inline", R"({"data":[{"b64_json":")" + bomb.toBase64() + R"("}]})"},
+        {"fetched", R"({"data":[{"url":")" + server.url("/bomb.png").toUtf8() + R"("}]})"},
+    };
+    for (const auto& c : cases) {
+        reply(200, c.body);
+        const Outcome out = generate(grok, QStringLiteral("a storm"));
+        EXPECT_TRUE(out.image.isNull()) << c.name;
+        EXPECT_EQ(out.error, refused) << c.name;
+    }
+    MemoryBudget::setBytesForTesting(std::nullopt);
+
+    // A 5 MB error page: its start, cut, becomes the error; markup stays text.
+    QByteArray page = "<h1>Bad gateway</h1><img src=\"/etc/hosts\">";
+    page += QByteArray(5 << 20, 'x');
+    reply(502, page);
+    generate(grok, QStringLiteral("x"));
+    const QString error = grok.lastError().value_or(QString());
+    EXPECT_EQ(error.size(), OutsideText::kMessageChars);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("<h1>Bad gateway</h1><img src=\"/etc/hosts\">xxx")));
+    EXPECT_TRUE(error.endsWith(QChar(0x2026)));
 }

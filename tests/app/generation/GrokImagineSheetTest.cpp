@@ -67,3 +67,30 @@ TEST(GrokImagineSheet, KeyControlsFollowTheKeyState) {
     EXPECT_EQ(badge->text(), QStringLiteral("No key"));
     sheet.grab().toImage().save(TestPaths::buildDir() + QStringLiteral("/grok-imagine-sheet-cleared.png"));
 }
+
+TEST(GrokImagineSheet, AnErrorFromTheServiceShowsAsPlainText) {
+    MemorySecretStore store;
+    GrokImagineAPI grok(store, QUrl(QStringLiteral("http://127.0.0.1:9/v1/images/generations")));
+    ImageEditorViewModel editor;
+    NoShell shell;
+    GrokImagineSheet sheet(grok, editor, shell, [] {});
+    sheet.show();
+    const QString body = QStringLiteral("<h1>Bad gateway</h1><img src=\"/etc/hosts\"><b>try later</b>");
+    grok.lastError = body;
+    QApplication::processEvents();
+    auto* error = sheet.findChild<QLabel*>(QStringLiteral("grokError"));
+    ASSERT_TRUE(error->isVisible());
+    EXPECT_EQ(error->textFormat(), Qt::PlainText);
+    EXPECT_EQ(error->text(), body);
+    const QImage shot = sheet.grab().toImage();
+    shot.save(TestPaths::buildDir() + QStringLiteral("/grok-imagine-sheet-error.png"));
+    // Drawn as one line of small red text, not as a heading: the error's box is low.
+    EXPECT_LE(error->height(), error->fontMetrics().lineSpacing() * 4 + 2);
+    int red = 0;
+    for (int y = error->y(); y < error->y() + error->height(); ++y)
+        for (int x = error->x(); x < error->x() + error->width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.red() > 150 && c.green() < 120) ++red;
+        }
+    EXPECT_GT(red, 20);
+}

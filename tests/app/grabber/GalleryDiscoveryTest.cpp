@@ -104,3 +104,55 @@ TEST(GalleryDiscovery, ASavedPageReachesOnlyImagesInItsFolder) {
     EXPECT_EQ(describe(found), (QStringList{"file:///home/me/Saved/gallery_files/one.jpg#src -x- src",
                                             "https://example.com/remote.php#src -x- src"}));
 }
+
+TEST(GalleryDiscovery, ALongPageIsReadWholeAndItsLooseEndsFindNothing) {
+    // Ten thousand sized tags with source sets, links between them, and an
+    // end of tags and links that never close.
+    QString html = QStringLiteral("<html><body>");
+    for (int i = 0; i < 10000; ++i)
+        html += QStringLiteral(R"(<IMG data-src="/p/%1.jpg" width="%2" height=600 srcset="/s/%1-1x.jpg 1x, /s/%1-2x.jpg 2x">)"
+                               R"(<a class="x" href="/full/%1.JPEG">%1</a>)")
+                    .arg(i)
+                    .arg(800 + i % 100);
+    html += QStringLiteral("<img <img <img <a href='/tail.jpg <a <a <meta property=og:image content=/m.jpg");
+    const auto found = GalleryDiscovery::parseCandidates(html, kPage);
+    // Per tag the source set, then data-src twice (as "src" too); per link the link.
+    ASSERT_EQ(found.size(), 40000u);
+    EXPECT_EQ(describe({found[0], found[1], found[2]}),
+              (QStringList{"https://photos.example.com/s/0-2x.jpg 800x600 srcset",
+                           "https://photos.example.com/p/0.jpg#src 800x600 src",
+                           "https://photos.example.com/p/0.jpg#data-src 800x600 data-src"}));
+    EXPECT_EQ(found.back().id, QStringLiteral("https://photos.example.com/full/9999.JPEG#href"));
+    const auto merged = GalleryDiscovery::filterAndMerge(found, kPage, true);
+    EXPECT_EQ(merged.size(), 30000u);
+}
+
+TEST(GalleryDiscovery, LinksAndTagsFollowTheirOldReading) {
+    const std::vector<Case> cases = {
+        {"the last image link of a tag wins", R"(<a href="one.jpg" data-href="two.png">x</a>)", true,
+         {"https://photos.example.com/gallery/two.png#href -x- a[href]"}},
+        {"a link's address may hold a >", R"(<a title=t href="big>.jpg">x</a>)", true,
+         {"https://photos.example.com/gallery/big%3E.jpg#href -x- a[href]"}},
+        {"an unclosed img before a closed one takes its attributes", R"(<img src="a.jpg" <img src="b.jpg">)", true,
+         {"https://photos.example.com/gallery/a.jpg#src -x- src"}},
+        {"<imgx and <abbr are other tags", R"(<imgx src="a.jpg"><abbr href="b.jpg">)", true, {}},
+        {"empty quotes read as a bare value", R"(<img src="" data-src=c.jpg>)", true,
+         {"https://photos.example.com/gallery/%22%22#src -x- src",
+          "https://photos.example.com/gallery/c.jpg#data-src -x- data-src"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(discover(QString::fromUtf8(c.html), c.filter), c.expected) << c.name;
+}
+
+TEST(GalleryDiscovery, ALongScanStopsWhenCancelled) {
+    QString html;
+    for (int i = 0; i < 5000; ++i) html += QStringLiteral("<img src=\"/%1.jpg\">").arg(i);
+    int polls = 0;
+    try {
+        GalleryDiscovery::parseCandidates(html, kPage, [&polls] { return ++polls >= 3; });
+        FAIL() << "not cancelled";
+    } catch (const WebGalleryGrabError& e) {
+        EXPECT_EQ(e.kind(), WebGalleryGrabError::Kind::cancelled);
+    }
+    EXPECT_EQ(polls, 3);
+}

@@ -1,8 +1,10 @@
 #include "app/grabber/ops/GrabPhotosModel.h"
 #include "platform/codecs/ImageEncoder.h"
 #include "app/core/AppSettings.h"
+#include "app/core/MemoryBudget.h"
 #include "platform/system/Folders.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/PictureBomb.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -138,4 +140,47 @@ TEST(GrabPhotosModel, LabelsLogLimitAndAddresses) {
     EXPECT_EQ(model.resolvedPageURL(), QUrl::fromLocalFile(QStringLiteral("/home/me/Saved/gallery.html")));
     model.pageURLText = QStringLiteral("example.com/gallery");
     EXPECT_TRUE(model.resolvedPageURL().has_value());  // no scheme added; the grabber says what is wrong
+}
+
+TEST(GrabPhotosModel, ThumbnailsOfPictureBombsAreLeftOutAndTheOthersMade) {
+    // Eight thumbnails decode at once; each bomb alone is over the budget.
+    MemoryBudget::setBytesForTesting(std::size_t(64) << 20);
+    LoopbackHttpServer server;
+    QByteArray page;
+    for (int i = 0; i < 4; ++i) {
+        page += "<img src=\"/bomb" + QByteArray::number(i) + ".png\"><img src=\"/fine" + QByteArray::number(i) + ".jpg\">";
+        server.route("/bomb" + QByteArray::number(i) + ".png", 200, picturebomb::png(4000, 4000));
+        server.route("/fine" + QByteArray::number(i) + ".jpg", 200, jpeg(640, 480));
+    }
+    server.route("/g", 200, page);
+    GrabPhotosModel model;
+    model.pageURLText = server.url("/g");
+    model.discover();
+    settle(model);
+    MemoryBudget::setBytesForTesting(std::nullopt);
+    EXPECT_EQ(model.candidates->size(), 8u);
+    QStringList made;
+    for (auto it = model.thumbnails->begin(); it != model.thumbnails->end(); ++it) made << QUrl(it.key()).fileName();
+    made.sort();
+    EXPECT_EQ(made, (QStringList{"fine0.jpg", "fine1.jpg", "fine2.jpg", "fine3.jpg"}));
+    EXPECT_EQ(MemoryBudget::Claim::held(), 0u);
+}
+
+TEST(GrabPhotosModel, ADiscoveryUnderWayCanBeCancelled) {
+    LoopbackHttpServer server;
+    // A page that arrives one byte every 20 ms: its fetch is under way when Cancel comes.
+    server.route("/slow", LoopbackHttpServer::Reply{200, QByteArray(400, 'x'), {}, 20});
+    GrabPhotosModel model;
+    model.pageURLText = server.url("/slow");
+    model.discover();
+    EXPECT_TRUE(model.isBusy());
+    QTest::qWait(100);
+    model.cancel();
+    settle(model);
+    EXPECT_EQ(model.status(), QStringLiteral("Discovery cancelled."));
+    EXPECT_EQ(model.logLines->last(), QStringLiteral("Error: Discovery cancelled."));
+    EXPECT_TRUE(model.candidates->empty());
+    // Idle, Cancel does nothing.
+    model.cancel();
+    EXPECT_FALSE(model.isBusy());
 }

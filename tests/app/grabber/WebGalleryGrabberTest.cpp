@@ -1,8 +1,10 @@
+#include "app/core/MemoryBudget.h"
 #include "app/grabber/ops/WebGalleryGrabber.h"
 #include "platform/codecs/ImageDecoder.h"
 #include "platform/codecs/ImageEncoder.h"
 #include "platform/system/Folders.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/PictureBomb.h"
 
 #include <QDir>
 #include <QFile>
@@ -202,4 +204,55 @@ TEST_F(WebGalleryGrabberTest, DatedFoldersAndASavedPage) {
     ASSERT_EQ(written.size(), 1u);
     EXPECT_EQ(QFileInfo(written[0].toLocalFile()).absolutePath(),
               QDir::cleanPath(WebGalleryGrabber::defaultOutputFolder(pageURL).toLocalFile()));
+}
+
+TEST_F(WebGalleryGrabberTest, OneCapForTheLengthAHeadAnnouncesAndTheDownload) {
+    // 70 MB announced: over the client's usual 64 MB, within the image cap.
+    server.route("/gallery", 200, R"(<img src="/large.jpg">)");
+    server.route("HEAD /large.jpg", LoopbackHttpServer::Reply{200, {}, {{"Content-Length", "73400320"}}, 0});
+    server.route("/large.jpg", 200, jpegOf(300, 200));
+    WebGalleryGrabber grabber;
+    const GrabRun run = grab(grabber, QUrl(server.url("/gallery")), folder(), {});
+    EXPECT_EQ(run.savedNames, (QStringList{"large.jpg"})) << run.statuses.join('\n').toStdString();
+    EXPECT_EQ(server.count("HEAD", "/large.jpg"), 1);
+}
+
+TEST_F(WebGalleryGrabberTest, AGrabStopsAtItsMostImagesAndSaysSo) {
+    QByteArray page;
+    for (int i = 0; i < 5; ++i) {
+        page += "<img src=\"/" + QByteArray::number(i) + ".jpg\">";
+        server.route("/" + QByteArray::number(i) + ".jpg", 200, jpegOf(200, 150));
+    }
+    server.route("/gallery", 200, page);
+    WebGalleryGrabber grabber;
+    WebGalleryGrabOptions options;
+    options.maxImages = 2;
+    const GrabRun run = grab(grabber, QUrl(server.url("/gallery")), folder(), options);
+    EXPECT_EQ(run.savedNames, (QStringList{"0.jpg", "1.jpg"}));
+    EXPECT_EQ(run.finished, (std::pair<int, int>{2, 0}));
+    EXPECT_TRUE(run.statuses.contains(QStringLiteral("Grabbing the first 2 of 5 images: one grab fetches at most 2.")))
+        << run.statuses.join('\n').toStdString();
+    EXPECT_EQ(server.count("GET", "/2.jpg"), 0);
+    EXPECT_EQ(WebGalleryGrabOptions().maxImages, 500);
+}
+
+TEST_F(WebGalleryGrabberTest, APictureBombIsRefusedByItsHeaderAndTheRunGoesOn) {
+    // 4000 × 4000 in a file of a few kilobytes; the budget holds far less than its decode.
+    MemoryBudget::setBytesForTesting(std::size_t(64) << 20);
+    const QByteArray bomb = picturebomb::png(4000, 4000);
+    ASSERT_LT(bomb.size(), 100000);
+    server.route("/gallery", 200, R"(<img src="/bomb.png"><img src="/fine.jpg">)");
+    server.route("/bomb.png", 200, bomb);
+    server.route("/fine.jpg", 200, jpegOf(300, 200));
+    WebGalleryGrabber grabber;
+    WebGalleryGrabOptions options;
+    options.outputFormat = GrabOutputFormat::png;
+    const GrabRun run = grab(grabber, QUrl(server.url("/gallery")), folder(), options);
+    MemoryBudget::setBytesForTesting(std::nullopt);
+    EXPECT_EQ(run.savedNames, (QStringList{"fine.png"}));
+    EXPECT_EQ(run.finished, (std::pair<int, int>{1, 1}));
+    EXPECT_TRUE(run.statuses.contains(
+        QStringLiteral("Skip: bomb.png: 4000 \u00d7 4000 pixels (about 0.3 GB) is more than the memory allowed (0.1 GB)")))
+        << run.statuses.join('\n').toStdString();
+    EXPECT_EQ(MemoryBudget::Claim::held(), 0u);
 }

@@ -1,4 +1,5 @@
 #include "app/batch/view/BatchModuleView.h"
+#include "app/core/OutsideText.h"
 
 #include "app/batch/ops/BatchModel.h"
 #include "app/core/KVTheme.h"
@@ -157,7 +158,7 @@ void BatchModuleView::refresh() {
     edgeValue_->setText(QString::number(qlonglong(std::llround(m.longEdge.get()))));
     if (prefix_->text() != m.prefix.get()) prefix_->setText(m.prefix.get());
     progress_->setValue(int(std::lround(std::clamp(m.progress.get(), 0.0, 1.0) * 1000)));
-    message_->setText(m.message.get());
+    OutsideText::show(message_, m.message.get());
 }
 
 void BatchModuleView::runClicked() {

@@ -1,4 +1,5 @@
 #include "app/collage/view/CollageModuleView.h"
+#include "app/core/OutsideText.h"
 
 #include "app/collage/ops/CollageModel.h"
 #include "app/collage/view/CollageLayoutButton.h"
@@ -138,7 +139,7 @@ void CollageModuleView::refresh() {
     const CollageModel& m = *model_;
     generate_->setEnabled(!m.urls.get().isEmpty());
     send_->setEnabled(!m.preview.get().isNull());
-    message_->setText(m.message.get());
+    OutsideText::show(message_, m.message.get());
     for (QAbstractButton* b : layoutButtons_)
         b->setChecked(static_cast<CollageLayoutButton*>(b)->layout() == m.layout.get());
     const std::pair<QSlider*, QLabel*> rows[] = {{spacing_, spacingLabel_}, {margin_, marginLabel_}, {roundness_, roundnessLabel_}};

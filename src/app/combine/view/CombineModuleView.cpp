@@ -1,4 +1,5 @@
 #include "app/combine/view/CombineModuleView.h"
+#include "app/core/OutsideText.h"
 
 #include "app/combine/ops/CombineModel.h"
 #include "app/core/KVTheme.h"
@@ -83,7 +84,7 @@ void CombineModuleView::refresh() {
     const CombineModel& m = *model_;
     combine_->setEnabled(m.canCombine() && !m.isRendering.get());
     send_->setEnabled(!m.preview.get().isNull());
-    message_->setText(m.message.get());
+    OutsideText::show(message_, m.message.get());
     const auto& modes = CombineModel::stitchModes();
     const int mi = int(std::find(modes.begin(), modes.end(), m.mode.get()) - modes.begin());
     if (mi < int(modes.size()) && layout_->currentIndex() != mi) {

@@ -1,4 +1,5 @@
 #include "app/core/widgets/JobProgressStrip.h"
+#include "app/core/OutsideText.h"
 
 #include "app/core/KVTheme.h"
 #include "app/core/widgets/SymbolButton.h"
@@ -89,7 +90,7 @@ void JobProgressStrip::refresh() {
     setVisible(shown);
     if (!shown) return;
     fraction_ = queue_->fraction();
-    text_->setText(queue_->text());
+    OutsideText::show(text_, queue_->text(), OutsideText::kLineChars);
     bar_->setFraction(fraction_);
     cancel_->setEnabled(!queue_->isCancelling());
 }

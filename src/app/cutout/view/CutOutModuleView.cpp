@@ -1,4 +1,5 @@
 #include "app/cutout/view/CutOutModuleView.h"
+#include "app/core/OutsideText.h"
 
 #include "app/core/KVTheme.h"
 #include "app/core/widgets/CaptionCheckBox.h"
@@ -209,7 +210,7 @@ void CutOutModuleView::refresh() {
     // Without a layer on top in Remove BG, drags reach the canvas and pan it.
     layer_->setVisible(mode != CutMode::removeBG);
     layer_->update();
-    status_->setText(m.status.get());
+    OutsideText::show(status_, m.status.get());
 }
 
 void CutOutModuleView::paintEvent(QPaintEvent*) {

@@ -1,4 +1,5 @@
 #include "app/design/view/DesignModuleView.h"
+#include "app/core/OutsideText.h"
 
 #include "app/core/KVTheme.h"
 #include "app/core/ShellRequests.h"
@@ -88,7 +89,7 @@ DesignModuleView::DesignModuleView(DesignViewModel& design, Services services, Q
     refreshStatus();
 }
 
-void DesignModuleView::refreshStatus() { status_->setText(design_.statusText()); }
+void DesignModuleView::refreshStatus() { OutsideText::show(status_, design_.statusText()); }
 
 void DesignModuleView::newPage(DesignPagePreset preset) {
     const int count = int(design_.document().objects.size());

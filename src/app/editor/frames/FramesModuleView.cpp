@@ -1,4 +1,5 @@
 #include "app/editor/frames/FramesModuleView.h"
+#include "app/core/OutsideText.h"
 
 #include "app/editor/session/EditorScreen.h"
 #include "app/core/KVTheme.h"
@@ -162,5 +163,5 @@ void FramesModuleView::refresh() {
         cell->setSelected(cell->style() == selected);
     }
     const QString status = editor_.statusText.get();
-    statusLine_->setText(status.isEmpty() ? QStringLiteral("Select a frame on the left, then Apply Frame.") : status);
+    OutsideText::show(statusLine_, status.isEmpty() ? QStringLiteral("Select a frame on the left, then Apply Frame.") : status);
 }

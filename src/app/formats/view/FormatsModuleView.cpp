@@ -1,4 +1,5 @@
 #include "app/formats/view/FormatsModuleView.h"
+#include "app/core/OutsideText.h"
 
 #include "app/core/KVTheme.h"
 #include "app/core/widgets/PanelText.h"
@@ -183,7 +184,7 @@ void FormatsModuleView::refresh() {
     for (auto& [kind, t] : tiles_) t->setSelected(kind == model_.selected.get());
     for (size_t i = 0; i < dimensionButtons_.size(); ++i)
         static_cast<DimensionButton*>(dimensionButtons_[i])->setChosen(PrintDimensionMode(i) == model_.dimension.get());
-    status_->setText(model_.message.get());
+    OutsideText::show(status_, model_.message.get());
     const qint64 bytes = model_.lastBytes.get();
     lastFile_->setVisible(bytes > 0);
     lastFile_->setText(QStringLiteral("Last file ") + QString::number(bytes) + QStringLiteral(" bytes"));

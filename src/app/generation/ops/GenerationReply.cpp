@@ -1,5 +1,7 @@
 #include "app/generation/ops/GenerationReply.h"
 
+#include "app/core/OutsideText.h"
+#include "app/core/PictureGate.h"
 #include "app/generation/ops/GrokImagineAPI.h"
 #include "platform/codecs/ImageDecoder.h"
 #include "platform/codecs/ImageEncoder.h"
@@ -9,7 +11,13 @@
 #include <QJsonObject>
 #include <QStringDecoder>
 
-QImage decodeReplyImage(const QByteArray& bytes) {
+QImage decodeReplyImage(const QByteArray& bytes, QString* refusal) {
+    // The header first: a small reply may unpack to more than memory holds.
+    const PictureGate::Admission admission = PictureGate::admit(bytes);
+    if (!admission.admitted()) {
+        if (refusal && admission.size) *refusal = QStringLiteral("The image was refused: ") + admission.refusal + QLatin1Char('.');
+        return {};
+    }
     const auto r = codecs::decodeImage(reinterpret_cast<const std::uint8_t*>(bytes.constData()), size_t(bytes.size()));
     if (r.ok()) {
         const PixelBuffer p = codecs::toRGBA8(r.pixels);
@@ -21,10 +29,13 @@ QImage decodeReplyImage(const QByteArray& bytes) {
 }
 
 QString errorReplyText(int status, const QByteArray& body) {
+    // Only the start of a long body is read: it is shown cut, nothing more.
+    qsizetype end = std::min<qsizetype>(body.size(), 4 * OutsideText::kMessageChars + 4);
+    while (end < body.size() && end > 0 && (std::uint8_t(body[end]) & 0xC0) == 0x80) --end;  // a whole character
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString message = utf8.decode(body);
+    QString message = utf8.decode(QByteArrayView(body).first(end));
     if (utf8.hasError()) message = QStringLiteral("HTTP ") + QString::number(status);
-    return message;
+    return OutsideText::cut(message);
 }
 
 GenerationReply readGenerationReply(const QByteArray& body) {
@@ -49,8 +60,13 @@ GenerationReply readGenerationReply(const QByteArray& body) {
         const auto decoded = QByteArray::fromBase64Encoding(first.value(QStringLiteral("b64_json")).toString().toLatin1(),
                                                             QByteArray::AbortOnBase64DecodingErrors);
         if (decoded) {
-            reply.image = decodeReplyImage(*decoded);
+            QString refusal;
+            reply.image = decodeReplyImage(*decoded, &refusal);
             if (!reply.image.isNull()) return reply;
+            if (!refusal.isEmpty()) {
+                reply.failure = refusal;
+                return reply;
+            }
         }
     }
     if (first.value(QStringLiteral("url")).isString()) {

@@ -20,8 +20,10 @@ struct GenerationReply {
 GenerationReply readGenerationReply(const QByteArray& body);
 
 // Image bytes from the service (inline or fetched), decoded; null when they
-// are not a picture the program reads.
-QImage decodeReplyImage(const QByteArray& bytes);
+// are not a picture the program reads, or when the memory budget cannot hold
+// the size its header names (then `refusal` says so).
+QImage decodeReplyImage(const QByteArray& bytes, QString* refusal = nullptr);
 
-// The text shown for an error status: the body when it is UTF-8, else "HTTP <status>".
+// The text shown for an error status: the body (its start, cut) when it is
+// UTF-8, else "HTTP <status>".
 QString errorReplyText(int status, const QByteArray& body);

@@ -61,8 +61,10 @@ QImage requestImage(const QUrl& endpoint, bool loopback, const QByteArray& key, 
         }
         if (image.status < 200 || image.status > 299)
             throw Failure{QStringLiteral("The image could not be fetched (HTTP %1).").arg(image.status), std::nullopt};
-        const QImage picture = decodeReplyImage(image.body);
-        if (picture.isNull()) throw Failure{GrokImagineAPI::noImageText(), std::nullopt};
+        QString refusal;
+        const QImage picture = decodeReplyImage(image.body, &refusal);
+        if (picture.isNull())
+            throw Failure{refusal.isEmpty() ? GrokImagineAPI::noImageText() : refusal, std::nullopt};
         return picture;
     }
     throw Failure{read.failure, std::nullopt};

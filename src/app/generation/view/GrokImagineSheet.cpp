@@ -1,6 +1,7 @@
 #include "app/generation/view/GrokImagineSheet.h"
 
 #include "app/core/KVTheme.h"
+#include "app/core/OutsideText.h"
 #include "app/generation/ops/GenerateAndPlace.h"
 #include "app/generation/ops/GrokImagineAPI.h"
 #include "platform/observation/RefreshCoalescer.h"
@@ -33,9 +34,9 @@ QLabel* caption(QWidget* parent, const QColor& color, double delta) {
     return l;
 }
 
-// Shows at most `lines` lines of the text.
+// Shows at most `lines` lines of the text, plain: it may be a service's reply.
 void setClipped(QLabel* label, const QString& text, int lines) {
-    label->setText(text);
+    OutsideText::show(label, text);
     label->setMaximumHeight(label->fontMetrics().lineSpacing() * lines + 2);
 }
 

@@ -1,4 +1,5 @@
 #include "app/gif/view/GIFModuleView.h"
+#include "app/core/OutsideText.h"
 
 #include "app/core/KVTheme.h"
 #include "app/core/widgets/PanelText.h"
@@ -97,7 +98,7 @@ GIFModuleView::GIFModuleView(GIFCreatorViewModel& model, GIFPanels panels, QWidg
 }
 
 void GIFModuleView::refresh() {
-    status_->setText(model_.message.get());
+    OutsideText::show(status_, model_.message.get());
     if (model_.showDurationSheet.get() && !durationSheet_) {
         durationSheet_ = GIFSheets::makeDurationSheet(model_, this);
         durationSheet_->setAttribute(Qt::WA_DeleteOnClose);

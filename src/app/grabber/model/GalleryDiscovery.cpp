@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <map>
 
@@ -39,6 +40,24 @@ qint64 area(const WebGalleryCandidate& c) {
     return w * h;
 }
 
+bool isSpace(QChar c) {
+    const char16_t u = c.unicode();
+    return u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == '\f' || u == '\v';
+}
+char16_t asciiLower(QChar c) {
+    const char16_t u = c.unicode();
+    return u >= 'A' && u <= 'Z' ? char16_t(u + 32) : u;
+}
+bool isQuote(QChar c) { return c == QLatin1Char('"') || c == QLatin1Char('\''); }
+bool isWordChar(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
+}
+qsizetype skipSpace(QStringView text, qsizetype i) {
+    while (i < text.size() && isSpace(text[i])) ++i;
+    return i;
+}
+
 bool smallSide(const std::optional<qint64>& side) { return side && *side >= 1 && *side <= 119; }
 
 void addCandidate(std::vector<WebGalleryCandidate>& out, const QUrl& url, const QString& idSuffix,
@@ -51,19 +70,70 @@ void addCandidate(std::vector<WebGalleryCandidate>& out, const QUrl& url, const 
 QString absoluteString(const QUrl& url) { return url.toString(QUrl::FullyEncoded); }
 
 std::optional<QString> stringAttr(const QString& name, const QString& attributes) {
-    const QRegularExpression re(QRegularExpression::escape(name) +
-                                    QStringLiteral(R"(\s*=\s*(?:["']([^"']+)["']|([^\s>]+)))"),
-                                kCaseless);
-    if (!re.isValid()) return std::nullopt;
-    const auto m = re.match(attributes);
-    if (!m.hasMatch()) return std::nullopt;
-    if (!m.captured(1).isEmpty()) return m.captured(1);
-    if (!m.captured(2).isEmpty()) return m.captured(2);
+    return stringAttr(name, QStringView(attributes));
+}
+
+namespace {
+
+// The value after the `=` at `eq`: quoted (a non-empty run without quotes,
+// closed by either quote) or else a bare run up to white space or `>`.
+std::optional<QStringView> valueAfter(QStringView text, qsizetype eq) {
+    const qsizetype n = text.size();
+    const qsizetype i = skipSpace(text, eq + 1);
+    if (i >= n) return std::nullopt;
+    if (isQuote(text[i])) {
+        qsizetype end = i + 1;
+        while (end < n && !isQuote(text[end])) ++end;
+        if (end < n && end > i + 1) return text.mid(i + 1, end - i - 1);
+    }
+    qsizetype end = i;
+    while (end < n && !isSpace(text[end]) && text[end] != QLatin1Char('>')) ++end;
+    if (end > i) return text.mid(i, end - i);
     return std::nullopt;
 }
 
+// For each name, its value at the first place the name is followed by
+// optional white space, `=` and a value (anywhere, even inside another
+// value). One pass over the `=` signs: a name always ends where the white
+// space before one begins.
+template <std::size_t N>
+std::array<std::optional<QStringView>, N> firstValues(QStringView text, const std::array<QStringView, N>& names) {
+    std::array<std::optional<QStringView>, N> out;
+    std::size_t left = N;
+    for (qsizetype eq = text.indexOf(QLatin1Char('=')); eq >= 0 && left > 0; eq = text.indexOf(QLatin1Char('='), eq + 1)) {
+        qsizetype end = eq;
+        while (end > 0 && isSpace(text[end - 1])) --end;
+        std::optional<std::optional<QStringView>> value;  // read once per sign, when a name fits
+        for (std::size_t k = 0; k < N; ++k) {
+            if (out[k] || names[k].isEmpty() || end < names[k].size()) continue;
+            if (text.mid(end - names[k].size(), names[k].size()).compare(names[k], Qt::CaseInsensitive) != 0) continue;
+            if (!value) value = valueAfter(text, eq);
+            if (*value) {
+                out[k] = **value;
+                --left;
+            }
+        }
+    }
+    return out;
+}
+
+std::optional<QString> owned(const std::optional<QStringView>& v) {
+    return v ? std::optional<QString>(v->toString()) : std::nullopt;
+}
+
+}  // namespace
+
+std::optional<QString> stringAttr(QStringView name, QStringView text) {
+    return owned(firstValues<1>(text, {name})[0]);
+}
+
 std::optional<qint64> intAttr(const QString& name, const QString& attributes) {
-    const auto value = stringAttr(name, attributes);
+    return intAttr(name, QStringView(attributes));
+}
+
+namespace {
+
+std::optional<qint64> number(const std::optional<QStringView>& value) {
     if (!value) return std::nullopt;
     QString digits;
     for (QChar c : *value)
@@ -73,6 +143,12 @@ std::optional<qint64> intAttr(const QString& name, const QString& attributes) {
     const qint64 n = digits.toLongLong(&ok, 10);
     if (!ok) return std::nullopt;
     return n;
+}
+
+}  // namespace
+
+std::optional<qint64> intAttr(QStringView name, QStringView attributes) {
+    return number(firstValues<1>(attributes, {name})[0]);
 }
 
 std::optional<QUrl> resolveURL(const QString& value, const QUrl& baseURL) {
@@ -93,75 +169,176 @@ bool looksLikeImageURL(const QUrl& url) {
 }
 
 std::optional<QUrl> largestFromSrcset(const QString& srcset, const QUrl& baseURL) {
-    static const QRegularExpression spaces(QStringLiteral(R"(\s+)"));
-    std::optional<QUrl> best;
-    double bestScore = -1.0;
-    for (const QString& rawPiece : srcset.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QStringList tokens = rawPiece.trimmed().split(spaces, Qt::SkipEmptyParts);
-        if (tokens.isEmpty()) continue;
-        const auto url = resolveURL(tokens[0], baseURL);
-        if (!url) continue;
+    // Scored first, resolved best first: one address is parsed, not one per entry.
+    struct Entry {
+        double score;
+        QStringView address;
+    };
+    std::vector<Entry> entries;
+    for (QStringView rawPiece : QStringView(srcset).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringView piece = rawPiece.trimmed();
+        qsizetype i = 0;
+        const auto token = [&]() -> QStringView {
+            while (i < piece.size() && isSpace(piece[i])) ++i;
+            const qsizetype start = i;
+            while (i < piece.size() && !isSpace(piece[i])) ++i;
+            return piece.mid(start, i - start);
+        };
+        const QStringView address = token();
+        if (address.isEmpty()) continue;
+        const QStringView descriptor = token();
         double score = 1.0;
-        if (tokens.size() > 1) {
-            const QString d = tokens[1].toLower();
+        if (!descriptor.isEmpty()) {
+            const char16_t unit = asciiLower(descriptor.back());
             bool ok = false;
-            if (d.endsWith(QLatin1Char('w'))) {
-                const double n = d.chopped(1).toDouble(&ok);
+            if (unit == u'w') {
+                const double n = descriptor.chopped(1).toDouble(&ok);
                 if (ok) score = n;
-            } else if (d.endsWith(QLatin1Char('x'))) {
-                const double n = d.chopped(1).toDouble(&ok);
+            } else if (unit == u'x') {
+                const double n = descriptor.chopped(1).toDouble(&ok);
                 if (ok) score = n * 1000.0;
             }
         }
-        if (score > bestScore) {
-            best = url;
-            bestScore = score;
-        }
+        if (score > -1.0) entries.push_back({score, address});  // nothing lower (or NaN) is ever taken
     }
-    return best;
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.score > b.score; });
+    for (const Entry& e : entries)
+        if (auto url = resolveURL(e.address.toString(), baseURL)) return url;
+    return std::nullopt;
 }
 
-std::vector<WebGalleryCandidate> parseCandidates(const QString& html, const QUrl& baseURL) {
-    static const QRegularExpression imgTag(QStringLiteral(R"(<img\b([^>]+)>)"), kCaseless);
-    static const QRegularExpression metaTag(QStringLiteral(R"(<meta\b([^>]+)>)"), kCaseless);
-    static const QRegularExpression link(
-        QStringLiteral(R"(<a\b[^>]*\bhref\s*=\s*["']([^"']+\.(?:jpe?g|png|webp|heic|tiff?))["'])"), kCaseless);
-    std::vector<WebGalleryCandidate> out;
+namespace {
 
-    for (auto it = imgTag.globalMatch(html); it.hasNext();) {
-        const QString attrs = it.next().captured(1);
-        const auto w = intAttr(QStringLiteral("width"), attrs);
-        const auto h = intAttr(QStringLiteral("height"), attrs);
-        auto srcset = stringAttr(QStringLiteral("srcset"), attrs);
-        if (!srcset) srcset = stringAttr(QStringLiteral("data-srcset"), attrs);
-        if (srcset)
-            if (const auto url = largestFromSrcset(*srcset, baseURL))
-                addCandidate(out, *url, QString(), w, h, QStringLiteral("srcset"));
-        for (const char* name : {"src", "data-src", "data-lazy-src", "data-original"}) {
-            const QString attr = QString::fromLatin1(name);
-            const auto value = stringAttr(attr, attrs);
-            if (!value) continue;
-            const auto url = resolveURL(*value, baseURL);
-            if (url && looksLikeImageURL(*url)) addCandidate(out, *url, QLatin1Char('#') + attr, w, h, attr);
+// `<name` in any case, not followed by a word character, from `from` on; -1
+// when none. The tag names hold no letter with a non-ASCII case partner.
+qsizetype findTagStart(QStringView html, QLatin1StringView open, qsizetype from) {
+    const qsizetype n = html.size();
+    for (qsizetype at = html.indexOf(QLatin1Char('<'), from); at >= 0; at = html.indexOf(QLatin1Char('<'), at + 1)) {
+        const qsizetype after = at + open.size();
+        if (after > n) return -1;
+        qsizetype k = 1;
+        while (k < open.size() && asciiLower(html[at + k]) == char16_t(open[k].unicode())) ++k;
+        if (k < open.size()) continue;
+        if (after >= n || !isWordChar(html[after])) return at;
+    }
+    return -1;
+}
+
+// A link's address when `href` at `at` starts `href="….jpg"` (or another
+// image extension, any case) at a word boundary; its closing quote's index in `end`.
+std::optional<QStringView> imageHrefAt(QStringView html, qsizetype at, qsizetype& end) {
+    static constexpr QLatin1StringView kExtensions[] = {QLatin1StringView(".jpg"),  QLatin1StringView(".jpeg"),
+                                                        QLatin1StringView(".png"),  QLatin1StringView(".webp"),
+                                                        QLatin1StringView(".heic"), QLatin1StringView(".tif"),
+                                                        QLatin1StringView(".tiff")};
+    if (at > 0 && isWordChar(html[at - 1])) return std::nullopt;
+    qsizetype i = skipSpace(html, at + 4);
+    if (i >= html.size() || html[i] != QLatin1Char('=')) return std::nullopt;
+    i = skipSpace(html, i + 1);
+    if (i >= html.size() || !isQuote(html[i])) return std::nullopt;
+    qsizetype close = i + 1;
+    while (close < html.size() && !isQuote(html[close])) ++close;
+    if (close >= html.size()) return std::nullopt;
+    const QStringView value = html.mid(i + 1, close - i - 1);
+    for (QLatin1StringView ext : kExtensions)
+        if (value.size() > ext.size() && value.endsWith(ext, Qt::CaseInsensitive)) {
+            end = close;
+            return value;
+        }
+    return std::nullopt;
+}
+
+// Every `<tag …>` with something between the name and the first `>`: the
+// text between, in page order. Each character is looked at a bounded number of times.
+template <typename Visit>
+void forEachTag(QStringView html, QLatin1StringView open, const std::function<bool()>& isCancelled, Visit visit) {
+    qsizetype from = 0;
+    int sinceCheck = 0;
+    for (;;) {
+        const qsizetype at = findTagStart(html, open, from);
+        if (at < 0) return;
+        const qsizetype body = at + open.size();
+        const qsizetype close = html.indexOf(QLatin1Char('>'), body);
+        if (close < 0) return;  // no later tag can close either
+        if (close > body) visit(html.mid(body, close - body));
+        from = close + 1;
+        if (isCancelled && ++sinceCheck >= 256) {
+            sinceCheck = 0;
+            if (isCancelled()) throw WebGalleryGrabError::cancelled();
         }
     }
+}
 
-    for (auto it = metaTag.globalMatch(html); it.hasNext();) {
-        const QString attrs = it.next().captured(1);
-        auto key = stringAttr(QStringLiteral("property"), attrs);
-        if (!key) key = stringAttr(QStringLiteral("name"), attrs);
-        const QString k = key.value_or(QString()).toLower();
+}  // namespace
+
+std::vector<WebGalleryCandidate> parseCandidates(const QString& html, const QUrl& baseURL,
+                                                 const std::function<bool()>& isCancelled) {
+    const QStringView page(html);
+    std::vector<WebGalleryCandidate> out;
+
+    static const std::array<QStringView, 8> kImageNames = {u"width",    u"height",   u"srcset",        u"data-srcset",
+                                                           u"src",      u"data-src", u"data-lazy-src", u"data-original"};
+    forEachTag(page, QLatin1StringView("<img"), isCancelled, [&](QStringView attrs) {
+        const auto values = firstValues(attrs, kImageNames);
+        const auto w = number(values[0]);
+        const auto h = number(values[1]);
+        const auto srcset = values[2] ? values[2] : values[3];
+        if (srcset)
+            if (const auto url = largestFromSrcset(srcset->toString(), baseURL))
+                addCandidate(out, *url, QString(), w, h, QStringLiteral("srcset"));
+        for (std::size_t k = 4; k < kImageNames.size(); ++k) {
+            if (!values[k]) continue;
+            const auto url = resolveURL(values[k]->toString(), baseURL);
+            if (url && looksLikeImageURL(*url)) {
+                const QString attr = kImageNames[k].toString();
+                addCandidate(out, *url, QLatin1Char('#') + attr, w, h, attr);
+            }
+        }
+    });
+
+    static const std::array<QStringView, 3> kMetaNames = {u"property", u"name", u"content"};
+    forEachTag(page, QLatin1StringView("<meta"), isCancelled, [&](QStringView attrs) {
+        const auto values = firstValues(attrs, kMetaNames);
+        const auto key = values[0] ? values[0] : values[1];
+        const QString k = key ? key->toString().toLower() : QString();
         if (k != QLatin1String("og:image") && k != QLatin1String("twitter:image") && k != QLatin1String("og:image:url"))
-            continue;
-        const auto content = stringAttr(QStringLiteral("content"), attrs);
-        if (!content) continue;
-        if (const auto url = resolveURL(*content, baseURL))
+            return;
+        if (!values[2]) return;
+        if (const auto url = resolveURL(values[2]->toString(), baseURL))
             addCandidate(out, *url, QStringLiteral("#og"), std::nullopt, std::nullopt, k);
-    }
+    });
 
-    for (auto it = link.globalMatch(html); it.hasNext();) {
-        if (const auto url = resolveURL(it.next().captured(1), baseURL))
-            addCandidate(out, *url, QStringLiteral("#href"), std::nullopt, std::nullopt, QStringLiteral("a[href]"));
+    // Links: in each `<a …` the last `href` before its first `>` that names an
+    // image file; after a match the scan goes on behind the address.
+    qsizetype from = 0;
+    int sinceCheck = 0;
+    for (;;) {
+        const qsizetype at = findTagStart(page, QLatin1StringView("<a"), from);
+        if (at < 0) break;
+        qsizetype close = page.indexOf(QLatin1Char('>'), at + 2);
+        if (close < 0) close = page.size();
+        std::optional<QStringView> found;
+        qsizetype foundEnd = -1;
+        // An `href` starts at most at the `>`: the search stays inside the tag.
+        const QStringView tag = page.first(std::min(page.size(), close + 4));
+        for (qsizetype h = tag.indexOf(QLatin1StringView("href"), at + 2, Qt::CaseInsensitive); h >= 0;
+             h = tag.indexOf(QLatin1StringView("href"), h + 1, Qt::CaseInsensitive)) {
+            qsizetype end = -1;
+            if (const auto value = imageHrefAt(page, h, end)) {
+                found = value;
+                foundEnd = end;
+            }
+        }
+        if (found)
+            if (const auto url = resolveURL(found->toString(), baseURL))
+                addCandidate(out, *url, QStringLiteral("#href"), std::nullopt, std::nullopt, QStringLiteral("a[href]"));
+        // Another `<a` before this `>` can only find the same or an earlier address.
+        from = std::max(found ? foundEnd + 1 : qsizetype(0), close + 1);
+        if (from >= page.size()) break;
+        if (isCancelled && ++sinceCheck >= 256) {
+            sinceCheck = 0;
+            if (isCancelled()) throw WebGalleryGrabError::cancelled();
+        }
     }
     return out;
 }
@@ -180,20 +357,15 @@ bool reachableFrom(const QUrl& pageURL, const QUrl& candidate) {
 
 std::vector<WebGalleryCandidate> filterAndMerge(std::vector<WebGalleryCandidate> found, const QUrl& pageURL,
                                                 bool ignoreLogosAdsNav) {
-    std::vector<WebGalleryCandidate> kept;
+    std::map<QString, WebGalleryCandidate> byAddress;  // sorted by address
     for (auto& c : found) {
         if (!reachableFrom(pageURL, c.url)) continue;
-        if (ignoreLogosAdsNav &&
-            (junkPattern().match(absoluteString(c.url)).hasMatch() || smallSide(c.width) || smallSide(c.height)))
+        QString key = absoluteString(c.url);
+        if (ignoreLogosAdsNav && (junkPattern().match(key).hasMatch() || smallSide(c.width) || smallSide(c.height)))
             continue;
-        kept.push_back(std::move(c));
-    }
-    std::map<QString, WebGalleryCandidate> byAddress;  // sorted by address
-    for (auto& c : kept) {
-        const QString key = absoluteString(c.url);
         auto it = byAddress.find(key);
         if (it == byAddress.end())
-            byAddress.emplace(key, std::move(c));
+            byAddress.emplace(std::move(key), std::move(c));
         else if (area(c) > area(it->second))
             it->second = std::move(c);
     }

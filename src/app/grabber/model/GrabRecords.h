@@ -27,6 +27,7 @@ struct WebGalleryGrabOptions {
     bool skipExisting = true;
     bool ignoreLogosAdsNav = true;
     qint64 minFileBytes = 4096;
+    int maxImages = 500;         // the most one grab fetches
 };
 
 // One image found on a page.

@@ -1,15 +1,20 @@
 #include "app/grabber/ops/GrabPhotosModel.h"
 
 #include "app/core/AppSettings.h"
+#include "app/core/OutsideText.h"
+#include "app/core/PictureGate.h"
 #include "app/grabber/ops/WebGalleryGrabber.h"
 #include "platform/codecs/ImageDecoder.h"
 #include "platform/codecs/ImageEncoder.h"
+#include "platform/codecs/ThumbnailDecoder.h"
 #include "platform/net/HttpClient.h"
 #include "platform/system/Folders.h"
 #include "platform/system/SafeFileRead.h"
 #include "platform/tasks/WorkExecutor.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImageReader>
 #include <QPainter>
 #include <QPointer>
 #include <QThreadPool>
@@ -19,7 +24,9 @@ namespace {
 
 QString describe(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
-QByteArray fetchThumbnailBytes(const QUrl& url, bool pagePrivate, const std::shared_ptr<std::atomic<bool>>& gone) {
+using Flag = std::shared_ptr<std::atomic<bool>>;
+
+QByteArray fetchThumbnailBytes(const QUrl& url, bool pagePrivate, const std::function<bool()>& stop) {
     try {
         if (url.isLocalFile()) {
             const auto read = SafeFileRead::readFile(url.toLocalFile(), WebGalleryGrabber::maxImageBytes);
@@ -30,7 +37,7 @@ QByteArray fetchThumbnailBytes(const QUrl& url, bool pagePrivate, const std::sha
         request.timeoutSeconds = 60;
         request.maxBytes = WebGalleryGrabber::maxImageBytes;
         request.addresses = pagePrivate ? net::AddressPolicy::any : net::AddressPolicy::publicOnly;
-        request.isCancelled = [gone] { return gone->load(); };
+        request.isCancelled = stop;
         return net::perform(request).body;
     } catch (const std::exception&) {
         return {};
@@ -59,7 +66,7 @@ void GrabPhotosModel::useChosenFolder(const QUrl& folder) {
 
 void GrabPhotosModel::appendLog(const QString& line) {
     logLines.mutate([&line](QStringList& lines) {
-        lines.append(line);
+        lines.append(OutsideText::cut(line));
         if (lines.size() > maxLogLines) lines.remove(0, lines.size() - maxLogLines);
     });
 }
@@ -73,7 +80,8 @@ std::optional<QUrl> GrabPhotosModel::resolvedPageURL() const {
 }
 
 WebGalleryGrabOptions GrabPhotosModel::options() const {
-    return {format.get(), maxLongEdge.get(), jpegQuality.get(), skipExisting.get(), ignoreJunk.get(), minFileBytes};
+    return {format.get(),    maxLongEdge.get(), jpegQuality.get(),
+            skipExisting.get(), ignoreJunk.get(), minFileBytes, AppSettings::grabMaxImages()};
 }
 
 void GrabPhotosModel::failRun(const QString& description) {
@@ -94,9 +102,10 @@ void GrabPhotosModel::discover() {
     status = QStringLiteral("Discovering\u2026");
     appendLog(QStringLiteral("Discover ") + url->toString(QUrl::FullyEncoded));
     const auto opts = options();
-    executor_.run(this, [this, url = *url, opts, gone = gone_]() -> WorkExecutor::Delivery {
+    runCancelled_ = std::make_shared<std::atomic<bool>>(false);
+    executor_.run(this, [this, url = *url, opts, gone = gone_, stop = runCancelled_]() -> WorkExecutor::Delivery {
         try {
-            WebGalleryGrabber grabber([gone] { return gone->load(); });
+            WebGalleryGrabber grabber([gone, stop] { return gone->load() || stop->load(); });
             auto list = grabber.discover(url, opts);
             const bool pagePrivate = grabber.pageIsPrivate();
             return [this, list = std::move(list), pagePrivate]() mutable {
@@ -111,43 +120,75 @@ void GrabPhotosModel::discover() {
                 startThumbnails(std::move(list), pagePrivate);
             };
         } catch (const std::exception& e) {
-            return [this, text = describe(e)] { failRun(text); };
+            // A cancelled fetch or scan throws its own kind; the user asked for this.
+            return [this, text = stop->load() ? QStringLiteral("Discovery cancelled.") : describe(e)] { failRun(text); };
         }
     });
 }
 
+void GrabPhotosModel::cancel() {
+    if (isBusy.get()) runCancelled_->store(true);
+}
+
 void GrabPhotosModel::startThumbnails(std::vector<WebGalleryCandidate> list, bool pagePrivate) {
     if (list.size() > size_t(maxThumbnails)) list.resize(size_t(maxThumbnails));
-    executor_.run(this, [this, list = std::move(list), pagePrivate, gone = gone_]() -> WorkExecutor::Delivery {
+    executor_.run(this, [this, list = std::move(list), pagePrivate, gone = gone_,
+                         stop = runCancelled_]() -> WorkExecutor::Delivery {
         using Pair = std::pair<QString, QImage>;
+        const std::function<bool()> halted = [gone, stop] { return gone->load() || stop->load(); };
         // Up to eight fetches at once on a pool of their own, so the shared
-        // pool stays free for renders.
+        // pool stays free for renders; their decodes share the memory budget.
         QThreadPool pool;
         pool.setMaxThreadCount(8);
-        const std::function<Pair(const WebGalleryCandidate&)> load = [pagePrivate, gone](const WebGalleryCandidate& c) {
-            return Pair{c.id, thumbnailOf(fetchThumbnailBytes(c.url, pagePrivate, gone))};
+        const std::function<Pair(const WebGalleryCandidate&)> load = [pagePrivate, halted](const WebGalleryCandidate& c) {
+            if (halted()) return Pair{c.id, QImage()};
+            return Pair{c.id, thumbnailOf(fetchThumbnailBytes(c.url, pagePrivate, halted), halted)};
         };
         const QList<Pair> results = QtConcurrent::blockingMapped<QList<Pair>>(&pool, list, load);
-        return [this, results] {
+        return [this, results, cancelled = stop->load()] {
             thumbnails.mutate([&results](QHash<QString, QImage>& map) {
                 for (const auto& [id, image] : results)
                     if (!image.isNull()) map.insert(id, image);
             });
             progress = 0.2;
+            if (cancelled) {
+                status = QStringLiteral("Thumbnails cancelled.");
+                appendLog(status.get());
+            }
             isBusy = false;
         };
     });
 }
 
-QImage GrabPhotosModel::thumbnailOf(const QByteArray& bytes) {
+QImage GrabPhotosModel::thumbnailOf(const QByteArray& bytes, const std::function<bool()>& isCancelled) {
     if (bytes.isEmpty()) return {};
-    auto decoded = codecs::decodeReduced(reinterpret_cast<const std::uint8_t*>(bytes.constData()), size_t(bytes.size()), 144);
+    constexpr int kBox = 144;
+    // A JPEG decodes DCT-scaled near the box; other formats whole, then averaged down.
+    const bool jpeg = codecs::sniffImageFormat(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                               size_t(bytes.size())) == codecs::ImageFormat::JPEG;
+    const auto need = [jpeg](QSize size) {
+        const double pixels = double(size.width()) * double(size.height());
+        if (!jpeg) return pixels * 8.0 + kBox * kBox * 4.0;
+        const double scale = std::clamp(std::min(size.width(), size.height()) / double(kBox), 1.0, 8.0);
+        return pixels * 4.0 / (scale * scale) + kBox * kBox * 4.0;
+    };
+    const PictureGate::Admission admission = PictureGate::admit(bytes, need, isCancelled);
+    if (!admission.admitted()) return {};
+    const auto decoded = codecs::decodeThumbnail(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                                 size_t(bytes.size()), QSize(kBox, kBox));
     QImage source;
+    PixelBuffer p;
     if (decoded.ok()) {
-        const PixelBuffer p = codecs::toRGBA8(decoded.pixels);
-        source = QImage(p.data.data(), p.width, p.height, int(p.bytesPerRow()), QImage::Format_RGBA8888).copy();
+        p = codecs::toRGBA8(decoded.pixels);
+        source = QImage(p.data.data(), p.width, p.height, int(p.bytesPerRow()), QImage::Format_RGBA8888);
     } else {
-        source = QImage::fromData(bytes);
+        // Formats only Qt reads: its reader scales while it reads where the format allows.
+        QByteArray copy = bytes;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        reader.setScaledSize(admission.size->scaled(kBox, kBox, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+        source = reader.read();
     }
     if (source.isNull()) return {};
     QImage out(72, 72, QImage::Format_ARGB32_Premultiplied);
@@ -172,20 +213,23 @@ void GrabPhotosModel::grab() {
     for (auto& c : list) c.selected = selectedIDs->contains(c.id);
     const auto opts = options();
     const auto folder = outputFolder.get();
+    runCancelled_ = std::make_shared<std::atomic<bool>>(false);
     QPointer<GrabPhotosModel> self(this);
-    executor_.run(this, [self, url = *url, list = std::move(list), folder, opts, gone = gone_]() -> WorkExecutor::Delivery {
+    executor_.run(this, [self, url = *url, list = std::move(list), folder, opts, gone = gone_,
+                         stop = runCancelled_]() -> WorkExecutor::Delivery {
         // Events go to the main thread one by one, in order, while the run goes on.
         const auto post = [self](std::function<void(GrabPhotosModel&)> step) {
             QMetaObject::invokeMethod(
                 self.data(), [self, step = std::move(step)] { if (self) step(*self); }, Qt::QueuedConnection);
         };
         try {
-            WebGalleryGrabber grabber([gone] { return gone->load(); });
+            WebGalleryGrabber grabber([gone, stop] { return gone->load() || stop->load(); });
             grabber.grab(url, list, folder, opts,
                          [&post](const WebGalleryGrabEvent& e) { post([e](GrabPhotosModel& m) { m.handle(e); }); });
             post([](GrabPhotosModel& m) { m.isBusy = false; });
         } catch (const std::exception& e) {
-            post([text = describe(e)](GrabPhotosModel& m) { m.failRun(text); });
+            const QString text = stop->load() ? WebGalleryGrabError::cancelled().text() : describe(e);
+            post([text](GrabPhotosModel& m) { m.failRun(text); });
         }
         return [] {};
     });

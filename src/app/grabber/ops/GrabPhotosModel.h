@@ -59,6 +59,8 @@ public:
 
     void discover();
     void grab();
+    // Stops the discovery or grab under way at its next check.
+    void cancel();
 
     void setSelected(const QString& id, bool on);
     void selectAll();
@@ -77,8 +79,10 @@ public:
 
     static QString dimLabel(const WebGalleryCandidate& candidate);
     static QString defaultFolderHint();
-    // A 72 × 72 picture of the image, fitted and centred on transparency.
-    static QImage thumbnailOf(const QByteArray& bytes);
+    // A 72 × 72 picture of the image, fitted and centred on transparency;
+    // decoded reduced, and only when the memory budget holds the decode
+    // beside the others running (none when it cannot, or on `isCancelled`).
+    static QImage thumbnailOf(const QByteArray& bytes, const std::function<bool()>& isCancelled = {});
 
 private:
     void startThumbnails(std::vector<WebGalleryCandidate> list, bool pagePrivate);
@@ -89,4 +93,6 @@ private:
     WorkExecutor& executor_;
     // Set when this object goes away: a run on a worker stops at its next check.
     std::shared_ptr<std::atomic<bool>> gone_ = std::make_shared<std::atomic<bool>>(false);
+    // The run under way's own flag, set by cancel().
+    std::shared_ptr<std::atomic<bool>> runCancelled_ = std::make_shared<std::atomic<bool>>(false);
 };

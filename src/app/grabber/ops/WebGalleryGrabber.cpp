@@ -1,5 +1,6 @@
 #include "app/grabber/ops/WebGalleryGrabber.h"
 
+#include "app/core/PictureGate.h"
 #include "app/grabber/model/GalleryDiscovery.h"
 #include "platform/codecs/ImageDecoder.h"
 #include "platform/codecs/ImageEncoder.h"
@@ -137,7 +138,7 @@ std::vector<WebGalleryCandidate> WebGalleryGrabber::discover(const QUrl& pageURL
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString html = utf8.decode(bytes);
     if (utf8.hasError()) html = QString::fromLatin1(bytes);  // every byte is a Latin-1 character
-    return GalleryDiscovery::filterAndMerge(GalleryDiscovery::parseCandidates(html, baseURL), pageURL,
+    return GalleryDiscovery::filterAndMerge(GalleryDiscovery::parseCandidates(html, baseURL, isCancelled_), pageURL,
                                             options.ignoreLogosAdsNav);
 }
 
@@ -167,6 +168,7 @@ std::optional<qint64> WebGalleryGrabber::headContentLength(const QUrl& url) {
     net::HttpRequest request;
     request.url = url;
     request.method = "HEAD";
+    request.maxBytes = maxImageBytes;  // the length it announces is judged by the download's own cap
     request.timeoutSeconds = kHeadTimeout;
     request.idleSeconds = kIdleTimeout;
     request.addresses = pageIsPrivate_ ? net::AddressPolicy::any : net::AddressPolicy::publicOnly;
@@ -216,6 +218,16 @@ std::optional<QUrl> WebGalleryGrabber::downloadAndConvert(const WebGalleryCandid
     }
     if (options.ignoreLogosAdsNav && bytes.size() < options.minFileBytes) return std::nullopt;
 
+    // The header first: a small file may unpack to more than memory holds.
+    const PictureGate::Admission admission = PictureGate::admit(bytes, {}, isCancelled_);
+    if (!admission.admitted()) {
+        if (cancelled()) throw WebGalleryGrabError::cancelled();
+        if (!admission.size)
+            throw WebGalleryGrabError::fetchFailed(QStringLiteral("Not a decodable image: ") +
+                                                   lastPathComponent(candidate.url));
+        throw WebGalleryGrabError::fetchFailed(lastPathComponent(candidate.url) + QStringLiteral(": ") +
+                                               admission.refusal);
+    }
     auto pixels = decode(bytes);
     if (!pixels)
         throw WebGalleryGrabError::fetchFailed(QStringLiteral("Not a decodable image: ") +
@@ -265,6 +277,13 @@ void WebGalleryGrabber::grab(const QUrl& pageURL, const std::optional<std::vecto
     }
     send({WebGalleryGrabEvent::Discovered{list}});
     if (list.empty()) throw WebGalleryGrabError::noCandidates();
+    const auto most = size_t(std::max(options.maxImages, 1));
+    if (list.size() > most) {
+        send({WebGalleryGrabEvent::Status{QStringLiteral("Grabbing the first %1 of %2 images: one grab fetches at most %1.")
+                                              .arg(most)
+                                              .arg(list.size())}});
+        list.resize(most);
+    }
 
     const QString folder = (destination ? *destination : defaultOutputFolder(pageURL)).toLocalFile();
     if (!QDir().mkpath(folder))

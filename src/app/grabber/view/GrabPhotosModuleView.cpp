@@ -2,7 +2,9 @@
 
 #include "app/core/KVTheme.h"
 #include "app/core/widgets/PanelText.h"
+#include "app/core/OutsideText.h"
 #include "app/grabber/ops/GrabPhotosModel.h"
+#include "app/grabber/view/GrabCandidateList.h"
 #include "platform/observation/RefreshCoalescer.h"
 #include "platform/ui/FontScale.h"
 #include "platform/ui/TextStyle.h"
@@ -15,7 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -42,11 +44,6 @@ QLabel* label(const QString& text, int pointSizeDelta, bool bold, const QColor& 
 }
 
 QColor secondary() { return QColor(255, 255, 255, 150); }
-
-QString rowName(const WebGalleryCandidate& c) {
-    const QString name = c.url.fileName();
-    return name.isEmpty() ? c.url.toString(QUrl::FullyEncoded) : name;
-}
 
 }  // namespace
 
@@ -121,6 +118,10 @@ QWidget* GrabPhotosModuleView::makeHeader() {
                              .arg(KVTheme::accent().name()));
     connect(grab_, &QPushButton::clicked, this, [this] { model_.grab(); });
     row2->addWidget(grab_);
+    cancel_ = new QPushButton(QStringLiteral("Cancel"), header);
+    cancel_->setObjectName(QStringLiteral("grabCancel"));
+    connect(cancel_, &QPushButton::clicked, this, [this] { model_.cancel(); });
+    row2->addWidget(cancel_);
     rows->addLayout(row2);
 
     auto* row3 = new QHBoxLayout;
@@ -202,10 +203,14 @@ QWidget* GrabPhotosModuleView::makeCandidateList() {
     bar->addStretch(1);
     bar->addWidget(count_);
     col->addLayout(bar);
-    list_ = new QListWidget(pane);
+    list_ = new QListView(pane);
     list_->setObjectName(QStringLiteral("grabCandidates"));
     list_->setSelectionMode(QAbstractItemView::NoSelection);
-    list_->setStyleSheet(QStringLiteral("QListWidget { background: transparent; border: none; }"));
+    list_->setUniformItemSizes(true);
+    list_->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    rows_ = new GrabCandidateListModel(model_, list_);
+    list_->setItemDelegate(new GrabCandidateDelegate(list_));
+    list_->setModel(rows_);
     col->addWidget(list_, 1);
     return pane;
 }
@@ -241,41 +246,9 @@ QWidget* GrabPhotosModuleView::makeLogPane() {
     return pane;
 }
 
-void GrabPhotosModuleView::rebuildRows() {
-    list_->clear();
-    shownIDs_.clear();
-    for (const auto& c : model_.candidates.get()) {
-        shownIDs_ << c.id;
-        auto* item = new QListWidgetItem(list_);
-        auto* row = new QWidget(list_);
-        auto* h = new QHBoxLayout(row);
-        h->setContentsMargins(4, 2, 4, 2);
-        h->setSpacing(10);
-        auto* tick = new QCheckBox(row);
-        tick->setObjectName(QStringLiteral("tick"));
-        const QString id = c.id;
-        connect(tick, &QCheckBox::toggled, this, [this, id](bool on) { model_.setSelected(id, on); });
-        h->addWidget(tick);
-        auto* thumb = new QLabel(row);
-        thumb->setObjectName(QStringLiteral("thumb"));
-        thumb->setFixedSize(56, 56);
-        h->addWidget(thumb);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        texts->addWidget(label(rowName(c), -1, true, KVTheme::text(), row));
-        auto* address = label(QString(), -2, false, secondary(), row);
-        address->setText(address->fontMetrics().elidedText(c.url.toString(QUrl::FullyEncoded), Qt::ElideMiddle, 420));
-        texts->addWidget(address);
-        texts->addWidget(label(GrabPhotosModel::dimLabel(c) + QStringLiteral(" \u00b7 ") + c.sourceHint, -2, false,
-                               KVTheme::textDim(), row));
-        h->addLayout(texts, 1);
-        item->setSizeHint(QSize(0, 64));
-        list_->setItemWidget(item, row);
-    }
-}
-
 void GrabPhotosModuleView::refresh() {
     const auto& m = model_;
+    folderLine_->setTextFormat(Qt::PlainText);
     folderLine_->setText(folderLine_->fontMetrics().elidedText(m.folderLine(), Qt::ElideMiddle, 520));
     if (pageField_->text() != m.pageURLText.get()) pageField_->setText(m.pageURLText.get());
     discover_->setEnabled(m.canDiscover());
@@ -296,24 +269,8 @@ void GrabPhotosModuleView::refresh() {
     selectAll_->setEnabled(m.canSelectAll());
     selectNone_->setEnabled(m.canSelectNone());
 
-    QStringList ids;
-    for (const auto& c : m.candidates.get()) ids << c.id;
-    if (ids != shownIDs_) rebuildRows();
-    for (int i = 0; i < list_->count(); ++i) {
-        QWidget* row = list_->itemWidget(list_->item(i));
-        const QString& id = shownIDs_[i];
-        auto* tick = row->findChild<QCheckBox*>(QStringLiteral("tick"));
-        const QSignalBlocker block(tick);
-        tick->setChecked(m.selectedIDs->contains(id));
-        auto* thumb = row->findChild<QLabel*>(QStringLiteral("thumb"));
-        const auto it = m.thumbnails->constFind(id);
-        if (it != m.thumbnails->constEnd()) {
-            thumb->setStyleSheet(QString());
-            thumb->setPixmap(QPixmap::fromImage(it->scaled(56, 56, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)));
-        } else {
-            thumb->setStyleSheet(QStringLiteral("background: rgba(255,255,255,15); border-radius: 6px;"));
-        }
-    }
+    cancel_->setEnabled(m.isBusy.get());
+    rows_->sync();
 
     if (m.logLines.get() != shownLog_) {
         shownLog_ = m.logLines.get();
@@ -323,7 +280,7 @@ void GrabPhotosModuleView::refresh() {
         log_->verticalScrollBar()->setValue(at);
     }
     progress_->setValue(int(std::lround(m.progress.get() * 1000)));
-    status_->setText(m.status.get());
+    OutsideText::show(status_, m.status.get());
 }
 
 void GrabPhotosModuleView::showEvent(QShowEvent* event) {

@@ -10,7 +10,8 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
+class GrabCandidateListModel;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -36,7 +37,6 @@ private:
     QWidget* makeCandidateList();
     QWidget* makeLogPane();
     void refresh();
-    void rebuildRows();
 
     GrabPhotosModel& model_;
     FolderPanel folderPanel_;
@@ -57,10 +57,11 @@ private:
     QPushButton* selectAll_ = nullptr;
     QPushButton* selectNone_ = nullptr;
     QLabel* count_ = nullptr;
-    QListWidget* list_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    QListView* list_ = nullptr;
+    GrabCandidateListModel* rows_ = nullptr;
     QPlainTextEdit* log_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLabel* status_ = nullptr;
-    QStringList shownIDs_;
     QStringList shownLog_;
 };

@@ -1,4 +1,5 @@
 #include "app/library/view/MyStickersPage.h"
+#include "app/core/OutsideText.h"
 
 #include "app/core/KVTheme.h"
 #include "app/library/ops/LibraryBrowser.h"
@@ -125,7 +126,8 @@ QWidget* MyStickersPage::makeCell(const UserSticker& sticker) {
     col->addWidget(picture, 0, Qt::AlignHCenter);
     auto* title = new QLabel(cell);
     title->setFont(TextStyle::font(TextRole::caption2));
-    title->setText(title->fontMetrics().elidedText(sticker.title(), Qt::ElideRight, kMinColumn));
+    title->setTextFormat(Qt::PlainText);
+    title->setText(title->fontMetrics().elidedText(OutsideText::cut(sticker.title(), OutsideText::kLineChars), Qt::ElideRight, kMinColumn));
     title->setToolTip(sticker.title());
     col->addWidget(title, 0, Qt::AlignHCenter);
 

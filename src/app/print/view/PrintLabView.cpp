@@ -1,4 +1,5 @@
 #include "app/print/view/PrintLabView.h"
+#include "app/core/OutsideText.h"
 
 #include "app/core/KVTheme.h"
 #include "app/core/widgets/PanelText.h"
@@ -122,7 +123,7 @@ void PrintLabView::showEvent(QShowEvent* event) {
 }
 
 void PrintLabView::refresh() {
-    status_->setText(model_.message.get());
+    OutsideText::show(status_, model_.message.get());
     const int paperIndex = int(kPaperValues.indexOf(model_.paper.get()));
     if (paper_->currentIndex() != paperIndex) paper_->setCurrentIndex(std::max(paperIndex, 0));
     const int modeIndex = int(model_.cellMode.get());

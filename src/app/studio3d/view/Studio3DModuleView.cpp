@@ -1,4 +1,5 @@
 #include "app/studio3d/view/Studio3DModuleView.h"
+#include "app/core/OutsideText.h"
 
 #include "app/core/AppSettings.h"
 #include "app/core/KVTheme.h"
@@ -508,7 +509,7 @@ void Studio3DModuleView::zoomViewport(double steps) { viewport_->zoomBy(steps); 
 scene3d::SceneView& Studio3DModuleView::liveView() { return viewport_->sceneView(); }
 
 void Studio3DModuleView::refresh() {
-    status_->setText(studio_.statusText());
+    OutsideText::show(status_, studio_.statusText());
     grid_->setChecked(studio_.showGroundGrid());
     wireframe_->setChecked(studio_.wireframeMode());
     ortho_->setChecked(studio_.orthographicCamera());

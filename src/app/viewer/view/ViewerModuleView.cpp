@@ -1,4 +1,5 @@
 #include "app/viewer/view/ViewerModuleView.h"
+#include "app/core/OutsideText.h"
 
 #include "app/core/KVTheme.h"
 #include "app/core/widgets/FlagSheet.h"
@@ -106,7 +107,7 @@ void ViewerModuleView::refresh() {
     if (!model_) return;
     const std::optional<QString>& folder = model_->folderPath.get();
     folder_->setVisible(folder.has_value());
-    folder_->setText(folder ? QFileInfo(*folder).fileName() : QString());
+    OutsideText::show(folder_, folder ? QFileInfo(*folder).fileName() : QString(), OutsideText::kLineChars);
     const std::vector<ViewerEntry>& images = model_->images.get();
     count_->setText(QString::number(images.size()) + QStringLiteral(" images"));
     // A file changed since the last listing gets its new stamp, so its old thumbnail is not shown.

@@ -1,0 +1,32 @@
+#pragma once
+// Pictures from outside (a page's images, a service's reply) are let in to be
+// decoded only when their header says what size they are and the memory
+// budget, shared with the other decodes running, holds what decoding takes.
+
+#include "app/core/MemoryBudget.h"
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace PictureGate {
+
+// The stored size from the header (the codecs' reader, else Qt's), without decoding.
+std::optional<QSize> storedSize(const QByteArray& bytes);
+
+struct Admission {
+    std::optional<MemoryBudget::Claim> claim;  // hold it until the decoded pixels are gone
+    QString refusal;                           // why not, when there is no claim
+    std::optional<QSize> size;                 // none: the header said nothing
+    bool admitted() const { return claim.has_value(); }
+};
+
+// `need` gives the bytes decoding a picture of a stored size takes; by default
+// the budget's own figure for a picture. Waits while other claims leave too little.
+Admission admit(const QByteArray& bytes, const std::function<double(QSize)>& need = {},
+                const std::function<bool()>& isCancelled = {});
+
+}  // namespace PictureGate
