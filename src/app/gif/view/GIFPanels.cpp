@@ -24,7 +24,7 @@ GIFPanels GIFPanels::standard() {
     };
     p.saveGIF = [](QWidget* parent) -> std::optional<QUrl> {
         const QString start = Folders::pictures() + QStringLiteral("/animation.gif");
-        const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Export edited photo"), start,
+        const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Save GIF animation"), start,
                                                           QStringLiteral("GIF (*.gif)"));
         if (path.isEmpty()) return std::nullopt;
         return QUrl::fromLocalFile(path.endsWith(QLatin1String(".gif"), Qt::CaseInsensitive) ? path : path + ".gif");
