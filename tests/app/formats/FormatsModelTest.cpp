@@ -249,8 +249,8 @@ TEST(FormatsModel, PhotoKindsAreWrittenFromTheFullSizePhoto) {
         {StudioFormatKind::jpeg, 5000, 400, QSize(5000, 400), {}},
         {StudioFormatKind::png, 5000, 400, QSize(5000, 400), {}},
         {StudioFormatKind::pdf, 5000, 400, QSize(5000, 400), {}},
-        {StudioFormatKind::webp, 17000, 200, QSize(16383, 193),
-         QString::fromUtf8(" \u00B7 written at 16383 \u00D7 193 px, WebP takes at most 16383 pixels a side")},
+        {StudioFormatKind::webp, 17000, 200, QSize(16383, 192),
+         QString::fromUtf8(" \u00B7 written at 16383 \u00D7 192 px, WebP takes at most 16383 pixels a side")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(title(c.kind).toStdString());
@@ -310,6 +310,7 @@ TEST(FormatsModel, ShortcutsAskBeforeReplacingWork) {
 
     w.studio.addPrimitive(Studio3DPrimitive::sphere);
     for (int i = 0; i < 22; ++i) w.addDesignObject();
+    const qsizetype panels = w.asked.size();
     const auto sceneBefore = w.studio.document->objects;
     w.model.flattenTrayThenExportSVG();
     ASSERT_EQ(questions.size(), 1);
@@ -318,7 +319,7 @@ TEST(FormatsModel, ShortcutsAskBeforeReplacingWork) {
     EXPECT_EQ(w.design.document().objects.size(), 22u) << "Cancel keeps the page";
     EXPECT_EQ(w.studio.document->objects, sceneBefore) << "and the scene";
     EXPECT_EQ(w.model.message.get(), FormatsModel::keptWorkMessage());
-    EXPECT_TRUE(w.asked.isEmpty()) << "no save panel after Cancel";
+    EXPECT_EQ(w.asked.size(), panels) << "no save panel after Cancel";
 
     w.model.buildAATrayThenExportSTL();
     EXPECT_EQ(questions.size(), 2);

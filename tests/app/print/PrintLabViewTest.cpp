@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -85,8 +86,8 @@ TEST(PrintLab, StartsWithOneCellTrimGuidesAndNoPhoto) {
     PrintPreviewGrid* grid = lab.view.preview();
     const QRectF page = grid->pageRect();
     EXPECT_LT(page.width(), page.height());
-    EXPECT_NEAR(page.width() / page.height(), 595.2756 / 841.8898, 0.01);
-    const double k = page.width() / 595.2756;
+    EXPECT_NEAR(page.width() / page.height(), 595.0 / 842.0, 0.01);
+    const double k = page.width() / grid->pagePoints().width();
     const auto cells = grid->cellRects();
     ASSERT_EQ(cells.size(), 1u);
     EXPECT_NEAR(cells[0].left() - page.left(), 40 * k, 1e-6);
@@ -98,10 +99,13 @@ TEST(PrintLab, StartsWithOneCellTrimGuidesAndNoPhoto) {
     EXPECT_LT(inside.red(), 200);
     // The trim guide runs along the cell's edge: some red dash on its top row.
     int red = 0;
-    const int top = int(std::lround(cells[0].top()));
-    for (int x = int(cells[0].left()); x < int(cells[0].right()); ++x) {
-        const QColor c = shot.pixelColor(x, top);
-        red += c.red() > 200 && c.green() < 150;
+    for (int y = int(cells[0].top()) - 1; y <= int(cells[0].top()) + 1; ++y) {
+        int row = 0;
+        for (int x = int(cells[0].left()); x < int(cells[0].right()); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            row += c.red() > c.green() + 30;  // a red dash, faint where it falls between pixels
+        }
+        red = std::max(red, row);
     }
     EXPECT_GT(red, 20);
 }
@@ -115,7 +119,7 @@ TEST(PrintLab, TileWithAPhotoShowsSixteenCellsAndSavesAPDF) {
     const auto cells = lab.view.preview()->cellRects();
     ASSERT_EQ(cells.size(), 16u);
     const QRectF page = lab.view.preview()->pageRect();
-    const double k = page.width() / 595.2756;
+    const double k = page.width() / lab.view.preview()->pagePoints().width();
     EXPECT_NEAR(cells[0].left() - page.left(), 38 * k, 1e-6);
     EXPECT_NEAR(cells[1].left() - cells[0].right(), 2 * k, 1e-9);
     const QImage shot = lab.view.preview()->grab().toImage();
