@@ -25,7 +25,8 @@ void registerDesignModule(AppRegistries& registries, DesignViewModel& design, Ed
         services.choosePhoto = choosePhoto;
         services.chooseLaserFile = [](LaserExportManager::Format format) -> std::optional<QString> {
             const std::optional<QUrl> url = FileHandlingManager::presentSavePanel(
-                DesignViewModel::suggestedLaserFileName(format), LaserExportManager::contentType(format));
+                DesignViewModel::suggestedLaserFileName(format), LaserExportManager::contentType(format), std::nullopt,
+                QStringLiteral("Export design page as ") + title(format));
             if (!url || !url->isLocalFile()) return std::nullopt;
             return url->toLocalFile();
         };
@@ -35,7 +36,8 @@ void registerDesignModule(AppRegistries& registries, DesignViewModel& design, Ed
         services.workbench.buildCompactPCB = [&design] { design.buildCompactPCBFromCircuit(); };
         services.workbench.exportPCBAutoCAD = [&design] {
             const std::optional<QUrl> url = FileHandlingManager::presentSavePanel(
-                QStringLiteral("circuit-board.dxf"), LaserExportManager::contentType(LaserExportManager::Format::dxf));
+                QStringLiteral("circuit-board.dxf"), LaserExportManager::contentType(LaserExportManager::Format::dxf),
+                std::nullopt, QStringLiteral("Export circuit board as DXF"));
             if (!url || !url->isLocalFile()) return;
             // The board is three files side by side. The panel has asked about the
             // chosen one; one question covers the others already there.

@@ -25,7 +25,9 @@ std::optional<QUrl> openPDFPanel() {
 
 FormatsModel* makeFormatsModel(const FormatSources& sources, QObject* parent) {
     FormatsModel::Panels panels{
-        [](const QString& name, const QString& type) { return FileHandlingManager::presentSavePanel(name, type); },
+        [](const QString& name, const QString& type, const QString& title) {
+            return FileHandlingManager::presentSavePanel(name, type, std::nullopt, title);
+        },
         &openPDFPanel};
     return new FormatsModel(sources, std::move(panels), parent);
 }

@@ -6,9 +6,11 @@
 #include "app/core/KVTheme.h"
 #include "app/shell/AppViewModel.h"
 #include "app/core/AppActions.h"
+#include "app/core/ReplaceWorkQuestion.h"
 #include "app/shell/ContentView.h"
 #include "app/core/widgets/DarkAppearance.h"
 #include "app/shell/MainMenuCommands.h"
+#include "app/shell/QuitQuestion.h"
 #include "app/shell/SettingsView.h"
 #include "app/shell/UnsavedEditsPrompt.h"
 #include "app/shell/WindowShortcuts.h"
@@ -27,6 +29,8 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -127,10 +131,31 @@ AppDelegate::AppDelegate(bool automationMode, Clock* clock, QObject* parent)
         appModel_->setUnsavedEditsPrompt([app = appModel_.get()](const QString& photoName) {
             return UnsavedEditsPrompt::ask(photoName, OutputOps::flatSaveLeavesOut(*app->editor));
         });
+        QuitQuestion::setPrompt([app = appModel_.get()](const std::optional<QString>& photoName,
+                                                        const QStringList& otherWork) {
+            return UnsavedEditsPrompt::askBeforeQuitting(photoName, otherWork,
+                                                         OutputOps::flatSaveLeavesOut(*app->editor));
+        });
+        ReplaceWorkQuestion::setAsker([](const ReplaceWorkQuestion::Question& q) {
+            QMessageBox box(QMessageBox::Information, AppViewModel::appDisplayName(), q.title, QMessageBox::NoButton,
+                            QApplication::activeWindow());
+            box.setObjectName(QStringLiteral("replaceWorkQuestion"));
+            box.setInformativeText(q.text);
+            QPushButton* go = box.addButton(q.action, QMessageBox::AcceptRole);
+            box.addButton(QMessageBox::Cancel);
+            box.setDefaultButton(go);
+            box.exec();
+            return box.clickedButton() == go;
+        });
     }
 }
 
 AppDelegate::~AppDelegate() {
+    // The question's dialog belongs to this run's window.
+    if (!automationMode_) {
+        ReplaceWorkQuestion::setAsker({});
+        QuitQuestion::setPrompt({});
+    }
     launchTask_.reset();
     delete settingsWindow_;
 }
@@ -234,7 +259,7 @@ QMainWindow* create(AppDelegate& delegate, bool automationPlaceholder) {
     AppActions::setShowSettingsWindowHandler([&delegate] { delegate.showSettingsWindow(); });
     platform.quit = [&delegate, window] {
         // One question per quit: the window's own close must not ask it again.
-        delegate.appModel().leaveCurrentPhotoThen([window = QPointer<QMainWindow>(window)] {
+        QuitQuestion::leaveProgramThen(delegate.appModel(), [window = QPointer<QMainWindow>(window)] {
             if (window && !UnsavedEditsPrompt::closeAnswered(window)) return;
             QCoreApplication::quit();
         });

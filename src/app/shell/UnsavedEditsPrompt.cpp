@@ -1,6 +1,8 @@
 #include "app/shell/UnsavedEditsPrompt.h"
 #include "app/core/OutsideText.h"
 
+#include "app/shell/QuitQuestion.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMessageBox>
@@ -45,6 +47,40 @@ AppViewModel::UnsavedEditsChoice ask(const QString& photoName, const QString& le
     }
 }
 
+std::unique_ptr<QMessageBox> makeQuitDialog(const std::optional<QString>& photoName, const QStringList& otherWork,
+                                            QWidget* parent, const QString& leftOut) {
+    const QString lost = otherWork.join(QLatin1Char(' '));
+    if (photoName) {
+        auto box = makeDialog(*photoName, parent, leftOut);
+        if (!lost.isEmpty())
+            box->setInformativeText(box->informativeText() + QStringLiteral("\n\n") + lost +
+                                    QStringLiteral(" Quitting loses that too."));
+        return box;
+    }
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setObjectName(QStringLiteral("unsavedEditsPrompt"));
+    box->setIcon(QMessageBox::Warning);
+    box->setWindowTitle(AppViewModel::appDisplayName());
+    box->setText(QStringLiteral("Quit %1?").arg(AppViewModel::appDisplayName()));
+    box->setInformativeText(lost + QStringLiteral(" This work is in no file: quitting loses it."));
+    box->setStandardButtons(QMessageBox::Discard | QMessageBox::Cancel);
+    box->button(QMessageBox::Discard)->setText(QStringLiteral("Quit"));
+    box->setDefaultButton(QMessageBox::Cancel);
+    box->setEscapeButton(QMessageBox::Cancel);
+    box->setWindowModality(Qt::ApplicationModal);
+    return box;
+}
+
+AppViewModel::UnsavedEditsChoice askBeforeQuitting(const std::optional<QString>& photoName,
+                                                   const QStringList& otherWork, const QString& leftOut) {
+    const auto box = makeQuitDialog(photoName, otherWork, QApplication::activeWindow(), leftOut);
+    switch (box->exec()) {
+    case QMessageBox::Save: return AppViewModel::UnsavedEditsChoice::save;
+    case QMessageBox::Discard: return AppViewModel::UnsavedEditsChoice::dontSave;
+    default: return AppViewModel::UnsavedEditsChoice::cancel;
+    }
+}
+
 namespace {
 
 class CloseGuard : public QObject {
@@ -66,7 +102,7 @@ protected:
         // worker runs; only then is the window closed again.
         auto answeredAtOnce = std::make_shared<bool>(false);
         auto asking = std::make_shared<bool>(true);
-        app_->leaveCurrentPhotoThen([self = QPointer<CloseGuard>(this), answeredAtOnce, asking] {
+        QuitQuestion::leaveProgramThen(*app_, [self = QPointer<CloseGuard>(this), answeredAtOnce, asking] {
             if (*asking) {
                 *answeredAtOnce = true;
                 return;

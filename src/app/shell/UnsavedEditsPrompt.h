@@ -1,7 +1,10 @@
 #pragma once
 #include "app/shell/AppViewModel.h"
 
+#include <QStringList>
+
 #include <memory>
+#include <optional>
 
 class QMessageBox;
 class QObject;
@@ -19,7 +22,15 @@ std::unique_ptr<QMessageBox> makeDialog(const QString& photoName, QWidget* paren
 // Runs the dialog modally and gives the answer.
 AppViewModel::UnsavedEditsChoice ask(const QString& photoName, const QString& leftOut = {});
 
-// Asks before `window` closes; a cancelled answer keeps it open.
+// The question before the program quits. With `photoName` it is makeDialog's
+// question with the other modules' losses added; without, it asks "Quit"
+// or "Cancel" (the default) over those losses alone. Escape cancels.
+std::unique_ptr<QMessageBox> makeQuitDialog(const std::optional<QString>& photoName, const QStringList& otherWork,
+                                            QWidget* parent, const QString& leftOut = {});
+AppViewModel::UnsavedEditsChoice askBeforeQuitting(const std::optional<QString>& photoName,
+                                                   const QStringList& otherWork, const QString& leftOut = {});
+
+// Asks before `window` closes (the question before quitting); a cancelled answer keeps it open.
 void guardClosing(QWidget* window, AppViewModel& app);
 // Closes a guarded `window` whose question was answered already (Quit asked
 // it): the close does not ask again. True when the window closed.

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -83,6 +84,36 @@ TEST_F(BatchModelTest, RunsReportTheirOutcome) {
     model.longEdge = 0;
     model.runBatch(QUrl::fromLocalFile(dest.path()));
     EXPECT_EQ(model.message.get(), QStringLiteral("Long edge must be at least 1 pixel"));
+}
+
+TEST_F(BatchModelTest, UnreadableFilesAreNamedAndTheBarEndsFull) {
+    const auto junk = [this](const QString& name, const QByteArray& bytes) {
+        QFile f(src.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return QUrl::fromLocalFile(f.fileName());
+    };
+    const struct {
+        int unreadable;
+        QString tail;
+    } cases[] = {
+        {1, QStringLiteral(" 1 file could not be read and was skipped: bad1.jpg.")},
+        {2, QStringLiteral(" 2 files could not be read and were skipped: bad1.jpg, bad2.png.")},
+        {5, QStringLiteral(" 5 files could not be read and were skipped: bad1.jpg, bad2.png, bad3.jpg and 2 more.")},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir out;
+        model.clear();
+        model.addImages({photo("a.png")});
+        for (int i = 1; i <= c.unreadable; ++i)
+            model.addImages({junk(QStringLiteral("bad%1.%2").arg(i).arg(i % 2 ? "jpg" : "png"), "not a picture")});
+        model.addImages({photo("b.png")});
+        model.runBatch(QUrl::fromLocalFile(out.path()));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(model.message.get(), QStringLiteral("Batch complete \u2014 2 files.") + c.tail);
+        EXPECT_DOUBLE_EQ(model.progress.get(), 1.0);
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files).size(), 2);
+    }
 }
 
 TEST_F(BatchModelTest, TheScreenShowsTheModel) {

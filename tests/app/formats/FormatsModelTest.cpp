@@ -1,9 +1,14 @@
+#include "app/core/AppSettings.h"
 #include "app/design/ops/DesignViewModel.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/formats/ops/FormatHubError.h"
 #include "app/formats/ops/FormatsModel.h"
 #include "app/studio3d/ops/Studio3DViewModel.h"
 #include "FormatFixtures.h"
+#include "app/core/ReplaceWorkQuestion.h"
+#include "app/formats/ops/FormatConversionHub.h"
+#include "platform/codecs/ImageFileProperties.h"
+#include "platform/pdf/PdfPages.h"
 #include "platform/tasks/WorkExecutor.h"
 
 #include <gtest/gtest.h>
@@ -22,10 +27,13 @@ struct Work {
     QTemporaryDir dir;
     std::optional<QString> answer;  // file name in dir; none: cancel
     QStringList asked;              // "name|type" per panel
+    QStringList titles;             // the panels' titles
     std::optional<QString> pdfToOpen;
     FormatsModel model{FormatSources{editor, design, studio},
-                       FormatsModel::Panels{[this](const QString& name, const QString& type) -> std::optional<QUrl> {
+                       FormatsModel::Panels{[this](const QString& name, const QString& type,
+                                                   const QString& title) -> std::optional<QUrl> {
                                                 asked << name + "|" + type;
+                                                titles << title;
                                                 if (!answer) return std::nullopt;
                                                 return QUrl::fromLocalFile(dir.filePath(*answer));
                                             },
@@ -180,7 +188,7 @@ TEST(FormatsModel, AnEarlierWriteLandingLateLeavesTheLaterStatus) {
     ManualWorkExecutor work;
     QString next = "a.stl";
     FormatsModel model{FormatSources{editor, design, studio},
-                       FormatsModel::Panels{[&](const QString&, const QString&) -> std::optional<QUrl> {
+                       FormatsModel::Panels{[&](const QString&, const QString&, const QString&) -> std::optional<QUrl> {
                                                 return QUrl::fromLocalFile(dir.filePath(next));
                                             },
                                             {}},
@@ -197,4 +205,138 @@ TEST(FormatsModel, AnEarlierWriteLandingLateLeavesTheLaterStatus) {
     EXPECT_EQ(model.message.get(), later);
     EXPECT_FALSE(model.isWriting());
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("a.stl"))) << "the earlier file is still written";
+}
+
+namespace {
+
+// A photo wider than the preview's long edge, opened in the editor.
+void openWide(Work& w, int width, int height) {
+    QImage img(width, height, QImage::Format_RGB32);
+    for (int x = 0; x < width; ++x)
+        for (int y = 0; y < height; ++y) img.setPixel(x, y, qRgb(x * 255 / width, 90, y * 255 / height));
+    const QString path = w.dir.filePath(QStringLiteral("wide-%1.png").arg(width));
+    ASSERT_TRUE(img.save(path));
+    ASSERT_TRUE(w.editor.openImage(QUrl::fromLocalFile(path)));
+    w.editor.renderPreviewImmediately();
+    w.editor.waitUntilIdle();
+    ASSERT_TRUE(w.editor.previewImage.get());
+    ASSERT_LT(w.editor.previewImage.get()->width(), width) << "the screen shows a smaller preview";
+}
+
+QSize writtenSize(const QString& path) {
+    if (path.endsWith(".pdf")) {
+        const auto doc = pdf::PdfDocument::fromData(readAll(path));
+        if (!doc) return {};
+        const auto box = doc->mediaBoxPoints(0);
+        return box ? box->toSize() : QSize();
+    }
+    const auto props = codecs::readImageFileProperties(path);
+    if (!props || !props->pixelWidth || !props->pixelHeight) return {};
+    return QSize(*props->pixelWidth, *props->pixelHeight);
+}
+
+}  // namespace
+
+// The photo kinds hold the photo, not the screen's preview of it; where a
+// kind has a smaller limit the status names the size written.
+TEST(FormatsModel, PhotoKindsAreWrittenFromTheFullSizePhoto) {
+    const struct {
+        StudioFormatKind kind;
+        int width, height;
+        QSize written;
+        QString note;
+    } cases[] = {
+        {StudioFormatKind::jpeg, 5000, 400, QSize(5000, 400), {}},
+        {StudioFormatKind::png, 5000, 400, QSize(5000, 400), {}},
+        {StudioFormatKind::pdf, 5000, 400, QSize(5000, 400), {}},
+        {StudioFormatKind::webp, 17000, 200, QSize(16383, 192),
+         QString::fromUtf8(" \u00B7 written at 16383 \u00D7 192 px, WebP takes at most 16383 pixels a side")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(title(c.kind).toStdString());
+        Work w;
+        openWide(w, c.width, c.height);
+        const QString name = "out." + StudioFormats::fileExtension(c.kind);
+        w.answer = name;
+        w.model.exportKind(c.kind);
+        EXPECT_EQ(writtenSize(w.dir.filePath(name)), c.written);
+        EXPECT_TRUE(w.model.message.get().startsWith("Wrote " + title(c.kind))) << w.model.message.get().toStdString();
+        EXPECT_TRUE(w.model.message.get().endsWith(" bytes)" + c.note)) << w.model.message.get().toStdString();
+    }
+    {  // the photo PDF button too
+        Work w;
+        openWide(w, 5000, 400);
+        w.answer = "photo.pdf";
+        w.model.exportPhotoPDF();
+        EXPECT_EQ(writtenSize(w.dir.filePath("photo.pdf")), QSize(5000, 400));
+    }
+}
+
+// Each save panel says what it saves.
+TEST(FormatsModel, SavePanelsSayWhatTheySave) {
+    Work w;
+    w.model.exportKind(StudioFormatKind::svg);
+    w.model.exportKind(StudioFormatKind::stl);
+    w.model.exportKind(StudioFormatKind::gcode);
+    w.model.exportKind(StudioFormatKind::pdf);
+    w.model.exportKind(StudioFormatKind::gif);
+    w.editor.previewImage = OptionalBitmap(photo(120, 80));
+    w.model.exportKind(StudioFormatKind::pdf);
+    w.model.exportPhotoPDF();
+    w.pdfToOpen = w.dir.filePath("any.pdf");
+    w.model.rasterizePDF(true);
+    EXPECT_EQ(w.titles, (QStringList{"Export design page as SVG", "Export 3D scene as STL (3D print)",
+                                     "Export 3D scene as G-code (FDM)", "Export design page as PDF",
+                                     "Export photo as GIF", "Export photo as PDF", "Export photo as PDF",
+                                     "Save PDF page as JPEG"}));
+    for (const QString& t : w.titles) EXPECT_NE(t, "Export edited photo");
+}
+
+// The shortcuts that put the battery tray in place of the user's work ask
+// first; "Cancel" keeps everything, and a scene that is only the tray or an
+// empty page is nothing to ask about.
+TEST(FormatsModel, ShortcutsAskBeforeReplacingWork) {
+    QStringList questions;
+    bool answer = false;
+    ReplaceWorkQuestion::setAsker([&](const ReplaceWorkQuestion::Question& q) {
+        questions << q.text;
+        return answer;
+    });
+    Work w;
+    w.studio.buildBatteryTray();
+    w.model.buildAATrayThenExportSTL();  // only the tray: nothing to lose
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_EQ(w.model.message.get(), "Save cancelled");
+
+    w.studio.addPrimitive(Studio3DPrimitive::sphere);
+    for (int i = 0; i < 22; ++i) w.addDesignObject();
+    const qsizetype panels = w.asked.size();
+    const auto sceneBefore = w.studio.document->objects;
+    w.model.flattenTrayThenExportSVG();
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_EQ(questions.last(), QString("This replaces the design page (22 objects) and the 3D scene (%1 objects) with "
+                                        "the battery tray.").arg(sceneBefore.size()));
+    EXPECT_EQ(w.design.document().objects.size(), 22u) << "Cancel keeps the page";
+    EXPECT_EQ(w.studio.document->objects, sceneBefore) << "and the scene";
+    EXPECT_EQ(w.model.message.get(), FormatsModel::keptWorkMessage());
+    EXPECT_EQ(w.asked.size(), panels) << "no save panel after Cancel";
+
+    w.model.buildAATrayThenExportSTL();
+    EXPECT_EQ(questions.size(), 2);
+    EXPECT_EQ(w.studio.document->objects, sceneBefore);
+
+    // The setting off: no question, the work is replaced.
+    AppSettings::setConfirmBeforeFlatten(false);
+    w.model.flattenTrayThenExportSVG();
+    EXPECT_EQ(questions.size(), 2);
+    EXPECT_EQ(w.design.document().objects.size(), 6u);
+    AppSettings::setConfirmBeforeFlatten(true);
+
+    answer = true;
+    w.studio.addPrimitive(Studio3DPrimitive::box);
+    w.model.buildAATrayThenExportSTL();
+    EXPECT_EQ(questions.size(), 3);
+    EXPECT_EQ(w.studio.document->tray.cell, BatteryCellKind::aa);
+    EXPECT_EQ(w.studio.objectsAtRisk(), 0) << "replaced by the tray";
+    ReplaceWorkQuestion::setAsker({});
 }

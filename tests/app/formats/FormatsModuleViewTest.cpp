@@ -23,7 +23,7 @@ struct Screen {
     QTemporaryDir dir;
     std::optional<QString> answer;
     FormatsModel model{FormatSources{editor, design, studio},
-                       FormatsModel::Panels{[this](const QString&, const QString&) -> std::optional<QUrl> {
+                       FormatsModel::Panels{[this](const QString&, const QString&, const QString&) -> std::optional<QUrl> {
                                                 if (!answer) return std::nullopt;
                                                 return QUrl::fromLocalFile(dir.filePath(*answer));
                                             },

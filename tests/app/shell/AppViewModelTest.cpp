@@ -1,6 +1,7 @@
 #include "app/generation/ops/GrokImagineAPI.h"
 #include "app/core/AppSettings.h"
 #include "app/shell/AppViewModel.h"
+#include "app/shell/QuitQuestion.h"
 #include "app/editor/session/EditorScreen.h"
 #include "app/design/ops/DesignViewModel.h"
 #include "app/editor/session/ImageEditorViewModel.h"
@@ -8,10 +9,14 @@
 #include "platform/tasks/Clock.h"
 #include "app/editor/project/ProjectOperations.h"
 #include "app/editor/brush/BrushPart.h"
+#include "app/gif/ops/GIFCreatorViewModel.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -245,4 +250,46 @@ TEST(ImageEditorViewModel, OpenImageFailsHonestlyUntilPhotosCanBeDecoded) {
     EXPECT_EQ(e.statusText(), "Could not open holiday.jpg");
     EXPECT_FALSE(e.hasDocument());
     EXPECT_THROW(ProjectOps::saveProject(e, QUrl::fromLocalFile("/tmp/x.zantprj")), std::runtime_error);
+}
+
+// What quitting would lose outside the photo, and the one question that names
+// it: Cancel runs nothing, a saved GIF is no longer at stake.
+TEST(AppViewModel, QuittingNamesTheWorkOfEveryModuleOnce) {
+    ManualClock clock;
+    AppViewModel app{AppViewModel::Options{.clock = &clock}};
+    int asked = 0;
+    QStringList named;
+    AppViewModel::UnsavedEditsChoice answer = AppViewModel::UnsavedEditsChoice::cancel;
+    QuitQuestion::setPrompt([&](const std::optional<QString>& photo, const QStringList& other) {
+        ++asked;
+        EXPECT_FALSE(photo);
+        named = other;
+        return answer;
+    });
+    int quit = 0;
+    QuitQuestion::leaveProgramThen(app, [&] { ++quit; });
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(quit, 1) << "nothing held: no question";
+
+    QTemporaryDir dir;
+    QImage frame(16, 12, QImage::Format_RGB32);
+    frame.fill(Qt::green);
+    ASSERT_TRUE(frame.save(dir.filePath("f.png")));
+    app.design->page().document.mutate(
+        [](VectorDocument& d) { d.objects.emplace_back(VectorShapeKind::rectangle, 1, 1, 5, 5); });
+    app.gifCreator->addFrames({QUrl::fromLocalFile(dir.filePath("f.png")), QUrl::fromLocalFile(dir.filePath("f.png"))});
+    QuitQuestion::leaveProgramThen(app, [&] { ++quit; });
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(quit, 1) << "Cancel keeps everything";
+    EXPECT_EQ(named, (QStringList{"The design page has 1 object.", "The GIF creator has 2 frames in no saved GIF."}));
+
+    app.gifCreator->exportGIF(dir.filePath("saved.gif"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QFileInfo::exists(dir.filePath("saved.gif"))) << app.gifCreator->message().toStdString();
+    EXPECT_EQ(QuitQuestion::workLostOnQuit(app), QStringList{"The design page has 1 object."});
+    answer = AppViewModel::UnsavedEditsChoice::dontSave;
+    QuitQuestion::leaveProgramThen(app, [&] { ++quit; });
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(quit, 2);
+    QuitQuestion::setPrompt({});
 }

@@ -1,3 +1,5 @@
+#include "app/core/AppSettings.h"
+#include "app/core/ReplaceWorkQuestion.h"
 #include "app/core/registry/AppRegistries.h"
 #include "app/design/ops/DesignViewModel.h"
 #include "app/shell/AppViewModel.h"
@@ -91,4 +93,47 @@ TEST(FlattenCommands, TheLaserExportWritesTheCutSheetAndLeavesTheDesignPage) {
     const QString before = app.studio3D->statusText();
     EXPECT_ANY_THROW(app.studio3D->laserExporter(0, dir.filePath(QStringLiteral("missing/folder/x.svg"))));
     EXPECT_EQ(app.studio3D->statusText(), before);
+}
+
+// A flatten replaces the design page only after the question (while the
+// setting is on); "Flatten" then shows the design page, "Cancel" keeps all.
+TEST(FlattenCommands, TheStudioAsksBeforeReplacingThePageAndThenShowsIt) {
+    ManualClock clock;
+    AppViewModel app{AppViewModel::Options{.clock = &clock}};
+    app.studio3D->buildBatteryTray();
+    app.selectedModule = AppModule::studio3D;
+    std::unique_ptr<QWidget> view(app.registries().modules.makeView(AppModule::studio3D, nullptr));
+    QPushButton* flatten = nullptr;
+    for (QPushButton* b : view->findChildren<QPushButton*>())
+        if (b->text() == QString::fromUtf8("Battery Cut Paths \u2192 Design")) flatten = b;
+    ASSERT_TRUE(flatten);
+    app.design->page().document.mutate(
+        [](VectorDocument& d) { d.objects.emplace_back(VectorShapeKind::rectangle, 1, 1, 5, 5); });
+
+    QStringList asked;
+    bool answer = false;
+    ReplaceWorkQuestion::setAsker([&](const ReplaceWorkQuestion::Question& q) {
+        asked << q.title + "|" + q.text + "|" + q.action;
+        return answer;
+    });
+    flatten->click();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], QString::fromUtf8("Flatten 3D \u2192 Design?|This replaces the current Design page with laser "
+                                          "cut paths from the 3D scene.|Flatten"));
+    EXPECT_EQ(app.design->document().objects.size(), 1u);
+    EXPECT_EQ(app.selectedModule.get(), AppModule::studio3D);
+
+    answer = true;
+    flatten->click();
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(app.design->document().objects.size(), 6u);
+    EXPECT_EQ(app.selectedModule.get(), AppModule::design);
+
+    app.selectedModule = AppModule::studio3D;
+    AppSettings::setConfirmBeforeFlatten(false);
+    flatten->click();
+    EXPECT_EQ(asked.size(), 2) << "the setting off: no question";
+    EXPECT_EQ(app.selectedModule.get(), AppModule::design);
+    AppSettings::setConfirmBeforeFlatten(true);
+    ReplaceWorkQuestion::setAsker({});
 }

@@ -1,4 +1,7 @@
+#include "app/core/AppSettings.h"
+#include "app/core/ReplaceWorkQuestion.h"
 #include "app/core/ShellRequests.h"
+#include "app/studio3d/model/BatteryTray.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/core/widgets/NumberField.h"
 #include "app/studio3d/ops/Studio3DViewModel.h"
@@ -10,6 +13,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -160,3 +164,86 @@ TEST(Studio3DModuleView, ClosingTheScreenReleasesTheLiveView) {
 }
 
 }  // namespace
+
+// A tray length the tray cannot be built with is refused in its field, with
+// the limits named, so what the studio shows is what the files hold.
+TEST(Studio3DModuleView, TrayLengthsOutsideTheLimitsAreRefusedInTheirField) {
+    Studio3DViewModel studio;
+    FakeShell shell;
+    ImageEditorViewModel editor;
+    Studio3DModuleView view(studio, editor, shell);
+    view.show();
+    view.refreshNow();
+    const struct {
+        const char* field;
+        double BatteryTraySpec::*member;
+        const char* typed;
+        bool taken;
+        const char* status;
+    } cases[] = {
+        {"Clearance mm", &BatteryTraySpec::clearanceMM, "300000", false,
+         "Clearance 300000 mm refused: it must be 0 to 2000 mm"},
+        {"Gap mm", &BatteryTraySpec::gapBetweenCellsMM, "2000.5", false, "Gap 2000.5 mm refused: it must be 0 to 2000 mm"},
+        {"Kerf mm", &BatteryTraySpec::kerfMM, "-1", false, "Kerf -1 mm refused: it must be 0 to 2000 mm"},
+        {"Board thick mm", &BatteryTraySpec::materialThicknessMM, "0.05", false,
+         "Board thickness 0.05 mm refused: it must be 0.1 to 2000 mm"},
+        {"Wall mm", &BatteryTraySpec::wallMM, "2000", true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        auto* field = view.findChild<NumberField*>(QString::fromUtf8(c.field));
+        ASSERT_TRUE(field);
+        const double before = studio.document->tray.*(c.member);
+        field->setText(QString::fromLatin1(c.typed));
+        emit field->returnPressed();
+        view.refreshNow();
+        if (c.taken) {
+            EXPECT_DOUBLE_EQ(studio.document->tray.*(c.member), QLocale::c().toDouble(c.typed));
+            continue;
+        }
+        EXPECT_DOUBLE_EQ(studio.document->tray.*(c.member), before);
+        EXPECT_EQ(field->text(), NumberField::format(before, 3)) << "the field shows the kept value again";
+        EXPECT_EQ(studio.statusText(), QString::fromUtf8(c.status));
+    }
+    // What the read-out shows is what the cut sheet is built from.
+    EXPECT_EQ(BatteryTray::clamped(studio.document->tray), studio.document->tray);
+}
+
+// Clearing a scene of the user's own asks first; Cancel keeps it. A scene
+// that is only the tray its numbers build is cleared without a word.
+TEST(Studio3DModuleView, ClearSceneAsksBeforeRemovingTheUsersObjects) {
+    Studio3DViewModel studio;
+    FakeShell shell;
+    ImageEditorViewModel editor;
+    Studio3DModuleView view(studio, editor, shell);
+    view.show();
+    view.refreshNow();
+    QStringList asked;
+    bool answer = false;
+    ReplaceWorkQuestion::setAsker([&](const ReplaceWorkQuestion::Question& q) {
+        asked << q.title + "|" + q.text + "|" + q.action;
+        return answer;
+    });
+    studio.addPrimitive(Studio3DPrimitive::box);
+    buttonNamed(view, QStringLiteral("Clear Scene"))->click();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], "Clear the 3D scene?|The 3D scene has 10 objects. Clearing removes them.|Clear");
+    EXPECT_EQ(studio.document->objects.size(), 10u) << "Cancel keeps the scene";
+    answer = true;
+    buttonNamed(view, QStringLiteral("Clear Scene"))->click();
+    EXPECT_TRUE(studio.document->objects.empty());
+
+    studio.buildBatteryTray();
+    buttonNamed(view, QStringLiteral("Clear Scene"))->click();
+    EXPECT_EQ(asked.size(), 2) << "only the tray: nothing to ask";
+    EXPECT_TRUE(studio.document->objects.empty());
+
+    studio.addPrimitive(Studio3DPrimitive::cone);
+    answer = false;
+    AppSettings::setConfirmBeforeFlatten(false);
+    buttonNamed(view, QStringLiteral("Clear Scene"))->click();
+    EXPECT_EQ(asked.size(), 2) << "the setting off: no question";
+    EXPECT_TRUE(studio.document->objects.empty());
+    AppSettings::setConfirmBeforeFlatten(true);
+    ReplaceWorkQuestion::setAsker({});
+}

@@ -7,8 +7,26 @@
 
 #include <QMetaObject>
 #include <QPointer>
+#include <QStringList>
 
 #include <algorithm>
+
+namespace {
+
+// " 2 could not be read and were skipped: a.jpg, b.png." — at most three names.
+QString skippedText(const std::vector<QString>& skipped) {
+    if (skipped.empty()) return {};
+    constexpr std::size_t kNamed = 3;
+    QStringList names;
+    for (std::size_t i = 0; i < skipped.size() && i < kNamed; ++i) names << skipped[i];
+    QString text = skipped.size() == 1 ? QStringLiteral(" 1 file could not be read and was skipped: ")
+                                       : QStringLiteral(" %1 files could not be read and were skipped: ").arg(skipped.size());
+    text += names.join(QStringLiteral(", "));
+    if (skipped.size() > kNamed) text += QStringLiteral(" and %1 more").arg(skipped.size() - kNamed);
+    return text + QLatin1Char('.');
+}
+
+}  // namespace
 
 BatchModel::BatchModel(ImageEditorViewModel& editor, WorkExecutor* executor, QObject* parent)
     : ObservableObject(parent), editor_(editor), executor_(executor ? *executor : WorkExecutor::standard()) {}
@@ -84,16 +102,19 @@ void BatchModel::runBatch(const std::optional<QUrl>& folder) {
             const QString renamed = out.renamed > 0
                                         ? QStringLiteral(" %1 renamed so no file was written over.").arg(out.renamed)
                                         : QString();
+            const QString skipped = skippedText(out.skipped);
             switch (out.ending) {
             case BatchProcessor::Ending::completed:
-                text = QStringLiteral("Batch complete \u2014 %1 files.").arg(out.written) + renamed;
+                text = QStringLiteral("Batch complete \u2014 %1 files.").arg(out.written) + renamed + skipped;
+                self->progress = 1.0;
                 break;
             case BatchProcessor::Ending::cancelled:
-                text = QStringLiteral("Batch cancelled \u2014 %1 files written.").arg(out.written) + renamed;
+                text = QStringLiteral("Batch cancelled \u2014 %1 files written.").arg(out.written) + renamed + skipped;
                 break;
             case BatchProcessor::Ending::failed:
                 text = out.written > 0 ? QStringLiteral("%1 \u2014 %2 files written before it.").arg(out.failure).arg(out.written)
                                        : out.failure;
+                text += skipped;
                 break;
             }
             self->message = text;

@@ -128,6 +128,7 @@ BatchProcessor::Outcome BatchProcessor::process(const std::vector<BatchJobItem>&
     BatchOutputNames names(folder, sources);
     const double total = double(std::max<std::size_t>(items.size(), 1));
     const RAWImportManager decoder;
+    int done = 0;
 
     for (const BatchJobItem& item : items) {
         if (cancel && cancel->load()) {
@@ -135,7 +136,11 @@ BatchProcessor::Outcome BatchProcessor::process(const std::vector<BatchJobItem>&
             break;
         }
         const std::optional<imaging::Image> decoded = decoder.loadImage(item.url);
-        if (!decoded) continue;
+        if (!decoded) {
+            out.skipped.push_back(item.url.fileName());
+            if (progress) progress(++done / total);
+            continue;
+        }
         bool png = false, renamed = false;
         const imaging::Image image = apply(*decoded, operations, png, renamed);
         const QString base = QFileInfo(item.url.toLocalFile()).completeBaseName();
@@ -174,7 +179,7 @@ BatchProcessor::Outcome BatchProcessor::process(const std::vector<BatchJobItem>&
         out.outputs.push_back(target);
         ++out.written;
         out.renamed = names.renamedCount();
-        if (progress) progress(out.written / total);
+        if (progress) progress(++done / total);
     }
     out.renamed = names.renamedCount();
     return out;

@@ -33,13 +33,14 @@ public:
         int renamed = 0;       // outputs that took a "-2"… suffix
         QString failure;       // the reason, when failed
         std::vector<QString> outputs;
+        std::vector<QString> skipped;  // names of the files that could not be read, in run order
     };
-    // Called once after each written file, from the running thread, with
-    // written / max(items, 1).
+    // Called once after each file (written or skipped), from the running
+    // thread, with files done / max(items, 1): a run that ends ends at 1.
     using Progress = std::function<void(double fraction)>;
 
     // Cancellation is noticed between files: the file under way is finished.
-    // A file that does not decode is skipped silently; a failed write ends
+    // A file that does not decode is skipped and named in `skipped`; a failed write ends
     // the run and earlier outputs stay. Sources are never written over.
     Outcome process(const std::vector<BatchJobItem>& items, const std::vector<BatchStackItem>& stack,
                     const QUrl& destinationFolder, const Progress& progress = {},

@@ -2,6 +2,7 @@
 
 #include "app/core/KVTheme.h"
 #include "app/core/widgets/NumberField.h"
+#include "app/design/ops/DesignPhotoPick.h"
 #include "app/design/ops/DesignViewModel.h"
 #include "platform/observation/RefreshCoalescer.h"
 #include "platform/ui/TextStyle.h"
@@ -79,7 +80,7 @@ DesignInspector::DesignInspector(DesignViewModel& design, Actions actions, QWidg
     auto* photo = button(QStringLiteral("Place Photo on Page\u2026"));
     connect(photo, &QPushButton::clicked, this, [this] {
         if (!actions_.choosePhoto) return;
-        if (const std::optional<QUrl> url = actions_.choosePhoto()) design_.placePhoto(*url);
+        if (const std::optional<QUrl> url = actions_.choosePhoto()) DesignPhotoPick::placeFromFile(design_, *url);
     });
     add(photo);
 

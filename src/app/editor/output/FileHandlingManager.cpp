@@ -176,9 +176,9 @@ QList<QUrl> presentOpenPanel(bool allowsMultiple) {
 }
 
 std::optional<QUrl> presentSavePanel(const QString& suggestedName, const QString& contentType,
-                                     const std::optional<QUrl>& directoryURL) {
+                                     const std::optional<QUrl>& directoryURL, const QString& message) {
     const std::optional<QUrl> picked =
-        runSavePanel(QStringLiteral("Export edited photo"), contentType,
+        runSavePanel(message, contentType,
                      directoryURL ? directoryURL->toLocalFile() : AppSettings::lastExportFolderPath(), suggestedName);
     if (picked) AppSettings::setLastExportFolderPath(parentFolderPath(*picked));
     return picked;

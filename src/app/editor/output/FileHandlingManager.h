@@ -65,8 +65,10 @@ struct ExportTarget {
 // Modal panels. Each runs a QFileDialog whose title is the panel's message line.
 // Only one runs at a time: asking for another while one is open gives a cancel.
 QList<QUrl> presentOpenPanel(bool allowsMultiple);
+// The save panel's title says what is saved ("Export design page as SVG (laser)").
 std::optional<QUrl> presentSavePanel(const QString& suggestedName, const QString& contentType = QStringLiteral("image/jpeg"),
-                                     const std::optional<QUrl>& directoryURL = std::nullopt);
+                                     const std::optional<QUrl>& directoryURL = std::nullopt,
+                                     const QString& message = QStringLiteral("Export edited photo"));
 // The export panel: every type the program writes, `contentType` chosen at
 // first. The type written is the one the chosen name's extension names; a
 // name whose extension names none gets the chosen type's extension. Starts in

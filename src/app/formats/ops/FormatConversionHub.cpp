@@ -7,6 +7,8 @@
 #include "app/formats/ops/SceneTextWriters.h"
 #include "app/formats/ops/TriangleMesh.h"
 
+#include <algorithm>
+
 namespace FormatConversionHub {
 
 namespace {
@@ -37,6 +39,35 @@ void vectorWriter(K kind, const VectorDocument& design, const QString& path) {
 }
 
 }  // namespace
+
+bool writesPhoto(StudioFormatKind kind) {
+    switch (kind) {
+    case K::jpeg: case K::png: case K::heic: case K::tiff: case K::gif: case K::webp: case K::bmp: case K::psdProxy:
+    case K::pdf: case K::pdfX:
+        return true;
+    default: return false;
+    }
+}
+
+int maxPhotoSide(StudioFormatKind kind) { return kind == K::webp ? 16383 : 0; }
+
+QString useFullPhoto(FormatInputs& in, StudioFormatKind kind) {
+    if (!in.fullPhoto || !in.preview || !writesPhoto(kind)) return {};
+    QImage photo = in.fullPhoto();
+    if (photo.isNull()) return {};  // the preview stays: a failed render is no reason to write nothing
+    const int limit = maxPhotoSide(kind);
+    QString note;
+    if (limit > 0 && std::max(photo.width(), photo.height()) > limit) {
+        photo = photo.scaled(QSize(limit, limit), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        note = QStringLiteral("written at %1 \u00D7 %2 px, %3 takes at most %4 pixels a side")
+                   .arg(photo.width())
+                   .arg(photo.height())
+                   .arg(title(kind))
+                   .arg(limit);
+    }
+    in.preview = std::move(photo);
+    return note;
+}
 
 void write(StudioFormatKind kind, const FormatInputs& in, const QString& path, PrintDimensionMode dimension) {
     switch (kind) {

@@ -2,14 +2,17 @@
 
 #include "app/design/ops/DesignViewModel.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "platform/codecs/ImageDecoder.h"
 #include "app/formats/ops/FlattenActions.h"
 #include "app/formats/ops/FormatHubError.h"
 #include "app/formats/ops/PictureWriters.h"
 #include "app/studio3d/ops/Studio3DViewModel.h"
+#include "app/core/ReplaceWorkQuestion.h"
 #include "platform/tasks/WorkExecutor.h"
 
 #include <QFileInfo>
 #include <QPointer>
+#include <QStringList>
 
 namespace {
 
@@ -39,6 +42,19 @@ std::optional<QImage> previewOf(const ImageEditorViewModel& editor) {
 
 QString fileName(const QString& path) { return QFileInfo(path).fileName(); }
 
+// The photo as the editor's export renders it: full size, on whichever thread calls.
+std::function<QImage()> fullPhotoOf(const ImageEditorViewModel& editor) {
+    const std::optional<imaging::Image> rendered = editor.renderedCIImage();
+    if (!rendered) return {};
+    return [recipe = *rendered, processor = editor.processor] {
+        return processor.makeCGImage(recipe, codecs::kMaxImageSide);
+    };
+}
+
+QString withNote(const QString& text, const QString& note) {
+    return note.isEmpty() ? text : text + QStringLiteral(" \u00B7 ") + note;
+}
+
 }  // namespace
 
 qint64 writtenFileSize(const QString& path) {
@@ -53,7 +69,8 @@ FormatsModel::FormatsModel(FormatSources sources, Panels panels, QObject* parent
 FormatsModel::~FormatsModel() = default;
 
 FormatInputs FormatsModel::snapshot() const {
-    return {sources_.studio.document.get(), sources_.design.document(), previewOf(sources_.editor)};
+    return {sources_.studio.document.get(), sources_.design.document(), previewOf(sources_.editor),
+            fullPhotoOf(sources_.editor)};
 }
 
 void FormatsModel::prepareForExport(K kind) {
@@ -67,12 +84,33 @@ void FormatsModel::prepareForExport(K kind) {
     }
 }
 
+QString FormatsModel::saveTitle(K kind, bool photo) {
+    QString source;
+    switch (kind) {
+    case K::jpeg: case K::heic: case K::tiff: case K::gif: case K::webp: case K::bmp:
+        source = QStringLiteral("photo");
+        break;
+    case K::png: case K::pdf: case K::pdfX:
+        source = photo ? QStringLiteral("photo") : QStringLiteral("design page");
+        break;
+    case K::psdProxy: source = QStringLiteral("photo and design page"); break;
+    case K::svg: case K::dxf: case K::eps: case K::ai: case K::dxlx: case K::csvCuts:
+        source = QStringLiteral("design page");
+        break;
+    case K::stl: case K::obj: case K::threemf: case K::ply: case K::amf: case K::gcode: case K::threedmfAlias:
+        source = QStringLiteral("3D scene");
+        break;
+    case K::txt: case K::jsonScene: source = QStringLiteral("3D scene and design page"); break;
+    }
+    return QStringLiteral("Export ") + source + QStringLiteral(" as ") + title(kind);
+}
+
 void FormatsModel::pickAndExport(K kind) {
     selected = kind;
     exportKind(kind);
 }
 
-void FormatsModel::writeInBackground(std::function<void(const QString&)> write, const QString& path,
+void FormatsModel::writeInBackground(std::function<QString(const QString&)> write, const QString& path,
                                      std::function<void(const Outcome&)> done) {
     ++pending_;
     notifyChanged();
@@ -80,8 +118,8 @@ void FormatsModel::writeInBackground(std::function<void(const QString&)> write, 
     executor_.run(this, [self, write = std::move(write), path, done = std::move(done)]() -> WorkExecutor::Delivery {
         Outcome outcome;
         try {
-            write(path);
-            outcome = writtenFileSize(path);
+            const QString note = write(path);
+            outcome = Written{writtenFileSize(path), note};
         } catch (const FormatHubError& e) {
             outcome = e.statusText();
         } catch (const std::exception& e) {
@@ -101,7 +139,8 @@ void FormatsModel::exportKind(K kind) {
     prepareForExport(kind);
     const std::optional<QUrl> url =
         panels_.save ? panels_.save(QStringLiteral("export.") + StudioFormats::fileExtension(kind),
-                                    StudioFormats::contentType(kind))
+                                    StudioFormats::contentType(kind),
+                                    saveTitle(kind, previewOf(sources_.editor).has_value()))
                      : std::nullopt;
     if (!url) {
         ++generation_;
@@ -112,21 +151,51 @@ void FormatsModel::exportKind(K kind) {
     const PrintDimensionMode dim = dimension.get();
     const FormatInputs inputs = snapshot();
     const quint64 generation = ++generation_;
-    writeInBackground([kind, inputs, dim](const QString& p) { FormatConversionHub::write(kind, inputs, p, dim); }, path,
+    writeInBackground(
+        [kind, inputs, dim](const QString& p) {
+            FormatInputs in = inputs;
+            const QString note = FormatConversionHub::useFullPhoto(in, kind);
+            FormatConversionHub::write(kind, in, p, dim);
+            return note;
+        },
+        path,
                       [this, kind, dim, path, generation](const Outcome& outcome) {
                           if (generation != generation_) return;  // a later action owns the status line
                           if (const QString* error = std::get_if<QString>(&outcome)) {
                               message = *error;
                               return;
                           }
-                          lastBytes = std::get<qint64>(outcome);
-                          message = QStringLiteral("Wrote ") + title(kind) + QStringLiteral(" \u00B7 ") + rawValue(dim) +
-                                    QStringLiteral(" \u2192 ") + fileName(path) + QStringLiteral(" (") +
-                                    QString::number(lastBytes.get()) + QStringLiteral(" bytes)");
+                          const Written& written = std::get<Written>(outcome);
+                          lastBytes = written.bytes;
+                          message = withNote(QStringLiteral("Wrote ") + title(kind) + QStringLiteral(" \u00B7 ") +
+                                                 rawValue(dim) + QStringLiteral(" \u2192 ") + fileName(path) +
+                                                 QStringLiteral(" (") + QString::number(lastBytes.get()) +
+                                                 QStringLiteral(" bytes)"),
+                                             written.note);
                       });
 }
 
+bool FormatsModel::mayReplaceWork(const FormatSources& sources, bool page, bool scene) {
+    using ReplaceWorkQuestion::countOf;
+    const QString objects = QStringLiteral("object"), many = QStringLiteral("objects");
+    QStringList lost;
+    if (const int n = int(sources.design.document().objects.size()); page && n > 0)
+        lost << QStringLiteral("the design page (") + countOf(n, objects, many) + QLatin1Char(')');
+    if (const int n = sources.studio.objectsAtRisk(); scene && n > 0)
+        lost << QStringLiteral("the 3D scene (") + countOf(n, objects, many) + QLatin1Char(')');
+    if (lost.isEmpty()) return true;
+    return ReplaceWorkQuestion::mayReplace(
+        {QStringLiteral("Replace your work?"),
+         QStringLiteral("This replaces ") + lost.join(QStringLiteral(" and ")) + QStringLiteral(" with the battery tray."),
+         QStringLiteral("Replace")});
+}
+
 void FormatsModel::buildAATrayThenExportSTL() {
+    if (!mayReplaceWork(sources_, false, true)) {
+        ++generation_;
+        message = keptWorkMessage();
+        return;
+    }
     sources_.studio.document.mutate([](Studio3DDocument& d) { d.tray.cell = BatteryCellKind::aa; });
     sources_.studio.buildBatteryTray();
     selected = K::stl;
@@ -134,6 +203,11 @@ void FormatsModel::buildAATrayThenExportSTL() {
 }
 
 void FormatsModel::flattenTrayThenExportSVG() {
+    if (!mayReplaceWork(sources_, true, true)) {
+        ++generation_;
+        message = keptWorkMessage();
+        return;
+    }
     sources_.studio.buildBatteryTray();
     FlattenActions::flattenBatteryLaserToDesign(sources_.studio, sources_.design);
     selected = K::svg;
@@ -148,7 +222,9 @@ void FormatsModel::exportPhotoPDF() {
         return;
     }
     const std::optional<QUrl> url =
-        panels_.save ? panels_.save(QStringLiteral("photo.pdf"), QStringLiteral("application/pdf")) : std::nullopt;
+        panels_.save ? panels_.save(QStringLiteral("photo.pdf"), QStringLiteral("application/pdf"),
+                                    QStringLiteral("Export photo as PDF"))
+                     : std::nullopt;
     if (!url) {
         ++generation_;
         message = QStringLiteral("Save cancelled");
@@ -156,15 +232,22 @@ void FormatsModel::exportPhotoPDF() {
     }
     const QString path = url->toLocalFile();
     const QImage image = *preview;
+    const std::function<QImage()> full = fullPhotoOf(sources_.editor);
     const quint64 generation = ++generation_;
-    writeInBackground([image](const QString& p) { PictureWriters::writePhotoPDF(image, p); }, path,
+    writeInBackground(
+        [image, full](const QString& p) {
+            const QImage photo = full ? full() : QImage();
+            PictureWriters::writePhotoPDF(photo.isNull() ? image : photo, p);
+            return QString();
+        },
+        path,
                       [this, path, generation](const Outcome& outcome) {
                           if (generation != generation_) return;
                           if (const QString* error = std::get_if<QString>(&outcome)) {
                               message = *error;
                               return;
                           }
-                          lastBytes = std::get<qint64>(outcome);
+                          lastBytes = std::get<Written>(outcome).bytes;
                           selected = K::pdf;
                           message = QStringLiteral("Wrote photo PDF \u2192 ") + fileName(path) + QStringLiteral(" (") +
                                     QString::number(lastBytes.get()) + QStringLiteral(" bytes)");
@@ -182,7 +265,8 @@ void FormatsModel::rasterizePDF(bool asJPEG) {
     const QString type = asJPEG ? QStringLiteral("image/jpeg") : QStringLiteral("image/png");
     const QString sourcePath = source->toLocalFile();
     const std::optional<QUrl> url =
-        panels_.save ? panels_.save(QFileInfo(sourcePath).completeBaseName() + QLatin1Char('.') + ext, type)
+        panels_.save ? panels_.save(QFileInfo(sourcePath).completeBaseName() + QLatin1Char('.') + ext, type,
+                                    asJPEG ? QStringLiteral("Save PDF page as JPEG") : QStringLiteral("Save PDF page as PNG"))
                      : std::nullopt;
     if (!url) {
         ++generation_;
@@ -192,14 +276,18 @@ void FormatsModel::rasterizePDF(bool asJPEG) {
     const QString path = url->toLocalFile();
     const quint64 generation = ++generation_;
     writeInBackground(
-        [sourcePath, asJPEG](const QString& p) { PictureWriters::writeRasterizedPDF(sourcePath, p, asJPEG, 0); }, path,
+        [sourcePath, asJPEG](const QString& p) {
+            PictureWriters::writeRasterizedPDF(sourcePath, p, asJPEG, 0);
+            return QString();
+        },
+        path,
         [this, path, asJPEG, generation](const Outcome& outcome) {
             if (generation != generation_) return;
             if (const QString* error = std::get_if<QString>(&outcome)) {
                 message = *error;
                 return;
             }
-            lastBytes = std::get<qint64>(outcome);
+            lastBytes = std::get<Written>(outcome).bytes;
             selected = asJPEG ? K::jpeg : K::png;
             message = QStringLiteral("Rasterized PDF page \u2192 ") + fileName(path) + QStringLiteral(" (") +
                       QString::number(lastBytes.get()) + QStringLiteral(" bytes)");
@@ -210,7 +298,9 @@ qint64 FormatsModel::exportForAudit(K kind, FormatSources sources, const QString
     if (sources.studio.document->objects.empty()) sources.studio.buildBatteryTray();
     if (sources.design.document().objects.empty())
         FlattenActions::flattenBatteryLaserToDesign(sources.studio, sources.design);
-    const FormatInputs inputs{sources.studio.document.get(), sources.design.document(), previewOf(sources.editor)};
+    FormatInputs inputs{sources.studio.document.get(), sources.design.document(), previewOf(sources.editor),
+                        fullPhotoOf(sources.editor)};
+    FormatConversionHub::useFullPhoto(inputs, kind);
     FormatConversionHub::write(kind, inputs, path, dimension);
     return writtenFileSize(path);
 }

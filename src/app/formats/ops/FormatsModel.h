@@ -33,14 +33,19 @@ class FormatsModel : public ObservableObject {
 public:
     // The modal panels; tests answer for the user.
     struct Panels {
-        // Suggested name and content type → the chosen file, or none.
-        std::function<std::optional<QUrl>(const QString& name, const QString& contentType)> save;
+        // Suggested name, content type and the panel's title (what is saved) → the chosen file, or none.
+        std::function<std::optional<QUrl>(const QString& name, const QString& contentType, const QString& title)> save;
         // A PDF to rasterize, or none.
         std::function<std::optional<QUrl>()> openPDF;
     };
 
-    // A written file's size, or the status text of the failure.
-    using Outcome = std::variant<qint64, QString>;
+    // A written file: its size and what the status adds about it (the photo's
+    // size where a limit made it smaller), or the status text of the failure.
+    struct Written {
+        qint64 bytes = 0;
+        QString note;
+    };
+    using Outcome = std::variant<Written, QString>;
 
     FormatsModel(FormatSources sources, Panels panels, QObject* parent = nullptr, WorkExecutor* executor = nullptr);
     ~FormatsModel() override;
@@ -56,7 +61,8 @@ public:
     void setPanels(Panels panels) { panels_ = std::move(panels); }
     const Panels& panels() const { return panels_; }
 
-    // The work as it is now: the scene, the page and the photo preview.
+    // The work as it is now: the scene, the page, the photo preview and the
+    // full-size photo's recipe (rendered only by the writing worker).
     FormatInputs snapshot() const;
 
     // A tile click: highlights the kind, then exports it.
@@ -73,8 +79,19 @@ public:
     static qint64 exportForAudit(StudioFormatKind kind, FormatSources sources, const QString& path,
                                  PrintDimensionMode dimension);
 
-    // Writes on a worker; `done` runs on the main thread while this object lives.
-    void writeInBackground(std::function<void(const QString& path)> write, const QString& path,
+    // The save panel's title for a kind: what the hub writes in it, from
+    // the open photo (`photo`: one is open) or the page or the scene.
+    static QString saveTitle(StudioFormatKind kind, bool photo);
+
+    // Asks before an action puts the battery tray in place of the user's
+    // work: the design page when `page` and it holds objects, the 3D scene
+    // when `scene` and it holds more than the tray. True when it may go on.
+    static bool mayReplaceWork(const FormatSources& sources, bool page, bool scene);
+    static QString keptWorkMessage() { return QStringLiteral("Cancelled \u00B7 your work was kept"); }
+
+    // Writes on a worker (`write` returns the status note, mostly empty);
+    // `done` runs on the main thread while this object lives.
+    void writeInBackground(std::function<QString(const QString& path)> write, const QString& path,
                            std::function<void(const Outcome&)> done);
 
     // True while a write this object started has not landed.

@@ -326,11 +326,13 @@ void GIFCreatorViewModel::exportGIF(const QString& path) {
         } catch (const GIFWriteError& e) {
             result = QString::fromUtf8(e.what());
         }
-        return [self, job, result] {
+        const bool written = result == done;
+        return [self, job, result, written, list] {
             if (!self || self->exportJob_ != job) return;
             self->exportJob_.reset();
             self->exportProgress = std::nullopt;
             self->message = result;
+            if (written) self->savedFrames_ = list;
         };
     });
 }

@@ -147,6 +147,8 @@ public:
     void exportGIF(const QString& path);
     void cancelExport();
     bool isExporting() const { return exportProgress->has_value(); }
+    // True while frames are held that no saved GIF holds as they are now.
+    bool hasUnsavedFrames() const { return !frames->empty() && frames.get() != savedFrames_; }
 
     // --- editor round trip
     void editFrameInEditor(int index);
@@ -186,6 +188,7 @@ private:
     GIFMovieExtractor extractor_;
     struct Job;
     std::shared_ptr<Job> exportJob_;
+    std::vector<GIFFrameItem> savedFrames_;  // the frames the last saved GIF was made of
     std::shared_ptr<Job> importJob_;
     QTimer progressTimer_;
     void keepPicture(const QUrl& url, const QImage& image) const;

@@ -24,7 +24,8 @@ GIFPanels GIFPanels::standard() {
     };
     // The panel adds ".gif" to a typed name before it asks about replacing a file.
     p.saveGIF = [](QWidget*) {
-        return FileHandlingManager::presentSavePanel(QStringLiteral("animation.gif"), QStringLiteral("image/gif"));
+        return FileHandlingManager::presentSavePanel(QStringLiteral("animation.gif"), QStringLiteral("image/gif"), std::nullopt,
+                                                     QStringLiteral("Save GIF animation"));
     };
     return p;
 }

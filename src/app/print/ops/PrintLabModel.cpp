@@ -49,6 +49,8 @@ void PrintLabModel::resetToInitial() {
     followEditorStatus_ = false;
 }
 
+bool PrintLabModel::hasPreview() const { return formats_.sources().editor.previewImage.get().has_value(); }
+
 bool PrintLabModel::hasPhoto() const { return formats_.sources().editor.document.get() != nullptr; }
 
 void PrintLabModel::print() {
@@ -70,16 +72,21 @@ void PrintLabModel::savePhotoPDF() {
     const FormatsModel::Panels& panels = formats_.panels();
     const StudioFormatKind kind = StudioFormatKind::pdf;
     const std::optional<QUrl> url =
-        panels.save ? panels.save(QStringLiteral("print.") + StudioFormats::fileExtension(kind), StudioFormats::contentType(kind))
+        panels.save ? panels.save(QStringLiteral("print.") + StudioFormats::fileExtension(kind), StudioFormats::contentType(kind),
+                                  QStringLiteral("Save print layout as PDF"))
                     : std::nullopt;
     if (!url) return;
-    const QImage photo = *preview;
+    const QImage shown = *preview;
+    const std::function<QImage()> full = formats_.snapshot().fullPhoto;
     const PrintCellMode mode = cellMode.get();
     const bool guides = cutBorder.get();
     const QString paperName = paper.get();
     formats_.writeInBackground(
-        [photo, mode, guides, paperName](const QString& p) {
-            MeshWriters::writeWhole(p, PrintLayoutPDF::bytes(photo, mode, guides, paperName));
+        [shown, full, mode, guides, paperName](const QString& p) {
+            // The cells are drawn from the full-size photo, as the photo PDF is.
+            const QImage photo = full ? full() : QImage();
+            MeshWriters::writeWhole(p, PrintLayoutPDF::bytes(photo.isNull() ? shown : photo, mode, guides, paperName));
+            return QString();
         },
         url->toLocalFile(), savedReport(kind));
 }
@@ -95,6 +102,11 @@ void PrintLabModel::laserDesignToPDFX() {
 }
 
 void PrintLabModel::trayToGCode() {
+    if (!FormatsModel::mayReplaceWork(formats_.sources(), false, true)) {
+        followEditorStatus_ = false;
+        message = FormatsModel::keptWorkMessage();
+        return;
+    }
     formats_.sources().studio.buildBatteryTray();
     exportPrint(StudioFormatKind::gcode);
 }
@@ -105,7 +117,8 @@ void PrintLabModel::exportPrint(StudioFormatKind kind) {
     followEditorStatus_ = false;
     const FormatsModel::Panels& panels = formats_.panels();
     const std::optional<QUrl> url =
-        panels.save ? panels.save(QStringLiteral("print.") + StudioFormats::fileExtension(kind), StudioFormats::contentType(kind))
+        panels.save ? panels.save(QStringLiteral("print.") + StudioFormats::fileExtension(kind), StudioFormats::contentType(kind),
+                                  FormatsModel::saveTitle(kind, kind != StudioFormatKind::pdfX && hasPreview()))
                     : std::nullopt;
     if (!url) return;
     const FormatSources& s = formats_.sources();
@@ -116,8 +129,13 @@ void PrintLabModel::exportPrint(StudioFormatKind kind) {
     if (kind == StudioFormatKind::pdfX) inputs.preview.reset();
     const PrintDimensionMode dim = kind == StudioFormatKind::gcode ? PrintDimensionMode::d3FDM : PrintDimensionMode::d2Flat;
     formats_.writeInBackground(
-        [kind, inputs, dim](const QString& p) { FormatConversionHub::write(kind, inputs, p, dim); }, url->toLocalFile(),
-        savedReport(kind));
+        [kind, inputs, dim](const QString& p) {
+            FormatInputs in = inputs;
+            const QString note = FormatConversionHub::useFullPhoto(in, kind);
+            FormatConversionHub::write(kind, in, p, dim);
+            return note;
+        },
+        url->toLocalFile(), savedReport(kind));
 }
 
 std::function<void(const FormatsModel::Outcome&)> PrintLabModel::savedReport(StudioFormatKind kind) {
@@ -129,8 +147,10 @@ std::function<void(const FormatsModel::Outcome&)> PrintLabModel::savedReport(Stu
             self->message = *error;
             return;
         }
+        const FormatsModel::Written& written = std::get<FormatsModel::Written>(outcome);
         self->message = QStringLiteral("Saved ") + title(kind) + QStringLiteral(" \u00B7 ") + paperName +
                         QStringLiteral(" \u00B7 ") + layout + QStringLiteral(" \u00B7 ") +
-                        QString::number(std::get<qint64>(outcome)) + QStringLiteral(" bytes");
+                        QString::number(written.bytes) + QStringLiteral(" bytes");
+        if (!written.note.isEmpty()) self->message = self->message.get() + QStringLiteral(" \u00B7 ") + written.note;
     };
 }

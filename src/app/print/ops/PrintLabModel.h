@@ -4,6 +4,7 @@
 // the fields back to their first values each time it is shown.
 
 #include "app/formats/model/StudioFormats.h"
+#include "app/formats/ops/FormatsModel.h"
 #include "platform/observation/ObservableObject.h"
 #include "platform/observation/Published.h"
 
@@ -12,7 +13,6 @@
 #include <functional>
 #include <variant>
 
-class FormatsModel;
 class ShellRequests;
 
 enum class PrintCellMode { cellSize, tile, oneByOne };
@@ -42,6 +42,7 @@ public:
 
     FormatsModel& formats() const { return formats_; }
     bool hasPhoto() const;
+    bool hasPreview() const;
 
     // The editor's print panel; the status line follows the editor's outcome.
     void print();
@@ -57,7 +58,7 @@ public:
 
 private:
     // Writes the "Saved …" status once the file landed, or the failure.
-    std::function<void(const std::variant<qint64, QString>&)> savedReport(StudioFormatKind kind);
+    std::function<void(const std::variant<FormatsModel::Written, QString>&)> savedReport(StudioFormatKind kind);
 
     FormatsModel& formats_;
     ShellRequests& shell_;

@@ -31,6 +31,11 @@ std::vector<QRectF> cells(const QRectF& area, int n, double g) {
     return out;
 }
 
+std::vector<QRectF> pageCells(QSizeF page, PrintCellMode mode, bool cutBorder) {
+    const QRectF area(kMargin, kMargin, page.width() - 2 * kMargin, page.height() - 2 * kMargin);
+    return cells(area, cellsPerSide(mode), cutBorder ? 4.0 : 2.0);
+}
+
 QByteArray bytes(const QImage& photo, PrintCellMode mode, bool cutBorder, const QString& paper) {
     const QSizeF page = paperPoints(paper);
     QByteArray out;
@@ -44,8 +49,7 @@ QByteArray bytes(const QImage& photo, PrintCellMode mode, bool cutBorder, const 
         QPainter p;
         if (!p.begin(&writer)) throw FormatHubError::pdfCreate();
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QRectF area(kMargin, kMargin, page.width() - 2 * kMargin, page.height() - 2 * kMargin);
-        for (const QRectF& cell : cells(area, cellsPerSide(mode), cutBorder ? 4.0 : 2.0)) {
+        for (const QRectF& cell : pageCells(page, mode, cutBorder)) {
             p.save();
             p.setClipRect(cell);
             const QSizeF fitted = QSizeF(photo.size()).scaled(cell.size(), Qt::KeepAspectRatioByExpanding);

@@ -16,6 +16,10 @@ QSizeF paperPoints(const QString& paper);
 // The cells of an N × N grid in `area`, row by row, `gap` apart and from its edges.
 std::vector<QRectF> cells(const QRectF& area, int n, double gap);
 
+// The cells of the written page (points, top-left origin): the N × N grid
+// inside the 36-point margins, 4 points apart with trim guides, else 2.
+std::vector<QRectF> pageCells(QSizeF page, PrintCellMode mode, bool cutBorder);
+
 // Throws FormatHubError (code 11) when the PDF cannot be made.
 QByteArray bytes(const QImage& photo, PrintCellMode mode, bool cutBorder, const QString& paper);
 

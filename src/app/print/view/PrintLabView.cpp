@@ -134,5 +134,5 @@ void PrintLabView::refresh() {
     // The PDF is made from the preview, so it waits for one.
     savePDF_->setEnabled(model_.hasPhoto() && preview.has_value());
     preview_->setLayout(model_.cellMode.get(), model_.cutBorder.get(),
-                        preview ? std::optional<QImage>(*preview) : std::nullopt);
+                        preview ? std::optional<QImage>(*preview) : std::nullopt, model_.paper.get());
 }

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
-constexpr double kMaxLengthMM = 2000.0;
+using BatteryTray::kMaxLengthMM;
 
 double boundedLength(double value, double fallback, double lowest) {
     if (!std::isfinite(value)) return fallback;
@@ -28,6 +29,29 @@ Studio3DObject box(QString name, double x, double y, double z, double w, double 
     return o;
 }
 }  // namespace
+
+double BatteryTray::lowestLength(double BatteryTraySpec::*member) {
+    const bool positive = member == &BatteryTraySpec::customDiameterMM || member == &BatteryTraySpec::customHeightMM ||
+                          member == &BatteryTraySpec::materialThicknessMM;
+    return positive ? 0.1 : 0.0;
+}
+
+QString BatteryTray::lengthProblem(double BatteryTraySpec::*member, double value) {
+    const double lowest = lowestLength(member);
+    if (std::isfinite(value) && value >= lowest && value <= kMaxLengthMM) return {};
+    const std::pair<double BatteryTraySpec::*, const char*> names[] = {
+        {&BatteryTraySpec::clearanceMM, "Clearance"},         {&BatteryTraySpec::wallMM, "Wall"},
+        {&BatteryTraySpec::floorMM, "Floor"},                 {&BatteryTraySpec::kerfMM, "Kerf"},
+        {&BatteryTraySpec::gapBetweenCellsMM, "Gap"},         {&BatteryTraySpec::customDiameterMM, "Cell diameter"},
+        {&BatteryTraySpec::customHeightMM, "Cell height"},    {&BatteryTraySpec::materialThicknessMM, "Board thickness"},
+    };
+    QString name = QStringLiteral("Length");
+    for (const auto& [m, n] : names)
+        if (m == member) name = QString::fromLatin1(n);
+    const auto mm = [](double v) { return QString::number(v, 'g', 10); };
+    return QStringLiteral("%1 %2 mm refused: it must be %3 to %4 mm")
+        .arg(name, std::isfinite(value) ? mm(value) : QStringLiteral("(not a number)"), mm(lowest), mm(kMaxLengthMM));
+}
 
 BatteryTraySpec BatteryTray::clamped(const BatteryTraySpec& spec) {
     const BatteryTraySpec defaults;

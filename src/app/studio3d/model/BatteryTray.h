@@ -9,7 +9,15 @@ namespace BatteryTray {
 // Counts beyond what the screen offers and unusable sizes arrive from other
 // callers (hub, print lab, automation); the builder never trusts them.
 constexpr int kMaxCellsPerSide = 8;
+// The longest length any tray field takes, in mm.
+constexpr double kMaxLengthMM = 2000.0;
 BatteryTraySpec clamped(const BatteryTraySpec& spec);
+
+// The smallest value the tray's length field `member` takes, in mm.
+double lowestLength(double BatteryTraySpec::*member);
+// Why `value` cannot be a tray length (not a number, below the field's
+// lowest or over kMaxLengthMM), naming the limits; empty when it can.
+QString lengthProblem(double BatteryTraySpec::*member, double value);
 
 // The objects of the tray, from an already clamped spec.
 std::vector<Studio3DObject> build(const BatteryTraySpec& spec);

@@ -405,6 +405,28 @@ bool Studio3DViewModel::pickAtScreenPoint(QPointF point, QSizeF viewSize) {
     return pickInView(live, point, viewSize);
 }
 
+int Studio3DViewModel::objectsAtRisk() const {
+    const std::vector<Studio3DObject>& objects = document->objects;
+    const std::vector<Studio3DObject> tray = BatteryTray::build(BatteryTray::clamped(document->tray));
+    const bool onlyTheTray = std::equal(objects.begin(), objects.end(), tray.begin(), tray.end(),
+                                        [](const Studio3DObject& a, Studio3DObject b) {
+                                            b.id = a.id;  // a rebuilt tray has new identities
+                                            return a == b;
+                                        });
+    return onlyTheTray ? 0 : int(objects.size());
+}
+
+bool Studio3DViewModel::setTrayLength(double BatteryTraySpec::*member, double value) {
+    if (const QString problem = BatteryTray::lengthProblem(member, value); !problem.isEmpty()) {
+        statusText = problem;
+        // The field shows the kept value again.
+        notifyChanged();
+        return false;
+    }
+    if (document->tray.*member != value) document.mutate([&](Studio3DDocument& d) { d.tray.*member = value; });
+    return true;
+}
+
 void Studio3DViewModel::buildBatteryTray() {
     const BatteryTraySpec t = BatteryTray::clamped(document->tray);
     auto objects = BatteryTray::build(t);

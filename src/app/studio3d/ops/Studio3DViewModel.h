@@ -69,6 +69,9 @@ public:
     void duplicateSelected();
     void deleteSelected();
     void clearScene();
+    // Objects that clearing or rebuilding the scene would lose: none while
+    // the scene is empty or is exactly the tray its parameters build.
+    int objectsAtRisk() const;
 
     // Scene
     void rebuildScene(bool preserveLiveCamera);
@@ -99,6 +102,10 @@ public:
     bool sendToEditorAsLayer(ImageEditorViewModel& editor, double scale = 0.42);
 
     // Battery tray and demonstration model
+    // A tray length typed into its field. A value the tray cannot be built
+    // with is refused, with a status naming the limits, so the files written
+    // later hold what the field shows. True when taken.
+    bool setTrayLength(double BatteryTraySpec::*member, double value);
     void buildBatteryTray();
     void buildTajMahalFull();
 

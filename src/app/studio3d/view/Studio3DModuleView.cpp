@@ -3,6 +3,7 @@
 
 #include "app/core/AppSettings.h"
 #include "app/core/KVTheme.h"
+#include "app/core/ReplaceWorkQuestion.h"
 #include "app/core/ShellRequests.h"
 #include "app/core/registry/CommandRegistry.h"
 #include "app/core/widgets/NumberField.h"
@@ -140,7 +141,17 @@ QWidget* Studio3DModuleView::buildObjectColumn() {
     v->addWidget(demo);
     auto* clear = new QPushButton(QStringLiteral("Clear Scene"));
     clear->setStyleSheet(QStringLiteral("color: %1;").arg(KVTheme::danger().name()));
-    connect(clear, &QPushButton::clicked, this, [this] { studio_.clearScene(); });
+    connect(clear, &QPushButton::clicked, this, [this] {
+        if (const int n = studio_.objectsAtRisk(); n > 0) {
+            const QString objects = ReplaceWorkQuestion::countOf(n, QStringLiteral("object"), QStringLiteral("objects"));
+            if (!ReplaceWorkQuestion::mayReplace({QStringLiteral("Clear the 3D scene?"),
+                                                  QStringLiteral("The 3D scene has ") + objects +
+                                                      QStringLiteral(". Clearing removes them."),
+                                                  QStringLiteral("Clear")}))
+                return;
+        }
+        studio_.clearScene();
+    });
     v->addWidget(clear);
     v->addWidget(divider());
     addTitle(v, QStringLiteral("OBJECTS"));
@@ -258,9 +269,7 @@ QWidget* Studio3DModuleView::buildControlColumn() {
     auto trayField = [&](const QString& t, double BatteryTraySpec::*member) {
         v->addWidget(labeled(
             t, [this, member] { return studio_.document->tray.*member; },
-            [this, member](double x) {
-                if (studio_.document->tray.*member != x) studio_.document.mutate([&](auto& d) { d.tray.*member = x; });
-            },
+            [this, member](double x) { studio_.setTrayLength(member, x); },
             fixedRows_));
     };
     trayField(QStringLiteral("Clearance mm"), &BatteryTraySpec::clearanceMM);
@@ -379,7 +388,13 @@ void Studio3DModuleView::runFlatten(const char* commandID) {
         flattenNotAvailable();
         return;
     }
+    if (!ReplaceWorkQuestion::mayReplace(
+            {QStringLiteral("Flatten 3D \u2192 Design?"),
+             QStringLiteral("This replaces the current Design page with laser cut paths from the 3D scene."),
+             QStringLiteral("Flatten")}))
+        return;
     commands_->run(commandID);
+    shell_.showModule(AppModule::design);
 }
 
 void Studio3DModuleView::rebuildObjectList() {

@@ -1,6 +1,9 @@
 #include "DesignOpsFixture.h"
+#include "app/design/ops/DesignPhotoPick.h"
 
 
+#include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -137,4 +140,43 @@ TEST(DesignMesh, NudgeDerivesStoresClampsAndCounts) {
     d.nudgeMeshCorner(0);
     EXPECT_EQ(at(d, 0).meshCornerRGB.size(), 13u);
     EXPECT_EQ(at(d, 0).meshCornerRGB[12], 0.77);
+}
+
+// A picked file that does not read as a picture places nothing and says so;
+// one that reads is placed as before.
+TEST(DesignPhotos, APickedFileIsPlacedOnlyWhenItReads) {
+    QTemporaryDir dir;
+    QImage good(40, 30, QImage::Format_RGB32);
+    good.fill(Qt::red);
+    ASSERT_TRUE(good.save(dir.filePath("good.png")));
+    QFile whole(dir.filePath("good.png"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray png = whole.readAll();
+    const struct {
+        const char* name;
+        QByteArray bytes;  // empty: no file at all
+    } cases[] = {
+        {"text.jpg", "this is no picture"},
+        {"cut.png", png.left(png.size() / 2)},
+        {"header-only.png", png.left(8) + QByteArray(200, 'x')},
+        {"missing.jpg", {}},
+    };
+    DesignViewModel d;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(c.name);
+        if (!c.bytes.isEmpty()) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        DesignPhotoPick::placeFromFile(d, QUrl::fromLocalFile(path));
+        EXPECT_TRUE(d.document().objects.empty());
+        EXPECT_EQ(d.statusText(), QStringLiteral("Can\u2019t place \u201C") + c.name +
+                                      QStringLiteral("\u201D \u2014 the file could not be read as a picture"));
+        EXPECT_TRUE(d.lastToolAction().isEmpty());
+    }
+    DesignPhotoPick::placeFromFile(d, QUrl::fromLocalFile(dir.filePath("good.png")));
+    ASSERT_EQ(d.document().objects.size(), 1u);
+    EXPECT_EQ(d.statusText(), "Photo on blank page \u2014 move/resize with Pick");
 }
