@@ -3,6 +3,7 @@
 
 #include "app/formats/ops/FormatConversionHub.h"
 #include "app/formats/ops/TriangleMesh.h"
+#include "app/studio3d/model/DemoModel.h"
 #include "FormatFixtures.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +157,12 @@ TEST(ThirdPartyReaders, SlicerFindsEveryKindClosedWithNothingRepairedAndItsHeigh
             x += 45;
         }
         cases.push_back({"six", six, -1});
+    }
+    cases.push_back({"tray", defaultTrayScene(), 1.5 + std::max(10.0, 0.4 * 50.5)});
+    {
+        Studio3DDocument demo;
+        demo.objects = DemoModel::tajMahalFull();
+        cases.push_back({"demo", demo, -1});
     }
     for (const Case& c : cases) {
         // A turned object stands as tall as its drawing does.
