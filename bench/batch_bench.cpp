@@ -227,6 +227,10 @@ int main(int argc, char** argv) {
     // One file in flight: the budget is one decoded photo (8-bit RGBA) and a half.
     std::printf("peak memory goal: 1.5 x %.1f MB x 1 file in flight = %.1f MB; ours %.1f MB (%.1f MB above the start)\n",
                 decodedMB, 1.5 * decodedMB, ours.peakMB, ours.peakMB - ours.startMB);
+    if (ours.ok) {
+        benchset::printRatio("batch peak-memory", ours.peakMB, "goal", 1.5 * decodedMB, "MB");
+        benchset::printRatio("batch peak-memory above start", ours.peakMB - ours.startMB, "goal", 1.5 * decodedMB, "MB");
+    }
     if (ours.ok && vips.ok) {
         benchset::printRatio("batch time", ours.seconds, "libvips", vips.seconds, "s");
         benchset::printRatio("batch peak RSS", ours.peakMB, "libvips", vips.peakMB, "MB");

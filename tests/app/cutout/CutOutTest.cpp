@@ -7,11 +7,19 @@
 #include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/vision/VisionPart.h"
+#include "app/editor/canvas/PhotoCanvasContextMenu.h"
+#include "app/editor/output/FileHandlingManager.h"
 #include "app/shell/AppViewModel.h"
+#include "app/shell/QuilmarEditorApp.h"
 #include "platform/tasks/Clock.h"
 #include "../../TestPaths.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFileDialog>
+#include <QMainWindow>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -148,4 +156,88 @@ TEST_F(CutOutTest, StrokesFollowThePictureNotTheCanvasArea) {
     EXPECT_EQ(s[3], s[0]);
     QCoreApplication::processEvents();
     view.grab().save(TestPaths::buildDir() + QStringLiteral("/cutout-screen.png"));
+}
+
+// A closed lasso keeps what it rings, as its help promises: the inside stays,
+// the outside goes.
+TEST_F(CutOutTest, ALassoKeepsItsInside) {
+    openPhoto(400, 400);
+    model.mode = CutMode::lasso;
+    model.brushRadius = 6;
+    for (QPointF p : {QPointF(0.2, 0.2), QPointF(0.8, 0.2), QPointF(0.8, 0.8), QPointF(0.2, 0.8)}) model.addStrokePoint(p);
+    model.endStroke();
+    model.runPrimary();
+    editor.waitUntilIdle();
+    ASSERT_EQ(model.status.get(), QStringLiteral("Mask cut applied"));
+    const QImage cut = editor.processor.makeCGImage(*editor.currentSourceImage(), 400).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(cut.size(), QSize(400, 400));
+    EXPECT_EQ(qAlpha(cut.pixel(200, 200)), 255) << "the middle of the ring";
+    EXPECT_EQ(qAlpha(cut.pixel(120, 300)), 255) << "inside, near an edge";
+    EXPECT_EQ(qAlpha(cut.pixel(20, 20)), 0) << "outside";
+    EXPECT_EQ(qAlpha(cut.pixel(380, 200)), 0) << "outside";
+
+    // A brush stroke keeps only the band it covers, closed or not.
+    openPhoto(400, 400);
+    model.mode = CutMode::brush;
+    for (QPointF p : {QPointF(0.2, 0.2), QPointF(0.8, 0.2), QPointF(0.8, 0.8), QPointF(0.2, 0.8), QPointF(0.2, 0.2)})
+        model.addStrokePoint(p);
+    model.endStroke();
+    model.runPrimary();
+    editor.waitUntilIdle();
+    const QImage band = editor.processor.makeCGImage(*editor.currentSourceImage(), 400).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(qAlpha(band.pixel(200, 200)), 0);
+    EXPECT_EQ(qAlpha(band.pixel(80, 200)), 255);
+}
+
+// "Open Image…" on the empty Cut Out canvas opens the picked photo here,
+// clicked as a person would in the program's window.
+TEST(CutOutWindow, OpenImageOpensThePhotoIntoCutOut) {
+    QTemporaryDir dir;
+    QImage img(320, 200, QImage::Format_RGB32);
+    img.fill(QColor(30, 160, 90));
+    const QString photo = dir.filePath(QStringLiteral("leaf.png"));
+    ASSERT_TRUE(img.save(photo));
+    ManualClock clock;
+    AppDelegate delegate(false, &clock);
+    AppViewModel& app = delegate.appModel();
+    std::unique_ptr<QMainWindow> window(MainWindow::create(delegate, false));
+    window->resize(1280, 820);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    app.selectedModule = AppModule::cutOut;
+    for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
+    int panels = 0;
+    FileHandlingManager::setPanelRunner([&](QFileDialog&) -> std::optional<QList<QUrl>> {
+        ++panels;
+        return QList<QUrl>{QUrl::fromLocalFile(photo)};
+    });
+
+    auto* view = window->findChild<CutOutModuleView*>();
+    ASSERT_TRUE(view);
+    QPushButton* open = nullptr;
+    for (auto* b : view->canvas()->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("Open Image\u2026") && b->isVisible()) open = b;
+    ASSERT_TRUE(open);
+    const QPoint at = open->mapToGlobal(open->rect().center());
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && !QStandardPaths::findExecutable("xdotool").isEmpty()) {
+        QProcess::execute("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y())});
+        QTest::qWait(100);
+        ASSERT_EQ(QApplication::widgetAt(at), static_cast<QWidget*>(open)) << "the button takes the pointer";
+        QProcess::execute("xdotool", {"click", "1"});
+        QTest::qWait(300);
+    } else {
+        ASSERT_FALSE(view->strokeLayer()->isVisible()) << "nothing lies over the button";
+        QTest::mouseClick(open, Qt::LeftButton);
+    }
+    app.editor->waitUntilIdle();
+    for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(panels, 1);
+    EXPECT_TRUE(app.editor->hasImage());
+    EXPECT_EQ(app.editor->fileName(), QStringLiteral("leaf.png"));
+    EXPECT_EQ(app.selectedModule(), AppModule::cutOut) << "the photo opens where it is cut";
+    EXPECT_TRUE(view->strokeLayer()->isVisible()) << "with a photo the clicks reach the cut again";
+    window->grab().save(TestPaths::buildDir() + QStringLiteral("/cutout-opened.png"));
+    FileHandlingManager::setPanelRunner({});
+    window.reset();
+    PhotoCanvasContextMenu::unregisterFromCanvas();
 }

@@ -20,21 +20,27 @@ TEST(MeshWriters, OneBoxGivesTheFileSizesLinesAndCounts) {
     EXPECT_EQ(qFromLittleEndian<quint32>(stl.constData() + 80), 12u);
     EXPECT_EQ(stl.left(80), QByteArray(80, '\0'));
 
+    // Eight shared corners on the printer's axes (z up): corner 0 of the studio's
+    // (−5, −10, −15) is (−5, 15, −10).
     const QList<QByteArray> obj = MeshWriters::objText(box).split('\n');
-    ASSERT_EQ(obj.size(), 1 + 36 + 12 + 1);  // the text ends with a line break
+    ASSERT_EQ(obj.size(), 1 + 8 + 12 + 1);  // the text ends with a line break
     EXPECT_EQ(obj[0], QByteArray("# Quilmar Studio OBJ \xC2\xB7 units=mm"));
-    EXPECT_EQ(obj[1], "v -5.0 -10.0 -15.0");
-    EXPECT_EQ(obj[37], "f 1 2 3");
-    EXPECT_EQ(obj[48], "f 34 35 36");
+    EXPECT_EQ(obj[1], "v -5.0 15.0 -10.0");
+    EXPECT_EQ(obj[9], "f 1 3 2");
+    EXPECT_EQ(obj[20], "f 2 3 7");
 
     const QByteArray ply = MeshWriters::plyText(box);
-    EXPECT_TRUE(ply.contains("\nelement vertex 36\n"));
+    EXPECT_TRUE(ply.contains("\nelement vertex 8\n"));
     EXPECT_TRUE(ply.contains("\nelement face 12\n"));
-    EXPECT_TRUE(ply.endsWith("3 33 34 35\n"));
+    EXPECT_TRUE(ply.endsWith("3 1 2 6\n"));
+    const QByteArray amf = MeshWriters::amfText(box);
+    EXPECT_EQ(amf.count("<vertex>"), 8);
+    EXPECT_TRUE(amf.contains("<triangle><v1>1</v1><v2>2</v2><v3>6</v3></triangle></volume>"));
 }
 
 TEST(MeshWriters, OneTriangleIndicesAndEmptyMeshes) {
-    const TriangleMesh one = {Triangle{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}};
+    TriangleMesh one;
+    one.addTriangle(Triangle{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
     EXPECT_TRUE(MeshWriters::objText(one).endsWith("f 1 2 3\n"));
     EXPECT_TRUE(MeshWriters::plyText(one).endsWith("3 0 1 2\n"));
     EXPECT_TRUE(MeshWriters::amfText(one).contains("<triangle><v1>0</v1><v2>1</v2><v3>2</v3></triangle>"));

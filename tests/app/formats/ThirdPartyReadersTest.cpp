@@ -3,10 +3,12 @@
 
 #include "app/formats/ops/FormatConversionHub.h"
 #include "app/formats/ops/TriangleMesh.h"
+#include "app/studio3d/model/DemoModel.h"
 #include "FormatFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -99,6 +101,90 @@ TEST(ThirdPartyReaders, SlicerInfoReadsTheSTLAnd3MF) {
         EXPECT_EQ(number(info->out, "volume = ([0-9.]+)"), 6000);
         EXPECT_LE(number(info->out, "facets_reversed = ([0-9]+)"), 0) << "listed only when some were";
         EXPECT_TRUE(info->out.contains("manifold = yes"));
+    }
+}
+
+// What a slicer reports on loading, per key; anything beyond these lines is
+// a repair it had to make (edges_fixed, open_edges, facets_reversed…).
+QMap<QString, QString> slicerInfo(const QString& out) {
+    QMap<QString, QString> info;
+    static const QRegularExpression line(QStringLiteral("^(\\w+) = +(.*)$"), QRegularExpression::MultilineOption);
+    for (auto it = line.globalMatch(out); it.hasNext();) {
+        const auto m = it.next();
+        info.insert(m.captured(1), m.captured(2).trimmed());
+    }
+    return info;
+}
+
+// Every kind the studio draws, upright and turned, and whole scenes: the
+// slicer finds closed shells it need not mend, as tall as the object stands.
+TEST(ThirdPartyReaders, SlicerFindsEveryKindClosedWithNothingRepairedAndItsHeight) {
+    if (QStandardPaths::findExecutable("prusa-slicer").isEmpty()) GTEST_SKIP() << "prusa-slicer not installed";
+    static const QStringList plain = {"size_x", "size_y", "size_z", "min_x", "min_y", "min_z", "max_x", "max_y",
+                                      "max_z", "number_of_facets", "manifold", "number_of_parts", "volume"};
+    QTemporaryDir dir;
+    struct Case {
+        QString name;
+        Studio3DDocument scene;
+        double height;
+    };
+    std::vector<Case> cases;
+    for (Studio3DPrimitive kind : allCases<Studio3DPrimitive>()) {
+        Studio3DObject o;
+        o.primitive = kind;
+        o.yMM = kind == Studio3DPrimitive::plane ? 0 : 15;
+        o.widthMM = o.heightMM = o.depthMM = 30;
+        Studio3DDocument upright;
+        upright.objects = {o};
+        // Heights as drawn: the plane is printed 0.5 mm thick, the torus is its pipe's diameter.
+        const double heights[] = {30, 30, 30, 30, 0.5, 10};
+        cases.push_back({rawValue(kind), upright, heights[int(kind)]});
+        o.rotXDeg = 30;
+        Studio3DDocument turned;
+        turned.objects = {o};
+        cases.push_back({rawValue(kind) + "-turned", turned, -1});
+    }
+    {
+        Studio3DDocument six;
+        double x = 0;
+        for (Studio3DPrimitive kind : allCases<Studio3DPrimitive>()) {
+            Studio3DObject o;
+            o.primitive = kind;
+            o.xMM = x;
+            o.yMM = 15;
+            o.widthMM = o.heightMM = o.depthMM = 30;
+            six.objects.push_back(o);
+            x += 45;
+        }
+        cases.push_back({"six", six, -1});
+    }
+    cases.push_back({"tray", defaultTrayScene(), 1.5 + std::max(10.0, 0.4 * 50.5)});
+    {
+        Studio3DDocument demo;
+        demo.objects = DemoModel::tajMahalFull();
+        cases.push_back({"demo", demo, -1});
+    }
+    for (const Case& c : cases) {
+        // A turned object stands as tall as its drawing does.
+        double height = c.height;
+        if (height < 0) {
+            const TriangleMesh m = MeshBuilder::mesh(c.scene);
+            float lo = 1e9f, hi = -1e9f;
+            for (const MeshPoint& p : m.vertices) lo = std::min(lo, p.z), hi = std::max(hi, p.z);
+            height = hi - lo;
+        }
+        for (const auto& [kind, ext] : {std::pair{StudioFormatKind::stl, ".stl"}, {StudioFormatKind::threemf, ".3mf"}}) {
+            SCOPED_TRACE((c.name + ext).toStdString());
+            const auto info = run("prusa-slicer", {"--info", write(dir, kind, {c.scene, {}, std::nullopt}, c.name + ext)});
+            ASSERT_TRUE(info);
+            const QMap<QString, QString> values = slicerInfo(info->out);
+            EXPECT_EQ(values.value("manifold"), "yes") << info->out.toStdString();
+            for (const QString& key : values.keys())
+                EXPECT_TRUE(plain.contains(key)) << "repaired: " << key.toStdString() << " = "
+                                                 << values.value(key).toStdString();
+            EXPECT_NEAR(values.value("size_z").toDouble(), height, 1e-3);
+            EXPECT_GT(values.value("volume").toDouble(), 0);
+        }
     }
 }
 

@@ -4,6 +4,9 @@
 #include "app/studio3d/model/BatteryTray.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/core/widgets/NumberField.h"
+#include "app/design/export/LaserExportManager.h"
+#include "app/editor/output/FileHandlingManager.h"
+#include "app/formats/ops/FlattenActions.h"
 #include "app/studio3d/ops/Studio3DViewModel.h"
 #include "app/studio3d/view/Studio3DModuleView.h"
 #include "platform/scene3d/SceneView.h"
@@ -12,6 +15,9 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -146,6 +152,53 @@ TEST(Studio3DModuleView, OrbitingMovesOnlyTheViewsCamera) {
     // A preset drops it.
     studio.applyCameraPreset(Studio3DViewModel::CameraPreset::iso);
     EXPECT_EQ(studio.scene()->rootNode()->childNode(QStringLiteral("studioCamera"), false)->transform(), cameraBefore);
+}
+
+// Each laser button offers its own file type in the shared save panel, and a
+// write that fails says why in the status line, as the writer words it.
+TEST(Studio3DModuleView, LaserExportPanelsFilterTheirTypeAndFailuresGiveTheReason) {
+    Studio3DViewModel studio;
+    FakeShell shell;
+    ImageEditorViewModel editor;
+    Studio3DModuleView view(studio, editor, shell);
+    studio.laserExporter = [&studio](int formatIndex, const QString& path) {
+        FlattenActions::exportBatteryLaser(studio, allCases<LaserExportManager::Format>()[std::size_t(formatIndex)], path);
+    };
+    QTemporaryDir dir;
+    QStringList filters, names;
+    QString target;
+    FileHandlingManager::setPanelRunner([&](QFileDialog& panel) -> std::optional<QList<QUrl>> {
+        filters << panel.nameFilters().join(QLatin1Char(';'));
+        names << QFileInfo(panel.selectedFiles().value(0)).fileName();
+        return QList<QUrl>{QUrl::fromLocalFile(target)};
+    });
+    struct Case {
+        const char* button;
+        const char* suggested;
+        const char* glob;
+    };
+    const Case cases[] = {{"SVG (laser)", "battery-tray.svg", "*.svg"},       {"DXF (CAD/laser)", "battery-tray.dxf", "*.dxf"},
+                          {"EPS", "battery-tray.eps", "*.eps"},               {"PNG preview", "battery-tray.png", "*.png"},
+                          {"CSV cut list (mm/nm)", "battery-tray.csv", "*.csv"}, {"DXLX (Quilmar Draxel XML)", "battery-tray.dxlx.xml", "*.xml"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        filters.clear();
+        names.clear();
+        target = dir.filePath(QString::fromLatin1(c.suggested));
+        buttonNamed(view, QString::fromUtf8(c.button))->click();
+        ASSERT_EQ(filters.size(), 1);
+        EXPECT_TRUE(filters[0].contains(QLatin1String(c.glob))) << filters[0].toStdString();
+        EXPECT_EQ(names[0], QString::fromLatin1(c.suggested));
+        EXPECT_TRUE(QFileInfo(target).size() > 0);
+        EXPECT_TRUE(studio.statusText().startsWith(QStringLiteral("Exported 3D\u21922D ")));
+    }
+    // Into a folder that is not there: the reason, not just that it failed.
+    const QString action = studio.lastAction();
+    target = dir.filePath(QStringLiteral("gone/battery-tray.svg"));
+    buttonNamed(view, QStringLiteral("SVG (laser)"))->click();
+    EXPECT_EQ(studio.statusText(), QStringLiteral("Couldn't write \u201Cbattery-tray.svg\u201D: No such file or directory"));
+    EXPECT_EQ(studio.lastAction(), action);
+    FileHandlingManager::setPanelRunner({});
 }
 
 TEST(Studio3DModuleView, ClosingTheScreenReleasesTheLiveView) {

@@ -48,9 +48,10 @@ TEST(Studio3DViewModel, OperationSequenceWritesItsStatusesAndTags) {
         {[](auto& m) { m.setSelectedColor(0.1, 0.2, 0.3); }, "Material color updated", "material3d"},
         {[](auto& m) { m.nudgeSelected(2.5, 0, -3); }, "Nudge · Δ(2,0,-3) mm", "nudge3d"},
         {[](auto& m) { m.selectObject(QUuid::createUuid()); }, "No 3D selection", "select3d:none"},
-        {[](auto& m) { m.nudgeSelected(5, 0, 0); }, "No 3D object selected", "nudge3d"},
-        {[](auto& m) { m.scaleSelected(0.9); }, "No 3D object selected", "scale3d"},
-        {[](auto& m) { m.setSelectedColor(1, 0, 0); }, "No 3D object selected", "material3d"},
+        // With nothing selected the three still say what they were asked to do.
+        {[](auto& m) { m.nudgeSelected(5, 0, 0); }, "Nudge · Δ(5,0,0) mm", "nudge3d"},
+        {[](auto& m) { m.scaleSelected(0.9); }, "Scale · ×0.90", "scale3d"},
+        {[](auto& m) { m.setSelectedColor(1, 0, 0); }, "Material color updated", "material3d"},
         {[](auto& m) { m.clearScene(); }, "Scene cleared", "clear"},
     };
     for (const auto& s : steps) {
@@ -162,7 +163,32 @@ TEST(Studio3DViewModel, StaleSelectionAfterTrayDeletesNothingAndSaysSo) {
     EXPECT_EQ(vm.document->objects.size(), 9u);
     EXPECT_EQ(vm.selectedID(), vm.document->objects.back().id);
     EXPECT_EQ(vm.lastAction(), QStringLiteral("delete3d"));
-    EXPECT_EQ(vm.statusText(), QStringLiteral("No 3D object selected"));
+    EXPECT_EQ(vm.statusText(), QStringLiteral("Deleted 3D object"));
+}
+
+// A new object stands on the ground beside everything already there, so it
+// is seen and can be picked; the first one stands at the origin.
+TEST(Studio3DViewModel, NewPrimitivesLandBesideTheOthers) {
+    Studio3DViewModel vm;
+    vm.addPrimitive(Studio3DPrimitive::box);
+    EXPECT_DOUBLE_EQ(vm.document->objects.back().xMM, 0);
+    vm.addPrimitive(Studio3DPrimitive::sphere);  // box reaches x 15, gap 10, sphere radius 15
+    EXPECT_DOUBLE_EQ(vm.document->objects.back().xMM, 40);
+    EXPECT_DOUBLE_EQ(vm.document->objects.back().yMM, 15);
+    EXPECT_DOUBLE_EQ(vm.document->objects.back().zMM, 0);
+    vm.addPrimitive(Studio3DPrimitive::torus);  // sphere reaches 55; the torus reaches 15 + 5 from its centre
+    EXPECT_DOUBLE_EQ(vm.document->objects.back().xMM, 85);
+    vm.addPrimitive(Studio3DPrimitive::plane);
+    EXPECT_DOUBLE_EQ(vm.document->objects.back().xMM, 130);
+    EXPECT_DOUBLE_EQ(vm.document->objects.back().yMM, 0);
+
+    vm.buildBatteryTray();  // 40.7 mm wide about the origin
+    vm.addPrimitive(Studio3DPrimitive::cone);
+    EXPECT_NEAR(vm.document->objects.back().xMM, 20.35 + 10 + 15, 1e-9);
+    // Nothing of the new object overlaps the ones before it along x.
+    const auto& objs = vm.document->objects;
+    for (std::size_t i = 0; i + 1 < objs.size(); ++i)
+        EXPECT_LE(objs[i].xMM + objs[i].widthMM / 2, objs.back().xMM - objs.back().widthMM / 2) << i;
 }
 
 TEST(Studio3DViewModel, TraysFromOtherCallersAreClamped) {

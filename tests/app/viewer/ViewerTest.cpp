@@ -69,9 +69,16 @@ TEST(ViewerFolder, ListsOnlyTheFoldersOwnRegularImageFilesInFileManagerOrder) {
     ASSERT_TRUE(QFile::link(d.filePath("pics"), d.filePath("folder.png")));
     // Named like an image but not one: listed (by name), shown as failed.
     writeBytes(d.filePath("broken.jpg"), "not a jpeg");
+    // Images by their first bytes whatever their names; an empty or text file is not.
+    writePicture(d.filePath("scan.dat"), 8, 8, QColor(1, 2, 3), "PNG");
+    writePicture(d.filePath("photo"), 8, 8, QColor(1, 2, 3), "JPG");
+    writePicture(d.filePath("Shot.BIN"), 8, 8, QColor(1, 2, 3), "BMP");
+    writeBytes(d.filePath("empty.dat"), "");
+    ASSERT_TRUE(QFile::link(d.filePath("scan.dat"), d.filePath("zz-link")));
 
     EXPECT_EQ(names(ViewerFolder::listImages(dir.path())),
-              QStringList({"broken.jpg", "Img_1.png", "img_2.jpg", "IMG_10.JPG", "link.png"}));
+              QStringList({"broken.jpg", "Img_1.png", "img_2.jpg", "IMG_10.JPG", "link.png", "photo",
+                           "scan.dat", "Shot.BIN", "zz-link"}));
     EXPECT_TRUE(ViewerFolder::listImages(d.filePath("missing")).empty()) << "an unreadable folder lists nothing";
 
     QStringList order = {"b10.png", "B2.png", "a.png", "b1.png"};

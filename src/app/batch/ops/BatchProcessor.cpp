@@ -37,12 +37,20 @@ ColorAdjustments filmLookRecord(const ColorAdjustments& from) {
     return a;
 }
 
+// Each file is rendered once: intermediates kept for a second render would
+// only hold a photo's worth of tiles while the file is written.
+imaging::RenderOptions batchOptions() {
+    imaging::RenderOptions o;
+    o.cacheIntermediates = false;
+    return o;
+}
+
 }  // namespace
 
 BatchProcessor::BatchProcessor(ColorAdjustments adjustments, double longEdge, QString namePrefix,
                                PhotoFrameStyle frameStyle, std::shared_ptr<imaging::RenderContext> context)
     : adjustments_(std::move(adjustments)), longEdge_(longEdge), namePrefix_(std::move(namePrefix)),
-      frameStyle_(frameStyle), context_(context ? std::move(context) : FrameTextRenderer::makeContext()) {}
+      frameStyle_(frameStyle), context_(context ? std::move(context) : std::make_shared<imaging::RenderContext>(batchOptions())) {}
 
 QString BatchProcessor::longEdgeProblem(double longEdge) {
     if (std::isfinite(longEdge) && longEdge >= 1) return {};
@@ -135,31 +143,36 @@ BatchProcessor::Outcome BatchProcessor::process(const std::vector<BatchJobItem>&
             out.ending = Ending::cancelled;
             break;
         }
-        const std::optional<imaging::Image> decoded = decoder.loadImage(item.url);
-        if (!decoded) {
-            out.skipped.push_back(item.url.fileName());
-            if (progress) progress(++done / total);
-            continue;
-        }
         bool png = false, renamed = false;
-        const imaging::Image image = apply(*decoded, operations, png, renamed);
-        const QString base = QFileInfo(item.url.toLocalFile()).completeBaseName();
-        const QString name = BatchOutputNames::ruleName(base, renamed, namePrefix_, png);
-        const QString type = png ? QStringLiteral("image/png") : QStringLiteral("image/jpeg");
-
+        QString name;
         // Written under a private name first and then moved to a free name in
         // one step, so a file that appeared meanwhile is not replaced either.
         const QString temp = QDir(folder).absoluteFilePath(QStringLiteral(".batch-") +
                                                            QUuid::createUuid().toString(QUuid::WithoutBraces) +
                                                            QStringLiteral(".part"));
-        try {
-            FileHandlingManager::exportImage(image, QUrl::fromLocalFile(temp), *context_, type, 0.92);
-        } catch (const ExportError& e) {
-            QFile::remove(temp);
-            out.ending = Ending::failed;
-            out.failure = QStringLiteral("Could not write %1: %2").arg(name, e.localizedDescription());
-            break;
+        {
+            // The decoded photo and its recipe live only until the file is written.
+            std::optional<imaging::Image> decoded = decoder.loadImage(item.url);
+            if (!decoded) {
+                out.skipped.push_back(item.url.fileName());
+                if (progress) progress(++done / total);
+                continue;
+            }
+            const imaging::Image image = apply(*decoded, operations, png, renamed);
+            decoded.reset();
+            const QString base = QFileInfo(item.url.toLocalFile()).completeBaseName();
+            name = BatchOutputNames::ruleName(base, renamed, namePrefix_, png);
+            const QString type = png ? QStringLiteral("image/png") : QStringLiteral("image/jpeg");
+            try {
+                FileHandlingManager::exportImage(image, QUrl::fromLocalFile(temp), *context_, type, 0.92);
+            } catch (const ExportError& e) {
+                QFile::remove(temp);
+                out.ending = Ending::failed;
+                out.failure = QStringLiteral("Could not write %1: %2").arg(name, e.localizedDescription());
+                break;
+            }
         }
+        context_->clearCaches();
         QString target;
         FileOps::RenameResult moved;
         for (int attempt = 0; attempt < 1000; ++attempt) {
@@ -173,9 +186,6 @@ BatchProcessor::Outcome BatchProcessor::process(const std::vector<BatchJobItem>&
             out.failure = QStringLiteral("Could not write %1: %2").arg(QFileInfo(target).fileName(), moved.error);
             break;
         }
-        // A file's cached intermediates keep its decoded photo alive and are
-        // of no use to the next file: without this a long run grows by a photo per file.
-        context_->clearCaches();
         out.outputs.push_back(target);
         ++out.written;
         out.renamed = names.renamedCount();

@@ -47,6 +47,19 @@ bool CutOutModel::canCut() const { return editor_.hasImage() && !editor_.isProce
 bool CutOutModel::canPaste() const { return editor_.vision().lastCutOutImage().has_value(); }
 bool CutOutModel::canExport() const { return editor_.hasImage(); }
 
+void CutOutModel::openPhoto(const QUrl& url, std::function<void()> whenOpened) {
+    QPointer<CutOutModel> self(this);
+    shell_.leaveCurrentPhotoThen([self, url, whenOpened = std::move(whenOpened)] {
+        if (!self) return;
+        self->editor_.openImage(url, [self, whenOpened](bool opened) {
+            if (!self || !opened) return;
+            self->maskStrokes = {};
+            self->currentStroke = {};
+            if (whenOpened) whenOpened();
+        });
+    });
+}
+
 void CutOutModel::runPrimary() {
     const CutMode m = mode.get();
     QPointer<CutOutModel> self(this);
@@ -62,7 +75,8 @@ void CutOutModel::runPrimary() {
             status = QStringLiteral("Paint a mask first");
             return;
         }
-        VisionOps::applyCutOutPaintMask(editor_, strokes, brushRadiusNorm());
+        // A lasso keeps what it rings, as its help says.
+        VisionOps::applyCutOutPaintMask(editor_, strokes, brushRadiusNorm(), m == CutMode::lasso);
         maskStrokes = {};
         currentStroke = {};
         status = editor_.statusText.get();

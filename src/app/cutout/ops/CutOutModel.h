@@ -12,6 +12,9 @@
 
 #include <QPointF>
 #include <QString>
+#include <QUrl>
+
+#include <functional>
 
 #include <vector>
 
@@ -48,6 +51,10 @@ public:
     bool canCut() const;      // a photo open and no cut running
     bool canPaste() const;    // a cut-out in the buffer
     bool canExport() const;   // a photo open
+
+    // Opens the photo into the editor's session while this screen stays in
+    // front (asking about unsaved edits first); `whenOpened` runs once it shows.
+    void openPhoto(const QUrl& url, std::function<void()> whenOpened = {});
 
     void runPrimary();
     // Flood cut from the seed (a click in magic mode).

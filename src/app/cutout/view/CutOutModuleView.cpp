@@ -9,7 +9,10 @@
 #include "app/cutout/ops/CutOutModel.h"
 #include "app/cutout/view/CutOutStrokeLayer.h"
 #include "app/editor/canvas/CanvasBackground.h"
+#include "app/editor/canvas/CanvasEmptyState.h"
 #include "app/editor/canvas/ImageCanvasView.h"
+#include "app/editor/output/FileHandlingManager.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/vision/VisionPart.h"
 #include "platform/observation/RefreshCoalescer.h"
@@ -141,6 +144,15 @@ CutOutModuleView::CutOutModuleView(CutOutModel& model, EditorScreen& screen, QWi
     canvas_ = new ImageCanvasView(&screen, false, false);
     backdrop->hold(canvas_);
     layer_ = new CutOutStrokeLayer(model, *canvas_);
+    // The photo opens here, not in the editor: this is where it is cut.
+    if (auto* empty = canvas_->findChild<CanvasEmptyState*>()) empty->setOpenAction([this, &screen] {
+        const QList<QUrl> picked = FileHandlingManager::presentOpenPanel(false);
+        if (picked.isEmpty() || !model_) return;
+        QPointer<EditorScreen> s(&screen);
+        model_->openPhoto(picked.first(), [s] {
+            if (s) s->resetZoom();
+        });
+    });
     col->addWidget(backdrop, 1);
 
     QWidget* statusBox = panelBox(this, KVTheme::panel2());
@@ -207,8 +219,9 @@ void CutOutModuleView::refresh() {
     paste_->setEnabled(m.canPaste());
     export_->setEnabled(m.canExport());
     help_->setText(CutModes::help(mode));
-    // Without a layer on top in Remove BG, drags reach the canvas and pan it.
-    layer_->setVisible(mode != CutMode::removeBG);
+    // Without a layer on top in Remove BG, drags reach the canvas and pan it;
+    // without a photo the canvas's own "Open Image…" must take the click.
+    layer_->setVisible(mode != CutMode::removeBG && m.editor().hasImage());
     layer_->update();
     OutsideText::show(status_, m.status.get());
 }

@@ -55,7 +55,8 @@ CanvasEmptyState::CanvasEmptyState(EditorScreen* appModel, QWidget* parent) : QW
                        "QPushButton:pressed { background: %3; }")
             .arg(css(accent), css(accent.lighter(112)), css(accent.darker(115))));
     connect(openButton_, &QPushButton::clicked, this, [this] {
-        if (appModel_) appModel_->shell.openImage();
+        if (openAction_) openAction_();
+        else if (appModel_) appModel_->shell.openImage();
     });
     column->addWidget(openButton_, 0, Qt::AlignHCenter);
     column->addStretch(1);

@@ -2,6 +2,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 #include "app/editor/session/EditorScreen.h"
 class QPushButton;
 
@@ -16,6 +18,9 @@ public:
     static QString buttonTitle();
 
     QPushButton* openButton() const { return openButton_; }
+    // What the open button does instead of the shell's open (a module that
+    // keeps the photo on its own screen); empty: the shell's.
+    void setOpenAction(std::function<void()> action) { openAction_ = std::move(action); }
 
 protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
@@ -23,4 +28,5 @@ protected:
 private:
     QPointer<EditorScreen> appModel_;
     QPushButton* openButton_ = nullptr;
+    std::function<void()> openAction_;
 };

@@ -157,7 +157,7 @@ void VisionOps::runRemoveBackground(ImageEditorViewModel& editor, std::function<
 }
 
 void VisionOps::applyCutOutPaintMask(ImageEditorViewModel& editor, const std::vector<std::vector<QPointF>>& strokes,
-                                                double brushRadiusNorm) {
+                                     double brushRadiusNorm, bool keepInsideClosed) {
     const std::optional<imaging::Image> source = editor.currentSourceImage();
     if (!source) {
         editor.statusText = kOpenFirst;
@@ -193,7 +193,9 @@ void VisionOps::applyCutOutPaintMask(ImageEditorViewModel& editor, const std::ve
             }
             QPainterPath path(QPointF(stroke[0].x() * W, stroke[0].y() * H));
             for (std::size_t i = 1; i < stroke.size(); ++i) path.lineTo(stroke[i].x() * W, stroke[i].y() * H);
-            p.setBrush(Qt::NoBrush);
+            path.setFillRule(Qt::WindingFill);
+            const bool closed = stroke.size() > 3 && stroke.front() == stroke.back();
+            p.setBrush(keepInsideClosed && closed ? QBrush(Qt::white) : QBrush(Qt::NoBrush));
             p.drawPath(path);
             p.setBrush(Qt::white);
         }

@@ -38,9 +38,11 @@ void copyCutOutToBuffer(ImageEditorViewModel& editor, std::function<void()> when
 // Makes the colour region joined to the point transparent.
 void runFloodCutOut(ImageEditorViewModel& editor, QPointF atNormalized, int tolerance,
                     std::function<void()> whenDone = {});
-// Keeps what the strokes cover (normalized points, radius as a fraction of the shorter side).
+// Keeps what the strokes cover (normalized points, radius as a fraction of
+// the shorter side); with `keepInsideClosed`, also the inside of each stroke
+// that ends on its first point (a lasso).
 void applyCutOutPaintMask(ImageEditorViewModel& editor, const std::vector<std::vector<QPointF>>& normalizedStrokes,
-                          double brushRadiusNorm);
+                          double brushRadiusNorm, bool keepInsideClosed = false);
 // Lays the cut-out buffer over the photo, centred at `at` (fractions from
 // the bottom-left corner), `scale` of the photo's width wide.
 void pasteCutOutOntoCurrent(ImageEditorViewModel& editor, QPointF at, double scale);

@@ -5,7 +5,6 @@
 #include "platform/codecs/ZipPackage.h"
 #include "platform/system/FileOps.h"
 
-#include <QHash>
 #include <QtEndian>
 
 #include <cstring>
@@ -24,15 +23,6 @@ void putFloat(char*& p, float v) {
     p += 4;
 }
 
-template <typename Fn>
-void eachVertex(const TriangleMesh& mesh, Fn fn) {
-    for (const Triangle& t : mesh) {
-        fn(t.a);
-        fn(t.b);
-        fn(t.c);
-    }
-}
-
 }  // namespace
 
 void writeWhole(const QString& path, const QByteArray& data) {
@@ -45,7 +35,8 @@ QByteArray stlBytes(const TriangleMesh& mesh) {
     char* p = out.data() + 80;
     qToLittleEndian(quint32(mesh.size()), p);
     p += 4;
-    for (const Triangle& t : mesh) {
+    for (std::size_t i = 0; i < mesh.size(); ++i) {
+        const Triangle t = mesh.triangle(i);
         const MeshPoint n = MeshBuilder::normal(t);
         for (const MeshPoint& v : {n, t.a, t.b, t.c}) {
             putFloat(p, v.x);
@@ -59,54 +50,44 @@ QByteArray stlBytes(const TriangleMesh& mesh) {
 
 QByteArray objText(const TriangleMesh& mesh) {
     QByteArray out = QByteArray("# Quilmar Studio OBJ \xC2\xB7 units=mm\n");
-    eachVertex(mesh, [&](const MeshPoint& v) { out += "v " + num(v.x) + ' ' + num(v.y) + ' ' + num(v.z) + '\n'; });
-    for (qsizetype t = 0; t < qsizetype(mesh.size()); ++t)
-        out += "f " + num(3 * t + 1) + ' ' + num(3 * t + 2) + ' ' + num(3 * t + 3) + '\n';
+    for (const MeshPoint& v : mesh.vertices) out += "v " + num(v.x) + ' ' + num(v.y) + ' ' + num(v.z) + '\n';
+    for (const auto& t : mesh.triangles)
+        out += "f " + num(qsizetype(t[0]) + 1) + ' ' + num(qsizetype(t[1]) + 1) + ' ' + num(qsizetype(t[2]) + 1) + '\n';
     return out;
 }
 
 QByteArray plyText(const TriangleMesh& mesh) {
-    const qsizetype n = qsizetype(mesh.size());
-    QByteArray out = "ply\nformat ascii 1.0\ncomment Quilmar Studio \xC2\xB7 mm\nelement vertex " + num(3 * n) +
-                     "\nproperty float x\nproperty float y\nproperty float z\nelement face " + num(n) +
+    QByteArray out = "ply\nformat ascii 1.0\ncomment Quilmar Studio \xC2\xB7 mm\nelement vertex " +
+                     num(qsizetype(mesh.vertices.size())) +
+                     "\nproperty float x\nproperty float y\nproperty float z\nelement face " + num(qsizetype(mesh.size())) +
                      "\nproperty list uchar int vertex_indices\nend_header\n";
-    eachVertex(mesh, [&](const MeshPoint& v) { out += num(v.x) + ' ' + num(v.y) + ' ' + num(v.z) + '\n'; });
-    for (qsizetype t = 0; t < n; ++t) out += "3 " + num(3 * t) + ' ' + num(3 * t + 1) + ' ' + num(3 * t + 2) + '\n';
+    for (const MeshPoint& v : mesh.vertices) out += num(v.x) + ' ' + num(v.y) + ' ' + num(v.z) + '\n';
+    for (const auto& t : mesh.triangles)
+        out += "3 " + num(qsizetype(t[0])) + ' ' + num(qsizetype(t[1])) + ' ' + num(qsizetype(t[2])) + '\n';
     return out;
 }
 
 QByteArray amfText(const TriangleMesh& mesh) {
     QByteArray out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<amf unit=\"millimeter\">\n"
                      "  <metadata type=\"name\">Quilmar Studio</metadata>\n  <object id=\"1\"><mesh><vertices>";
-    eachVertex(mesh, [&](const MeshPoint& v) {
+    for (const MeshPoint& v : mesh.vertices)
         out += "<vertex><coordinates><x>" + num(v.x) + "</x><y>" + num(v.y) + "</y><z>" + num(v.z) +
                "</z></coordinates></vertex>";
-    });
     out += "</vertices><volume>";
-    for (qsizetype t = 0; t < qsizetype(mesh.size()); ++t)
-        out += "<triangle><v1>" + num(3 * t) + "</v1><v2>" + num(3 * t + 1) + "</v2><v3>" + num(3 * t + 2) +
-               "</v3></triangle>";
+    for (const auto& t : mesh.triangles)
+        out += "<triangle><v1>" + num(qsizetype(t[0])) + "</v1><v2>" + num(qsizetype(t[1])) + "</v2><v3>" +
+               num(qsizetype(t[2])) + "</v3></triangle>";
     out += "</volume></mesh></object></amf>";
     return out;
 }
 
 QByteArray threeMFModel(const TriangleMesh& mesh, PrintDimensionMode dimension) {
-    // Shared vertices: a printer reads a triangle soup as open edges.
-    QHash<QByteArray, qsizetype> index;
     QByteArray vertices, triangles;
-    auto vertex = [&](const MeshPoint& v) {
-        const QByteArray key = num(v.x) + ' ' + num(v.y) + ' ' + num(v.z);
-        auto it = index.constFind(key);
-        if (it != index.constEnd()) return *it;
-        const qsizetype i = index.size();
-        index.insert(key, i);
+    for (const MeshPoint& v : mesh.vertices)
         vertices += "<vertex x=\"" + num(v.x) + "\" y=\"" + num(v.y) + "\" z=\"" + num(v.z) + "\" />";
-        return i;
-    };
-    for (const Triangle& t : mesh) {
-        const qsizetype a = vertex(t.a), b = vertex(t.b), c = vertex(t.c);
-        triangles += "<triangle v1=\"" + num(a) + "\" v2=\"" + num(b) + "\" v3=\"" + num(c) + "\" />";
-    }
+    for (const auto& t : mesh.triangles)
+        triangles += "<triangle v1=\"" + num(qsizetype(t[0])) + "\" v2=\"" + num(qsizetype(t[1])) + "\" v3=\"" +
+                     num(qsizetype(t[2])) + "\" />";
     // Metadata names outside the core list must carry a namespace prefix.
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<model unit=\"millimeter\" xml:lang=\"en-US\" "

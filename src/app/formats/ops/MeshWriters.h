@@ -1,7 +1,8 @@
 #pragma once
 // The mesh files: binary STL, OBJ, ASCII PLY, AMF and the 3MF package.
-// Triangles are written in their order and winding; coordinates as the
-// shortest text that reads back as the same float. Every write replaces the
+// Triangles are written in their order and winding, the indexed formats with
+// the mesh's shared corners; coordinates as the shortest text that reads
+// back as the same float. Every write replaces the
 // destination atomically; failures throw FormatHubError.
 
 #include "app/formats/model/StudioFormats.h"
@@ -16,8 +17,7 @@ QByteArray stlBytes(const TriangleMesh& mesh);
 QByteArray objText(const TriangleMesh& mesh);
 QByteArray plyText(const TriangleMesh& mesh);
 QByteArray amfText(const TriangleMesh& mesh);
-// The model part of a 3MF package. Equal corners share one vertex so the
-// printer sees closed shells.
+// The model part of a 3MF package.
 QByteArray threeMFModel(const TriangleMesh& mesh, PrintDimensionMode dimension);
 // The whole package: content types, the root relationship and the model.
 QByteArray threeMFPackage(const TriangleMesh& mesh, PrintDimensionMode dimension);

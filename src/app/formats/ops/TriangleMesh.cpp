@@ -1,68 +1,197 @@
 #include "app/formats/ops/TriangleMesh.h"
 
+#include "app/studio3d/scene/StudioScene.h"
+
 #include <algorithm>
 #include <cmath>
+
+using scene3d::Mat4;
+using scene3d::Vec3;
+
+void TriangleMesh::append(const TriangleMesh& other) {
+    const auto base = std::uint32_t(vertices.size());
+    vertices.insert(vertices.end(), other.vertices.begin(), other.vertices.end());
+    triangles.reserve(triangles.size() + other.triangles.size());
+    for (const auto& t : other.triangles) triangles.push_back({t[0] + base, t[1] + base, t[2] + base});
+}
+
+void TriangleMesh::addTriangle(const Triangle& t) {
+    const auto base = std::uint32_t(vertices.size());
+    vertices.insert(vertices.end(), {t.a, t.b, t.c});
+    triangles.push_back({base, base + 1, base + 2});
+}
 
 namespace MeshBuilder {
 
 namespace {
-constexpr float kPi = 3.1415925f;
-constexpr int kRoundSegments = 24;
-}  // namespace
 
-TriangleMesh boxMesh(float cx, float cy, float cz, float w, float h, float d) {
-    const float x0 = cx - w / 2, x1 = cx + w / 2, y0 = cy - h / 2, y1 = cy + h / 2, z0 = cz - d / 2, z1 = cz + d / 2;
-    const MeshPoint p[8] = {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0},
-                            {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}};
-    // Faces z0, z1, y0, y1, x0, x1, two triangles each, outward.
-    static constexpr int kFaces[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 5, 4}, {0, 1, 5},
-                                          {3, 6, 2}, {3, 7, 6}, {0, 7, 3}, {0, 4, 7}, {1, 6, 5}, {1, 2, 6}};
-    TriangleMesh out;
-    out.reserve(12);
-    for (const auto& f : kFaces) out.push_back({p[f[0]], p[f[1]], p[f[2]]});
+constexpr int kMaxSegments = 1024;
+constexpr double kPlaneThicknessMM = 0.5;
+
+// A shell in the object's own frame (double precision) before it is placed.
+struct Shell {
+    std::vector<Vec3> points;
+    std::vector<std::array<std::uint32_t, 3>> triangles;
+
+    std::uint32_t add(const Vec3& p) {
+        points.push_back(p);
+        return std::uint32_t(points.size() - 1);
+    }
+    void tri(std::uint32_t a, std::uint32_t b, std::uint32_t c) { triangles.push_back({a, b, c}); }
+};
+
+// Each angle once: the ring closes on its own first corner, by index.
+std::vector<double> angles(int n) {
+    std::vector<double> out(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) out[std::size_t(i)] = 2.0 * M_PI * double(i) / double(n);
     return out;
 }
 
-TriangleMesh cylinderMesh(float cx, float cy, float cz, float r, float h, int segments) {
-    TriangleMesh out;
-    if (segments <= 0) return out;
-    out.reserve(std::size_t(segments) * 4);
-    const float y0 = cy - h / 2, y1 = cy + h / 2;
-    const MeshPoint cB{cx, y0, cz}, cT{cx, y1, cz};
-    auto rim = [&](float theta, float y) { return MeshPoint{cx + r * std::cos(theta), y, cz + r * std::sin(theta)}; };
-    for (int i = 0; i < segments; ++i) {
-        const float t0 = 2.0f * (float(i) / float(segments) * kPi);
-        const float t1 = 2.0f * (float(i + 1) / float(segments) * kPi);
-        const MeshPoint b0 = rim(t0, y0), b1 = rim(t1, y0), u0 = rim(t0, y1), u1 = rim(t1, y1);
-        // Angles run from +x towards +z, which seen from above (+y) is clockwise.
-        out.push_back({b0, u1, b1});
-        out.push_back({b0, u0, u1});
-        out.push_back({cB, b0, b1});
-        out.push_back({cT, u1, u0});
+Shell box(double w, double h, double d) {
+    Shell s;
+    const double x = w / 2, y = h / 2, z = d / 2;
+    for (const Vec3& p : {Vec3{-x, -y, -z}, Vec3{x, -y, -z}, Vec3{x, y, -z}, Vec3{-x, y, -z}, Vec3{-x, -y, z},
+                          Vec3{x, -y, z}, Vec3{x, y, z}, Vec3{-x, y, z}})
+        s.add(p);
+    // Faces z0, z1, y0, y1, x0, x1, two triangles each, outward.
+    static constexpr std::uint32_t kFaces[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 5, 4}, {0, 1, 5},
+                                                    {3, 6, 2}, {3, 7, 6}, {0, 7, 3}, {0, 4, 7}, {1, 6, 5}, {1, 2, 6}};
+    for (const auto& f : kFaces) s.tri(f[0], f[1], f[2]);
+    return s;
+}
+
+// About y, from radius r0 at −h/2 to r1 at +h/2; a zero top radius is one apex corner.
+Shell frustum(double r0, double r1, double h) {
+    Shell s;
+    const int n = roundSegments(std::max(r0, r1));
+    const std::vector<double> a = angles(n);
+    const double y0 = -h / 2, y1 = h / 2;
+    const std::uint32_t bottom = s.add({0, y0, 0});
+    const std::uint32_t b0 = std::uint32_t(s.points.size());
+    for (double t : a) s.add({r0 * std::cos(t), y0, r0 * std::sin(t)});
+    const bool apex = !(r1 > 0);
+    const std::uint32_t top = s.add({0, y1, 0});
+    const std::uint32_t t0 = std::uint32_t(s.points.size());
+    if (!apex)
+        for (double t : a) s.add({r1 * std::cos(t), y1, r1 * std::sin(t)});
+    // Angles run from +x towards +z, which seen from above (+y) is clockwise.
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t j = std::uint32_t(i), k = std::uint32_t((i + 1) % n);
+        s.tri(bottom, b0 + j, b0 + k);
+        if (apex) {
+            s.tri(b0 + j, top, b0 + k);
+            continue;
+        }
+        s.tri(b0 + j, t0 + k, b0 + k);
+        s.tri(b0 + j, t0 + j, t0 + k);
+        s.tri(top, t0 + k, t0 + j);
     }
+    return s;
+}
+
+Shell sphere(double r) {
+    Shell s;
+    const int n = roundSegments(r);
+    const int rings = n / 2;  // even, so the equator is a ring of corners
+    const std::vector<double> a = angles(n);
+    const std::uint32_t north = s.add({0, r, 0});
+    const std::uint32_t first = std::uint32_t(s.points.size());
+    for (int j = 1; j < rings; ++j) {
+        const double phi = M_PI * double(j) / double(rings);
+        const double rr = r * std::sin(phi), y = r * std::cos(phi);
+        for (double t : a) s.add({rr * std::cos(t), y, rr * std::sin(t)});
+    }
+    const std::uint32_t south = s.add({0, -r, 0});
+    auto at = [&](int ring, int i) { return first + std::uint32_t((ring - 1) * n + (i % n)); };
+    for (int i = 0; i < n; ++i) {
+        s.tri(north, at(1, i + 1), at(1, i));
+        for (int j = 1; j + 1 < rings; ++j) {  // ring j above ring j + 1
+            s.tri(at(j + 1, i), at(j, i + 1), at(j + 1, i + 1));
+            s.tri(at(j + 1, i), at(j, i), at(j, i + 1));
+        }
+        s.tri(south, at(rings - 1, i), at(rings - 1, i + 1));
+    }
+    return s;
+}
+
+Shell torus(double ring, double pipe) {
+    Shell s;
+    const int n = roundSegments(ring + pipe), m = roundSegments(pipe);
+    const std::vector<double> major = angles(n), minor = angles(m);
+    for (double u : major)
+        for (double v : minor) {
+            const double rr = ring + pipe * std::cos(v);
+            s.add({rr * std::cos(u), pipe * std::sin(v), rr * std::sin(u)});
+        }
+    auto at = [&](int i, int j) { return std::uint32_t((i % n) * m + (j % m)); };
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < m; ++j) {
+            s.tri(at(i, j), at(i + 1, j + 1), at(i + 1, j));
+            s.tri(at(i, j), at(i, j + 1), at(i + 1, j + 1));
+        }
+    return s;
+}
+
+// The drawn plane lies in the node's x–y plane facing +z; the slab grows from it along +z.
+Shell planeSlab(double w, double d) {
+    Shell s = box(w, d, kPlaneThicknessMM);
+    for (Vec3& p : s.points) p.z += kPlaneThicknessMM / 2;
+    return s;
+}
+
+Shell shellOf(const Studio3DObject& o) {
+    const double w = o.widthMM, h = o.heightMM, d = o.depthMM;
+    switch (o.primitive) {
+    case Studio3DPrimitive::box: return box(w, h, d);
+    case Studio3DPrimitive::cylinder: return frustum(w / 2, w / 2, h);
+    case Studio3DPrimitive::sphere: return sphere(std::max(w, h) / 2);
+    case Studio3DPrimitive::cone: return frustum(w / 2, 0, h);
+    case Studio3DPrimitive::plane: return planeSlab(w, d);
+    case Studio3DPrimitive::torus: return torus(w / 2, std::max(h / 6, 1.0));
+    }
+    return {};
+}
+
+bool usable(const Studio3DObject& o) {
+    for (double v : {o.xMM, o.yMM, o.zMM, o.widthMM, o.heightMM, o.depthMM, o.rotXDeg, o.rotYDeg, o.rotZDeg})
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+
+// Placed as the studio places its node, then turned from y up to z up.
+TriangleMesh place(const Shell& s, const Mat4& transform) {
+    TriangleMesh out;
+    out.vertices.reserve(s.points.size());
+    for (const Vec3& local : s.points) {
+        const Vec3 p = transform.transformPoint(local);
+        out.vertices.push_back(MeshPoint{float(p.x), float(-p.z), float(p.y)});
+    }
+    out.triangles = s.triangles;
     return out;
+}
+
+}  // namespace
+
+int roundSegments(double radiusMM) {
+    const double ratio = kChordToleranceMM / radiusMM;
+    if (!(ratio < 1)) return 12;  // also a zero or unusable radius
+    const double n = std::ceil(M_PI / std::acos(1 - ratio));
+    if (!(n < kMaxSegments)) return kMaxSegments;
+    return std::max(12, (int(n) + 3) / 4 * 4);
 }
 
 TriangleMesh mesh(const Studio3DDocument& document) {
     TriangleMesh out;
-    auto append = [&out](TriangleMesh part) { out.insert(out.end(), part.begin(), part.end()); };
     for (const Studio3DObject& o : document.objects) {
-        if (o.isCutHole) continue;
-        const float x = float(o.xMM), y = float(o.yMM), z = float(o.zMM);
-        const float w = float(o.widthMM), h = float(o.heightMM), d = float(o.depthMM);
-        switch (o.primitive) {
-        case Studio3DPrimitive::cylinder:
-        case Studio3DPrimitive::sphere:
-        case Studio3DPrimitive::cone:
-        case Studio3DPrimitive::torus: append(cylinderMesh(x, y, z, w / 2, h, kRoundSegments)); break;
-        case Studio3DPrimitive::box:
-        case Studio3DPrimitive::plane: append(boxMesh(x, y, z, w, std::max(h, 0.5f), d)); break;
-        }
+        if (o.isCutHole || !usable(o)) continue;
+        out.append(place(shellOf(o), StudioScene::makeNode(o, false, false)->transform()));
     }
     if (!out.empty()) return out;
-    for (const Studio3DObject& o : document.objects)
-        append(boxMesh(float(o.xMM), float(o.yMM), float(o.zMM), std::max(float(o.widthMM), 1.0f),
-                       std::max(float(o.heightMM), 0.5f), std::max(float(o.depthMM), 1.0f)));
+    for (const Studio3DObject& o : document.objects) {
+        if (!usable(o)) continue;
+        const Shell s = box(std::max(o.widthMM, 1.0), std::max(o.heightMM, 0.5), std::max(o.depthMM, 1.0));
+        out.append(place(s, Mat4::translation({o.xMM, o.yMM, o.zMM})));
+    }
     return out;
 }
 

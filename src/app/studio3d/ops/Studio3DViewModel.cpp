@@ -35,7 +35,18 @@ constexpr EnumCase<Mode> kModes[] = {
 };
 static_assert(enumTableInOrder(kModes));
 
-const QString kNothingSelected = QStringLiteral("No 3D object selected");
+constexpr double kNewObjectGapMM = 10;
+
+// How far an object reaches along +x from its centre, turned or not.
+double reachAlongX(const Studio3DObject& o) {
+    const double w = o.widthMM, h = o.heightMM, d = o.depthMM;
+    if (o.rotXDeg != 0 || o.rotYDeg != 0 || o.rotZDeg != 0) return std::sqrt(w * w + h * h + d * d) / 2;
+    switch (o.primitive) {
+    case Studio3DPrimitive::sphere: return std::max(w, h) / 2;
+    case Studio3DPrimitive::torus: return w / 2 + std::max(h / 6, 1.0);
+    default: return w / 2;
+    }
+}
 
 // Integers as the nudge message writes them: truncated toward zero.
 QString wholeNumber(double v) { return QString::number(static_cast<qint64>(v)); }
@@ -86,6 +97,13 @@ void Studio3DViewModel::addPrimitive(Studio3DPrimitive kind) {
     o.primitive = kind;
     o.yMM = kind == Studio3DPrimitive::plane ? 0 : 15;
     o.widthMM = o.heightMM = o.depthMM = 30;
+    // Beside what is there, so the new object can be seen and picked.
+    double right = -std::numeric_limits<double>::infinity();
+    for (const Studio3DObject& other : document->objects) {
+        const double reach = other.xMM + reachAlongX(other);
+        if (std::isfinite(reach)) right = std::max(right, reach);
+    }
+    if (std::isfinite(right)) o.xMM = right + kNewObjectGapMM + reachAlongX(o);
     document.mutate([&](Studio3DDocument& d) { d.objects.push_back(o); });
     selectedID = o.id;
     rebuildScene(true);
@@ -161,7 +179,6 @@ double Studio3DViewModel::selectedFieldValue(ObjectField field) const {
 }
 
 void Studio3DViewModel::setSelectedColor(double r, double g, double b) {
-    const bool had = selectedObject().has_value();
     auto unit = [](double v) { return std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0); };
     updateSelected([&](Studio3DObject& o) {
         o.colorR = unit(r);
@@ -169,7 +186,7 @@ void Studio3DViewModel::setSelectedColor(double r, double g, double b) {
         o.colorB = unit(b);
     });
     lastAction = QStringLiteral("material3d");
-    statusText = had ? QStringLiteral("Material color updated") : kNothingSelected;
+    statusText = QStringLiteral("Material color updated");
 }
 
 void Studio3DViewModel::nudgeSelected(double dx, double dy, double dz) {
@@ -178,28 +195,25 @@ void Studio3DViewModel::nudgeSelected(double dx, double dy, double dz) {
         statusText = QStringLiteral("Nudge refused · not a usable distance");
         return;
     }
-    const bool had = selectedObject().has_value();
     updateSelected([&](Studio3DObject& o) {
         o.xMM += dx;
         o.yMM += dy;
         o.zMM += dz;
     });
     lastAction = QStringLiteral("nudge3d");
-    statusText = had ? QStringLiteral("Nudge · Δ(") + wholeNumber(dx) + QLatin1Char(',') + wholeNumber(dy) +
-                           QLatin1Char(',') + wholeNumber(dz) + QStringLiteral(") mm")
-                     : kNothingSelected;
+    statusText = QStringLiteral("Nudge · Δ(") + wholeNumber(dx) + QLatin1Char(',') + wholeNumber(dy) +
+                 QLatin1Char(',') + wholeNumber(dz) + QStringLiteral(") mm");
 }
 
 void Studio3DViewModel::scaleSelected(double factor) {
     if (!(factor > 0.05) || !std::isfinite(factor)) return;
-    const bool had = selectedObject().has_value();
     updateSelected([factor](Studio3DObject& o) {
         o.widthMM = std::max(o.widthMM * factor, 1.0);
         o.heightMM = std::max(o.heightMM * factor, 1.0);
         o.depthMM = std::max(o.depthMM * factor, 1.0);
     });
     lastAction = QStringLiteral("scale3d");
-    statusText = had ? QString::asprintf("Scale · ×%.2f", factor) : kNothingSelected;
+    statusText = QString::asprintf("Scale · ×%.2f", factor);
 }
 
 void Studio3DViewModel::duplicateSelected() {
@@ -230,7 +244,7 @@ void Studio3DViewModel::deleteSelected() {
     else selectedID = document->objects.back().id;
     rebuildScene(true);
     lastAction = QStringLiteral("delete3d");
-    statusText = found ? QStringLiteral("Deleted 3D object") : kNothingSelected;
+    statusText = QStringLiteral("Deleted 3D object");
 }
 
 void Studio3DViewModel::clearScene() {

@@ -9,6 +9,7 @@
 #include "app/core/widgets/NumberField.h"
 #include "app/core/widgets/PanelText.h"
 #include "app/core/widgets/StepperControl.h"
+#include "app/editor/output/FileHandlingManager.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/studio3d/ops/Studio3DViewModel.h"
 #include "app/studio3d/view/Studio3DViewport.h"
@@ -27,6 +28,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <span>
 
 namespace {
 using Field = Studio3DViewModel::ObjectField;
@@ -63,6 +66,23 @@ QString tint(const QColor& c) {
 
 const QString kFlattenNotYet = QStringLiteral("Flattening to the Design page is not available yet");
 const QString kLaserNotYet = QStringLiteral("Laser export from 3D is not available yet");
+
+// The laser writers in their catalogue order: the button's title, the file
+// name's ending and the type the save panel offers (none: the type the
+// system knows for the ending).
+struct LaserFormat {
+    const char* title;
+    const char* extension;
+    const char* contentType;
+};
+std::span<const LaserFormat> laserFormats() {
+    static constexpr LaserFormat kFormats[] = {
+        {"SVG (laser)", "svg", "image/svg+xml"},       {"DXF (CAD/laser)", "dxf", nullptr},
+        {"PDF", "pdf", "application/pdf"},             {"EPS", "eps", nullptr},
+        {"AI (PDF-compat)", "ai", "application/pdf"},  {"DXLX (Quilmar Draxel XML)", "dxlx.xml", "application/xml"},
+        {"PNG preview", "png", "image/png"},           {"CSV cut list (mm/nm)", "csv", "text/csv"}};
+    return kFormats;
+}
 }  // namespace
 
 Studio3DModuleView::Studio3DModuleView(Studio3DViewModel& studio, ImageEditorViewModel& editor, ShellRequests& shell,
@@ -345,13 +365,9 @@ QWidget* Studio3DModuleView::buildControlColumn() {
 
     // 8 Laser export
     addTitle(v, QStringLiteral("EXPORT 3D→2D"), false);
-    // In the laser writers' order: the title and the file name's ending.
-    static const std::pair<const char*, const char*> laserFormats[] = {
-        {"SVG (laser)", "svg"}, {"DXF (CAD/laser)", "dxf"}, {"PDF", "pdf"}, {"EPS", "eps"}, {"AI (PDF-compat)", "ai"},
-        {"DXLX (Quilmar Draxel XML)", "dxlx.xml"}, {"PNG preview", "png"}, {"CSV cut list (mm/nm)", "csv"}};
-    for (int i = 0; i < int(std::size(laserFormats)); ++i) {
-        auto* b = button(QString::fromUtf8(laserFormats[i].first));
-        connect(b, &QPushButton::clicked, this, [this, i] { exportLaser(i, QString::fromLatin1(laserFormats[i].second)); });
+    for (int i = 0; i < int(laserFormats().size()); ++i) {
+        auto* b = button(QString::fromUtf8(laserFormats()[std::size_t(i)].title));
+        connect(b, &QPushButton::clicked, this, [this, i] { exportLaser(i); });
         v->addWidget(b);
     }
     v->addStretch(1);
@@ -363,21 +379,26 @@ QWidget* Studio3DModuleView::buildControlColumn() {
     return scroll;
 }
 
-void Studio3DModuleView::exportLaser(int formatIndex, const QString& extension) {
+void Studio3DModuleView::exportLaser(int formatIndex) {
     if (!studio_.laserExporter) {
         studio_.statusText = kLaserNotYet;
         return;
     }
-    const QString folder = AppSettings::lastExportFolderPath();
-    const QString suggested =
-        (folder.isEmpty() ? QString() : folder + QLatin1Char('/')) + QStringLiteral("battery-tray.") + extension;
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export 3D\u21922D"), suggested);
-    if (path.isEmpty()) return;
-    AppSettings::setLastExportFolderPath(QFileInfo(path).absolutePath());
+    const LaserFormat& format = laserFormats()[std::size_t(formatIndex)];
+    const QString extension = QString::fromLatin1(format.extension);
+    const QString type = format.contentType ? QString::fromLatin1(format.contentType)
+                                            : FileHandlingManager::typeForFilenameExtension(extension);
+    const std::optional<QUrl> picked =
+        FileHandlingManager::presentSavePanel(QStringLiteral("battery-tray.") + extension, type);
+    if (!picked) return;
+    const QString path = picked->toLocalFile();
     try {
         studio_.laserExporter(formatIndex, path);
     } catch (const std::exception& e) {
-        studio_.statusText = QStringLiteral("Export failed: ") + QString::fromUtf8(e.what());
+        // The writer's own words name the file and the reason.
+        const QString why = QString::fromUtf8(e.what());
+        studio_.statusText = why.isEmpty() ? QStringLiteral("Couldn\u2019t write \u201C%1\u201D").arg(QFileInfo(path).fileName())
+                                           : why;
     }
 }
 

@@ -63,7 +63,7 @@ private:
     void refresh();
     void flattenNotAvailable();
     // Asks where, then writes the tray's cut sheet in the laser format.
-    void exportLaser(int formatIndex, const QString& extension);
+    void exportLaser(int formatIndex);
     void runFlatten(const char* commandID);
 
     Studio3DViewModel& studio_;

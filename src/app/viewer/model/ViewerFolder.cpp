@@ -1,5 +1,7 @@
 #include "app/viewer/model/ViewerFolder.h"
 
+#include "platform/codecs/ImageFormat.h"
+
 #include <QCollator>
 #include <QDir>
 #include <QFile>
@@ -48,6 +50,25 @@ int naturalCompare(const QCollator& collator, const QString& a, const QString& b
     return 0;
 }
 
+// A regular file whose first bytes are one of the photo types, whatever its name.
+bool hasImageHeader(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = file.read(64);
+    switch (codecs::sniffImageFormat(reinterpret_cast<const std::uint8_t*>(head.constData()), std::size_t(head.size()))) {
+    case codecs::ImageFormat::JPEG:
+    case codecs::ImageFormat::PNG:
+    case codecs::ImageFormat::HEIC:
+    case codecs::ImageFormat::TIFF:
+    case codecs::ImageFormat::GIF:
+    case codecs::ImageFormat::WebP:
+    case codecs::ImageFormat::BMP: return true;
+    case codecs::ImageFormat::Unknown:
+    case codecs::ImageFormat::RAW: return false;
+    }
+    return false;
+}
+
 // Names that compare equal still get one fixed order.
 bool naturalLess(const QCollator& collator, const QString& a, const QString& b) {
     const int order = naturalCompare(collator, a, b);
@@ -80,12 +101,13 @@ std::vector<ViewerEntry> listImages(const QString& folder) {
     std::vector<ViewerEntry> found;
     // Hidden entries are never listed, nor folders.
     for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort)) {
-        if (!hasImageExtension(entry.fileName())) continue;
         // A link counts by what it points at, and only a regular file there:
         // opening a pipe named "x.jpg" would wait for a writer forever.
         struct stat st {};
         const QString path = entry.absoluteFilePath();
         if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        // Named as a photo, or one by its first bytes as the editor reads it.
+        if (!hasImageExtension(entry.fileName()) && !hasImageHeader(path)) continue;
         found.push_back({path, entry.fileName(), qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000,
                          qint64(st.st_size)});
     }

@@ -28,7 +28,9 @@ bool hasImageExtension(const QString& fileName);
 // ("Img_1.png", "img_2.jpg", "IMG_10.JPG").
 void sortNaturally(QStringList& names);
 
-// The folder's direct image files, sorted by name. A pipe, device or link
+// The folder's direct image files, sorted by name: named with an image
+// extension, or starting with the bytes of one of those types whatever the
+// name (a PNG saved as "scan.dat"). A pipe, device or link
 // to anything but a regular file is left out even when named like an
 // image; an unreadable folder lists nothing.
 std::vector<ViewerEntry> listImages(const QString& folder);
