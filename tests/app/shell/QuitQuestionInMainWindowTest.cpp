@@ -110,6 +110,10 @@ struct Program {
     }
     // Ctrl+Q as a person presses it.
     void pressCtrlQ() {
+        // The question that was answered gave the window back its focus.
+        window->activateWindow();
+        QApplication::setActiveWindow(window.get());
+        QTest::qWait(20);
         if (realScreen()) {
             const QString id = QString::number(window->winId());
             xdotool({"windowfocus", "--sync", id});
