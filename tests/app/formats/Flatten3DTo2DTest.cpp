@@ -14,7 +14,7 @@ const VectorObject* named(const VectorDocument& d, const QString& name) {
 TEST(Flatten3DTo2D, DefaultTrayCutSheet) {
     const VectorDocument d = Flatten3DTo2D::batteryTrayCutPaths(BatteryTraySpec{});
     EXPECT_EQ(d.pageWidthMM, 51);
-    EXPECT_EQ(d.pageHeightMM, 51);
+    EXPECT_EQ(d.pageHeightMM, 57);  // grown to hold the width dimension and its label
     EXPECT_EQ(d.unit, DesignUnit::millimeters);
     EXPECT_EQ(d.gridSpacingMM, 5);
     ASSERT_EQ(d.objects.size(), 6u);

@@ -14,6 +14,10 @@ QByteArray document(const VectorDocument& doc) {
         const double v[4] = {LaserOutline::toMM(o.x), LaserOutline::toMM(o.y), LaserOutline::toMM(o.width),
                              LaserOutline::toMM(o.height)};
         QString name = o.name;
+        // A leading =, +, - or @ would make a spreadsheet run the name as a
+        // formula; the apostrophe makes it read the cell as text.
+        static const QString formulaStarts = QStringLiteral("=+-@");
+        if (!name.isEmpty() && formulaStarts.contains(name.front())) name.prepend(QLatin1Char('\''));
         // A quote inside a quoted field is doubled, so the name stays one field.
         name.replace(QLatin1Char('"'), QLatin1String("\"\""));
         QStringList fields{QLatin1Char('"') + name + QLatin1Char('"'), QLatin1String(enumCase(o.kind).raw)};

@@ -14,15 +14,47 @@ using NumberText::shortest;
 
 constexpr double kPi = 3.14159265358979323846;
 
+// The cut stays on layer 0; lettering and dimensions each on a layer of their
+// own, so a laser program can engrave or skip them.
+constexpr const char* kCutLayer = "0";
+constexpr const char* kTextLayer = "TEXT";
+constexpr const char* kDimensionLayer = "DIMENSIONS";
+
+// A group-1 string of this file's version: one line, no control characters,
+// everything beyond ASCII as \U+XXXX (UTF-16 units).
+QString dxfText(const QString& line) {
+    QString out;
+    for (QChar c : line) {
+        const ushort u = c.unicode();
+        if (u < 0x20 || u == 0x7F) continue;
+        if (u < 0x80) out += c;
+        else out += QLatin1String("\\U+") + QString::number(u, 16).rightJustified(4, QLatin1Char('0')).toUpper();
+    }
+    return out.trimmed().isEmpty() ? QString() : out;
+}
+
 class Entities {
 public:
     QString text;
 
-    void polyline(const PagePoints& pagePoints, bool closed) {
+    void polyline(const PagePoints& pagePoints, bool closed, const char* layer = kCutLayer) {
         std::vector<QPointF> mm;
         mm.reserve(std::size_t(pagePoints.size()));
         for (const QPointF& p : pagePoints) mm.emplace_back(toMM(p.x()), toMM(p.y()));
-        text += lwpolyline(mm, closed, nextHandle());
+        text += lwpolyline(mm, closed, nextHandle(), QLatin1String(layer));
+    }
+    // One line of lettering at a page point: its left baseline end, or its
+    // middle when centred; size and angle as the page has them.
+    void lettering(const QString& line, QPointF at, double sizePoints, double degrees, bool centred, const char* layer) {
+        const QString value = dxfText(line);
+        if (value.isEmpty()) return;
+        const QString x = shortest(toMM(at.x())), y = shortest(toMM(at.y()));
+        text += QStringLiteral("0\nTEXT\n5\n%1\n100\nAcDbEntity\n8\n%2\n100\nAcDbText\n10\n%3\n20\n%4\n30\n0.0\n40\n%5\n1\n%6\n")
+                    .arg(nextHandle(), QLatin1String(layer), x, y, shortest(toMM(sizePoints)), value);
+        if (degrees != 0 && std::isfinite(degrees)) text += QLatin1String("50\n") + shortest(degrees) + QLatin1Char('\n');
+        if (centred) text += QStringLiteral("72\n1\n11\n%1\n21\n%2\n31\n0.0\n").arg(x, y);
+        text += QLatin1String("100\nAcDbText\n");
+        if (centred) text += QLatin1String("73\n2\n");
     }
     void circle(double cx, double cy, double r) {
         text += QStringLiteral("0\nCIRCLE\n5\n%1\n100\nAcDbEntity\n8\n0\n100\nAcDbCircle\n10\n%2\n20\n%3\n30\n0.0\n40\n%4\n")
@@ -46,6 +78,20 @@ bool sameEnds(const PagePoints& ring) {
 }
 
 void writeObject(const VectorObject& o, Entities& out) {
+    if (LaserOutline::isAnnotation(o)) {
+        for (const PagePoints& line : LaserOutline::dimensionLines(o)) out.polyline(line, sameEnds(line), kDimensionLayer);
+        if (const auto label = LaserOutline::dimensionLabel(o))
+            out.lettering(label->text, label->centre, label->size, o.rotation, true, kDimensionLayer);
+        return;
+    }
+    if (o.kind == VectorShapeKind::text) {
+        // The letters, as the other writers carry them, not the frame.
+        for (const LaserOutline::TextLine& line : LaserOutline::textLines(o)) {
+            const PagePoints at = LaserOutline::turned(o, {line.baseline});
+            out.lettering(line.text, at.front(), line.size, o.rotation, false, kTextLayer);
+        }
+        return;
+    }
     if (LaserOutline::isFramedRectKind(o.kind)) return out.polyline(frameRing(o), true);
     if (o.kind == VectorShapeKind::ellipse) {
         const double x = toMM(o.x), y = toMM(o.y), w = toMM(o.width), h = toMM(o.height);
@@ -66,11 +112,12 @@ void writeObject(const VectorObject& o, Entities& out) {
 
 }  // namespace
 
-QString lwpolyline(const std::vector<QPointF>& pointsMM, bool closed, const QString& handle) {
-    QString s = QStringLiteral("0\nLWPOLYLINE\n5\n%1\n100\nAcDbEntity\n8\n0\n100\nAcDbPolyline\n90\n%2\n70\n%3\n")
+QString lwpolyline(const std::vector<QPointF>& pointsMM, bool closed, const QString& handle, const QString& layer) {
+    QString s = QStringLiteral("0\nLWPOLYLINE\n5\n%1\n100\nAcDbEntity\n8\n%4\n100\nAcDbPolyline\n90\n%2\n70\n%3\n")
                     .arg(handle)
                     .arg(pointsMM.size())
-                    .arg(closed ? 1 : 0);
+                    .arg(closed ? 1 : 0)
+                    .arg(layer);
     for (const QPointF& p : pointsMM)
         s += QLatin1String("10\n") + shortest(p.x()) + QLatin1String("\n20\n") + shortest(p.y()) + QLatin1Char('\n');
     return s;

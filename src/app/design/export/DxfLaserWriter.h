@@ -1,5 +1,6 @@
 #pragma once
-// The design page as an ASCII DXF (R2000, millimetres) of polylines and circles.
+// The design page as an ASCII DXF (R2000, millimetres): cuts as polylines and
+// circles on layer 0, lettering as TEXT on layer TEXT, dimensions on DIMENSIONS.
 
 #include "app/design/model/VectorDocument.h"
 
@@ -10,9 +11,10 @@
 
 namespace DxfLaserWriter {
 
-// One LWPOLYLINE on layer 0 through the millimetre points; `closed` sets the
-// closed flag. `handle` is the entity's hexadecimal handle.
-QString lwpolyline(const std::vector<QPointF>& pointsMM, bool closed, const QString& handle);
+// One LWPOLYLINE on the layer through the millimetre points; `closed` sets
+// the closed flag. `handle` is the entity's hexadecimal handle.
+QString lwpolyline(const std::vector<QPointF>& pointsMM, bool closed, const QString& handle,
+                   const QString& layer = QStringLiteral("0"));
 QByteArray document(const VectorDocument& document);
 
 }  // namespace DxfLaserWriter

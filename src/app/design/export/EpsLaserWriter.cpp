@@ -18,6 +18,14 @@ QByteArray document(const VectorDocument& doc) {
     out += QLatin1String("1 0 0 setrgbcolor\n");
     out += QLatin1String("0.4252 setlinewidth\n");  // 0.15 mm
     for (const VectorObject& o : doc.objects) {
+        if (LaserOutline::isAnnotation(o)) {
+            // Black, so the laser leaves it alone.
+            const QString ops = PathOperators::operators(LaserOutline::annotationPath(o), PathOperators::kPostScript);
+            if (!ops.isEmpty())
+                out += QLatin1String("0 0 0 setrgbcolor\nnewpath\n") + ops +
+                       QLatin1String("stroke\n1 0 0 setrgbcolor\n");
+            continue;
+        }
         const QString ops = PathOperators::operators(LaserOutline::pagePath(o), PathOperators::kPostScript);
         if (ops.isEmpty()) continue;
         out += QLatin1String("newpath\n") + ops + QLatin1String("stroke\n");

@@ -105,31 +105,110 @@ PagePoints regularOutline(const VectorObject& object) {
     return out;
 }
 
-QPainterPath textOutline(const VectorObject& object) {
-    QPainterPath glyphs;
-    if (object.text.isEmpty()) return glyphs;
+std::vector<TextLine> textLines(const VectorObject& object) {
+    std::vector<TextLine> out;
+    if (object.text.isEmpty()) return out;
     const double h = std::abs(object.height);
     const double size = std::max(0.6 * h, 3.0 * 72.0 / 25.4);
-    // Glyphs are laid out at a fixed pixel size, then scaled to the size in points.
-    constexpr int kLayoutPixels = 100;
-    QFont font;
-    font.setPixelSize(kLayoutPixels);
     QString text = object.text;
     // Control characters have no glyph; they would be drawn as boxes.
     text.removeIf([](QChar c) { return c.category() == QChar::Other_Control && c != QLatin1Char('\n'); });
     const QStringList lines = text.split(QLatin1Char('\n'));
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        glyphs.addText(QPointF(0, double(i) * 1.2 * kLayoutPixels), font, lines[i]);
-    const double k = size / kLayoutPixels;
+    const double left = std::min(object.x, object.x + object.width);
     const double top = std::max(object.y, object.y + object.height);
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        out.push_back({lines[i], QPointF(left, top - 0.7 * h - double(i) * 1.2 * size), size});
+    return out;
+}
+
+namespace {
+
+// Glyphs are laid out at a fixed pixel size, then scaled to the size in points.
+constexpr int kLayoutPixels = 100;
+
+QFont layoutFont() {
+    QFont font;
+    font.setPixelSize(kLayoutPixels);
+    return font;
+}
+
+// The line's glyphs with the left end of the baseline at the origin, in page
+// points (y up).
+QPainterPath lineGlyphs(const QString& text, double size) {
+    QPainterPath glyphs;
+    glyphs.addText(QPointF(0, 0), layoutFont(), text);
+    const double k = size / kLayoutPixels;
+    return QTransform::fromScale(k, -k).map(glyphs);  // layout y grows downwards, the page's upwards
+}
+
+// 10 pt letters centred 10 pt above the line, as the page shows a dimension.
+constexpr double kLabelSize = 10;
+constexpr double kLabelRise = 10;
+// 1.5 mm ticks at the ends of a dimension drawn from its frame.
+constexpr double kTick = 1.5 * 72.0 / 25.4;
+
+}  // namespace
+
+QPainterPath textOutline(const VectorObject& object) {
+    QPainterPath glyphs;
+    for (const TextLine& line : textLines(object))
+        glyphs.addPath(lineGlyphs(line.text, line.size).translated(line.baseline));
+    return glyphs;
+}
+
+bool isAnnotation(const VectorObject& object) { return object.kind == VectorShapeKind::dimension; }
+
+std::vector<PagePoints> dimensionLines(const VectorObject& object) {
+    if (object.points.size() >= 2) return pointRings(object);
+    const QRectF f = object.frame().normalized();
+    const double tick = std::min(kTick, f.height());
+    std::vector<PagePoints> out{
+        PagePoints{f.topLeft(), f.topRight()},
+        PagePoints{f.topLeft(), f.topLeft() + QPointF(0, tick)},
+        PagePoints{f.topRight(), f.topRight() + QPointF(0, tick)},
+    };
+    for (PagePoints& line : out) line = turned(object, line);
+    return out;
+}
+
+std::optional<Label> dimensionLabel(const VectorObject& object) {
+    QString text = object.text;
+    text.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+    if (text.trimmed().isEmpty()) return std::nullopt;
+    QPointF at;
+    const PagePoints& p = object.points;
+    if (p.size() >= 3 && object.name == QStringLiteral("Angle")) {
+        at = p[1];
+    } else if (p.size() >= 2) {
+        at = (p[0] + p[1]) / 2 + QPointF(0, kLabelRise);
+    } else {
+        const QRectF f = object.frame().normalized();
+        at = QPointF(f.center().x(), f.top() + kLabelRise);
+    }
+    const double degrees = std::isfinite(object.rotation) ? object.rotation : 0;
+    return Label{text, turned(object, {at}).front(), kLabelSize, degrees};
+}
+
+QPainterPath labelOutline(const Label& label) {
+    const QPainterPath glyphs = lineGlyphs(label.text, label.size);
+    const QRectF box = glyphs.boundingRect();
     QTransform place;
-    place.translate(std::min(object.x, object.x + object.width), top - 0.7 * h);
-    place.scale(k, -k);  // layout y grows downwards, the page's upwards
+    place.translate(label.centre.x(), label.centre.y());
+    place.rotate(label.degrees);
+    place.translate(-box.center().x(), -box.center().y());
     return place.map(glyphs);
+}
+
+QPainterPath annotationPath(const VectorObject& object) {
+    QPainterPath path;
+    for (const PagePoints& line : dimensionLines(object)) path.addPath(polyline(line));
+    if (const auto label = dimensionLabel(object)) path.addPath(labelOutline(*label));
+    return path;
 }
 
 QPainterPath pagePath(const VectorObject& object) {
     QPainterPath path;
+    if (isAnnotation(object)) return path;
     const QRectF frame = object.frame();
     const bool ownPath = object.points.size() >= 2;
     if (isFramedRectKind(object.kind) || (object.kind == VectorShapeKind::circuit && !ownPath)) {

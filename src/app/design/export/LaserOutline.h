@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QTransform>
 
+#include <optional>
 #include <vector>
 
 namespace LaserOutline {
@@ -32,13 +33,44 @@ std::vector<PagePoints> pointRings(const VectorObject& object);
 // (the first point repeated), not turned.
 PagePoints regularOutline(const VectorObject& object);
 
-// Text glyph outlines in page points (y up), the baseline 0.7 of the frame
-// height below its top edge, size the larger of 0.6 × the frame height and
-// 3 mm; later lines one size and a fifth lower. Not turned.
+// One line of lettering: its text, the left end of its baseline in page
+// points (not turned) and its size in points.
+struct TextLine {
+    QString text;
+    QPointF baseline;
+    double size = 0;
+};
+// A text object's lines: the first baseline 0.7 of the frame height below
+// its top edge, size the larger of 0.6 × the frame height and 3 mm; later
+// lines one size and a fifth lower. Characters without a glyph are left out;
+// empty lines are kept so the lines below stay in place.
+std::vector<TextLine> textLines(const VectorObject& object);
+// The glyph outlines of the lines in page points (y up). Not turned.
 QPainterPath textOutline(const VectorObject& object);
 
-// What EPS, PDF and PNG stroke for the object: frames for framed kinds,
-// ellipses, polygon and star outlines, paths, text outlines; turned.
+// Dimensions are annotation: drawn in black beside the cut, never cut.
+bool isAnnotation(const VectorObject& object);
+// A dimension's lines: its own points, or for a dimension without points the
+// lower edge of its frame with a tick up at each end; turned.
+std::vector<PagePoints> dimensionLines(const VectorObject& object);
+// Where a dimension's label stands: centred on `centre` (page points, y up,
+// turned), `size` points high, turned by `degrees` about its centre. No label
+// when the text is empty.
+struct Label {
+    QString text;
+    QPointF centre;
+    double size = 0;
+    double degrees = 0;
+};
+std::optional<Label> dimensionLabel(const VectorObject& object);
+// The label's glyph outlines, centred on its place.
+QPainterPath labelOutline(const Label& label);
+// A dimension as drawn: its lines and its label's glyphs.
+QPainterPath annotationPath(const VectorObject& object);
+
+// What EPS, PDF and PNG stroke in the cut colour for the object: frames for
+// framed kinds, ellipses, polygon and star outlines, paths, text outlines;
+// turned. Empty for annotation.
 QPainterPath pagePath(const VectorObject& object);
 
 }  // namespace LaserOutline

@@ -19,6 +19,12 @@ QByteArray document(const VectorDocument& doc) {
 
     QByteArray content = "1 0 0 RG\n0.5 w\n";
     for (const VectorObject& o : doc.objects) {
+        if (LaserOutline::isAnnotation(o)) {
+            // Black, so the laser leaves it alone.
+            const QString ops = PathOperators::operators(LaserOutline::annotationPath(o), PathOperators::kPdf);
+            if (!ops.isEmpty()) content += "0 0 0 RG\n" + ops.toLatin1() + "S\n1 0 0 RG\n";
+            continue;
+        }
         const QString ops = PathOperators::operators(LaserOutline::pagePath(o), PathOperators::kPdf);
         if (ops.isEmpty()) continue;
         content += ops.toLatin1() + "S\n";

@@ -37,7 +37,13 @@ QByteArray document(const VectorDocument& doc) {
         pen.setCosmetic(true);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
-        for (const VectorObject& o : doc.objects) painter.drawPath(LaserOutline::pagePath(o));
+        QPen annotation = pen;
+        annotation.setColor(Qt::black);
+        for (const VectorObject& o : doc.objects) {
+            const bool note = LaserOutline::isAnnotation(o);
+            painter.setPen(note ? annotation : pen);
+            painter.drawPath(note ? LaserOutline::annotationPath(o) : LaserOutline::pagePath(o));
+        }
     }
     QByteArray data;
     QBuffer buffer(&data);

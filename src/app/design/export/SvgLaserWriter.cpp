@@ -90,9 +90,36 @@ QString svgElement(const VectorObject& o, double pageHeightMM, DesignUnit unit) 
     }
     case VectorShapeKind::text: {
         const double size = std::max(0.6 * Hh, 3.0);
-        return lead + QLatin1String("<text") + attr("x", shortest(X)) + attr("y", shortest(Y + 0.7 * Hh)) +
-               attr("fill", stroke) + attr("font-size", shortest(size)) + turn + QLatin1Char('>') +
-               XmlText::escapedContent(o.text) + QLatin1String("</text>");
+        const QString head = lead + QLatin1String("<text") + attr("x", shortest(X)) + attr("y", shortest(Y + 0.7 * Hh)) +
+                             attr("fill", stroke) + attr("font-size", shortest(size)) + turn + QLatin1Char('>');
+        const QStringList lines = o.text.split(QLatin1Char('\n'));
+        if (lines.size() == 1) return head + XmlText::escapedContent(o.text) + QLatin1String("</text>");
+        // SVG runs line breaks together: each line is a span of its own, one
+        // size and a fifth below the one before.
+        QString spans;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            spans += QLatin1String("<tspan") + attr("x", shortest(X)) +
+                     attr("y", shortest(Y + 0.7 * Hh + double(i) * 1.2 * size)) + QLatin1Char('>') +
+                     XmlText::escapedContent(lines[i]) + QLatin1String("</tspan>");
+        return head + spans + QLatin1String("</text>");
+    }
+    case VectorShapeKind::dimension: {
+        // Annotation: its lines and its label, in its own colour.
+        QString out = lead + QLatin1String("<path") + attr("d", pathData(LaserOutline::dimensionLines(o), cv)) +
+                      attr("fill", QStringLiteral("none")) + attr("stroke", stroke) + attr("stroke-width", sw) +
+                      QLatin1String(" />");
+        if (const auto label = LaserOutline::dimensionLabel(o)) {
+            const double size = cv.len(label->size);
+            const QPointF c(cv.len(label->centre.x()), pageHeightMM - cv.len(label->centre.y()));
+            out += lead + QLatin1String("<text") + attr("x", shortest(c.x())) + attr("y", shortest(c.y() + 0.35 * size)) +
+                   attr("fill", stroke) + attr("font-size", shortest(size)) + attr("text-anchor", QStringLiteral("middle")) +
+                   (label->degrees != 0 ? attr("transform", QLatin1String("rotate(") + shortest(-label->degrees) +
+                                                                QLatin1Char(' ') + shortest(c.x()) + QLatin1Char(' ') +
+                                                                shortest(c.y()) + QLatin1Char(')'))
+                                        : QString()) +
+                   QLatin1Char('>') + XmlText::escapedContent(label->text) + QLatin1String("</text>");
+        }
+        return out;
     }
     case VectorShapeKind::circuit:
         if (ownPath) return path(QStringLiteral("none"));

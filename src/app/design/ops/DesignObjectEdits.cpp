@@ -23,6 +23,54 @@ void setPointsRefit(VectorObject& object, PagePoints points) {
     object.height = std::max(b.height(), 1.0);
 }
 
+void movePointsRefit(VectorObject& object, PagePoints points) {
+    const auto starts = object.ringStarts;
+    const bool sameCount = points.size() == object.points.size();
+    setPointsRefit(object, std::move(points));
+    if (sameCount) object.ringStarts = starts;
+}
+
+std::vector<PagePoints> rings(const VectorObject& object) {
+    std::vector<PagePoints> out;
+    const qsizetype n = object.points.size();
+    qsizetype from = 0;
+    for (std::int64_t s : object.ringStarts) {
+        if (s <= from || s >= n) continue;
+        out.push_back(object.points.mid(from, qsizetype(s) - from));
+        from = qsizetype(s);
+    }
+    out.push_back(object.points.mid(from));
+    return out;
+}
+
+void setRingsRefit(VectorObject& object, const std::vector<PagePoints>& parts) {
+    PagePoints points;
+    std::vector<std::int64_t> starts;
+    for (const PagePoints& ring : parts) {
+        if (ring.isEmpty()) continue;
+        if (!points.isEmpty()) starts.push_back(points.size());
+        points += ring;
+    }
+    setPointsRefit(object, std::move(points));
+    object.ringStarts = std::move(starts);
+}
+
+RingAt ringAt(const VectorObject& object, int index) {
+    RingAt at;
+    const qsizetype n = object.points.size();
+    for (std::int64_t s : object.ringStarts) {
+        if (s <= at.begin || s >= n) continue;
+        if (index < s) break;
+        ++at.ring;
+        at.begin = int(s);
+    }
+    return at;
+}
+
+bool isClosedRing(const PagePoints& ring) {
+    return ring.size() >= 3 && ring.front().x() == ring.back().x() && ring.front().y() == ring.back().y();
+}
+
 void reframe(VectorObject& object, const QRectF& to) {
     const double ow = object.width, oh = object.height;
     for (QPointF& p : object.points) {

@@ -16,7 +16,26 @@ namespace DesignEdits {
 // Shifts the frame and every point together, so path and frame stay in step.
 void translate(VectorObject& object, double dx, double dy);
 // Replaces the points and sets the frame to their bounds, each side at least 1 pt.
+// The object becomes a single path.
 void setPointsRefit(VectorObject& object, PagePoints points);
+// The same for points moved one by one (same count): each ring keeps its start.
+void movePointsRefit(VectorObject& object, PagePoints points);
+
+// The rings of a combined outline (islands, holes, separate strokes) in
+// order; one for a single path. Never joined by a segment.
+std::vector<PagePoints> rings(const VectorObject& object);
+// Stores the rings one after another, each starting a ring of its own, and
+// refits the frame. Empty rings are left out.
+void setRingsRefit(VectorObject& object, const std::vector<PagePoints>& rings);
+// The ring that holds the point at index: its position in rings() and where
+// it begins in `points`.
+struct RingAt {
+    int ring = 0;
+    int begin = 0;
+};
+RingAt ringAt(const VectorObject& object, int index);
+// First and last points coincide: an outline that must stay closed.
+bool isClosedRing(const PagePoints& ring);
 // Maps the points from the object's current frame onto the new one, then stores
 // the new frame. An axis without extent is shifted, not scaled.
 void reframe(VectorObject& object, const QRectF& newFrame);

@@ -1,5 +1,6 @@
 // Union, difference and intersection of two selected objects on their true
 // outlines: the result holds one closed ring per island or hole.
+#include "app/design/model/DrawnOutline.h"
 #include "app/design/ops/DesignObjectEdits.h"
 #include "app/design/ops/DesignViewModel.h"
 #include "platform/geometry/PolygonBooleans.h"
@@ -17,9 +18,9 @@ struct BooleanSpec {
     bool consumesOperands;
 };
 
-// The frames meet by more than half a point both ways.
-bool framesOverlap(const VectorObject& a, const VectorObject& b) {
-    const QRectF i = DesignEdits::normalizedFrame(a).intersected(DesignEdits::normalizedFrame(b));
+// The drawn outlines' boxes meet by more than half a point both ways.
+bool boxesOverlap(const PagePoints& a, const PagePoints& b) {
+    const QRectF i = DesignGeometry::bounds(a).intersected(DesignGeometry::bounds(b));
     return !i.isEmpty() && i.width() > 0.5 && i.height() > 0.5;
 }
 
@@ -33,10 +34,11 @@ static void runBoolean(DesignViewModel& d, const BooleanSpec& spec) {
         return;
     }
     const VectorObject a = operands[0], b = operands[1];
-    const PagePoints outlineA = DesignGeometry::outlinePoints(a), outlineB = DesignGeometry::outlinePoints(b);
+    // As drawn: a turned shape takes part turned.
+    const PagePoints outlineA = DesignGeometry::drawnOutline(a), outlineB = DesignGeometry::drawnOutline(b);
     // Difference and intersection need shapes that truly meet, not just frames.
     const bool overlap = spec.op == Operation::unite ||
-                         (framesOverlap(a, b) &&
+                         (boxesOverlap(outlineA, outlineB) &&
                           PolygonBooleans::area(PolygonBooleans::combine(outlineA, outlineB, Operation::intersect)) > 0);
     const std::vector<PolygonBooleans::Ring> rings =
         overlap ? PolygonBooleans::combine(outlineA, outlineB, spec.op) : std::vector<PolygonBooleans::Ring>();

@@ -17,20 +17,18 @@ using Ring = PolygonBooleans::Ring;
 
 bool samePoint(QPointF a, QPointF b) { return a.x() == b.x() && a.y() == b.y(); }
 
-// The rings of an outline: several when it is a combined one.
-std::vector<Ring> ringsOf(const VectorObject& o) {
-    std::vector<Ring> rings;
-    std::vector<std::int64_t> starts{0};
-    for (std::int64_t s : o.ringStarts)
-        if (s > starts.back() && s < o.points.size()) starts.push_back(s);
-    starts.push_back(o.points.size());
-    for (size_t i = 0; i + 1 < starts.size(); ++i) rings.push_back(o.points.mid(starts[i], starts[i + 1] - starts[i]));
-    return rings;
+// Separate strokes (a table's lines, a ring the knife opened) rather than
+// islands and holes: some ring encloses nothing or is open.
+bool isStrokeSet(const VectorObject& o) {
+    if (o.ringStarts.empty()) return false;
+    for (const PagePoints& ring : DesignEdits::rings(o))
+        if (!DesignEdits::isClosedRing(ring) || PolygonBooleans::signedArea(ring) == 0) return true;
+    return false;
 }
 
 bool isClosedOutline(const VectorObject& o) {
     using K = VectorShapeKind;
-    if (!o.ringStarts.empty() || o.kind == K::polygon || o.kind == K::star) return true;
+    if (!o.ringStarts.empty() || o.kind == K::polygon || o.kind == K::star) return !isStrokeSet(o);
     return o.points.size() >= 4 && samePoint(o.points.front(), o.points.back());
 }
 
@@ -38,17 +36,10 @@ enum class Trim { kept, removed };
 
 // Cuts a closed outline at the rectangle; its inside part keeps the object.
 Trim trimClosed(VectorObject& o, const QRectF& r) {
-    const std::vector<Ring> parts = PolygonBooleans::clipRingsToRect(ringsOf(o), r);
-    PagePoints points;
-    std::vector<std::int64_t> starts;
-    for (const Ring& ring : parts) {
-        if (ring.size() < 4) continue;
-        if (!points.isEmpty()) starts.push_back(points.size());
-        points += ring;
-    }
-    if (points.size() < 4) return Trim::removed;
-    DesignEdits::setPointsRefit(o, points);
-    o.ringStarts = starts;
+    std::vector<Ring> parts = PolygonBooleans::clipRingsToRect(DesignEdits::rings(o), r);
+    std::erase_if(parts, [](const Ring& ring) { return ring.size() < 4; });
+    if (parts.empty()) return Trim::removed;
+    DesignEdits::setRingsRefit(o, parts);
     return Trim::kept;
 }
 
@@ -100,6 +91,20 @@ void DesignViewModel::cropTrim(QPointF p) {
                 }
                 continue;
             }
+            if (isStrokeSet(o)) {
+                // Each stroke keeps its inside runs, all still strokes of this object.
+                std::vector<Ring> kept;
+                for (const PagePoints& stroke : DesignEdits::rings(o))
+                    for (Ring& run : PolygonBooleans::clipPolylineToRect(stroke, r)) kept.push_back(std::move(run));
+                if (kept.empty()) {
+                    d.objects.erase(d.objects.begin() + i);
+                    ++removed;
+                } else {
+                    DesignEdits::setRingsRefit(o, kept);
+                    ++trimmed;
+                }
+                continue;
+            }
             // An open path keeps its inside runs; a second run becomes an
             // object of its own just above it, so no gap is bridged.
             const std::vector<Ring> runs = PolygonBooleans::clipPolylineToRect(o.points, r);
@@ -112,7 +117,6 @@ void DesignViewModel::cropTrim(QPointF p) {
             for (size_t k = 0; k < runs.size(); ++k) {
                 VectorObject piece = o;
                 if (k > 0) piece.id = QUuid::createUuid();
-                piece.ringStarts.clear();
                 DesignEdits::setPointsRefit(piece, runs[k]);
                 pieces.push_back(std::move(piece));
             }

@@ -19,6 +19,23 @@ VectorObject freshCopy(const VectorObject& o) {
     return c;
 }
 
+// Ring by ring, point by point, as far as both go; a ring closed in both
+// stays closed.
+std::vector<PagePoints> blendRings(const VectorObject& a, const VectorObject& b, double t) {
+    const std::vector<PagePoints> ra = DesignEdits::rings(a), rb = DesignEdits::rings(b);
+    std::vector<PagePoints> out;
+    for (size_t r = 0; r < std::min(ra.size(), rb.size()); ++r) {
+        const bool closed = DesignEdits::isClosedRing(ra[r]) && DesignEdits::isClosedRing(rb[r]);
+        const qsizetype trim = closed ? 1 : 0;
+        const qsizetype n = std::min(ra[r].size(), rb[r].size()) - trim;
+        PagePoints ring;
+        for (qsizetype j = 0; j < n; ++j) ring.append(ra[r][j] + (rb[r][j] - ra[r][j]) * t);
+        if (closed && !ring.isEmpty()) ring.append(ring.front());
+        out.push_back(std::move(ring));
+    }
+    return out;
+}
+
 // Scales the points about c.
 void scalePoints(VectorObject& o, QPointF c, double sx, double sy) {
     for (QPointF& p : o.points) p = QPointF(c.x() + sx * (p.x() - c.x()), c.y() + sy * (p.y() - c.y()));
@@ -101,9 +118,7 @@ void DesignViewModel::applyContour() {
         const double f = 1 + 0.08 * k;
         PagePoints p = r.points;
         for (QPointF& q : p) q = c + (q - c) * f;
-        const auto starts = r.ringStarts;
-        DesignEdits::setPointsRefit(r, p);
-        r.ringStarts = starts;
+        DesignEdits::movePointsRefit(r, p);
         r.fillOpacity = 0;
         r.strokeWidthMM = std::max(t.strokeWidthMM, 0.12);
         r.fillR = std::min(t.fillR + 0.05 * k, 1.0);
@@ -168,10 +183,11 @@ void DesignViewModel::applyBlend() {
         s.strokeWidthMM = mix(a.strokeWidthMM, b.strokeWidthMM);
         s.points.clear();
         s.ringStarts.clear();
-        if (a.points.size() >= 2 && b.points.size() >= 2) {
-            const qsizetype n = std::min(a.points.size(), b.points.size());
-            for (qsizetype j = 0; j < n; ++j) s.points.append(a.points[j] + (b.points[j] - a.points[j]) * t);
-        }
+        if (a.points.size() >= 2 && b.points.size() >= 2) DesignEdits::setRingsRefit(s, blendRings(a, b, t));
+        s.x = mix(a.x, b.x);
+        s.y = mix(a.y, b.y);
+        s.width = mix(a.width, b.width);
+        s.height = mix(a.height, b.height);
         s.name = QStringLiteral("Blend %1").arg(k);
         steps.push_back(s);
         ids.insert(s.id);

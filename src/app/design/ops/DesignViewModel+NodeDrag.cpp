@@ -56,9 +56,17 @@ void DesignViewModel::updateShapeNode(QPointF p) {
     page_->document.mutate([&](VectorDocument& d) {
         VectorObject& o = d.objects[size_t(index)];
         PagePoints points = o.points;
+        // The first and the closing point of a closed ring are one node.
+        const DesignEdits::RingAt at = DesignEdits::ringAt(o, node);
+        const PagePoints ring = DesignEdits::rings(o)[size_t(at.ring)];
+        const int last = at.begin + int(ring.size()) - 1;
+        if (DesignEdits::isClosedRing(ring) && (node == at.begin || node == last)) {
+            points[at.begin] = p;
+            points[last] = p;
+        }
         points[node] = p;
         previous = points[std::max(node - 1, 0)];
-        DesignEdits::setPointsRefit(o, points);
+        DesignEdits::movePointsRefit(o, points);
     });
     measureLabel = distanceLabel(previous, p);
     lastToolAction = QStringLiteral("nodeDrag");
@@ -127,7 +135,7 @@ void DesignViewModel::updateSmear(QPointF p) {
         const double ax = dx == 0 ? 2 : dx / 4, ay = dy == 0 ? 2 : dy / 4;
         moved[0] = s.smearPointOrigins[0] + QPointF(ax, ay);
     }
-    page_->document.mutate([&](VectorDocument& d) { DesignEdits::setPointsRefit(d.objects[size_t(index)], moved); });
+    page_->document.mutate([&](VectorDocument& d) { DesignEdits::movePointsRefit(d.objects[size_t(index)], moved); });
     lastToolAction = isSmudge(tools_->tool()) ? QStringLiteral("smudge") : QStringLiteral("smear");
 }
 

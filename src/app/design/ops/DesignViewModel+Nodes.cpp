@@ -56,31 +56,39 @@ void DesignViewModel::applyKnife(QPointF c) {
     }
     ensurePathPoints(index);
     const VectorObject target = document().objects[size_t(index)];
-    PagePoints p = target.points;
-    const int n = int(p.size());
-    if (n < 4) {
+    if (target.points.size() < 4) {
         removeAt(*this, index);
         statusText = QStringLiteral("Knife removed short path");
         return;
     }
     double dv = 0;
-    const int iv = nearestNode(p, c, &dv);
-    int bestJ = -1;
+    const int iv = nearestNode(target.points, c, &dv);
+    // Segments run inside a ring only: rings of a combined outline are not joined.
+    std::vector<PagePoints> parts = DesignEdits::rings(target);
+    int bestRing = -1, bestJ = -1;
     double ds = std::numeric_limits<double>::max();
     QPointF q;
-    for (int j = 0; j + 1 < n; ++j) {
-        const QPointF ab = p[j + 1] - p[j];
-        if (QPointF::dotProduct(ab, ab) <= 1e-8) continue;
-        const QPointF proj = project(p[j], p[j + 1], c);
-        const double d = QLineF(proj, c).length();
-        if (d < ds) {
-            ds = d;
-            bestJ = j;
-            q = proj;
+    for (int r = 0; r < int(parts.size()); ++r) {
+        const PagePoints& p = parts[size_t(r)];
+        for (int j = 0; j + 1 < int(p.size()); ++j) {
+            const QPointF ab = p[j + 1] - p[j];
+            if (QPointF::dotProduct(ab, ab) <= 1e-8) continue;
+            const QPointF proj = project(p[j], p[j + 1], c);
+            const double d = QLineF(proj, c).length();
+            if (d < ds) {
+                ds = d;
+                bestRing = r;
+                bestJ = j;
+                q = proj;
+            }
         }
     }
-    int s = iv;
+    const DesignEdits::RingAt at = DesignEdits::ringAt(target, iv);
+    int ring = at.ring, s = iv - at.begin;
+    PagePoints p = parts[size_t(ring)];
     if (bestJ >= 0 && ds + 0.5 < dv) {
+        ring = bestRing;
+        p = parts[size_t(ring)];
         p.insert(bestJ + 1, q);
         s = bestJ + 1;
     }
@@ -89,10 +97,12 @@ void DesignViewModel::applyKnife(QPointF c) {
         statusText = QStringLiteral("Knife \u2014 click mid-path to split");
         return;
     }
+    // The cut ring opens into A and B; the other rings stay with A as they were.
+    parts[size_t(ring)] = p.mid(0, s + 1);
     VectorObject a = target;
     a.kind = VectorShapeKind::freehand;
     a.name = QStringLiteral("Knife A");
-    DesignEdits::setPointsRefit(a, p.mid(0, s + 1));
+    DesignEdits::setRingsRefit(a, parts);
     VectorObject b = a;
     b.id = QUuid::createUuid();
     b.name = QStringLiteral("Knife B");
@@ -119,12 +129,19 @@ void DesignViewModel::applyEraser(QPointF c) {
         statusText = QStringLiteral("Eraser removed object");
         return;
     }
-    PagePoints p = o.points;
-    p.removeAt(nearestNode(p, c));
-    DesignEdits::setPointsRefit(o, p);
+    const int node = nearestNode(o.points, c);
+    const DesignEdits::RingAt at = DesignEdits::ringAt(o, node);
+    std::vector<PagePoints> parts = DesignEdits::rings(o);
+    PagePoints& ring = parts[size_t(at.ring)];
+    const bool closed = DesignEdits::isClosedRing(ring);
+    ring.removeAt(node - at.begin);
+    // Erasing the corner where a closed outline starts keeps it closed.
+    if (closed && node == at.begin && ring.size() >= 3) ring.back() = ring.front();
+    if (parts.size() > 1 && ring.size() < 2) parts.erase(parts.begin() + at.ring);
+    DesignEdits::setRingsRefit(o, parts);
     page_->document.mutate([&](VectorDocument& d) { d.objects[size_t(index)] = o; });
     selection_->selectedIDs = QSet<QUuid>{o.id};
-    statusText = QStringLiteral("Eraser \u00B7 removed node \u00B7 %1 left").arg(p.size());
+    statusText = QStringLiteral("Eraser \u00B7 removed node \u00B7 %1 left").arg(o.points.size());
 }
 
 void DesignViewModel::applyVirtualSegmentDelete(QPointF c) {
@@ -142,15 +159,25 @@ void DesignViewModel::applyVirtualSegmentDelete(QPointF c) {
         statusText = QStringLiteral("Virtual Segment Delete \u2014 removed object");
         return;
     }
-    PagePoints p = o.points;
-    int k = std::max(nearestNode(p, c), 1);
-    if (k == n - 1) k = n - 2;
-    p.removeAt(k);
-    if (p.size() >= 2 && QLineF(p.front(), p.back()).length() < 1.5) p.back() = p.front();
-    DesignEdits::setPointsRefit(o, p);
+    const int node = nearestNode(o.points, c);
+    const DesignEdits::RingAt at = DesignEdits::ringAt(o, node);
+    std::vector<PagePoints> parts = DesignEdits::rings(o);
+    PagePoints& p = parts[size_t(at.ring)];
+    const int m = int(p.size());
+    if (m < 3) {
+        // A ring too short to lose an inner node goes as a whole.
+        parts.erase(parts.begin() + at.ring);
+    } else {
+        // The two end nodes of the ring are never removed.
+        int k = std::max(node - at.begin, 1);
+        if (k == m - 1) k = m - 2;
+        p.removeAt(k);
+        if (p.size() >= 2 && QLineF(p.front(), p.back()).length() < 1.5) p.back() = p.front();
+    }
+    DesignEdits::setRingsRefit(o, parts);
     page_->document.mutate([&](VectorDocument& d) { d.objects[size_t(index)] = o; });
     selection_->selectedIDs = QSet<QUuid>{o.id};
-    statusText = QStringLiteral("Segment node removed \u00B7 %1 left").arg(p.size());
+    statusText = QStringLiteral("Segment node removed \u00B7 %1 left").arg(o.points.size());
 }
 
 void DesignViewModel::insertPathNode(const QUuid& id, QPointF near) {
@@ -159,22 +186,29 @@ void DesignViewModel::insertPathNode(const QUuid& id, QPointF near) {
     VectorObject o = document().objects[size_t(index)];
     if (o.points.size() < 2) return;
     const QPointF p = snap(near);
-    int best = 1;
+    // Only segments inside a ring: none joins one ring to the next.
+    std::vector<PagePoints> parts = DesignEdits::rings(o);
+    int bestRing = 0, best = 1;
     double bestD = std::numeric_limits<double>::max();
-    for (int i = 1; i < int(o.points.size()); ++i) {
-        const QPointF a = o.points[i - 1], b = o.points[i];
-        const QPointF ab = b - a;
-        const double d = QPointF::dotProduct(ab, ab) <= 1e-8 ? QLineF(p, a).length() : QLineF(p, project(a, b, p)).length();
-        if (d < bestD) {
-            bestD = d;
-            best = i;
+    for (int r = 0; r < int(parts.size()); ++r) {
+        const PagePoints& ring = parts[size_t(r)];
+        for (int i = 1; i < int(ring.size()); ++i) {
+            const QPointF a = ring[i - 1], b = ring[i];
+            const QPointF ab = b - a;
+            const double d =
+                QPointF::dotProduct(ab, ab) <= 1e-8 ? QLineF(p, a).length() : QLineF(p, project(a, b, p)).length();
+            if (d < bestD) {
+                bestD = d;
+                bestRing = r;
+                best = i;
+            }
         }
     }
-    PagePoints pts = o.points;
-    pts.insert(best, p);
-    DesignEdits::setPointsRefit(o, pts);
+    parts[size_t(bestRing)].insert(best, p);
+    DesignEdits::setRingsRefit(o, parts);
+    const qsizetype count = o.points.size();
     page_->document.mutate([&](VectorDocument& d) { d.objects[size_t(index)] = o; });
     selection_->selectedIDs = QSet<QUuid>{o.id};
-    statusText = QStringLiteral("Node inserted \u00B7 %1 nodes").arg(pts.size());
+    statusText = QStringLiteral("Node inserted \u00B7 %1 nodes").arg(count);
     lastToolAction = QStringLiteral("insertNode");
 }

@@ -153,7 +153,7 @@ void DesignViewModel::endPick() {
                 PagePoints turned;
                 turned.reserve(o.points.size());
                 for (const QPointF& q : o.points) turned.append(turn.map(q));
-                DesignEdits::setPointsRefit(o, turned);
+                DesignEdits::movePointsRefit(o, turned);
                 o.rotation = 0;
             }
         });

@@ -26,15 +26,20 @@ void DesignViewModel::applySmooth() {
     }
     ensurePathPoints(index);
     VectorObject o = document().objects[size_t(index)];
-    const PagePoints p = o.points;
-    const int n = int(p.size());
-    if (n < 3) return;
-    const bool closed = QLineF(p.front(), p.back()).length() < 1.5;
-    const int last = closed ? n - 2 : n - 1;
-    PagePoints q = p;
-    for (int i = 1; i <= last - 1; ++i) q[i] = (p[i - 1] + p[i] + p[i + 1]) / 3;
-    if (closed) q[n - 1] = q[0];
-    DesignEdits::setPointsRefit(o, q);
+    if (o.points.size() < 3) return;
+    // Ring by ring: a combined outline's rings never average into each other.
+    std::vector<PagePoints> parts = DesignEdits::rings(o);
+    for (PagePoints& p : parts) {
+        const int n = int(p.size());
+        if (n < 3) continue;
+        const bool closed = QLineF(p.front(), p.back()).length() < 1.5;
+        const int last = closed ? n - 2 : n - 1;
+        PagePoints q = p;
+        for (int i = 1; i <= last - 1; ++i) q[i] = (p[i - 1] + p[i] + p[i + 1]) / 3;
+        if (closed) q[n - 1] = q[0];
+        p = q;
+    }
+    DesignEdits::setRingsRefit(o, parts);
     page_->document.mutate([&](VectorDocument& d) { d.objects[size_t(index)] = o; });
     statusText = QStringLiteral("Smooth \u00B7 averaged nodes");
     lastToolAction = QStringLiteral("smooth");
@@ -60,7 +65,14 @@ void DesignViewModel::applyRoughen() {
         const double v = double(b % 1000u) / 1000.0 * 2 - 1;
         p[i] += QPointF(2.5 * u, 2.5 * v);
     }
-    DesignEdits::setPointsRefit(o, p);
+    // A closed outline stays closed: its closing point takes the first one's jitter.
+    const std::vector<PagePoints> before = DesignEdits::rings(o);
+    qsizetype begin = 0;
+    for (const PagePoints& ring : before) {
+        if (DesignEdits::isClosedRing(ring)) p[begin + ring.size() - 1] = p[begin];
+        begin += ring.size();
+    }
+    DesignEdits::movePointsRefit(o, p);
     page_->document.mutate([&](VectorDocument& d) { d.objects[size_t(index)] = o; });
     statusText = QStringLiteral("Roughen \u00B7 %1 nodes jittered").arg(p.size());
     lastToolAction = QStringLiteral("roughen");
@@ -101,7 +113,7 @@ void DesignViewModel::applyPointWarp(QPointF c0, DraxelToolboxTool mode) {
         }
         }
     }
-    DesignEdits::setPointsRefit(o, p);
+    DesignEdits::movePointsRefit(o, p);
     page_->document.mutate([&](VectorDocument& d) { d.objects[size_t(index)] = o; });
     statusText = title(mode) + QStringLiteral(" \u00B7 warped %1 nodes").arg(p.size());
     lastToolAction = rawValue(mode);

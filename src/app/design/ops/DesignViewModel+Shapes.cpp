@@ -60,17 +60,22 @@ void DesignViewModel::commitTable(QPointF from, QPointF to, std::int64_t rows, s
     const std::int64_t nr = std::clamp<std::int64_t>(rows, 1, 1000), nc = std::clamp<std::int64_t>(cols, 1, 1000);
     const double minX = r.left(), minY = r.top(), maxX = r.right(), maxY = r.bottom();
     PagePoints grid{{minX, minY}, {maxX, minY}, {maxX, maxY}, {minX, maxY}, {minX, minY}};
-    // Each inner line is drawn out and back, so one stroke draws the whole grid.
+    // Each inner line, out and back along itself, is a stroke of its own:
+    // nothing joins the end of one line to the start of the next.
+    std::vector<std::int64_t> starts;
     for (std::int64_t i = 1; i < nc; ++i) {
         const double x = minX + r.width() * double(i) / double(nc);
+        starts.push_back(grid.size());
         grid << QPointF(x, minY) << QPointF(x, maxY) << QPointF(x, minY);
     }
     for (std::int64_t j = 1; j < nr; ++j) {
         const double y = minY + r.height() * double(j) / double(nr);
+        starts.push_back(grid.size());
         grid << QPointF(minX, y) << QPointF(maxX, y) << QPointF(minX, y);
     }
     VectorObject o = newObject(VectorShapeKind::graphPaper, r, props_->propStrokeMM());
     o.points = grid;
+    o.ringStarts = std::move(starts);
     o.sides = nr;
     o.text = QStringLiteral("%1x%2").arg(nr).arg(nc);
     o.name = QStringLiteral("Table");

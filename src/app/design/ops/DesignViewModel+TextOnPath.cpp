@@ -1,7 +1,11 @@
 // Fit text to path: one glyph object per user-perceived character.
 #include "app/design/ops/DesignViewModel.h"
 
+#include <QSizeF>
 #include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -21,6 +25,23 @@ QStringList graphemes(const QString& text) {
         start = end;
     }
     return out;
+}
+
+// The letter size the page gives a text object: artistic text 0.55 of its
+// frame height (at least 9 pt), paragraph text 0.22 of it within 9…14 pt.
+double letterSize(const VectorObject& text) {
+    const double h = std::isfinite(text.height) ? std::abs(text.height) : 0;
+    if (text.name == QStringLiteral("Paragraph")) return std::clamp(0.22 * h, 9.0, 14.0);
+    return std::max(0.55 * h, 9.0);
+}
+
+// A glyph's box: as high as an artistic text of the same letter size and one
+// letter wide, plus the 4 pt inset the page keeps on every side, so the
+// letter is drawn at the text's size instead of shrinking into a 6 × 8 pt room.
+QSizeF glyphBox(const VectorObject& text) {
+    const double size = letterSize(text);
+    const double height = text.name == QStringLiteral("Paragraph") ? size / 0.55 : std::abs(text.height);
+    return {std::max(size + 8, 14.0), std::max(height, 16.0)};
 }
 
 }  // namespace
@@ -48,9 +69,12 @@ void DesignViewModel::fitTextToPathSelection() {
     const auto samples = DesignGeometry::samplePolyline(path->points, n);
     std::vector<VectorObject> glyphs;
     QSet<QUuid> ids;
+    const QSizeF box = glyphBox(*text);
     for (qsizetype k = 0; k < n && k < qsizetype(samples.size()); ++k) {
         const auto& s = samples[size_t(k)];
-        VectorObject g(K::text, s.point.x() - 6, s.point.y() - 8, 14, 16);
+        // Centred 1 pt right of the sample and level with it.
+        VectorObject g(K::text, s.point.x() + 1 - box.width() / 2, s.point.y() - box.height() / 2, box.width(),
+                       box.height());
         g.rotation = s.degrees;
         g.fillR = text->fillR;
         g.fillG = text->fillG;

@@ -36,7 +36,7 @@ void DesignViewModel::applyPerspectiveSelection(double pull) {
         const double t = (p.y() - b.top()) / h;
         p.setX(p.x() + k * t * (cx - p.x()));
     }
-    DesignEdits::setPointsRefit(o, s);
+    DesignEdits::movePointsRefit(o, s);
     o.kind = VectorShapeKind::freehand;
     prefixName(o, QStringLiteral("Perspective"));
     page_->document.mutate([&](VectorDocument& d) { d.objects[size_t(i)] = o; });
@@ -63,9 +63,7 @@ void DesignViewModel::applyEnvelope(double a) {
                           y + (1.02 + 0.15 * a) * h + (0.03 + 0.05 * a) * h * u + a * h * std::sin(M_PI * u));
         q = bottom + v * (top - bottom);
     }
-    const auto starts = o.ringStarts;
-    DesignEdits::setPointsRefit(o, p);
-    o.ringStarts = starts;
+    DesignEdits::movePointsRefit(o, p);
     prefixName(o, QStringLiteral("Envelope"));
     page_->document.mutate([&](VectorDocument& d) { d.objects[size_t(i)] = o; });
     statusText = QStringLiteral("Envelope warp applied");
@@ -87,9 +85,7 @@ void DesignViewModel::mirrorSelection(bool horizontal) {
         o.rotation = -o.rotation;
         PagePoints p = o.points;
         for (QPointF& q : p) q = horizontal ? QPointF(2 * c.x() - q.x(), q.y()) : QPointF(q.x(), 2 * c.y() - q.y());
-        const auto starts = o.ringStarts;
-        DesignEdits::setPointsRefit(o, p);
-        o.ringStarts = starts;
+        DesignEdits::movePointsRefit(o, p);
         page_->document.mutate([&](VectorDocument& d) { d.objects[size_t(i)] = o; });
     }
     statusText = horizontal ? QStringLiteral("Mirrored horizontally") : QStringLiteral("Mirrored vertically");

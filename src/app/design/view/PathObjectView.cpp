@@ -80,8 +80,9 @@ QPainterPath outline(const VectorObject& o, double pageHeight) {
     for (const auto& [a, b] : parts) {
         path.moveTo(v[a]);
         for (int i = a + 1; i < b; ++i) path.lineTo(v[i]);
-        // Rings of a combined outline are closed each on its own.
-        if (closed || parts.size() > 1) path.closeSubpath();
+        // Rings of a combined outline close each on its own; a run the knife
+        // opened stays open.
+        if (closed || (parts.size() > 1 && v[a] == v[b - 1])) path.closeSubpath();
     }
     return path;
 }

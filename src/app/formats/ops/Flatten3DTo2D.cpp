@@ -59,7 +59,10 @@ TrayValues trayValues(const BatteryTraySpec& spec) {
 VectorDocument batteryTrayCutPaths(const BatteryTraySpec& spec) {
     const TrayValues v = trayValues(spec);
     const BatteryTraySpec& t = v.t;
-    VectorDocument d = blankPage(std::ceil(v.W + 10), std::ceil(v.H + 10));
+    // The width dimension stands 2 mm above the outline, 4 mm high, with its
+    // label above the line; the page grows to keep it and a 5 mm margin.
+    const double dimY = v.H + 7, dimTop = dimY + 4;
+    VectorDocument d = blankPage(std::ceil(v.W + 10), std::ceil(std::max(v.H + 10, dimTop + 5)));
     d.objects.push_back(cut(VectorShapeKind::rectangle, QStringLiteral("Outer cut"), 5, 5, v.W, v.H, v.s));
     const bool block = t.cell == BatteryCellKind::nineVolt;
     for (int r = 0; r < t.rows; ++r)
@@ -72,7 +75,9 @@ VectorDocument batteryTrayCutPaths(const BatteryTraySpec& spec) {
             else
                 d.objects.push_back(cut(VectorShapeKind::ellipse, name, cx - v.pw / 2, cy - v.pw / 2, v.pw, v.pw, v.s));
         }
-    VectorObject dim = shape(VectorShapeKind::dimension, QStringLiteral("Width dim"), 5, v.H + 7, v.W, 4);
+    VectorObject dim = shape(VectorShapeKind::dimension, QStringLiteral("Width dim"), 5, dimY, v.W, 4);
+    // Drawn like a dimension of the dimension tools: the measured line, the label above it.
+    dim.points = {QPointF(5 * kPt, dimY * kPt), QPointF((5 + v.W) * kPt, dimY * kPt)};
     dim.strokeR = dim.strokeG = dim.strokeB = 0;
     dim.strokeWidthMM = 0.08;
     dim.text = NumberText::fixed(v.W, 3) + QStringLiteral(" mm");

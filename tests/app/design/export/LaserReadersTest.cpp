@@ -83,7 +83,8 @@ TEST_F(LaserReaders, EzdxfReadsAndAuditsTheDxfWithOneEntityPerObject) {
                                       "print(len(a.errors), len(d.modelspace()), d.header['$INSUNITS'], d.dxfversion)"),
                        write(Format::dxf)});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out.trimmed(), QStringLiteral("0 %1 4 AC1015").arg(page.objects.size()));
+    // One entity per object, but one TEXT per line of the two-line text.
+    EXPECT_EQ(r.out.trimmed(), QStringLiteral("0 %1 4 AC1015").arg(page.objects.size() + 1));
 }
 
 TEST_F(LaserReaders, GhostscriptFindsTheDrawingInsideTheEpsBoundingBox) {

@@ -11,12 +11,14 @@ TEST(DesignReshape, RoughenUsesTheWrappingSequences) {
     select(d, {r.id});
     d.applyRoughen();
     const PagePoints base{{0, 0}, {100, 0}, {100, 50}, {0, 50}, {0, 0}};
-    const QPointF offsets[] = {{0.45, -1.635}, {1.675, -0.11}, {-2.1, 1.415}, {-2.355, -2.06}, {-1.13, -0.535}};
+    const QPointF offsets[] = {{0.45, -1.635}, {1.675, -0.11}, {-2.1, 1.415}, {-2.355, -2.06}};
     ASSERT_EQ(at(d, 0).points.size(), 5);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 4; ++i) {
         EXPECT_NEAR(at(d, 0).points[i].x() - base[i].x(), offsets[i].x(), 1e-9) << i;
         EXPECT_NEAR(at(d, 0).points[i].y() - base[i].y(), offsets[i].y(), 1e-9) << i;
     }
+    // The outline stays closed: its closing point takes the first point's jitter.
+    EXPECT_EQ(at(d, 0).points[4], at(d, 0).points[0]);
     EXPECT_EQ(d.statusText(), "Roughen \u00B7 5 nodes jittered");
     DesignViewModel e;
     e.applyRoughen();

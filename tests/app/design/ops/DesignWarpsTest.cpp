@@ -95,9 +95,10 @@ TEST(DesignTextOnPath, GlyphsAlongThePath) {
         EXPECT_EQ(d.selectedIDs().size(), c.glyphs);
         for (int k = 1; k <= c.glyphs; ++k) EXPECT_NEAR(at(d, k).rotation, c.degrees, 1e-9);
         if (c.glyphs == 11) {
+            // Each glyph's box is centred 1 pt right of its sample, level with it.
             for (int k = 0; k < 11; ++k) {
-                EXPECT_NEAR(at(d, k + 1).x, 10 * k - 6, 1e-9);
-                EXPECT_EQ(at(d, k + 1).y, -8);
+                EXPECT_NEAR(at(d, k + 1).x + at(d, k + 1).width / 2, 10 * k + 1, 1e-9);
+                EXPECT_NEAR(at(d, k + 1).y + at(d, k + 1).height / 2, 0, 1e-9);
             }
             EXPECT_EQ(at(d, 6).text, " ");
         }
