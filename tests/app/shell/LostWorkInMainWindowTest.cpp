@@ -128,7 +128,7 @@ struct LostWorkWindow : ::testing::Test {
             for (int i = 0; i < 50 && !chosen; ++i) settle(20);
             settle(200);
         } else {
-            QTest::mouseClick(view->windowHandle(), Qt::RightButton, {}, view->mapTo(window.get(), local));
+            QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, view->mapTo(window.get(), local));
             settle();
         }
         delete poll;
