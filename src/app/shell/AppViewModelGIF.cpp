@@ -2,6 +2,7 @@
 
 #include "app/editor/session/EditorScreen.h"
 
+#include "app/editor/layers/LayerCompositor.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/codecs/PngBytes.h"
 #include "platform/system/FileOps.h"
@@ -64,8 +65,8 @@ bool AppViewModel::returnEditedFrameToGIF() {
         return false;
     }
     // The edited picture at the frame's own pixel size (the preview bitmap may be scaled down):
-    // the working image through the live adjustments.
-    const std::optional<imaging::Image> rendered = editor->renderedCIImage();
+    // what the canvas shows, its text and image layers drawn in.
+    const std::optional<imaging::Image> rendered = composedImage(*editor);
     const QString root = Folders::temporaryRoot();
     if (root.isEmpty()) {
         editor->statusText = QStringLiteral("The temporary folder is not available");

@@ -6,6 +6,7 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/core/registry/AppRegistries.h"
 #include "app/core/registry/CommandIDs.h"
+#include "app/core/registry/CommandModules.h"
 #include "app/core/widgets/JobProgressStrip.h"
 #include "app/core/widgets/StatusLineLabel.h"
 #include "app/core/widgets/SymbolButton.h"
@@ -80,10 +81,12 @@ BottomActionBar::BottomActionBar(AppViewModel& appModel, QWidget* parent) : QWid
     returnToGIF_->setToolTip(QStringLiteral("Save this frame back into the GIF Creator timeline"));
     connect(returnToGIF_, &QAbstractButton::clicked, this,
             [this] { app_.registries().commands.run(CommandID::returnToGIF); });
+    commandButtons_.emplace_back(returnToGIF_, CommandID::returnToGIF);
     row->addWidget(returnToGIF_, 0, Qt::AlignVCenter);
 
     rulers_ = addBarButton(QStringLiteral("Rulers"), app_.registries().commands.find(CommandID::toggleRulers)->symbol);
     rulers_->setToolTip(QStringLiteral("Toggle top + left pixel rulers"));
+    commandButtons_.emplace_back(rulers_, CommandID::toggleRulers);
     connect(rulers_, &QAbstractButton::clicked, this, [this] {
         app_.registries().commands.run(CommandID::toggleRulers);
         rulersOn_ = app_.editorScreen().showCanvasRulers();
@@ -133,6 +136,7 @@ SymbolButton* BottomActionBar::addCommandButton(const char* id, const QString& s
     Q_ASSERT(command);
     auto* b = addBarButton(command->buttonTitle(), symbol.isEmpty() ? command->symbol : symbol);
     connect(b, &QAbstractButton::clicked, this, [this, id] { app_.registries().commands.run(id); });
+    commandButtons_.emplace_back(b, id);
     return b;
 }
 
@@ -143,7 +147,7 @@ SymbolButton* BottomActionBar::button(const QString& title) const {
 BottomActionBar::Observed BottomActionBar::observe() const {
     const ImageEditorViewModel& e = *app_.editor;
     return Observed{e.statusText(), e.canUndo(), e.canRedo(), app_.gifEditReturnIndex().has_value(),
-                    app_.editorScreen().showCanvasRulers(), e.hasDocument()};
+                    app_.editorScreen().showCanvasRulers(), e.hasDocument(), app_.selectedModule()};
 }
 
 void BottomActionBar::checkObserved() {
@@ -161,6 +165,7 @@ void BottomActionBar::refreshChrome() {
     statusLine_ = e.statusText().isEmpty() ? QStringLiteral("Ready") : e.statusText();
     rulersOn_ = app_.editorScreen().showCanvasRulers();
     gifReturn_ = app_.gifEditReturnIndex().has_value();
+    shown_ = app_.selectedModule();
     if (!e.hasDocument()) {
         pixelLabel_.clear();
     } else {
@@ -171,9 +176,11 @@ void BottomActionBar::refreshChrome() {
 }
 
 void BottomActionBar::applyMirrors() {
-    undo_->setEnabled(canUndo_);
-    redo_->setEnabled(canRedo_);
-    redoTwice_->setEnabled(canRedo_);
+    // A button whose command cannot act on the module on screen is disabled there.
+    for (const auto& [b, id] : commandButtons_) b->setEnabled(CommandModules::actsIn(id, shown_));
+    undo_->setEnabled(undo_->isEnabled() && canUndo_);
+    redo_->setEnabled(redo_->isEnabled() && canRedo_);
+    redoTwice_->setEnabled(redoTwice_->isEnabled() && canRedo_);
     SymbolButton::Style rs = rulers_->style();
     rs.color = rulersOn_ ? KVTheme::accent() : KVTheme::textDim();
     rulers_->setStyle(rs);

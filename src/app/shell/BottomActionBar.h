@@ -1,6 +1,11 @@
 #pragma once
+#include "app/core/AppModule.h"
+
 #include <QString>
 #include <QWidget>
+
+#include <utility>
+#include <vector>
 
 class AppViewModel;
 class JobProgressStrip;
@@ -38,6 +43,7 @@ private:
     struct Observed {
         QString status;
         bool canUndo = false, canRedo = false, gifReturn = false, rulers = false, hasDocument = false;
+        AppModule module = AppModule::editor;
         bool operator==(const Observed&) const = default;
     };
     Observed observe() const;
@@ -69,4 +75,7 @@ private:
     StatusLineLabel* status_ = nullptr;
     JobProgressStrip* jobProgress_ = nullptr;
     QWidget* row_ = nullptr;
+    // Every button that runs a command, with its command: disabled in modules it does not act in.
+    std::vector<std::pair<SymbolButton*, const char*>> commandButtons_;
+    AppModule shown_ = AppModule::editor;
 };

@@ -2,6 +2,7 @@
 
 #include "app/core/registry/AppRegistries.h"
 #include "app/shell/AppViewModel.h"
+#include "app/shell/CommandScope.h"
 #include "app/core/registry/CommandIDs.h"
 #include "app/shell/commands/WebPageLink.h"
 
@@ -94,6 +95,7 @@ QAction* MainMenuCommands::addItem(QMenu* menu, const CommandRegistry& registry,
             });
         });
     }
+    if (AppViewModel* app = model_ ? model_() : nullptr) CommandScope::follow(action, id, *app);
     actions_ << action;
     return action;
 }

@@ -18,7 +18,8 @@ class QMenuBar;
 // The menu bar of the main window: File, Edit, Image, Tools, View and Help.
 // Each item is a command of the CommandRegistry; it reads the root state
 // object when it runs, in a main-thread task started by the item, so the
-// action returns at once. No item is ever disabled, relabelled or checked.
+// action returns at once. No item is relabelled or checked; an item is disabled
+// only while the module on screen is not one its command acts in (CommandScope).
 //
 // A view that offers one of these commands with the same shortcut (the print
 // lab's Print, ⌘P) must not register the shortcut again: two actions sharing

@@ -6,6 +6,7 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/core/registry/AppRegistries.h"
 #include "app/core/registry/CommandIDs.h"
+#include "app/core/registry/CommandModules.h"
 #include "platform/observation/RefreshCoalescer.h"
 #include "platform/ui/SymbolIcons.h"
 
@@ -95,7 +96,10 @@ MainToolbar::MainToolbar(AppViewModel& appModel, QWidget* parent)
 QAbstractButton* MainToolbar::viewModeButton(int index) const { return modes_->button(index); }
 
 void MainToolbar::refresh() {
-    for (const auto& [action, command] : commandActions_) action->setEnabled(command->isEnabled());
-    picker_->setEnabled(appModel_.registries().commands.find(CommandID::viewFit)->isEnabled());
+    const AppModule shown = appModel_.selectedModule();
+    for (const auto& [action, command] : commandActions_)
+        action->setEnabled(CommandModules::actsIn(command->id, shown) && command->isEnabled());
+    picker_->setEnabled(CommandModules::actsIn(CommandID::viewFit, shown) &&
+                        appModel_.registries().commands.find(CommandID::viewFit)->isEnabled());
     if (QAbstractButton* b = modes_->button(int(appModel_.editorScreen().canvasViewMode.get()))) b->setChecked(true);
 }

@@ -2,6 +2,7 @@
 
 #include "app/core/registry/AppRegistries.h"
 #include "app/shell/AppViewModel.h"
+#include "app/shell/CommandScope.h"
 
 #include <QAction>
 #include <QSet>
@@ -37,6 +38,7 @@ QList<QAction*> bind(QWidget* window, ModelAccess model) {
                 if (AppViewModel* app = model ? model() : nullptr) app->registries().commands.run(id);
             });
         });
+        CommandScope::follow(action, id, *bound);
         window->addAction(action);
         added << action;
     }

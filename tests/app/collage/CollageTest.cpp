@@ -154,8 +154,9 @@ TEST(CollageModel, MessagesKeptPhotosAndSendingToTheEditor) {
     EXPECT_EQ(shell.shown, AppModule::editor);
     ASSERT_TRUE(editor.hasImage());
     EXPECT_EQ(editor.imagePixelSize(), QSizeF(1800, 1800));
-    model.sendToEditor();  // now one undo step
-    EXPECT_TRUE(editor.canUndo.get());
+    model.sendToEditor();  // again a new untitled photo, never a step over the one open
+    EXPECT_FALSE(editor.canUndo.get());
+    EXPECT_EQ(editor.fileName(), QStringLiteral("Untitled"));
 
     CollageModuleView view(model);
     view.resize(1100, 800);

@@ -162,9 +162,8 @@ TEST(CombineModel, MessagesMemoryCapAndSending) {
     model.sendToEditor();
     EXPECT_EQ(shell.shown, AppModule::editor);
     EXPECT_EQ(editor.imagePixelSize(), QSizeF(200, 150 + 150 * 200.0 / 300 + 150 * 200.0 / 400));
-    EXPECT_TRUE(editor.canUndo.get());
-    editor.undo();
-    EXPECT_EQ(editor.imagePixelSize(), QSizeF(64, 48));
+    EXPECT_FALSE(editor.canUndo.get()) << "a new untitled photo, not a step over open.png";
+    EXPECT_EQ(editor.fileName(), QStringLiteral("Untitled"));
 
     CombineModuleView view(model);
     view.resize(1000, 700);

@@ -1,6 +1,9 @@
 #include "app/shell/AppViewModel.h"
 #include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/layers/LayerCompositor.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/text/TextPart.h"
 #include "platform/system/Folders.h"
 #include "platform/tasks/WorkExecutor.h"
 
@@ -76,6 +79,37 @@ TEST_F(GIFRoundTrip, EditedFrameIsWrittenAndPublished) {
     if (!pngcheck.isEmpty()) {
         EXPECT_EQ(QProcess::execute(pngcheck, {QStringLiteral("-q"), file.filePath()}), 0);
     }
+}
+
+// The frame takes back what the canvas shows: text and image layers added
+// in the editor are drawn into it, not dropped under a success message.
+TEST_F(GIFRoundTrip, TheReturnedFrameHoldsTheTextAndImageLayers) {
+    app.openGIFFrameInEditor(frame("layers.png", 240, 120), 0);
+    ASSERT_TRUE(app.isEditingGIFFrame());
+    QImage blue(20, 20, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    CanvasImageLayer sticker;
+    sticker.pixels = layerPixelsFromPicture(blue, *app.editor->processor.context());
+    sticker.positionX = 0.25, sticker.positionY = 0.5, sticker.scaleX = sticker.scaleY = 0.2;
+    app.editor->layers().imageLayers = {sticker};
+    CanvasTextLayer text;
+    text.text = QStringLiteral("WW");
+    text.fontSize = 40;
+    text.color = RGBAColor{1, 1, 1, 1};
+    text.positionX = 0.7, text.positionY = 0.5;
+    app.editor->text().textLayers = {text};
+
+    ASSERT_TRUE(app.returnEditedFrameToGIF());
+    ASSERT_TRUE(app.pendingGIFFrameURL.get().has_value()) << status().toStdString();
+    const QImage back(app.pendingGIFFrameURL.get()->toLocalFile());
+    ASSERT_EQ(back.size(), QSize(240, 120));
+    EXPECT_GT(qBlue(back.pixel(60, 60)), 200) << "the sticker is in the frame";
+    EXPECT_LT(qRed(back.pixel(60, 60)), 60);
+    int white = 0;
+    for (int y = 30; y < 90; ++y)
+        for (int x = 130; x < 230; ++x)
+            if (qGreen(back.pixel(x, y)) > 200) ++white;
+    EXPECT_GT(white, 50) << "the text is in the frame";
 }
 
 TEST_F(GIFRoundTrip, EachRoundTripHasItsOwnTokenAndFile) {

@@ -26,6 +26,13 @@
 
 #include "TestPaths.h"
 #include "app/editor/project/ProjectOperations.h"
+#include "app/editor/layers/LayerOperations.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/text/TextPart.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
@@ -158,6 +165,53 @@ TEST_F(AppWorkersTest, AutosaveWritesOnAWorkerAndSkipsATurnWhileStillWriting) {
     clock.advance(AppViewModel::autoSaveIntervalMs);
     EXPECT_EQ(work.pendingCount(), 1) << "the next turn writes again";
     work.finishAll();
+}
+
+// Merge, autosave, Undo, autosave: the project ends with the layers the
+// undo brought back, their pictures written beside them.
+TEST_F(AppWorkersTest, AutosaveAfterAMergeIsUndoneWritesTheLayersBack) {
+    editor().openImage(writeImage("a.png", 120, 80));
+    work.finishAll();
+    QImage sticker(20, 20, QImage::Format_RGB32);
+    sticker.fill(Qt::red);
+    ASSERT_TRUE(LayerOps::addImageLayer(editor(), sticker, QPointF(0.3, 0.5), 0.2));
+    ASSERT_TRUE(LayerOps::addImageLayer(editor(), sticker, QPointF(0.98, 0.5), 0.3));
+    CanvasTextLayer text;
+    text.text = QStringLiteral("Hi");
+    editor().text().textLayers = {text};
+    const QString package = QDir(dir.path()).filePath("Trip.zantprj");
+    ProjectOps::saveProject(editor(), QUrl::fromLocalFile(package));
+    auto saved = [&] {
+        QFile f(package + "/project.json");
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return QJsonDocument::fromJson(f.readAll()).object();
+    };
+    auto layerFiles = [&] {
+        int n = 0;
+        for (const QJsonValue v : saved().value("imageLayers").toArray())
+            if (QFileInfo(package + "/" + v.toObject().value("asset").toString()).isFile()) ++n;
+        return n;
+    };
+    ASSERT_EQ(layerFiles(), 2);
+
+    LayerOps::mergeAllLayers(editor());
+    work.finishAll();
+    ASSERT_TRUE(editor().layers().imageLayers->empty());
+    clock.advance(AppViewModel::autoSaveIntervalMs);
+    work.finishAll();
+    EXPECT_EQ(editor().statusText.get(), "Auto-saved project");
+    EXPECT_EQ(saved().value("imageLayers").toArray().size(), 0) << "the merged photo, as shown";
+
+    app->undo();
+    work.finishAll();
+    ASSERT_EQ(editor().layers().imageLayers->size(), 2u);
+    clock.advance(AppViewModel::autoSaveIntervalMs);
+    work.finishAll();
+    EXPECT_EQ(editor().statusText.get(), "Auto-saved project");
+    EXPECT_EQ(layerFiles(), 2) << "both layers and their pictures are back in the project";
+    EXPECT_EQ(saved().value("textLayers").toArray().size(), 1);
+    EXPECT_EQ(QImage(package + "/" + saved().value("imagePath").toString()).size(), QSize(120, 80))
+        << "the photo at its size before the merge";
 }
 
 TEST_F(AppWorkersTest, TheWindowShowsThatAPhotoIsOpeningAndThenShowsIt) {

@@ -226,6 +226,9 @@ TEST(BottomActionBar, ButtonsWriteTheirStatusTexts) {
     w.click("More");
     EXPECT_TRUE(w.app.editorScreen().showToolsPalette());
     w.app.editorScreen().showToolsPalette = false;
+    EXPECT_FALSE(w.bar().button("Save")->isEnabled()) << "the design page has no photo to save";
+    w.app.selectedModule = AppModule::editor;
+    QCoreApplication::processEvents();
     w.click("Save");
     EXPECT_TRUE(w.app.editorScreen().showSaveDialog());
 }

@@ -249,17 +249,23 @@ TEST(MainMenuCommands, TogglesReportTheirNewStateAndViewModesLeaveTheZoom) {
     EXPECT_EQ(rig.app.editorScreen().zoomScale(), 3.0);
 }
 
-TEST(MainMenuCommands, UndoAndRedoActOnTheEditorWhateverModuleIsShown) {
+TEST(MainMenuCommands, UndoAndRedoActOnlyWhereThePhotoIsShown) {
     Rig rig;
     rig.openSample();
     rig.choose("Rotate Right");
     rig.app.selectedModule = AppModule::design;
+    QCoreApplication::processEvents();
     EXPECT_EQ(rig.app.editor->imagePixelSize(), QSizeF(3, 5));
+    EXPECT_FALSE(rig.commands->action("Undo")->isEnabled()) << "the hidden photo is not undone from the design page";
+    rig.choose("Undo");
+    EXPECT_EQ(rig.app.editor->imagePixelSize(), QSizeF(3, 5));
+    EXPECT_EQ(rig.app.selectedModule(), AppModule::design) << "no item changes the module itself";
+    rig.app.selectedModule = AppModule::editor;
+    QCoreApplication::processEvents();
     rig.choose("Undo");
     EXPECT_EQ(rig.app.editor->imagePixelSize(), QSizeF(5, 3));
     rig.choose("Redo");
     EXPECT_EQ(rig.app.editor->imagePixelSize(), QSizeF(3, 5));
-    EXPECT_EQ(rig.app.selectedModule(), AppModule::design) << "no item changes the module itself";
 }
 
 TEST(MainMenuCommands, TurnsAndFlipMovePixelsTheRightWay) {

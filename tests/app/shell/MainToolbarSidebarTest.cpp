@@ -62,6 +62,9 @@ TEST(MainToolbar, ControlsDriveTheRootState) {
 
     app.editor->createBlankCanvas(20, 10, true);
     turn();
+    EXPECT_FALSE(bar.viewModeButton(0)->isEnabled()) << "no photo on the design page";
+    app.selectedModule = AppModule::editor;
+    turn();
     EXPECT_EQ(bar.viewModeButton(0)->text(), QStringLiteral("Fit"));
     EXPECT_EQ(bar.viewModeButton(2)->text(), QStringLiteral("1:1"));
     bar.viewModeButton(2)->click();

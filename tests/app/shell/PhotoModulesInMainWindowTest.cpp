@@ -1,6 +1,6 @@
 // Batch, collage, combine and cut-out in the program's own main window:
 // files written and read back by a third-party reader, results sent to the
-// editor as one undo step each, a cut-out pasted onto a second photo.
+// editor as new untitled photos, a cut-out pasted onto a second photo.
 // Also run under Xvfb with the xcb platform.
 #include "../editor/canvas/CanvasTestSupport.h"
 
@@ -11,6 +11,8 @@
 #include "app/cutout/ops/CutOutModel.h"
 #include "app/cutout/view/CutOutModuleView.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/output/FileHandlingManager.h"
+#include "app/editor/output/SaveDialogView.h"
 #include "app/shell/AppViewModel.h"
 #include "app/shell/ContentView.h"
 #include "app/shell/QuilmarEditorApp.h"
@@ -20,6 +22,11 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTest>
 #include <QMainWindow>
 #include <QPainter>
 #include <QProcess>
@@ -92,12 +99,20 @@ TEST_F(PhotoModulesWindow, BatchWritesFilesAReaderReads) {
     show(AppModule::batch, QStringLiteral("main-window-batch.png"));
 }
 
-TEST_F(PhotoModulesWindow, CollageAndCombineEachSendOneUndoStep) {
-    const QUrl base = photo(QStringLiteral("base.png"), QColor(30, 30, 30), QColor(200, 200, 200));
+// A collage or a combined picture sent to the editor is a new, untitled
+// photo: Save asks where, and the photo open before (subject.png) is never
+// written over. Typed and clicked as a person would under Xvfb.
+TEST_F(PhotoModulesWindow, CollageAndCombineBecomeNewUntitledPhotosThatSaveAsksWhereToPut) {
+    int asked = 0;
+    app.setUnsavedEditsPrompt([&asked](const QString&) {
+        ++asked;
+        return AppViewModel::UnsavedEditsChoice::dontSave;
+    });
+    const QUrl base = photo(QStringLiteral("subject.png"), QColor(30, 30, 30), QColor(200, 200, 200));
+    const QByteArray subjectBytes = [&] { QFile f(base.toLocalFile()); f.open(QIODevice::ReadOnly); return f.readAll(); }();
     editor.openImage(base);
     editor.waitUntilIdle();
     ASSERT_TRUE(editor.hasImage());
-    const QSizeF opened = editor.imagePixelSize();
     QList<QUrl> four;
     for (int i = 0; i < 4; ++i) four << photo(QStringLiteral("c%1.png").arg(i), QColor::fromHsv(90 * i, 160, 220), Qt::white);
 
@@ -106,9 +121,56 @@ TEST_F(PhotoModulesWindow, CollageAndCombineEachSendOneUndoStep) {
     for (int i = 0; i < 200 && collage.isRendering(); ++i) settle();
     show(AppModule::collage, QStringLiteral("main-window-collage.png"));
     collage.sendToEditor();
+    editor.waitUntilIdle();
     settle();
     EXPECT_EQ(app.selectedModule(), AppModule::editor);
     EXPECT_EQ(editor.imagePixelSize(), QSizeF(1800, 1800));
+    EXPECT_EQ(editor.fileName(), QStringLiteral("Untitled"));
+    EXPECT_FALSE(editor.canUndo()) << "a new photo, not a step over subject.png";
+    EXPECT_TRUE(editor.hasUnsavedEdits()) << "in no file yet";
+    EXPECT_EQ(asked, 0) << "subject.png had no edits to ask about";
+
+    // Save: the save dialog's Save asks where to put the new photo.
+    QStringList offered;
+    const QString chosen = dir.filePath(QStringLiteral("my-collage.png"));
+    FileHandlingManager::setPanelRunner([&](QFileDialog& panel) -> std::optional<QList<QUrl>> {
+        offered << (panel.selectedFiles().isEmpty() ? QString() : QFileInfo(panel.selectedFiles().first()).fileName());
+        return QList<QUrl>{QUrl::fromLocalFile(chosen)};
+    });
+    const bool real = QGuiApplication::platformName() == QStringLiteral("xcb") &&
+                      !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
+    if (real) {
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                                                      QString::number(window->winId())});
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+s")});
+        QTest::qWait(300);
+    } else {
+        QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    }
+    settle();
+    auto* dialog = window->findChild<SaveDialogView*>();
+    ASSERT_NE(dialog, nullptr) << "Ctrl+S shows the save dialog";
+    EXPECT_TRUE(dialog->fields().savePath.isEmpty()) << "aimed at no file";
+    auto* save = dialog->findChild<QPushButton*>(QStringLiteral("save.save"));
+    ASSERT_NE(save, nullptr);
+    dialog->grab().save(shotPath(QStringLiteral("collage-save-dialog.png")));
+    if (real) {
+        const QPoint at = save->mapToGlobal(save->rect().center());
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+        QTest::qWait(100);
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
+        QTest::qWait(300);
+    } else {
+        QTest::mouseClick(save, Qt::LeftButton);
+    }
+    editor.waitUntilIdle();
+    settle();
+    FileHandlingManager::setPanelRunner({});
+    ASSERT_EQ(offered.size(), 1) << "Save asked where";
+    EXPECT_EQ(offered[0], QStringLiteral("Edited-edited.png"));
+    EXPECT_EQ(QImage(chosen).size(), QSize(1800, 1800));
+    const QByteArray subjectAfter = [&] { QFile f(base.toLocalFile()); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    EXPECT_EQ(subjectAfter, subjectBytes) << "subject.png is untouched";
 
     CombineModel& combine = app.combine();
     combine.choosePhotos(four);
@@ -118,14 +180,17 @@ TEST_F(PhotoModulesWindow, CollageAndCombineEachSendOneUndoStep) {
     EXPECT_EQ(combine.message(), QStringLiteral("Tile \u00b7 Fit Width \u00b7 4 photos"));
     show(AppModule::combine, QStringLiteral("main-window-combine.png"));
     combine.sendToEditor();
+    editor.waitUntilIdle();
     settle();
+    EXPECT_EQ(asked, 0) << "the collage was saved";
     EXPECT_EQ(editor.imagePixelSize(), QSizeF(1280, 960));
+    EXPECT_EQ(editor.fileName(), QStringLiteral("Untitled"));
     window->grab().save(shotPath(QStringLiteral("main-window-combine-in-editor.png")));
 
-    app.undo();
-    EXPECT_EQ(editor.imagePixelSize(), QSizeF(1800, 1800));
-    app.undo();
-    EXPECT_EQ(editor.imagePixelSize(), opened);
+    // Leaving the unsaved combined picture asks first.
+    app.openImage(base);
+    editor.waitUntilIdle();
+    EXPECT_EQ(asked, 1);
 }
 
 TEST_F(PhotoModulesWindow, ACutOutIsPastedOntoASecondPhoto) {

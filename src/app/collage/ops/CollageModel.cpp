@@ -120,6 +120,9 @@ void CollageModel::regenerate() {
 void CollageModel::sendToEditor() {
     const RenderedPicture picture = preview.get();
     if (picture.isNull()) return;
-    ResultIntake::takeImage(editor_, imaging::Image::fromPixels(*picture.pixels));
-    shell_.showModule(AppModule::editor);
+    // A new photo takes the open one's place: its unsaved edits are asked about first.
+    shell_.leaveCurrentPhotoThen([this, picture] {
+        ResultIntake::takeImage(editor_, imaging::Image::fromPixels(*picture.pixels));
+        shell_.showModule(AppModule::editor);
+    });
 }

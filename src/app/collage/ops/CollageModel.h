@@ -39,7 +39,8 @@ public:
     void chooseLayout(CollageLayout l);
     // Decodes, composes and renders on a worker; nothing without photos.
     void regenerate();
-    // The collage becomes the editor's photo (one undo step) and the editor shows.
+    // The collage becomes a new, untitled photo in the editor (after the open
+    // photo's unsaved edits were asked about) and the editor shows.
     void sendToEditor();
 
 private:

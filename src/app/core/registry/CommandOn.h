@@ -1,4 +1,5 @@
 #pragma once
+#include "app/core/registry/CommandModules.h"
 #include "app/core/registry/CommandRegistry.h"
 
 // A command written against the one object it acts on (the editor's screen,
@@ -29,5 +30,10 @@ template <class Receiver>
 struct CommandAdder {
     CommandRegistry& registry;
     Receiver& receiver;
-    void add(CommandOn<Receiver> command) const { registry.add(std::move(command).boundTo(receiver)); }
+    // Where the commands it adds act (CommandModules); empty: everywhere.
+    std::vector<AppModule> modules{};
+    void add(CommandOn<Receiver> command) const {
+        if (!modules.empty()) CommandModules::set(command.id, modules);
+        registry.add(std::move(command).boundTo(receiver));
+    }
 };

@@ -25,7 +25,7 @@ ScreenCommand viewMode(const char* id, CanvasViewMode mode) {
 }  // namespace
 
 void registerViewCommands(CommandRegistry& registry, EditorScreen& screen) {
-    const CommandAdder<EditorScreen> r{registry, screen};
+    const CommandAdder<EditorScreen> r{registry, screen, photoModules()};
     r.add(viewMode(CommandID::viewFit, CanvasViewMode::fit));
     r.add(viewMode(CommandID::viewFill, CanvasViewMode::fill));
     r.add(viewMode(CommandID::viewActual, CanvasViewMode::actual));

@@ -13,7 +13,7 @@ namespace EditorCommands {
 
 void registerEffectCommands(CommandRegistry& registry, EditorScreen& screen) {
     namespace E = EffectCommandID;
-    const CommandAdder<EditorScreen> r{registry, screen};
+    const CommandAdder<EditorScreen> r{registry, screen, photoModules()};
     r.add({.id = E::saveFavorite, .title = QStringLiteral("Save current as Favorite"), .run = [](EditorScreen& app) {
                ImageEditorViewModel& e = *app.editor;
                EffectOps::saveFavorite(e, EffectOps::nextFavoriteName(e.effects().favoriteNames.get()));

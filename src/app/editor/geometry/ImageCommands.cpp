@@ -20,7 +20,7 @@ bool hasDocument(const EditorScreen& app) { return app.editor->hasDocument(); }
 }  // namespace
 
 void registerImageCommands(CommandRegistry& registry, EditorScreen& screen) {
-    const CommandAdder<EditorScreen> r{registry, screen};
+    const CommandAdder<EditorScreen> r{registry, screen, photoModules()};
     r.add({.id = CommandID::rotateLeft,
            .title = QStringLiteral("Rotate Left"),
            .shortcut = QKeySequence(QStringLiteral("Ctrl+Alt+L")),

@@ -63,7 +63,7 @@ ScreenCommand onFigure(const char* id, const QString& title, Operation operation
 
 void registerLayerCommands(CommandRegistry& registry, EditorScreen& screen) {
     namespace L = LayerCommandID;
-    const CommandAdder<EditorScreen> r{registry, screen};
+    const CommandAdder<EditorScreen> r{registry, screen, photoModules()};
     const QString ellipsis(QChar(0x2026));
     r.add(imageFirst(L::deleteLayer, QStringLiteral("Delete"), &LayerOps::deleteImageLayer, &TextLayerOps::deleteTextLayer));
     r.add(imageFirst(L::duplicate, QStringLiteral("Duplicate"), &LayerOps::duplicateImageLayer,

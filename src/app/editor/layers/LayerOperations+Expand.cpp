@@ -1,5 +1,6 @@
 // Growing the photo until every layer lies on it.
 
+#include "app/editor/layers/CanvasGrowth.h"
 #include "app/editor/layers/LayerPlacement.h"
 #include "app/editor/layers/LayerOperations.h"
 #include "app/editor/session/CommitJobs.h"
@@ -19,16 +20,14 @@ constexpr double kMaxSide = 30000;
 // Whole pixels of a band, without letting a rounding error add one.
 double bandPixels(double v) { return std::max(0.0, std::ceil(v - 1e-7)); }
 
-// How the photo of `extent` grows to hold the layers as they lie now.
-struct Growth {
-    LayerOps::Expansion outcome = LayerOps::Expansion::noPhoto;
-    double left = 0, top = 0, bottom = 0, newW = 0, newH = 0;
-    // The old bounds as fractions of the grown canvas.
-    double fromX = 0, fromY = 0, nw = 1, nh = 1;
-};
+}  // namespace
 
-Growth planGrowth(const ImageEditorViewModel& editor, const imaging::Rect& extent) {
-    Growth g;
+QString canvasGrowthRefusedText() {
+    return QStringLiteral("Canvas not expanded: it would be larger than 30000 pixels on a side");
+}
+
+CanvasGrowth CanvasGrowth::plan(const ImageEditorViewModel& editor, const imaging::Rect& extent) {
+    CanvasGrowth g;
     const double W = extent.width, H = extent.height;
     if (!(W > 0) || !(H > 0)) return g;
 
@@ -81,26 +80,33 @@ Growth planGrowth(const ImageEditorViewModel& editor, const imaging::Rect& exten
     return g;
 }
 
-QString refusedText() {
-    return QStringLiteral("Canvas not expanded: it would be larger than 30000 pixels on a side");
+imaging::Image CanvasGrowth::grow(const imaging::Image& source) const {
+    const imaging::Rect extent = source.extent();
+    const imaging::Rect canvas(0, 0, newW, newH);
+    const imaging::Image backdrop = imaging::constantColor(imaging::Color(0, 0, 0, 1)).cropped(canvas);
+    const imaging::Image placed = imaging::affineTransform(
+        source, imaging::AffineTransform::translation(left - extent.x, bottom - extent.y));
+    return imaging::crop(imaging::sourceOverCompositing(placed, backdrop), canvas);
 }
 
-// Re-places the layers and figures on the grown canvas of `g`.
-void replaceLayers(ImageEditorViewModel& editor, const Growth& g) {
-    const double fromX = g.fromX, fromY = g.fromY, nw = g.nw, nh = g.nh;
+void CanvasGrowth::place(CanvasImageLayer& l) const {
+    l.positionX = (l.positionX - fromX) / nw;
+    l.positionY = (l.positionY - fromY) / nh;
+    l.scaleX /= nw;
+    l.scaleY /= nw;  // both scales are fractions of the width
+}
+
+void CanvasGrowth::place(CanvasTextLayer& t) const {
+    t.positionX = (t.positionX - fromX) / nw;
+    t.positionY = (t.positionY - fromY) / nh;
+}
+
+void CanvasGrowth::replaceLayers(ImageEditorViewModel& editor) const {
     editor.layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) {
-        for (CanvasImageLayer& l : list) {
-            l.positionX = (l.positionX - fromX) / nw;
-            l.positionY = (l.positionY - fromY) / nh;
-            l.scaleX /= nw;
-            l.scaleY /= nw;  // both scales are fractions of the width
-        }
+        for (CanvasImageLayer& l : list) place(l);
     });
     editor.text().textLayers.mutate([&](std::vector<CanvasTextLayer>& list) {
-        for (CanvasTextLayer& t : list) {
-            t.positionX = (t.positionX - fromX) / nw;
-            t.positionY = (t.positionY - fromY) / nh;
-        }
+        for (CanvasTextLayer& t : list) place(t);
     });
     if (std::optional<CanvasTextLayer> a = editor.text().activeTextLayer.get()) {
         const auto& list = editor.text().textLayers.get();
@@ -109,8 +115,7 @@ void replaceLayers(ImageEditorViewModel& editor, const Growth& g) {
             a->positionX = placed->positionX;
             a->positionY = placed->positionY;
         } else {
-            a->positionX = (a->positionX - fromX) / nw;
-            a->positionY = (a->positionY - fromY) / nh;
+            place(*a);
         }
         editor.text().activeTextLayer = a;
     }
@@ -121,8 +126,6 @@ void replaceLayers(ImageEditorViewModel& editor, const Growth& g) {
     });
 }
 
-}  // namespace
-
 bool LayerOps::expandCanvasToFitLayers(ImageEditorViewModel& editor, bool quiet) {
     return expandCanvasForMerge(editor, quiet) == Expansion::grown;
 }
@@ -132,38 +135,33 @@ LayerOps::Expansion LayerOps::expandCanvasForMerge(ImageEditorViewModel& editor,
     if (!source) return Expansion::noPhoto;
     // Decided now, so a merge asked for with it knows whether to go on; the
     // growth itself is measured again from the photo when its turn comes.
-    const Growth now = planGrowth(editor, source->extent());
+    const CanvasGrowth now = CanvasGrowth::plan(editor, source->extent());
     switch (now.outcome) {
     case Expansion::noPhoto: return Expansion::noPhoto;
     case Expansion::fits:
         if (!quiet) editor.statusText = QStringLiteral("Canvas already fits layers");
         return Expansion::fits;
-    case Expansion::refused: editor.statusText = refusedText(); return Expansion::refused;
+    case Expansion::refused: editor.statusText = canvasGrowthRefusedText(); return Expansion::refused;
     case Expansion::grown: break;
     }
 
-    auto growth = std::make_shared<Growth>();
+    auto growth = std::make_shared<CanvasGrowth>();
     auto hadWorking = std::make_shared<bool>(false);
     CommitJob job;
     job.name = QStringLiteral("Expand Canvas");
     job.recipe = [&editor, growth, hadWorking](const imaging::Image& source) -> std::optional<imaging::Image> {
-        const imaging::Rect extent = source.extent();
-        *growth = planGrowth(editor, extent);
-        if (growth->outcome == Expansion::refused) editor.statusText = refusedText();
+        *growth = CanvasGrowth::plan(editor, source.extent());
+        if (growth->outcome == Expansion::refused) editor.statusText = canvasGrowthRefusedText();
         if (growth->outcome != Expansion::grown) return std::nullopt;
         *hadWorking = editor.workingCIImage->has_value();
-        const imaging::Rect canvas(0, 0, growth->newW, growth->newH);
-        const imaging::Image backdrop = imaging::constantColor(imaging::Color(0, 0, 0, 1)).cropped(canvas);
-        const imaging::Image placed = imaging::affineTransform(
-            source, imaging::AffineTransform::translation(growth->left - extent.x, growth->bottom - extent.y));
-        return imaging::crop(imaging::sourceOverCompositing(placed, backdrop), canvas);
+        return growth->grow(source);
     };
     job.committed = [&editor, growth, hadWorking, quiet] {
         // The places before the growth go with its undo step.
         if (*hadWorking)
             editor.attachPlacementToLastImageStep(std::make_shared<const LayerPlacement>(
                 LayerPlacement::capture(editor.layers(), editor.text(), editor.figures())));
-        replaceLayers(editor, *growth);
+        growth->replaceLayers(editor);
         if (!quiet)
             editor.statusText =
                 QStringLiteral("Canvas expanded to %1×%2").arg(qint64(growth->newW)).arg(qint64(growth->newH));

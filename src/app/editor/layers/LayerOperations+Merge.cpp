@@ -2,12 +2,15 @@
 // rendered on a worker; the layers leave their lists only once it landed.
 
 #include "app/editor/text/QuickTextOperations.h"
+#include "app/editor/layers/CanvasGrowth.h"
 #include "app/editor/layers/LayerCompositor.h"
+#include "app/editor/layers/LayerPlacement.h"
 #include "app/editor/layers/LayerOperations.h"
 #include "app/editor/session/CommitJobs.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/layers/LayersPart.h"
 #include "app/editor/text/TextPart.h"
+#include "app/editor/figures/FiguresPart.h"
 
 #include <QStringList>
 
@@ -46,11 +49,51 @@ imaging::Image compositeLayers(imaging::Image image, const std::vector<CanvasIma
 // What a merge took in, found when its turn came; its layers leave the
 // lists by these ids once it landed (a layer added meanwhile stays).
 struct Merged {
+    // The photo grows first when a layer hangs over its edge, in the same step.
+    CanvasGrowth growth;
     std::vector<CanvasImageLayer> imageList;
     std::vector<QUuid> unread;
     std::vector<QUuid> images;
     std::vector<QUuid> texts;
 };
+
+void eraseMergedLayers(ImageEditorViewModel& editor, const Merged& m);
+
+// Keeps with the merge's undo step the layers as they were, so Undo brings
+// them back on the photo as it was; then takes the merged ones out and
+// re-places what stays when the photo grew.
+void takeMergedLayers(ImageEditorViewModel& editor, const Merged& m) {
+    editor.attachPlacementToLastImageStep(std::make_shared<const LayerPlacement>(
+        LayerPlacement::captureWithLayers(editor.layers(), editor.text(), editor.figures())));
+    const bool grown = m.growth.outcome == LayerOps::Expansion::grown;
+    eraseMergedLayers(editor, m);
+    if (grown) m.growth.replaceLayers(editor);
+}
+
+// The photo grown for the layers when one hangs over an edge; none, with
+// the status, when it would grow too large.
+std::optional<imaging::Image> grownForLayers(ImageEditorViewModel& editor, const imaging::Image& source, Merged& m) {
+    m.growth = CanvasGrowth::plan(editor, source.extent());
+    if (m.growth.outcome == LayerOps::Expansion::refused) {
+        editor.statusText = canvasGrowthRefusedText();
+        return std::nullopt;
+    }
+    return m.growth.outcome == LayerOps::Expansion::grown ? m.growth.grow(source) : source;
+}
+
+template <class Layer>
+Layer placedOn(const Merged& m, Layer layer) {
+    if (m.growth.outcome == LayerOps::Expansion::grown) m.growth.place(layer);
+    return layer;
+}
+
+// Refused at once, before anything is queued, when the photo could not grow enough.
+bool growthRefused(ImageEditorViewModel& editor) {
+    const std::optional<imaging::Image> source = editor.currentSourceImage();
+    if (!source || CanvasGrowth::plan(editor, source->extent()).outcome != LayerOps::Expansion::refused) return false;
+    editor.statusText = canvasGrowthRefusedText();
+    return true;
+}
 
 void eraseMergedLayers(ImageEditorViewModel& editor, const Merged& m) {
     editor.text().textLayers.mutate([&](std::vector<CanvasTextLayer>& list) {
@@ -77,6 +120,17 @@ imaging::Image LayerOps::burnSingleTextLayer(const ImageEditorViewModel& editor,
     return editor.frameText.applyText(s, onto);
 }
 
+std::optional<imaging::Image> composedImage(const ImageEditorViewModel& editor) {
+    std::optional<imaging::Image> image = editor.renderedCIImage();
+    if (!image) return std::nullopt;
+    for (const CanvasImageLayer& layer : editor.layers().imageLayers.get())
+        if (layer.isVisible)
+            if (std::optional<imaging::Image> drawn = compositeImageLayer(layer, *image)) image = *drawn;
+    for (const CanvasTextLayer& layer : editor.text().textLayers.get())
+        if (layer.isVisible) image = LayerOps::burnSingleTextLayer(editor, layer, *image);
+    return image;
+}
+
 void LayerOps::updateActiveTextLayer(ImageEditorViewModel& editor, const CanvasTextLayer& layer) {
     editor.text().activeTextLayer = layer;  // replaces the listed layer with its id
     const auto& list = editor.text().textLayers.get();
@@ -94,6 +148,8 @@ void LayerOps::burnImageLayerIntoImage(ImageEditorViewModel& editor, const Canva
         return merged;
     };
     job.committed = [&editor, id = layer.id] {
+        editor.attachPlacementToLastImageStep(std::make_shared<const LayerPlacement>(
+            LayerPlacement::captureWithLayers(editor.layers(), editor.text(), editor.figures())));
         editor.layers().imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) {
             std::erase_if(list, [&](const CanvasImageLayer& l) { return l.id == id; });
         });
@@ -114,26 +170,29 @@ void LayerOps::mergeAllLayers(ImageEditorViewModel& editor) {
         editor.statusText = QStringLiteral("No layers to merge");
         return;
     }
-    if (expandCanvasForMerge(editor, true) == Expansion::refused) return;  // its status says why
-    if (!editor.currentSourceImage()) return;
+    if (!editor.currentSourceImage() || growthRefused(editor)) return;
 
-    // The layers as they lie when the turn comes: after the expansion queued above.
+    // The layers as they lie when the turn comes.
     auto merged = std::make_shared<Merged>();
     CommitJob job;
     job.name = QStringLiteral("Merge All Layers");
     job.recipe = [&editor, merged](const imaging::Image& source) -> std::optional<imaging::Image> {
         Merged& m = *merged;
+        std::optional<imaging::Image> image = grownForLayers(editor, source, m);
+        if (!image) return std::nullopt;
         m.imageList = editor.layers().imageLayers.get();
-        imaging::Image image = compositeLayers(source, m.imageList, m.unread);
+        std::vector<CanvasImageLayer> placed;
+        for (const CanvasImageLayer& l : m.imageList) placed.push_back(placedOn(m, l));
+        image = compositeLayers(*image, placed, m.unread);
         for (const CanvasImageLayer& l : m.imageList) m.images.push_back(l.id);
         const std::vector<CanvasTextLayer>& listed = editor.text().textLayers.get();
         for (const CanvasTextLayer& t : listed) {
-            image = burnSingleTextLayer(editor, t, image);
+            image = burnSingleTextLayer(editor, placedOn(m, t), *image);
             m.texts.push_back(t.id);
         }
         if (const auto& live = editor.text().activeTextLayer.get();
             live && std::none_of(listed.begin(), listed.end(), [&](const CanvasTextLayer& t) { return t.id == live->id; })) {
-            image = burnSingleTextLayer(editor, *live, image);  // a live text never placed goes on top
+            image = burnSingleTextLayer(editor, placedOn(m, *live), *image);  // a live text never placed goes on top
             m.texts.push_back(live->id);
         }
         return image;
@@ -141,7 +200,7 @@ void LayerOps::mergeAllLayers(ImageEditorViewModel& editor) {
     job.committed = [&editor, merged] {
         const Merged& m = *merged;
         const QString note = unreadNote(m.unread, m.imageList);
-        eraseMergedLayers(editor, m);
+        takeMergedLayers(editor, m);
         if (const auto& live = editor.text().activeTextLayer.get(); live && containsID(m.texts, live->id))
             editor.text().activeTextLayer = std::nullopt;
         const auto& kept = editor.layers().imageLayers.get();
@@ -159,21 +218,22 @@ void LayerOps::mergeSelectedLayers(ImageEditorViewModel& editor) {
         editor.statusText = QStringLiteral("No layers selected");
         return;
     }
-    if (expandCanvasForMerge(editor, true) == Expansion::refused) return;
-    if (!editor.currentSourceImage()) return;
+    if (!editor.currentSourceImage() || growthRefused(editor)) return;
 
     auto merged = std::make_shared<Merged>();
     CommitJob job;
     job.name = QStringLiteral("Merge Selected Layers");
     job.recipe = [&editor, merged, ids](const imaging::Image& source) -> std::optional<imaging::Image> {
         Merged& m = *merged;
+        std::optional<imaging::Image> grown = grownForLayers(editor, source, m);
+        if (!grown) return std::nullopt;
         std::vector<CanvasTextLayer> textPicks;
         for (const CanvasTextLayer& t : editor.text().textLayers.get())
-            if (ids.contains(t.id)) textPicks.push_back(t);
+            if (ids.contains(t.id)) textPicks.push_back(placedOn(m, t));
         std::vector<CanvasImageLayer> imagePicks;
         for (const CanvasImageLayer& l : editor.layers().imageLayers.get())
-            if (ids.contains(l.id)) imagePicks.push_back(l);
-        imaging::Image image = compositeLayers(source, imagePicks, m.unread);
+            if (ids.contains(l.id)) imagePicks.push_back(placedOn(m, l));
+        imaging::Image image = compositeLayers(*grown, imagePicks, m.unread);
         for (const CanvasImageLayer& l : imagePicks) m.images.push_back(l.id);
         for (const CanvasTextLayer& t : textPicks) {
             image = burnSingleTextLayer(editor, t, image);
@@ -184,7 +244,7 @@ void LayerOps::mergeSelectedLayers(ImageEditorViewModel& editor) {
     job.committed = [&editor, merged, ids] {
         const Merged& m = *merged;
         const QString note = unreadNote(m.unread, editor.layers().imageLayers.get());
-        eraseMergedLayers(editor, m);
+        takeMergedLayers(editor, m);
         QSet<QUuid> selected = editor.layers().selectedLayerIDs.get();
         for (const QUuid& id : ids)
             if (!containsID(m.unread, id)) selected.remove(id);
@@ -242,7 +302,7 @@ void LayerOps::burnTextLayerIntoImage(ImageEditorViewModel& editor) {
     };
     job.committed = [&editor, merged, style] {
         if (*style) editor.text().textOverlay = **style;
-        eraseMergedLayers(editor, *merged);
+        takeMergedLayers(editor, *merged);
         editor.text().activeTextLayer = std::nullopt;
         editor.text().textLayerSelected = false;
         editor.layers().selectedLayerIDs = QSet<QUuid>();

@@ -14,7 +14,15 @@ LayerPlacement LayerPlacement::capture(const LayersPart& layers, const TextPart&
     return p;
 }
 
+LayerPlacement LayerPlacement::captureWithLayers(const LayersPart& layers, const TextPart& text,
+                                                 const FiguresPart& figures) {
+    LayerPlacement p = capture(layers, text, figures);
+    p.stack = LayerStack::capture(layers, text);
+    return p;
+}
+
 void LayerPlacement::apply(LayersPart& layers, TextPart& text, FiguresPart& figures) const {
+    if (stack) stack->apply(layers, text);
     layers.imageLayers.mutate([&](std::vector<CanvasImageLayer>& list) {
         for (CanvasImageLayer& l : list)
             for (const ImagePlace& p : images)
@@ -45,4 +53,18 @@ void LayerPlacement::apply(LayersPart& layers, TextPart& text, FiguresPart& figu
             for (const FigurePlace& p : this->figures)
                 if (p.id == f.id) f.points = p.points;
     });
+}
+
+LayerStack LayerStack::capture(const LayersPart& layers, const TextPart& text) {
+    return LayerStack{layers.imageLayers.get(), layers.activeImageLayerID.get(), layers.selectedLayerIDs.get(),
+                      text.textLayers.get(),    text.activeTextLayer.get(),    text.textLayerSelected.get()};
+}
+
+void LayerStack::apply(LayersPart& layers, TextPart& text) const {
+    layers.imageLayers = imageLayers;
+    layers.activeImageLayerID = activeImageLayerID;
+    layers.selectedLayerIDs = selectedLayerIDs;
+    text.textLayers = textLayers;
+    text.activeTextLayer = activeTextLayer;
+    text.textLayerSelected = textLayerSelected;
 }

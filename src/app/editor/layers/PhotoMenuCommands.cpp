@@ -50,9 +50,11 @@ ScreenCommand pasteAsPhoto(const char* id, const QString& title, const QKeySeque
 }  // namespace
 
 void registerPhotoMenuCommands(CommandRegistry& registry, EditorScreen& screen) {
-    const CommandAdder<EditorScreen> r{registry, screen};
+    const CommandAdder<EditorScreen> r{registry, screen, photoModules()};
+    // New photos and pages show their own module: offered wherever the user is.
+    const CommandAdder<EditorScreen> anywhere{registry, screen};
     const QString ellipsis(QChar(0x2026));
-    r.add({.id = CommandID::newBlankCanvas,
+    anywhere.add({.id = CommandID::newBlankCanvas,
            .title = QStringLiteral("New Blank Canvas") + ellipsis,
            .shortcut = QKeySequence(QStringLiteral("Ctrl+N")),
            .run =
@@ -62,10 +64,10 @@ void registerPhotoMenuCommands(CommandRegistry& registry, EditorScreen& screen) 
                        app.shell.showModule(AppModule::editor);
                    });
                }});
-    r.add({.id = CommandID::newDesignPage,
+    anywhere.add({.id = CommandID::newDesignPage,
            .title = QStringLiteral("New Design Page") + ellipsis,
            .run = [](EditorScreen& app) { app.shell.newDesignPage(); }});
-    r.add(pasteAsPhoto(CommandID::newFromClipboard, QStringLiteral("New from Clipboard"),
+    anywhere.add(pasteAsPhoto(CommandID::newFromClipboard, QStringLiteral("New from Clipboard"),
                        QKeySequence(QStringLiteral("Ctrl+Shift+V"))));
     auto browse = [](const char* id, const char* title, const char* key, int delta) {
         return ScreenCommand{.id = id,

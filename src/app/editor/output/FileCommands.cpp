@@ -17,7 +17,7 @@ bool hasDocument(const EditorScreen& app) { return app.editor->hasDocument(); }
 }  // namespace
 
 void registerFileCommands(CommandRegistry& registry, EditorScreen& screen) {
-    const CommandAdder<EditorScreen> r{registry, screen};
+    const CommandAdder<EditorScreen> r{registry, screen, photoModules()};
     const QString ellipsis(QChar(0x2026));
     r.add({.id = CommandID::save,
            .title = QStringLiteral("Save"),

@@ -6,6 +6,7 @@
 #include "app/editor/output/FileHandlingManager.h"
 #include "app/editor/project/ProjectOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/layers/LayerCompositor.h"
 #include "app/editor/layers/LayersPart.h"
 #include "platform/codecs/PngBytes.h"
 #include "app/editor/text/TextPart.h"
@@ -94,7 +95,8 @@ void OutputOps::exportCurrentImage(ImageEditorViewModel& editor, const QString& 
     const std::optional<FileHandlingManager::ExportTarget> target = FileHandlingManager::presentExportPanel(
         base + QStringLiteral("-edited.") + FileHandlingManager::preferredExtension(contentType), contentType);
     if (!target) return finish(false);
-    const std::optional<imaging::Image> image = editor.renderedCIImage();
+    // What the canvas shows: its layers go into the file too.
+    const std::optional<imaging::Image> image = composedImage(editor);
     if (!image) {
         ModalAlert::present(QStringLiteral("Export failed"), QStringLiteral("No image"));
         return finish(false);
@@ -116,7 +118,7 @@ void OutputOps::exportCurrentImage(ImageEditorViewModel& editor, const QString& 
 
 void OutputOps::exportToURL(ImageEditorViewModel& editor, const QUrl& url, const QString& contentType, double quality,
                             bool keepMetadata, bool preserveDate, std::optional<double> dpi, WriteOutcome done) {
-    const std::optional<imaging::Image> image = editor.renderedCIImage();
+    const std::optional<imaging::Image> image = composedImage(editor);
     if (!image) {
         if (done) done(QStringLiteral("No image"));
         return;
@@ -136,7 +138,7 @@ void OutputOps::exportToURL(ImageEditorViewModel& editor, const QUrl& url, const
 
 void OutputOps::saveInPlace(ImageEditorViewModel& editor, WriteDone done) {
     const ImageDocumentRef doc = editor.document.get();
-    const std::optional<imaging::Image> image = editor.renderedCIImage();
+    const std::optional<imaging::Image> image = composedImage(editor);
     // Only the user's own file: never the private import copy, a project
     // package or a file of a type the writer would misname.
     const std::optional<QUrl> target = doc ? doc->pickedFileURL : std::nullopt;

@@ -11,6 +11,7 @@
 #include "platform/tasks/WorkExecutor.h"
 #include "platform/ui/ModalAlert.h"
 #include "platform/ui/TextStyle.h"
+#include "app/editor/layers/LayerCompositor.h"
 #include "app/editor/output/OutputOperations.h"
 #include "app/editor/project/ProjectOperations.h"
 
@@ -262,7 +263,7 @@ void SaveDialogView::saveProject() {
 void SaveDialogView::openJPEGPreview() {
     if (previewPending_) return;
     const double q = fields_.quality / 100.0;
-    const std::optional<imaging::Image> rendered = editor_.renderedCIImage();
+    const std::optional<imaging::Image> rendered = composedImage(editor_);
     if (!rendered) {
         editor_.statusText = QStringLiteral("JPEG preview failed");
         return;

@@ -21,7 +21,7 @@ bool hasSelectionOrMask(const EditorScreen& app) {
 }  // namespace
 
 void registerSelectionCommands(CommandRegistry& registry, EditorScreen& screen) {
-    const CommandAdder<EditorScreen> r{registry, screen};
+    const CommandAdder<EditorScreen> r{registry, screen, photoModules()};
     r.add({.id = CommandID::selectAll,
            .title = QStringLiteral("Select All"),
            .shortcut = QKeySequence(QStringLiteral("Ctrl+A")),

@@ -22,7 +22,7 @@ bool canStartRecognition(const EditorScreen& app) {
 }  // namespace
 
 void registerEditCommands(CommandRegistry& registry, EditorScreen& screen) {
-    const CommandAdder<EditorScreen> r{registry, screen};
+    const CommandAdder<EditorScreen> r{registry, screen, photoModules()};
     const QString ellipsis(QChar(0x2026));
     r.add({.id = CommandID::undo,
            .title = QStringLiteral("Undo"),

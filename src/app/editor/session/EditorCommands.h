@@ -5,7 +5,11 @@
 
 class EditorScreen;
 
+#include <vector>
+
 namespace EditorCommands {
+// Where commands on the photo act: the modules whose screen shows it.
+inline std::vector<AppModule> photoModules() { return {AppModule::editor, AppModule::toolsHome}; }
 void registerFileCommands(CommandRegistry& registry, EditorScreen& screen);
 void registerEditCommands(CommandRegistry& registry, EditorScreen& screen);
 void registerImageCommands(CommandRegistry& registry, EditorScreen& screen);

@@ -12,6 +12,7 @@
 #include "app/editor/brush/BrushPart.h"
 #include "app/editor/layers/LayersPart.h"
 #include "app/editor/text/TextPart.h"
+#include "app/editor/figures/FiguresPart.h"
 
 void ImageEditorViewModel::setWorking(const std::optional<imaging::Image>& image, const imaging::TiledImage& tiles) {
     ++pixelGeneration_;
@@ -104,8 +105,9 @@ void ImageEditorViewModel::stepPixelHistory(std::vector<PixelHistoryEntry>& from
         if (entry.adjustments) live = adjustments.get();
         to.push_back(PixelHistoryEntry{*workingCIImage.get(), workingTiles_, live, nullptr});
         if (entry.placement)
-            to.back().placement =
-                std::make_shared<const LayerPlacement>(LayerPlacement::capture(layers(), text(), figures()));
+            to.back().placement = std::make_shared<const LayerPlacement>(
+                entry.placement->stack ? LayerPlacement::captureWithLayers(layers(), text(), figures())
+                                       : LayerPlacement::capture(layers(), text(), figures()));
     }
     setWorking(entry.image, entry.tiles);
     if (entry.placement) entry.placement->apply(layers(), text(), figures());
@@ -182,8 +184,10 @@ void ImageEditorViewModel::revertToPristine() {
     };
     job.finished = [this](JobQueue::Outcome outcome) {
         if (outcome != JobQueue::Outcome::installed) return;
-        // Undoing the revert brings the edited pixels back with their adjustments.
+        // Undoing the revert brings the edited pixels back with their adjustments and text layers.
         resetAdjustmentsAfterCommit();
+        attachPlacementToLastImageStep(
+            std::make_shared<const LayerPlacement>(LayerPlacement::captureWithLayers(layers(), text(), figures())));
         text().textLayers = {};
         text().activeTextLayer = std::nullopt;
         text().textLayerSelected = false;

@@ -1,7 +1,8 @@
 #pragma once
 // How another module hands the editor a finished picture (a collage, a
-// stitched strip): it becomes the working image as one undo step, or the
-// new untitled photo when none is open.
+// stitched strip): it becomes a new, untitled photo, so a save asks where
+// and never writes over a photo it was made from. The caller asks about the
+// open photo's unsaved edits first.
 
 class ImageEditorViewModel;
 namespace imaging {

@@ -12,13 +12,15 @@ namespace EditorCommands {
 using ScreenCommand = CommandOn<EditorScreen>;
 
 void registerToolsCommands(CommandRegistry& registry, EditorScreen& screen) {
-    const CommandAdder<EditorScreen> r{registry, screen};
+    const CommandAdder<EditorScreen> r{registry, screen, photoModules()};
+    // A capture opens in the editor and a sampled colour goes to the clipboard: from any module.
+    const CommandAdder<EditorScreen> anywhere{registry, screen};
     const QString ellipsis(QChar(0x2026));
-    r.add({.id = CommandID::screenCapture,
+    anywhere.add({.id = CommandID::screenCapture,
            .title = QStringLiteral("Screen Capture"),
            .shortcut = QKeySequence(QStringLiteral("Ctrl+Shift+3")),
            .run = [](EditorScreen& app) { app.captureScreenToEditor(); }});
-    r.add({.id = CommandID::colorPicker,
+    anywhere.add({.id = CommandID::colorPicker,
            .title = QStringLiteral("Color Picker"),
            .shortcut = QKeySequence(QStringLiteral("Ctrl+Alt+Shift+C")),
            .run = [](EditorScreen& app) { app.sampleColorToPasteboard(); }});
@@ -32,7 +34,7 @@ void registerToolsCommands(CommandRegistry& registry, EditorScreen& screen) {
                if (!app.editor->hasImage()) app.editor->statusText = QStringLiteral("Open a photo first");
                else LayerOps::expandCanvasToFitLayers(*app.editor, false);
            }});
-    r.add({.id = CommandID::toolsPalette,
+    anywhere.add({.id = CommandID::toolsPalette,
            .title = QStringLiteral("More"),
            .symbol = QStringLiteral("ellipsis"),
            .run = [](EditorScreen& app) { app.showToolsPalette = true; }});

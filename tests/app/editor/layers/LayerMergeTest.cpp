@@ -5,6 +5,7 @@
 #include "app/editor/layers/LayersPart.h"
 #include "app/editor/text/TextOverlaySettings.h"
 #include "app/editor/text/TextPart.h"
+#include "app/editor/figures/FiguresPart.h"
 
 #include <gtest/gtest.h>
 
@@ -161,12 +162,74 @@ TEST(LayerMerging, MergeAllDrawsImagesThenTextAndEmptiesTheLists) {
     }
     EXPECT_TRUE(textOnTop);
 
-    rig.e().undo();
-    EXPECT_EQ(at(rig.e(), *rig.e().currentSourceImage(), 60, 40), at(rig.e(), before, 60, 40));
-    EXPECT_TRUE(rig.images().empty()) << "undo brings back pixels, not layers";
-
     LayerOps::mergeAllLayers(rig.e());
     EXPECT_EQ(rig.e().statusText.get(), "No layers to merge");
+
+    rig.e().undo();
+    EXPECT_EQ(at(rig.e(), *rig.e().currentSourceImage(), 60, 40), at(rig.e(), before, 60, 40));
+    EXPECT_EQ(rig.images().size(), 1u) << "undo brings back the pixels and the layers";
+}
+
+// Undo of a merge brings back what it took: the layers as they were, the
+// photo at its size before any growth, and redo does the merge again.
+TEST(LayerMerging, UndoBringsBackTheMergedLayersAndTheCanvas) {
+    struct Case {
+        const char* name;
+        void (*merge)(ImageEditorViewModel&);
+        bool grows;
+        bool withImages = true;
+    };
+    const Case cases[] = {
+        {"merge all, a layer over the edge", &LayerOps::mergeAllLayers, true},
+        {"merge selected, a layer over the edge", &LayerOps::mergeSelectedLayers, true},
+        {"burn text", &LayerOps::burnTextLayerIntoImage, false, false},
+        {"burn the first image layer",
+         [](ImageEditorViewModel& e) { LayerOps::burnImageLayerIntoImage(e, e.layers().imageLayers->front()); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorRig rig(200, 100, true);
+        CanvasImageLayer inside = layerAt(0.3, 0.5, 0.2, 0.1);
+        CanvasImageLayer over = layerAt(1.1, 0.5, 0.3, 0.1);  // hangs off the right edge
+        CanvasTextLayer text = textAt(0.5, 0.3, "Hi");
+        if (!c.grows) over = layerAt(0.7, 0.5, 0.2, 0.1);
+        if (c.withImages) {
+            rig.e().layers().imageLayers = {inside, over};
+            rig.e().layers().activeImageLayerID = over.id;
+        }
+        rig.e().layers().selectedLayerIDs = QSet<QUuid>{inside.id, over.id, text.id};
+        rig.e().text().textLayers = {text};
+        CanvasFigureStroke figure;
+        figure.points = {QPointF(0.1, 0.1), QPointF(0.9, 0.9)};
+        rig.e().figures().figureStrokes = {figure};
+        const auto images = rig.images();
+        const auto texts = rig.e().text().textLayers.get();
+        const Pixel photoBefore = rig.photoPixel(60, 50);
+
+        c.merge(rig.e());
+        ASSERT_LT(rig.images().size() + rig.e().text().textLayers->size(), images.size() + 1)
+            << rig.e().statusText.get().toStdString();
+        EXPECT_EQ(rig.e().imagePixelSize().width() > 200, c.grows);
+        const QSizeF mergedSize = rig.e().imagePixelSize();
+        const auto imagesMerged = rig.images();
+        const auto textsMerged = rig.e().text().textLayers.get();
+
+        rig.e().undo();
+        EXPECT_EQ(rig.e().imagePixelSize(), QSizeF(200, 100)) << "no margins left from the merge";
+        EXPECT_EQ(rig.images(), images);
+        EXPECT_EQ(rig.e().text().textLayers.get(), texts);
+        EXPECT_EQ(rig.e().layers().selectedLayerIDs.get(), (QSet<QUuid>{inside.id, over.id, text.id}));
+        if (c.withImages) EXPECT_EQ(rig.e().layers().activeImageLayerID.get(), over.id);
+        EXPECT_EQ(rig.e().figures().figureStrokes->front().points, figure.points);
+        EXPECT_EQ(rig.photoPixel(60, 50), photoBefore) << "the photo without the merged layers";
+
+        rig.e().redo();
+        EXPECT_EQ(rig.e().imagePixelSize(), mergedSize);
+        EXPECT_EQ(rig.images(), imagesMerged);
+        EXPECT_EQ(rig.e().text().textLayers.get(), textsMerged);
+        rig.e().undo();
+        EXPECT_EQ(rig.images(), images) << "and back again";
+    }
 }
 
 TEST(LayerMerging, MergeSelectedChecksFirstAndKeepsTheRest) {

@@ -7,6 +7,9 @@
 #include "platform/system/FileReveal.h"
 #include "app/editor/output/OutputOperations.h"
 #include "app/editor/project/ProjectOperations.h"
+#include "app/editor/layers/LayerCompositor.h"
+#include "app/editor/layers/LayersPart.h"
+#include "app/editor/text/TextPart.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -336,4 +339,89 @@ TEST(ProjectOpenPanel, APackageIsPickedAsOneItem) {
         EXPECT_EQ(picked->toLocalFile(), how == How::legacyFile ? legacy : package) << int(how);
     }
     fhm::setPanelRunner({});
+}
+
+// A flat file holds what the canvas shows: every way of writing the photo to
+// a picture file draws its visible text and image layers into the pixels,
+// leaves hidden ones out, and keeps the layers as layers in the editor.
+TEST(FlatFiles, HoldTheVisibleTextAndImageLayers) {
+    QTemporaryDir dir;
+    AppSettings::setLastExportFolderPath(dir.path());
+    const QString photo = dir.filePath("p1.png");
+    QImage grey(300, 160, QImage::Format_RGB32);
+    grey.fill(QColor(128, 128, 128));
+    ASSERT_TRUE(grey.save(photo));
+
+    struct Case {
+        const char* name;
+        const char* file;  // written there
+        void (*write)(ImageEditorViewModel&, const QString& path);
+    };
+    const Case cases[] = {
+        {"File > Export…, PNG", "export.png",
+         [](ImageEditorViewModel& e, const QString& path) {
+             ExportPanelAnswer answer;
+             answer.path = path;
+             OutputOps::exportCurrentImage(e, QStringLiteral("image/png"), 0.92);
+         }},
+        {"File > Export…, JPEG", "export.jpg",
+         [](ImageEditorViewModel& e, const QString& path) {
+             ExportPanelAnswer answer;
+             answer.path = path;
+             OutputOps::exportCurrentImage(e, QStringLiteral("image/jpeg"), 0.92);
+         }},
+        {"the save dialog's folder save, JPEG", "dialog.jpg",
+         [](ImageEditorViewModel& e, const QString& path) {
+             OutputOps::exportToURL(e, QUrl::fromLocalFile(path), "image/jpeg", 0.9, true, false, std::nullopt);
+         }},
+        {"the save dialog's Save over the photo", "p1.png",
+         [](ImageEditorViewModel& e, const QString&) { OutputOps::saveInPlace(e); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageEditorViewModel editor;
+        ASSERT_TRUE(editor.openImage(QUrl::fromLocalFile(photo)));
+        const auto context = editor.processor.context();
+        QImage red(40, 40, QImage::Format_RGB32), green(40, 40, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        green.fill(Qt::green);
+        CanvasImageLayer sticker, hidden;
+        sticker.pixels = layerPixelsFromPicture(red, *context);
+        sticker.positionX = 0.2, sticker.positionY = 0.5, sticker.scaleX = sticker.scaleY = 0.2;
+        hidden.pixels = layerPixelsFromPicture(green, *context);
+        hidden.positionX = 0.5, hidden.positionY = 0.2, hidden.scaleX = hidden.scaleY = 0.1;
+        hidden.isVisible = false;
+        editor.layers().imageLayers = {sticker, hidden};
+        CanvasTextLayer text;
+        text.text = QStringLiteral("WWW");
+        text.fontSize = 50;
+        text.color = RGBAColor{0, 0, 1, 1};
+        text.positionX = 0.7, text.positionY = 0.5;
+        editor.text().textLayers = {text};
+
+        const QString path = dir.filePath(c.file);
+        c.write(editor, path);
+        editor.waitUntilIdle();
+        EXPECT_EQ(editor.statusText(),
+                  QString(c.file) == "p1.png" ? QStringLiteral("Saved") : QStringLiteral("Exported ") + c.file);
+        const QImage written(path);
+        ASSERT_FALSE(written.isNull());
+        ASSERT_EQ(written.size(), QSize(300, 160));
+        const QColor onSticker = written.pixelColor(60, 80);
+        EXPECT_GT(onSticker.red(), 200) << "the sticker is in the file";
+        EXPECT_LT(onSticker.green(), 60);
+        const QColor underHidden = written.pixelColor(150, 32);
+        EXPECT_NEAR(underHidden.green(), 128, 12) << "a hidden layer is not";
+        int blue = 0;
+        for (int y = 50; y < 110; ++y)
+            for (int x = 150; x < 270; ++x) {
+                const QColor p = written.pixelColor(x, y);
+                if (p.blue() > p.red() + 80) ++blue;
+            }
+        EXPECT_GT(blue, 100) << "the text is in the file";
+        EXPECT_EQ(editor.layers().imageLayers->size(), 2u) << "and the editor keeps its layers";
+        EXPECT_EQ(editor.text().textLayers->size(), 1u);
+        written.save(shotPath(QStringLiteral("flat-file-with-layers-") + QFileInfo(c.file).completeBaseName() +
+                              QFileInfo(c.file).suffix() + QStringLiteral(".png")));
+    }
 }

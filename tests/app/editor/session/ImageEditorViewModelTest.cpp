@@ -507,7 +507,7 @@ TEST_F(EditorTest, CommitThatResetsTheAdjustmentsIsUndoneTogetherWithThem) {
     EXPECT_EQ(pixel(*editor->workingCIImage.get(), 3, 3)[1], 0);
 }
 
-TEST_F(EditorTest, RevertToPristineIsOneUndoableStep) {
+TEST_F(EditorTest, RevertToPristineIsOneUndoableStepThatBringsBackItsTextLayers) {
     editor->createBlankCanvas(32, 32, true);
     commitDab();
     editor->adjustments = contrast(1.3);
@@ -524,7 +524,12 @@ TEST_F(EditorTest, RevertToPristineIsOneUndoableStep) {
     editor->undo();
     EXPECT_EQ(pixel(*editor->workingCIImage.get(), 3, 3)[1], 0) << "the edited pixels are back";
     EXPECT_EQ(editor->adjustments->contrast, 1.3) << "with the adjustments they were shown with";
-    EXPECT_TRUE(editor->text().textLayers->empty()) << "text layers are not part of the history";
+    EXPECT_EQ(editor->text().textLayers->size(), 1u) << "the text layers the revert removed are back";
+    EXPECT_TRUE(editor->text().textLayerSelected.get());
+    editor->redo();
+    EXPECT_TRUE(editor->text().textLayers->empty()) << "redo reverts again";
+    editor->undo();
+    EXPECT_EQ(editor->text().textLayers->size(), 1u);
 
     // Without a photo nothing happens.
     editor->clearDocument();
