@@ -3,6 +3,7 @@
 #include "app/core/AppSettings.h"
 #include "app/core/MemoryBudget.h"
 #include "platform/system/Folders.h"
+#include "platform/tasks/WorkExecutor.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/PictureBomb.h"
 
@@ -170,7 +171,8 @@ TEST(GrabPhotosModel, ADiscoveryUnderWayCanBeCancelled) {
     LoopbackHttpServer server;
     // A page that arrives one byte every 20 ms: its fetch is under way when Cancel comes.
     server.route("/slow", LoopbackHttpServer::Reply{200, QByteArray(400, 'x'), {}, 20});
-    GrabPhotosModel model;
+    // On real workers, so Cancel arrives while the run is under way.
+    GrabPhotosModel model({}, &WorkExecutor::threadPool());
     model.pageURLText = server.url("/slow");
     model.discover();
     EXPECT_TRUE(model.isBusy());
