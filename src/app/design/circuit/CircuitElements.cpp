@@ -148,10 +148,14 @@ Elements prepareElements(const Graph& g, SimMode mode) {
     std::vector<int> pins(std::size_t(nets), 0);
     for (const Component& c : g.components)
         for (const QString& n : c.portNets) ++pins[std::size_t(id(n))];
-    const auto alone = [&](const QString& n) { return id(n) != 0 && pins[std::size_t(id(n))] == 1; };
-
     std::vector<Element> all;
     for (std::size_t i = 0; i < g.components.size(); ++i) appendElements(all, g.components[i], int(i));
+    // A potentiometer's lone wiper still joins its two track halves.
+    std::vector<int> ends(std::size_t(nets), 0);
+    for (const Element& e : all) ++ends[std::size_t(id(e.a))], ++ends[std::size_t(id(e.b))];
+    const auto alone = [&](const QString& n) {
+        return id(n) != 0 && pins[std::size_t(id(n))] == 1 && ends[std::size_t(id(n))] < 2;
+    };
     const auto refDes = [&](const Element& e) { return g.components[std::size_t(e.component)].refDes; };
     const auto shown = [](const QString& net) { return net == QLatin1String("0") ? QStringLiteral("ground") : net; };
 

@@ -203,7 +203,8 @@ TEST(CircuitDC, IllPosedCircuitsAreRefusedWithASentence) {
             EXPECT_EQ(res.spiceNetlist, row.bench.graph().netlist) << row.what;
         }
     }
-    EXPECT_EQ(CircuitSimulator::solveDC(CircuitSimulator::Graph{}).message, "Empty system");
+    EXPECT_EQ(CircuitSimulator::solveDC(CircuitSimulator::Graph{}).message,
+              QString::fromUtf8("Nothing to solve \u2014 no part is wired into a circuit"));
 }
 
 TEST(CircuitDC, UnconnectedPinsAreLeftOutWithNoCurrent) {
@@ -336,7 +337,7 @@ TEST(CircuitTransient, ARunWithNoSolvedStepIsAFailure) {
     const auto res = CircuitSimulator::simulate(b.objects, SimMode::transient, 0.02, 5e-5);
     EXPECT_FALSE(res.ok);
     EXPECT_EQ(res.mode, "transient");
-    EXPECT_EQ(res.message, QString::fromUtf8("Transient solve failed \u2014 check floating nets / singular matrix"));
+    EXPECT_EQ(res.message, QString::fromUtf8("V2 closes a loop of voltage sources (in parallel or in a ring)"));
     EXPECT_TRUE(res.scope.empty());
 
     // A capacitance so large that C / dt overflows counts as singular, not as a drawn result.
