@@ -1,7 +1,8 @@
-// The circuit workbench's solver beside ngspice on the same netlist: an RC
-// ladder of 100 nets, 400 steps (the workbench's run) and the 4001-step cap.
-// ngspice runs as `ngspice -b -r` (it keeps its results in a raw file where
-// ours stay in memory), so its figure includes starting the process.
+// The circuit workbench's solver beside ngspice on the same netlist: RC
+// ladders of 20, 100 and 200 nets, 400 steps (the workbench's run) and the
+// 4001-step cap. ngspice runs as a process (`ngspice -b` with a control
+// block that runs the analysis, results kept in memory as ours are); its start-up is timed on a trivial netlist in the same
+// run and taken off, so the ratio compares the solving.
 #include "BenchSupport.h"
 
 #include "app/core/NumberText.h"
@@ -13,15 +14,15 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <cstdio>
+#include <map>
 
 namespace {
 
-constexpr int kNets = 100;
-
-// A 5 V source, then kNets − 1 sections of 1 kΩ in series with 1 µF to ground.
-std::vector<VectorObject> ladder() {
+// A 5 V source, then nets − 1 sections of 1 kΩ in series with 1 µF to ground.
+std::vector<VectorObject> ladder(int nets) {
     std::vector<VectorObject> objects;
     const auto part = [&](CircuitKind kind, const QString& ref, CircuitParams params) {
         VectorObject o(VectorShapeKind::circuit, 0, 0, 10, 10);
@@ -45,7 +46,7 @@ std::vector<VectorObject> ladder() {
     const auto ground = part(CircuitKind::ground, QStringLiteral("GND1"), {});
     wire(source, 1, ground, 0);
     std::size_t previous = source;
-    for (int i = 1; i < kNets; ++i) {
+    for (int i = 1; i < nets; ++i) {
         const auto r = part(CircuitKind::resistor, QStringLiteral("R%1").arg(i), {{QStringLiteral("R"), 1000}});
         const auto c = part(CircuitKind::capacitor, QStringLiteral("C%1").arg(i), {{QStringLiteral("C"), 1e-6}});
         wire(previous, previous == source ? 0 : 1, r, 0);
@@ -56,31 +57,29 @@ std::vector<VectorObject> ladder() {
     return objects;
 }
 
-const std::vector<VectorObject>& page() {
-    static const std::vector<VectorObject> objects = ladder();
-    return objects;
+const std::vector<VectorObject>& page(int nets) {
+    static std::map<int, std::vector<VectorObject>> pages;
+    auto it = pages.find(nets);
+    if (it == pages.end()) it = pages.emplace(nets, ladder(nets)).first;
+    return it->second;
 }
 
-void runOurs(benchmark::State& state, double tStop, double dt) {
+// The whole run as the workbench makes it: graph, elimination, steps, traces.
+void runOurs(benchmark::State& state, int nets, double tStop, double dt) {
     for (auto _ : state) {
-        const CircuitSimResult r = CircuitSimulator::simulate(page(), CircuitSimulator::SimMode::transient, tStop, dt);
+        const CircuitSimResult r = CircuitSimulator::simulate(page(nets), CircuitSimulator::SimMode::transient, tStop, dt);
         if (!r.ok) state.SkipWithError("the ladder did not solve");
         benchmark::DoNotOptimize(r.scope.size());
     }
 }
 
-void runNgspice(benchmark::State& state, double tStop, double dt) {
+void runNetlist(benchmark::State& state, const QString& netlist) {
     if (QStandardPaths::findExecutable(QStringLiteral("ngspice")).isEmpty()) {
         state.SkipWithError("ngspice not installed");
         return;
     }
     const QString folder = Folders::makeTemporaryFolder(QStringLiteral("circuit-bench-"));
-    QString netlist = CircuitSimulator::buildGraph(page()).netlist;
-    netlist.truncate(netlist.lastIndexOf(QStringLiteral("\n.end")));
-    const QString step = NumberText::shortest(dt);
-    netlist += QStringLiteral("\n.options method=gear maxord=1\n.tran ") + step + ' ' + NumberText::shortest(tStop) +
-               QStringLiteral(" 0 ") + step + QStringLiteral(" uic\n.end\n");
-    QFile file(folder + QStringLiteral("/ladder.cir"));
+    QFile file(folder + QStringLiteral("/circuit.cir"));
     if (!file.open(QIODevice::WriteOnly)) {
         state.SkipWithError("cannot write the netlist");
         return;
@@ -90,19 +89,41 @@ void runNgspice(benchmark::State& state, double tStop, double dt) {
     for (auto _ : state) {
         QProcess p;
         p.setWorkingDirectory(folder);
-        p.start(QStringLiteral("ngspice"), {QStringLiteral("-b"), QStringLiteral("-r"), QStringLiteral("ladder.raw"), QStringLiteral("ladder.cir")});
+        p.start(QStringLiteral("ngspice"), {QStringLiteral("-b"), QStringLiteral("circuit.cir")});
         if (!p.waitForFinished(120000) || p.exitCode() != 0) state.SkipWithError("ngspice failed");
     }
 }
 
-void BM_Ladder400_Ours(benchmark::State& s) { runOurs(s, 0.02, 0.02 / 400); }
-void BM_Ladder400_Ngspice(benchmark::State& s) { runNgspice(s, 0.02, 0.02 / 400); }
-void BM_Ladder4001_Ours(benchmark::State& s) { runOurs(s, 0.004, 1e-6); }
-void BM_Ladder4001_Ngspice(benchmark::State& s) { runNgspice(s, 0.004, 1e-6); }
-QUILMAR_BENCH(BM_Ladder400_Ours);
-QUILMAR_BENCH(BM_Ladder400_Ngspice);
-QUILMAR_BENCH(BM_Ladder4001_Ours);
-QUILMAR_BENCH(BM_Ladder4001_Ngspice);
+void runNgspice(benchmark::State& state, int nets, double tStop, double dt) {
+    QString netlist = CircuitSimulator::buildGraph(page(nets)).netlist;
+    netlist.truncate(netlist.lastIndexOf(QStringLiteral("\n.end")));
+    const QString step = NumberText::shortest(dt);
+    netlist += QStringLiteral("\n.options method=gear maxord=1\n.tran ") + step + ' ' + NumberText::shortest(tStop) +
+               QStringLiteral(" 0 ") + step + QStringLiteral(" uic\n.control\nrun\n.endc\n.end\n");
+    runNetlist(state, netlist);
+}
+
+// Start-up, reading and one trivial step: what every ngspice run pays.
+void BM_NgspiceStartUp(benchmark::State& s) {
+    runNetlist(s, QStringLiteral("* start-up\nV1 1 0 DC 1\nR1 1 0 1k\n.tran 1u 2u 0 1u uic\n.control\nrun\n.endc\n.end\n"));
+}
+QUILMAR_BENCH(BM_NgspiceStartUp);
+
+constexpr double kTStop = 0.02;
+
+#define LADDER(N)                                                                                       \
+    void BM_Ladder##N##_Ours(benchmark::State& s) { runOurs(s, N, kTStop, kTStop / 400); }              \
+    void BM_Ladder##N##_Ngspice(benchmark::State& s) { runNgspice(s, N, kTStop, kTStop / 400); }        \
+    void BM_Ladder##N##Cap_Ours(benchmark::State& s) { runOurs(s, N, 0.004, 1e-6); }                    \
+    void BM_Ladder##N##Cap_Ngspice(benchmark::State& s) { runNgspice(s, N, 0.004, 1e-6); }              \
+    QUILMAR_BENCH(BM_Ladder##N##_Ours);                                                                 \
+    QUILMAR_BENCH(BM_Ladder##N##_Ngspice);                                                              \
+    QUILMAR_BENCH(BM_Ladder##N##Cap_Ours);                                                              \
+    QUILMAR_BENCH(BM_Ladder##N##Cap_Ngspice);
+
+LADDER(20)
+LADDER(100)
+LADDER(200)
 
 }  // namespace
 
@@ -111,15 +132,23 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
-    const auto ratio = [&](const char* label, const std::string& a, const std::string& b) {
-        const auto ia = collector.ms.find(a), ib = collector.ms.find(b);
-        if (ia == collector.ms.end() || ib == collector.ms.end() || ib->second <= 0) return;
-        std::printf("ratio %-34s ours %8.2f ms / ngspice %8.2f ms = %.2f\n", label, ia->second, ib->second,
-                    ia->second / ib->second);
+    const auto at = [&](const std::string& name) {
+        const auto it = collector.ms.find(name);
+        return it == collector.ms.end() ? -1.0 : it->second;
     };
-    std::printf("\nRC ladder of %d nets, backward Euler on both sides\n", kNets);
-    ratio("100 nets, 400 steps", "BM_Ladder400_Ours", "BM_Ladder400_Ngspice");
-    ratio("100 nets, 4001 steps (the cap)", "BM_Ladder4001_Ours", "BM_Ladder4001_Ngspice");
+    const double startUp = at("BM_NgspiceStartUp");
+    std::printf("\nRC ladders, backward Euler on both sides; ngspice start-up %.2f ms taken off its figures; %d cores\n",
+                startUp, QThread::idealThreadCount());
+    const auto ratio = [&](const char* what, const std::string& ours, const std::string& theirs) {
+        const double a = at(ours), b = at(theirs) - startUp;
+        if (a < 0 || startUp < 0 || b <= 0) return;
+        std::printf("ratio %s ours %.2f ms / ngspice %.2f ms = %.2f\n", what, a, b, a / b);
+    };
+    for (int n : {20, 100, 200}) {
+        const std::string base = "BM_Ladder" + std::to_string(n);
+        ratio(("circuit " + std::to_string(n) + "-net transient").c_str(), base + "_Ours", base + "_Ngspice");
+        ratio(("circuit " + std::to_string(n) + "-net transient 4001 steps").c_str(), base + "Cap_Ours", base + "Cap_Ngspice");
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -35,6 +35,8 @@ void registerDesignModule(AppRegistries& registries, DesignViewModel& design, Ed
         services.workbench.showEditor = [&shell] { shell.showModule(AppModule::editor); };
         services.workbench.buildCompactPCB = [&design] { design.buildCompactPCBFromCircuit(); };
         services.workbench.exportPCBAutoCAD = [&design] {
+            // The board the files will hold exists (and shows its line) before the panel asks for a name.
+            if (!design.lastPCBBoard()) design.buildCompactPCBFromCircuit();
             const std::optional<QUrl> url = FileHandlingManager::presentSavePanel(
                 QStringLiteral("circuit-board.dxf"), LaserExportManager::contentType(LaserExportManager::Format::dxf),
                 std::nullopt, QStringLiteral("Export circuit board as DXF"));

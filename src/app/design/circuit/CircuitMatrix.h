@@ -2,6 +2,7 @@
 // The dense linear system of a circuit: tens of nets, solved by Gaussian
 // elimination with partial pivoting.
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -9,12 +10,19 @@ namespace CircuitSimulator {
 
 // An eliminated matrix: its upper triangle, the multipliers and row swaps of
 // each column, so one elimination serves many right-hand sides. Solving
-// replays on b exactly the operations a full elimination of [A | b] makes.
+// replays on b exactly the operations a full elimination of [A | b] makes;
+// only the entries that are not zero are kept, since a term with a zero
+// factor changes nothing.
 struct FactoredMatrix {
+    struct Term {
+        int index;
+        double factor;
+    };
     int n = 0;
-    std::vector<double> upper;        // n × n, row-major; the upper triangle holds U
-    std::vector<double> multipliers;  // n × n, row-major; below the diagonal
-    std::vector<int> pivots;          // the row swapped into place at each column
+    std::vector<int> pivots;              // the row swapped into place at each column
+    std::vector<double> diagonal;         // U's diagonal
+    std::vector<std::vector<Term>> lower;  // per column k: the rows below it and their multipliers
+    std::vector<std::vector<Term>> upper;  // per row i: the columns right of the diagonal and U's entries
 
     std::optional<std::vector<double>> solve(const std::vector<double>& b) const;
 };
@@ -26,8 +34,10 @@ struct Matrix {
     explicit Matrix(int size = 0) : n(size), a(std::size_t(size > 0 ? size : 0) * std::size_t(size > 0 ? size : 0), 0.0) {}
     double& at(int row, int column) { return a[std::size_t(row) * std::size_t(n) + std::size_t(column)]; }
 
-    // None for an empty system, a pivot below 1e-18 or an entry that is not finite.
-    std::optional<FactoredMatrix> factor() const;
+    // None for an empty system, a pivot below 1e-18 or an entry that is not
+    // finite. `checkpoint`, when set, is called now and then with the share
+    // of columns done; it may throw to stop.
+    std::optional<FactoredMatrix> factor(const std::function<void(double)>& checkpoint = {}) const;
     // x with a·x = b; none when factor() gives none, b has the wrong length, or
     // b or x holds a value that is not finite.
     std::optional<std::vector<double>> solve(const std::vector<double>& b) const;

@@ -18,7 +18,8 @@ qint64 channelNumber(double ch) {
 }
 }  // namespace
 
-std::vector<CircuitProbeReading> dmmProbes(const Graph& g, const QHash<QString, double>& voltages) {
+std::vector<CircuitProbeReading> dmmProbes(const Graph& g, const QHash<QString, double>& voltages,
+                                           const QSet<QString>& unconnected) {
     const auto V = [&](const QString& n) { return voltages.value(n, 0.0); };
     std::vector<CircuitProbeReading> out;
     const auto reading = [&](QString label, CircuitProbeKind kind, double value, QString unit, QString detail) {
@@ -42,7 +43,8 @@ std::vector<CircuitProbeReading> dmmProbes(const Graph& g, const QHash<QString, 
         if (c.kind != CircuitKind::resistor) continue;
         // The resistance the solver stamped, so the reading matches the solution.
         const double r = std::fmax(param(c.params, QStringLiteral("R"), 1000), kMinResistanceOhm);
-        const double i = (V(portNet(c, 0)) - V(portNet(c, 1))) / r;
+        const bool open = unconnected.contains(portNet(c, 0)) || unconnected.contains(portNet(c, 1));
+        const double i = open ? 0.0 : (V(portNet(c, 0)) - V(portNet(c, 1))) / r;
         reading(QStringLiteral("I(") + c.refDes + ')', CircuitProbeKind::current, i, QStringLiteral("A"),
                 g4(i) + QStringLiteral(" A \u00B7 ") + c.refDes + '=' + g4(r) + QStringLiteral("\u03A9"));
     }
@@ -51,7 +53,8 @@ std::vector<CircuitProbeReading> dmmProbes(const Graph& g, const QHash<QString, 
         const QString n = portNet(c, 0);
         const qint64 ch = channelNumber(param(c.params, QStringLiteral("channel"), 1));
         reading(QStringLiteral("Probe ") + c.refDes, CircuitProbeKind::voltage, V(n), QStringLiteral("V"),
-                QStringLiteral("ch ") + QString::number(ch) + QStringLiteral(" \u00B7 ") + n);
+                QStringLiteral("ch ") + QString::number(ch) + QStringLiteral(" \u00B7 ") + n +
+                    (unconnected.contains(n) ? QStringLiteral(" \u00B7 not connected") : QString()));
     }
     for (const Component& c : g.components) {
         if (c.kind != CircuitKind::voltageSource && c.kind != CircuitKind::vcc) continue;

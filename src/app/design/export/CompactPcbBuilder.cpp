@@ -3,10 +3,12 @@
 #include "app/design/circuit/CircuitGraph.h"
 #include "app/design/circuit/CircuitKindFacts.h"
 
+#include <QHash>
 #include <QRectF>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace CircuitPCBBuilder {
 
@@ -65,55 +67,53 @@ private:
     std::vector<int> owner_;
 };
 
-// Breadth-first over free cells and cells of the same net; the goal may always be entered.
-std::optional<QList<QPointF>> route(QPointF a, QPointF b, RouteGrid& grid, int net) {
-    auto cell = [&](QPointF p) {
-        return std::pair{std::clamp(roundHalfAway(p.x() / kPitch), 0, grid.cols() - 1),
-                         std::clamp(roundHalfAway(p.y() / kPitch), 0, grid.rows() - 1)};
+// Maze routing of one net: breadth-first from every copper cell the net
+// already joined to the nearest pin it has not, over free cells and cells of
+// the same net. A pin's own cell may always be entered.
+struct NetRouter {
+    RouteGrid& grid;
+    int net;
+
+    struct Reached {
+        std::size_t pin;        // index into the pins still open
+        std::vector<int> cells;  // from a joined cell to the pin's cell
     };
-    const auto [si, sj] = cell(a);
-    const auto [gi, gj] = cell(b);
-    if (si == gi && sj == gj) return QList<QPointF>{a, b};
-    const int n = grid.cols() * grid.rows();
-    std::vector<int> previous(std::size_t(n), -2);
-    std::vector<int> queue;
-    queue.reserve(std::size_t(n));
-    const int start = sj * grid.cols() + si, goal = gj * grid.cols() + gi;
-    previous[std::size_t(start)] = -1;
-    queue.push_back(start);
-    bool found = false;
-    for (std::size_t head = 0; head < queue.size(); ++head) {
-        const int c = queue[head];
-        if (c == goal) {
-            found = true;
-            break;
+    std::optional<Reached> next(const std::vector<int>& joined, const std::vector<int>& targets) const {
+        const int n = grid.cols() * grid.rows();
+        std::vector<int> previous(std::size_t(n), -2);
+        std::vector<int> targetOf(std::size_t(n), -1);
+        for (std::size_t t = 0; t < targets.size(); ++t)
+            if (targetOf[std::size_t(targets[t])] < 0) targetOf[std::size_t(targets[t])] = int(t);
+        std::vector<int> queue;
+        queue.reserve(std::size_t(n));
+        for (int c : joined)
+            if (previous[std::size_t(c)] == -2) {
+                previous[std::size_t(c)] = -1;
+                queue.push_back(c);
+            }
+        for (std::size_t head = 0; head < queue.size(); ++head) {
+            const int c = queue[head];
+            if (targetOf[std::size_t(c)] >= 0) {
+                Reached r{std::size_t(targetOf[std::size_t(c)]), {}};
+                for (int k = c; k != -1; k = previous[std::size_t(k)]) r.cells.push_back(k);
+                std::reverse(r.cells.begin(), r.cells.end());
+                return r;
+            }
+            const int ci = c % grid.cols(), cj = c / grid.cols();
+            for (auto [di, dj] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                const int ni = ci + di, nj = cj + dj;
+                if (!grid.inside(ni, nj)) continue;
+                const int k = nj * grid.cols() + ni;
+                if (previous[std::size_t(k)] != -2) continue;
+                const int o = grid.owner(ni, nj);
+                if (targetOf[std::size_t(k)] < 0 && o != kFree && o != net) continue;
+                previous[std::size_t(k)] = c;
+                queue.push_back(k);
+            }
         }
-        const int ci = c % grid.cols(), cj = c / grid.cols();
-        for (auto [di, dj] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
-            const int ni = ci + di, nj = cj + dj;
-            if (!grid.inside(ni, nj)) continue;
-            const int k = nj * grid.cols() + ni;
-            if (previous[std::size_t(k)] != -2) continue;
-            const int o = grid.owner(ni, nj);
-            if (k != goal && o != kFree && o != net) continue;
-            previous[std::size_t(k)] = c;
-            queue.push_back(k);
-        }
+        return std::nullopt;
     }
-    if (!found) return std::nullopt;
-    std::vector<int> cells;
-    for (int c = goal; c != -1; c = previous[std::size_t(c)]) cells.push_back(c);
-    std::reverse(cells.begin(), cells.end());
-    QList<QPointF> points;
-    for (int c : cells) {
-        const int ci = c % grid.cols(), cj = c / grid.cols();
-        grid.claim(ci, cj, net);
-        points.append(QPointF(kPitch * ci, kPitch * cj));
-    }
-    points.front() = a;
-    points.back() = b;
-    return points;
-}
+};
 
 }  // namespace
 
@@ -158,27 +158,20 @@ QSizeF padSizeMM(CircuitKind kind) {
     return {1.0, 1.0};
 }
 
-CompactBoard buildCompactBoard(const std::vector<VectorObject>& objects, double c) {
-    const CircuitSimulator::Graph graph = CircuitSimulator::buildGraph(objects);
-    std::vector<const CircuitSimulator::Component*> parts;
-    for (const auto& comp : graph.components) {
-        switch (comp.kind) {
-        case CircuitKind::wire:
-        case CircuitKind::ground:
-        case CircuitKind::junction:
-        case CircuitKind::probe: continue;
-        default: parts.push_back(&comp);
-        }
-    }
-    auto area = [](const CircuitSimulator::Component* comp) {
-        const QSizeF f = footprintMM(comp->kind);
-        return f.width() * f.height();
-    };
-    std::stable_sort(parts.begin(), parts.end(), [&](auto* a, auto* b) { return area(a) > area(b); });
+namespace {
 
-    CompactBoard out;
-    PCBBoard& board = out.board;
+using Part = const CircuitSimulator::Component*;
+
+struct Placed {
+    PCBBoard board;
     std::vector<PinLoc> pins;
+};
+
+// Rows of parts `gap` apart, from (c, c); pads of other nets closer than c
+// push a part on along its row.
+Placed place(const std::vector<Part>& parts, double c, double gap) {
+    Placed out;
+    PCBBoard& board = out.board;
     double x = c, y = c, h = 0, m = 10;
     for (const auto* comp : parts) {
         const QSizeF f = footprintMM(comp->kind);
@@ -200,7 +193,6 @@ CompactBoard buildCompactBoard(const std::vector<VectorObject>& objects, double 
             }
             return pads;
         };
-        // Pads of another net closer than the clearance would short: move on along the row.
         auto clashes = [&](const std::vector<PCBPad>& pads) {
             for (const PCBPad& p : pads)
                 for (const PCBPad& q : board.pads)
@@ -210,7 +202,7 @@ CompactBoard buildCompactBoard(const std::vector<VectorObject>& objects, double 
         std::vector<PCBPad> pads;
         for (int attempt = 0; attempt < 100000; ++attempt) {
             if (c + x + w > kRowWidth && x > c) {
-                y += c + h;
+                y += gap + h;
                 x = c;
                 h = 0;
             }
@@ -222,61 +214,175 @@ CompactBoard buildCompactBoard(const std::vector<VectorObject>& objects, double 
         board.silk.push_back({comp->refDes, x + w / 2, y + d + 0.8});
         for (const PCBPad& p : pads) {
             board.pads.push_back(p);
-            pins.push_back({p.refDes, p.name, p.xMM, p.yMM, p.net});
+            out.pins.push_back({p.refDes, p.name, p.xMM, p.yMM, p.net});
         }
-        x += w + c;
+        x += w + gap;
         h = std::max(h, d);
         m = std::max(m, x);
     }
     board.widthMM = std::max(c + m, 12.0);
     board.heightMM = 2 * c + y + h + 2;
-    board.nets.push_back(QStringLiteral("0"));
-    for (const QString& net : graph.netNames)
-        if (net != QLatin1String("0")) board.nets.push_back(net);
+    return out;
+}
 
-    RouteGrid grid(std::max(int(std::ceil(2 * board.widthMM)), 4), std::max(int(std::ceil(2 * board.heightMM)), 4));
+void shift(PCBBoard& b, std::vector<PinLoc>& pins, double dx, double dy) {
+    for (PCBPad& p : b.pads) p.xMM += dx, p.yMM += dy;
+    for (PCBTrace& t : b.traces)
+        for (QPointF& q : t.pointsMM) q += QPointF(dx, dy);
+    for (PCBSilkLabel& l : b.silk) l.xMM += dx, l.yMM += dy;
+    for (PinLoc& p : pins) p.x += dx, p.y += dy;
+}
+
+struct Routed {
+    PCBBoard board;
+    QStringList open;  // "N3: R1.2", one per pin no track reaches
+};
+
+// Routes every net (ground too) in the order given on a grid reaching
+// `margin` beyond the parts on every side, so tracks can go round them.
+Routed routeAll(Placed placed, const std::vector<int>& order, double c, double margin) {
+    Routed out;
+    PCBBoard& board = placed.board;
+    shift(board, placed.pins, margin, margin);
+    const double width = board.widthMM + 2 * margin, height = board.heightMM + 2 * margin;
+    RouteGrid grid(std::max(int(std::ceil(width / kPitch)) + 1, 4), std::max(int(std::ceil(height / kPitch)) + 1, 4));
     auto netIndex = [&](const QString& net) {
         return int(std::find(board.nets.begin(), board.nets.end(), net) - board.nets.begin());
     };
     for (const PCBPad& p : board.pads) grid.claimPad(p, netIndex(p.net), c);
+    const auto cellOf = [&](double x, double y) {
+        const int i = std::clamp(roundHalfAway(x / kPitch), 0, grid.cols() - 1);
+        const int j = std::clamp(roundHalfAway(y / kPitch), 0, grid.rows() - 1);
+        return j * grid.cols() + i;
+    };
 
-    // Ground is routed like every other net.
-    for (std::size_t n = 0; n < board.nets.size(); ++n) {
-        const QString& net = board.nets[n];
-        std::vector<PinLoc> remaining;
-        for (const PinLoc& p : pins)
-            if (p.net == net) remaining.push_back(p);
-        if (remaining.size() < 2) continue;
-        std::vector<PinLoc> chain{remaining.front()};
-        remaining.erase(remaining.begin());
-        while (!remaining.empty()) {
-            const PinLoc& last = chain.back();
-            std::size_t best = 0;
-            double bestD = std::hypot(remaining[0].x - last.x, remaining[0].y - last.y);
-            for (std::size_t k = 1; k < remaining.size(); ++k) {
-                const double dist = std::hypot(remaining[k].x - last.x, remaining[k].y - last.y);
-                if (dist < bestD) {
-                    bestD = dist;
-                    best = k;
-                }
-            }
-            chain.push_back(remaining[best]);
-            remaining.erase(remaining.begin() + std::ptrdiff_t(best));
-        }
-        for (std::size_t k = 0; k + 1 < chain.size(); ++k) {
-            const auto points = route(QPointF(chain[k].x, chain[k].y), QPointF(chain[k + 1].x, chain[k + 1].y), grid,
-                                      int(n));
-            if (!points) {
-                ++out.unrouted;
-                continue;
-            }
+    for (int n : order) {
+        const QString& net = board.nets[std::size_t(n)];
+        std::vector<PinLoc> open;
+        for (const PinLoc& p : placed.pins)
+            if (p.net == net) open.push_back(p);
+        if (open.size() < 2) continue;
+        // Pads joined so far by their cell, and every copper cell of the net's tree.
+        QHash<int, QPointF> padCentre;
+        std::vector<int> joined{cellOf(open.front().x, open.front().y)};
+        padCentre.insert(joined.front(), QPointF(open.front().x, open.front().y));
+        open.erase(open.begin());
+        const NetRouter router{grid, n};
+        while (!open.empty()) {
+            std::vector<int> targets;
+            for (const PinLoc& p : open) targets.push_back(cellOf(p.x, p.y));
+            const auto reached = router.next(joined, targets);
+            if (!reached) break;
+            const PinLoc pin = open[reached->pin];
+            open.erase(open.begin() + std::ptrdiff_t(reached->pin));
             PCBTrace t;
             t.net = net;
-            t.pointsMM = *points;
             t.widthMM = kTraceWidth;
+            for (int cell : reached->cells) {
+                const int i = cell % grid.cols(), j = cell / grid.cols();
+                grid.claim(i, j, n);
+                t.pointsMM.append(QPointF(kPitch * i, kPitch * j));
+            }
+            // Tracks end on the exact pad centres; a start on a track stays on its cell.
+            if (padCentre.contains(reached->cells.front())) t.pointsMM.front() = padCentre.value(reached->cells.front());
+            const QPointF end(pin.x, pin.y);
+            if (t.pointsMM.size() == 1) t.pointsMM.prepend(t.pointsMM.front());
+            t.pointsMM.back() = end;
             board.traces.push_back(t);
+            joined.insert(joined.end(), reached->cells.begin(), reached->cells.end());
+            padCentre.insert(reached->cells.back(), end);
+        }
+        for (const PinLoc& p : open) out.open << net + QStringLiteral(": ") + p.ref + QLatin1Char('.') + p.pin;
+    }
+    board.widthMM = width;
+    board.heightMM = height;
+    out.board = std::move(board);
+    return out;
+}
+
+// The outline round everything drawn, copper at least c inside it on every
+// side; never narrower than 12 mm.
+void fitOutline(PCBBoard& b, double c) {
+    if (b.pads.empty() && b.traces.empty()) return;
+    QRectF box;
+    const auto grow = [&](const QRectF& r) { box = box.isNull() ? r : box.united(r); };
+    for (const PCBPad& p : b.pads) grow(padRect(p));
+    for (const PCBTrace& t : b.traces)
+        for (const QPointF& q : t.pointsMM)
+            grow(QRectF(q.x() - t.widthMM / 2, q.y() - t.widthMM / 2, t.widthMM, t.widthMM));
+    // Labels (0.9 mm text centred on their anchor, rising from it) stay on the board too.
+    for (const PCBSilkLabel& l : b.silk) {
+        const double half = 0.3 * double(l.refDes.size());
+        grow(QRectF(l.xMM - half, l.yMM - 0.1, 2 * half, 1.0));
+    }
+    std::vector<PinLoc> none;
+    shift(b, none, c - box.left(), c - box.top());
+    b.widthMM = std::max(box.width() + 2 * c, 12.0);
+    b.heightMM = box.height() + 2 * c;
+}
+
+}  // namespace
+
+CompactBoard buildCompactBoard(const std::vector<VectorObject>& objects, double c) {
+    const CircuitSimulator::Graph graph = CircuitSimulator::buildGraph(objects);
+    std::vector<Part> parts;
+    for (const auto& comp : graph.components) {
+        switch (comp.kind) {
+        case CircuitKind::wire:
+        case CircuitKind::ground:
+        case CircuitKind::junction:
+        case CircuitKind::probe: continue;
+        default: parts.push_back(&comp);
         }
     }
+    auto area = [](Part comp) {
+        const QSizeF f = footprintMM(comp->kind);
+        return f.width() * f.height();
+    };
+    std::stable_sort(parts.begin(), parts.end(), [&](auto* a, auto* b) { return area(a) > area(b); });
+
+    std::vector<QString> nets{QStringLiteral("0")};
+    for (const QString& net : graph.netNames)
+        if (net != QLatin1String("0")) nets.push_back(net);
+
+    // Tighter packing first; when connections stay open, other net orders,
+    // then wider gaps between the parts and more room round them.
+    std::vector<std::vector<int>> orders(3);
+    for (int i = 0; i < int(nets.size()); ++i) orders[0].push_back(i);
+    orders[1] = orders[0];
+    std::reverse(orders[1].begin(), orders[1].end());
+    {
+        std::vector<int> pinsOf(nets.size(), 0);
+        for (Part p : parts)
+            for (const QString& n : p->portNets) {
+                const auto at = std::find(nets.begin(), nets.end(), n);
+                if (at != nets.end()) ++pinsOf[std::size_t(at - nets.begin())];
+            }
+        orders[2] = orders[0];
+        std::stable_sort(orders[2].begin(), orders[2].end(), [&](int a, int b) { return pinsOf[std::size_t(a)] > pinsOf[std::size_t(b)]; });
+    }
+    CompactBoard out;
+    if (parts.empty()) {
+        // Nothing to place: the smallest board.
+        out.board = place(parts, c, c).board;
+        out.board.nets = nets;
+        return out;
+    }
+    std::optional<Routed> best;
+    for (double gap : {c, 1.0, 2.0, 3.0}) {
+        Placed placed = place(parts, c, std::max(gap, c));
+        placed.board.nets = nets;
+        for (const auto& order : orders) {
+            Routed r = routeAll(placed, order, c, 1.0 + gap);
+            if (!best || r.open.size() < best->open.size()) best = std::move(r);
+            if (best->open.isEmpty()) break;
+        }
+        if (best->open.isEmpty()) break;
+    }
+    out.board = std::move(best->board);
+    out.open = best->open;
+    out.unrouted = int(best->open.size());
+    fitOutline(out.board, c);
     return out;
 }
 

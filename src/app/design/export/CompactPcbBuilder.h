@@ -7,6 +7,7 @@
 
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -28,9 +29,13 @@ struct CompactBoard {
     PCBBoard board;
     // Connections no path could be found for: left out rather than drawn across other nets.
     int unrouted = 0;
+    // One line per pin left out: "N3: R1.2".
+    QStringList open;
 };
 
 // Never fails; a page without parts gives an empty board of the minimum size.
+// Copper keeps the clearance from the outline on every side; connections
+// are routed on a grid round the parts, spreading them when some stay open.
 CompactBoard buildCompactBoard(const std::vector<VectorObject>& objects, double clearanceMM);
 
 }  // namespace CircuitPCBBuilder

@@ -4,8 +4,12 @@
 #include "app/design/circuit/CircuitParams.h"
 #include "app/design/circuit/CircuitSimulator.h"
 #include "app/design/ops/DesignViewModel.h"
+#include "platform/tasks/Clock.h"
+#include "platform/tasks/JobQueue.h"
+#include "platform/tasks/WorkExecutor.h"
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -16,18 +20,49 @@ const VectorObject* findPart(const VectorDocument& d, const QUuid& id) {
 
 QPointF portAt(const VectorObject& o, std::size_t i) { return o.portPagePoint(o.ports[i]); }
 
+// About what the solver does in 20 ms: more runs as a job, off the main thread.
+constexpr double kInlineWork = 2e7;
+
 }  // namespace
 
-void DesignViewModel::runCircuitSimulation() {
-    const double t = tools_->simTStopMS();
-    const double tStop = std::fmax(t / 1000, 0.001);
-    const double dt = std::fmax(t / 1000 / 400, 0.000001);
-    CircuitSimResult result = CircuitSimulator::simulate(document().objects, tools_->simMode(), tStop, dt);
+JobQueue& DesignViewModel::simJobs() {
+    if (!simJobs_)
+        simJobs_ = std::make_unique<JobQueue>(WorkExecutor::standard(), Clock::system(),
+                                              [this](const QString& status) { statusText = status; });
+    return *simJobs_;
+}
+
+void DesignViewModel::installSimResult(CircuitSimResult result) {
     const bool ok = result.ok;
     const QString mode = result.mode, message = result.message;
     tools_->lastSimResult = std::move(result);
     statusText = message;
     lastToolAction = ok ? QStringLiteral("ohv:sim:") + mode : QStringLiteral("ohv:sim:fail");
+}
+
+void DesignViewModel::runCircuitSimulation() {
+    // The field never stores less than 0.5 ms, so the run covers what it shows.
+    const double tStop = std::fmax(tools_->simTStopMS(), 0.5) / 1000;
+    const double dt = std::fmax(tStop / 400, 0.000001);
+    const CircuitSimMode mode = tools_->simMode();
+    const std::vector<VectorObject>& objects = document().objects;
+    if (CircuitSimulator::estimatedWork(objects, mode, tStop, dt) <= kInlineWork && !simJobs().isBusy()) {
+        installSimResult(CircuitSimulator::simulate(objects, mode, tStop, dt));
+        return;
+    }
+    JobQueue::Job job;
+    job.name = QStringLiteral("Simulation");
+    job.text = QStringLiteral("Simulating\u2026");
+    job.begin = [this, mode, tStop, dt]() -> std::optional<JobQueue::Started> {
+        JobQueue::Started started;
+        started.work = [this, objects = document().objects, mode, tStop, dt](JobProgress& progress) -> JobQueue::Install {
+            auto result = std::make_shared<CircuitSimResult>(CircuitSimulator::simulate(objects, mode, tStop, dt, &progress));
+            return [this, result] { installSimResult(std::move(*result)); };
+        };
+        return started;
+    };
+    statusText = job.text;
+    simJobs().enqueue(std::move(job));
 }
 
 void DesignViewModel::setSelectedCircuitParam(const QString& key, double value) {
@@ -44,6 +79,18 @@ void DesignViewModel::setSelectedCircuitParam(const QString& key, double value) 
     page_->document.mutate([&](VectorDocument& d) { d.objects[std::size_t(index)].circuitParamsJSON = edited.circuitParamsJSON; });
     statusText = selected->refDes + ' ' + key + '=' + NumberText::shortest(value);
     lastToolAction = QStringLiteral("ohv:param");
+}
+
+void DesignViewModel::setSelectedCircuitParamText(const QString& key, const QString& text) {
+    const std::optional<VectorObject> selected = selectedObject();
+    if (!selected || !selected->circuitKind) return;
+    if (const std::optional<double> v = parseCircuitValue(text)) {
+        setSelectedCircuitParam(key, *v);
+        return;
+    }
+    statusText = selected->refDes + ' ' + key + QStringLiteral(": \u201C") + text.trimmed() +
+                 QStringLiteral("\u201D is not a value \u2014 type a number, optionally with f p n u \u00B5 m k meg g t "
+                                "(4.7k, 100n, 1meg)");
 }
 
 void DesignViewModel::placeWorkbenchRCDemo(bool ac) {

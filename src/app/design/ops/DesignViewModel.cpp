@@ -1,5 +1,7 @@
 #include "app/design/ops/DesignViewModel.h"
 
+#include "platform/tasks/JobQueue.h"
+
 DesignViewModel::DesignViewModel(QObject* parent)
     : ObservableObject(parent),
       page_(std::make_unique<DesignPagePart>()),
@@ -24,6 +26,10 @@ void DesignViewModel::newBlankPage(DesignPagePreset preset) {
     page_->artboardZoom = 1.0;
     page_->artboardPan = QSizeF(0, 0);
     clearDragSession();
+    // The old page's board and running simulation belong to it.
+    lastPCBBoard = std::nullopt;
+    lastPCBUnrouted = 0;
+    if (simJobs_) simJobs_->cancel();
     statusText = QStringLiteral("Blank page ") + title(preset);
     lastToolAction = QStringLiteral("newBlank");
 }

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@
 // selection and gesture, the tool and the inspector are parts with their own.
 // Operations report in statusText and lastToolAction and never fail.
 class EditorScreen;
+class JobQueue;
 
 class DesignViewModel : public ObservableObject {
     Q_OBJECT
@@ -98,10 +100,16 @@ public:
     void commitWire(const PagePoints& points, const std::optional<WirePortPick>& from, const std::optional<WirePortPick>& to);
     // Puts both ends of every connected wire back on their ports; bends stay.
     void rubberBandConnectedWires();
-    // Solves the page in simMode; the result goes to lastSimResult.
+    // Solves the page in simMode over the stop time shown; the result goes to
+    // lastSimResult. A page too big to solve while the window waits runs as a
+    // job of simJobs(), with progress and Cancel.
     void runCircuitSimulation();
+    JobQueue& simJobs();
     // One parameter of the selected part; a non-finite value is refused.
     void setSelectedCircuitParam(const QString& key, double value);
+    // As typed: a number with an optional ngspice scale suffix ("4.7k",
+    // "100n", "1meg"); anything else is refused in the status line.
+    void setSelectedCircuitParamText(const QString& key, const QString& text);
     // A wired RC low-pass with a probe, simulated in DC or at 200 Hz.
     void placeWorkbenchRCDemo(bool ac);
     // Supply, resistor, junction, IC and ground wired, a capacitor and a header unwired.
@@ -330,7 +338,7 @@ public:
 
     // ===== Compact PCB =====
 
-    // The board built last; kept until the next build (a new page keeps it).
+    // The board built last; kept until the next build or a new page.
     Published<std::optional<PCBBoard>> lastPCBBoard{this, std::nullopt};
     // Connections of that board no track could be found for.
     Published<int> lastPCBUnrouted{this, 0};
@@ -341,8 +349,11 @@ public:
     // extension) with .dxf, .svg and .gtl. The screen asks about replacing
     // every one of them that exists before calling exportPCBAutoCAD.
     static QStringList pcbExportFiles(const QString& chosenPath);
+    static QString pcbUnroutedNoteFile(const QString& chosenPath);
     // Writes the last board (built first when there is none) as the three
-    // files on a worker and reports in the status line.
+    // files on a worker and reports in the status line. A board with
+    // connections left unrouted says how many there, and lists them in
+    // "<base>-unrouted.txt" beside the files.
     void exportPCBAutoCAD(const QString& chosenPath);
     struct PCBFiles {
         QString dxf, svg, gtl;
@@ -352,6 +363,10 @@ public:
     PCBFiles exportPCBForAudit(const QString& folder);
 
 private:
+    void installSimResult(CircuitSimResult result);
+    // The pins lastPCBBoard left unreached, "N3: R1.2".
+    QStringList lastPCBOpen_;
+    std::unique_ptr<JobQueue> simJobs_;
     std::uint64_t laserExportGeneration_ = 0;
     std::uint64_t pcbExportGeneration_ = 0;
 };

@@ -1,6 +1,5 @@
 #include "app/design/view/CircuitParamField.h"
 
-#include "app/core/widgets/NumberField.h"
 #include "platform/ui/TextStyle.h"
 
 #include <QLocale>
@@ -29,9 +28,8 @@ void CircuitParamField::focusOutEvent(QFocusEvent* e) {
 
 void CircuitParamField::commit() {
     setModified(false);
-    if (const std::optional<double> v = NumberField::parse(text())) {
-        value_ = *v;
-        emit committed(*v);
-    }
+    const QString typed = text();
+    // The stored value comes back through showValue; until then the old one.
     setText(format(value_));
+    emit committed(typed);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// A parameter of a circuit part typed in the user's locale and shown with six
-// significant digits (1e-06 stays readable where fixed decimals show 0).
+// A parameter of a circuit part typed in the user's locale, with an optional
+// scale suffix, and shown with six significant digits (1e-06 stays readable
+// where fixed decimals show 0).
 
 #include <QLineEdit>
 
@@ -13,7 +14,8 @@ public:
     static QString format(double value);
 
 signals:
-    void committed(double value);
+    // The text as typed; the owner parses it and refuses what is not a value.
+    void committed(const QString& text);
 
 protected:
     void focusOutEvent(QFocusEvent* e) override;

@@ -1,7 +1,9 @@
 #include "app/design/view/CircuitWorkbenchSection.h"
 
 #include "app/core/KVTheme.h"
+#include "app/core/widgets/JobProgressStrip.h"
 #include "app/core/widgets/NumberField.h"
+#include "app/core/widgets/SymbolButton.h"
 #include "app/core/widgets/PanelText.h"
 #include "app/design/circuit/CircuitParams.h"
 #include "app/design/ops/DesignViewModel.h"
@@ -105,6 +107,12 @@ CircuitWorkbenchSection::CircuitWorkbenchSection(DesignViewModel& model, QWidget
     auto* run = prominent(QStringLiteral("Run Simulation"), KVTheme::withOpacity(kGreen, 0.8), this);
     column->addWidget(run);
     connect(run, &QPushButton::clicked, this, [this] { model_.runCircuitSimulation(); });
+    // A long run's progress and its Cancel, from 300 ms in.
+    progress_ = new JobProgressStrip(model_.simJobs(), this);
+    progress_->cancelButton()->setToolTip(QStringLiteral("Stop the simulation; the last result stays"));
+    // The column is narrow: a shorter bar leaves the text and Cancel room.
+    if (auto* bar = progress_->findChild<QWidget*>(QStringLiteral("jobProgress.bar"))) bar->setFixedWidth(56);
+    column->addWidget(progress_);
 
     result_ = new QWidget(this);
     resultRows_ = new QVBoxLayout(result_);
@@ -161,11 +169,15 @@ void CircuitWorkbenchSection::setHooks(Hooks hooks) {
     refreshPhotoState();
 }
 
-void CircuitWorkbenchSection::showBoard(const std::optional<PCBBoard>& board) {
+void CircuitWorkbenchSection::showBoard(const std::optional<PCBBoard>& board, int unrouted) {
     board_->setVisible(board.has_value());
-    if (board)
-        board_->setText(QString::asprintf("Board %.1f\u00D7%.1f mm \u00B7 %d pads \u00B7 %d traces", board->widthMM,
-                                          board->heightMM, int(board->pads.size()), int(board->traces.size())));
+    if (!board) return;
+    QString text = QString::asprintf("Board %.1f\u00D7%.1f mm \u00B7 %d pads \u00B7 %d traces", board->widthMM,
+                                     board->heightMM, int(board->pads.size()), int(board->traces.size()));
+    // A board with open connections is not one a board house can make as it stands.
+    if (unrouted > 0) text += QStringLiteral(" \u00B7 %1 unrouted").arg(unrouted);
+    board_->setText(text);
+    PanelText::setColor(board_, unrouted > 0 ? kRed : KVTheme::textDim());
 }
 
 void CircuitWorkbenchSection::refreshPhotoState() {
@@ -274,7 +286,8 @@ void CircuitWorkbenchSection::rebuildComponent() {
             componentRows_->addLayout(line);
             componentRows_->addWidget(label(row.unit, TextStyle::system(8), KVTheme::textDim(), component_));
             const QString key = row.key;
-            connect(field, &CircuitParamField::committed, this, [this, key](double v) { model_.setSelectedCircuitParam(key, v); });
+            connect(field, &CircuitParamField::committed, this,
+                    [this, key](const QString& text) { model_.setSelectedCircuitParamText(key, text); });
             paramFields_.emplace_back(key, field);
         }
     }

@@ -14,6 +14,7 @@
 class DesignViewModel;
 class CircuitScopeView;
 class CircuitParamField;
+class JobProgressStrip;
 class NumberField;
 class QComboBox;
 class QLabel;
@@ -38,8 +39,8 @@ public:
         std::function<void()> exportPCBAutoCAD;
     };
     void setHooks(Hooks hooks);
-    // The board line: shown while a board exists.
-    void showBoard(const std::optional<PCBBoard>& board);
+    // The board line: shown while a board exists, with the connections left unrouted.
+    void showBoard(const std::optional<PCBBoard>& board, int unrouted = 0);
     // Re-reads whether a photo is open (the editor is not observed here).
     void refreshPhotoState();
 
@@ -53,6 +54,7 @@ public:
     QWidget* componentBlock() const { return component_; }
     CircuitScopeView* scope() const { return scope_; }
     QLabel* boardLine() const { return board_; }
+    JobProgressStrip* progress() const { return progress_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -72,6 +74,7 @@ private:
     QWidget* component_ = nullptr;
     QVBoxLayout* componentRows_ = nullptr;
     QLabel* board_ = nullptr;
+    JobProgressStrip* progress_ = nullptr;
     QPushButton* stamp_ = nullptr;
     std::optional<CircuitSimResult> shownResult_;
     // The part and kind the component rows were built for.

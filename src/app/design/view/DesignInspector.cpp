@@ -93,8 +93,9 @@ DesignInspector::DesignInspector(DesignViewModel& design, Actions actions, QWidg
     workbench_ = new CircuitWorkbenchSection(design_, slot);
     workbench_->setHooks(actions_.workbench);
     // The board line follows the last board built.
-    new RefreshCoalescer(&design_, [this] { workbench_->showBoard(design_.lastPCBBoard.get()); }, workbench_);
-    workbench_->showBoard(design_.lastPCBBoard.get());
+    new RefreshCoalescer(
+        &design_, [this] { workbench_->showBoard(design_.lastPCBBoard.get(), design_.lastPCBUnrouted()); }, workbench_);
+    workbench_->showBoard(design_.lastPCBBoard.get(), design_.lastPCBUnrouted());
     workbenchSlot_->addWidget(workbench_);
     column_->addWidget(slot);
 

@@ -56,7 +56,7 @@ TEST(CircuitDC, DividerMessagesAndFixedElements) {
         double middle;
     };
     const Row rows[] = {
-        {K::resistor, {{"R", 0}}, 5 * 1e-6 / (1000 + 1e-6)},          // raised to 1e-6 Ω
+        {K::resistor, {{"R", 1e-9}}, 5 * 1e-6 / (1000 + 1e-6)},       // raised to 1e-6 Ω
         {K::switchKey, {{"closed", 1}}, 5 * 0.01 / 1000.01},
         {K::switchKey, {{"closed", 0.49}}, 5 * 1e9 / (1e9 + 1000)},
         {K::diode, {}, 5 * 1000.0 / 2000},                             // 0.001 S
@@ -110,50 +110,132 @@ TEST(CircuitDC, PotentiometerSineInDcAndTransistor) {
     EXPECT_NEAR(voltage(rq, "N2"), 5 * (1.0 / 1000) / (1.0 / 1000 + gce), 1e-12);
 }
 
-TEST(CircuitDC, RefusalsAndSingularCircuits) {
+TEST(CircuitDC, IllPosedCircuitsAreRefusedWithASentence) {
     struct Row {
         const char* what;
         Bench bench;
-        const char* message;
+        const char* dc;         // the DC refusal; null: solved
+        const char* transient;  // the transient refusal; null: solved
     };
     std::vector<Row> rows;
-    rows.push_back({"empty page", Bench{}, "No simulatable components \u2014 place R/C/V/GND and wire ports"});
+    const char* const noParts = "No simulatable components \u2014 place R/C/V/GND and wire ports";
+    rows.push_back({"empty page", Bench{}, noParts, noParts});
     Bench probes;
     probes.part(K::probe);
-    rows.push_back({"probes only", probes, "No simulatable components \u2014 place R/C/V/GND and wire ports"});
+    rows.push_back({"probes only", probes, noParts, noParts});
     Bench ground;
     ground.part(K::ground);
-    rows.push_back({"ground only", ground, "No nets \u2014 wire component ports together"});
-    Bench lonelyProbe = divider();
-    lonelyProbe.part(K::probe);
-    rows.push_back({"unwired probe", lonelyProbe, "DC solve failed \u2014 check floating nets / singular matrix"});
-    Bench twoSupplies;
-    const auto a = twoSupplies.part(K::vcc, "V1");
-    const auto b = twoSupplies.part(K::vcc, "V2", {{"V", 3}});
-    const auto r = twoSupplies.part(K::resistor, "R1");
-    const auto g = twoSupplies.part(K::ground, "GND1");
-    twoSupplies.wire(a, 0, b, 0);
-    twoSupplies.wire(a, 0, r, 0);
-    twoSupplies.wire(r, 1, g, 0);
-    rows.push_back({"two supplies on one net", twoSupplies, "DC solve failed \u2014 check floating nets / singular matrix"});
-    Bench huge = divider({{"R", 1e-300}});
-    rows.push_back({"fine but tiny", huge, nullptr});
+    rows.push_back({"ground only", ground, "No nets \u2014 wire component ports together", "No nets \u2014 wire component ports together"});
+    {
+        // A current source into a lone capacitor: in time a ramp, in DC no answer.
+        Bench b;
+        const auto i = b.part(K::currentSource, "I1");
+        const auto c = b.part(K::capacitor, "C1");
+        const auto g = b.part(K::ground, "GND1");
+        b.wire(i, 0, g, 0), b.wire(i, 1, c, 0), b.wire(c, 1, g, 0);
+        rows.push_back({"current into a capacitor", b, "C1 charges without limit: no DC path to ground", nullptr});
+    }
+    for (double r : {0.0, -47.0}) {
+        Bench b = divider();
+        b.objects[1].refDes = "R3";
+        setCircuitParams(b.objects[1], {{"R", r}});
+        rows.push_back({"no resistance", b, "R3: resistance must be above 0 \u03A9", "R3: resistance must be above 0 \u03A9"});
+    }
+    {
+        Bench b = divider();
+        b.objects[2].circuitKind = K::capacitor;
+        setCircuitParams(b.objects[2], {{"C", -1e-6}});
+        rows.push_back({"negative capacitance", b, "R2: capacitance must be above 0 F", "R2: capacitance must be above 0 F"});
+    }
+    {
+        // Two resistors wired in a ring of their own, beside a working divider.
+        Bench b = divider();
+        const auto x = b.part(K::resistor, "R8"), y = b.part(K::resistor, "R9");
+        b.wire(x, 0, y, 0), b.wire(x, 1, y, 1);
+        rows.push_back({"floating pair", b, "N3 floats: nothing connects it to ground", "N3 floats: nothing connects it to ground"});
+    }
+    {
+        Bench b;
+        const auto v = b.part(K::voltageSource, "V1");
+        const auto r = b.part(K::resistor, "R1");
+        b.wire(v, 0, r, 0), b.wire(r, 1, v, 1);
+        rows.push_back({"no ground", b, "No ground \u2014 wire a GND part to the circuit", "No ground \u2014 wire a GND part to the circuit"});
+    }
+    {
+        Bench b;
+        const auto a = b.part(K::vcc, "V1");
+        const auto c = b.part(K::vcc, "V2", {{"V", 3}});
+        const auto r = b.part(K::resistor, "R1");
+        const auto g = b.part(K::ground, "GND1");
+        b.wire(a, 0, c, 0), b.wire(a, 0, r, 0), b.wire(r, 1, g, 0);
+        const char* loop = "V2 closes a loop of voltage sources (in parallel or in a ring)";
+        rows.push_back({"two supplies on one net", b, loop, loop});
+    }
+    {
+        Bench b = divider();
+        const auto v = b.part(K::voltageSource, "V7");
+        b.wire(v, 0, v, 1);
+        b.wire(v, 0, 1, 1);
+        const char* shorted = "V7 is shorted: both its pins are on N2";
+        rows.push_back({"shorted source", b, shorted, shorted});
+    }
+    {
+        Bench b = divider();
+        const auto i = b.part(K::currentSource, "I4");
+        b.wire(i, 1, 3, 0);  // its + pin left unwired
+        const char* open = "I4: its current has nowhere to flow (a pin is not connected)";
+        rows.push_back({"current source with an open pin", b, open, open});
+    }
+    Bench tiny = divider({{"R", 1e-300}});
+    rows.push_back({"fine but tiny", tiny, nullptr, nullptr});
     for (const Row& row : rows) {
         for (SimMode mode : {SimMode::dc, SimMode::transient}) {
+            const char* message = mode == SimMode::dc ? row.dc : row.transient;
             const auto res = CircuitSimulator::simulate(row.bench.objects, mode, 0.02, 5e-5);
-            if (!row.message) {
-                EXPECT_TRUE(res.ok) << row.what;
+            if (!message) {
+                EXPECT_TRUE(res.ok) << row.what << ": " << res.message.toStdString();
                 continue;
             }
-            const bool refusal = QString::fromUtf8(row.message).startsWith("No ");
             EXPECT_FALSE(res.ok) << row.what;
-            if (refusal || mode == SimMode::dc) EXPECT_EQ(res.message, QString::fromUtf8(row.message)) << row.what;
+            EXPECT_EQ(res.message, QString::fromUtf8(message)) << row.what;
             EXPECT_EQ(res.mode, mode == SimMode::dc ? "dc" : "transient") << row.what;
             EXPECT_TRUE(res.nodes.empty() && res.probes.empty() && res.scope.empty()) << row.what;
             EXPECT_EQ(res.spiceNetlist, row.bench.graph().netlist) << row.what;
         }
     }
-    EXPECT_EQ(CircuitSimulator::solveDC(CircuitSimulator::Graph{}).message, "Empty system");
+    EXPECT_EQ(CircuitSimulator::solveDC(CircuitSimulator::Graph{}).message,
+              QString::fromUtf8("Nothing to solve \u2014 no part is wired into a circuit"));
+}
+
+TEST(CircuitDC, UnconnectedPinsAreLeftOutWithNoCurrent) {
+    // A divider, an unwired probe, an unwired capacitor, a resistor hanging
+    // from the top by one pin and an IC with one pin on the middle net.
+    Bench b = divider();
+    const auto probe = b.part(K::probe, "PR1");
+    b.part(K::capacitor, "C5");
+    const auto hanging = b.part(K::resistor, "R6");
+    b.wire(hanging, 0, 1, 0);
+    const auto ic = b.part(K::ic, "U1");
+    b.wire(ic, 0, 1, 1);
+    (void)probe;
+    for (SimMode mode : {SimMode::dc, SimMode::transient}) {
+        const auto r = CircuitSimulator::simulate(b.objects, mode, 0.02, 5e-5);
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_NEAR(voltage(r, "N1"), 5, 1e-9);
+        EXPECT_NEAR(voltage(r, "N2"), 2.5, 1e-9);
+        EXPECT_EQ(r.nodes.size(), 3u) << "only the connected nets are solved";
+        for (const CircuitProbeReading& p : r.probes) {
+            if (p.label == "I(R6)") {
+                EXPECT_EQ(p.value, 0) << "a part with an open pin carries no current";
+            }
+            if (p.label == "Probe PR1") {
+                EXPECT_TRUE(p.detail.endsWith(QStringLiteral("\u00B7 not connected"))) << p.detail.toStdString();
+            }
+        }
+        if (mode == SimMode::transient) {
+            ASSERT_EQ(r.scope.size(), 0u) << "the only probe is on a net left out";
+        }
+    }
 }
 
 TEST(CircuitMatrix, PivotsSingularityAndNonFiniteEntries) {
@@ -210,7 +292,9 @@ TEST(CircuitTransient, StepCountsAndFallbacks) {
 
     const Bench b = divider();
     const auto capped = CircuitSimulator::simulate(b.objects, SimMode::transient, 10, 1e-6);
-    EXPECT_EQ(capped.message, QString::fromUtf8("TRAN OK \u00B7 10000.0 ms \u00B7 4001 samples \u00B7 2 channels"));
+    // The cap is said, with the time the run covered.
+    EXPECT_EQ(capped.message,
+              QString::fromUtf8("TRAN OK \u00B7 4.0 ms of 10000.0 ms asked (4000-step cap) \u00B7 4001 samples \u00B7 2 channels"));
     EXPECT_DOUBLE_EQ(capped.scope[0].samples.back().x(), 0.004);
     for (const auto& [tStop, dt] : std::vector<std::pair<double, double>>{{0.01, 0.01}, {0.01, 0}, {NAN, 1e-5}, {0.01, NAN}}) {
         const auto r = CircuitSimulator::simulate(b.objects, SimMode::transient, tStop, dt);
@@ -253,7 +337,7 @@ TEST(CircuitTransient, ARunWithNoSolvedStepIsAFailure) {
     const auto res = CircuitSimulator::simulate(b.objects, SimMode::transient, 0.02, 5e-5);
     EXPECT_FALSE(res.ok);
     EXPECT_EQ(res.mode, "transient");
-    EXPECT_EQ(res.message, QString::fromUtf8("Transient solve failed \u2014 check floating nets / singular matrix"));
+    EXPECT_EQ(res.message, QString::fromUtf8("V2 closes a loop of voltage sources (in parallel or in a ring)"));
     EXPECT_TRUE(res.scope.empty());
 
     // A capacitance so large that C / dt overflows counts as singular, not as a drawn result.

@@ -1,5 +1,6 @@
 #include "app/design/export/CompactPcbBuilder.h"
 #include "app/design/export/PcbWriters.h"
+#include "app/design/ops/DesignViewModel.h"
 
 #include "TestPaths.h"
 #include "platform/system/Folders.h"
@@ -8,11 +9,15 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <numeric>
+#include <set>
 
 namespace {
 
@@ -130,8 +135,10 @@ TEST(CompactPcb, AnEmptyPageGivesTheSmallestBoard) {
 TEST(CompactPcb, TheSourceResistorCapacitorExample) {
     const auto built = CircuitPCBBuilder::buildCompactBoard(exampleCircuit().objects, 0.25);
     const PCBBoard& b = built.board;
-    EXPECT_DOUBLE_EQ(b.widthMM, 12);
-    EXPECT_DOUBLE_EQ(b.heightMM, 5.25);
+    // Packed as in rows from the corner, then moved in so that every pad
+    // keeps the clearance from the outline: the layout is the same relative
+    // to V1's minus pad, which stood at (1.5, 0.25).
+    const PCBPad& origin = pad(b, "V1", "-");
     struct Row {
         const char *ref, *pin;
         double x, y;
@@ -139,18 +146,22 @@ TEST(CompactPcb, TheSourceResistorCapacitorExample) {
     for (const Row& r : {Row{"V1", "+", 1.5, 2.75}, Row{"V1", "-", 1.5, 0.25}, Row{"R1", "1", 3.0, 1.05},
                          Row{"R1", "2", 6.2, 1.05}, Row{"C1", "+", 7.45, 1.5}, Row{"C1", "-", 7.45, 0.25}}) {
         const PCBPad& p = pad(b, QLatin1String(r.ref), QLatin1String(r.pin));
-        EXPECT_NEAR(p.xMM, r.x, 1e-9) << r.ref << r.pin;
-        EXPECT_NEAR(p.yMM, r.y, 1e-9) << r.ref << r.pin;
+        EXPECT_NEAR(p.xMM - origin.xMM, r.x - 1.5, 1e-9) << r.ref << r.pin;
+        EXPECT_NEAR(p.yMM - origin.yMM, r.y - 0.25, 1e-9) << r.ref << r.pin;
         EXPECT_EQ(p.wMM, 1.0);
+        EXPECT_GE(p.xMM - p.wMM / 2, 0.25 - 1e-9) << r.ref << r.pin;
+        EXPECT_GE(p.yMM - p.hMM / 2, 0.25 - 1e-9) << r.ref << r.pin;
+        EXPECT_LE(p.xMM + p.wMM / 2, b.widthMM - 0.25 + 1e-9) << r.ref << r.pin;
+        EXPECT_LE(p.yMM + p.hMM / 2, b.heightMM - 0.25 + 1e-9) << r.ref << r.pin;
     }
     ASSERT_EQ(b.silk.size(), 3u);
     EXPECT_EQ(b.silk[0].refDes, QStringLiteral("V1"));
-    EXPECT_NEAR(b.silk[0].xMM, 1.5, 1e-9);
-    EXPECT_NEAR(b.silk[0].yMM, 3.55, 1e-9);
-    EXPECT_NEAR(b.silk[1].xMM, 4.6, 1e-9);
-    EXPECT_NEAR(b.silk[1].yMM, 2.65, 1e-9);
-    EXPECT_NEAR(b.silk[2].xMM, 7.45, 1e-9);
-    EXPECT_NEAR(b.silk[2].yMM, 2.3, 1e-9);
+    EXPECT_NEAR(b.silk[0].xMM - origin.xMM, 0, 1e-9);
+    EXPECT_NEAR(b.silk[0].yMM - origin.yMM, 3.3, 1e-9);
+    EXPECT_NEAR(b.silk[1].xMM - origin.xMM, 3.1, 1e-9);
+    EXPECT_NEAR(b.silk[1].yMM - origin.yMM, 2.4, 1e-9);
+    EXPECT_NEAR(b.silk[2].xMM - origin.xMM, 5.95, 1e-9);
+    EXPECT_NEAR(b.silk[2].yMM - origin.yMM, 2.05, 1e-9);
     EXPECT_EQ(b.pads.size(), 6u);
     // Ground (V1 −, C1 −) is routed like the other two nets.
     EXPECT_EQ(built.unrouted, 0);
@@ -160,6 +171,11 @@ TEST(CompactPcb, TheSourceResistorCapacitorExample) {
         for (qsizetype k = 1; k + 2 < t.pointsMM.size(); ++k) {  // inner steps follow the 0.5 mm grid
             const QPointF d = t.pointsMM[k + 1] - t.pointsMM[k];
             EXPECT_NEAR(std::abs(d.x()) + std::abs(d.y()), 0.5, 1e-9);
+        }
+        for (const QPointF& q : t.pointsMM) {
+            EXPECT_GE(std::min(q.x(), q.y()), 0.25 + 0.125 - 1e-9) << "no track along the outline";
+            EXPECT_LE(q.x(), b.widthMM - 0.375 + 1e-9);
+            EXPECT_LE(q.y(), b.heightMM - 0.375 + 1e-9);
         }
     }
     EXPECT_GT(smallestGapBetweenNets(b), 0.0);
@@ -173,7 +189,9 @@ TEST(CompactPcb, NeighbouringPadsOfOtherNetsAreMovedApart) {
     page.wire(a, 0, ic, 0);
     page.wire(b, 1, ic, 5);
     const auto built = CircuitPCBBuilder::buildCompactBoard(page.objects, 0.25);
-    EXPECT_EQ(pad(built.board, QStringLiteral("U1"), QStringLiteral("L1")).xMM, 0.25);  // the ic first
+    // The ic first, in the leftmost column of pads.
+    const double icX = pad(built.board, QStringLiteral("U1"), QStringLiteral("L1")).xMM;
+    for (const PCBPad& p : built.board.pads) EXPECT_GE(p.xMM, icX - 1e-9);
     EXPECT_GE(smallestGapBetweenNets(built.board), 0.25 - 1e-9);
 }
 
@@ -251,4 +269,234 @@ TEST(PcbWriters, ByteLevelForms) {
     EXPECT_TRUE(gerber.contains(QLatin1String("D12*\nX000250000Y001500000D03*\n")));
     EXPECT_TRUE(gerber.contains(QLatin1String("D11*\nX000000001Y000000000D02*\nX002000000Y000000000D01*\n")));
     EXPECT_TRUE(gerber.endsWith(QLatin1String("M02*\n")));
+}
+
+namespace {
+
+// The copper a Gerber file draws, read back from its text: every flash and
+// every stroke as a box, and the shapes themselves for the connectivity check.
+struct GerberCopper {
+    struct Shape {
+        QRectF box;
+        bool flash = false;
+        QPointF a, b;  // a stroke's ends; a flash's centre in a
+        double w = 0, h = 0;
+    };
+    std::vector<Shape> shapes;
+};
+
+GerberCopper readGerber(const QString& text) {
+    GerberCopper out;
+    std::map<int, QSizeF> apertures;
+    static const QRegularExpression def(QStringLiteral("%ADD(\\d+)([RC]),([0-9.]+)(?:X([0-9.]+))?\\*%"));
+    for (auto it = def.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        const double w = m.captured(3).toDouble();
+        apertures[m.captured(1).toInt()] = QSizeF(w, m.captured(2) == "R" ? m.captured(4).toDouble() : w);
+    }
+    static const QRegularExpression op(QStringLiteral("(?:D(\\d+)\\*)|(?:X(-?\\d+)Y(-?\\d+)D0([123])\\*)"));
+    QSizeF tool;
+    QPointF at;
+    for (auto it = op.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        if (!m.captured(1).isEmpty()) {
+            tool = apertures[m.captured(1).toInt()];
+            continue;
+        }
+        const QPointF p(m.captured(2).toLongLong() / 1e6, m.captured(3).toLongLong() / 1e6);
+        const int d = m.captured(4).toInt();
+        if (d == 3) {
+            GerberCopper::Shape s;
+            s.flash = true;
+            s.a = s.b = p;
+            s.w = tool.width();
+            s.h = tool.height();
+            s.box = QRectF(p.x() - s.w / 2, p.y() - s.h / 2, s.w, s.h);
+            out.shapes.push_back(s);
+        } else if (d == 1) {
+            GerberCopper::Shape s;
+            s.a = at;
+            s.b = p;
+            s.w = s.h = tool.width();
+            s.box = QRectF(QPointF(std::min(at.x(), p.x()), std::min(at.y(), p.y())),
+                           QPointF(std::max(at.x(), p.x()), std::max(at.y(), p.y())))
+                        .adjusted(-s.w / 2, -s.w / 2, s.w / 2, s.w / 2);
+            out.shapes.push_back(s);
+        }
+        at = p;
+    }
+    return out;
+}
+
+struct NamedBoard {
+    const char* name;
+    std::vector<VectorObject> objects;
+};
+
+// Ordinary circuits a user draws, and the program's own demonstrations.
+std::vector<NamedBoard> fiveBoards() {
+    std::vector<NamedBoard> out;
+    out.push_back({"rc", exampleCircuit().objects});
+    {
+        // Wheatstone bridge with a load across its middle.
+        Page p;
+        const VectorObject v = p.add(CircuitKind::voltageSource, "V1");
+        const VectorObject a = p.add(CircuitKind::resistor, "R1"), b = p.add(CircuitKind::resistor, "R2");
+        const VectorObject c = p.add(CircuitKind::resistor, "R3"), d = p.add(CircuitKind::resistor, "R4");
+        const VectorObject m = p.add(CircuitKind::resistor, "R5"), g = p.add(CircuitKind::ground, "GND1");
+        p.wire(v, 0, a, 0), p.wire(v, 0, b, 0), p.wire(a, 1, c, 0), p.wire(b, 1, d, 0);
+        p.wire(c, 1, g, 0), p.wire(d, 1, g, 0), p.wire(a, 1, m, 0), p.wire(m, 1, b, 1), p.wire(v, 1, g, 0);
+        out.push_back({"bridge", p.objects});
+    }
+    {
+        // Half-wave rectifier with its reservoir capacitor and load.
+        Page p;
+        const VectorObject v = p.add(CircuitKind::voltageSource, "V1"), d = p.add(CircuitKind::diode, "D1");
+        const VectorObject c = p.add(CircuitKind::capacitor, "C1"), r = p.add(CircuitKind::resistor, "R1");
+        const VectorObject g = p.add(CircuitKind::ground, "GND1");
+        p.wire(v, 0, d, 0), p.wire(d, 1, c, 0), p.wire(d, 1, r, 0), p.wire(c, 1, g, 0), p.wire(r, 1, g, 0), p.wire(v, 1, g, 0);
+        out.push_back({"rectifier", p.objects});
+    }
+    {
+        DesignViewModel design;
+        design.placeDemoCircuit();
+        out.push_back({"demo", design.document().objects});
+    }
+    {
+        // An LED switched by a transistor, its base fed through a potentiometer.
+        Page p;
+        const VectorObject s = p.add(CircuitKind::vcc, "V1"), r1 = p.add(CircuitKind::resistor, "R1");
+        const VectorObject led = p.add(CircuitKind::led, "D1"), q = p.add(CircuitKind::npn, "Q1");
+        const VectorObject pot = p.add(CircuitKind::potentiometer, "RV1"), r2 = p.add(CircuitKind::resistor, "R2");
+        const VectorObject g = p.add(CircuitKind::ground, "GND1");
+        p.wire(s, 0, r1, 0), p.wire(r1, 1, led, 0), p.wire(led, 1, q, 0), p.wire(q, 2, g, 0);
+        p.wire(s, 0, pot, 0), p.wire(pot, 2, g, 0), p.wire(pot, 1, r2, 0), p.wire(r2, 1, q, 1);
+        out.push_back({"led driver", p.objects});
+    }
+    return out;
+}
+
+// How many connections the board's copper leaves open: for each net, the
+// pieces of copper its pads lie on, less one. A piece holding pads of two
+// nets is a short and fails the test.
+int openConnectionsInCopper(const PCBBoard& b, const GerberCopper& copper, const char* name) {
+    const std::size_t n = copper.shapes.size();
+    std::vector<std::size_t> parent(n);
+    std::iota(parent.begin(), parent.end(), 0);
+    const auto find = [&](std::size_t x) {
+        while (parent[x] != x) x = parent[x] = parent[parent[x]];
+        return x;
+    };
+    // Shapes touch when their copper overlaps: boxes for flashes, a capsule for strokes.
+    const auto gap = [&](const GerberCopper::Shape& s, const GerberCopper::Shape& t) {
+        if (s.flash && t.flash) {
+            const double dx = std::max({t.box.left() - s.box.right(), s.box.left() - t.box.right(), 0.0});
+            const double dy = std::max({t.box.top() - s.box.bottom(), s.box.top() - t.box.bottom(), 0.0});
+            return std::hypot(dx, dy);
+        }
+        if (s.flash) return segmentRect(t.a, t.b, s.box) - t.w / 2;
+        if (t.flash) return segmentRect(s.a, s.b, t.box) - s.w / 2;
+        return segmentSegment(s.a, s.b, t.a, t.b) - (s.w + t.w) / 2;
+    };
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j)
+            if (copper.shapes[i].box.adjusted(-0.01, -0.01, 0.01, 0.01).intersects(copper.shapes[j].box) &&
+                gap(copper.shapes[i], copper.shapes[j]) <= 1e-6)
+                parent[find(i)] = find(j);
+    std::map<std::size_t, QString> netOfPiece;
+    std::map<QString, std::set<std::size_t>> piecesOfNet;
+    for (const PCBPad& p : b.pads) {
+        std::size_t at = n;
+        for (std::size_t i = 0; i < n; ++i)
+            if (copper.shapes[i].flash && std::hypot(copper.shapes[i].a.x() - p.xMM, copper.shapes[i].a.y() - p.yMM) < 1e-6) at = i;
+        if (at == n) {
+            ADD_FAILURE() << name << ": no flash for pad " << p.refDes.toStdString() << "." << p.name.toStdString();
+            continue;
+        }
+        const std::size_t piece = find(at);
+        const auto known = netOfPiece.find(piece);
+        if (known != netOfPiece.end() && known->second != p.net)
+            ADD_FAILURE() << name << ": nets " << known->second.toStdString() << " and " << p.net.toStdString()
+                          << " share copper at " << p.refDes.toStdString() << "." << p.name.toStdString();
+        netOfPiece[piece] = p.net;
+        piecesOfNet[p.net].insert(piece);
+    }
+    int open = 0;
+    for (const auto& [net, pieces] : piecesOfNet) open += int(pieces.size()) - 1;
+    return open;
+}
+
+}  // namespace
+
+TEST(CompactPcb, FiveBoardsAHouseCanMake) {
+    const QString gerbv = QStandardPaths::findExecutable(QStringLiteral("gerbv"));
+    const double c = 0.25;
+    for (const NamedBoard& nb : fiveBoards()) {
+        SCOPED_TRACE(nb.name);
+        const auto built = CircuitPCBBuilder::buildCompactBoard(nb.objects, c);
+        const PCBBoard& b = built.board;
+        EXPECT_EQ(built.unrouted, 0) << built.open.join(", ").toStdString();
+        EXPECT_EQ(built.open.size(), built.unrouted);
+        EXPECT_GE(smallestGapBetweenNets(b), c - 1e-9);
+
+        // The written copper: inside the outline by the clearance on every side,
+        // no two nets joined, and open exactly where the builder says.
+        const QByteArray gtl = PcbWriters::gerberCopper(b);
+        const GerberCopper copper = readGerber(QString::fromUtf8(gtl));
+        ASSERT_FALSE(copper.shapes.empty());
+        for (const auto& s : copper.shapes) {
+            EXPECT_GE(s.box.left(), c - 1e-6);
+            EXPECT_GE(s.box.top(), c - 1e-6);
+            EXPECT_LE(s.box.right(), b.widthMM - c + 1e-6);
+            EXPECT_LE(s.box.bottom(), b.heightMM - c + 1e-6);
+        }
+        EXPECT_EQ(openConnectionsInCopper(b, copper, nb.name), built.unrouted);
+
+        // The SVG's box holds every pad.
+        const QString svg = QString::fromUtf8(PcbWriters::svg(b));
+        static const QRegularExpression rect(QStringLiteral("<rect x=\"([-0-9.]+)\" y=\"([-0-9.]+)\" width=\"([0-9.]+)\" height=\"([0-9.]+)\""));
+        for (auto it = rect.globalMatch(svg); it.hasNext();) {
+            const auto m = it.next();
+            EXPECT_GE(m.captured(1).toDouble(), 0);
+            EXPECT_GE(m.captured(2).toDouble(), 0);
+            EXPECT_LE(m.captured(1).toDouble() + m.captured(3).toDouble(), b.widthMM + 1e-4);
+            EXPECT_LE(m.captured(2).toDouble() + m.captured(4).toDouble(), b.heightMM + 1e-4);
+        }
+
+        if (gerbv.isEmpty()) continue;
+        // gerbv's picture of the copper, one millimetre of room round the
+        // outline: nothing lit outside the outline, something lit inside.
+        const QString folder = Folders::makeTemporaryFolder(QStringLiteral("pcb-five"));
+        const QString file = QDir(folder).filePath(QStringLiteral("board.gtl"));
+        PcbWriters::writeGerberCopper(b, file);
+        const QString png = TestPaths::buildDir() + QStringLiteral("/pcb-%1-gerbv.png").arg(QString::fromLatin1(nb.name).replace(' ', '-'));
+        QFile::remove(png);
+        const double dpi = 1000, room = 1.0;
+        QProcess p;
+        p.start(gerbv, {QStringLiteral("-x"), QStringLiteral("png"), QStringLiteral("-o"), png, QStringLiteral("-D"),
+                        QString::number(dpi), QStringLiteral("-O"),
+                        QStringLiteral("%1x%2").arg(-room / 25.4).arg(-room / 25.4), QStringLiteral("-W"),
+                        QStringLiteral("%1x%2").arg((b.widthMM + 2 * room) / 25.4).arg((b.heightMM + 2 * room) / 25.4),
+                        QStringLiteral("-b"), QStringLiteral("#000000"), QStringLiteral("-f"), QStringLiteral("#ffffffff"), file});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QImage image(png);
+        ASSERT_FALSE(image.isNull()) << p.readAllStandardError().toStdString();
+        const double scale = dpi / 25.4;
+        const auto lit = [&](int x, int y) { return qGray(image.pixel(x, y)) > 128; };
+        int inside = 0, outside = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                if (!lit(x, y)) continue;
+                const double mmX = (x + 0.5) / scale - room, mmY = (image.height() - y - 0.5) / scale - room;
+                const bool in = mmX > -0.01 && mmY > -0.01 && mmX < b.widthMM + 0.01 && mmY < b.heightMM + 0.01;
+                (in ? inside : outside) += 1;
+            }
+        EXPECT_GT(inside, 1000);
+        EXPECT_EQ(outside, 0);
+        // Every pad centre is lit where the mapping says it is.
+        for (const PCBPad& pad : b.pads) {
+            const int x = int(std::floor((pad.xMM + room) * scale)), y = image.height() - 1 - int(std::floor((pad.yMM + room) * scale));
+            EXPECT_TRUE(lit(x, y)) << pad.refDes.toStdString() << "." << pad.name.toStdString();
+        }
+    }
 }

@@ -99,3 +99,16 @@ TEST_F(DesignPcbExport, AFailedWriteIsReportedAndTheAuditFormMakesItsFolder) {
     EXPECT_TRUE(QFile::exists(files.gtl));
     EXPECT_EQ(d.lastToolAction.get(), QStringLiteral("ohv:pcb"));
 }
+
+TEST_F(DesignPcbExport, ANewPageDropsTheBoardBuiltForTheOldOne) {
+    addResistor();
+    d.buildCompactPCBFromCircuit();
+    ASSERT_TRUE(d.lastPCBBoard.get());
+    d.newBlankPage(DesignPagePreset::laser300x200);
+    EXPECT_FALSE(d.lastPCBBoard.get()) << "a later export must not write the old page's board";
+    EXPECT_EQ(d.lastPCBUnrouted.get(), 0);
+    // Exporting now builds the new, empty page's board.
+    d.exportPCBAutoCAD(QDir(folder()).filePath(QStringLiteral("fresh.dxf")));
+    work.finishAll();
+    EXPECT_EQ(read(QDir(folder()).filePath(QStringLiteral("fresh.gtl"))).count("D03*"), 0);
+}

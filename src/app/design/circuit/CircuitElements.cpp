@@ -1,0 +1,250 @@
+#include "app/design/circuit/CircuitElements.h"
+
+#include "app/design/circuit/CircuitMultimeter.h"
+
+#include <QHash>
+
+#include <cmath>
+#include <numeric>
+
+namespace CircuitSimulator {
+
+namespace {
+
+using K = CircuitKind;
+using T = Element::Type;
+
+QString portNet(const Component& c, std::size_t i) { return i < c.portNets.size() ? c.portNets[i] : QStringLiteral("0"); }
+double p(const Component& c, const char* key, double fallback) { return param(c.params, QString::fromLatin1(key), fallback); }
+bool has(const Component& c, const char* key) { return c.params.count(QString::fromLatin1(key)) > 0; }
+// "At least": a value that is not a number takes the bound.
+double atLeast(double v, double bound) { return std::fmax(v, bound); }
+
+double switchConductance(const Component& c) {
+    const auto it = c.params.find(QStringLiteral("closed"));
+    const bool closed = it == c.params.end() || it->second >= 0.5;
+    return 1.0 / (closed ? 0.01 : 1e9);
+}
+
+// A value the part cannot have; stored pages may hold one.
+QString badValue(const Component& c) {
+    const auto notPositive = [&](const char* key) { return has(c, key) && !(p(c, key, 1) > 0); };
+    switch (c.kind) {
+    case K::resistor:
+    case K::potentiometer:
+        if (notPositive("R")) return c.refDes + QStringLiteral(": resistance must be above 0 \u03A9");
+        break;
+    case K::capacitor:
+        if (notPositive("C")) return c.refDes + QStringLiteral(": capacitance must be above 0 F");
+        break;
+    case K::inductor:
+        if (notPositive("L")) return c.refDes + QStringLiteral(": inductance must be above 0 H");
+        break;
+    default: break;
+    }
+    return {};
+}
+
+void appendElements(std::vector<Element>& out, const Component& c, int index) {
+    const QString a = portNet(c, 0), b = portNet(c, 1), e = portNet(c, 2);
+    const auto g = [&](const QString& x, const QString& y, double dc, double tr) {
+        Element el;
+        el.type = T::conductance;
+        el.component = index;
+        el.a = x;
+        el.b = y;
+        el.gDC = dc;
+        el.gTransient = tr;
+        out.push_back(el);
+    };
+    const auto other = [&](T type, double value) {
+        Element el;
+        el.type = type;
+        el.component = index;
+        el.a = a;
+        el.b = b;
+        el.value = value;
+        out.push_back(el);
+        return &out.back();
+    };
+    switch (c.kind) {
+    case K::resistor: {
+        const double r = atLeast(p(c, "R", 1000), kMinResistanceOhm);
+        g(a, b, 1.0 / r, 1.0 / r);
+        break;
+    }
+    case K::capacitor: other(T::capacitor, has(c, "C") ? atLeast(p(c, "C", 1e-6), 1e-15) : 1e-6); break;
+    case K::inductor: other(T::inductor, has(c, "L") ? atLeast(p(c, "L", 0.001), 1e-12) : 0.001); break;
+    case K::diode:
+    case K::led: g(a, b, 0.001, 0.002); break;
+    case K::npn: {
+        const double bf = has(c, "Bf") ? atLeast(p(c, "Bf", 100), 1) : 100;
+        g(b, e, 0.001, 0.00125);
+        g(a, e, 1.0 / (10000 / bf), 1.0 / (8000 / bf));
+        break;
+    }
+    case K::switchKey: {
+        const double s = switchConductance(c);
+        g(a, b, s, s);
+        break;
+    }
+    case K::potentiometer: {
+        const double r = has(c, "R") ? atLeast(p(c, "R", 10000), 0.001) : 10000;
+        double w = p(c, "wiper", 0.5);
+        if (std::isnan(w) || w < 0.01) w = 0.01;
+        if (w > 0.99) w = 0.99;
+        g(a, b, 1.0 / (r * w), 1.0 / (r * w));
+        g(b, e, 1.0 / (r * (1 - w)), 1.0 / (r * (1 - w)));
+        break;
+    }
+    case K::voltageSource:
+    case K::vcc: {
+        Element* v = other(T::voltage, p(c, "V", 5));
+        v->f = p(c, "f", 0);
+        v->phase = p(c, "phase", 0);
+        break;
+    }
+    case K::currentSource: other(T::current, p(c, "I", 0.001)); break;
+    default: break;
+    }
+}
+
+// Nets by number: ground 0, netNames[i] is i + 1.
+class NetSets {
+public:
+    explicit NetSets(int count) : parent_(std::size_t(count)) { std::iota(parent_.begin(), parent_.end(), 0); }
+    int find(int x) {
+        while (parent_[std::size_t(x)] != x) x = parent_[std::size_t(x)] = parent_[std::size_t(parent_[std::size_t(x)])];
+        return x;
+    }
+    // False when both were already one set.
+    bool join(int x, int y) {
+        x = find(x), y = find(y);
+        if (x == y) return false;
+        parent_[std::size_t(x)] = y;
+        return true;
+    }
+
+private:
+    std::vector<int> parent_;
+};
+
+}  // namespace
+
+Elements prepareElements(const Graph& g, SimMode mode) {
+    Elements out;
+    for (const Component& c : g.components)
+        if (const QString why = badValue(c); !why.isEmpty()) {
+            out.refusal = why;
+            return out;
+        }
+
+    QHash<QString, int> number{{QStringLiteral("0"), 0}};
+    for (std::size_t i = 0; i < g.netNames.size(); ++i) number.insert(g.netNames[i], int(i) + 1);
+    const int nets = int(g.netNames.size()) + 1;
+    const auto id = [&](const QString& net) { return number.value(net, 0); };
+
+    // A pin alone on its net takes no current: its part is left out.
+    std::vector<int> pins(std::size_t(nets), 0);
+    for (const Component& c : g.components)
+        for (const QString& n : c.portNets) ++pins[std::size_t(id(n))];
+    std::vector<Element> all;
+    for (std::size_t i = 0; i < g.components.size(); ++i) appendElements(all, g.components[i], int(i));
+    // A potentiometer's lone wiper still joins its two track halves.
+    std::vector<int> ends(std::size_t(nets), 0);
+    for (const Element& e : all) ++ends[std::size_t(id(e.a))], ++ends[std::size_t(id(e.b))];
+    const auto alone = [&](const QString& n) {
+        return id(n) != 0 && pins[std::size_t(id(n))] == 1 && ends[std::size_t(id(n))] < 2;
+    };
+    const auto refDes = [&](const Element& e) { return g.components[std::size_t(e.component)].refDes; };
+    const auto shown = [](const QString& net) { return net == QLatin1String("0") ? QStringLiteral("ground") : net; };
+
+    const auto refuse = [&](const QString& why) {
+        Elements refused;
+        refused.refusal = why;
+        return refused;
+    };
+    const QString nowhere = QStringLiteral(": its current has nowhere to flow (a pin is not connected)");
+
+    std::vector<Element> kept;
+    for (const Element& e : all) {
+        const bool open = alone(e.a) || alone(e.b);
+        if (e.type == T::current && open && e.value != 0) return refuse(refDes(e) + nowhere);
+        if (e.type == T::voltage && e.a == e.b && !open)
+            return refuse(refDes(e) + QStringLiteral(" is shorted: both its pins are on ") + shown(e.a));
+        // An open pin, or both ends on one net: no current flows through it.
+        if (!open && e.a != e.b) kept.push_back(e);
+    }
+
+    // A net no stamped element reaches has no equation: it is left out.
+    std::vector<bool> reached(std::size_t(nets), false);
+    for (const Element& e : kept)
+        if (e.type != T::current) reached[std::size_t(id(e.a))] = reached[std::size_t(id(e.b))] = true;
+    std::vector<Element> live;
+    for (const Element& e : kept) {
+        // An unreached ground is answered below, as a missing ground.
+        const auto stranded = [&](const QString& n) { return id(n) != 0 && !reached[std::size_t(id(n))]; };
+        if (e.type == T::current && (stranded(e.a) || stranded(e.b))) {
+            if (e.value != 0) return refuse(refDes(e) + nowhere);
+            continue;
+        }
+        live.push_back(e);
+    }
+    for (std::size_t i = 0; i < g.netNames.size(); ++i) {
+        if (reached[i + 1]) out.nets.push_back(g.netNames[i]);
+        else out.unconnected.insert(g.netNames[i]);
+    }
+    if (out.nets.empty()) {
+        out.refusal = QStringLiteral("Nothing to solve \u2014 no part is wired into a circuit");
+        return out;
+    }
+
+    // Every net needs a path to ground through the elements that stamp the matrix.
+    NetSets conductive(nets);
+    for (const Element& e : live)
+        if (e.type != T::current) conductive.join(id(e.a), id(e.b));
+    if (!reached[0]) {
+        out.refusal = QStringLiteral("No ground \u2014 wire a GND part to the circuit");
+        return out;
+    }
+    for (const QString& n : out.nets)
+        if (conductive.find(id(n)) != conductive.find(0)) {
+            out.refusal = n + QStringLiteral(" floats: nothing connects it to ground");
+            return out;
+        }
+
+    // Sources in parallel or in a ring leave their currents without an answer.
+    NetSets sources(nets);
+    for (const Element& e : live)
+        if (e.type == T::voltage && !sources.join(id(e.a), id(e.b))) {
+            out.refusal = refDes(e) + QStringLiteral(" closes a loop of voltage sources (in parallel or in a ring)");
+            return out;
+        }
+
+    // In DC a capacitor is open: current driven into what only capacitors
+    // join to ground charges them without end.
+    if (mode == SimMode::dc) {
+        NetSets dcPaths(nets);
+        for (const Element& e : live)
+            if (e.type == T::conductance || e.type == T::inductor || e.type == T::voltage) dcPaths.join(id(e.a), id(e.b));
+        std::vector<double> inflow(std::size_t(nets), 0.0);
+        for (const Element& e : live)
+            if (e.type == T::current) {
+                inflow[std::size_t(dcPaths.find(id(e.a)))] -= e.value;
+                inflow[std::size_t(dcPaths.find(id(e.b)))] += e.value;
+            }
+        const int groundSet = dcPaths.find(0);
+        for (int s = 0; s < nets; ++s) {
+            if (s == groundSet || inflow[std::size_t(s)] == 0) continue;
+            for (const Element& e : live)
+                if (e.type == T::capacitor && (dcPaths.find(id(e.a)) == s || dcPaths.find(id(e.b)) == s)) {
+                    out.refusal = refDes(e) + QStringLiteral(" charges without limit: no DC path to ground");
+                    return out;
+                }
+        }
+    }
+    out.list = std::move(live);
+    return out;
+}
+
+}  // namespace CircuitSimulator
