@@ -91,6 +91,26 @@ QPointF frameCenter(const VectorObject& object) {
     return QPointF(object.x + object.width / 2, object.y + object.height / 2);
 }
 
+QPointF turnedFramePoint(const VectorObject& object, QPointF offset) {
+    const double r = std::isfinite(object.rotation) ? object.rotation * M_PI / 180 : 0;
+    const double c = std::cos(r), s = std::sin(r);
+    return frameCenter(object) + QPointF(offset.x() * c - offset.y() * s, offset.x() * s + offset.y() * c);
+}
+
+bool nearRotateKnob(const VectorObject& object, QPointF p, double lift, double reach) {
+    const QPointF knob = turnedFramePoint(object, QPointF(0, object.height / 2 + lift));
+    return std::hypot(p.x() - knob.x(), p.y() - knob.y()) < reach;
+}
+
+bool nearScaleCorner(const VectorObject& object, QPointF p, double reach) {
+    const double hw = object.width / 2, hh = object.height / 2;
+    const QPointF corners[] = {{-hw, hh}, {hw, hh}, {-hw, -hh}, {hw, -hh}};
+    return std::any_of(std::begin(corners), std::end(corners), [&](QPointF c) {
+        const QPointF at = turnedFramePoint(object, c);
+        return std::hypot(p.x() - at.x(), p.y() - at.y()) < reach;
+    });
+}
+
 std::vector<int> selectedIndices(const VectorDocument& document, const QSet<QUuid>& ids) {
     std::vector<int> out;
     if (ids.isEmpty()) return out;

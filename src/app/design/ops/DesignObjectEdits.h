@@ -42,6 +42,18 @@ void reframe(VectorObject& object, const QRectF& newFrame);
 // The frame with non-negative width and height.
 QRectF normalizedFrame(const VectorObject& object);
 QPointF frameCenter(const VectorObject& object);
+// Free-transform handles where they are drawn: the frame turned by the
+// object's rotation about its centre. The knob sits `lift` above the top edge.
+QPointF turnedFramePoint(const VectorObject& object, QPointF offsetFromCentre);
+bool nearRotateKnob(const VectorObject& object, QPointF p, double lift, double reach);
+bool nearScaleCorner(const VectorObject& object, QPointF p, double reach);
+inline constexpr double kKnobLift = 18;
+inline constexpr double kKnobReach = 14;
+inline constexpr double kCornerReach = 12;
+// A press at `p` (page points) lands on the rotate knob or a corner handle.
+inline bool onFreeTransformHandle(const VectorObject& object, QPointF p) {
+    return nearRotateKnob(object, p, kKnobLift, kKnobReach) || nearScaleCorner(object, p, kCornerReach);
+}
 // Indices of the selected objects in document order.
 std::vector<int> selectedIndices(const VectorDocument& document, const QSet<QUuid>& ids);
 // Every coordinate finite.

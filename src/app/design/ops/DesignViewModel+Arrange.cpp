@@ -168,6 +168,8 @@ void DesignViewModel::duplicateSelection() {
     if (!copies.empty())
         page_->document.mutate([&](VectorDocument& d) { d.objects.insert(d.objects.end(), copies.begin(), copies.end()); });
     selection_->selectedIDs = ids;
+    // The inspector shows the new selection, so exact size acts on its own numbers.
+    if (const auto shown = selectedObject()) syncProps(*shown);
     statusText = QStringLiteral("Duplicated ") + QString::number(copies.size());
     lastToolAction = QStringLiteral("duplicate");
 }

@@ -70,6 +70,8 @@ static void runBoolean(DesignViewModel& d, const BooleanSpec& spec) {
             std::erase_if(doc.objects, [&](const VectorObject& o) { return o.id == a.id || o.id == b.id; });
     });
     d.selection().selectedIDs = QSet<QUuid>{result.id};
+    // The inspector shows the new selection, so exact size acts on its own numbers.
+    if (const auto shown = d.selectedObject()) d.syncProps(*shown);
     d.statusText = QStringLiteral("Boolean ") + title;
     d.lastToolAction = QString::fromLatin1(spec.tag);
 }

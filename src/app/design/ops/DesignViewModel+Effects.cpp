@@ -194,6 +194,8 @@ void DesignViewModel::applyBlend() {
     }
     page_->document.mutate([&](VectorDocument& doc) { doc.objects.insert(doc.objects.end(), steps.begin(), steps.end()); });
     selection_->selectedIDs = ids;
+    // The inspector shows the new selection, so exact size acts on its own numbers.
+    if (const auto shown = selectedObject()) syncProps(*shown);
     statusText = QStringLiteral("Blend \u00B7 8 intermediates (Draxel-style morph)");
     lastToolAction = QStringLiteral("blend");
 }

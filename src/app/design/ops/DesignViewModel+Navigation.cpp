@@ -4,6 +4,7 @@
 #include <QLineF>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr double kMinZoom = 0.15;
@@ -22,7 +23,8 @@ void DesignViewModel::beginZoomDrag(QPointF p) {
 void DesignViewModel::updateZoomDrag(QPointF raw) {
     const DesignDragSession& s = selection_->drag;
     if (!s.zoomAnchor) return;
-    const double zoom = s.zoomAtGestureStart * (1 + (raw.y() - s.zoomAnchor->y()) / kZoomTravel);
+    // Each 200 pt doubles (or halves) again, so one drag across the view spans the zoom range.
+    const double zoom = s.zoomAtGestureStart * std::exp2((raw.y() - s.zoomAnchor->y()) / kZoomTravel);
     page_->artboardZoom = std::clamp(zoom, kMinZoom, kMaxZoom);
     statusText = QString::asprintf("Zoom %.0f%%", page_->artboardZoom() * 100);
 }

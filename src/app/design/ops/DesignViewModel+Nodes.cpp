@@ -112,6 +112,8 @@ void DesignViewModel::applyKnife(QPointF c) {
         d.objects.insert(d.objects.begin() + index + 1, b);
     });
     selection_->selectedIDs = QSet<QUuid>{a.id, b.id};
+    // The inspector shows the new selection, so exact size acts on its own numbers.
+    if (const auto shown = selectedObject()) syncProps(*shown);
     statusText = QStringLiteral("Knife split \u00B7 %1+%2 nodes").arg(a.points.size()).arg(b.points.size());
 }
 

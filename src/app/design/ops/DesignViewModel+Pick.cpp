@@ -10,12 +10,10 @@
 
 namespace {
 
-constexpr double kKnobLift = 18;
-constexpr double kKnobReach = 14;
-constexpr double kCornerReach = 12;
+using DesignEdits::kCornerReach;
+using DesignEdits::kKnobLift;
+using DesignEdits::kKnobReach;
 constexpr double kMinScaledSide = 8;
-
-bool near(QPointF a, QPointF b, double reach) { return QLineF(a, b).length() < reach; }
 
 }  // namespace
 
@@ -25,17 +23,15 @@ void DesignViewModel::beginPick(QPointF p, bool additive) {
     const bool freeTransform = tools_->tool() == T::freeTransform;
     if (freeTransform && !selectedIDs().isEmpty()) {
         if (const auto ref = selectedObject()) {
-            const double x = ref->x, y = ref->y, w = ref->width, h = ref->height;
-            const QPointF centre(x + w / 2, y + h / 2);
-            if (near(p, QPointF(x + w / 2, y + h + kKnobLift), kKnobReach)) {
+            const QPointF centre = DesignEdits::frameCenter(*ref);
+            if (DesignEdits::nearRotateKnob(*ref, p, kKnobLift, kKnobReach)) {
                 s.freeTransformMode = FreeTransformMode::rotate;
                 s.freeTransformStartAngle = std::atan2(p.y() - centre.y(), p.x() - centre.x());
                 beginFreeTransformSession(p);
                 statusText = QStringLiteral("Free Transform \u2014 rotate");
                 return;
             }
-            const QPointF corners[] = {{x, y + h}, {x + w, y + h}, {x, y}, {x + w, y}};
-            if (std::any_of(std::begin(corners), std::end(corners), [&](QPointF c) { return near(p, c, kCornerReach); })) {
+            if (DesignEdits::nearScaleCorner(*ref, p, kCornerReach)) {
                 s.freeTransformMode = FreeTransformMode::scale;
                 beginFreeTransformSession(p);
                 statusText = QStringLiteral("Free Transform \u2014 scale");

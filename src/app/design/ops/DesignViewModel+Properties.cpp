@@ -30,7 +30,9 @@ void DesignViewModel::applyExactSizeFromProps() {
         DesignEdits::reframe(o, to);
         o.strokeWidthMM = f.propStrokeMM();
     });
-    statusText = QString::asprintf("Exact size %.3f \u00D7 %.3f ", f.propW(), f.propH()) + title(u);
+    // Report the frame as applied, after the clamp to 0.1 pt.
+    statusText = QString::asprintf("Exact size %.3f \u00D7 %.3f ", fromPoints(u, to.width()), fromPoints(u, to.height())) +
+                 title(u);
     lastToolAction = QStringLiteral("exactSize");
 }
 

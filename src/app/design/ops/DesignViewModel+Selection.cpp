@@ -10,11 +10,31 @@
 
 namespace {
 constexpr double kHitMargin = 4;
+// Half the 16-point band in which a drawn stroke takes a click.
+constexpr double kStrokeReach = 8;
+
+double segmentDistance(QPointF p, QPointF a, QPointF b) {
+    const QPointF ab = b - a;
+    const double len2 = QPointF::dotProduct(ab, ab);
+    const double t = len2 > 0 ? std::clamp(QPointF::dotProduct(p - a, ab) / len2, 0.0, 1.0) : 0.0;
+    return QLineF(p, a + t * ab).length();
 }
+
+// A wire is its segments: the empty corners of its frame belong to whatever lies beneath.
+bool wireContains(const VectorObject& o, QPointF p) {
+    for (qsizetype i = 1; i < o.points.size(); ++i)
+        if (segmentDistance(p, o.points[i - 1], o.points[i]) <= kStrokeReach) return true;
+    return false;
+}
+}  // namespace
 
 std::optional<VectorObject> DesignViewModel::hitTest(QPointF p) const {
     const auto& objects = document().objects;
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+        if (it->kind == VectorShapeKind::circuit && it->circuitKind == CircuitKind::wire && it->points.size() >= 2) {
+            if (wireContains(*it, p)) return *it;
+            continue;
+        }
         const QRectF grown = DesignEdits::normalizedFrame(*it).adjusted(-kHitMargin, -kHitMargin, kHitMargin, kHitMargin);
         if (grown.contains(p)) return *it;
     }

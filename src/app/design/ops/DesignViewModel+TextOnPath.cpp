@@ -95,6 +95,8 @@ void DesignViewModel::fitTextToPathSelection() {
         d.objects.insert(d.objects.end(), glyphs.begin(), glyphs.end());
     });
     selection_->selectedIDs = ids;
+    // The inspector shows the new selection, so exact size acts on its own numbers.
+    if (const auto shown = selectedObject()) syncProps(*shown);
     statusText = QStringLiteral("Fit Text to Path \u00B7 %1 glyphs").arg(glyphs.size());
     lastToolAction = QStringLiteral("textOnPath");
 }

@@ -125,6 +125,8 @@ void DesignViewModel::commitWire(const PagePoints& points, const std::optional<W
     }
     page_->document.mutate([&](VectorDocument& d) { d.objects.push_back(w); });
     selection_->selectedIDs = QSet<QUuid>{w.id};
+    // The inspector shows the new selection, so exact size acts on its own numbers.
+    if (const auto shown = selectedObject()) syncProps(*shown);
     statusText = QStringLiteral("Wire \u00B7 net linked \u00B7 ") + QString::number(points.size()) + QStringLiteral(" nodes");
     lastToolAction = QStringLiteral("circuit:wire");
 }

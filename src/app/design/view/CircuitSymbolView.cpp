@@ -22,6 +22,26 @@ QColor rgb(double r, double g, double b, double a = 1) {
 
 }  // namespace
 
+double contrastRatio(const QColor& a, const QColor& b) {
+    auto luminance = [](const QColor& c) {
+        auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor legibleOnPage(const QColor& c) {
+    constexpr double kMinContrast = 4.5;
+    if (contrastRatio(c, Qt::white) >= kMinContrast) return c;
+    // Parts were coloured for a dark backdrop; on paper they need depth.
+    for (double f = 0.98; f > 0; f -= 0.02) {
+        const QColor d = QColor::fromRgbF(float(c.redF() * f), float(c.greenF() * f), float(c.blueF() * f), c.alphaF());
+        if (contrastRatio(d, Qt::white) >= kMinContrast) return d;
+    }
+    return QColor(0, 0, 0, c.alpha());
+}
+
 CircuitKind kindDrawn(const VectorObject& o) { return o.circuitKind.value_or(CircuitKind::junction); }
 
 QPolygonF resistorZigzag(double w, double h) {
@@ -52,7 +72,7 @@ void paint(QPainter& p, const VectorObject& o, bool selected, double strokeW) {
     const double w = std::max(o.width, 1.0), h = std::max(o.height, 1.0);
     const CircuitKind k = kindDrawn(o);
     const QColor fill = rgb(o.fillR, o.fillG, o.fillB, o.fillOpacity);
-    const QColor stroke = rgb(o.strokeR, o.strokeG, o.strokeB);
+    const QColor stroke = legibleOnPage(rgb(o.strokeR, o.strokeG, o.strokeB));
     QPen pen(stroke, strokeW, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     pen.setMiterLimit(10);
     p.save();

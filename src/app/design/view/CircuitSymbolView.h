@@ -5,6 +5,7 @@
 
 #include "app/design/model/VectorObject.h"
 
+#include <QColor>
 #include <QLineF>
 #include <QPointF>
 #include <QPolygonF>
@@ -25,6 +26,12 @@ double portDotDiameter(CircuitKind k);
 // The text and point size of a boxed part's label (ic, sources, diodes…).
 QString boxLabel(const VectorObject& o);
 double boxLabelSize(CircuitKind k, double w, double h);
+
+// Contrast of two opaque colours, 1…21.
+double contrastRatio(const QColor& a, const QColor& b);
+// The colour, darkened with its hue kept until it stands at least 4.5 : 1
+// against the white page; a colour that already does is returned as is.
+QColor legibleOnPage(const QColor& c);
 
 // Draws the symbol, the port dots and the selection border into the frame
 // (0, 0, w, h) where w, h = max(width, 1), max(height, 1).

@@ -1,5 +1,6 @@
 #include "app/design/view/DesignArtboard.h"
 
+#include "app/design/ops/DesignObjectEdits.h"
 #include "app/design/ops/DesignViewModel.h"
 #include "app/design/view/ArtboardLayers.h"
 #include "app/design/view/CircuitSymbolView.h"
@@ -217,7 +218,11 @@ void DesignArtboard::mousePressEvent(QMouseEvent* e) {
     }
     if (pressMeshHandle(at)) return;
     const std::optional<QUuid> hit = objectAt(at);
-    if (!hit && !g.pageContainsArea(at)) return;  // bare backdrop
+    // Handles and knob drawn past the page edge still take their press.
+    const auto selectedRef = design_.tools().tool() == DraxelToolboxTool::freeTransform ? design_.selectedObject()
+                                                                                         : std::nullopt;
+    const bool onHandle = selectedRef && DesignEdits::onFreeTransformHandle(*selectedRef, g.areaToPage(at));
+    if (!hit && !onHandle && !g.pageContainsArea(at)) return;  // bare backdrop
     pressedPath_.reset();
     if (hit) {
         const int i = design_.document().indexOf(*hit);
@@ -234,6 +239,15 @@ void DesignArtboard::mousePressEvent(QMouseEvent* e) {
     design_.additivePickHeld = &DesignViewModel::controlKeyHeld;
 }
 
+QPointF DesignArtboard::gesturePoint(QPointF at) const {
+    const bool navigating = !design_.tools().circuitTool() && (design_.tools().tool() == DraxelToolboxTool::panHand ||
+                                                               design_.tools().tool() == DraxelToolboxTool::zoom);
+    if (!navigating || !dragStart_) return geometry().areaToPage(at);
+    // Pan and zoom change the page under the pointer; measured on the moving
+    // page the pointer would lag behind, so they get its travel on screen.
+    return *dragStart_ + QPointF(at.x() - pressArea_.x(), pressArea_.y() - at.y());
+}
+
 void DesignArtboard::mouseMoveEvent(QMouseEvent* e) {
     const QPointF at = e->position();
     if (ruler_ != Ruler::none) {
@@ -242,7 +256,7 @@ void DesignArtboard::mouseMoveEvent(QMouseEvent* e) {
     }
     if (!dragStart_) return;
     if (at != pressArea_) moved_ = true;
-    design_.updateDrag(geometry().areaToPage(at));
+    design_.updateDrag(gesturePoint(at));
 }
 
 void DesignArtboard::mouseReleaseEvent(QMouseEvent* e) {
@@ -264,7 +278,7 @@ void DesignArtboard::mouseReleaseEvent(QMouseEvent* e) {
     }
     if (!dragStart_) return;
     const VectorDocument before = design_.document();
-    design_.endDrag(g.areaToPage(at));
+    design_.endDrag(gesturePoint(at));
     dragStart_.reset();
     // A plain click on a path's outline selects that path alone, unless the
     // tool already changed the page with it.

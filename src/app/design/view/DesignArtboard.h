@@ -47,6 +47,8 @@ protected:
 private:
     enum class Ruler { none, top, left };
     bool pressMeshHandle(QPointF area);
+    // The pointer as the running gesture reads it (page points, or screen travel for pan and zoom).
+    QPointF gesturePoint(QPointF area) const;
 
     DesignViewModel& design_;
     QPointer<DesignPhotoCache> photos_;

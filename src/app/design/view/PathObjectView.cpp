@@ -1,5 +1,7 @@
 #include "app/design/view/PathObjectView.h"
 
+#include "app/design/view/CircuitSymbolView.h"
+
 #include "app/core/KVTheme.h"
 #include "app/design/view/PageFont.h"
 
@@ -145,7 +147,9 @@ bool isControlHandle(const VectorObject& o, int index) { return curveMode(o.name
 void paint(QPainter& p, const VectorObject& o, bool selected, double pageHeight, double strokeW) {
     const QPolygonF v = viewPoints(o, pageHeight);
     const QPainterPath path = outline(o, pageHeight);
-    const QColor stroke = rgb(o.strokeR, o.strokeG, o.strokeB);
+    // A wire belongs to the schematic and keeps its legibility on the page.
+    const QColor stroke = o.kind == VectorShapeKind::circuit ? CircuitSymbolView::legibleOnPage(rgb(o.strokeR, o.strokeG, o.strokeB))
+                                                             : rgb(o.strokeR, o.strokeG, o.strokeB);
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     if (isClosed(o.kind)) p.fillPath(path, rgb(o.fillR, o.fillG, o.fillB, o.fillOpacity));

@@ -181,3 +181,58 @@ TEST(DesignPick, ATurnedStarIsCutTurned) {
             found = std::abs(dxf[i + 1].toDouble() - want.x()) < 1e-3 && std::abs(dxf[i + 3].toDouble() - want.y()) < 1e-3;
     EXPECT_TRUE(found) << "no DXF vertex at the turned corner";
 }
+
+TEST(DesignPick, TheKnobAndCornersAreHitWhereTheTurnedFrameDrawsThem) {
+    // A 50 x 50 square at (0, 0): centre (25, 25), knob 18 pt past the top edge
+    // before turning. Turned by r, the knob sits at centre + R(r) (0, 43).
+    struct Case { double rotation; QPointF press; const char* status; };
+    const Case cases[] = {
+        {0, {25, 68}, "Free Transform \u2014 rotate"},
+        {-90, {68, 25}, "Free Transform \u2014 rotate"},
+        {90, {-18, 25}, "Free Transform \u2014 rotate"},
+        {180, {25, -18}, "Free Transform \u2014 rotate"},
+        // A corner of a square turned 45 degrees lies on the axis through the centre.
+        {45, {25, 25 + 25 * std::sqrt(2.0)}, "Free Transform \u2014 scale"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rotation);
+        PickPage p;
+        p.d.page().document.mutate([&](VectorDocument& doc) { doc.objects[0].rotation = c.rotation; });
+        select(p.d, {p.id(0)});
+        p.d.selectTool(T::freeTransform);
+        p.d.beginDrag(c.press);
+        EXPECT_EQ(p.d.statusText(), QString::fromUtf8(c.status));
+        EXPECT_EQ(p.d.selectedIDs(), QSet<QUuid>{p.id(0)});
+        p.d.endDrag(c.press);
+    }
+}
+
+TEST(DesignPick, AWireIsHitAlongItsSegmentsNotItsFrame) {
+    // An L-shaped wire over a resistor that sits inside the wire's frame.
+    DesignViewModel d;
+    snapOff(d);
+    VectorObject part = rect(20, 20, 20, 8);
+    part.kind = VectorShapeKind::circuit;
+    part.circuitKind = CircuitKind::resistor;
+    VectorObject wire(VectorShapeKind::circuit, 0, 0, 100, 100);
+    wire.circuitKind = CircuitKind::wire;
+    wire.points = {{0, 0}, {100, 0}, {100, 100}};
+    add(d, {part, wire});
+    struct Case { QPointF at; std::optional<QUuid> hit; };
+    const Case cases[] = {
+        {{30, 24}, part.id},   // the part under the wire's frame
+        {{50, 0}, wire.id},    // on a segment
+        {{50, 7}, wire.id},    // within the stroke reach
+        {{100, 50}, wire.id},  // the second segment
+        {{60, 60}, std::nullopt},
+        {{50, 12}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1,%2").arg(c.at.x()).arg(c.at.y()).toStdString());
+        const auto hit = d.hitTest(c.at);
+        EXPECT_EQ(hit ? std::optional<QUuid>(hit->id) : std::nullopt, c.hit);
+    }
+    d.selectTool(T::pick);
+    click(d, {30, 24});
+    EXPECT_EQ(d.selectedIDs(), QSet<QUuid>{part.id});
+}

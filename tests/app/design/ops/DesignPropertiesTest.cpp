@@ -1,6 +1,7 @@
 #include "DesignOpsFixture.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace designtest;
@@ -9,10 +10,11 @@ TEST(DesignExactSize, TypedValuesBecomePointsInEachUnit) {
     struct Case { DesignUnit unit; double x, y, w, h; double ex, ey, ew, eh; const char* status; };
     const double k = 72 / 25.4;
     const Case cases[] = {
-        {DesignUnit::millimeters, 10, 20, 50, 0, 10 * k, 20 * k, 50 * k, 0.1, "Exact size 50.000 \u00D7 0.000 mm"},
+        {DesignUnit::millimeters, 10, 20, 50, 0, 10 * k, 20 * k, 50 * k, 0.1, "Exact size 50.000 \u00D7 0.035 mm"},
         {DesignUnit::inches, 0, 0, 1, 2, 0, 0, 72, 144, "Exact size 1.000 \u00D7 2.000 in"},
         {DesignUnit::pixels, 0, 0, 100, 30, 0, 0, 100, 30, "Exact size 100.000 \u00D7 30.000 px"},
-        {DesignUnit::millimeters, 0, 0, -5, -7, 0, 0, 0.1, 0.1, "Exact size -5.000 \u00D7 -7.000 mm"},
+        {DesignUnit::millimeters, 0, 0, -5, -7, 0, 0, 0.1, 0.1, "Exact size 0.035 \u00D7 0.035 mm"},
+        {DesignUnit::pixels, 0, 0, -50, -30, 0, 0, 0.1, 0.1, "Exact size 0.100 \u00D7 0.100 px"},
     };
     for (const Case& c : cases) {
         DesignViewModel d;
@@ -67,6 +69,48 @@ TEST(DesignExactSize, RefusalsLeaveTheDocumentAndPointsFollowTheFrame) {
     p.props().propX = 100; p.props().propY = 50; p.props().propW = 20; p.props().propH = 10;
     p.applyExactSizeFromProps();
     EXPECT_EQ(at(p, 0).points, (PagePoints{{100, 50}, {120, 50}, {120, 60}}));
+}
+
+TEST(DesignExactSize, FieldsFollowTheSelectionWhateverMadeIt) {
+    // Each operation leaves a new object selected; the fields must show it, so
+    // applying them unchanged keeps its frame.
+    struct Case { const char* name; std::function<void(DesignViewModel&)> op; };
+    const Case cases[] = {
+        {"union", [](DesignViewModel& d) { d.booleanUnionSelection(); }},
+        {"duplicate", [](DesignViewModel& d) { d.duplicateSelection(); }},
+        {"wire", [](DesignViewModel& d) { d.commitWire({{0, 0}, {100, 0}, {100, 60}}, std::nullopt, std::nullopt); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DesignViewModel d;
+        setUnit(d, DesignUnit::pixels);
+        const VectorObject a = rect(0, 0, 40, 40), b = rect(40, 40, 40, 40);
+        add(d, {a, b});
+        select(d, {a.id});
+        select(d, {a.id, b.id});
+        c.op(d);
+        const auto made = d.selectedObject();
+        ASSERT_TRUE(made);
+        EXPECT_NEAR(d.props().propW(), made->width, 1e-9);
+        EXPECT_NEAR(d.props().propH(), made->height, 1e-9);
+        const QRectF before(made->x, made->y, made->width, made->height);
+        d.applyExactSizeFromProps();
+        const auto after = d.selectedObject();
+        EXPECT_NEAR(after->width, before.width(), 1e-9);
+        EXPECT_NEAR(after->height, before.height(), 1e-9);
+        EXPECT_NEAR(after->x, before.x(), 1e-9);
+    }
+    // Two overlapping 50 x 50 squares unite into 80 x 80.
+    DesignViewModel d;
+    setUnit(d, DesignUnit::pixels);
+    const VectorObject a = rect(0, 0, 50, 50), b = rect(30, 30, 50, 50);
+    add(d, {a, b});
+    select(d, {a.id});
+    select(d, {a.id, b.id});
+    d.booleanUnionSelection();
+    d.applyExactSizeFromProps();
+    EXPECT_NEAR(d.selectedObject()->width, 80, 1e-9);
+    EXPECT_EQ(d.statusText(), QString::fromUtf8("Exact size 80.000 \u00D7 80.000 px"));
 }
 
 TEST(DesignLabels, DistanceAndScaleBarLabelsFollowTheUnit) {

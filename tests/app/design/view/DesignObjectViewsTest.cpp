@@ -1,4 +1,5 @@
 #include "app/design/model/DesignUnits.h"
+#include "app/design/ops/DesignViewModel.h"
 #include "app/design/view/CircuitSymbolView.h"
 #include "app/design/view/ClipShapes.h"
 #include "app/design/view/DesignArtboard.h"
@@ -6,6 +7,10 @@
 #include "app/design/view/PathObjectView.h"
 
 #include <QGradient>
+#include <QImage>
+#include <QPainter>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -281,3 +286,44 @@ TEST(CircuitSymbolView, SymbolGeometryPortsAndLabels) {
 }
 
 }  // namespace
+
+TEST(CircuitSymbolView, StrokesStandOutFromTheWhitePage) {
+    // The darkest pixel of a stroke-only symbol, drawn as placed, against the page.
+    auto darkest = [](const std::function<void(QPainter&)>& draw) {
+        QImage img(240, 240, QImage::Format_ARGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.scale(4, 4);
+        draw(p);
+        p.end();
+        QColor best = Qt::white;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                if (CircuitSymbolView::contrastRatio(c, Qt::white) > CircuitSymbolView::contrastRatio(best, Qt::white))
+                    best = c;
+            }
+        return CircuitSymbolView::contrastRatio(best, Qt::white);
+    };
+    DesignViewModel d;
+    for (CircuitKind kind : {CircuitKind::ground, CircuitKind::capacitor, CircuitKind::inductor, CircuitKind::vcc}) {
+        SCOPED_TRACE(title(kind).toStdString());
+        VectorObject o = d.placeCircuitComponent(kind, {20, 20});
+        o.width = o.height = 40;
+        EXPECT_GE(darkest([&](QPainter& p) { CircuitSymbolView::paint(p, o, false, 2); }), 4.5);
+        EXPECT_GE(CircuitSymbolView::contrastRatio(
+                      CircuitSymbolView::legibleOnPage(QColor::fromRgbF(float(o.strokeR), float(o.strokeG), float(o.strokeB))),
+                      Qt::white),
+                  4.5);
+    }
+    d.commitWire({{5, 30}, {55, 30}}, std::nullopt, std::nullopt);
+    const VectorObject wire = d.document().objects.back();
+    ASSERT_EQ(wire.circuitKind, CircuitKind::wire);
+    EXPECT_GE(darkest([&](QPainter& p) { PathObjectView::paint(p, wire, false, 60, 2); }), 4.5);
+    // Dark colours are kept as they are; the hue survives darkening.
+    const QColor dark(20, 40, 120);
+    EXPECT_EQ(CircuitSymbolView::legibleOnPage(dark), dark);
+    const QColor green = CircuitSymbolView::legibleOnPage(QColor::fromRgbF(0.15f, 0.85f, 0.45f));
+    EXPECT_GT(green.green(), green.red());
+    EXPECT_GT(green.green(), green.blue());
+}

@@ -6,6 +6,7 @@
 #include "app/design/view/DesignPhotoCache.h"
 #include "app/design/view/DesignPropertyBar.h"
 #include "app/design/view/DesignToolboxColumn.h"
+#include "app/design/view/FramedShapeView.h"
 #include "platform/tasks/WorkExecutor.h"
 
 #include <QCheckBox>
@@ -547,3 +548,82 @@ TEST(DesignArtboard, PhotosAreDecodedOnceNotPerRepaint) {
 }
 
 }  // namespace
+
+TEST(DesignArtboard, PressesReachTheKnobAndCornersWhereTheyAreDrawn) {
+    // The knob is drawn 13 pt above the top middle of the turned frame; corners at the frame's corners.
+    struct Case { const char* name; double y; double rotation; QPointF local; QPointF nudge; const char* status; };
+    const double pageH = 200 * 72 / 25.4;
+    const Case cases[] = {
+        {"knob above the page", pageH - 60, 0, {40, -13}, {0, 0}, "Free Transform \u2014 rotate"},
+        {"corner just above the page", pageH - 60, 0, {0, 0}, {0, -4}, "Free Transform \u2014 scale"},
+        {"knob of a turned object", 200, -90, {40, -13}, {0, 0}, "Free Transform \u2014 rotate"},
+        {"knob of a half-turned object", 200, 180, {40, -13}, {0, 0}, "Free Transform \u2014 rotate"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DesignViewModel d;
+        d.newBlankPage(DesignPagePreset::laser300x200);
+        DesignArtboard board(d, nullptr);
+        board.resize(1000, 700);
+        VectorObject o = object(VectorShapeKind::rectangle, 300, c.y, 80, 60);
+        o.rotation = c.rotation;
+        add(d, o);
+        d.selectTool(DraxelToolboxTool::freeTransform);
+        d.selection().selectedIDs = QSet<QUuid>{o.id};
+        const ArtboardGeometry g = board.geometry();
+        const QPointF layer = FramedShapeView::localToLayer(o, g.pageH).map(c.local);
+        const QPointF at = QPointF(g.ox + g.scale * layer.x(), g.oy + g.scale * layer.y()) + c.nudge;
+        mouse(&board, QEvent::MouseButtonPress, at);
+        EXPECT_TRUE(board.dragStart());
+        EXPECT_EQ(d.statusText(), QString::fromUtf8(c.status));
+        EXPECT_EQ(d.selectedIDs(), QSet<QUuid>{o.id});
+        mouse(&board, QEvent::MouseButtonRelease, at);
+    }
+    // Elsewhere outside the page a press still starts nothing.
+    DesignViewModel d;
+    d.newBlankPage(DesignPagePreset::laser300x200);
+    DesignArtboard board(d, nullptr);
+    board.resize(1000, 700);
+    d.selectTool(DraxelToolboxTool::freeTransform);
+    mouse(&board, QEvent::MouseButtonPress, QPointF(40, 680));
+    EXPECT_FALSE(board.dragStart());
+}
+
+TEST(DesignArtboard, ThePageFollowsAPanDragOneToOneAndAZoomDragSpansTheRange) {
+    for (const double zoom : {0.5, 1.0, 1.65, 4.0}) {
+        SCOPED_TRACE(zoom);
+        DesignViewModel d;
+        d.newBlankPage(DesignPagePreset::laser300x200);
+        DesignArtboard board(d, nullptr);
+        board.resize(1000, 700);
+        d.page().artboardZoom = zoom;
+        d.selectTool(DraxelToolboxTool::panHand);
+        const ArtboardGeometry before = board.geometry();
+        const QPointF press(500, 400);  // on the page at any of these zooms
+        mouse(&board, QEvent::MouseButtonPress, press);
+        mouse(&board, QEvent::MouseMove, press + QPointF(60, 30));
+        mouse(&board, QEvent::MouseMove, press + QPointF(120, 45));
+        const ArtboardGeometry during = board.geometry();
+        EXPECT_NEAR(during.ox - before.ox, 120, 1e-9);
+        EXPECT_NEAR(during.oy - before.oy, 45, 1e-9);
+        mouse(&board, QEvent::MouseButtonRelease, press + QPointF(120, 45));
+        const ArtboardGeometry after = board.geometry();
+        EXPECT_NEAR(after.ox - before.ox, 120, 1e-9);
+        EXPECT_NEAR(after.oy - before.oy, 45, 1e-9);
+    }
+    // One drag up the page's height zooms to the top of the range; one down to the bottom.
+    struct Case { double fromY, toY, zoom; };
+    for (const Case& c : {Case{650, 10, 8}, Case{70, 699, 0.15}}) {
+        DesignViewModel d;
+        d.newBlankPage(DesignPagePreset::laser300x200);
+        DesignArtboard board(d, nullptr);
+        board.resize(1000, 700);
+        d.selectTool(DraxelToolboxTool::zoom);
+        mouse(&board, QEvent::MouseButtonPress, QPointF(500, c.fromY));
+        ASSERT_TRUE(board.dragStart());
+        mouse(&board, QEvent::MouseMove, QPointF(500, (c.fromY + c.toY) / 2));
+        mouse(&board, QEvent::MouseMove, QPointF(500, c.toY));
+        mouse(&board, QEvent::MouseButtonRelease, QPointF(500, c.toY));
+        EXPECT_DOUBLE_EQ(d.page().artboardZoom(), c.zoom);
+    }
+}
