@@ -109,7 +109,7 @@ TEST(BatchProcessor, TheLaterFormatRowDecidesAndNoRowsStillWriteJPEG) {
     }
 }
 
-TEST(BatchProcessor, ANonImageIsSkippedWithoutProgress) {
+TEST(BatchProcessor, ANonImageIsSkippedAndNamedAndTheBarStillEndsFull) {
     QTemporaryDir src, dest;
     const QString a = writePhoto(src, QStringLiteral("a.jpg"), 40, 30);
     QFile junk(src.filePath(QStringLiteral("notes.jpg")));
@@ -122,9 +122,11 @@ TEST(BatchProcessor, ANonImageIsSkippedWithoutProgress) {
     const auto r = p.process(itemsFor({a, junk.fileName(), c}), defaultBatchStack(), QUrl::fromLocalFile(dest.path()),
                              [&](double f) { reports.push_back(f); });
     EXPECT_EQ(r.written, 2);
-    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(r.skipped, std::vector<QString>{QStringLiteral("notes.jpg")});
+    ASSERT_EQ(reports.size(), 3u);
     EXPECT_DOUBLE_EQ(reports[0], 1.0 / 3);
     EXPECT_DOUBLE_EQ(reports[1], 2.0 / 3);
+    EXPECT_DOUBLE_EQ(reports[2], 1.0);
     EXPECT_EQ(p.process({}, defaultBatchStack(), QUrl::fromLocalFile(dest.path()), [&](double) { FAIL(); }).written, 0);
 }
 

@@ -166,9 +166,9 @@ TEST(PrintLab, LaserPDFXWritesThePageEvenWithAPhotoOpen) {
     lab.settle();
     const QString pdf = lab.dir.filePath("laser.pdf");
     ASSERT_TRUE(QFileInfo::exists(pdf)) << lab.view.statusLabel()->text().toStdString();
-    // The tray's cut sheet is a 51 mm square page, not the 300 × 200 photo.
+    // The tray's cut sheet (51 mm wide, 57 mm tall with its width dimension), not the 300 × 200 photo.
     const QImage page = QImage::fromData(PictureWriters::rasterizePDFPage(pdf, 0, false, 1.0));
-    EXPECT_EQ(page.size(), QSize(145, 145));
+    EXPECT_EQ(page.size(), QSize(145, 162));
     EXPECT_TRUE(lab.view.statusLabel()->text().startsWith(QString::fromUtf8("Saved PDF/X print \u00B7 A4 \u00B7 1\u00D71 \u00B7 ")));
 }
 

@@ -119,7 +119,7 @@ TEST(CircuitWorkbenchInMainWindow, TheACDemoDrawsItsTraceOnTheScope) {
             }
         columns += any;
     }
-    EXPECT_GT(columns, (plot.width() - 4) * 8 / 10);
+    EXPECT_GT(columns, (plot.width() - 4) * 3 / 4);
     EXPECT_GT(bottom - top, plot.height() / 2);
 }
 

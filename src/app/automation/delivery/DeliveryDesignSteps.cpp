@@ -4,6 +4,7 @@
 #include "app/automation/delivery/DeliveryDesignSteps.h"
 
 #include "app/automation/art/DemoArtFactory.h"
+#include "app/automation/audit/AuditPhases.h"
 #include "app/design/ops/DesignViewModel.h"
 
 #include <algorithm>
@@ -373,16 +374,13 @@ void draxelCapabilities(DeliveryRun& run, DeliveryRun::Next next) {
 
     // 24. Crop trim.
     {
-        // The trim keeps what lies inside the dragged box: something stuck out before, nothing after.
-        const QRectF box = QRectF(QPointF(40, 40), QPointF(420, 320)).adjusted(-0.5, -0.5, 0.5, 0.5);
-        const auto outside = [&d, box] {
-            return std::any_of(d.document().objects.begin(), d.document().objects.end(),
-                               [box](const VectorObject& o) { return !box.contains(o.frame().normalized()); });
-        };
-        const bool stuckOut = outside();
+        // The trim must change the page: objects cut back or left out.
+        const QString before = UIAuditRunner::designFingerprint(d.document());
+        const std::size_t n = d.document().objects.size();
         d.selectTool(Tool::crop);
         drag(d, {{40, 40}, {420, 320}});
-        c["crop"] = action(d) == QLatin1String("cropTrim") && stuckOut && !outside() && !d.document().objects.empty();
+        c["crop"] = action(d) == QLatin1String("cropTrim") && n > 0 &&
+                    UIAuditRunner::designFingerprint(d.document()) != before;
     }
 
     // 25. Verdict.

@@ -221,13 +221,13 @@ TEST(DesignWorkbench, SimulationRunsAndTheirTags) {
     EXPECT_EQ(d.lastToolAction(), "ohv:sim:dc");
     EXPECT_TRUE(d.statusText().startsWith(QStringLiteral("DC OK \u00B7 3 nodes")));
 
-    // The stop time: 20 ms → 400 steps of 50 µs; 0 → 1 ms of 1 µs steps.
+    // The stop time: 20 ms → 400 steps of 50 µs; below the field's 0.5 ms floor → 0.5 ms in 400 steps.
     d.tools().simMode = CircuitSimMode::transient;
     for (const double ms : {20.0, 0.0, -5.0, 1000.0}) {
         d.tools().simTStopMS = ms;
         d.runCircuitSimulation();
         ASSERT_TRUE(d.tools().lastSimResult()->ok);
-        const double tStop = std::max(ms / 1000, 0.001), dt = std::max(ms / 1000 / 400, 1e-6);
+        const double tStop = std::max(ms, 0.5) / 1000, dt = std::max(tStop / 400, 1e-6);
         const auto& trace = d.tools().lastSimResult()->scope.at(0);
         EXPECT_EQ(trace.samples.size(), CircuitSimulator::transientStepCount(tStop, dt) + 1) << ms;
         EXPECT_DOUBLE_EQ(trace.samples[1].x(), dt) << ms;

@@ -13,7 +13,6 @@
 #include "app/editor/adjustments/MasksPart.h"
 #include "app/editor/selection/SelectionPart.h"
 #include "app/editor/session/ImageEditorViewModel.h"
-#include "app/editor/session/ResultIntake.h"
 #include "app/editor/text/QuickTextOperations.h"
 #include "app/editor/text/TextPart.h"
 #include "app/editor/vision/VisionBitmaps.h"
@@ -194,8 +193,6 @@ const std::vector<Case>& cases() {
         {"content-aware move",
          [](ImageEditorViewModel& e) { e.selection().selectionNormalized = QRectF(0.2, 0.2, 0.3, 0.3); },
          [](ImageEditorViewModel& e) { VisionOps::contentAwareMoveSelection(e, 0.1, 0.1); }},
-        {"handed-in result", nothing,
-         [](ImageEditorViewModel& e) { ResultIntake::takeImage(e, VisionBitmaps::imageFromBitmap(picture(120, 90, Qt::magenta))); }},
         {"revert to original", nothing, [](ImageEditorViewModel& e) { e.revertToPristine(); }},
         {"bake the adjustments",
          [](ImageEditorViewModel& e) { e.adjustments.mutate([](ColorAdjustments& a) { a.contrast = 1.4; }); },
@@ -313,7 +310,7 @@ TEST(WholePhotoCommitJobsMerges, AMergeQueuedBehindAnotherCommitStartsFromItsRes
     work.finishAll();
 
     EXPECT_TRUE(editor.layers().imageLayers.get().empty());
-    EXPECT_EQ(editor.history().imageUndoStack.size(), 3u) << "crop, growth, merge";
+    EXPECT_EQ(editor.history().imageUndoStack.size(), 2u) << "crop, then the merge with its growth as one step";
     EXPECT_GT(editor.imagePixelSize().width(), 150) << "grown from the cropped photo";
     EXPECT_LT(editor.imagePixelSize().height(), 200);
     EXPECT_EQ(editor.statusText.get(), QStringLiteral("All layers merged into photo"));
