@@ -28,6 +28,7 @@ struct AutomationTarget {
     // or it could not be written).
     std::function<void(const QUrl& url, qint64 index)> openGIFFrameInEditor;
     std::function<bool()> returnEditedFrameToGIF;
-    // The file the GIF creator's frame `index` shows; none past the last frame.
+    // The file the GIF creator's frame `index` shows, or one handed back for it
+    // and not yet taken in; none past the last frame.
     std::function<std::optional<QUrl>(qint64 index)> gifFrameURL;
 };

@@ -32,6 +32,9 @@ AutomationTarget automationTarget(AppViewModel& app) {
             [&app](const QUrl& url, qint64 index) { app.openGIFFrameInEditor(url, index); },
             [&app] { return app.returnEditedFrameToGIF(); },
             [&app](qint64 index) -> std::optional<QUrl> {
+                // A frame handed back and not yet taken in (no GIF view runs in an automated run).
+                if (app.pendingGIFFrameIndex.get() == index && app.pendingGIFFrameURL.get())
+                    return app.pendingGIFFrameURL.get();
                 const auto& frames = app.gifCreator->frames.get();
                 if (index < 0 || index >= qint64(frames.size())) return std::nullopt;
                 return frames[std::size_t(index)].url;

@@ -200,14 +200,14 @@ TEST(LaunchSmokeRun, DemonstrationAndAuditReportWhatTheyCouldRun) {
     EXPECT_TRUE(run.stderrText.contains("DELIVERY_BIN ")) << "logged before the run";
 
     run = rig.run({"--ui-audit", "sample.png"});
-    EXPECT_EQ(run.exitCode, 1);
+    // Every row can pass on a small photo-like sample, so the run ends clean.
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText.right(2000).toStdString();
     const QString auditDir = rig.path("pics/ui-audit-out");
-    // The audit runs what this build has and fails the phases it does not have.
     const QString json = readAll(auditDir + "/" + UIAuditRunner::jsonReportFileName);
     EXPECT_TRUE(json.contains("\"id\" : \"open.image\"")) << json.left(400).toStdString();
-    EXPECT_TRUE(json.contains("\"status\" : \"fail\""));
+    EXPECT_FALSE(json.contains("\"status\" : \"fail\""));
     EXPECT_TRUE(readAll(auditDir + "/" + UIAuditRunner::markdownReportFileName).startsWith("# Quilmar Studio Deep UI Audit\n\nSummary: ["));
-    EXPECT_TRUE(run.stderrText.contains("UI_AUDIT_NOT_CLEAN"));
+    EXPECT_FALSE(run.stderrText.contains("UI_AUDIT_NOT_CLEAN"));
 
     // The demonstration wins over the smoke test: no smoke result appears.
     run = rig.run({"--ui-smoke", "sample.png", "--demo-delivery", rig.path("demo")});
@@ -231,7 +231,7 @@ TEST(LaunchSmokeRun, AutomatedRunsNeverTouchTheUsersSettings) {
 
     EXPECT_EQ(rig.run({"--ui-smoke", "sample.png"}).exitCode, 0);
     EXPECT_EQ(rig.run({"--demo-delivery", rig.path("demo")}).exitCode, 1);
-    EXPECT_EQ(rig.run({"--ui-audit", "sample.png"}).exitCode, 1);
+    EXPECT_EQ(rig.run({"--ui-audit", "sample.png"}).exitCode, 0);
 
     EXPECT_EQ(readAll(settingsFile).toUtf8(), stored);
     EXPECT_EQ(QDir(rig.path("config/QuilmarStudio")).entryList(QDir::Files | QDir::NoDotAndDotDot),

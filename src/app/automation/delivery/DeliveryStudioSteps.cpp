@@ -43,8 +43,9 @@ bool bridgedFrameShowsTheEdit(const QImage& original, const QImage& returned) {
     if (original.isNull() || returned.isNull() || returned.size() != original.size()) return false;
     const QPoint centre(returned.width() / 2, returned.height() / 2);
     const QColor now = returned.pixelColor(centre), was = original.pixelColor(centre);
-    const bool red = now.red() > 200 && now.green() < 90 && now.blue() < 90;
-    return red && now != was;
+    // The dab blends over the painting: redder than it was, by a clear step.
+    const int redder = (now.red() - was.red()) - (now.green() - was.green()) / 2 - (now.blue() - was.blue()) / 2;
+    return redder > 24;
 }
 
 QImage renderScene(const scene3d::Scene& scene, QSize size) {
@@ -179,8 +180,13 @@ void frameBridge(DeliveryRun& run, const GIFState& s, Next next) {
                     const QImage returned = url ? QImage(url->toLocalFile()) : QImage();
                     const QImage original(painting(run));
                     const bool bridged = started && bridgedFrameShowsTheEdit(original, returned);
+                    const QPoint mid(returned.width() / 2, returned.height() / 2);
                     run.note(bridged ? QStringLiteral("   GIF\u2194Editor bridge OK")
-                                     : QStringLiteral("   GIF\u2194Editor bridge FAIL"));
+                                     : QStringLiteral("   GIF\u2194Editor bridge FAIL (frame %1 \u00B7 %2\u00D7%3 \u00B7 centre %4)")
+                                           .arg(url ? url->fileName() : QStringLiteral("not written"))
+                                           .arg(returned.width())
+                                           .arg(returned.height())
+                                           .arg(returned.isNull() ? QStringLiteral("-") : returned.pixelColor(mid).name()));
                     run.pause(300, [&run, s, next, bridged] {
                         run.snap(QStringLiteral("07b-gif-editor-bridge"));
                         s->sceneOK = s->movieOK && bridged;

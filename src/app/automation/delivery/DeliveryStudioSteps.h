@@ -33,7 +33,7 @@ bool sceneExportBigEnough(qint64 bytes);   // at least 300 bytes
 bool movieFramesEnough(std::size_t frames);  // more than 3
 bool sceneCatalogueBigEnough(std::size_t kindsBesidesNone);  // at least 61
 // The frame handed back from the editor is the original's size and shows the
-// red dab painted at its centre.
+// red dab painted at its centre (redder there than the original).
 bool bridgedFrameShowsTheEdit(const QImage& original, const QImage& returned);
 
 }  // namespace DeliveryDemoRunner
