@@ -300,7 +300,6 @@ void ImageLayerOverlay::mouseMove(QMouseEvent* ev, const CanvasContext& ctx) {
         return;
     }
     LayerCanvasGestures gestures(*e, ctx.shared->get<LayerGestureState>());
-    LayerGestureState& state = ctx.shared->get<LayerGestureState>();
     const QPointF local = press_->toLocal.map(ev->position());
     const QPointF localTranslation = local - press_->localStart;
     using LayerChrome::Part;
@@ -317,19 +316,7 @@ void ImageLayerOverlay::mouseMove(QMouseEvent* ev, const CanvasContext& ctx) {
         }
         break;
     }
-    case Part::knob: {
-        // Knob space: origin at the unlifted knob square's top-left corner.
-        const QRectF knob = LayerChrome::knobRect(press_->frame);
-        const QPointF origin(knob.left(), knob.top() + LayerChrome::kKnobLift);
-        const QPointF at = local - origin;
-        if (!state.rotateStartAngle) {
-            state.rotateStartAngle = LayerChrome::knobAngle(at);
-            state.rotateStartDegrees.reset();
-        }
-        gestures.applyLayerRotation(press_->layerID,
-                                    LayerChrome::knobDegrees(*state.rotateStartAngle, at, localTranslation.x()), false);
-        break;
-    }
+    case Part::knob: gestures.turnByKnob(press_->layerID, press_->frame, local, press_->localStart, false); break;
     case Part::body: {
         const QPointF t = ev->position() - press_->start;
         if (!press_->moving && std::hypot(t.x(), t.y()) < kMinimumDragDistance) return;
@@ -337,11 +324,9 @@ void ImageLayerOverlay::mouseMove(QMouseEvent* ev, const CanvasContext& ctx) {
         const CanvasImageLayer* layer = nullptr;
         for (const CanvasImageLayer& l : e->layers().imageLayers.get())
             if (l.id == press_->layerID) layer = &l;
-        gestures.beginGroupDragIfNeeded(press_->layerID,
-                                        layer ? QPointF(layer->positionX, layer->positionY) : QPointF(),
-                                        additiveKeys(QGuiApplication::queryKeyboardModifiers() | ev->modifiers()));
-        const QRectF display = ctx.geometry.displayRect();
-        gestures.applyGroupDrag(t.x() / std::max(1.0, display.width()), t.y() / std::max(1.0, display.height()));
+        gestures.dragBy(press_->layerID, layer ? QPointF(layer->positionX, layer->positionY) : QPointF(), t,
+                        ctx.geometry.displayRect().size(),
+                        additiveKeys(QGuiApplication::queryKeyboardModifiers() | ev->modifiers()));
         break;
     }
     case Part::deleteButton:

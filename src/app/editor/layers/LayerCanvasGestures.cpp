@@ -1,4 +1,5 @@
 #include "app/editor/layers/LayerCanvasGestures.h"
+#include "app/editor/layers/LayerChrome.h"
 
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/layers/LayerOperations.h"
@@ -243,6 +244,23 @@ void LayerCanvasGestures::endKnobDrag() {
 }
 
 void LayerCanvasGestures::endMove() { state_.groupDragOrigins.clear(); }
+
+void LayerCanvasGestures::turnByKnob(const QUuid& layerID, QSizeF frame, QPointF local, QPointF localStart,
+                                     bool isText) {
+    // Knob space: origin at the unlifted knob square's top-left corner.
+    const QRectF knob = LayerChrome::knobRect(frame);
+    const QPointF at = local - QPointF(knob.left(), knob.top() + LayerChrome::kKnobLift);
+    if (!state_.rotateStartAngle) {
+        state_.rotateStartAngle = LayerChrome::knobAngle(at);
+        state_.rotateStartDegrees.reset();
+    }
+    applyLayerRotation(layerID, LayerChrome::knobDegrees(*state_.rotateStartAngle, at, (local - localStart).x()), isText);
+}
+
+void LayerCanvasGestures::dragBy(const QUuid& layerID, QPointF position, QPointF travel, QSizeF display, bool additive) {
+    beginGroupDragIfNeeded(layerID, position, additive);
+    applyGroupDrag(travel.x() / std::max(1.0, display.width()), travel.y() / std::max(1.0, display.height()));
+}
 
 void LayerCanvasGestures::endAll() {
     endHandleDrag();

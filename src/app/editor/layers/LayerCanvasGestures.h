@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QPointF>
+#include <QSizeF>
 #include <QUuid>
 
 #include <optional>
@@ -39,6 +40,12 @@ public:
     // handleID 4 top, 5 bottom, 6 leading, 7 trailing; translation in points along the layer's axes.
     void applyImageStretch(const QUuid& layerID, int handleID, QPointF translation, double baseScaleX,
                            double baseScaleY);
+    // A knob drag in the layer's frame space (`frame` as the chrome draws it):
+    // the turn since the drag began, applied as applyLayerRotation does.
+    void turnByKnob(const QUuid& layerID, QSizeF frame, QPointF local, QPointF localStart, bool isText);
+    // A body drag: `travel` points since the press, over a displayed photo of
+    // `display` points; `position` is the pressed layer's own.
+    void dragBy(const QUuid& layerID, QPointF position, QPointF travel, QSizeF display, bool additive);
     // `additive`: Shift or Ctrl held now. Records the start positions once per drag.
     void beginGroupDragIfNeeded(const QUuid& primaryID, QPointF position, bool additive);
     // Total movement since the drag began, in fractions of the displayed photo.

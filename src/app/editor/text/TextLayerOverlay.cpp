@@ -235,27 +235,15 @@ void TextLayerOverlay::mouseMove(QMouseEvent* ev, const CanvasContext& ctx) {
                                  press_->baseFont);
         break;
     }
-    case Part::knob: {
-        const QRectF knob = LayerChrome::knobRect(press_->frame);
-        const QPointF at = local - QPointF(knob.left(), knob.top() + LayerChrome::kKnobLift);
-        if (!state.rotateStartAngle) {
-            state.rotateStartAngle = LayerChrome::knobAngle(at);
-            state.rotateStartDegrees.reset();
-        }
-        const QPointF localTranslation = local - press_->localStart;
-        gestures.applyLayerRotation(press_->layerID,
-                                    LayerChrome::knobDegrees(*state.rotateStartAngle, at, localTranslation.x()), true);
-        break;
-    }
+    case Part::knob: gestures.turnByKnob(press_->layerID, press_->frame, local, press_->localStart, true); break;
     case Part::body: {
         const QPointF t = ev->position() - press_->start;
         if (!press_->moving && std::hypot(t.x(), t.y()) < kMinimumDragDistance) return;
         press_->moving = true;
         const CanvasTextLayer* layer = findLayer(*e, press_->layerID);
-        gestures.beginGroupDragIfNeeded(press_->layerID, layer ? QPointF(layer->positionX, layer->positionY) : QPointF(),
-                                        additiveKeys(QGuiApplication::queryKeyboardModifiers() | ev->modifiers()));
-        const QRectF d = ctx.geometry.displayRect();
-        gestures.applyGroupDrag(t.x() / std::max(1.0, d.width()), t.y() / std::max(1.0, d.height()));
+        gestures.dragBy(press_->layerID, layer ? QPointF(layer->positionX, layer->positionY) : QPointF(), t,
+                        ctx.geometry.displayRect().size(),
+                        additiveKeys(QGuiApplication::queryKeyboardModifiers() | ev->modifiers()));
         break;
     }
     case Part::deleteButton:
