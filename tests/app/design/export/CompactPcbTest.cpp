@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 #include <map>
 #include <numeric>
 #include <set>
@@ -209,6 +210,7 @@ TEST(CompactPcb, ThirtyPartsShortNoTwoNets) {
         if (i % 7 == 0) page.wire(parts[std::size_t(i)], 0, parts[std::size_t((i + 11) % 30)], 1);
     }
     const auto built = CircuitPCBBuilder::buildCompactBoard(page.objects, 0.25);
+    std::cerr << "THIRTY unrouted " << built.unrouted << " " << built.board.widthMM << "x" << built.board.heightMM << "\n";
     EXPECT_GT(built.board.pads.size(), 60u);
     EXPECT_GT(built.board.traces.size(), 10u);
     EXPECT_GE(smallestGapBetweenNets(built.board), 0.25 - 1e-9);
@@ -437,6 +439,8 @@ TEST(CompactPcb, FiveBoardsAHouseCanMake) {
         const auto built = CircuitPCBBuilder::buildCompactBoard(nb.objects, c);
         const PCBBoard& b = built.board;
         EXPECT_EQ(built.open.size(), built.unrouted);
+        // Ordinary small circuits: every connection is routed.
+        EXPECT_EQ(built.unrouted, 0) << built.open.join(QStringLiteral(", ")).toStdString();
         EXPECT_GE(smallestGapBetweenNets(b), c - 1e-9);
 
         // The written copper: inside the outline by the clearance on every side,
