@@ -344,7 +344,7 @@ Routed routeAll(Placed placed, const std::vector<int>& order, double c, double m
     // stop growing fewer.
     double present = 0.5;
     std::size_t fewest = cellCount + 1;
-    for (int pass = 0, stale = 0; pass < 40 && stale < 6; ++pass) {
+    for (int pass = 0, stale = 0; pass < 30 && stale < 4; ++pass) {
         for (int n : order) {
             take(n, -1);
             routes[std::size_t(n)] = routeNet(n, [&](int k) {
