@@ -1,13 +1,18 @@
 #include "app/design/export/CompactPcbBuilder.h"
 #include "app/design/export/PcbWriters.h"
 #include "app/design/ops/DesignViewModel.h"
+#include "app/design/view/CircuitWorkbenchSection.h"
+#include "app/design/view/DesignInspector.h"
 
 #include "TestPaths.h"
 #include "platform/system/Folders.h"
+#include "platform/tasks/WorkExecutor.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -573,7 +578,11 @@ TEST(CompactPcb, FiveBoardsAHouseCanMake) {
     }
 }
 
-TEST(CompactPcb, ThirtyPartsShortNoTwoNets) {
+namespace {
+
+// Thirty parts of every kind in a ring, with ground and cross links: more
+// than one layer holds.
+Page thirtyParts() {
     Page page;
     const CircuitKind kinds[] = {CircuitKind::resistor, CircuitKind::capacitor, CircuitKind::diode, CircuitKind::led,
                                  CircuitKind::npn,      CircuitKind::potentiometer, CircuitKind::inductor,
@@ -586,6 +595,13 @@ TEST(CompactPcb, ThirtyPartsShortNoTwoNets) {
         if (i % 4 == 0) page.wire(parts[std::size_t(i)], 0, gnd, 0);
         if (i % 7 == 0) page.wire(parts[std::size_t(i)], 0, parts[std::size_t((i + 11) % 30)], 1);
     }
+    return page;
+}
+
+}  // namespace
+
+TEST(CompactPcb, ThirtyPartsShortNoTwoNets) {
+    const Page page = thirtyParts();
     const auto built = CircuitPCBBuilder::buildCompactBoard(page.objects, 0.25);
     EXPECT_GT(built.board.pads.size(), 60u);
     EXPECT_GT(built.board.traces.size(), 10u);
@@ -600,4 +616,46 @@ TEST(CompactPcb, ThirtyPartsShortNoTwoNets) {
     const QString gerbv = QStandardPaths::findExecutable(QStringLiteral("gerbv"));
     if (gerbv.isEmpty()) GTEST_SKIP() << "gerbv not installed";
     expectGerbvSeesTheBoard(gerbv, built, "thirty", 0.25);
+}
+
+TEST(CompactPcb, AnOpenBoardSaysHowManyOnItsLineItsStatusAndBesideItsFiles) {
+    ManualWorkExecutor work;
+    WorkExecutor* previous = &WorkExecutor::standard();
+    WorkExecutor::setStandard(&work);
+    DesignViewModel d;
+    const Page page = thirtyParts();
+    d.page().document.mutate([&](VectorDocument& doc) { doc.objects = page.objects; });
+    DesignInspector inspector(d, {});
+    d.buildCompactPCBFromCircuit();
+    QCoreApplication::processEvents();  // the board line follows on the next turn of the loop
+    const int open = d.lastPCBUnrouted();
+    ASSERT_GT(open, 0);
+    const QString count = QStringLiteral("\u00B7 %1 unrouted").arg(open);
+    EXPECT_TRUE(d.statusText().endsWith(count)) << d.statusText().toStdString();
+    EXPECT_TRUE(inspector.workbench()->boardLine()->text().endsWith(count))
+        << inspector.workbench()->boardLine()->text().toStdString();
+
+    const QString folder = Folders::makeTemporaryFolder(QStringLiteral("pcb-open"));
+    d.exportPCBAutoCAD(QDir(folder).filePath(QStringLiteral("ring.dxf")));
+    work.finishAll();
+    WorkExecutor::setStandard(previous);
+    EXPECT_TRUE(d.statusText().endsWith(QStringLiteral("\u00B7 %1 connection(s) unrouted, listed in ring-unrouted.txt").arg(open)))
+        << d.statusText().toStdString();
+    QFile note(QDir(folder).filePath(QStringLiteral("ring-unrouted.txt")));
+    ASSERT_TRUE(note.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(note.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.front().startsWith(QStringLiteral("%1 connection(s)").arg(open))) << lines.front().toStdString();
+    EXPECT_EQ(lines.size() - 1, open);
+
+    // And the written copper, as gerbv draws it, has that many open.
+    const QString gerbv = QStandardPaths::findExecutable(QStringLiteral("gerbv"));
+    if (gerbv.isEmpty()) GTEST_SKIP() << "gerbv not installed";
+    const PCBBoard& b = *d.lastPCBBoard.get();
+    const GerbvPicture pic = renderWithGerbv(gerbv, QDir(folder).filePath(QStringLiteral("ring.gtl")),
+                                             TestPaths::buildDir() + QStringLiteral("/pcb-ring-gerbv.png"), b.widthMM, b.heightMM);
+    ASSERT_TRUE(pic.error.isEmpty()) << pic.error.toStdString();
+    const PictureCheck seen = checkPicture(pic, b, 0.25);
+    EXPECT_TRUE(seen.shorts.isEmpty());
+    EXPECT_EQ(seen.open, open);
 }
