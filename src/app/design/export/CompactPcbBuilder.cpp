@@ -8,7 +8,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <optional>
+#include <queue>
+#include <tuple>
 
 namespace CircuitPCBBuilder {
 
@@ -67,32 +71,42 @@ private:
     std::vector<int> owner_;
 };
 
-// Maze routing of one net: breadth-first from every copper cell the net
-// already joined to the nearest pin it has not, over free cells and cells of
-// the same net. A pin's own cell may always be entered.
+// One net's copper on the grid: a tree grown from its first pin, each step a
+// cheapest path from any cell of the tree to the nearest pin not yet joined.
+// Cells near another net's pad are never entered; a pin's own cell always may
+// be. What a cell costs is the caller's: tracks of other nets, and how often
+// the cell was fought over, make it dearer rather than forbidden, so that nets
+// can settle who gives way.
 struct NetRouter {
-    RouteGrid& grid;
+    const RouteGrid& grid;
     int net;
 
     struct Reached {
         std::size_t pin;        // index into the pins still open
         std::vector<int> cells;  // from a joined cell to the pin's cell
     };
-    std::optional<Reached> next(const std::vector<int>& joined, const std::vector<int>& targets) const {
+    template <class Cost>
+    std::optional<Reached> next(const std::vector<int>& joined, const std::vector<int>& targets, Cost cost) const {
         const int n = grid.cols() * grid.rows();
         std::vector<int> previous(std::size_t(n), -2);
+        std::vector<double> dist(std::size_t(n), std::numeric_limits<double>::infinity());
         std::vector<int> targetOf(std::size_t(n), -1);
         for (std::size_t t = 0; t < targets.size(); ++t)
             if (targetOf[std::size_t(targets[t])] < 0) targetOf[std::size_t(targets[t])] = int(t);
-        std::vector<int> queue;
-        queue.reserve(std::size_t(n));
+        // Cheapest first; equal costs by arrival, so the search is the same on every run.
+        using Entry = std::tuple<double, int, int>;  // cost, arrival, cell
+        std::priority_queue<Entry, std::vector<Entry>, std::greater<>> queue;
+        int arrival = 0;
         for (int c : joined)
-            if (previous[std::size_t(c)] == -2) {
+            if (dist[std::size_t(c)] > 0) {
+                dist[std::size_t(c)] = 0;
                 previous[std::size_t(c)] = -1;
-                queue.push_back(c);
+                queue.emplace(0.0, arrival++, c);
             }
-        for (std::size_t head = 0; head < queue.size(); ++head) {
-            const int c = queue[head];
+        while (!queue.empty()) {
+            const auto [d, order, c] = queue.top();
+            queue.pop();
+            if (d > dist[std::size_t(c)]) continue;
             if (targetOf[std::size_t(c)] >= 0) {
                 Reached r{std::size_t(targetOf[std::size_t(c)]), {}};
                 for (int k = c; k != -1; k = previous[std::size_t(k)]) r.cells.push_back(k);
@@ -104,11 +118,18 @@ struct NetRouter {
                 const int ni = ci + di, nj = cj + dj;
                 if (!grid.inside(ni, nj)) continue;
                 const int k = nj * grid.cols() + ni;
-                if (previous[std::size_t(k)] != -2) continue;
                 const int o = grid.owner(ni, nj);
                 if (targetOf[std::size_t(k)] < 0 && o != kFree && o != net) continue;
+                const double step = cost(k);
+                if (!std::isfinite(step)) continue;
+                // A turn costs a little, so tracks run straight where they can.
+                const int from = previous[std::size_t(c)];
+                const bool turn = from >= 0 && (c - from) != (k - c);
+                const double nd = d + step + (turn ? 0.1 : 0.0);
+                if (nd >= dist[std::size_t(k)]) continue;
+                dist[std::size_t(k)] = nd;
                 previous[std::size_t(k)] = c;
-                queue.push_back(k);
+                queue.emplace(nd, arrival++, k);
             }
         }
         return std::nullopt;
@@ -238,8 +259,30 @@ struct Routed {
     QStringList open;  // "N3: R1.2", one per pin no track reaches
 };
 
-// Routes every net (ground too) in the order given on a grid reaching
-// `margin` beyond the parts on every side, so tracks can go round them.
+// One net's routed copper: its connections, each a chain of cells from the
+// tree to a pin, and the pins no path reached.
+struct NetRoute {
+    struct Link {
+        std::vector<int> cells;
+        QPointF from, to;  // exact pad centres where the chain starts or ends on a pad
+        bool fromPad = false;
+    };
+    std::vector<Link> links;
+    std::vector<PinLoc> open;
+    std::vector<int> cells() const {
+        std::vector<int> out;
+        for (const Link& l : links) out.insert(out.end(), l.cells.begin(), l.cells.end());
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        return out;
+    }
+};
+
+// Routes every net (ground too) on a grid reaching `margin` beyond the parts
+// on every side, so tracks can go round them. Nets first share cells at a
+// price that rises each pass where they collide, until each keeps to its own
+// cells; a net still colliding at the end is routed again round the others,
+// and what it cannot reach stays open.
 Routed routeAll(Placed placed, const std::vector<int>& order, double c, double margin) {
     Routed out;
     PCBBoard& board = placed.board;
@@ -256,13 +299,19 @@ Routed routeAll(Placed placed, const std::vector<int>& order, double c, double m
         return j * grid.cols() + i;
     };
 
-    for (int n : order) {
+    const std::size_t cellCount = std::size_t(grid.cols() * grid.rows());
+    std::vector<int> users(cellCount, 0);       // nets whose tracks use the cell
+    std::vector<double> history(cellCount, 0);  // how often it was fought over
+    std::vector<NetRoute> routes(board.nets.size());
+
+    // `cost(cell)`: infinite where the net may not go.
+    const auto routeNet = [&](int n, const auto& cost) {
+        NetRoute r;
         const QString& net = board.nets[std::size_t(n)];
         std::vector<PinLoc> open;
         for (const PinLoc& p : placed.pins)
             if (p.net == net) open.push_back(p);
-        if (open.size() < 2) continue;
-        // Pads joined so far by their cell, and every copper cell of the net's tree.
+        if (open.size() < 2) return r;
         QHash<int, QPointF> padCentre;
         std::vector<int> joined{cellOf(open.front().x, open.front().y)};
         padCentre.insert(joined.front(), QPointF(open.front().x, open.front().y));
@@ -271,28 +320,83 @@ Routed routeAll(Placed placed, const std::vector<int>& order, double c, double m
         while (!open.empty()) {
             std::vector<int> targets;
             for (const PinLoc& p : open) targets.push_back(cellOf(p.x, p.y));
-            const auto reached = router.next(joined, targets);
+            const auto reached = router.next(joined, targets, cost);
             if (!reached) break;
             const PinLoc pin = open[reached->pin];
             open.erase(open.begin() + std::ptrdiff_t(reached->pin));
+            NetRoute::Link link;
+            link.cells = reached->cells;
+            link.fromPad = padCentre.contains(reached->cells.front());
+            if (link.fromPad) link.from = padCentre.value(reached->cells.front());
+            link.to = QPointF(pin.x, pin.y);
+            joined.insert(joined.end(), reached->cells.begin(), reached->cells.end());
+            padCentre.insert(reached->cells.back(), link.to);
+            r.links.push_back(std::move(link));
+        }
+        r.open = std::move(open);
+        return r;
+    };
+    const auto take = [&](int n, int delta) {
+        for (int k : routes[std::size_t(n)].cells()) users[std::size_t(k)] += delta;
+    };
+
+    // Negotiation; it stops once no cell is shared, or when the shared cells
+    // stop growing fewer.
+    double present = 0.5;
+    std::size_t fewest = cellCount + 1;
+    for (int pass = 0, stale = 0; pass < 30 && stale < 4; ++pass) {
+        for (int n : order) {
+            take(n, -1);
+            routes[std::size_t(n)] = routeNet(n, [&](int k) {
+                return 1.0 + history[std::size_t(k)] + present * users[std::size_t(k)];
+            });
+            take(n, +1);
+        }
+        std::size_t shared = 0;
+        for (std::size_t k = 0; k < cellCount; ++k)
+            if (users[k] > 1) {
+                ++shared;
+                history[k] += 1.0;
+            }
+        if (shared == 0) break;
+        stale = shared < fewest ? 0 : stale + 1;
+        fewest = std::min(fewest, shared);
+        present *= 1.6;
+    }
+
+    // Every cell to one net: nets keep their tracks in order while they clash
+    // with none kept before them; the others are routed again round those.
+    std::vector<int> keeper(cellCount, kFree);
+    for (int n : order) {
+        std::vector<int> mine = routes[std::size_t(n)].cells();
+        const bool clear = std::all_of(mine.begin(), mine.end(), [&](int k) { return keeper[std::size_t(k)] == kFree; });
+        if (!clear) {
+            routes[std::size_t(n)] = routeNet(n, [&](int k) {
+                return keeper[std::size_t(k)] == kFree ? 1.0 : std::numeric_limits<double>::infinity();
+            });
+            mine = routes[std::size_t(n)].cells();
+        }
+        for (int k : mine) keeper[std::size_t(k)] = n;
+    }
+
+    for (int n : order) {
+        const NetRoute& r = routes[std::size_t(n)];
+        const QString& net = board.nets[std::size_t(n)];
+        for (const NetRoute::Link& link : r.links) {
             PCBTrace t;
             t.net = net;
             t.widthMM = kTraceWidth;
-            for (int cell : reached->cells) {
+            for (int cell : link.cells) {
                 const int i = cell % grid.cols(), j = cell / grid.cols();
-                grid.claim(i, j, n);
                 t.pointsMM.append(QPointF(kPitch * i, kPitch * j));
             }
             // Tracks end on the exact pad centres; a start on a track stays on its cell.
-            if (padCentre.contains(reached->cells.front())) t.pointsMM.front() = padCentre.value(reached->cells.front());
-            const QPointF end(pin.x, pin.y);
+            if (link.fromPad) t.pointsMM.front() = link.from;
             if (t.pointsMM.size() == 1) t.pointsMM.prepend(t.pointsMM.front());
-            t.pointsMM.back() = end;
+            t.pointsMM.back() = link.to;
             board.traces.push_back(t);
-            joined.insert(joined.end(), reached->cells.begin(), reached->cells.end());
-            padCentre.insert(reached->cells.back(), end);
         }
-        for (const PinLoc& p : open) out.open << net + QStringLiteral(": ") + p.ref + QLatin1Char('.') + p.pin;
+        for (const PinLoc& p : r.open) out.open << net + QStringLiteral(": ") + p.ref + QLatin1Char('.') + p.pin;
     }
     board.widthMM = width;
     board.heightMM = height;

@@ -1,13 +1,18 @@
 #include "app/design/export/CompactPcbBuilder.h"
 #include "app/design/export/PcbWriters.h"
 #include "app/design/ops/DesignViewModel.h"
+#include "app/design/view/CircuitWorkbenchSection.h"
+#include "app/design/view/DesignInspector.h"
 
 #include "TestPaths.h"
 #include "platform/system/Folders.h"
+#include "platform/tasks/WorkExecutor.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -193,41 +198,6 @@ TEST(CompactPcb, NeighbouringPadsOfOtherNetsAreMovedApart) {
     const double icX = pad(built.board, QStringLiteral("U1"), QStringLiteral("L1")).xMM;
     for (const PCBPad& p : built.board.pads) EXPECT_GE(p.xMM, icX - 1e-9);
     EXPECT_GE(smallestGapBetweenNets(built.board), 0.25 - 1e-9);
-}
-
-TEST(CompactPcb, ThirtyPartsShortNoTwoNets) {
-    Page page;
-    const CircuitKind kinds[] = {CircuitKind::resistor, CircuitKind::capacitor, CircuitKind::diode, CircuitKind::led,
-                                 CircuitKind::npn,      CircuitKind::potentiometer, CircuitKind::inductor,
-                                 CircuitKind::switchKey, CircuitKind::voltageSource, CircuitKind::ic};
-    std::vector<VectorObject> parts;
-    for (int i = 0; i < 30; ++i) parts.push_back(page.add(kinds[i % 10], QStringLiteral("P%1").arg(i + 1)));
-    const VectorObject gnd = page.add(CircuitKind::ground, QStringLiteral("GND"));
-    for (int i = 0; i < 30; ++i) {
-        page.wire(parts[std::size_t(i)], 1, parts[std::size_t((i + 1) % 30)], 0);
-        if (i % 4 == 0) page.wire(parts[std::size_t(i)], 0, gnd, 0);
-        if (i % 7 == 0) page.wire(parts[std::size_t(i)], 0, parts[std::size_t((i + 11) % 30)], 1);
-    }
-    const auto built = CircuitPCBBuilder::buildCompactBoard(page.objects, 0.25);
-    EXPECT_GT(built.board.pads.size(), 60u);
-    EXPECT_GT(built.board.traces.size(), 10u);
-    EXPECT_GE(smallestGapBetweenNets(built.board), 0.25 - 1e-9);
-    // The board grows a little where it needs room to route.
-    EXPECT_LE(built.board.widthMM, 45.0);
-
-    const QString gtl = QDir(Folders::temporaryRoot()).filePath(QStringLiteral("thirty.gtl"));
-    PcbWriters::writeGerberCopper(built.board, gtl);
-    const QString gerbv = QStandardPaths::findExecutable(QStringLiteral("gerbv"));
-    if (gerbv.isEmpty()) GTEST_SKIP() << "gerbv not installed";
-    const QString png = TestPaths::buildDir() + QStringLiteral("/pcb-thirty-gerbv.png");
-    QFile::remove(png);
-    QProcess p;
-    p.start(gerbv, {QStringLiteral("--export=png"), QStringLiteral("--output=") + png, QStringLiteral("--dpi=400"), gtl});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    const QImage image(png);
-    ASSERT_FALSE(image.isNull()) << p.readAllStandardError().toStdString();
-    EXPECT_GT(image.width(), 100);
 }
 
 TEST(PcbWriters, ByteLevelForms) {
@@ -427,6 +397,145 @@ int openConnectionsInCopper(const PCBBoard& b, const GerberCopper& copper, const
     return open;
 }
 
+
+// gerbv's picture of a copper file with millimetres mapped exactly to pixels:
+// `pxPerMM` pixels a millimetre, the lower left corner `roomMM` beyond the
+// board's (0, 0). Gerber y grows upwards, the picture's rows downwards.
+struct GerbvPicture {
+    QImage image;
+    double pxPerMM = 0, roomMM = 0;
+    QString error;
+    QPoint pixelOf(QPointF mm) const {
+        return QPoint(int(std::floor((mm.x() + roomMM) * pxPerMM)),
+                      image.height() - 1 - int(std::floor((mm.y() + roomMM) * pxPerMM)));
+    }
+    // The centre of pixel (i, j) in board millimetres.
+    QPointF mmOf(int i, int j) const {
+        return QPointF((i + 0.5) / pxPerMM - roomMM, (image.height() - j - 0.5) / pxPerMM - roomMM);
+    }
+    bool lit(int i, int j) const { return qGray(image.pixel(i, j)) > 127; }
+};
+
+GerbvPicture renderWithGerbv(const QString& gerbv, const QString& gtl, const QString& png, double widthMM, double heightMM) {
+    GerbvPicture out;
+    // 500 dpi and a room of 0.05 inch, short numbers gerbv reads exactly; no
+    // border, which would scale the picture down.
+    const double dpi = 500, roomInch = 0.05;
+    out.pxPerMM = dpi / 25.4;
+    out.roomMM = roomInch * 25.4;
+    const int w = int(std::ceil((widthMM + 2 * out.roomMM) * out.pxPerMM));
+    const int h = int(std::ceil((heightMM + 2 * out.roomMM) * out.pxPerMM));
+    QFile::remove(png);
+    QProcess p;
+    p.start(gerbv, {QStringLiteral("--export=png"), QStringLiteral("--output=") + png, QStringLiteral("--dpi=500"),
+                    QStringLiteral("--origin=-0.05x-0.05"), QStringLiteral("--border=0"), QStringLiteral("--window=%1x%2").arg(w).arg(h),
+                    QStringLiteral("--background=#000000"), QStringLiteral("--foreground=#ffffffff"), gtl});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) out.error = QString::fromUtf8(p.readAllStandardError());
+    out.image = QImage(png).convertToFormat(QImage::Format_RGB32);
+    if (out.image.isNull()) out.error += QStringLiteral(" no picture");
+    else if (out.image.size() != QSize(w, h)) out.error += QStringLiteral(" picture of another size");
+    return out;
+}
+
+// Pieces of lit copper in the picture (4-connected), one label per pixel, -1 dark.
+std::vector<int> copperPieces(const GerbvPicture& pic) {
+    const int w = pic.image.width(), h = pic.image.height();
+    std::vector<int> label(std::size_t(w * h), -1);
+    int next = 0;
+    std::vector<QPoint> stack;
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            if (!pic.lit(i, j) || label[std::size_t(j * w + i)] >= 0) continue;
+            label[std::size_t(j * w + i)] = next;
+            stack.push_back({i, j});
+            while (!stack.empty()) {
+                const QPoint q = stack.back();
+                stack.pop_back();
+                for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                    const QPoint r = q + d;
+                    if (r.x() < 0 || r.y() < 0 || r.x() >= w || r.y() >= h) continue;
+                    int& l = label[std::size_t(r.y() * w + r.x())];
+                    if (l >= 0 || !pic.lit(r.x(), r.y())) continue;
+                    l = next;
+                    stack.push_back(r);
+                }
+            }
+            ++next;
+        }
+    return label;
+}
+
+// What the picture says: copper outside the outline less the clearance (a
+// pixel of rasterising allowed), pads of two nets on one piece of copper,
+// and the connections open (per net, the pieces its pads lie on, less one).
+struct PictureCheck {
+    int litOutside = 0;
+    QStringList shorts;
+    int open = 0;
+    int padsUnlit = 0;
+};
+
+PictureCheck checkPicture(const GerbvPicture& pic, const PCBBoard& b, double c) {
+    PictureCheck out;
+    const int w = pic.image.width(), h = pic.image.height();
+    const double px = 1 / pic.pxPerMM;
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            if (!pic.lit(i, j)) continue;
+            const QPointF at = pic.mmOf(i, j);
+            if (at.x() < c - px || at.y() < c - px || at.x() > b.widthMM - c + px || at.y() > b.heightMM - c + px)
+                ++out.litOutside;
+        }
+    const std::vector<int> label = copperPieces(pic);
+    std::map<int, QString> netOfPiece;
+    std::map<QString, std::set<int>> piecesOfNet;
+    for (const PCBPad& p : b.pads) {
+        const QPoint q = pic.pixelOf(QPointF(p.xMM, p.yMM));
+        const int piece = (q.x() >= 0 && q.y() >= 0 && q.x() < w && q.y() < h) ? label[std::size_t(q.y() * w + q.x())] : -1;
+        if (piece < 0) {
+            ++out.padsUnlit;
+            continue;
+        }
+        const auto known = netOfPiece.find(piece);
+        if (known != netOfPiece.end() && known->second != p.net)
+            out.shorts << known->second + QStringLiteral("/") + p.net + QStringLiteral(" at ") + p.refDes + QLatin1Char('.') + p.name;
+        netOfPiece[piece] = p.net;
+        piecesOfNet[p.net].insert(piece);
+    }
+    for (const auto& [net, pieces] : piecesOfNet) out.open += int(pieces.size()) - 1;
+    return out;
+}
+
+// gerbv's picture of the written copper (pcb-<name>-gerbv.png in the build
+// folder) says what the builder says: nothing within the clearance of the
+// outline, no two nets on one piece of copper, and as many connections open
+// as the builder counted.
+void expectGerbvSeesTheBoard(const QString& gerbv, const CircuitPCBBuilder::CompactBoard& built, const char* name, double c) {
+    const PCBBoard& b = built.board;
+    const QString folder = Folders::makeTemporaryFolder(QStringLiteral("pcb-five"));
+    const QString file = QDir(folder).filePath(QStringLiteral("board.gtl"));
+    PcbWriters::writeGerberCopper(b, file);
+    const QString png = TestPaths::buildDir() + QStringLiteral("/pcb-%1-gerbv.png").arg(QString::fromLatin1(name).replace(' ', '-'));
+    const GerbvPicture pic = renderWithGerbv(gerbv, file, png, b.widthMM, b.heightMM);
+    ASSERT_TRUE(pic.error.isEmpty()) << pic.error.toStdString();
+    // The mapping holds: the lit copper spans the copper's box to a pixel.
+    QRect litBox;
+    for (int j = 0; j < pic.image.height(); ++j)
+        for (int i = 0; i < pic.image.width(); ++i)
+            if (pic.lit(i, j)) litBox |= QRect(i, j, 1, 1);
+    QRectF copperBox;
+    for (const auto& s : readGerber(QString::fromUtf8(PcbWriters::gerberCopper(b))).shapes) copperBox |= s.box;
+    const QPoint lowLeft = pic.pixelOf(copperBox.topLeft()), upRight = pic.pixelOf(copperBox.bottomRight());
+    EXPECT_NEAR(litBox.left(), lowLeft.x(), 1);
+    EXPECT_NEAR(litBox.bottom(), lowLeft.y(), 1);
+    EXPECT_NEAR(litBox.right(), upRight.x(), 1);
+    EXPECT_NEAR(litBox.top(), upRight.y(), 1);
+    const PictureCheck seen = checkPicture(pic, b, c);
+    EXPECT_EQ(seen.padsUnlit, 0);
+    EXPECT_EQ(seen.litOutside, 0) << "copper within the clearance of the outline";
+    EXPECT_TRUE(seen.shorts.isEmpty()) << seen.shorts.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(seen.open, built.unrouted);
+}
 }  // namespace
 
 TEST(CompactPcb, FiveBoardsAHouseCanMake) {
@@ -437,6 +546,8 @@ TEST(CompactPcb, FiveBoardsAHouseCanMake) {
         const auto built = CircuitPCBBuilder::buildCompactBoard(nb.objects, c);
         const PCBBoard& b = built.board;
         EXPECT_EQ(built.open.size(), built.unrouted);
+        // Ordinary small circuits: every connection is routed.
+        EXPECT_EQ(built.unrouted, 0) << built.open.join(QStringLiteral(", ")).toStdString();
         EXPECT_GE(smallestGapBetweenNets(b), c - 1e-9);
 
         // The written copper: inside the outline by the clearance on every side,
@@ -463,27 +574,88 @@ TEST(CompactPcb, FiveBoardsAHouseCanMake) {
             EXPECT_LE(m.captured(2).toDouble() + m.captured(4).toDouble(), b.heightMM + 1e-4);
         }
 
-        if (gerbv.isEmpty()) continue;
-        // gerbv's picture of the copper, one millimetre of room round the
-        // outline: nothing lit outside the outline, something lit inside.
-        const QString folder = Folders::makeTemporaryFolder(QStringLiteral("pcb-five"));
-        const QString file = QDir(folder).filePath(QStringLiteral("board.gtl"));
-        PcbWriters::writeGerberCopper(b, file);
-        const QString png = TestPaths::buildDir() + QStringLiteral("/pcb-%1-gerbv.png").arg(QString::fromLatin1(nb.name).replace(' ', '-'));
-        QFile::remove(png);
-        const double dpi = 1000, room = 1.0;
-        QProcess p;
-        p.start(gerbv, {QStringLiteral("-x"), QStringLiteral("png"), QStringLiteral("-o"), png, QStringLiteral("-D"),
-                        QString::number(dpi), QStringLiteral("-O"),
-                        QStringLiteral("%1x%2").arg(-room / 25.4, 0, 'f', 4).arg(-room / 25.4, 0, 'f', 4), QStringLiteral("-W"),
-                        QStringLiteral("%1x%2")
-                            .arg((b.widthMM + 2 * room) / 25.4, 0, 'f', 4)
-                            .arg((b.heightMM + 2 * room) / 25.4, 0, 'f', 4),
-                        QStringLiteral("-b"), QStringLiteral("#000000"), QStringLiteral("-f"), QStringLiteral("#ffffffff"), file});
-        ASSERT_TRUE(p.waitForFinished(60000));
-        const QImage image(png);
-        // gerbv reads the copper and draws it (looked at by hand: pcb-<name>-gerbv.png); where
-        // the copper lies is checked on the Gerber geometry above.
-        EXPECT_FALSE(image.isNull()) << p.readAllStandardError().toStdString();
+        if (!gerbv.isEmpty()) expectGerbvSeesTheBoard(gerbv, built, nb.name, c);
     }
+}
+
+namespace {
+
+// Thirty parts of every kind in a ring, with ground and cross links: more
+// than one layer holds.
+Page thirtyParts() {
+    Page page;
+    const CircuitKind kinds[] = {CircuitKind::resistor, CircuitKind::capacitor, CircuitKind::diode, CircuitKind::led,
+                                 CircuitKind::npn,      CircuitKind::potentiometer, CircuitKind::inductor,
+                                 CircuitKind::switchKey, CircuitKind::voltageSource, CircuitKind::ic};
+    std::vector<VectorObject> parts;
+    for (int i = 0; i < 30; ++i) parts.push_back(page.add(kinds[i % 10], QStringLiteral("P%1").arg(i + 1)));
+    const VectorObject gnd = page.add(CircuitKind::ground, QStringLiteral("GND"));
+    for (int i = 0; i < 30; ++i) {
+        page.wire(parts[std::size_t(i)], 1, parts[std::size_t((i + 1) % 30)], 0);
+        if (i % 4 == 0) page.wire(parts[std::size_t(i)], 0, gnd, 0);
+        if (i % 7 == 0) page.wire(parts[std::size_t(i)], 0, parts[std::size_t((i + 11) % 30)], 1);
+    }
+    return page;
+}
+
+}  // namespace
+
+TEST(CompactPcb, ThirtyPartsShortNoTwoNets) {
+    const Page page = thirtyParts();
+    const auto built = CircuitPCBBuilder::buildCompactBoard(page.objects, 0.25);
+    EXPECT_GT(built.board.pads.size(), 60u);
+    EXPECT_GT(built.board.traces.size(), 10u);
+    EXPECT_GE(smallestGapBetweenNets(built.board), 0.25 - 1e-9);
+    // The board grows a little where it needs room to route.
+    EXPECT_LE(built.board.widthMM, 45.0);
+
+    // More than a single layer holds: the connections left open are counted
+    // as gerbv sees them.
+    EXPECT_GT(built.unrouted, 0);
+    EXPECT_EQ(built.open.size(), built.unrouted);
+    const QString gerbv = QStandardPaths::findExecutable(QStringLiteral("gerbv"));
+    if (gerbv.isEmpty()) GTEST_SKIP() << "gerbv not installed";
+    expectGerbvSeesTheBoard(gerbv, built, "thirty", 0.25);
+}
+
+TEST(CompactPcb, AnOpenBoardSaysHowManyOnItsLineItsStatusAndBesideItsFiles) {
+    ManualWorkExecutor work;
+    WorkExecutor* previous = &WorkExecutor::standard();
+    WorkExecutor::setStandard(&work);
+    DesignViewModel d;
+    const Page page = thirtyParts();
+    d.page().document.mutate([&](VectorDocument& doc) { doc.objects = page.objects; });
+    DesignInspector inspector(d, {});
+    d.buildCompactPCBFromCircuit();
+    QCoreApplication::processEvents();  // the board line follows on the next turn of the loop
+    const int open = d.lastPCBUnrouted();
+    ASSERT_GT(open, 0);
+    const QString count = QStringLiteral("\u00B7 %1 unrouted").arg(open);
+    EXPECT_TRUE(d.statusText().endsWith(count)) << d.statusText().toStdString();
+    EXPECT_TRUE(inspector.workbench()->boardLine()->text().endsWith(count))
+        << inspector.workbench()->boardLine()->text().toStdString();
+
+    const QString folder = Folders::makeTemporaryFolder(QStringLiteral("pcb-open"));
+    d.exportPCBAutoCAD(QDir(folder).filePath(QStringLiteral("ring.dxf")));
+    work.finishAll();
+    WorkExecutor::setStandard(previous);
+    EXPECT_TRUE(d.statusText().endsWith(QStringLiteral("\u00B7 %1 connection(s) unrouted, listed in ring-unrouted.txt").arg(open)))
+        << d.statusText().toStdString();
+    QFile note(QDir(folder).filePath(QStringLiteral("ring-unrouted.txt")));
+    ASSERT_TRUE(note.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(note.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.front().startsWith(QStringLiteral("%1 connection(s)").arg(open))) << lines.front().toStdString();
+    EXPECT_EQ(lines.size() - 1, open);
+
+    // And the written copper, as gerbv draws it, has that many open.
+    const QString gerbv = QStandardPaths::findExecutable(QStringLiteral("gerbv"));
+    if (gerbv.isEmpty()) GTEST_SKIP() << "gerbv not installed";
+    const PCBBoard& b = *d.lastPCBBoard.get();
+    const GerbvPicture pic = renderWithGerbv(gerbv, QDir(folder).filePath(QStringLiteral("ring.gtl")),
+                                             TestPaths::buildDir() + QStringLiteral("/pcb-ring-gerbv.png"), b.widthMM, b.heightMM);
+    ASSERT_TRUE(pic.error.isEmpty()) << pic.error.toStdString();
+    const PictureCheck seen = checkPicture(pic, b, 0.25);
+    EXPECT_TRUE(seen.shorts.isEmpty());
+    EXPECT_EQ(seen.open, open);
 }
