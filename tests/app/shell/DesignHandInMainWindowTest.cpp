@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -74,7 +75,8 @@ public:
     void moveTo(QPoint at) {
         if (realPointer()) {
             const QPoint g = w_->mapToGlobal(at);
-            xdotool({"mousemove", "--sync", QString::number(g.x()), QString::number(g.y())});
+            // --sync waits for the pointer to move: not when it is already there.
+            if (QCursor::pos() != g) xdotool({"mousemove", "--sync", QString::number(g.x()), QString::number(g.y())});
             settle(30);
         } else {
             send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoModifier);
@@ -203,7 +205,7 @@ TEST(DesignHandInMainWindow, TheRotateKnobTurnsWhereItIsDrawn) {
         const QPoint swing = centre + QPoint(centre.y() - knob.y(), knob.x() - centre.x()) * -1;
         Hand hand(w.board());
         hand.press(knob);
-        EXPECT_EQ(w.design.statusText(), QString::fromUtf8("Free Transform \u2014 rotate"));
+        EXPECT_EQ(w.design.statusText().toStdString(), "Free Transform \u2014 rotate");
         for (int i = 1; i <= 4; ++i) hand.moveTo(knob + (swing - knob) * i / 4);
         w.shot(QString::fromLatin1(c.name) + QStringLiteral("-turning"));
         hand.release();
@@ -292,5 +294,8 @@ TEST(DesignHandInMainWindow, ExactSizeAfterAUnionSizesTheUnion) {
     ASSERT_TRUE(sized);
     EXPECT_NEAR(sized->width, 70 * k, 1e-6);
     EXPECT_NEAR(sized->height, 55 * k, 1e-6);
-    EXPECT_EQ(w.design.statusText(), QString::fromUtf8("Exact size 70.000 \u00D7 55.000 mm"));
+    // The union stays where it was made, not where the last picked square stood.
+    EXPECT_NEAR(sized->x, 150, 1e-6);
+    EXPECT_NEAR(sized->y, 150, 1e-6);
+    EXPECT_EQ(w.design.statusText().toStdString(), "Exact size 70.000 \u00D7 55.000 mm");
 }
