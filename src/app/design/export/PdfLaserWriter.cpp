@@ -3,6 +3,7 @@
 #include "app/design/export/LaserExportManager.h"
 #include "app/design/export/LaserOutline.h"
 #include "app/design/export/PathOperators.h"
+#include "app/design/model/PageLimits.h"
 
 #include <cmath>
 #include <vector>
@@ -14,7 +15,7 @@ namespace PdfLaserWriter {
 QByteArray document(const VectorDocument& doc) {
     const QSizeF page = doc.pageSizePoints();
     if (!std::isfinite(page.width()) || !std::isfinite(page.height()) || page.width() <= 0 || page.height() <= 0 ||
-        page.width() > 14400 * 100 || page.height() > 14400 * 100)
+        page.width() > PageLimits::kMaxPagePoints + 1e-6 || page.height() > PageLimits::kMaxPagePoints + 1e-6)
         throw LaserExportError(1, QStringLiteral("PDF create failed"));
 
     QByteArray content = "1 0 0 RG\n0.5 w\n";

@@ -7,6 +7,7 @@
 #include <QByteArray>
 
 namespace PdfLaserWriter {
-// Throws LaserExportError code 1 "PDF create failed" for a page without a usable size.
+// Throws LaserExportError code 1 "PDF create failed" for a page without a usable size
+// or beyond the largest page (PageLimits::kMaxPagePoints a side).
 QByteArray document(const VectorDocument& document);
 }

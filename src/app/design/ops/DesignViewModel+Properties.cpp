@@ -2,11 +2,37 @@
 // ruler guidelines: where typed units meet page points.
 #include "app/design/ops/DesignObjectEdits.h"
 #include "app/design/ops/DesignViewModel.h"
+#include "app/design/model/PageLimits.h"
 
 #include <QLineF>
 
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+using Field = DesignViewModel::ExactSizeField;
+
+QString exactSizeRefusal(Field field, double value, DesignUnit unit) {
+    static const char* const names[] = {"X", "Y", "W", "H"};
+    const bool position = field == Field::x || field == Field::y;
+    return PageLimits::refusal(QString::fromLatin1(names[int(field)]), value, unit,
+                               position ? PageLimits::Quantity::position : PageLimits::Quantity::size);
+}
+
+}  // namespace
+
+bool DesignViewModel::typeExactSize(ExactSizeField field, double value) {
+    const QString refused = exactSizeRefusal(field, value, document().unit);
+    if (!refused.isEmpty()) {
+        statusText = refused;
+        lastToolAction = QStringLiteral("exactSizeRefused");
+        return false;
+    }
+    Published<double>* const targets[] = {&props_->propX, &props_->propY, &props_->propW, &props_->propH};
+    *targets[int(field)] = value;
+    return true;
+}
 
 void DesignViewModel::applyExactSizeFromProps() {
     const auto target = selectedObject();
@@ -22,6 +48,13 @@ void DesignViewModel::applyExactSizeFromProps() {
         return;
     }
     const DesignUnit u = document().unit;
+    for (Field field : {Field::x, Field::y, Field::width, Field::height}) {
+        const QString refused = exactSizeRefusal(field, typed[int(field)], u);
+        if (refused.isEmpty()) continue;
+        statusText = refused;
+        lastToolAction = QStringLiteral("exactSizeRefused");
+        return;
+    }
     const QRectF to(toPoints(u, f.propX()), toPoints(u, f.propY()), std::max(toPoints(u, f.propW()), 0.1),
                     std::max(toPoints(u, f.propH()), 0.1));
     // The points follow the frame, so a path and its frame never disagree.
@@ -39,6 +72,11 @@ void DesignViewModel::applyExactSizeFromProps() {
 void DesignViewModel::updateScaleBarLength(double lengthMM) {
     if (!std::isfinite(lengthMM)) {
         statusText = QStringLiteral("Scale bar length must be a finite number");
+        return;
+    }
+    if (lengthMM > PageLimits::kMaxPageMM) {
+        statusText = PageLimits::refusal(QStringLiteral("Scale bar"), lengthMM, DesignUnit::millimeters,
+                                         PageLimits::Quantity::size);
         return;
     }
     props_->scaleBarLengthMM = std::max(lengthMM, 0.1);

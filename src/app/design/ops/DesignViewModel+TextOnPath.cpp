@@ -35,9 +35,9 @@ double letterSize(const VectorObject& text) {
     return std::max(0.55 * h, 9.0);
 }
 
-// A glyph's box: as high as an artistic text of the same letter size and one
-// letter wide, plus the 4 pt inset the page keeps on every side, so the
-// letter is drawn at the text's size instead of shrinking into a 6 × 8 pt room.
+// A glyph's box: as high as an artistic text of the same letter size (the
+// page draws a glyph across its whole frame) and a wide letter plus 8 pt
+// wide, so the letter keeps the text's size instead of shrinking to fit.
 QSizeF glyphBox(const VectorObject& text) {
     const double size = letterSize(text);
     const double height = text.name == QStringLiteral("Paragraph") ? size / 0.55 : std::abs(text.height);

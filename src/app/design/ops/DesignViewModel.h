@@ -145,7 +145,12 @@ public:
 
     // ===== Exact size, labels, guides =====
 
+    // Values beyond the largest page (PageLimits) are refused, the limit named in the status.
     void applyExactSizeFromProps();
+    enum class ExactSizeField { x, y, width, height };
+    // A typed X, Y, W or H in the page's unit; false, with the refusal in the
+    // status, when it lies beyond the largest page.
+    bool typeExactSize(ExactSizeField field, double value);
     void updateScaleBarLength(double lengthMM);
     QString distanceLabel(QPointF a, QPointF b) const;
     QString scaleBarLabel(double lengthMM) const;

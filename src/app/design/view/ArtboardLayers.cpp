@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <optional>
 
 namespace ArtboardLayers {
 
@@ -46,17 +45,29 @@ bool isMajor(double v, double step) {
     return std::min(std::abs(r), std::abs(r - step)) < 0.01;
 }
 
-// Walks 0…extent in half steps by repeated addition, as the labels expect.
-template <typename Place>
-std::vector<RulerTick> ticks(double extentMM, DesignUnit unit, Place place) {
+// Half steps over 0…extent, counted rather than summed, and only those that
+// fall on the ruler: `at(v)` = origin + pixelsPerMM × v. Steps under a pixel
+// apart grow tenfold until labels are 50 pixels apart, so a page of any
+// extent gives at most a tick or two per pixel.
+std::vector<RulerTick> ticks(double extentMM, DesignUnit unit, double origin, double pixelsPerMM, double lo, double hi) {
     std::vector<RulerTick> out;
-    const double step = rulerMajorStepMM(unit), h = step / 2;
-    if (!std::isfinite(extentMM)) return out;
-    for (double v = 0; v <= extentMM + 0.01; v += h) {
-        const auto at = place(v);
-        if (!at) continue;
+    double step = rulerMajorStepMM(unit);
+    const double pitch = std::abs(pixelsPerMM);
+    if (!std::isfinite(extentMM) || !std::isfinite(origin) || !(pitch > 0) || !std::isfinite(pitch) || !(hi >= lo))
+        return out;
+    if (step / 2 * pitch < 1)
+        while (step * pitch < 50) step *= 10;
+    const double h = step / 2;
+    // The stretch of 0…extent the ruler shows.
+    const double a = (lo - origin) / pixelsPerMM, b = (hi - origin) / pixelsPerMM;
+    const double first = std::max(std::ceil(std::min(a, b) / h - 1), 0.0);
+    const double last = std::min(std::floor(std::max(a, b) / h + 1), std::floor((extentMM + 0.01) / h));
+    for (double i = first; i <= last; ++i) {
+        const double v = i * h;
+        const double at = origin + pixelsPerMM * v;
+        if (at < lo || at > hi) continue;
         RulerTick t;
-        t.at = *at;
+        t.at = at;
         t.major = isMajor(v, step);
         if (t.major) t.label = rulerLabelText(rulerLabelValue(unit, v));
         out.push_back(std::move(t));
@@ -80,20 +91,12 @@ QPen linePen(const QColor& c, double opacity, double width, std::initializer_lis
 }  // namespace
 
 std::vector<RulerTick> topRulerTicks(const ArtboardGeometry& g, double pageWidthMM, DesignUnit unit, double areaWidth) {
-    return ticks(pageWidthMM, unit, [&](double v) -> std::optional<double> {
-        const double x = g.ox + g.scale * mmToPoints(v);
-        if (x < g.ruler || x > areaWidth) return std::nullopt;
-        return x;
-    });
+    return ticks(pageWidthMM, unit, g.ox, g.scale * mmToPoints(1), g.ruler, areaWidth);
 }
 
 std::vector<RulerTick> leftRulerTicks(const ArtboardGeometry& g, double pageHeightMM, DesignUnit unit,
                                       double areaHeight) {
-    return ticks(pageHeightMM, unit, [&](double v) -> std::optional<double> {
-        const double y = g.oy + g.scale * g.pageH - g.scale * mmToPoints(v);
-        if (y < 0 || y > areaHeight) return std::nullopt;
-        return y;
-    });
+    return ticks(pageHeightMM, unit, g.oy + g.scale * g.pageH, -g.scale * mmToPoints(1), 0, areaHeight);
 }
 
 double guidelineMMFromTopRuler(const ArtboardGeometry& g, double vx) { return pointsToMM((vx - g.ox) / g.scale); }

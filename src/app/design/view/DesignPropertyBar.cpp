@@ -77,7 +77,15 @@ DesignPropertyBar::DesignPropertyBar(DesignViewModel& design, std::function<void
         field->setObjectName(QStringLiteral("designProp-") + titles[i]);
         field->setPlaceholderText(titles[i]);
         Published<double>* target = bound[i];
-        connect(field, &NumberField::committed, this, [target](double v) { *target = v; });
+        if (i < 4) {
+            // X, Y, W and H beyond the largest page are refused in the field.
+            const auto which = DesignViewModel::ExactSizeField(i);
+            connect(field, &NumberField::committed, this, [this, field, target, which](double v) {
+                if (!design_.typeExactSize(which, v)) field->showValue((*target)());
+            });
+        } else {
+            connect(field, &NumberField::committed, this, [target](double v) { *target = v; });
+        }
         box->addWidget(field);
         fields_[i] = field;
         row->addWidget(labelled);

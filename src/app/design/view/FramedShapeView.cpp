@@ -190,6 +190,15 @@ double textPointSize(const VectorObject& o) {
 
 int textLineLimit(const VectorObject& o) { return isParagraph(o) ? 8 : 2; }
 
+bool isPathGlyph(const VectorObject& o) { return o.kind == VectorShapeKind::text && o.name == QStringLiteral("TextOnPath"); }
+
+QRectF textRoom(const VectorObject& o) {
+    const QSizeF f = frameSize(o);
+    // A glyph's frame is only as high as its letter: an inset would shrink it.
+    if (isPathGlyph(o)) return QRectF(QPointF(0, 0), f);
+    return QRectF(4, 4, std::max(f.width() - 8, 1.0), std::max(f.height() - 8, 1.0));
+}
+
 TextFit fitText(const QString& text, double pointSize, int lineLimit, QSizeF room) {
     TextFit fit;
     if (!(pointSize > 0) || !std::isfinite(pointSize)) pointSize = 9;
@@ -312,13 +321,18 @@ void paint(QPainter& p, const VectorObject& o, const Context& c) {
     }
     case K::text: case K::dimension: {
         const QString text = o.text.isEmpty() ? QStringLiteral("Text") : o.text;
-        const QSizeF room(std::max(f.width() - 8, 1.0), std::max(f.height() - 8, 1.0));
-        const FittedText& laid = fittedText(text, textPointSize(o), textLineLimit(o), room);
+        const QRectF room = textRoom(o);
+        const FittedText& laid = fittedText(text, textPointSize(o), textLineLimit(o), room.size());
         p.save();
-        p.setClipRect(QRectF(4, 4, room.width(), room.height()), Qt::IntersectClip);
+        p.setClipRect(room, Qt::IntersectClip);
         p.setPen(stroke);
+        QPointF at = room.topLeft();
+        if (isPathGlyph(o) && laid.layout->lineCount() > 0) {
+            const QTextLine line = laid.layout->lineAt(0);
+            at += QPointF((room.width() - line.naturalTextWidth()) / 2, (room.height() - line.height()) / 2);
+        }
         for (int i = 0; i < std::min(laid.layout->lineCount(), laid.fit.lines); ++i)
-            laid.layout->lineAt(i).draw(&p, QPointF(4, 4));
+            laid.layout->lineAt(i).draw(&p, at);
         p.restore();
         break;
     }

@@ -32,6 +32,11 @@ QPainterPath contentShape(const VectorObject& o, QSizeF frame);
 bool isParagraph(const VectorObject& o);
 double textPointSize(const VectorObject& o);
 int textLineLimit(const VectorObject& o);
+// A letter laid along a path by Fit Text to Path: drawn centred in its frame.
+bool isPathGlyph(const VectorObject& o);
+// Where the text is laid out in the frame: 4 points in on every side, the
+// whole frame for a path glyph.
+QRectF textRoom(const VectorObject& o);
 struct TextFit {
     double pointSize = 0;  // after shrinking, at least half the asked size
     int lines = 0;         // lines drawn

@@ -1,5 +1,6 @@
 #include "app/formats/ops/FlattenActions.h"
 
+#include "app/design/model/PageLimits.h"
 #include "app/design/ops/DesignViewModel.h"
 #include "app/formats/ops/Flatten3DTo2D.h"
 #include "app/studio3d/ops/Studio3DViewModel.h"
@@ -11,33 +12,44 @@ void report(Studio3DViewModel& studio, DesignViewModel& design, const QString& t
     studio.statusText = text;
     design.statusText = text;
 }
+
+// A page beyond the largest the writers take is refused, the design page kept.
+bool refusedPage(Studio3DViewModel& studio, DesignViewModel& design, const QString& what, const VectorDocument& page) {
+    const QString refusal = PageLimits::pageRefusal(what, page.pageWidthMM, page.pageHeightMM);
+    if (refusal.isEmpty()) return false;
+    report(studio, design, refusal);
+    return true;
+}
 }  // namespace
 
 void flattenBatteryLaserToDesign(Studio3DViewModel& studio, DesignViewModel& design) {
     const BatteryTraySpec tray = studio.document->tray;
     VectorDocument sheet = Flatten3DTo2D::batteryTrayCutPaths(tray);
+    studio.lastAction = QStringLiteral("flattenBattery");
+    if (refusedPage(studio, design, QStringLiteral("Battery tray cut sheet"), sheet)) return;
     const QString text = Flatten3DTo2D::cutSheetStatus(tray, sheet);
     design.page().document = std::move(sheet);
     report(studio, design, text);
-    studio.lastAction = QStringLiteral("flattenBattery");
 }
 
 void flattenTopToDesign(Studio3DViewModel& studio, DesignViewModel& design) {
     VectorDocument page = Flatten3DTo2D::orthographicTop(studio.document.get(), 5);
+    studio.lastAction = QStringLiteral("flattenTop");
+    if (refusedPage(studio, design, QStringLiteral("3D\u21922D top view"), page)) return;
     const QString text = QStringLiteral("3D\u21922D top view loaded into Design (") + QString::number(page.objects.size()) +
                          QStringLiteral(" paths)");
     design.page().document = std::move(page);
     report(studio, design, text);
-    studio.lastAction = QStringLiteral("flattenTop");
 }
 
 void flattenUnfoldToDesign(Studio3DViewModel& studio, DesignViewModel& design) {
     VectorDocument page = Flatten3DTo2D::unfoldTrayBox(studio.document->tray);
+    studio.lastAction = QStringLiteral("flattenUnfold");
+    if (refusedPage(studio, design, QStringLiteral("Unfolded 3D tray"), page)) return;
     const QString text = QStringLiteral("Unfolded 3D tray \u2192 2D flat-pack laser (") +
                          QString::number(page.objects.size()) + QStringLiteral(" parts)");
     design.page().document = std::move(page);
     report(studio, design, text);
-    studio.lastAction = QStringLiteral("flattenUnfold");
 }
 
 void exportBatteryLaser(Studio3DViewModel& studio, LaserExportManager::Format format, const QString& path) {

@@ -4,8 +4,10 @@
 
 #include "app/design/export/LaserOutline.h"
 #include "app/design/view/FramedShapeView.h"
+#include "app/design/view/PageFont.h"
 #include "app/design/view/PathObjectView.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 
@@ -56,7 +58,7 @@ TEST(TableDrawing, TheGridHasNoDiagonal) {
 // in the laser files, instead of shrinking into a 6 × 8 pt room.
 TEST(TextOnPathGlyphs, KeepTheTextsLetterSize) {
     struct Case { const char* name; double height; };
-    const Case cases[] = {{"Text", 34}, {"Text", 20}};
+    const Case cases[] = {{"Text", 34}, {"Text", 20}, {"Paragraph", 80}, {"Paragraph", 50}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DesignViewModel d;
@@ -75,9 +77,9 @@ TEST(TextOnPathGlyphs, KeepTheTextsLetterSize) {
         const double sourceDrawn = FramedShapeView::fitText(QStringLiteral("W"), size, 1, room).pointSize;
         for (int k = 1; k <= 4; ++k) {
             const VectorObject& g = at(d, k);
-            const QSizeF glyphRoom(std::max(g.width - 8, 1.0), std::max(g.height - 8, 1.0));
             const auto fit = FramedShapeView::fitText(g.text, FramedShapeView::textPointSize(g),
-                                                      FramedShapeView::textLineLimit(g), glyphRoom);
+                                                      FramedShapeView::textLineLimit(g),
+                                                      FramedShapeView::textRoom(g).size());
             EXPECT_NEAR(FramedShapeView::textPointSize(g), size, 1e-9) << g.text.toStdString();
             EXPECT_GE(fit.pointSize, sourceDrawn - 1e-9) << g.text.toStdString();
             EXPECT_FALSE(fit.cut);
@@ -89,4 +91,41 @@ TEST(TextOnPathGlyphs, KeepTheTextsLetterSize) {
             EXPECT_NEAR(LaserOutline::textLines(at(d, 1)).front().size, LaserOutline::textLines(text).front().size, 1e-9);
         }
     }
+}
+
+// A paragraph's glyph is drawn as tall as the paragraph's own letters, its ink
+// centred on the path.
+TEST(TextOnPathGlyphs, ParagraphGlyphsAreDrawnAtTheParagraphsSize) {
+    DesignViewModel d;
+    VectorObject text = rect(0, 0, 113, 80, VectorShapeKind::text);
+    text.name = QStringLiteral("Paragraph");
+    text.text = QStringLiteral("HI");
+    VectorObject line = path({{60, 100}, {240, 100}});
+    line.kind = VectorShapeKind::line;
+    add(d, {text, line});
+    select(d, {text.id, line.id});
+    d.fitTextToPathSelection();
+    ASSERT_EQ(d.document().objects.size(), 3u);
+    const VectorObject& h = at(d, 1);
+    ASSERT_EQ(h.text, "H");
+    // Four pixels a point, so a smaller letter shows by several pixels.
+    constexpr int k = 4;
+    QImage image(300 * k, int(kPageHeight) * k, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        p.scale(k, k);
+        FramedShapeView::Context c;
+        c.pageHeight = kPageHeight;
+        FramedShapeView::paint(p, h, c);
+    }
+    image.save(TestPaths::buildDir() + QStringLiteral("/text-on-path-paragraph-glyph.png"));
+    int top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 160) top = std::min(top, y), bottom = std::max(bottom, y);
+    ASSERT_GE(bottom, top);
+    const double capHeight = QFontMetricsF(pageFont(14, QFont::DemiBold)).tightBoundingRect(QStringLiteral("H")).height();
+    EXPECT_NEAR(double(bottom - top + 1) / k, capHeight, 0.5) << "drawn ink " << bottom - top + 1;
+    EXPECT_NEAR((top + bottom + 1) / 2.0 / k, kPageHeight - 100, 4);
 }

@@ -1,0 +1,31 @@
+#include "app/design/model/PageLimits.h"
+
+#include <cmath>
+
+namespace PageLimits {
+
+namespace {
+
+QString number(double v) { return QString::number(v, 'g', 10); }
+
+}  // namespace
+
+QString refusal(const QString& name, double value, DesignUnit unit, Quantity quantity) {
+    const double mm = toMM(unit, value);
+    const bool within = std::isfinite(mm) && mm <= kMaxPageMM && (quantity == Quantity::size || mm >= -kMaxPageMM);
+    if (within) return {};
+    const double limit = fromMM(unit, kMaxPageMM);
+    const QString u = title(unit);
+    return QStringLiteral("%1 %2 %3 refused: it must be %4 to %5 %3")
+        .arg(name, std::isfinite(value) ? number(value) : QStringLiteral("(not a number)"), u,
+             number(quantity == Quantity::size ? 0 : -limit), number(limit));
+}
+
+QString pageRefusal(const QString& what, double widthMM, double heightMM) {
+    const auto fits = [](double v) { return std::isfinite(v) && v > 0 && v <= kMaxPageMM; };
+    if (fits(widthMM) && fits(heightMM)) return {};
+    return QStringLiteral("%1 refused: its page would be %2 \u00D7 %3 mm; a side must be at most %4 mm")
+        .arg(what, number(widthMM), number(heightMM), number(kMaxPageMM));
+}
+
+}  // namespace PageLimits

@@ -1,0 +1,301 @@
+// The design page under the hand, in the program's window: the rotate knob
+// where it is drawn, the page following a pan drag, a part picked under a
+// wire, and exact size after a union. Under Xvfb (xcb) every press, drag and
+// key is the real pointer and keyboard through xdotool; otherwise the same
+// events are sent to the widgets.
+#include "TestPaths.h"
+
+#include "app/core/widgets/SymbolButton.h"
+#include "app/design/ops/DesignViewModel.h"
+#include "app/design/view/ArtboardGeometry.h"
+#include "app/design/view/DesignArtboard.h"
+#include "app/design/view/DesignModuleView.h"
+#include "app/design/view/FramedShapeView.h"
+#include "app/shell/AppViewModel.h"
+#include "app/shell/ContentView.h"
+#include "app/shell/QuilmarEditorApp.h"
+#include "app/shell/TopModuleBar.h"
+#include "platform/tasks/Clock.h"
+#include "platform/tasks/WorkExecutor.h"
+#include "support/MainWindowLook.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+bool realPointer() {
+    return QGuiApplication::platformName() == QLatin1String("xcb") &&
+           !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
+}
+
+void xdotool(const QStringList& args) { QProcess::execute(QStringLiteral("xdotool"), args); }
+
+void settle(int ms = 0) {
+    if (ms > 0) QTest::qWait(ms);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+// A hand on the mouse over one widget; points are in the widget's pixels.
+class Hand {
+public:
+    explicit Hand(QWidget* w) : w_(w) {}
+
+    void press(QPoint at, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        if (realPointer()) {
+            moveTo(at);
+            if (mods & Qt::ControlModifier) xdotool({"keydown", "ctrl"});
+            xdotool({"mousedown", button == Qt::RightButton ? "3" : "1"});
+            if (mods & Qt::ControlModifier) xdotool({"keyup", "ctrl"});
+            settle(60);
+            return;
+        }
+        held_ = button;
+        send(QEvent::MouseButtonPress, at, button, mods);
+        if (button == Qt::RightButton) {
+            QContextMenuEvent menu(QContextMenuEvent::Mouse, at, w_->mapToGlobal(at));
+            QCoreApplication::sendEvent(w_, &menu);
+        }
+        at_ = at;
+    }
+    void moveTo(QPoint at) {
+        if (realPointer()) {
+            const QPoint g = w_->mapToGlobal(at);
+            // --sync waits for the pointer to move: not when it is already there.
+            if (QCursor::pos() != g) xdotool({"mousemove", "--sync", QString::number(g.x()), QString::number(g.y())});
+            settle(30);
+        } else {
+            send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoModifier);
+        }
+        at_ = at;
+    }
+    void release(Qt::MouseButton button = Qt::LeftButton) {
+        if (realPointer()) {
+            xdotool({"mouseup", button == Qt::RightButton ? "3" : "1"});
+            settle(80);
+            return;
+        }
+        send(QEvent::MouseButtonRelease, at_, button, Qt::NoModifier);
+        held_ = Qt::NoButton;
+    }
+    void click(QPoint at, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        press(at, button, mods);
+        release(button);
+    }
+    void drag(QPoint from, QPoint to) {
+        press(from);
+        // In steps, as a hand moves.
+        for (int i = 1; i <= 4; ++i) moveTo(from + (to - from) * i / 4);
+        release();
+    }
+
+private:
+    void send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
+        const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(held_);
+        QMouseEvent e(type, QPointF(at), QPointF(w_->mapToGlobal(at)), button, buttons, mods);
+        QCoreApplication::sendEvent(w_, &e);
+        settle();
+    }
+
+    QWidget* w_;
+    QPoint at_;
+    Qt::MouseButton held_ = Qt::NoButton;
+};
+
+// Types into a line edit as a person: click, select all, type, Return.
+void typeInto(QLineEdit* field, const QString& text) {
+    if (realPointer()) {
+        Hand(field).click(field->rect().center());
+        xdotool({"key", "ctrl+a"});
+        xdotool({"type", "--delay", "20", text});
+        xdotool({"key", "Return"});
+        settle(80);
+        return;
+    }
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+    settle();
+}
+
+// The design module in the main window.
+struct DesignWindow {
+    ManualWorkExecutor work;
+    WorkExecutor* previous = &WorkExecutor::standard();
+    bool installed = (WorkExecutor::setStandard(&work), true);
+    AppDelegate delegate{false, &Clock::system()};
+    std::unique_ptr<QMainWindow> window{MainWindow::create(delegate, false)};
+    DesignViewModel& design = *delegate.appModel().design;
+
+    DesignWindow() {
+        showMainWindowForTest(*window, QSize(1500, 940));
+        settle();
+        qobject_cast<ContentView*>(window->centralWidget())->moduleBar()->buttonFor(AppModule::design)->click();
+        settle(100);
+        design.newBlankPage(DesignPagePreset::laser300x200);
+        settle(50);
+    }
+    ~DesignWindow() {
+        work.finishAll();
+        window.reset();
+        WorkExecutor::setStandard(previous);
+    }
+    DesignArtboard* board() const { return window->findChild<DesignArtboard*>(); }
+    void add(const std::vector<VectorObject>& objects) {
+        design.page().document.mutate([&](VectorDocument& d) { d.objects.insert(d.objects.end(), objects.begin(), objects.end()); });
+        settle(50);
+    }
+    const VectorObject* find(const QUuid& id) const {
+        const int i = design.document().indexOf(id);
+        return i < 0 ? nullptr : &design.document().objects[size_t(i)];
+    }
+    // The board pixel nearest a point of the object's own frame (y down from its top left).
+    QPoint onFrame(const VectorObject& o, QPointF local) const {
+        const ArtboardGeometry g = board()->geometry();
+        const QPointF layer = FramedShapeView::localToLayer(o, g.pageH).map(local);
+        return QPointF(g.ox + g.scale * layer.x(), g.oy + g.scale * layer.y()).toPoint();
+    }
+    QPoint onPage(QPointF page) const { return board()->geometry().pageToArea(page).toPoint(); }
+    void shot(const QString& name) {
+        settle(50);
+        window->grab().save(TestPaths::buildDir() + QStringLiteral("/design-hand-") + name + QStringLiteral(".png"));
+    }
+};
+
+VectorObject box(double x, double y, double w, double h, double rotation = 0) {
+    VectorObject o(VectorShapeKind::rectangle, x, y, w, h);
+    o.rotation = rotation;
+    return o;
+}
+
+}  // namespace
+
+TEST(DesignHandInMainWindow, TheRotateKnobTurnsWhereItIsDrawn) {
+    const double pageH = 200 * 72 / 25.4;
+    struct Case { const char* name; double y, rotation; };
+    // At the page's top edge the knob is drawn above the page; turned −90° it stands to the side.
+    const Case cases[] = {{"top-edge", pageH - 60, 0}, {"turned", 200, -90}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DesignWindow w;
+        const VectorObject o = box(300, c.y, 80, 60, c.rotation);
+        w.add({o});
+        w.design.selectTool(DraxelToolboxTool::freeTransform);
+        w.design.selection().selectedIDs = QSet<QUuid>{o.id};
+        w.shot(QString::fromLatin1(c.name) + QStringLiteral("-before"));
+        const QPoint knob = w.onFrame(o, {40, -13});
+        if (c.rotation == 0) EXPECT_FALSE(w.board()->geometry().pageContainsArea(knob)) << "the knob is drawn off the page";
+        // Round the frame's centre a quarter of the way.
+        const QPoint centre = w.onFrame(o, {40, 30});
+        const QPoint swing = centre + QPoint(centre.y() - knob.y(), knob.x() - centre.x()) * -1;
+        Hand hand(w.board());
+        hand.press(knob);
+        EXPECT_EQ(w.design.statusText().toStdString(), "Free Transform \u2014 rotate");
+        for (int i = 1; i <= 4; ++i) hand.moveTo(knob + (swing - knob) * i / 4);
+        w.shot(QString::fromLatin1(c.name) + QStringLiteral("-turning"));
+        hand.release();
+        w.shot(QString::fromLatin1(c.name) + QStringLiteral("-after"));
+        const VectorObject* turned = w.find(o.id);
+        ASSERT_TRUE(turned);
+        EXPECT_GT(std::abs(std::remainder(turned->rotation - c.rotation, 360.0)), 30) << "turned to " << turned->rotation;
+        EXPECT_EQ(w.design.selectedIDs(), QSet<QUuid>{o.id}) << "still selected";
+        EXPECT_NEAR(turned->width, 80, 1e-6);
+    }
+}
+
+TEST(DesignHandInMainWindow, ThePageMovesExactlyAsThePointer) {
+    DesignWindow w;
+    w.design.page().artboardZoom = 1.65;
+    w.design.selectTool(DraxelToolboxTool::panHand);
+    settle(50);
+    const ArtboardGeometry before = w.board()->geometry();
+    const QPoint from = w.board()->rect().center();
+    const QPoint travel(137, -58);
+    Hand(w.board()).drag(from, from + travel);
+    const ArtboardGeometry after = w.board()->geometry();
+    w.shot(QStringLiteral("panned"));
+    EXPECT_NEAR(after.ox - before.ox, travel.x(), 1e-9);
+    EXPECT_NEAR(after.oy - before.oy, travel.y(), 1e-9);
+}
+
+TEST(DesignHandInMainWindow, AClickOnAPartUnderAWiresFramePicksThePart) {
+    DesignWindow w;
+    w.design.page().document.mutate([](VectorDocument& d) { d.snapToGrid = false; });
+    VectorObject part(VectorShapeKind::circuit, 120, 200, 60, 24);
+    part.circuitKind = CircuitKind::resistor;
+    VectorObject wire(VectorShapeKind::circuit, 80, 150, 300, 250);
+    wire.circuitKind = CircuitKind::wire;
+    wire.points = {{80, 150}, {380, 150}, {380, 400}};
+    w.add({part, wire});
+    w.design.selectTool(DraxelToolboxTool::pick);
+    settle(50);
+    Hand(w.board()).click(w.onPage({150, 212}));
+    w.shot(QStringLiteral("part-under-wire"));
+    EXPECT_EQ(w.design.selectedIDs(), QSet<QUuid>{part.id});
+    const VectorObject* kept = w.find(wire.id);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->points, wire.points) << "the wire's bends stay";
+}
+
+TEST(DesignHandInMainWindow, ExactSizeAfterAUnionSizesTheUnion) {
+    DesignWindow w;
+    w.design.page().document.mutate([](VectorDocument& d) { d.snapToGrid = false; });
+    const VectorObject a = box(150, 150, 120, 120), b = box(220, 220, 120, 120);
+    w.add({a, b});
+    w.design.selectTool(DraxelToolboxTool::pick);
+    settle(50);
+    Hand hand(w.board());
+    hand.click(w.onPage({170, 170}));
+    ASSERT_EQ(w.design.selectedIDs(), QSet<QUuid>{a.id});
+    hand.click(w.onPage({320, 320}), Qt::LeftButton, Qt::ControlModifier);
+    ASSERT_EQ(w.design.selectedIDs(), (QSet<QUuid>{a.id, b.id}));
+    // Union from the object's menu.
+    hand.press(w.onPage({320, 320}), Qt::RightButton);
+    hand.release(Qt::RightButton);
+    settle(100);
+    QMenu* menu = w.board()->findChild<QMenu*>(QStringLiteral("designObjectContextMenu"));
+    ASSERT_TRUE(menu && menu->isVisible());
+    QAction* unite = nullptr;
+    for (QAction* act : menu->actions())
+        if (act->text() == QStringLiteral("Union")) unite = act;
+    ASSERT_TRUE(unite);
+    Hand(menu).click(menu->actionGeometry(unite).center());
+    settle(100);
+    ASSERT_EQ(w.design.document().objects.size(), 1u);
+    const QUuid united = w.design.document().objects.front().id;
+    EXPECT_EQ(w.design.selectedIDs(), QSet<QUuid>{united});
+    // The fields show the union; typed sizes then apply to it.
+    auto* width = w.window->findChild<QLineEdit*>(QStringLiteral("designProp-W"));
+    auto* height = w.window->findChild<QLineEdit*>(QStringLiteral("designProp-H"));
+    auto* apply = w.window->findChild<QPushButton*>(QStringLiteral("designApplyExactSize"));
+    ASSERT_TRUE(width && height && apply);
+    const double k = 72 / 25.4;
+    EXPECT_NEAR(width->text().toDouble(), 190 / k, 0.001);
+    typeInto(width, QStringLiteral("70"));
+    typeInto(height, QStringLiteral("55"));
+    Hand(apply).click(apply->rect().center());
+    w.shot(QStringLiteral("union-exact-size"));
+    const VectorObject* sized = w.find(united);
+    ASSERT_TRUE(sized);
+    EXPECT_NEAR(sized->width, 70 * k, 1e-6);
+    EXPECT_NEAR(sized->height, 55 * k, 1e-6);
+    // The union stays where it was made, not where the last picked square stood.
+    EXPECT_NEAR(sized->x, 150, 1e-6);
+    EXPECT_NEAR(sized->y, 150, 1e-6);
+    EXPECT_EQ(w.design.statusText().toStdString(), "Exact size 70.000 \u00D7 55.000 mm");
+}
