@@ -1,9 +1,16 @@
 // The design page's artboard with 2000 mixed objects (paths of 50 nodes,
-// texts, circuit parts and two clipped photos) in a 1000 x 700 area: a full
-// repaint, and one drag step of 100 selected paths through the gesture
-// engine (dynamic guides included) until painted. QGraphicsView paints the
-// same scene beside it: items for every object, the same page transform, a
-// repaint, and 100 items moved and painted. Run it also under `taskset -c 0,1`.
+// texts, circuit parts and two clipped photos) in a 1000 x 700 area, and the
+// same mix ten times over (20000). QGraphicsView paints the same scene beside
+// it: items for every object in the same page transform. Each side does the
+// same work on the same visible area with the same kind of damage:
+// - repaint: the whole area, after a pan by one pixel (what each side keeps
+//   between frames it may use); the first repaint, nothing kept, apart;
+// - drag step: 100 objects moved by 1.5 points (ours through the gesture
+//   engine, selection chrome, wires and dynamic guides included), then the
+//   area they covered before and cover now is painted;
+// - add: one rectangle drawn with the rectangle tool onto a page of 2000,
+//   then its area painted (the peer adds one rect item).
+// Run it also under `taskset -c 0,1`.
 // libvips is linked into every benchmark program; this one does not use it.
 #include "app/design/ops/DesignViewModel.h"
 #include "app/design/view/DesignArtboard.h"
@@ -21,6 +28,8 @@
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsView>
 #include <QImage>
+#include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -34,7 +43,7 @@
 namespace {
 
 constexpr int kAreaW = 1000, kAreaH = 700;
-constexpr int kPaths = 1200, kTexts = 400, kParts = 398;
+
 
 struct Scene {
     QTemporaryDir dir;
@@ -50,8 +59,9 @@ struct Scene {
     QImage target{kAreaW, kAreaH, QImage::Format_ARGB32_Premultiplied};
 };
 
-Scene& scene() {
-    static Scene* s = [] {
+Scene* build(int times) {
+    {
+        const int kPaths = 1200 * times, kTexts = 400 * times, kParts = 398 * times;
         auto* s = new Scene;
         s->design = std::make_unique<DesignViewModel>();
         DesignViewModel& d = *s->design;
@@ -176,20 +186,75 @@ Scene& scene() {
         s->view->resize(kAreaW, kAreaH);
         s->view->setTransform(QTransform::fromScale(g.scale, g.scale));
         s->view->setSceneRect(QRectF(-g.ox / g.scale, -g.oy / g.scale, kAreaW / g.scale, kAreaH / g.scale));
+        s->view->viewport()->render(&s->target);
         return s;
-    }();
-    return *s;
-}
-
-void BM_Repaint_Ours(benchmark::State& state) {
-    Scene& s = scene();
-    for (auto _ : state) {
-        s.board->render(&s.target);
-        benchmark::DoNotOptimize(s.target.constBits());
     }
 }
 
+Scene& scene() {
+    static Scene* s = build(1);
+    return *s;
+}
+
+Scene& bigScene() {
+    static Scene* s = build(10);
+    return *s;
+}
+
+// The peer's area of the moved items, before and after, on screen.
+QRegion peerDamage(Scene& s, const std::vector<QRectF>& before) {
+    QRegion r;
+    for (size_t i = 0; i < s.movingItems.size(); ++i) {
+        r += s.view->mapFromScene(before[i]).boundingRect().adjusted(-2, -2, 2, 2);
+        r += s.view->mapFromScene(s.movingItems[i]->sceneBoundingRect()).boundingRect().adjusted(-2, -2, 2, 2);
+    }
+    return r & QRegion(0, 0, kAreaW, kAreaH);
+}
+
+// A pan by one pixel to and fro: everything on screen moves.
+void BM_Repaint_Ours(benchmark::State& state) {
+    Scene& s = scene();
+    DesignViewModel& d = *s.design;
+    const QSizeF pan = d.page().artboardPan();
+    int k = 0;
+    for (auto _ : state) {
+        d.page().artboardPan = QSizeF(pan.width() + (k++ % 2), pan.height());
+        s.board->render(&s.target, QPoint(), s.board->syncPage());
+        benchmark::DoNotOptimize(s.target.constBits());
+    }
+    d.page().artboardPan = pan;
+}
+
 void BM_Repaint_Peer(benchmark::State& state) {
+    Scene& s = scene();
+    const QRectF rect = s.view->sceneRect();
+    int k = 0;
+    for (auto _ : state) {
+        const double dx = (k++ % 2) / s.view->transform().m11();
+        s.view->setSceneRect(rect.translated(-dx, 0));
+        s.view->viewport()->render(&s.target);
+        benchmark::DoNotOptimize(s.target.constBits());
+    }
+    s.view->setSceneRect(rect);
+}
+
+// The first repaint: ours has no picture of any object yet.
+void BM_FirstRepaint_Ours(benchmark::State& state) {
+    Scene& s = scene();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto board = std::make_unique<DesignArtboard>(*s.design, s.photos.get());
+        board->resize(kAreaW, kAreaH);
+        state.ResumeTiming();
+        board->render(&s.target);
+        benchmark::DoNotOptimize(s.target.constBits());
+        state.PauseTiming();
+        board.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_FirstRepaint_Peer(benchmark::State& state) {
     Scene& s = scene();
     for (auto _ : state) {
         s.view->viewport()->render(&s.target);
@@ -197,31 +262,95 @@ void BM_Repaint_Peer(benchmark::State& state) {
     }
 }
 
-void BM_DragStep_Ours(benchmark::State& state) {
-    Scene& s = scene();
+// Selects the 100 objects and finds a point where one of them is the
+// topmost hit, so the press drags them all.
+QPointF dragStart(Scene& s) {
     DesignViewModel& d = *s.design;
-    const VectorObject first = d.document().objects[0];
-    const QPointF start(first.x + first.width / 2, first.y + first.height / 2);
-    d.beginDrag(start);
+    d.selectTool(DraxelToolboxTool::pick);
     d.selection().selectedIDs = QSet<QUuid>(s.moving.begin(), s.moving.end());
+    for (const QUuid& id : s.moving) {
+        const VectorObject& o = d.document().objects[size_t(d.document().indexOf(id))];
+        for (const QPointF& p : o.points)
+            if (const auto hit = d.hitTest(p); hit && d.selectedIDs().contains(hit->id)) return p;
+    }
+    std::fprintf(stderr, "no point drags the selection\n");
+    std::abort();
+}
+
+void dragOurs(benchmark::State& state, Scene& s) {
+    DesignViewModel& d = *s.design;
+    s.board->render(&s.target);
+    const QPointF start = dragStart(s);
+    d.beginDrag(start);
     int k = 0;
     for (auto _ : state) {
         d.updateDrag(start + QPointF((k % 2) ? 1.5 : 0, 0.0));
         ++k;
-        s.board->render(&s.target);
+        s.board->render(&s.target, QPoint(), s.board->syncPage());
         benchmark::DoNotOptimize(s.target.constBits());
     }
     d.endDrag(start);
 }
 
-void BM_DragStep_Peer(benchmark::State& state) {
-    Scene& s = scene();
+void dragPeer(benchmark::State& state, Scene& s) {
     int k = 0;
+    std::vector<QRectF> before(s.movingItems.size());
     for (auto _ : state) {
         const double dx = (k++ % 2) ? 1.5 : -1.5;
-        for (QGraphicsItem* item : s.movingItems) item->moveBy(dx, 0);
-        s.view->viewport()->render(&s.target);
+        for (size_t i = 0; i < s.movingItems.size(); ++i) {
+            before[i] = s.movingItems[i]->sceneBoundingRect();
+            s.movingItems[i]->moveBy(dx, 0);
+        }
+        s.view->viewport()->render(&s.target, QPoint(), peerDamage(s, before));
         benchmark::DoNotOptimize(s.target.constBits());
+    }
+}
+
+void BM_DragStep_Ours(benchmark::State& state) { dragOurs(state, scene()); }
+void BM_DragStep_Peer(benchmark::State& state) { dragPeer(state, scene()); }
+void BM_DragStep20k_Ours(benchmark::State& state) { dragOurs(state, bigScene()); }
+void BM_DragStep20k_Peer(benchmark::State& state) { dragPeer(state, bigScene()); }
+
+// A rectangle dragged out with the rectangle tool on the artboard, then painted.
+void BM_AddObject_Ours(benchmark::State& state) {
+    Scene& s = scene();
+    DesignViewModel& d = *s.design;
+    d.selection().selectedIDs = QSet<QUuid>();
+    d.selectTool(DraxelToolboxTool::rectangle);
+    s.board->render(&s.target, QPoint(), s.board->syncPage());
+    const ArtboardGeometry g = s.board->geometry();
+    const QPointF from = g.pageToArea(QPointF(100, 100)), to = g.pageToArea(QPointF(160, 140));
+    for (auto _ : state) {
+        QMouseEvent press(QEvent::MouseButtonPress, from, from, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(s.board.get(), &press);
+        QMouseEvent move(QEvent::MouseMove, to, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(s.board.get(), &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, to, to, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(s.board.get(), &release);
+        s.board->render(&s.target, QPoint(), s.board->syncPage());
+        benchmark::DoNotOptimize(s.target.constBits());
+        state.PauseTiming();
+        d.page().document.mutate([](VectorDocument& doc) { doc.objects.pop_back(); });
+        d.selection().selectedIDs = QSet<QUuid>();
+        s.board->render(&s.target, QPoint(), s.board->syncPage());
+        state.ResumeTiming();
+    }
+    d.selectTool(DraxelToolboxTool::pick);
+}
+
+void BM_AddObject_Peer(benchmark::State& state) {
+    Scene& s = scene();
+    const double H = s.design->document().pageSizePoints().height();
+    for (auto _ : state) {
+        auto* item = s.scene->addRect(QRectF(0, 0, 60, 40), QPen(Qt::black, 0.28), QColor(230, 230, 242, 89));
+        item->setPos(100, H - 140);
+        s.view->viewport()->render(&s.target, QPoint(),
+                                   s.view->mapFromScene(item->sceneBoundingRect()).boundingRect().adjusted(-2, -2, 2, 2));
+        benchmark::DoNotOptimize(s.target.constBits());
+        state.PauseTiming();
+        s.scene->removeItem(item);
+        delete item;
+        state.ResumeTiming();
     }
 }
 
@@ -229,12 +358,37 @@ void BM_DragStep_Peer(benchmark::State& state) {
 
 QUILMAR_BENCH(BM_Repaint_Ours);
 QUILMAR_BENCH(BM_Repaint_Peer);
+QUILMAR_BENCH(BM_FirstRepaint_Ours);
+QUILMAR_BENCH(BM_FirstRepaint_Peer);
 QUILMAR_BENCH(BM_DragStep_Ours);
 QUILMAR_BENCH(BM_DragStep_Peer);
+QUILMAR_BENCH(BM_AddObject_Ours);
+QUILMAR_BENCH(BM_AddObject_Peer);
+QUILMAR_BENCH(BM_DragStep20k_Ours);
+QUILMAR_BENCH(BM_DragStep20k_Peer);
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     scene();
+    if (qEnvironmentVariableIsSet("SPLIT")) {
+        Scene& s = qEnvironmentVariableIsSet("BIG") ? bigScene() : scene();
+        DesignViewModel& d = *s.design;
+        s.board->render(&s.target);
+        const QPointF start = dragStart(s);
+        d.beginDrag(start);
+        QElapsedTimer t;
+        for (int k = 0; k < 10; ++k) {
+            t.start();
+            d.updateDrag(start + QPointF((k % 2) ? 1.5 : 0, 0.0));
+            const double a = t.nsecsElapsed() / 1e6;
+            const QRegion r = s.board->syncPage();
+            const double b = t.nsecsElapsed() / 1e6;
+            s.board->render(&s.target, QPoint(), r);
+            const double c = t.nsecsElapsed() / 1e6;
+            std::printf("drag %.2f sync %.2f render %.2f  region %lld rects area %d\n", a, b - a, c - b, (long long)r.rectCount(), [&]{int ar=0; for (QRect q: r) ar+=q.width()*q.height(); return ar;}());
+        }
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
@@ -243,12 +397,18 @@ int main(int argc, char** argv) {
         const auto it = collector.ms.find(n);
         return it == collector.ms.end() ? 0.0 : it->second;
     };
-    const double repaint = ms("BM_Repaint_Ours"), repaintPeer = ms("BM_Repaint_Peer");
-    const double drag = ms("BM_DragStep_Ours"), dragPeer = ms("BM_DragStep_Peer");
-    std::printf("ratio design repaint of 2000 objects ours %.2f ms / QGraphicsView %.2f ms = %.2f\n", repaint,
-                repaintPeer, repaintPeer > 0 ? repaint / repaintPeer : 0.0);
-    std::printf("ratio design drag step of 100 objects ours %.2f ms / QGraphicsView %.2f ms = %.2f\n", drag,
-                dragPeer, dragPeer > 0 ? drag / dragPeer : 0.0);
-    std::printf("design repaint %.2f ms and drag step %.2f ms against a 16.7 ms frame\n", repaint, drag);
+    auto row = [&](const char* what, const std::string& name) {
+        const double ours = ms(name + "_Ours"), peer = ms(name + "_Peer");
+        std::printf("ratio %s ours %.3f ms / QGraphicsView %.3f ms = %.2f\n", what, ours, peer,
+                    peer > 0 ? ours / peer : 0.0);
+    };
+    row("design repaint of 2000 objects", "BM_Repaint");
+    row("design first repaint of 2000 objects", "BM_FirstRepaint");
+    row("design drag step of 100 objects", "BM_DragStep");
+    row("design add one object to a page of 2000", "BM_AddObject");
+    row("design drag step of 100 objects on a page of 20000", "BM_DragStep20k");
+    std::printf("design drag step %.2f ms (2000 objects) and %.2f ms (20000 objects) against a 16.7 ms frame; "
+                "adding one object %.3f ms\n",
+                ms("BM_DragStep_Ours"), ms("BM_DragStep20k_Ours"), ms("BM_AddObject_Ours"));
     return 0;
 }

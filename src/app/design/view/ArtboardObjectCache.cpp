@@ -218,23 +218,41 @@ void ArtboardObjectCache::dropPicture(Entry& e) {
     e.picture = QImage();
 }
 
-void ArtboardObjectCache::place(int index) {
+void ArtboardObjectCache::place(int index, bool measure) {
     Entry& e = entries_[size_t(index)];
-    e.layer = bounds_(e.object, e.look);
+    if (measure) e.layer = bounds_(e.object, e.look);
     e.area = areaRectOf(e.layer);
-    grid_.insert(index, e.layer);
+    if (measure || !gridKept_) grid_.insert(index, e.layer);
 }
 
 QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookOf, const View& view) {
     QRegion damage;
+    bool remeasure = false;
     const bool viewChanged = !hasView_ || !(view == view_);
     if (viewChanged) {
+        // A pan by whole pixels keeps the pictures that stay whole on screen.
+        const double dx = view.ox - view_.ox, dy = view.oy - view_.oy;
+        View same = view;
+        same.ox = view_.ox, same.oy = view_.oy;
+        const bool shifted = hasView_ && same == view_ && dx == std::round(dx) && dy == std::round(dy);
+        const QPoint shift{int(dx), int(dy)};
         view_ = view;
         hasView_ = true;
-        for (Entry& e : entries_) dropPicture(e);
+        for (Entry& e : entries_) {
+            if (shifted && !e.picture.isNull() && areaRectOf(e.layer) == e.area.translated(shift)) continue;
+            dropPicture(e);
+        }
         damage = QRegion(QRect(QPoint(0, 0), view.area));
         // The page and a margin around it; the rest falls into the border cells.
-        grid_.reset(QRectF(0, 0, view.pageW, view.pageH).adjusted(-kCell, -kCell, kCell, kCell), kCell);
+        const QRectF world = QRectF(0, 0, view.pageW, view.pageH).adjusted(-kCell, -kCell, kCell, kCell);
+        gridKept_ = world == gridWorld_;
+        if (!gridKept_) {
+            gridWorld_ = world;
+            grid_.reset(world, kCell);
+        }
+        // Extents are in the page layer: only a new page height moves them.
+        remeasure = pageH_ != view.pageH;
+        pageH_ = view.pageH;
     }
     const auto& objects = doc.objects;
     const size_t n = objects.size();
@@ -247,29 +265,30 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
             const VectorObject& o = objects[i];
             if (i >= entries_.size()) {
                 entries_.push_back(Entry{o, lookOf(o), {}, {}, {}, true});
-                place(int(i));
+                place(int(i), true);
                 damage += entries_[i].area;
                 continue;
             }
             Entry& e = entries_[i];
             ArtboardObjectLook look = lookOf(o);
             if (viewChanged) {
-                e.object = o;
-                e.look = std::move(look);
-                e.fresh = false;
-                place(int(i));
+                const bool changed = !(e.look == look && e.object == o);
+                e.fresh = e.fresh || changed;
+                if (changed) {
+                    dropPicture(e);
+                    e.object = o;
+                    e.look = std::move(look);
+                }
+                place(int(i), changed || remeasure);
                 continue;
             }
-            if (e.look == look && e.object == o) {
-                e.fresh = false;
-                continue;
-            }
+            if (e.look == look && e.object == o) continue;
             damage += e.area;
             dropPicture(e);
             e.object = o;
             e.look = std::move(look);
             e.fresh = true;
-            place(int(i));
+            place(int(i), true);
             damage += e.area;
         }
         return damage;
@@ -297,7 +316,7 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
                 e.object = o;
                 e.look = std::move(look);
             }
-            e.fresh = !same;
+            e.fresh = e.fresh || !same;
             next.push_back(std::move(e));
         } else {
             next.push_back(Entry{o, std::move(look), {}, {}, {}, true});
@@ -310,9 +329,10 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
         }
     entries_ = std::move(next);
     grid_.clear();
+    gridKept_ = false;
     for (size_t i = 0; i < entries_.size(); ++i) {
         const QRect before = entries_[i].area;
-        place(int(i));
+        place(int(i), entries_[i].fresh || remeasure || entries_[i].layer.isNull());
         if (entries_[i].fresh || entries_[i].area != before) damage += entries_[i].area;
     }
     return damage;
@@ -348,30 +368,27 @@ void ArtboardObjectCache::makePicture(Entry& e) {
     ++picturesMade_;
 }
 
-void ArtboardObjectCache::paint(QPainter& p, const QRegion& region) {
-    if (!hasView_ || region.isEmpty()) return;
-    std::vector<int> found;
+void ArtboardObjectCache::paint(QPainter& p, const QRect& rect) {
+    if (!hasView_ || rect.isEmpty()) return;
     const double s = view_.scale;
-    for (const QRect& r : region) {
-        const QRectF layer((r.x() - 1 - view_.ox) / s, (r.y() - 1 - view_.oy) / s, (r.width() + 2) / s,
-                           (r.height() + 2) / s);
-        const std::vector<int> hit = grid_.query(layer);
-        found.insert(found.end(), hit.begin(), hit.end());
-    }
+    const QRectF layer((rect.x() - 1 - view_.ox) / s, (rect.y() - 1 - view_.oy) / s, (rect.width() + 2) / s,
+                       (rect.height() + 2) / s);
+    std::vector<int> found = grid_.query(layer);
     std::sort(found.begin(), found.end());
-    found.erase(std::unique(found.begin(), found.end()), found.end());
     p.save();
-    p.setClipRegion(region, Qt::IntersectClip);
+    p.setClipRect(rect, Qt::IntersectClip);
     p.setRenderHint(QPainter::Antialiasing, true);
     for (int i : found) {
         if (size_t(i) >= entries_.size()) continue;
         Entry& e = entries_[size_t(i)];
-        if (e.area.isEmpty() || !region.intersects(e.area)) continue;
+        if (!e.area.intersects(rect)) continue;
         if (!e.fresh && e.picture.isNull()) makePicture(e);
         if (!e.picture.isNull()) {
             p.drawImage(e.area.topLeft(), e.picture);
             continue;
         }
+        // Changed since the last repaint (maybe moving): drawn straight, its
+        // picture made once it stays put.
         p.save();
         p.translate(view_.ox, view_.oy);
         p.scale(s, s);
@@ -379,6 +396,10 @@ void ArtboardObjectCache::paint(QPainter& p, const QRegion& region) {
         p.restore();
     }
     p.restore();
+}
+
+void ArtboardObjectCache::settle() {
+    for (Entry& e : entries_) e.fresh = false;
 }
 
 std::vector<int> ArtboardObjectCache::candidatesAt(QPointF layer) const {

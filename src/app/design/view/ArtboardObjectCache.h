@@ -82,9 +82,11 @@ public:
     // Forgets the pictures of photo objects (a decode finished); returns their area.
     QRegion dropPhotoPictures();
 
-    // Draws, in document order, the objects that meet `region` (area space),
+    // Draws, in document order, the objects that meet `rect` (area space),
     // from their pictures where they have one; the painter is in area space.
-    void paint(QPainter& p, const QRegion& region);
+    void paint(QPainter& p, const QRect& rect);
+    // After a repaint: what changed is now drawn and may get its picture.
+    void settle();
     // Document indices of the objects whose drawing may hold the layer point, topmost first.
     std::vector<int> candidatesAt(QPointF layer) const;
     // Pictures made so far (tests).
@@ -97,10 +99,11 @@ private:
         QRectF layer;    // drawing extent, page layer
         QRect area;      // the same, area space, clipped to the area (may be empty)
         QImage picture;  // the object alone over `area`, or null
-        bool fresh = true;  // changed in the last sync: drawn straight, no picture yet
+        bool fresh = true;  // changed since the last repaint: drawn straight, no picture yet
     };
     QRect areaRectOf(const QRectF& layer) const;
-    void place(int index);
+    // Finds the object's area on screen; `measure` also its extent (and files it in the grid).
+    void place(int index, bool measure);
     void makePicture(Entry& e);
     void dropPicture(Entry& e);
 
@@ -110,6 +113,9 @@ private:
     bool hasView_ = false;
     std::vector<Entry> entries_;  // document order
     ArtboardSpatialGrid grid_;
+    QRectF gridWorld_;
+    bool gridKept_ = false;  // the grid still holds every extent
+    double pageH_ = -1;
     qint64 pictureBytes_ = 0;
     int picturesMade_ = 0;
 };

@@ -82,10 +82,17 @@ void paintObject(QPainter& p, const VectorObject& o, const ArtboardObjectLook& l
 QRectF objectLayerBounds(const VectorObject& o, const ArtboardObjectLook& look, double pageH) {
     switch (objectViewKind(o)) {
     case DesignObjectViewKind::path: {
-        QRectF r = ArtboardObjectCache::measure([&](QPainter& p) { paintObject(p, o, look, pageH, nullptr); });
-        // The 16-point click band along the points.
-        const QRectF band = PathObjectView::viewPoints(o, pageH).boundingRect().adjusted(-9, -9, 9, 9);
-        return r.isNull() ? band : r.united(band);
+        // The 16-point click band along the points covers the round-joined
+        // outline (curves stay inside their points' hull) and the handles;
+        // arrow heads and labels reach further.
+        const QPolygonF v = PathObjectView::viewPoints(o, pageH);
+        const double strokeW = objectStrokeWidth(o);
+        double pad = std::max(9.0, strokeW / 2 + 2);
+        if (o.kind == VectorShapeKind::arrow) pad = std::max(pad, std::max(4 * strokeW, 10.0) + 2);
+        QRectF r = v.boundingRect().adjusted(-pad, -pad, pad, pad);
+        if (PathObjectView::labelCentre(o, v))
+            r = r.united(ArtboardObjectCache::measure([&](QPainter& p) { paintObject(p, o, look, pageH, nullptr); }));
+        return r;
     }
     case DesignObjectViewKind::circuit: {
         const QRectF r = ArtboardObjectCache::measure([&](QPainter& p) { paintObject(p, o, look, pageH, nullptr); });
@@ -110,6 +117,32 @@ QRectF objectLayerBounds(const VectorObject& o, const ArtboardObjectLook& look, 
     return {};
 }
 
+// The tiles of 64 pixels a region touches, joined into runs along each row.
+std::vector<QRect> damagedRuns(const QRegion& region, QSize area) {
+    constexpr int kTile = 64;
+    const int cols = (area.width() + kTile - 1) / kTile, rows = (area.height() + kTile - 1) / kTile;
+    std::vector<char> dirty(size_t(std::max(cols * rows, 0)), 0);
+    for (const QRect& r : region) {
+        const QRect c = r & QRect(QPoint(0, 0), area);
+        if (c.isEmpty()) continue;
+        for (int y = c.top() / kTile; y <= c.bottom() / kTile; ++y)
+            for (int x = c.left() / kTile; x <= c.right() / kTile; ++x) dirty[size_t(y * cols + x)] = 1;
+    }
+    std::vector<QRect> runs;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < cols;) {
+            if (!dirty[size_t(y * cols + x)]) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < cols && dirty[size_t(y * cols + end)]) ++end;
+            runs.push_back(QRect(x * kTile, y * kTile, (end - x) * kTile, kTile) & QRect(QPoint(0, 0), area));
+            x = end;
+        }
+    return runs;
+}
+
 bool isPickTool(DraxelToolboxTool t) {
     using T = DraxelToolboxTool;
     return t == T::pick || t == T::freehandPick || t == T::freeTransform || t == T::shapeNode;
@@ -131,6 +164,7 @@ DesignArtboard::DesignArtboard(DesignViewModel& design, DesignPhotoCache* photos
             return objectLayerBounds(o, look, geometry().pageH);
         });
     shownGuides_ = std::make_unique<std::vector<DynamicGuide>>();
+    guideStamps_ = std::make_unique<ArtboardLayers::GuideStamps>();
     // Only what changed is drawn again.
     auto* coalescer = new RefreshCoalescer(&design_.page(), [this] { syncPage(); }, this);
     coalescer->observe(&design_.selection());
@@ -214,8 +248,20 @@ QRegion DesignArtboard::syncPage() {
         view);
     const std::vector<DynamicGuide>& guides = design_.selection().dynamicGuides();
     if (guides != *shownGuides_) {
-        damage += guidesArea(g, *shownGuides_);
-        damage += guidesArea(g, guides);
+        // Only guides that came or went; the order they are drawn in does not show.
+        auto missingFrom = [](const std::vector<DynamicGuide>& a, const std::vector<DynamicGuide>& b) {
+            std::vector<DynamicGuide> out;
+            for (const DynamicGuide& x : a)
+                if (std::find(b.begin(), b.end(), x) == b.end()) out.push_back(x);
+            return out;
+        };
+        if (guides.size() * shownGuides_->size() <= 4'000'000) {
+            damage += guidesArea(g, missingFrom(*shownGuides_, guides));
+            damage += guidesArea(g, missingFrom(guides, *shownGuides_));
+        } else {
+            damage += guidesArea(g, *shownGuides_);
+            damage += guidesArea(g, guides);
+        }
         *shownGuides_ = guides;
     }
     backingDamage_ += damage;
@@ -257,7 +303,7 @@ bool DesignArtboard::event(QEvent* e) {
     return true;
 }
 
-void DesignArtboard::paintStatic(QPainter& p, const ArtboardGeometry& g, bool withObjects) {
+void DesignArtboard::paintStatic(QPainter& p, const ArtboardGeometry& g, bool withObjects, std::optional<QRect> region) {
     const VectorDocument& doc = design_.document();
     const QSizeF page(g.pageW, g.pageH);
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -278,7 +324,17 @@ void DesignArtboard::paintStatic(QPainter& p, const ArtboardGeometry& g, bool wi
     p.translate(g.ox, g.oy);
     p.scale(g.scale, g.scale);
     ArtboardLayers::paintGuidelines(p, ArtboardLayers::guidelinesPath(page, doc.guidelines));
-    ArtboardLayers::paintDynamicGuides(p, ArtboardLayers::dynamicGuidesPath(page, design_.selection().dynamicGuides()));
+    if (region) {
+        // Hundreds of dashed page-long lines cost more than the objects:
+        // each is drawn once and stamped where it lies.
+        p.restore();
+        guideStamps_->paint(p, g, design_.selection().dynamicGuides(), *region);
+        p.save();
+        p.translate(g.ox, g.oy);
+        p.scale(g.scale, g.scale);
+    } else {
+        ArtboardLayers::paintDynamicGuides(p, ArtboardLayers::dynamicGuidesPath(page, design_.selection().dynamicGuides()));
+    }
     if (withObjects) {
         const QSet<QUuid>& selected = design_.selectedIDs();
         const bool knobTool = design_.tools().tool() == DraxelToolboxTool::freeTransform;
@@ -320,14 +376,20 @@ void DesignArtboard::paintEvent(QPaintEvent*) {
     syncPage();
     painting_ = false;
     if (!backingDamage_.isEmpty()) {
-        // The page with its objects, redrawn where it changed only.
+        // The page with its objects, redrawn where it changed only, in runs of
+        // tiles: plain rectangles clip far faster than a region of hundreds.
         QPainter b(&backing_);
-        b.setClipRegion(backingDamage_);
-        b.setCompositionMode(QPainter::CompositionMode_Source);
-        b.fillRect(rect(), Qt::transparent);
-        b.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        paintStatic(b, g, false);
-        cache_->paint(b, backingDamage_);
+        for (const QRect& r : damagedRuns(backingDamage_, size())) {
+            b.save();
+            b.setClipRect(r);
+            b.setCompositionMode(QPainter::CompositionMode_Source);
+            b.fillRect(r, Qt::transparent);
+            b.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            paintStatic(b, g, false, r);
+            cache_->paint(b, r);
+            b.restore();
+        }
+        cache_->settle();
         backingDamage_ = QRegion();
     }
     QPainter p(this);

@@ -18,6 +18,9 @@
 #include <vector>
 
 class ArtboardObjectCache;
+namespace ArtboardLayers {
+class GuideStamps;
+}
 class DesignPhotoCache;
 class DesignViewModel;
 struct DynamicGuide;
@@ -71,7 +74,8 @@ private:
         std::vector<Guideline> guidelines;
         friend bool operator==(const PageKey&, const PageKey&) = default;
     };
-    void paintStatic(QPainter& p, const ArtboardGeometry& g, bool withObjects);
+    // The page and what lies under the objects; with `region`, the dynamic guides meeting it only.
+    void paintStatic(QPainter& p, const ArtboardGeometry& g, bool withObjects, std::optional<QRect> region = std::nullopt);
     void paintOverlays(QPainter& p, const ArtboardGeometry& g);
     QRegion guidesArea(const ArtboardGeometry& g, const std::vector<DynamicGuide>& guides) const;
     QRect draftArea(const ArtboardGeometry& g) const;
@@ -95,6 +99,7 @@ private:
     std::unique_ptr<ArtboardObjectCache> cache_;
     std::unique_ptr<PageKey> pageKey_;
     std::unique_ptr<std::vector<DynamicGuide>> shownGuides_;
+    std::unique_ptr<ArtboardLayers::GuideStamps> guideStamps_;
     QRect shownDraft_;
     QImage backing_;
     QRegion backingDamage_;
