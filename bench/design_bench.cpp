@@ -12,6 +12,7 @@
 //   then its area painted (the peer adds one rect item).
 // Run it also under `taskset -c 0,1`.
 // libvips is linked into every benchmark program; this one does not use it.
+#include "app/core/KVTheme.h"
 #include "app/design/ops/DesignViewModel.h"
 #include "app/design/view/DesignArtboard.h"
 #include "app/design/view/DesignPhotoCache.h"
@@ -28,7 +29,6 @@
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsView>
 #include <QImage>
-#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -56,6 +56,7 @@ struct Scene {
     std::unique_ptr<QGraphicsScene> scene;
     std::unique_ptr<QGraphicsView> view;
     std::vector<QGraphicsItem*> movingItems;
+    QGraphicsItem* pageItem = nullptr;
     QImage target{kAreaW, kAreaH, QImage::Format_ARGB32_Premultiplied};
 };
 
@@ -125,7 +126,19 @@ Scene* build(int times) {
                        !(only == "path" && o.kind == VectorShapeKind::freehand);
             });
         d.page().document.mutate([&](VectorDocument& doc) { doc.objects = objects; });
-        for (size_t i = 0; i < std::min<size_t>(100, objects.size()); ++i) s->moving.push_back(objects[i].id);
+        // The dragged objects: the first 100 paths that a press can reach (the
+        // topmost object at one of their points), so a press drags them all.
+        QSet<QUuid> movingSet;
+        for (const VectorObject& o : objects) {
+            if (s->moving.size() >= 100) break;
+            if (o.points.isEmpty()) continue;
+            for (const QPointF& p : {o.points[0], o.points[o.points.size() / 2], o.points.back()})
+                if (const auto hit = d.hitTest(p); hit && hit->id == o.id) {
+                    s->moving.push_back(o.id);
+                    movingSet.insert(o.id);
+                    break;
+                }
+        }
         d.selection().selectedIDs = QSet<QUuid>(s->moving.begin(), s->moving.end());
         d.selectTool(DraxelToolboxTool::pick);
         d.setSnapToGrid(false);
@@ -139,7 +152,8 @@ Scene* build(int times) {
         const ArtboardGeometry g = s->board->geometry();
         s->scene = std::make_unique<QGraphicsScene>(QRectF(0, 0, page.width(), page.height()));
         s->scene->setItemIndexMethod(QGraphicsScene::BspTreeIndex);
-        s->scene->addRect(QRectF(0, 0, page.width(), page.height()), Qt::NoPen, Qt::white);
+        s->pageItem = s->scene->addRect(QRectF(0, 0, page.width(), page.height()), Qt::NoPen, Qt::white);
+        s->pageItem->setZValue(-2);
         const double H = page.height();
         for (size_t i = 0; i < objects.size(); ++i) {
             const VectorObject& o = objects[i];
@@ -175,7 +189,23 @@ Scene* build(int times) {
                 pix->setTransformationMode(Qt::SmoothTransformation);
                 item = frame;
             }
-            if (i < 100 && item) s->movingItems.push_back(item);
+            if (item && movingSet.contains(o.id)) {
+                s->movingItems.push_back(item);
+                // Selected as ours are: node handles and a dashed box.
+                if (!o.points.isEmpty()) {
+                    QPolygonF v;
+                    for (const QPointF& q : o.points) {
+                        v << QPointF(q.x(), H - q.y());
+                        auto* handle = new QGraphicsEllipseItem(QRectF(q.x() - 3.625, H - q.y() - 3.625, 7.25, 7.25), item);
+                        handle->setPen(QPen(KVTheme::accent(), 1.5));
+                        handle->setBrush(Qt::white);
+                    }
+                    QPen box(KVTheme::accent(), 1.2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+                    box.setDashPattern({4 / 1.2, 3 / 1.2});
+                    auto* frame = new QGraphicsRectItem(v.boundingRect().adjusted(-4, -4, 4, 4), item);
+                    frame->setPen(box);
+                }
+            }
         }
         s->view = std::make_unique<QGraphicsView>(s->scene.get());
         s->view->setFrameShape(QFrame::NoFrame);
@@ -201,12 +231,16 @@ Scene& bigScene() {
     return *s;
 }
 
+QRectF extentOf(QGraphicsItem* item) {
+    return item->sceneBoundingRect() | item->mapRectToScene(item->childrenBoundingRect());
+}
+
 // The peer's area of the moved items, before and after, on screen.
 QRegion peerDamage(Scene& s, const std::vector<QRectF>& before) {
     QRegion r;
     for (size_t i = 0; i < s.movingItems.size(); ++i) {
         r += s.view->mapFromScene(before[i]).boundingRect().adjusted(-2, -2, 2, 2);
-        r += s.view->mapFromScene(s.movingItems[i]->sceneBoundingRect()).boundingRect().adjusted(-2, -2, 2, 2);
+        r += s.view->mapFromScene(extentOf(s.movingItems[i])).boundingRect().adjusted(-2, -2, 2, 2);
     }
     return r & QRegion(0, 0, kAreaW, kAreaH);
 }
@@ -292,17 +326,68 @@ void dragOurs(benchmark::State& state, Scene& s) {
     d.endDrag(start);
 }
 
+// The peer draws what ours draws during the drag: the same dynamic guides
+// (taken from our engine at the two positions the drag alternates between)
+// as dashed line items under the objects, shown and hidden as they change.
 void dragPeer(benchmark::State& state, Scene& s) {
+    DesignViewModel& d = *s.design;
+    const QPointF start = dragStart(s);
+    d.beginDrag(start);
+    d.updateDrag(start);
+    const std::vector<DynamicGuide> atStart = d.selection().dynamicGuides();
+    d.updateDrag(start + QPointF(1.5, 0));
+    const std::vector<DynamicGuide> moved = d.selection().dynamicGuides();
+    d.updateDrag(start);
+    d.endDrag(start);
+    const QSizeF page = d.document().pageSizePoints();
+    QPen pen(QColor(255, 45, 85, 230), 0.9, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    pen.setDashPattern({5 / 0.9, 3 / 0.9});
+    struct Line {
+        QGraphicsLineItem* item;
+        bool atStart, moved;
+    };
+    std::vector<Line> lines;
+    auto add = [&](const DynamicGuide& g) {
+        for (const Line& l : lines)
+            if (l.item->data(0).toDouble() == g.position && l.item->data(1).toBool() == (g.orientation == GuidelineOrientation::vertical))
+                return;
+        const bool vertical = g.orientation == GuidelineOrientation::vertical;
+        auto* item = vertical ? s.scene->addLine(QLineF(g.position, 0, g.position, page.height()), pen)
+                              : s.scene->addLine(QLineF(0, page.height() - g.position, page.width(), page.height() - g.position), pen);
+        item->setData(0, g.position);
+        item->setData(1, vertical);
+        item->setZValue(-1);
+        lines.push_back({item, std::find(atStart.begin(), atStart.end(), g) != atStart.end(),
+                         std::find(moved.begin(), moved.end(), g) != moved.end()});
+        item->setVisible(lines.back().atStart);
+    };
+    for (const DynamicGuide& g : atStart) add(g);
+    for (const DynamicGuide& g : moved) add(g);
+    s.view->viewport()->render(&s.target);
     int k = 0;
     std::vector<QRectF> before(s.movingItems.size());
     for (auto _ : state) {
-        const double dx = (k++ % 2) ? 1.5 : -1.5;
+        const bool shifted = k++ % 2 == 0;
+        const double dx = shifted ? 1.5 : -1.5;
         for (size_t i = 0; i < s.movingItems.size(); ++i) {
-            before[i] = s.movingItems[i]->sceneBoundingRect();
+            before[i] = extentOf(s.movingItems[i]);
             s.movingItems[i]->moveBy(dx, 0);
         }
-        s.view->viewport()->render(&s.target, QPoint(), peerDamage(s, before));
+        QRegion damage = peerDamage(s, before);
+        for (const Line& l : lines) {
+            const bool show = shifted ? l.moved : l.atStart;
+            if (show == l.item->isVisible()) continue;
+            l.item->setVisible(show);
+            damage += s.view->mapFromScene(l.item->sceneBoundingRect()).boundingRect().adjusted(-2, -2, 2, 2);
+        }
+        s.view->viewport()->render(&s.target, QPoint(), damage & QRegion(0, 0, kAreaW, kAreaH));
         benchmark::DoNotOptimize(s.target.constBits());
+    }
+    if (k % 2 == 1)
+        for (QGraphicsItem* item : s.movingItems) item->moveBy(-1.5, 0);
+    for (const Line& l : lines) {
+        s.scene->removeItem(l.item);
+        delete l.item;
     }
 }
 
@@ -370,25 +455,6 @@ QUILMAR_BENCH(BM_DragStep20k_Peer);
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     scene();
-    if (qEnvironmentVariableIsSet("SPLIT")) {
-        Scene& s = qEnvironmentVariableIsSet("BIG") ? bigScene() : scene();
-        DesignViewModel& d = *s.design;
-        s.board->render(&s.target);
-        const QPointF start = dragStart(s);
-        d.beginDrag(start);
-        QElapsedTimer t;
-        for (int k = 0; k < 10; ++k) {
-            t.start();
-            d.updateDrag(start + QPointF((k % 2) ? 1.5 : 0, 0.0));
-            const double a = t.nsecsElapsed() / 1e6;
-            const QRegion r = s.board->syncPage();
-            const double b = t.nsecsElapsed() / 1e6;
-            s.board->render(&s.target, QPoint(), r);
-            const double c = t.nsecsElapsed() / 1e6;
-            std::printf("drag %.2f sync %.2f render %.2f  region %lld rects area %d\n", a, b - a, c - b, (long long)r.rectCount(), [&]{int ar=0; for (QRect q: r) ar+=q.width()*q.height(); return ar;}());
-        }
-        return 0;
-    }
     benchmark::Initialize(&argc, argv);
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);

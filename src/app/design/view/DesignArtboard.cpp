@@ -172,6 +172,7 @@ DesignArtboard::DesignArtboard(DesignViewModel& design, DesignPhotoCache* photos
     if (photos_)
         connect(photos_, &DesignPhotoCache::pictureReady, this, [this] {
             const QRegion d = cache_->dropPhotoPictures();
+            objectDamage_ += d;
             backingDamage_ += d;
             update(d);
         });
@@ -226,6 +227,8 @@ QRegion DesignArtboard::syncPage() {
         if (backing_.size() != pixels || backing_.devicePixelRatio() != dpr) {
             backing_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
             backing_.setDevicePixelRatio(dpr);
+            objects_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            objects_.setDevicePixelRatio(dpr);
         }
     }
     const QSet<QUuid>& selected = design_.selectedIDs();
@@ -234,7 +237,7 @@ QRegion DesignArtboard::syncPage() {
     view.scale = g.scale, view.ox = g.ox, view.oy = g.oy, view.pageW = g.pageW, view.pageH = g.pageH;
     view.area = size();
     view.dpr = dpr;
-    damage += cache_->sync(
+    const QRegion objectDamage = cache_->sync(
         doc,
         [&](const VectorObject& o) {
             ArtboardObjectLook look;
@@ -246,22 +249,29 @@ QRegion DesignArtboard::syncPage() {
             return look;
         },
         view);
+    objectDamage_ += objectDamage | damage;
+    damage += objectDamage;
     const std::vector<DynamicGuide>& guides = design_.selection().dynamicGuides();
     if (guides != *shownGuides_) {
         // Only guides that came or went; the order they are drawn in does not show.
+        auto sorted = [](std::vector<DynamicGuide> v) {
+            std::sort(v.begin(), v.end(), [](const DynamicGuide& a, const DynamicGuide& b) {
+                return std::pair(int(a.orientation), a.position) < std::pair(int(b.orientation), b.position);
+            });
+            return v;
+        };
+        const std::vector<DynamicGuide> was = sorted(*shownGuides_), now = sorted(guides);
         auto missingFrom = [](const std::vector<DynamicGuide>& a, const std::vector<DynamicGuide>& b) {
             std::vector<DynamicGuide> out;
             for (const DynamicGuide& x : a)
-                if (std::find(b.begin(), b.end(), x) == b.end()) out.push_back(x);
+                if (!std::binary_search(b.begin(), b.end(), x, [](const DynamicGuide& p, const DynamicGuide& q) {
+                        return std::pair(int(p.orientation), p.position) < std::pair(int(q.orientation), q.position);
+                    }))
+                    out.push_back(x);
             return out;
         };
-        if (guides.size() * shownGuides_->size() <= 4'000'000) {
-            damage += guidesArea(g, missingFrom(*shownGuides_, guides));
-            damage += guidesArea(g, missingFrom(guides, *shownGuides_));
-        } else {
-            damage += guidesArea(g, *shownGuides_);
-            damage += guidesArea(g, guides);
-        }
+        damage += guidesArea(g, missingFrom(was, now));
+        damage += guidesArea(g, missingFrom(now, was));
         *shownGuides_ = guides;
     }
     backingDamage_ += damage;
@@ -375,9 +385,25 @@ void DesignArtboard::paintEvent(QPaintEvent*) {
     painting_ = true;
     syncPage();
     painting_ = false;
+    if (!objectDamage_.isEmpty()) {
+        // The objects alone, over nothing, redrawn where they changed, in
+        // runs of tiles: plain rectangles clip far faster than a region of hundreds.
+        QPainter o(&objects_);
+        for (const QRect& r : damagedRuns(objectDamage_, size())) {
+            o.save();
+            o.setClipRect(r);
+            o.setCompositionMode(QPainter::CompositionMode_Source);
+            o.fillRect(r, Qt::transparent);
+            o.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            cache_->paint(o, r);
+            o.restore();
+        }
+        cache_->settle();
+        objectDamage_ = QRegion();
+    }
     if (!backingDamage_.isEmpty()) {
-        // The page with its objects, redrawn where it changed only, in runs of
-        // tiles: plain rectangles clip far faster than a region of hundreds.
+        // The page, its grid and guides, and the objects over them: a guide
+        // that comes or goes does not draw the objects again.
         QPainter b(&backing_);
         for (const QRect& r : damagedRuns(backingDamage_, size())) {
             b.save();
@@ -386,10 +412,9 @@ void DesignArtboard::paintEvent(QPaintEvent*) {
             b.fillRect(r, Qt::transparent);
             b.setCompositionMode(QPainter::CompositionMode_SourceOver);
             paintStatic(b, g, false, r);
-            cache_->paint(b, r);
+            b.drawImage(QPointF(0, 0), objects_);
             b.restore();
         }
-        cache_->settle();
         backingDamage_ = QRegion();
     }
     QPainter p(this);

@@ -103,6 +103,8 @@ private:
     QRect shownDraft_;
     QImage backing_;
     QRegion backingDamage_;
+    QImage objects_;  // the objects alone over nothing
+    QRegion objectDamage_;
     bool caching_ = true;
     bool painting_ = false;
 };
