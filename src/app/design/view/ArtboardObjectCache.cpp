@@ -37,9 +37,8 @@ public:
     void drawPath(const QPainterPath& path) override { add(path.controlPointRect(), true); }
     void drawPolygon(const QPointF* points, int count, PolygonDrawMode) override {
         if (count <= 0) return;
-        QRectF r(points[0], QSizeF(0, 0));
-        for (int i = 1; i < count; ++i) r |= QRectF(points[i], QSizeF(0, 0));
-        add(r, true);
+        // Not by uniting empty rectangles: those are skipped.
+        add(QPolygonF(QList<QPointF>(points, points + count)).boundingRect(), true);
     }
     void drawPolygon(const QPoint* points, int count, PolygonDrawMode mode) override {
         QPolygonF f;

@@ -22,8 +22,7 @@ void add(DesignViewModel& d, const VectorObject& o) {
 
 void setPoints(VectorObject& o, const PagePoints& points) {
     o.points = points;
-    QRectF b(points[0], QSizeF(0, 0));
-    for (const QPointF& p : points) b |= QRectF(p, QSizeF(0, 0));
+    const QRectF b = QPolygonF(points).boundingRect();
     o.x = b.x(), o.y = b.y(), o.width = std::max(b.width(), 1.0), o.height = std::max(b.height(), 1.0);
 }
 
@@ -147,6 +146,16 @@ TEST(ArtboardCache, EachEditRedrawsItsObjectAndTheRestStaysAsAFullDrawShowsIt) {
                  doc.objects.pop_back();
              });
          }},
+        {"drag the ring with its guides", [&] {
+             d.selectTool(DraxelToolboxTool::pick);
+             d.selection().selectedIDs = QSet<QUuid>{original.objects[3].id};  // the rings
+             d.beginDrag(QPointF(501, 150));
+             d.updateDrag(QPointF(460, 120));
+             d.updateDrag(QPointF(428.8, 122));  // its left edge near the star's right
+             EXPECT_EQ(d.lastToolAction(), QStringLiteral("move")) << d.statusText().toStdString();
+             EXPECT_FALSE(d.selection().dynamicGuides().empty());
+         }},
+        {"drop it", [&] { d.endDrag(QPointF(428.8, 122)); }},
         {"pan by a pixel", [&] { d.page().artboardPan = QSizeF(1, 0); }},
         {"zoom in", [&] { d.page().artboardZoom = 1.7; }},
     };
