@@ -162,6 +162,7 @@ TEST(ArtboardCache, EachEditRedrawsItsObjectAndTheRestStaysAsAFullDrawShowsIt) {
     for (const auto& step : steps) {
         step.apply();
         const QImage a = shot(cached), b = shot(full);
+        if (QString::fromLatin1(step.what).startsWith(QLatin1String("drag"))) a.save(shotPath("artboard-cached-drag.png"));
         const auto [worst, over] = compare(a, b, 6);
         EXPECT_EQ(over, 0) << step.what << ": worst difference " << worst;
         if (over > 0) {
