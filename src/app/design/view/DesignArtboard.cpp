@@ -165,6 +165,10 @@ DesignArtboard::DesignArtboard(DesignViewModel& design, DesignPhotoCache* photos
         });
     shownGuides_ = std::make_unique<std::vector<DynamicGuide>>();
     guideStamps_ = std::make_unique<ArtboardLayers::GuideStamps>();
+    for (ObservableObject* part : {static_cast<ObservableObject*>(&design_.page()),
+                                   static_cast<ObservableObject*>(&design_.selection()),
+                                   static_cast<ObservableObject*>(&design_.tools())})
+        connect(part, &ObservableObject::changed, this, [this] { pageDirty_ = true; });
     // Only what changed is drawn again.
     auto* coalescer = new RefreshCoalescer(&design_.page(), [this] { syncPage(); }, this);
     coalescer->observe(&design_.selection());
@@ -183,6 +187,7 @@ DesignArtboard::~DesignArtboard() = default;
 void DesignArtboard::setCaching(bool on) {
     caching_ = on;
     pageKey_.reset();
+    pageDirty_ = true;
     update();
 }
 
@@ -219,6 +224,9 @@ QRegion DesignArtboard::syncPage() {
     const qreal dpr = devicePixelRatioF();
     PageKey key{size(), dpr, g.scale, g.ox, g.oy, g.pageW, g.pageH, doc.showRulers, doc.showGrid, doc.gridSpacingMM,
                 doc.guidelines};
+    // Nothing the page shows changed since the last look: no walk over the objects.
+    if (!pageDirty_ && pageKey_ && *pageKey_ == key) return {};
+    pageDirty_ = false;
     QRegion damage;
     if (!pageKey_ || !(*pageKey_ == key)) {
         damage = QRegion(rect());
@@ -359,7 +367,7 @@ void DesignArtboard::paintStatic(QPainter& p, const ArtboardGeometry& g, bool wi
     p.restore();
 }
 
-void DesignArtboard::paintOverlays(QPainter& p, const ArtboardGeometry& g) {
+void DesignArtboard::paintOverlays(QPainter& p, const ArtboardGeometry& g, const QRegion* exposed) {
     const VectorDocument& doc = design_.document();
     const PagePoints& draft = design_.selection().draftPoints();
     if (draft.size() >= 2) {
@@ -370,11 +378,14 @@ void DesignArtboard::paintOverlays(QPainter& p, const ArtboardGeometry& g) {
         ArtboardLayers::paintDraft(p, ArtboardLayers::draftPath(draft, g.pageH));
         p.restore();
     }
-    if (doc.showRulers)
+    // The rulers only where they are exposed: their labels cost more than a small change.
+    const int R = int(std::ceil(g.ruler));
+    if (doc.showRulers && (!exposed || exposed->intersects(QRect(0, 0, width(), R)) ||
+                           exposed->intersects(QRect(0, 0, R, height()))))
         ArtboardLayers::paintRulers(p, g, QSizeF(size()), doc.pageWidthMM, doc.pageHeightMM, doc.unit);
 }
 
-void DesignArtboard::paintEvent(QPaintEvent*) {
+void DesignArtboard::paintEvent(QPaintEvent* e) {
     const ArtboardGeometry g = geometry();
     if (!caching_) {
         QPainter p(this);
@@ -419,7 +430,7 @@ void DesignArtboard::paintEvent(QPaintEvent*) {
     }
     QPainter p(this);
     p.drawImage(QPointF(0, 0), backing_);
-    paintOverlays(p, g);
+    paintOverlays(p, g, &e->region());
 }
 
 namespace {

@@ -76,7 +76,7 @@ private:
     };
     // The page and what lies under the objects; with `region`, the dynamic guides meeting it only.
     void paintStatic(QPainter& p, const ArtboardGeometry& g, bool withObjects, std::optional<QRect> region = std::nullopt);
-    void paintOverlays(QPainter& p, const ArtboardGeometry& g);
+    void paintOverlays(QPainter& p, const ArtboardGeometry& g, const QRegion* exposed = nullptr);
     QRegion guidesArea(const ArtboardGeometry& g, const std::vector<DynamicGuide>& guides) const;
     QRect draftArea(const ArtboardGeometry& g) const;
     bool pressMeshHandle(QPointF area);
@@ -107,4 +107,5 @@ private:
     QRegion objectDamage_;
     bool caching_ = true;
     bool painting_ = false;
+    bool pageDirty_ = true;  // the page, selection or tools changed since the last sync
 };
