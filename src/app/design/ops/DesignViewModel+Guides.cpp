@@ -55,10 +55,10 @@ double lineOf(const Lines& l, int kind) {
     }
 }
 
-const OthersIndex& othersIndex(std::vector<Lines> lines) {
+const OthersIndex& othersIndex(std::vector<Lines>& lines) {
     static OthersIndex index;
     if (!index.lines.empty() && sameLines(index.lines, lines)) return index;
-    index.lines = std::move(lines);
+    std::swap(index.lines, lines);
     for (int kind = 0; kind < 6; ++kind) {
         Sorted& s = index.sorted[size_t(kind)];
         s.clear();
@@ -77,7 +77,10 @@ const OthersIndex& othersIndex(std::vector<Lines> lines) {
 
 void DesignViewModel::refreshDynamicGuides() {
     std::vector<const VectorObject*> moving;
-    std::vector<Lines> otherLines;
+    // Kept between moves for their room: a page of many objects would map
+    // fresh pages of memory on every pointer move.
+    static std::vector<Lines> otherLines;
+    otherLines.clear();
     for (const VectorObject& o : document().objects) {
         if (selectedIDs().contains(o.id)) {
             moving.push_back(&o);
@@ -105,8 +108,9 @@ void DesignViewModel::refreshDynamicGuides() {
         int moving, other, pairing;
         double b;
     };
-    const OthersIndex& index = othersIndex(std::move(otherLines));
-    std::vector<Match> matches;
+    const OthersIndex& index = othersIndex(otherLines);
+    static std::vector<Match> matches;
+    matches.clear();
     for (size_t m = 0; m < moving.size(); ++m) {
         const Lines a = linesOf(*moving[m]);
         for (int k = 0; k < 10; ++k) {

@@ -429,7 +429,14 @@ void DesignArtboard::paintEvent(QPaintEvent* e) {
         backingDamage_ = QRegion();
     }
     QPainter p(this);
-    p.drawImage(QPointF(0, 0), backing_);
+    // In bands of a few rows: a tall blit is spread over threads, which costs
+    // more than it saves for the small areas a change repaints.
+    const qreal dpr = backing_.devicePixelRatio();
+    for (const QRect& r : e->region())
+        for (int y = r.top(); y <= r.bottom(); y += 64) {
+            const QRect band(r.left(), y, r.width(), std::min(64, r.bottom() + 1 - y));
+            p.drawImage(band, backing_, QRectF(band.x() * dpr, band.y() * dpr, band.width() * dpr, band.height() * dpr));
+        }
     paintOverlays(p, g, &e->region());
 }
 
