@@ -2,7 +2,9 @@
 // texts, circuit parts and two clipped photos) in a 1000 x 700 area, and the
 // same mix ten times over (20000). QGraphicsView paints the same scene beside
 // it: items for every object in the same page transform. Each side does the
-// same work on the same visible area with the same kind of damage:
+// same work on the same visible area with the same kind of damage; the
+// peer also draws what ours draws around the 100 selected paths (node
+// handles, a dashed box) and, during the drag, the same dynamic guides:
 // - repaint: the whole area, after a pan by one pixel (what each side keeps
 //   between frames it may use); the first repaint, nothing kept, apart;
 // - drag step: 100 objects moved by 1.5 points (ours through the gesture
