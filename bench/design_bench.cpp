@@ -1,10 +1,20 @@
 // The design page's artboard with 2000 mixed objects (paths of 50 nodes,
-// texts, circuit parts and two clipped photos) in a 1000 x 700 area: a full
-// repaint, and one drag step of 100 selected paths through the gesture
-// engine (dynamic guides included) until painted. QGraphicsView paints the
-// same scene beside it: items for every object, the same page transform, a
-// repaint, and 100 items moved and painted. Run it also under `taskset -c 0,1`.
+// texts, circuit parts and two clipped photos) in a 1000 x 700 area, and the
+// same mix ten times over (20000). QGraphicsView paints the same scene beside
+// it: items for every object in the same page transform. Each side does the
+// same work on the same visible area with the same kind of damage; the
+// peer also draws what ours draws around the 100 selected paths (node
+// handles, a dashed box) and, during the drag, the same dynamic guides:
+// - repaint: the whole area, after a pan by one pixel (what each side keeps
+//   between frames it may use); the first repaint, nothing kept, apart;
+// - drag step: 100 objects moved by 1.5 points (ours through the gesture
+//   engine, selection chrome, wires and dynamic guides included), then the
+//   area they covered before and cover now is painted;
+// - add: one rectangle drawn with the rectangle tool onto a page of 2000,
+//   then its area painted (the peer adds one rect item).
+// Run it also under `taskset -c 0,1`.
 // libvips is linked into every benchmark program; this one does not use it.
+#include "app/core/KVTheme.h"
 #include "app/design/ops/DesignViewModel.h"
 #include "app/design/view/DesignArtboard.h"
 #include "app/design/view/DesignPhotoCache.h"
@@ -21,6 +31,7 @@
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsView>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -34,7 +45,7 @@
 namespace {
 
 constexpr int kAreaW = 1000, kAreaH = 700;
-constexpr int kPaths = 1200, kTexts = 400, kParts = 398;
+
 
 struct Scene {
     QTemporaryDir dir;
@@ -47,11 +58,13 @@ struct Scene {
     std::unique_ptr<QGraphicsScene> scene;
     std::unique_ptr<QGraphicsView> view;
     std::vector<QGraphicsItem*> movingItems;
+    QGraphicsItem* pageItem = nullptr;
     QImage target{kAreaW, kAreaH, QImage::Format_ARGB32_Premultiplied};
 };
 
-Scene& scene() {
-    static Scene* s = [] {
+Scene* build(int times) {
+    {
+        const int kPaths = 1200 * times, kTexts = 400 * times, kParts = 398 * times;
         auto* s = new Scene;
         s->design = std::make_unique<DesignViewModel>();
         DesignViewModel& d = *s->design;
@@ -115,7 +128,19 @@ Scene& scene() {
                        !(only == "path" && o.kind == VectorShapeKind::freehand);
             });
         d.page().document.mutate([&](VectorDocument& doc) { doc.objects = objects; });
-        for (size_t i = 0; i < std::min<size_t>(100, objects.size()); ++i) s->moving.push_back(objects[i].id);
+        // The dragged objects: the first 100 paths that a press can reach (the
+        // topmost object at one of their points), so a press drags them all.
+        QSet<QUuid> movingSet;
+        for (const VectorObject& o : objects) {
+            if (s->moving.size() >= 100) break;
+            if (o.points.isEmpty()) continue;
+            for (const QPointF& p : {o.points[0], o.points[o.points.size() / 2], o.points.back()})
+                if (const auto hit = d.hitTest(p); hit && hit->id == o.id) {
+                    s->moving.push_back(o.id);
+                    movingSet.insert(o.id);
+                    break;
+                }
+        }
         d.selection().selectedIDs = QSet<QUuid>(s->moving.begin(), s->moving.end());
         d.selectTool(DraxelToolboxTool::pick);
         d.setSnapToGrid(false);
@@ -129,7 +154,8 @@ Scene& scene() {
         const ArtboardGeometry g = s->board->geometry();
         s->scene = std::make_unique<QGraphicsScene>(QRectF(0, 0, page.width(), page.height()));
         s->scene->setItemIndexMethod(QGraphicsScene::BspTreeIndex);
-        s->scene->addRect(QRectF(0, 0, page.width(), page.height()), Qt::NoPen, Qt::white);
+        s->pageItem = s->scene->addRect(QRectF(0, 0, page.width(), page.height()), Qt::NoPen, Qt::white);
+        s->pageItem->setZValue(-2);
         const double H = page.height();
         for (size_t i = 0; i < objects.size(); ++i) {
             const VectorObject& o = objects[i];
@@ -165,7 +191,23 @@ Scene& scene() {
                 pix->setTransformationMode(Qt::SmoothTransformation);
                 item = frame;
             }
-            if (i < 100 && item) s->movingItems.push_back(item);
+            if (item && movingSet.contains(o.id)) {
+                s->movingItems.push_back(item);
+                // Selected as ours are: node handles and a dashed box.
+                if (!o.points.isEmpty()) {
+                    QPolygonF v;
+                    for (const QPointF& q : o.points) {
+                        v << QPointF(q.x(), H - q.y());
+                        auto* handle = new QGraphicsEllipseItem(QRectF(q.x() - 3.625, H - q.y() - 3.625, 7.25, 7.25), item);
+                        handle->setPen(QPen(KVTheme::accent(), 1.5));
+                        handle->setBrush(Qt::white);
+                    }
+                    QPen box(KVTheme::accent(), 1.2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+                    box.setDashPattern({4 / 1.2, 3 / 1.2});
+                    auto* frame = new QGraphicsRectItem(v.boundingRect().adjusted(-4, -4, 4, 4), item);
+                    frame->setPen(box);
+                }
+            }
         }
         s->view = std::make_unique<QGraphicsView>(s->scene.get());
         s->view->setFrameShape(QFrame::NoFrame);
@@ -176,20 +218,79 @@ Scene& scene() {
         s->view->resize(kAreaW, kAreaH);
         s->view->setTransform(QTransform::fromScale(g.scale, g.scale));
         s->view->setSceneRect(QRectF(-g.ox / g.scale, -g.oy / g.scale, kAreaW / g.scale, kAreaH / g.scale));
+        s->view->viewport()->render(&s->target);
         return s;
-    }();
-    return *s;
-}
-
-void BM_Repaint_Ours(benchmark::State& state) {
-    Scene& s = scene();
-    for (auto _ : state) {
-        s.board->render(&s.target);
-        benchmark::DoNotOptimize(s.target.constBits());
     }
 }
 
+Scene& scene() {
+    static Scene* s = build(1);
+    return *s;
+}
+
+Scene& bigScene() {
+    static Scene* s = build(10);
+    return *s;
+}
+
+QRectF extentOf(QGraphicsItem* item) {
+    return item->sceneBoundingRect() | item->mapRectToScene(item->childrenBoundingRect());
+}
+
+// The peer's area of the moved items, before and after, on screen.
+QRegion peerDamage(Scene& s, const std::vector<QRectF>& before) {
+    QRegion r;
+    for (size_t i = 0; i < s.movingItems.size(); ++i) {
+        r += s.view->mapFromScene(before[i]).boundingRect().adjusted(-2, -2, 2, 2);
+        r += s.view->mapFromScene(extentOf(s.movingItems[i])).boundingRect().adjusted(-2, -2, 2, 2);
+    }
+    return r & QRegion(0, 0, kAreaW, kAreaH);
+}
+
+// A pan by one pixel to and fro: everything on screen moves.
+void BM_Repaint_Ours(benchmark::State& state) {
+    Scene& s = scene();
+    DesignViewModel& d = *s.design;
+    const QSizeF pan = d.page().artboardPan();
+    int k = 0;
+    for (auto _ : state) {
+        d.page().artboardPan = QSizeF(pan.width() + (k++ % 2), pan.height());
+        s.board->render(&s.target, QPoint(), s.board->syncPage());
+        benchmark::DoNotOptimize(s.target.constBits());
+    }
+    d.page().artboardPan = pan;
+}
+
 void BM_Repaint_Peer(benchmark::State& state) {
+    Scene& s = scene();
+    const QRectF rect = s.view->sceneRect();
+    int k = 0;
+    for (auto _ : state) {
+        const double dx = (k++ % 2) / s.view->transform().m11();
+        s.view->setSceneRect(rect.translated(-dx, 0));
+        s.view->viewport()->render(&s.target);
+        benchmark::DoNotOptimize(s.target.constBits());
+    }
+    s.view->setSceneRect(rect);
+}
+
+// The first repaint: ours has no picture of any object yet.
+void BM_FirstRepaint_Ours(benchmark::State& state) {
+    Scene& s = scene();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto board = std::make_unique<DesignArtboard>(*s.design, s.photos.get());
+        board->resize(kAreaW, kAreaH);
+        state.ResumeTiming();
+        board->render(&s.target);
+        benchmark::DoNotOptimize(s.target.constBits());
+        state.PauseTiming();
+        board.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_FirstRepaint_Peer(benchmark::State& state) {
     Scene& s = scene();
     for (auto _ : state) {
         s.view->viewport()->render(&s.target);
@@ -197,31 +298,146 @@ void BM_Repaint_Peer(benchmark::State& state) {
     }
 }
 
-void BM_DragStep_Ours(benchmark::State& state) {
-    Scene& s = scene();
+// Selects the 100 objects and finds a point where one of them is the
+// topmost hit, so the press drags them all.
+QPointF dragStart(Scene& s) {
     DesignViewModel& d = *s.design;
-    const VectorObject first = d.document().objects[0];
-    const QPointF start(first.x + first.width / 2, first.y + first.height / 2);
-    d.beginDrag(start);
+    d.selectTool(DraxelToolboxTool::pick);
     d.selection().selectedIDs = QSet<QUuid>(s.moving.begin(), s.moving.end());
+    for (const QUuid& id : s.moving) {
+        const VectorObject& o = d.document().objects[size_t(d.document().indexOf(id))];
+        for (const QPointF& p : o.points)
+            if (const auto hit = d.hitTest(p); hit && d.selectedIDs().contains(hit->id)) return p;
+    }
+    std::fprintf(stderr, "no point drags the selection\n");
+    std::abort();
+}
+
+void dragOurs(benchmark::State& state, Scene& s) {
+    DesignViewModel& d = *s.design;
+    s.board->render(&s.target);
+    const QPointF start = dragStart(s);
+    d.beginDrag(start);
     int k = 0;
     for (auto _ : state) {
         d.updateDrag(start + QPointF((k % 2) ? 1.5 : 0, 0.0));
         ++k;
-        s.board->render(&s.target);
+        s.board->render(&s.target, QPoint(), s.board->syncPage());
         benchmark::DoNotOptimize(s.target.constBits());
     }
     d.endDrag(start);
 }
 
-void BM_DragStep_Peer(benchmark::State& state) {
-    Scene& s = scene();
+// The peer draws what ours draws during the drag: the same dynamic guides
+// (taken from our engine at the two positions the drag alternates between)
+// as dashed line items under the objects, shown and hidden as they change.
+void dragPeer(benchmark::State& state, Scene& s) {
+    DesignViewModel& d = *s.design;
+    const QPointF start = dragStart(s);
+    d.beginDrag(start);
+    d.updateDrag(start);
+    const std::vector<DynamicGuide> atStart = d.selection().dynamicGuides();
+    d.updateDrag(start + QPointF(1.5, 0));
+    const std::vector<DynamicGuide> moved = d.selection().dynamicGuides();
+    d.updateDrag(start);
+    d.endDrag(start);
+    const QSizeF page = d.document().pageSizePoints();
+    QPen pen(QColor(255, 45, 85, 230), 0.9, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    pen.setDashPattern({5 / 0.9, 3 / 0.9});
+    struct Line {
+        QGraphicsLineItem* item;
+        bool atStart, moved;
+    };
+    std::vector<Line> lines;
+    auto add = [&](const DynamicGuide& g) {
+        for (const Line& l : lines)
+            if (l.item->data(0).toDouble() == g.position && l.item->data(1).toBool() == (g.orientation == GuidelineOrientation::vertical))
+                return;
+        const bool vertical = g.orientation == GuidelineOrientation::vertical;
+        auto* item = vertical ? s.scene->addLine(QLineF(g.position, 0, g.position, page.height()), pen)
+                              : s.scene->addLine(QLineF(0, page.height() - g.position, page.width(), page.height() - g.position), pen);
+        item->setData(0, g.position);
+        item->setData(1, vertical);
+        item->setZValue(-1);
+        lines.push_back({item, std::find(atStart.begin(), atStart.end(), g) != atStart.end(),
+                         std::find(moved.begin(), moved.end(), g) != moved.end()});
+        item->setVisible(lines.back().atStart);
+    };
+    for (const DynamicGuide& g : atStart) add(g);
+    for (const DynamicGuide& g : moved) add(g);
+    s.view->viewport()->render(&s.target);
     int k = 0;
+    std::vector<QRectF> before(s.movingItems.size());
     for (auto _ : state) {
-        const double dx = (k++ % 2) ? 1.5 : -1.5;
-        for (QGraphicsItem* item : s.movingItems) item->moveBy(dx, 0);
-        s.view->viewport()->render(&s.target);
+        const bool shifted = k++ % 2 == 0;
+        const double dx = shifted ? 1.5 : -1.5;
+        for (size_t i = 0; i < s.movingItems.size(); ++i) {
+            before[i] = extentOf(s.movingItems[i]);
+            s.movingItems[i]->moveBy(dx, 0);
+        }
+        QRegion damage = peerDamage(s, before);
+        for (const Line& l : lines) {
+            const bool show = shifted ? l.moved : l.atStart;
+            if (show == l.item->isVisible()) continue;
+            l.item->setVisible(show);
+            damage += s.view->mapFromScene(l.item->sceneBoundingRect()).boundingRect().adjusted(-2, -2, 2, 2);
+        }
+        s.view->viewport()->render(&s.target, QPoint(), damage & QRegion(0, 0, kAreaW, kAreaH));
         benchmark::DoNotOptimize(s.target.constBits());
+    }
+    if (k % 2 == 1)
+        for (QGraphicsItem* item : s.movingItems) item->moveBy(-1.5, 0);
+    for (const Line& l : lines) {
+        s.scene->removeItem(l.item);
+        delete l.item;
+    }
+}
+
+void BM_DragStep_Ours(benchmark::State& state) { dragOurs(state, scene()); }
+void BM_DragStep_Peer(benchmark::State& state) { dragPeer(state, scene()); }
+void BM_DragStep20k_Ours(benchmark::State& state) { dragOurs(state, bigScene()); }
+void BM_DragStep20k_Peer(benchmark::State& state) { dragPeer(state, bigScene()); }
+
+// A rectangle dragged out with the rectangle tool on the artboard, then painted.
+void BM_AddObject_Ours(benchmark::State& state) {
+    Scene& s = scene();
+    DesignViewModel& d = *s.design;
+    d.selection().selectedIDs = QSet<QUuid>();
+    d.selectTool(DraxelToolboxTool::rectangle);
+    s.board->render(&s.target, QPoint(), s.board->syncPage());
+    const ArtboardGeometry g = s.board->geometry();
+    const QPointF from = g.pageToArea(QPointF(100, 100)), to = g.pageToArea(QPointF(160, 140));
+    for (auto _ : state) {
+        QMouseEvent press(QEvent::MouseButtonPress, from, from, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(s.board.get(), &press);
+        QMouseEvent move(QEvent::MouseMove, to, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(s.board.get(), &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, to, to, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(s.board.get(), &release);
+        s.board->render(&s.target, QPoint(), s.board->syncPage());
+        benchmark::DoNotOptimize(s.target.constBits());
+        state.PauseTiming();
+        d.page().document.mutate([](VectorDocument& doc) { doc.objects.pop_back(); });
+        d.selection().selectedIDs = QSet<QUuid>();
+        s.board->render(&s.target, QPoint(), s.board->syncPage());
+        state.ResumeTiming();
+    }
+    d.selectTool(DraxelToolboxTool::pick);
+}
+
+void BM_AddObject_Peer(benchmark::State& state) {
+    Scene& s = scene();
+    const double H = s.design->document().pageSizePoints().height();
+    for (auto _ : state) {
+        auto* item = s.scene->addRect(QRectF(0, 0, 60, 40), QPen(Qt::black, 0.28), QColor(230, 230, 242, 89));
+        item->setPos(100, H - 140);
+        s.view->viewport()->render(&s.target, QPoint(),
+                                   s.view->mapFromScene(item->sceneBoundingRect()).boundingRect().adjusted(-2, -2, 2, 2));
+        benchmark::DoNotOptimize(s.target.constBits());
+        state.PauseTiming();
+        s.scene->removeItem(item);
+        delete item;
+        state.ResumeTiming();
     }
 }
 
@@ -229,8 +445,14 @@ void BM_DragStep_Peer(benchmark::State& state) {
 
 QUILMAR_BENCH(BM_Repaint_Ours);
 QUILMAR_BENCH(BM_Repaint_Peer);
+QUILMAR_BENCH(BM_FirstRepaint_Ours);
+QUILMAR_BENCH(BM_FirstRepaint_Peer);
 QUILMAR_BENCH(BM_DragStep_Ours);
 QUILMAR_BENCH(BM_DragStep_Peer);
+QUILMAR_BENCH(BM_AddObject_Ours);
+QUILMAR_BENCH(BM_AddObject_Peer);
+QUILMAR_BENCH(BM_DragStep20k_Ours);
+QUILMAR_BENCH(BM_DragStep20k_Peer);
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -243,12 +465,18 @@ int main(int argc, char** argv) {
         const auto it = collector.ms.find(n);
         return it == collector.ms.end() ? 0.0 : it->second;
     };
-    const double repaint = ms("BM_Repaint_Ours"), repaintPeer = ms("BM_Repaint_Peer");
-    const double drag = ms("BM_DragStep_Ours"), dragPeer = ms("BM_DragStep_Peer");
-    std::printf("ratio design repaint of 2000 objects ours %.2f ms / QGraphicsView %.2f ms = %.2f\n", repaint,
-                repaintPeer, repaintPeer > 0 ? repaint / repaintPeer : 0.0);
-    std::printf("ratio design drag step of 100 objects ours %.2f ms / QGraphicsView %.2f ms = %.2f\n", drag,
-                dragPeer, dragPeer > 0 ? drag / dragPeer : 0.0);
-    std::printf("design repaint %.2f ms and drag step %.2f ms against a 16.7 ms frame\n", repaint, drag);
+    auto row = [&](const char* what, const std::string& name) {
+        const double ours = ms(name + "_Ours"), peer = ms(name + "_Peer");
+        std::printf("ratio %s ours %.3f ms / QGraphicsView %.3f ms = %.2f\n", what, ours, peer,
+                    peer > 0 ? ours / peer : 0.0);
+    };
+    row("design repaint of 2000 objects", "BM_Repaint");
+    row("design first repaint of 2000 objects", "BM_FirstRepaint");
+    row("design drag step of 100 objects", "BM_DragStep");
+    row("design add one object to a page of 2000", "BM_AddObject");
+    row("design drag step of 100 objects on a page of 20000", "BM_DragStep20k");
+    std::printf("design drag step %.2f ms (2000 objects) and %.2f ms (20000 objects) against a 16.7 ms frame; "
+                "adding one object %.3f ms\n",
+                ms("BM_DragStep_Ours"), ms("BM_DragStep20k_Ours"), ms("BM_AddObject_Ours"));
     return 0;
 }

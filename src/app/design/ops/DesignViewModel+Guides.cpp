@@ -1,7 +1,13 @@
 // Dynamic alignment guides while a selection is dragged: display only.
 #include "app/design/ops/DesignViewModel.h"
 
+#include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
+#include <set>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -18,36 +24,122 @@ constexpr double kMerge = 0.5;
 
 }  // namespace
 
+namespace {
+
+// The others' lines of one kind, sorted, with their place among the others.
+using Sorted = std::vector<std::pair<double, int>>;
+
+// Kept between pointer moves: while the objects that stay put do not change,
+// neither do their sorted lines.
+struct OthersIndex {
+    std::vector<Lines> lines;  // the others in document order
+    std::array<Sorted, 6> sorted;
+};
+
+bool sameLines(const std::vector<Lines>& a, const std::vector<Lines>& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](const Lines& x, const Lines& y) {
+               return x.left == y.left && x.right == y.right && x.centre == y.centre && x.bottom == y.bottom &&
+                      x.top == y.top && x.middle == y.middle;
+           });
+}
+
+double lineOf(const Lines& l, int kind) {
+    switch (kind) {
+    case 0: return l.left;
+    case 1: return l.right;
+    case 2: return l.centre;
+    case 3: return l.bottom;
+    case 4: return l.top;
+    default: return l.middle;
+    }
+}
+
+const OthersIndex& othersIndex(std::vector<Lines>& lines) {
+    static OthersIndex index;
+    if (!index.lines.empty() && sameLines(index.lines, lines)) return index;
+    std::swap(index.lines, lines);
+    for (int kind = 0; kind < 6; ++kind) {
+        Sorted& s = index.sorted[size_t(kind)];
+        s.clear();
+        s.reserve(index.lines.size());
+        for (size_t i = 0; i < index.lines.size(); ++i) {
+            const double v = lineOf(index.lines[i], kind);
+            // A line that is not finite is never within reach of another.
+            if (std::isfinite(v)) s.emplace_back(v, int(i));
+        }
+        std::sort(s.begin(), s.end());
+    }
+    return index;
+}
+
+}  // namespace
+
 void DesignViewModel::refreshDynamicGuides() {
-    std::vector<const VectorObject*> moving, others;
-    for (const VectorObject& o : document().objects) (selectedIDs().contains(o.id) ? moving : others).push_back(&o);
-    if (moving.empty() || others.empty()) {
+    std::vector<const VectorObject*> moving;
+    // Kept between moves for their room: a page of many objects would map
+    // fresh pages of memory on every pointer move.
+    static std::vector<Lines> otherLines;
+    otherLines.clear();
+    for (const VectorObject& o : document().objects) {
+        if (selectedIDs().contains(o.id)) {
+            moving.push_back(&o);
+        } else {
+            otherLines.push_back(linesOf(o));
+        }
+    }
+    if (moving.empty() || otherLines.empty()) {
         selection_->dynamicGuides = std::vector<DynamicGuide>();
         return;
     }
     using G = GuidelineOrientation;
-    std::vector<DynamicGuide> kept;
-    auto offer = [&](double a, double b, G orientation) {
-        if (!(std::abs(a - b) <= kTolerance)) return;
-        for (const DynamicGuide& g : kept)
-            if (g.orientation == orientation && std::abs(g.position - b) < kMerge) return;
-        kept.push_back({orientation, b});
+    // Every pairing of a moving object's line with another's, as the walk over
+    // moving objects, then others, then the ten pairings would meet them.
+    struct Pairing {
+        int kindA, kindB;
+        G orientation;
     };
-    for (const VectorObject* ma : moving) {
-        const Lines a = linesOf(*ma);
-        for (const VectorObject* ob : others) {
-            const Lines b = linesOf(*ob);
-            offer(a.left, b.left, G::vertical);
-            offer(a.left, b.right, G::vertical);
-            offer(a.right, b.left, G::vertical);
-            offer(a.right, b.right, G::vertical);
-            offer(a.centre, b.centre, G::vertical);
-            offer(a.bottom, b.bottom, G::horizontal);
-            offer(a.bottom, b.top, G::horizontal);
-            offer(a.top, b.bottom, G::horizontal);
-            offer(a.top, b.top, G::horizontal);
-            offer(a.middle, b.middle, G::horizontal);
+    static constexpr Pairing pairings[10] = {
+        {0, 0, G::vertical},   {0, 1, G::vertical},   {1, 0, G::vertical},   {1, 1, G::vertical},
+        {2, 2, G::vertical},   {3, 3, G::horizontal}, {3, 4, G::horizontal}, {4, 3, G::horizontal},
+        {4, 4, G::horizontal}, {5, 5, G::horizontal},
+    };
+    struct Match {
+        int moving, other, pairing;
+        double b;
+    };
+    const OthersIndex& index = othersIndex(otherLines);
+    static std::vector<Match> matches;
+    matches.clear();
+    for (size_t m = 0; m < moving.size(); ++m) {
+        const Lines a = linesOf(*moving[m]);
+        for (int k = 0; k < 10; ++k) {
+            const double av = lineOf(a, pairings[k].kindA);
+            if (!std::isfinite(av)) continue;
+            const Sorted& s = index.sorted[size_t(pairings[k].kindB)];
+            // A little wider than the reach; the test itself decides.
+            auto it = std::lower_bound(s.begin(), s.end(), std::make_pair(av - kTolerance - 1, INT_MIN));
+            for (; it != s.end() && it->first <= av + kTolerance + 1; ++it)
+                if (std::abs(av - it->first) <= kTolerance) matches.push_back({int(m), it->second, k, it->first});
         }
+    }
+    std::sort(matches.begin(), matches.end(), [](const Match& x, const Match& y) {
+        return std::tie(x.moving, x.other, x.pairing) < std::tie(y.moving, y.other, y.pairing);
+    });
+    std::vector<DynamicGuide> kept;
+    std::set<double> keptAt[2];
+    for (const Match& match : matches) {
+        const G orientation = pairings[match.pairing].orientation;
+        std::set<double>& near = keptAt[orientation == G::vertical ? 0 : 1];
+        bool merged = false;
+        for (auto it = near.lower_bound(match.b - kMerge - 1); it != near.end() && *it <= match.b + kMerge + 1; ++it)
+            if (std::abs(*it - match.b) < kMerge) {
+                merged = true;
+                break;
+            }
+        if (merged) continue;
+        kept.push_back({orientation, match.b});
+        near.insert(match.b);
     }
     selection_->dynamicGuides = std::move(kept);
 }

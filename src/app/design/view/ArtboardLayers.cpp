@@ -261,4 +261,58 @@ void paintDraft(QPainter& p, const QPainterPath& draft) {
     p.strokePath(draft, linePen(KVTheme::accent(), 1, 1, {4, 3}, 1));
 }
 
+void GuideStamps::paint(QPainter& p, const ArtboardGeometry& g, const std::vector<DynamicGuide>& guides,
+                        const QRect& region) {
+    if (guides.empty() || region.isEmpty()) return;
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1;
+    if (g.scale != scale_ || g.ox != ox_ || g.oy != oy_ || g.pageW != pageW_ || g.pageH != pageH_ || dpr != dpr_) {
+        stamps_.clear();
+        scale_ = g.scale, ox_ = g.ox, oy_ = g.oy, pageW_ = g.pageW, pageH_ = g.pageH, dpr_ = dpr;
+    }
+    const double s = g.scale;
+    const QPen pen = linePen(QColor(255, 45, 85), 0.9, 0.9, {5, 3}, 0.9);
+    const int across = int(std::ceil(0.9 * s)) + 6;
+    const double top = std::floor(g.oy) - 2, left = std::floor(g.ox) - 2;
+    for (const DynamicGuide& guide : guides) {
+        if (!std::isfinite(guide.position)) continue;
+        const bool vertical = guide.orientation == GuidelineOrientation::vertical;
+        // Where the line lies on screen, and the stamp's corner on the pixel grid.
+        const double at = vertical ? g.ox + s * guide.position : g.oy + s * (g.pageH - guide.position);
+        if (!(std::abs(at) < 1e7)) continue;
+        const double corner = std::floor(at) - across / 2;
+        const QRect rect = vertical ? QRect(int(corner), int(top), across, int(std::ceil(s * g.pageH)) + 5)
+                                    : QRect(int(left), int(corner), int(std::ceil(s * g.pageW)) + 5, across);
+        if (!region.intersects(rect)) continue;
+        const Key key{vertical, at - corner};
+        auto it = stamps_.find(key);
+        if (it == stamps_.end()) {
+            if (stamps_.size() > 4096) stamps_.clear();
+            QImage stamp(rect.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+            stamp.setDevicePixelRatio(dpr);
+            stamp.fill(Qt::transparent);
+            QPainter sp(&stamp);
+            sp.setRenderHint(QPainter::Antialiasing, true);
+            // The same transform as the page layer's, moved to the stamp.
+            if (vertical) {
+                sp.translate(key.offset, g.oy - top);
+            } else {
+                sp.translate(g.ox - left, key.offset);
+            }
+            sp.scale(s, s);
+            QPainterPath line;
+            if (vertical) {
+                line.moveTo(0, 0);
+                line.lineTo(0, g.pageH);
+            } else {
+                line.moveTo(0, 0);
+                line.lineTo(g.pageW, 0);
+            }
+            sp.strokePath(line, pen);
+            sp.end();
+            it = stamps_.insert(key, stamp);
+        }
+        p.drawImage(rect.topLeft(), *it);
+    }
+}
+
 }  // namespace ArtboardLayers

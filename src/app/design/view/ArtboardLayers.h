@@ -9,7 +9,10 @@
 #include "app/design/ops/DesignParts.h"
 #include "app/design/view/ArtboardGeometry.h"
 
+#include <QHash>
+#include <QImage>
 #include <QPainterPath>
+#include <QRect>
 #include <QString>
 
 #include <vector>
@@ -59,5 +62,24 @@ void paintGridOnScreen(QPainter& p, const ArtboardGeometry& g, QSizeF area, doub
 void paintGuidelines(QPainter& p, const QPainterPath& lines);
 void paintDynamicGuides(QPainter& p, const QPainterPath& lines);
 void paintDraft(QPainter& p, const QPainterPath& draft);
+
+// The dynamic guides drawn in area space where they meet `region`: each line
+// is the same dashed stroke as paintDynamicGuides, drawn once per position
+// on the pixel grid and then stamped.
+class GuideStamps {
+public:
+    void paint(QPainter& p, const ArtboardGeometry& g, const std::vector<DynamicGuide>& guides, const QRect& region);
+
+private:
+    struct Key {
+        bool vertical;
+        double offset;  // where the line lies across its stamp, pixels
+        friend bool operator==(const Key&, const Key&) = default;
+    };
+    friend size_t qHash(const Key& k, size_t seed) { return qHashMulti(seed, k.vertical, k.offset); }
+    QHash<Key, QImage> stamps_;
+    double scale_ = 0, ox_ = 0, oy_ = 0, pageW_ = 0, pageH_ = 0;
+    qreal dpr_ = 0;
+};
 
 }  // namespace ArtboardLayers

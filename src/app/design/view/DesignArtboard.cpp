@@ -3,6 +3,7 @@
 #include "app/design/ops/DesignObjectEdits.h"
 #include "app/design/ops/DesignViewModel.h"
 #include "app/design/view/ArtboardLayers.h"
+#include "app/design/view/ArtboardObjectCache.h"
 #include "app/design/view/CircuitSymbolView.h"
 #include "app/design/view/DesignObjectContextMenu.h"
 #include "app/design/view/DesignPhotoCache.h"
@@ -47,6 +48,101 @@ QTransform circuitToLayer(const VectorObject& o, double pageHeight) {
     return QTransform::fromTranslate(o.x + o.width / 2 - w / 2, pageHeight - o.y - o.height / 2 - h / 2);
 }
 
+// One object as its view draws it, in the page layer.
+void paintObject(QPainter& p, const VectorObject& o, const ArtboardObjectLook& look, double pageH,
+                 DesignPhotoCache* photos) {
+    const double strokeW = objectStrokeWidth(o);
+    switch (objectViewKind(o)) {
+    case DesignObjectViewKind::path: PathObjectView::paint(p, o, look.selected, pageH, strokeW); break;
+    case DesignObjectViewKind::circuit:
+        p.save();
+        p.setTransform(circuitToLayer(o, pageH), true);
+        CircuitSymbolView::paint(p, o, look.selected, strokeW);
+        p.restore();
+        break;
+    case DesignObjectViewKind::framed: {
+        FramedShapeView::Context c;
+        c.selected = look.selected;
+        c.rotateKnob = look.rotateKnob;
+        c.pageHeight = pageH;
+        c.strokeW = strokeW;
+        if (o.kind == VectorShapeKind::photo) {
+            c.containerOutline = look.containerOutline;
+            c.picture = [photos](const VectorObject& photo, int edge) {
+                return photos && photo.photoURL ? photos->picture(*photo.photoURL, edge) : QImage();
+            };
+        }
+        FramedShapeView::paint(p, o, c);
+        break;
+    }
+    }
+}
+
+// Where an object's drawing and its hit area may lie, in the page layer.
+QRectF objectLayerBounds(const VectorObject& o, const ArtboardObjectLook& look, double pageH) {
+    switch (objectViewKind(o)) {
+    case DesignObjectViewKind::path: {
+        // The 16-point click band along the points covers the round-joined
+        // outline (curves stay inside their points' hull) and the handles;
+        // arrow heads and labels reach further.
+        const QPolygonF v = PathObjectView::viewPoints(o, pageH);
+        const double strokeW = objectStrokeWidth(o);
+        double pad = std::max(9.0, strokeW / 2 + 2);
+        if (o.kind == VectorShapeKind::arrow) pad = std::max(pad, std::max(4 * strokeW, 10.0) + 2);
+        QRectF r = v.boundingRect().adjusted(-pad, -pad, pad, pad);
+        if (PathObjectView::labelCentre(o, v))
+            r = r.united(ArtboardObjectCache::measure([&](QPainter& p) { paintObject(p, o, look, pageH, nullptr); }));
+        return r;
+    }
+    case DesignObjectViewKind::circuit: {
+        const QRectF r = ArtboardObjectCache::measure([&](QPainter& p) { paintObject(p, o, look, pageH, nullptr); });
+        const QRectF frame = circuitToLayer(o, pageH).mapRect(QRectF(0, 0, std::max(o.width, 1.0), std::max(o.height, 1.0)));
+        return r.isNull() ? frame : r.united(frame);
+    }
+    case DesignObjectViewKind::framed: {
+        // Everything stays inside the frame (outlines, text, clips) but a
+        // mitred outline's spikes and the knob above it.
+        const QSizeF f = FramedShapeView::frameSize(o);
+        const double pad = 5 * objectStrokeWidth(o) + 2;
+        const QRectF local(-pad, -20 - pad, f.width() + 2 * pad, f.height() + 20 + 2 * pad);
+        QRectF r = FramedShapeView::localToLayer(o, pageH).mapRect(local);
+        if (!look.containerOutline.isEmpty()) {
+            QPolygonF layer;
+            for (const QPointF& q : look.containerOutline) layer << QPointF(q.x(), pageH - q.y());
+            r = r.united(layer.boundingRect().adjusted(-pad, -pad, pad, pad));
+        }
+        return r;
+    }
+    }
+    return {};
+}
+
+// The tiles of 64 pixels a region touches, joined into runs along each row.
+std::vector<QRect> damagedRuns(const QRegion& region, QSize area) {
+    constexpr int kTile = 64;
+    const int cols = (area.width() + kTile - 1) / kTile, rows = (area.height() + kTile - 1) / kTile;
+    std::vector<char> dirty(size_t(std::max(cols * rows, 0)), 0);
+    for (const QRect& r : region) {
+        const QRect c = r & QRect(QPoint(0, 0), area);
+        if (c.isEmpty()) continue;
+        for (int y = c.top() / kTile; y <= c.bottom() / kTile; ++y)
+            for (int x = c.left() / kTile; x <= c.right() / kTile; ++x) dirty[size_t(y * cols + x)] = 1;
+    }
+    std::vector<QRect> runs;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < cols;) {
+            if (!dirty[size_t(y * cols + x)]) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < cols && dirty[size_t(y * cols + end)]) ++end;
+            runs.push_back(QRect(x * kTile, y * kTile, (end - x) * kTile, kTile) & QRect(QPoint(0, 0), area));
+            x = end;
+        }
+    return runs;
+}
+
 bool isPickTool(DraxelToolboxTool t) {
     using T = DraxelToolboxTool;
     return t == T::pick || t == T::freehandPick || t == T::freeTransform || t == T::shapeNode;
@@ -60,10 +156,143 @@ DesignArtboard::DesignArtboard(DesignViewModel& design, DesignPhotoCache* photos
     setMouseTracking(false);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setMinimumSize(200, 160);
-    auto* coalescer = new RefreshCoalescer(&design_.page(), [this] { update(); }, this);
+    cache_ = std::make_unique<ArtboardObjectCache>(
+        [this](QPainter& p, const VectorObject& o, const ArtboardObjectLook& look) {
+            paintObject(p, o, look, geometry().pageH, photos_.data());
+        },
+        [this](const VectorObject& o, const ArtboardObjectLook& look) {
+            return objectLayerBounds(o, look, geometry().pageH);
+        });
+    shownGuides_ = std::make_unique<std::vector<DynamicGuide>>();
+    guideStamps_ = std::make_unique<ArtboardLayers::GuideStamps>();
+    for (ObservableObject* part : {static_cast<ObservableObject*>(&design_.page()),
+                                   static_cast<ObservableObject*>(&design_.selection()),
+                                   static_cast<ObservableObject*>(&design_.tools())})
+        connect(part, &ObservableObject::changed, this, [this] { pageDirty_ = true; });
+    // Only what changed is drawn again.
+    auto* coalescer = new RefreshCoalescer(&design_.page(), [this] { syncPage(); }, this);
     coalescer->observe(&design_.selection());
     coalescer->observe(&design_.tools());
-    if (photos_) connect(photos_, &DesignPhotoCache::pictureReady, this, qOverload<>(&QWidget::update));
+    if (photos_)
+        connect(photos_, &DesignPhotoCache::pictureReady, this, [this] {
+            const QRegion d = cache_->dropPhotoPictures();
+            objectDamage_ += d;
+            backingDamage_ += d;
+            update(d);
+        });
+}
+
+DesignArtboard::~DesignArtboard() = default;
+
+void DesignArtboard::setCaching(bool on) {
+    caching_ = on;
+    pageKey_.reset();
+    pageDirty_ = true;
+    update();
+}
+
+QRegion DesignArtboard::guidesArea(const ArtboardGeometry& g, const std::vector<DynamicGuide>& guides) const {
+    QRegion r;
+    for (const DynamicGuide& d : guides) {
+        if (!std::isfinite(d.position)) continue;
+        const QRectF a = d.orientation == GuidelineOrientation::vertical
+                             ? QRectF(g.ox + g.scale * d.position - 2, g.oy - 2, 4, g.scale * g.pageH + 4)
+                             : QRectF(g.ox - 2, g.oy + g.scale * (g.pageH - d.position) - 2, g.scale * g.pageW + 4, 4);
+        const QRectF clipped = a.adjusted(-g.scale, -g.scale, g.scale, g.scale) & QRectF(rect());
+        if (!clipped.isEmpty()) r += clipped.toAlignedRect();
+    }
+    return r;
+}
+
+QRect DesignArtboard::draftArea(const ArtboardGeometry& g) const {
+    const PagePoints& draft = design_.selection().draftPoints();
+    if (draft.size() < 2) return {};
+    const QRectF layer = ArtboardLayers::draftPath(draft, g.pageH).controlPointRect();
+    const QRectF a(g.ox + g.scale * layer.x(), g.oy + g.scale * layer.y(), g.scale * layer.width(),
+                   g.scale * layer.height());
+    const QRectF clipped = a.adjusted(-g.scale - 2, -g.scale - 2, g.scale + 2, g.scale + 2) & QRectF(rect());
+    return clipped.isEmpty() || !std::isfinite(clipped.width()) ? QRect() : clipped.toAlignedRect();
+}
+
+QRegion DesignArtboard::syncPage() {
+    if (!caching_) {
+        if (!painting_) update();
+        return QRegion(rect());
+    }
+    const VectorDocument& doc = design_.document();
+    const ArtboardGeometry g = geometry();
+    const qreal dpr = devicePixelRatioF();
+    PageKey key{size(), dpr, g.scale, g.ox, g.oy, g.pageW, g.pageH, doc.showRulers, doc.showGrid, doc.gridSpacingMM,
+                doc.guidelines};
+    // Nothing the page shows changed since the last look: no walk over the objects.
+    if (!pageDirty_ && pageKey_ && *pageKey_ == key) return {};
+    pageDirty_ = false;
+    QRegion damage;
+    if (!pageKey_ || !(*pageKey_ == key)) {
+        damage = QRegion(rect());
+        pageKey_ = std::make_unique<PageKey>(std::move(key));
+        const QSize pixels(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
+        if (backing_.size() != pixels || backing_.devicePixelRatio() != dpr) {
+            backing_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            backing_.setDevicePixelRatio(dpr);
+            objects_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            objects_.setDevicePixelRatio(dpr);
+        }
+    }
+    const QSet<QUuid>& selected = design_.selectedIDs();
+    const bool knobTool = design_.tools().tool() == DraxelToolboxTool::freeTransform;
+    ArtboardObjectCache::View view;
+    view.scale = g.scale, view.ox = g.ox, view.oy = g.oy, view.pageW = g.pageW, view.pageH = g.pageH;
+    view.area = size();
+    view.dpr = dpr;
+    const QRegion objectDamage = cache_->sync(
+        doc,
+        [&](const VectorObject& o) {
+            ArtboardObjectLook look;
+            look.selected = selected.contains(o.id);
+            if (objectViewKind(o) == DesignObjectViewKind::framed) {
+                look.rotateKnob = look.selected && knobTool;
+                if (o.kind == VectorShapeKind::photo) look.containerOutline = design_.vessaraClipOutline(o);
+            }
+            return look;
+        },
+        view);
+    objectDamage_ += objectDamage | damage;
+    damage += objectDamage;
+    const std::vector<DynamicGuide>& guides = design_.selection().dynamicGuides();
+    if (guides != *shownGuides_) {
+        // Only guides that came or went; the order they are drawn in does not show.
+        auto sorted = [](std::vector<DynamicGuide> v) {
+            std::sort(v.begin(), v.end(), [](const DynamicGuide& a, const DynamicGuide& b) {
+                return std::pair(int(a.orientation), a.position) < std::pair(int(b.orientation), b.position);
+            });
+            return v;
+        };
+        const std::vector<DynamicGuide> was = sorted(*shownGuides_), now = sorted(guides);
+        auto missingFrom = [](const std::vector<DynamicGuide>& a, const std::vector<DynamicGuide>& b) {
+            std::vector<DynamicGuide> out;
+            for (const DynamicGuide& x : a)
+                if (!std::binary_search(b.begin(), b.end(), x, [](const DynamicGuide& p, const DynamicGuide& q) {
+                        return std::pair(int(p.orientation), p.position) < std::pair(int(q.orientation), q.position);
+                    }))
+                    out.push_back(x);
+            return out;
+        };
+        damage += guidesArea(g, missingFrom(was, now));
+        damage += guidesArea(g, missingFrom(now, was));
+        *shownGuides_ = guides;
+    }
+    backingDamage_ += damage;
+    // The draft and the rulers are drawn over the page at every repaint.
+    QRegion repaint = damage;
+    const QRect draft = draftArea(g);
+    if (draft != shownDraft_) {
+        repaint += shownDraft_;
+        repaint += draft;
+        shownDraft_ = draft;
+    }
+    if (!painting_ && !repaint.isEmpty()) update(repaint);
+    return repaint;
 }
 
 ArtboardGeometry DesignArtboard::geometry() const {
@@ -92,11 +321,9 @@ bool DesignArtboard::event(QEvent* e) {
     return true;
 }
 
-void DesignArtboard::paintEvent(QPaintEvent*) {
+void DesignArtboard::paintStatic(QPainter& p, const ArtboardGeometry& g, bool withObjects, std::optional<QRect> region) {
     const VectorDocument& doc = design_.document();
-    const ArtboardGeometry g = geometry();
     const QSizeF page(g.pageW, g.pageH);
-    QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, true);
 
     // The page's soft shadow (rings fading outwards), then the page and its grid.
@@ -115,47 +342,135 @@ void DesignArtboard::paintEvent(QPaintEvent*) {
     p.translate(g.ox, g.oy);
     p.scale(g.scale, g.scale);
     ArtboardLayers::paintGuidelines(p, ArtboardLayers::guidelinesPath(page, doc.guidelines));
-    ArtboardLayers::paintDynamicGuides(p, ArtboardLayers::dynamicGuidesPath(page, design_.selection().dynamicGuides()));
-
-    const QSet<QUuid>& selected = design_.selectedIDs();
-    const bool knobTool = design_.tools().tool() == DraxelToolboxTool::freeTransform;
-    DesignPhotoCache* photos = photos_.data();
-    for (const VectorObject& o : doc.objects) {
-        const bool isSelected = selected.contains(o.id);
-        const double strokeW = objectStrokeWidth(o);
-        switch (objectViewKind(o)) {
-        case DesignObjectViewKind::path: PathObjectView::paint(p, o, isSelected, g.pageH, strokeW); break;
-        case DesignObjectViewKind::circuit:
-            p.save();
-            p.setTransform(circuitToLayer(o, g.pageH), true);
-            CircuitSymbolView::paint(p, o, isSelected, strokeW);
-            p.restore();
-            break;
-        case DesignObjectViewKind::framed: {
-            FramedShapeView::Context c;
-            c.selected = isSelected;
-            c.rotateKnob = isSelected && knobTool;
-            c.pageHeight = g.pageH;
-            c.strokeW = strokeW;
-            if (o.kind == VectorShapeKind::photo) {
-                c.containerOutline = design_.vessaraClipOutline(o);
-                c.picture = [photos](const VectorObject& photo, int edge) {
-                    return photos && photo.photoURL ? photos->picture(*photo.photoURL, edge) : QImage();
-                };
-            }
-            FramedShapeView::paint(p, o, c);
-            break;
-        }
+    if (region) {
+        // Hundreds of dashed page-long lines cost more than the objects:
+        // each is drawn once and stamped where it lies.
+        p.restore();
+        guideStamps_->paint(p, g, design_.selection().dynamicGuides(), *region);
+        p.save();
+        p.translate(g.ox, g.oy);
+        p.scale(g.scale, g.scale);
+    } else {
+        ArtboardLayers::paintDynamicGuides(p, ArtboardLayers::dynamicGuidesPath(page, design_.selection().dynamicGuides()));
+    }
+    if (withObjects) {
+        const QSet<QUuid>& selected = design_.selectedIDs();
+        const bool knobTool = design_.tools().tool() == DraxelToolboxTool::freeTransform;
+        for (const VectorObject& o : doc.objects) {
+            ArtboardObjectLook look;
+            look.selected = selected.contains(o.id);
+            look.rotateKnob = look.selected && knobTool;
+            if (o.kind == VectorShapeKind::photo) look.containerOutline = design_.vessaraClipOutline(o);
+            paintObject(p, o, look, g.pageH, photos_.data());
         }
     }
-    const PagePoints& draft = design_.selection().draftPoints();
-    if (draft.size() >= 2) ArtboardLayers::paintDraft(p, ArtboardLayers::draftPath(draft, g.pageH));
     p.restore();
-    if (doc.showRulers)
+}
+
+void DesignArtboard::paintOverlays(QPainter& p, const ArtboardGeometry& g, const QRegion* exposed) {
+    const VectorDocument& doc = design_.document();
+    const PagePoints& draft = design_.selection().draftPoints();
+    if (draft.size() >= 2) {
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.translate(g.ox, g.oy);
+        p.scale(g.scale, g.scale);
+        ArtboardLayers::paintDraft(p, ArtboardLayers::draftPath(draft, g.pageH));
+        p.restore();
+    }
+    // The rulers only where they are exposed: their labels cost more than a small change.
+    const int R = int(std::ceil(g.ruler));
+    if (doc.showRulers && (!exposed || exposed->intersects(QRect(0, 0, width(), R)) ||
+                           exposed->intersects(QRect(0, 0, R, height()))))
         ArtboardLayers::paintRulers(p, g, QSizeF(size()), doc.pageWidthMM, doc.pageHeightMM, doc.unit);
 }
 
+void DesignArtboard::paintEvent(QPaintEvent* e) {
+    const ArtboardGeometry g = geometry();
+    if (!caching_) {
+        QPainter p(this);
+        paintStatic(p, g, true);
+        paintOverlays(p, g);
+        return;
+    }
+    painting_ = true;
+    syncPage();
+    painting_ = false;
+    if (!objectDamage_.isEmpty()) {
+        // The objects alone, over nothing, redrawn where they changed, in
+        // runs of tiles: plain rectangles clip far faster than a region of hundreds.
+        QPainter o(&objects_);
+        for (const QRect& r : damagedRuns(objectDamage_, size())) {
+            o.save();
+            o.setClipRect(r);
+            o.setCompositionMode(QPainter::CompositionMode_Source);
+            o.fillRect(r, Qt::transparent);
+            o.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            cache_->paint(o, r);
+            o.restore();
+        }
+        cache_->settle();
+        objectDamage_ = QRegion();
+    }
+    if (!backingDamage_.isEmpty()) {
+        // The page, its grid and guides, and the objects over them: a guide
+        // that comes or goes does not draw the objects again.
+        QPainter b(&backing_);
+        for (const QRect& r : damagedRuns(backingDamage_, size())) {
+            b.save();
+            b.setClipRect(r);
+            b.setCompositionMode(QPainter::CompositionMode_Source);
+            b.fillRect(r, Qt::transparent);
+            b.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            paintStatic(b, g, false, r);
+            b.drawImage(QPointF(0, 0), objects_);
+            b.restore();
+        }
+        backingDamage_ = QRegion();
+    }
+    QPainter p(this);
+    // In bands of a few rows: a tall blit is spread over threads, which costs
+    // more than it saves for the small areas a change repaints.
+    const qreal dpr = backing_.devicePixelRatio();
+    for (const QRect& r : e->region())
+        for (int y = r.top(); y <= r.bottom(); y += 64) {
+            const QRect band(r.left(), y, r.width(), std::min(64, r.bottom() + 1 - y));
+            p.drawImage(band, backing_, QRectF(band.x() * dpr, band.y() * dpr, band.width() * dpr, band.height() * dpr));
+        }
+    paintOverlays(p, g, &e->region());
+}
+
+namespace {
+
+bool viewHolds(const VectorObject& o, double pageH, QPointF layer) {
+    switch (objectViewKind(o)) {
+    case DesignObjectViewKind::path: return PathObjectView::bandContains(o, pageH, layer);
+    case DesignObjectViewKind::circuit: {
+        const QPointF local = circuitToLayer(o, pageH).inverted().map(layer);
+        return QRectF(0, 0, std::max(o.width, 1.0), std::max(o.height, 1.0)).contains(local);
+    }
+    case DesignObjectViewKind::framed: {
+        const QPointF local = FramedShapeView::localToLayer(o, pageH).inverted().map(layer);
+        return QRectF(QPointF(0, 0), FramedShapeView::frameSize(o)).contains(local);
+    }
+    }
+    return false;
+}
+
+}  // namespace
+
 std::optional<QUuid> DesignArtboard::objectAt(QPointF area) const {
+    if (!caching_) return objectAtByWalk(area);
+    const_cast<DesignArtboard*>(this)->syncPage();
+    const ArtboardGeometry g = geometry();
+    const QPointF layer((area.x() - g.ox) / g.scale, (area.y() - g.oy) / g.scale);
+    const auto& objects = design_.document().objects;
+    for (int i : cache_->candidatesAt(layer))
+        if (size_t(i) < objects.size() && viewHolds(objects[size_t(i)], g.pageH, layer)) return objects[size_t(i)].id;
+    return std::nullopt;
+}
+
+std::optional<QUuid> DesignArtboard::objectAtByWalk(QPointF area) const {
     const ArtboardGeometry g = geometry();
     const QPointF layer((area.x() - g.ox) / g.scale, (area.y() - g.oy) / g.scale);
     const auto& objects = design_.document().objects;
@@ -277,13 +592,14 @@ void DesignArtboard::mouseReleaseEvent(QMouseEvent* e) {
         return;
     }
     if (!dragStart_) return;
-    const VectorDocument before = design_.document();
+    // A plain click on a path's outline selects that path alone, unless the
+    // tool already changed the page with it. Only then is the page copied.
+    std::optional<VectorDocument> before;
+    if (pressedPath_ && !moved_ && !additive_) before = design_.document();
     design_.endDrag(gesturePoint(at));
     dragStart_.reset();
-    // A plain click on a path's outline selects that path alone, unless the
-    // tool already changed the page with it.
-    if (pressedPath_ && !moved_ && !additive_ && isPickTool(design_.tools().tool()) &&
-        design_.document() == before && design_.document().indexOf(*pressedPath_) >= 0)
+    if (before && isPickTool(design_.tools().tool()) && design_.document() == *before &&
+        design_.document().indexOf(*pressedPath_) >= 0)
         design_.selection().selectedIDs = QSet<QUuid>{*pressedPath_};
     pressedPath_.reset();
 }

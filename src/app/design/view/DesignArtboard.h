@@ -4,16 +4,26 @@
 // the page into page points for the gesture engine, drags out of the rulers
 // into guidelines, and right-clicks on objects into their menu.
 
+#include "app/design/model/DesignUnits.h"
 #include "app/design/view/ArtboardGeometry.h"
 
+#include <QImage>
 #include <QPointer>
+#include <QRegion>
 #include <QUuid>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
+class ArtboardObjectCache;
+namespace ArtboardLayers {
+class GuideStamps;
+}
 class DesignPhotoCache;
 class DesignViewModel;
+struct DynamicGuide;
 struct VectorObject;
 
 enum class DesignObjectViewKind { path, framed, circuit };
@@ -28,10 +38,18 @@ class DesignArtboard : public QWidget {
     Q_OBJECT
 public:
     DesignArtboard(DesignViewModel& design, DesignPhotoCache* photos, QWidget* parent = nullptr);
+    ~DesignArtboard() override;
 
     ArtboardGeometry geometry() const;
     // The topmost object under an area point, as the views draw them.
     std::optional<QUuid> objectAt(QPointF area) const;
+    // The same found by walking every object (tests compare the two).
+    std::optional<QUuid> objectAtByWalk(QPointF area) const;
+    // Compares the page with what was last drawn and asks for a repaint of
+    // the area that changed, which it returns.
+    QRegion syncPage();
+    // Off: every repaint draws every object afresh (tests compare the two).
+    void setCaching(bool on);
     // The page point of the current drag's first change; none between drags.
     std::optional<QPointF> dragStart() const { return dragStart_; }
 
@@ -46,6 +64,21 @@ protected:
 
 private:
     enum class Ruler { none, top, left };
+    // What the page under the objects depends on; a change redraws it all.
+    struct PageKey {
+        QSize size;
+        qreal dpr = 1;
+        double scale = 0, ox = 0, oy = 0, pageW = 0, pageH = 0;
+        bool rulers = false, grid = false;
+        double gridMM = 0;
+        std::vector<Guideline> guidelines;
+        friend bool operator==(const PageKey&, const PageKey&) = default;
+    };
+    // The page and what lies under the objects; with `region`, the dynamic guides meeting it only.
+    void paintStatic(QPainter& p, const ArtboardGeometry& g, bool withObjects, std::optional<QRect> region = std::nullopt);
+    void paintOverlays(QPainter& p, const ArtboardGeometry& g, const QRegion* exposed = nullptr);
+    QRegion guidesArea(const ArtboardGeometry& g, const std::vector<DynamicGuide>& guides) const;
+    QRect draftArea(const ArtboardGeometry& g) const;
     bool pressMeshHandle(QPointF area);
     // The pointer as the running gesture reads it (page points, or screen travel for pan and zoom).
     QPointF gesturePoint(QPointF area) const;
@@ -61,4 +94,18 @@ private:
     bool additive_ = false;
     Ruler ruler_ = Ruler::none;
     double rulerTravel_ = 0;
+    // The page as last drawn: objects, their pictures and index, and the
+    // picture of the page with them, redrawn only where it changed.
+    std::unique_ptr<ArtboardObjectCache> cache_;
+    std::unique_ptr<PageKey> pageKey_;
+    std::unique_ptr<std::vector<DynamicGuide>> shownGuides_;
+    std::unique_ptr<ArtboardLayers::GuideStamps> guideStamps_;
+    QRect shownDraft_;
+    QImage backing_;
+    QRegion backingDamage_;
+    QImage objects_;  // the objects alone over nothing
+    QRegion objectDamage_;
+    bool caching_ = true;
+    bool painting_ = false;
+    bool pageDirty_ = true;  // the page, selection or tools changed since the last sync
 };

@@ -42,6 +42,69 @@ std::vector<std::pair<int, int>> rings(const VectorObject& o, int count) {
 
 QPolygonF polyline(const QPolygonF& v) { return v; }
 
+void drawHandle(QPainter& p, QPointF at, bool control) {
+    const QColor accent = KVTheme::accent();
+    const double d = control ? 7 : 8;
+    const QRectF circle(at.x() - d / 2, at.y() - d / 2, d, d);
+    p.setPen(Qt::NoPen);
+    p.setBrush(control ? KVTheme::withOpacity(accent, 0.85) : QColor(Qt::white));
+    p.drawEllipse(circle);
+    // The border lies inside the circle.
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(accent, 1.5));
+    p.drawEllipse(circle.adjusted(0.75, 0.75, -0.75, -0.75));
+}
+
+// A selected path of many nodes draws thousands of handles while it is
+// dragged: each look of a handle at a scale and an eighth-pixel offset is
+// drawn once and then stamped.
+void paintHandle(QPainter& p, QPointF at, bool control) {
+    const QTransform t = p.transform();
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1;
+    if (t.type() > QTransform::TxScale || t.m11() != t.m22() || !(t.m11() > 0) || t.m11() * dpr > 16 ||
+        !p.testRenderHint(QPainter::Antialiasing) || (p.device()->devType() != QInternal::Image && p.device()->devType() != QInternal::Widget &&
+         p.device()->devType() != QInternal::Pixmap)) {
+        drawHandle(p, at, control);
+        return;
+    }
+    const double s = t.m11();
+    const QPointF c = t.map(at) * dpr;  // device pixels
+    if (!(std::abs(c.x()) < 1e6 && std::abs(c.y()) < 1e6)) return drawHandle(p, at, control);
+    const double fx = std::round((c.x() - std::floor(c.x())) * 8) / 8, fy = std::round((c.y() - std::floor(c.y())) * 8) / 8;
+    const int half = int(std::ceil(4 * s * dpr)) + 2;
+    struct Key {
+        double s;
+        qreal dpr;
+        int fx, fy;
+        bool control;
+        QRgb accent;
+        bool operator==(const Key&) const = default;
+    };
+    static std::vector<std::pair<Key, QImage>> stamps;
+    const Key key{s, dpr, int(fx * 8), int(fy * 8), control, KVTheme::accent().rgba()};
+    auto it = std::find_if(stamps.begin(), stamps.end(), [&](const auto& e) { return e.first == key; });
+    if (it == stamps.end()) {
+        if (stamps.size() >= 512) stamps.clear();
+        QImage stamp(2 * half + 1, 2 * half + 1, QImage::Format_ARGB32_Premultiplied);
+        stamp.fill(Qt::transparent);
+        {
+            QPainter sp(&stamp);
+            sp.setRenderHint(QPainter::Antialiasing, true);
+            sp.translate(half + fx, half + fy);
+            sp.scale(s * dpr, s * dpr);
+            drawHandle(sp, QPointF(0, 0), control);
+        }
+        stamps.emplace_back(key, stamp);
+        it = stamps.end() - 1;
+    }
+    QImage stamp = it->second;
+    stamp.setDevicePixelRatio(dpr);
+    p.save();
+    p.resetTransform();
+    p.drawImage(QPointF((std::floor(c.x()) - half) / dpr, (std::floor(c.y()) - half) / dpr), stamp);
+    p.restore();
+}
+
 }  // namespace
 
 bool curveMode(const QString& name) {
@@ -180,18 +243,7 @@ void paint(QPainter& p, const VectorObject& o, bool selected, double pageHeight,
             }
             p.strokePath(controls, dashed(KVTheme::withOpacity(accent, 0.65), 1, 3, 2));
         }
-        for (int i = 0; i < n; ++i) {
-            const bool control = curves && i % 2 == 1;
-            const double d = control ? 7 : 8;
-            const QRectF circle(v[i].x() - d / 2, v[i].y() - d / 2, d, d);
-            p.setPen(Qt::NoPen);
-            p.setBrush(control ? KVTheme::withOpacity(accent, 0.85) : QColor(Qt::white));
-            p.drawEllipse(circle);
-            // The border lies inside the circle.
-            p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(accent, 1.5));
-            p.drawEllipse(circle.adjusted(0.75, 0.75, -0.75, -0.75));
-        }
+        for (int i = 0; i < n; ++i) paintHandle(p, v[i], curves && i % 2 == 1);
         const QRectF box = v.boundingRect().adjusted(-4, -4, 4, 4);
         QPainterPath boxPath;
         boxPath.addRect(box);

@@ -1,0 +1,414 @@
+#include "app/design/view/ArtboardObjectCache.h"
+
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextItem>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+// Page-layer cells of the grid; objects spanning more cells than this are kept aside.
+constexpr double kCell = 32;
+constexpr int kMaxCells = 256;
+// A picture larger than this (device pixels) is not kept; the object is drawn straight.
+constexpr qint64 kMaxPicturePixels = qint64(2048) * 1024;
+constexpr qint64 kMaxPictureBytes = qint64(192) * 1024 * 1024;
+
+bool usable(const QRectF& r) {
+    return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) && std::isfinite(r.height());
+}
+
+// Records where a drawing goes instead of drawing it.
+class ExtentEngine : public QPaintEngine {
+public:
+    ExtentEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+    void updateState(const QPaintEngineState& s) override {
+        if (s.state() & DirtyTransform) transform_ = s.transform();
+        if (s.state() & DirtyPen) pen_ = s.pen();
+    }
+    void drawPath(const QPainterPath& path) override { add(path.controlPointRect(), true); }
+    void drawPolygon(const QPointF* points, int count, PolygonDrawMode) override {
+        if (count <= 0) return;
+        // Not by uniting empty rectangles: those are skipped.
+        add(QPolygonF(QList<QPointF>(points, points + count)).boundingRect(), true);
+    }
+    void drawPolygon(const QPoint* points, int count, PolygonDrawMode mode) override {
+        QPolygonF f;
+        for (int i = 0; i < count; ++i) f << QPointF(points[i]);
+        drawPolygon(f.constData(), count, mode);
+    }
+    void drawPixmap(const QRectF& r, const QPixmap&, const QRectF&) override { add(r, false); }
+    void drawImage(const QRectF& r, const QImage&, const QRectF&, Qt::ImageConversionFlags) override { add(r, false); }
+    void drawTiledPixmap(const QRectF& r, const QPixmap&, const QPointF&) override { add(r, false); }
+    void drawTextItem(const QPointF& p, const QTextItem& item) override {
+        const double a = item.ascent(), d = item.descent();
+        // Overhangs of slanted or bold glyphs.
+        add(QRectF(p.x() - a / 2, p.y() - a, item.width() + a, a + d), false);
+    }
+
+    QRectF extent;
+
+private:
+    void add(QRectF r, bool stroked) {
+        double devicePad = 0;
+        if (stroked && pen_.style() != Qt::NoPen) {
+            if (pen_.isCosmetic()) {
+                devicePad = std::max(pen_.widthF(), 1.0);
+            } else {
+                const double w = pen_.widthF() / 2;
+                const bool mitre = pen_.joinStyle() == Qt::MiterJoin || pen_.joinStyle() == Qt::SvgMiterJoin;
+                const double pad = w * (mitre ? std::max(pen_.miterLimit(), 1.0) : 1.0) + w;
+                r.adjust(-pad, -pad, pad, pad);
+            }
+        }
+        QRectF m = transform_.mapRect(r);
+        m.adjust(-devicePad, -devicePad, devicePad, devicePad);
+        if (!usable(m)) return;
+        extent = extent.isNull() ? m : extent.united(m);
+    }
+    QTransform transform_;
+    QPen pen_;
+};
+
+class ExtentDevice : public QPaintDevice {
+public:
+    QPaintEngine* paintEngine() const override { return &engine; }
+    mutable ExtentEngine engine;
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+        case PdmWidth:
+        case PdmHeight: return 1 << 20;
+        case PdmWidthMM:
+        case PdmHeightMM: return int((1 << 20) * 25.4 / 96);
+        case PdmNumColors: return INT_MAX;
+        case PdmDepth: return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+};
+
+}  // namespace
+
+// ----- grid -----
+
+void ArtboardSpatialGrid::reset(const QRectF& world, double cell) {
+    world_ = world;
+    cell_ = cell > 0 ? cell : 1;
+    nx_ = std::clamp(int(std::ceil(world.width() / cell_)), 1, 512);
+    ny_ = std::clamp(int(std::ceil(world.height() / cell_)), 1, 512);
+    clear();
+}
+
+void ArtboardSpatialGrid::clear() {
+    cells_.assign(size_t(nx_) * size_t(ny_), {});
+    big_.clear();
+    spans_.clear();
+}
+
+ArtboardSpatialGrid::Span ArtboardSpatialGrid::spanOf(const QRectF& r) const {
+    Span s;
+    s.present = true;
+    if (!usable(r)) {
+        s.big = true;
+        return s;
+    }
+    // Outside the world everything lands in the border cells.
+    auto cx = [&](double x) { return int(std::clamp(std::floor((x - world_.x()) / cell_), 0.0, double(nx_ - 1))); };
+    auto cy = [&](double y) { return int(std::clamp(std::floor((y - world_.y()) / cell_), 0.0, double(ny_ - 1))); };
+    s.x0 = cx(r.left()), s.x1 = cx(r.right()), s.y0 = cy(r.top()), s.y1 = cy(r.bottom());
+    s.big = qint64(s.x1 - s.x0 + 1) * qint64(s.y1 - s.y0 + 1) > kMaxCells;
+    return s;
+}
+
+void ArtboardSpatialGrid::insert(int item, const QRectF& bounds) {
+    remove(item);
+    if (size_t(item) >= spans_.size()) spans_.resize(size_t(item) + 1);
+    const Span s = spanOf(bounds);
+    spans_[size_t(item)] = s;
+    if (s.big) {
+        big_.push_back(item);
+        return;
+    }
+    for (int y = s.y0; y <= s.y1; ++y)
+        for (int x = s.x0; x <= s.x1; ++x) cells_[size_t(y) * size_t(nx_) + size_t(x)].push_back(item);
+}
+
+void ArtboardSpatialGrid::remove(int item) {
+    if (item < 0 || size_t(item) >= spans_.size() || !spans_[size_t(item)].present) return;
+    Span& s = spans_[size_t(item)];
+    auto drop = [item](std::vector<int>& v) {
+        if (auto it = std::find(v.begin(), v.end(), item); it != v.end()) v.erase(it);
+    };
+    if (s.big) {
+        drop(big_);
+    } else {
+        for (int y = s.y0; y <= s.y1; ++y)
+            for (int x = s.x0; x <= s.x1; ++x) drop(cells_[size_t(y) * size_t(nx_) + size_t(x)]);
+    }
+    s = Span();
+}
+
+std::vector<int> ArtboardSpatialGrid::query(const QRectF& r) const {
+    std::vector<int> out = big_;
+    if (cells_.empty()) return out;
+    const Span s = spanOf(r);
+    if (s.big && !usable(r)) {
+        // Everything.
+        for (size_t i = 0; i < spans_.size(); ++i)
+            if (spans_[i].present && !spans_[i].big) out.push_back(int(i));
+        return out;
+    }
+    if (seen_.size() < spans_.size()) seen_.resize(spans_.size(), 0);
+    if (++stamp_ == INT_MAX) {
+        std::fill(seen_.begin(), seen_.end(), 0);
+        stamp_ = 1;
+    }
+    for (int y = s.y0; y <= s.y1; ++y)
+        for (int x = s.x0; x <= s.x1; ++x)
+            for (int item : cells_[size_t(y) * size_t(nx_) + size_t(x)]) {
+                if (seen_[size_t(item)] == stamp_) continue;
+                seen_[size_t(item)] = stamp_;
+                out.push_back(item);
+            }
+    return out;
+}
+
+// ----- cache -----
+
+QRectF ArtboardObjectCache::measure(const std::function<void(QPainter&)>& draw) {
+    ExtentDevice device;
+    {
+        QPainter p(&device);
+        draw(p);
+    }
+    return device.engine.extent;
+}
+
+QRect ArtboardObjectCache::areaRectOf(const QRectF& layer) const {
+    if (layer.isNull() || !usable(layer)) return {};
+    const QRectF a(view_.ox + view_.scale * layer.x(), view_.oy + view_.scale * layer.y(), view_.scale * layer.width(),
+                   view_.scale * layer.height());
+    const QRectF visible(0, 0, view_.area.width(), view_.area.height());
+    // One pixel of antialiasing around it.
+    const QRectF clipped = a.adjusted(-1, -1, 1, 1) & visible;
+    if (clipped.isEmpty()) return {};
+    return clipped.toAlignedRect() & QRect(QPoint(0, 0), view_.area);
+}
+
+void ArtboardObjectCache::dropPicture(Entry& e) {
+    if (e.picture.isNull()) return;
+    pictureBytes_ -= e.picture.sizeInBytes();
+    e.picture = QImage();
+}
+
+void ArtboardObjectCache::place(int index, bool measure) {
+    Entry& e = entries_[size_t(index)];
+    if (measure) e.layer = bounds_(e.object, e.look);
+    e.area = areaRectOf(e.layer);
+    if (measure || !gridKept_) grid_.insert(index, e.layer);
+}
+
+QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookOf, const View& view) {
+    QRegion damage;
+    bool remeasure = false;
+    const bool viewChanged = !hasView_ || !(view == view_);
+    if (viewChanged) {
+        // A pan by whole pixels keeps the pictures that stay whole on screen.
+        const double dx = view.ox - view_.ox, dy = view.oy - view_.oy;
+        View same = view;
+        same.ox = view_.ox, same.oy = view_.oy;
+        const bool shifted = hasView_ && same == view_ && dx == std::round(dx) && dy == std::round(dy);
+        const QPoint shift{int(dx), int(dy)};
+        view_ = view;
+        hasView_ = true;
+        for (Entry& e : entries_) {
+            if (shifted && !e.picture.isNull() && areaRectOf(e.layer) == e.area.translated(shift)) continue;
+            dropPicture(e);
+        }
+        damage = QRegion(QRect(QPoint(0, 0), view.area));
+        // The page and a margin around it; the rest falls into the border cells.
+        const QRectF world = QRectF(0, 0, view.pageW, view.pageH).adjusted(-kCell, -kCell, kCell, kCell);
+        gridKept_ = world == gridWorld_;
+        if (!gridKept_) {
+            gridWorld_ = world;
+            grid_.reset(world, kCell);
+        }
+        // Extents are in the page layer: only a new page height moves them.
+        remeasure = pageH_ != view.pageH;
+        pageH_ = view.pageH;
+    }
+    const auto& objects = doc.objects;
+    const size_t n = objects.size();
+    bool sameOrder = entries_.size() <= n;
+    for (size_t i = 0; sameOrder && i < entries_.size(); ++i) sameOrder = entries_[i].object.id == objects[i].id;
+
+    if (sameOrder) {
+        // Objects changed in place, and any appended: only those are looked at again.
+        for (size_t i = 0; i < n; ++i) {
+            const VectorObject& o = objects[i];
+            if (i >= entries_.size()) {
+                entries_.push_back(Entry{o, lookOf(o), {}, {}, {}, true});
+                place(int(i), true);
+                damage += entries_[i].area;
+                continue;
+            }
+            Entry& e = entries_[i];
+            ArtboardObjectLook look = lookOf(o);
+            if (viewChanged) {
+                const bool changed = !(e.look == look && e.object == o);
+                e.fresh = e.fresh || changed;
+                if (changed) {
+                    dropPicture(e);
+                    e.object = o;
+                    e.look = std::move(look);
+                }
+                place(int(i), changed || remeasure);
+                continue;
+            }
+            if (e.look == look && e.object == o) continue;
+            damage += e.area;
+            dropPicture(e);
+            e.object = o;
+            e.look = std::move(look);
+            e.fresh = true;
+            place(int(i), true);
+            damage += e.area;
+        }
+        return damage;
+    }
+
+    // Removed or reordered objects: match by id and index everything again.
+    QHash<QUuid, int> old;
+    old.reserve(qsizetype(entries_.size()));
+    for (size_t i = 0; i < entries_.size(); ++i) old.insert(entries_[i].object.id, int(i));
+    std::vector<Entry> next;
+    next.reserve(n);
+    std::vector<bool> kept(entries_.size(), false);
+    for (size_t i = 0; i < n; ++i) {
+        const VectorObject& o = objects[i];
+        ArtboardObjectLook look = lookOf(o);
+        const auto it = old.constFind(o.id);
+        if (it != old.constEnd() && !kept[size_t(*it)]) {
+            Entry& e = entries_[size_t(*it)];
+            kept[size_t(*it)] = true;
+            // An object whose place in the stack moved is drawn again where it lies.
+            const bool same = e.look == look && e.object == o;
+            if (!same || size_t(*it) != i) damage += e.area;
+            if (!same) {
+                dropPicture(e);
+                e.object = o;
+                e.look = std::move(look);
+            }
+            e.fresh = e.fresh || !same;
+            next.push_back(std::move(e));
+        } else {
+            next.push_back(Entry{o, std::move(look), {}, {}, {}, true});
+        }
+    }
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (!kept[i]) {
+            damage += entries_[i].area;
+            dropPicture(entries_[i]);
+        }
+    entries_ = std::move(next);
+    grid_.clear();
+    gridKept_ = false;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const QRect before = entries_[i].area;
+        place(int(i), entries_[i].fresh || remeasure || entries_[i].layer.isNull());
+        if (entries_[i].fresh || entries_[i].area != before) damage += entries_[i].area;
+    }
+    return damage;
+}
+
+QRegion ArtboardObjectCache::dropPhotoPictures() {
+    QRegion damage;
+    for (Entry& e : entries_)
+        if (e.object.kind == VectorShapeKind::photo) {
+            dropPicture(e);
+            damage += e.area;
+        }
+    return damage;
+}
+
+void ArtboardObjectCache::makePicture(Entry& e) {
+    const qreal dpr = view_.dpr;
+    const qint64 pixels = qint64(e.area.width() * dpr) * qint64(e.area.height() * dpr);
+    if (pixels <= 0 || pixels > kMaxPicturePixels || pictureBytes_ + pixels * 4 > kMaxPictureBytes) return;
+    QImage picture(QSize(int(std::ceil(e.area.width() * dpr)), int(std::ceil(e.area.height() * dpr))),
+                   QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(dpr);
+    picture.fill(Qt::transparent);
+    {
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.translate(view_.ox - e.area.x(), view_.oy - e.area.y());
+        p.scale(view_.scale, view_.scale);
+        paint_(p, e.object, e.look);
+    }
+    pictureBytes_ += picture.sizeInBytes();
+    e.picture = std::move(picture);
+    ++picturesMade_;
+}
+
+void ArtboardObjectCache::paint(QPainter& p, const QRect& rect) {
+    if (!hasView_ || rect.isEmpty()) return;
+    const double s = view_.scale;
+    const QRectF layer((rect.x() - 1 - view_.ox) / s, (rect.y() - 1 - view_.oy) / s, (rect.width() + 2) / s,
+                       (rect.height() + 2) / s);
+    std::vector<int> found = grid_.query(layer);
+    std::sort(found.begin(), found.end());
+    p.save();
+    p.setClipRect(rect, Qt::IntersectClip);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    for (int i : found) {
+        if (size_t(i) >= entries_.size()) continue;
+        Entry& e = entries_[size_t(i)];
+        if (!e.area.intersects(rect)) continue;
+        if (!e.fresh && e.picture.isNull()) makePicture(e);
+        if (!e.picture.isNull()) {
+            p.drawImage(e.area.topLeft(), e.picture);
+            continue;
+        }
+        // Changed since the last repaint (maybe moving): drawn straight, its
+        // picture made once it stays put.
+        p.save();
+        p.translate(view_.ox, view_.oy);
+        p.scale(s, s);
+        paint_(p, e.object, e.look);
+        p.restore();
+    }
+    p.restore();
+}
+
+void ArtboardObjectCache::settle() {
+    for (Entry& e : entries_) e.fresh = false;
+}
+
+std::vector<int> ArtboardObjectCache::candidatesAt(QPointF layer) const {
+    std::vector<int> out = grid_.query(layer);
+    std::erase_if(out, [&](int i) {
+        if (size_t(i) >= entries_.size()) return true;
+        const QRectF& b = entries_[size_t(i)].layer;
+        if (!usable(b)) return false;
+        return !(b.left() <= layer.x() && layer.x() <= b.right() && b.top() <= layer.y() && layer.y() <= b.bottom());
+    });
+    std::sort(out.begin(), out.end(), std::greater<int>());
+    return out;
+}

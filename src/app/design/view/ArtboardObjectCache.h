@@ -1,0 +1,121 @@
+#pragma once
+// What the artboard keeps between repaints, per object and keyed by its id:
+// the copy of the object it last drew, where that drawing lies, and a
+// picture of it at the current scale. Comparing the page with these copies
+// tells exactly which objects changed, so a change repaints only the area
+// those objects covered before and cover now; the rest is put together from
+// the kept pictures. A uniform grid over the page layer finds the objects
+// under a point or meeting an area without walking the page.
+
+#include "app/design/model/VectorDocument.h"
+
+#include <QHash>
+#include <QImage>
+#include <QRegion>
+#include <QSet>
+#include <QUuid>
+
+#include <functional>
+#include <vector>
+
+class QPainter;
+
+// A uniform grid of cells over a rectangle; whatever lies outside it falls
+// into the border cells, and items covering very many cells are kept aside.
+class ArtboardSpatialGrid {
+public:
+    void reset(const QRectF& world, double cell);
+    void insert(int item, const QRectF& bounds);
+    void remove(int item);
+    void clear();
+    // Items whose bounds may meet the rectangle or hold the point, unordered and unique.
+    std::vector<int> query(const QRectF& r) const;
+    std::vector<int> query(QPointF p) const { return query(QRectF(p, QSizeF(0, 0))); }
+
+private:
+    struct Span {
+        int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+        bool big = false;
+        bool present = false;
+    };
+    Span spanOf(const QRectF& r) const;
+    QRectF world_;
+    double cell_ = 1;
+    int nx_ = 0, ny_ = 0;
+    std::vector<std::vector<int>> cells_;
+    std::vector<int> big_;
+    std::vector<Span> spans_;  // by item
+    mutable std::vector<int> seen_;
+    mutable int stamp_ = 0;
+};
+
+// How one object is drawn, beyond its own fields.
+struct ArtboardObjectLook {
+    bool selected = false;
+    bool rotateKnob = false;
+    PagePoints containerOutline;  // clipped photos
+    friend bool operator==(const ArtboardObjectLook&, const ArtboardObjectLook&) = default;
+};
+
+class ArtboardObjectCache {
+public:
+    // The page layer → area transform and the area.
+    struct View {
+        double scale = 1, ox = 0, oy = 0, pageW = 0, pageH = 0;
+        QSize area;
+        qreal dpr = 1;
+        friend bool operator==(const View&, const View&) = default;
+    };
+    using LookOf = std::function<ArtboardObjectLook(const VectorObject&)>;
+    using Painter = std::function<void(QPainter&, const VectorObject&, const ArtboardObjectLook&)>;
+    // Conservative extent of an object's drawing and of its hit area, in the page layer.
+    using Bounds = std::function<QRectF(const VectorObject&, const ArtboardObjectLook&)>;
+
+    ArtboardObjectCache(Painter paint, Bounds bounds) : paint_(std::move(paint)), bounds_(std::move(bounds)) {}
+    // The extent of whatever `draw` paints, in the painter's starting space
+    // (pens, text and images included); clips are not applied.
+    static QRectF measure(const std::function<void(QPainter&)>& draw);
+
+    // Compares the page with the copies kept; returns the area to redraw
+    // (everything when the view changed).
+    QRegion sync(const VectorDocument& doc, const LookOf& lookOf, const View& view);
+    // Forgets the pictures of photo objects (a decode finished); returns their area.
+    QRegion dropPhotoPictures();
+
+    // Draws, in document order, the objects that meet `rect` (area space),
+    // from their pictures where they have one; the painter is in area space.
+    void paint(QPainter& p, const QRect& rect);
+    // After a repaint: what changed is now drawn and may get its picture.
+    void settle();
+    // Document indices of the objects whose drawing may hold the layer point, topmost first.
+    std::vector<int> candidatesAt(QPointF layer) const;
+    // Pictures made so far (tests).
+    int picturesMade() const { return picturesMade_; }
+
+private:
+    struct Entry {
+        VectorObject object{VectorShapeKind::rectangle, 0, 0, 0, 0};
+        ArtboardObjectLook look;
+        QRectF layer;    // drawing extent, page layer
+        QRect area;      // the same, area space, clipped to the area (may be empty)
+        QImage picture;  // the object alone over `area`, or null
+        bool fresh = true;  // changed since the last repaint: drawn straight, no picture yet
+    };
+    QRect areaRectOf(const QRectF& layer) const;
+    // Finds the object's area on screen; `measure` also its extent (and files it in the grid).
+    void place(int index, bool measure);
+    void makePicture(Entry& e);
+    void dropPicture(Entry& e);
+
+    Painter paint_;
+    Bounds bounds_;
+    View view_;
+    bool hasView_ = false;
+    std::vector<Entry> entries_;  // document order
+    ArtboardSpatialGrid grid_;
+    QRectF gridWorld_;
+    bool gridKept_ = false;  // the grid still holds every extent
+    double pageH_ = -1;
+    qint64 pictureBytes_ = 0;
+    int picturesMade_ = 0;
+};

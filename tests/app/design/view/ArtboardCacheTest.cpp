@@ -1,0 +1,227 @@
+// The artboard draws from what it kept of each object and finds objects
+// through its grid: both must show and hit exactly what a full walk does.
+#include "app/design/ops/DesignViewModel.h"
+#include "app/design/model/DesignGeometry.h"
+#include "app/design/view/DesignArtboard.h"
+
+#include <QCoreApplication>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+namespace {
+
+QString shotPath(const QString& name) { return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name; }
+
+void add(DesignViewModel& d, const VectorObject& o) {
+    d.page().document.mutate([&](VectorDocument& doc) { doc.objects.push_back(o); });
+}
+
+void setPoints(VectorObject& o, const PagePoints& points) {
+    o.points = points;
+    const QRectF b = QPolygonF(points).boundingRect();
+    o.x = b.x(), o.y = b.y(), o.width = std::max(b.width(), 1.0), o.height = std::max(b.height(), 1.0);
+}
+
+// A page of every view: turned frames, a star, a path with two rings, text,
+// circuit parts and a wire between them, objects overlapping each other.
+void fillPage(DesignViewModel& d) {
+    using K = VectorShapeKind;
+    d.newBlankPage(DesignPagePreset::laser300x200);
+    VectorObject red(K::rectangle, 60, 300, 140, 90);
+    red.fillR = 0.9, red.fillG = 0.15, red.fillB = 0.1;
+    red.rotation = 30;
+    add(d, red);
+    VectorObject ellipse(K::ellipse, 150, 330, 120, 80);
+    ellipse.fillR = 0.1, ellipse.fillG = 0.4, ellipse.fillB = 0.9, ellipse.fillOpacity = 0.6;
+    add(d, ellipse);
+    VectorObject star(K::star, 320, 280, 110, 110);
+    setPoints(star, DesignGeometry::regularPolygonPoints(375, 335, 55, 55, 5, true));
+    star.fillR = 0.95, star.fillG = 0.8, star.fillB = 0.1;
+    star.strokeWidthMM = 1;
+    add(d, star);
+    VectorObject rings(K::polygon, 0, 0, 1, 1);
+    setPoints(rings, {{500, 100}, {640, 100}, {640, 220}, {500, 220}, {500, 100},
+                      {530, 130}, {610, 130}, {610, 190}, {530, 190}, {530, 130}});
+    rings.ringStarts = {5};
+    rings.fillG = 0.6;
+    add(d, rings);
+    VectorObject text(K::text, 80, 120, 200, 40);
+    text.text = QStringLiteral("Cut line");
+    text.rotation = -20;
+    add(d, text);
+    VectorObject r1(K::circuit, 600, 400, 51, 23);
+    r1.circuitKind = CircuitKind::resistor;
+    r1.ports = defaultPorts(CircuitKind::resistor, 2);
+    r1.refDes = QStringLiteral("R1");
+    add(d, r1);
+    VectorObject v1(K::circuit, 700, 330, 40, 40);
+    v1.circuitKind = CircuitKind::voltageSource;
+    v1.ports = defaultPorts(CircuitKind::voltageSource, 2);
+    v1.refDes = QStringLiteral("V1");
+    add(d, v1);
+    VectorObject wire(K::circuit, 0, 0, 1, 1);
+    wire.circuitKind = CircuitKind::wire;
+    setPoints(wire, {{651, 411}, {720, 411}, {720, 370}});
+    wire.strokeWidthMM = 0.5;
+    add(d, wire);
+    VectorObject arrow(K::arrow, 0, 0, 1, 1);
+    setPoints(arrow, {{300, 60}, {450, 90}});
+    arrow.strokeWidthMM = 0.8;
+    add(d, arrow);
+    d.selection().selectedIDs = QSet<QUuid>{star.id, text.id};
+    d.setSnapToGrid(false);
+}
+
+// Largest difference of any channel, and how many pixels differ by more than `tolerance`.
+std::pair<int, int> compare(const QImage& a, const QImage& b, int tolerance) {
+    int worst = 0, over = 0;
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32), y = b.convertToFormat(QImage::Format_ARGB32);
+    for (int j = 0; j < x.height(); ++j)
+        for (int i = 0; i < x.width(); ++i) {
+            const QRgb p = x.pixel(i, j), q = y.pixel(i, j);
+            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            worst = std::max(worst, d);
+            if (d > tolerance) ++over;
+        }
+    return {worst, over};
+}
+
+QImage shot(DesignArtboard& board) {
+    QImage out(board.size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(QColor(40, 40, 44));
+    board.render(&out);
+    return out;
+}
+
+}  // namespace
+
+// One board keeps its pictures through a run of edits; after each, what it
+// shows must match a board that draws every object afresh. Kept pictures are
+// composed over the page, so edges may round differently by a few levels.
+TEST(ArtboardCache, EachEditRedrawsItsObjectAndTheRestStaysAsAFullDrawShowsIt) {
+    DesignViewModel d;
+    fillPage(d);
+    DesignArtboard cached(d, nullptr), full(d, nullptr);
+    cached.resize(1000, 700);
+    full.resize(1000, 700);
+    full.setCaching(false);
+    shot(cached);  // keeps every object's picture
+
+    const VectorDocument original = d.document();
+    const auto edit = [&](std::function<void(VectorDocument&)> f) { d.page().document.mutate(f); };
+    const struct {
+        const char* what;
+        std::function<void()> apply;
+    } steps[] = {
+        {"move the ellipse", [&] { edit([](VectorDocument& doc) { doc.objects[1].x += 37.5; }); }},
+        {"move the star's points", [&] {
+             edit([](VectorDocument& doc) {
+                 for (QPointF& p : doc.objects[2].points) p += QPointF(-12.25, 20);
+                 doc.objects[2].x -= 12.25, doc.objects[2].y += 20;
+             });
+         }},
+        {"recolour the rings", [&] { edit([](VectorDocument& doc) { doc.objects[3].fillR = 0.2; }); }},
+        {"turn the rectangle", [&] { edit([](VectorDocument& doc) { doc.objects[0].rotation = 75; }); }},
+        {"retype the text", [&] { edit([](VectorDocument& doc) { doc.objects[4].text = QStringLiteral("Engrave"); }); }},
+        {"bring the rectangle to the front", [&] {
+             edit([](VectorDocument& doc) {
+                 std::rotate(doc.objects.begin(), doc.objects.begin() + 1, doc.objects.end());
+             });
+         }},
+        {"select the wire alone", [&] { d.selection().selectedIDs = QSet<QUuid>{d.document().objects[6].id}; }},
+        {"free transform shows knobs", [&] {
+             d.selection().selectedIDs = QSet<QUuid>{d.document().objects.back().id};
+             d.selectTool(DraxelToolboxTool::freeTransform);
+         }},
+        {"delete the star", [&] { edit([](VectorDocument& doc) { doc.objects.erase(doc.objects.begin() + 1); }); }},
+        {"put the page back, as an undo would", [&] { d.page().document = original; }},
+        {"and forward again", [&] {
+             edit([](VectorDocument& doc) {
+                 doc.objects[1].x += 37.5;
+                 doc.objects.pop_back();
+             });
+         }},
+        {"drag the ring with its guides", [&] {
+             d.selectTool(DraxelToolboxTool::pick);
+             d.selection().selectedIDs = QSet<QUuid>{original.objects[3].id};  // the rings
+             d.beginDrag(QPointF(501, 150));
+             d.updateDrag(QPointF(460, 120));
+             d.updateDrag(QPointF(428.8, 122));  // its left edge near the star's right
+             EXPECT_EQ(d.lastToolAction(), QStringLiteral("move")) << d.statusText().toStdString();
+             EXPECT_FALSE(d.selection().dynamicGuides().empty());
+         }},
+        {"drop it", [&] { d.endDrag(QPointF(428.8, 122)); }},
+        {"pan by a pixel", [&] { d.page().artboardPan = QSizeF(1, 0); }},
+        {"zoom in", [&] { d.page().artboardZoom = 1.7; }},
+    };
+    for (const auto& step : steps) {
+        step.apply();
+        const QImage a = shot(cached), b = shot(full);
+        if (QString::fromLatin1(step.what).startsWith(QLatin1String("drag"))) a.save(shotPath("artboard-cached-drag.png"));
+        const auto [worst, over] = compare(a, b, 6);
+        EXPECT_EQ(over, 0) << step.what << ": worst difference " << worst;
+        if (over > 0) {
+            a.save(shotPath(QStringLiteral("artboard-cached-%1.png").arg(QString::fromLatin1(step.what).replace(' ', '-'))));
+            b.save(shotPath(QStringLiteral("artboard-full-%1.png").arg(QString::fromLatin1(step.what).replace(' ', '-'))));
+        }
+    }
+    shot(cached).save(shotPath("artboard-cached.png"));
+}
+
+// A move repaints the area the object left and the area it reached, not the page.
+TEST(ArtboardCache, AMoveRepaintsOnlyWhereTheObjectWasAndIs) {
+    DesignViewModel d;
+    fillPage(d);
+    DesignArtboard board(d, nullptr);
+    board.resize(1000, 700);
+    shot(board);
+    EXPECT_TRUE(board.syncPage().isEmpty());
+    const ArtboardGeometry g = board.geometry();
+    const QPointF before = g.pageToArea(QPointF(210, 370));  // the ellipse's centre
+    d.page().document.mutate([](VectorDocument& doc) { doc.objects[1].x += 100; });
+    const QRegion damage = board.syncPage();
+    EXPECT_TRUE(damage.contains(before.toPoint()));
+    EXPECT_TRUE(damage.contains(g.pageToArea(QPointF(310, 370)).toPoint()));
+    EXPECT_FALSE(damage.contains(g.pageToArea(QPointF(700, 100)).toPoint()));
+    EXPECT_LT(damage.boundingRect().width() * damage.boundingRect().height(), 1000 * 700 / 4);
+}
+
+// The grid answers as the walk over every object does, turned frames, rings,
+// wires and parts included, before and after objects move.
+TEST(ArtboardCache, HitsThroughTheIndexEqualTheWalk) {
+    DesignViewModel d;
+    fillPage(d);
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> ux(20, 800), uy(20, 540), side(5, 160), turn(-180, 180);
+    for (int i = 0; i < 150; ++i) {
+        VectorObject o(i % 2 ? VectorShapeKind::rectangle : VectorShapeKind::text, ux(rng), uy(rng), side(rng), side(rng));
+        o.rotation = i % 3 ? turn(rng) : 0;
+        add(d, o);
+    }
+    DesignArtboard board(d, nullptr);
+    board.resize(1000, 700);
+    int hits = 0;
+    auto sweep = [&](const char* when) {
+        for (int y = 0; y < 700; y += 6)
+            for (int x = 0; x < 1000; x += 6) {
+                const QPointF at(x + 0.5, y + 0.25);
+                const auto indexed = board.objectAt(at), walked = board.objectAtByWalk(at);
+                ASSERT_EQ(indexed, walked) << when << " at " << x << ", " << y;
+                hits += walked.has_value();
+            }
+    };
+    sweep("first");
+    d.page().document.mutate([](VectorDocument& doc) {
+        doc.objects[0].rotation = -50;
+        for (QPointF& p : doc.objects[3].points) p += QPointF(-200, 150);
+        doc.objects[3].x -= 200, doc.objects[3].y += 150;
+        doc.objects.erase(doc.objects.begin() + 20);
+    });
+    sweep("after edits");
+    EXPECT_GT(hits, 1000);
+}
