@@ -22,6 +22,8 @@
 #include "app/editor/selection/SelectionOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/vision/VisionOperations.h"
+#include "app/design/model/CircuitKinds.h"
+#include "app/design/ops/DesignViewModel.h"
 #include "app/gif/ops/GIFCreatorViewModel.h"
 #include "app/gif/view/GIFModuleView.h"
 #include "app/grabber/ops/GrabPhotosModel.h"
@@ -246,6 +248,43 @@ double gifPlayback(const QList<QUrl>& frames, const QString& folder) {
     return longest;
 }
 
+// Thirty parts of ten kinds in a ring, some on ground and some cross-linked:
+// a board whose routing runs every layout the builder tries.
+std::vector<VectorObject> thirtyPartCircuit() {
+    constexpr double kPt = 72.0 / 25.4;
+    std::vector<VectorObject> objects;
+    const auto add = [&](CircuitKind kind, const QString& ref) {
+        const QSizeF mm = defaultSizeMM(kind);
+        VectorObject o(VectorShapeKind::circuit, 0, 0, mm.width() * kPt, mm.height() * kPt);
+        o.circuitKind = kind;
+        o.ports = defaultPorts(kind, 8);
+        o.refDes = ref;
+        objects.push_back(o);
+        return o;
+    };
+    const auto wire = [&](const VectorObject& a, int pa, const VectorObject& b, int pb) {
+        VectorObject w(VectorShapeKind::circuit, 0, 0, 1, 1);
+        w.circuitKind = CircuitKind::wire;
+        w.wireFromObjectID = a.id;
+        w.wireFromPortID = a.ports[std::size_t(pa)].id;
+        w.wireToObjectID = b.id;
+        w.wireToPortID = b.ports[std::size_t(pb)].id;
+        objects.push_back(w);
+    };
+    const CircuitKind kinds[] = {CircuitKind::resistor, CircuitKind::capacitor, CircuitKind::diode, CircuitKind::led,
+                                 CircuitKind::npn,      CircuitKind::potentiometer, CircuitKind::inductor,
+                                 CircuitKind::switchKey, CircuitKind::voltageSource, CircuitKind::ic};
+    std::vector<VectorObject> parts;
+    for (int i = 0; i < 30; ++i) parts.push_back(add(kinds[i % 10], QStringLiteral("P%1").arg(i + 1)));
+    const VectorObject gnd = add(CircuitKind::ground, QStringLiteral("GND"));
+    for (int i = 0; i < 30; ++i) {
+        wire(parts[std::size_t(i)], 1, parts[std::size_t((i + 1) % 30)], 0);
+        if (i % 4 == 0) wire(parts[std::size_t(i)], 0, gnd, 0);
+        if (i % 7 == 0) wire(parts[std::size_t(i)], 0, parts[std::size_t((i + 11) % 30)], 1);
+    }
+    return objects;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -395,6 +434,11 @@ int main(int argc, char** argv) {
         gap = std::max(gap, longestGap(editor, [&] { grab.selectNone(); }));
         gap = std::max(gap, longestGap(editor, [&] { grab.selectAll(); }));
         return gap;
+    });
+    row("PCB build of thirty parts", [&] {
+        DesignViewModel& design = *app.design;
+        design.page().document.mutate([](VectorDocument& d) { d.objects = thirtyPartCircuit(); });
+        return longestGap(editor, [&] { design.startCompactPCBBuild(); }, [&] { return design.simJobs().isBusy(); });
     });
     QFile::remove(benchphoto::path());
     return 0;

@@ -33,30 +33,39 @@ void registerDesignModule(AppRegistries& registries, DesignViewModel& design, Ed
         services.workbench.photoOpen = [&editor] { return editor.editor && editor.editor->hasDocument(); };
         services.workbench.stampOntoPhoto = [&design, &editor] { return design.stampCircuitOntoPhoto(editor); };
         services.workbench.showEditor = [&shell] { shell.showModule(AppModule::editor); };
-        services.workbench.buildCompactPCB = [&design] { design.buildCompactPCBFromCircuit(); };
+        services.workbench.buildCompactPCB = [&design] { design.startCompactPCBBuild(); };
         services.workbench.exportPCBAutoCAD = [&design] {
-            // The board the files will hold exists (and shows its line) before the panel asks for a name.
-            if (!design.lastPCBBoard()) design.buildCompactPCBFromCircuit();
-            const std::optional<QUrl> url = FileHandlingManager::presentSavePanel(
-                QStringLiteral("circuit-board.dxf"), LaserExportManager::contentType(LaserExportManager::Format::dxf),
-                std::nullopt, QStringLiteral("Export circuit board as DXF"));
-            if (!url || !url->isLocalFile()) return;
-            // The board is three files side by side. The panel has asked about the
-            // chosen one; one question covers the others already there.
-            const QString chosen = QFileInfo(url->toLocalFile()).absoluteFilePath();
-            QStringList existing;
-            for (const QString& f : DesignViewModel::pcbExportFiles(url->toLocalFile()))
-                if (QFileInfo(f).absoluteFilePath() != chosen && QFileInfo::exists(f))
-                    existing << QFileInfo(f).fileName();
-            QMessageBox replace(QMessageBox::Question, QStringLiteral("Replace files?"), QString(),
-                                QMessageBox::Yes | QMessageBox::Cancel);
-            replace.setTextFormat(Qt::PlainText);  // file names
-            replace.setText(QStringLiteral("Replace %1?").arg(OutsideText::cut(existing.join(QStringLiteral(", ")))));
-            if (!existing.isEmpty() && replace.exec() != QMessageBox::Yes) {
-                design.statusText = QStringLiteral("PCB export cancelled");
-                return;
-            }
-            design.exportPCBAutoCAD(url->toLocalFile());
+            const auto askAndExport = [&design] {
+                const std::optional<QUrl> url = FileHandlingManager::presentSavePanel(
+                    QStringLiteral("circuit-board.dxf"), LaserExportManager::contentType(LaserExportManager::Format::dxf),
+                    std::nullopt, QStringLiteral("Export circuit board as DXF"));
+                if (!url || !url->isLocalFile()) return;
+                // The board is three files side by side. The panel has asked about the
+                // chosen one; one question covers the others already there.
+                const QString chosen = QFileInfo(url->toLocalFile()).absoluteFilePath();
+                QStringList existing;
+                for (const QString& f : DesignViewModel::pcbExportFiles(url->toLocalFile()))
+                    if (QFileInfo(f).absoluteFilePath() != chosen && QFileInfo::exists(f))
+                        existing << QFileInfo(f).fileName();
+                QMessageBox replace(QMessageBox::Question, QStringLiteral("Replace files?"), QString(),
+                                    QMessageBox::Yes | QMessageBox::Cancel);
+                replace.setTextFormat(Qt::PlainText);  // file names
+                replace.setText(QStringLiteral("Replace %1?").arg(OutsideText::cut(existing.join(QStringLiteral(", ")))));
+                if (!existing.isEmpty() && replace.exec() != QMessageBox::Yes) {
+                    design.statusText = QStringLiteral("PCB export cancelled");
+                    return;
+                }
+                design.exportPCBAutoCAD(url->toLocalFile());
+            };
+            // The board the files will hold exists (and shows its line) before
+            // the panel asks for a name; the panel waits for its build, not
+            // inside the queue's delivery.
+            if (design.lastPCBBoard())
+                askAndExport();
+            else
+                design.startCompactPCBBuild([&design, askAndExport] {
+                    QMetaObject::invokeMethod(&design, askAndExport, Qt::QueuedConnection);
+                });
         };
         return new DesignModuleView(design, std::move(services), parent);
     });

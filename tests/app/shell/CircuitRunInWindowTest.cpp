@@ -22,6 +22,7 @@
 #include "support/MainWindowLook.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -203,12 +204,16 @@ TEST(CircuitRunInWindow, ExportAsksForANameOnlyOnceTheBoardExists) {
     clickLikeAPerson(rig.button(QStringLiteral("RC Demo (DC + DMM)")));
     ASSERT_FALSE(rig.design.lastPCBBoard());
     const QString folder = Folders::makeTemporaryFolder(QStringLiteral("pcb-window"));
-    bool boardWhenAsked = false;
+    bool asked = false, boardWhenAsked = false;
     FileHandlingManager::setPanelRunner([&](QFileDialog&) -> std::optional<QList<QUrl>> {
+        asked = true;
         boardWhenAsked = rig.design.lastPCBBoard().has_value();
         return QList<QUrl>{QUrl::fromLocalFile(QDir(folder).filePath(QStringLiteral("rc.dxf")))};
     });
     clickLikeAPerson(rig.button(QStringLiteral("Export AutoCAD PCB (DXF)")));
+    EXPECT_FALSE(asked) << "the board is built first, off the main thread";
+    rig.work.finishAll();
+    ASSERT_TRUE(waitFor([&] { return asked; }));
     FileHandlingManager::setPanelRunner({});
     EXPECT_TRUE(boardWhenAsked) << "the board line shows before the panel asks";
     EXPECT_TRUE(rig.workbench()->boardLine()->isVisible());
@@ -217,4 +222,44 @@ TEST(CircuitRunInWindow, ExportAsksForANameOnlyOnceTheBoardExists) {
     EXPECT_EQ(rig.design.statusText(), QStringLiteral("PCB exported DXF+SVG+Gerber \u2192 rc"));
     EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("rc.gtl"))));
     EXPECT_FALSE(QFile::exists(QDir(folder).filePath(QStringLiteral("rc-unrouted.txt"))));
+}
+
+// Build Compact PCB on a page of thirty parts: the board is built off the
+// main thread, the strip beside the button shows it with Cancel while the
+// window goes on answering, and the board lands when the build is done.
+TEST(CircuitRunInWindow, AThirtyPartBoardBuildsWhileTheWindowAnswers) {
+    RunRig rig;
+    ASSERT_TRUE(rig.workbench());
+    rig.design.page().document.mutate([](VectorDocument& d) {
+        const std::vector<VectorObject> page = ladder(15);  // V1, R1…R15, C1…C15
+        d.objects.insert(d.objects.end(), page.begin(), page.end());
+    });
+    clickLikeAPerson(rig.button(QStringLiteral("Build Compact PCB")));
+    EXPECT_TRUE(rig.design.simJobs().isBusy()) << "the build does not hold the window";
+    EXPECT_FALSE(rig.design.lastPCBBoard());
+
+    JobProgressStrip* strip = rig.workbench()->pcbProgress();
+    ASSERT_TRUE(waitFor([&] { return strip->isVisible(); })) << "the window's own timers ran meanwhile";
+    EXPECT_FALSE(rig.workbench()->progress()->isVisible()) << "the simulation's strip stays for simulations";
+    rig.screen()->inspector()->ensureWidgetVisible(strip);
+    QTest::qWait(50);
+    EXPECT_TRUE(strip->text().startsWith(QStringLiteral("Building PCB"))) << strip->text().toStdString();
+    EXPECT_TRUE(strip->cancelButton()->isEnabled());
+    // The window answers: the panel follows a change made during the build.
+    QComboBox* mode = rig.workbench()->findChild<QComboBox*>();
+    ASSERT_TRUE(mode);
+    const int shown = mode->currentIndex();
+    rig.design.tools().simMode = rig.design.tools().simMode() == CircuitSimMode::dc ? CircuitSimMode::transient : CircuitSimMode::dc;
+    EXPECT_TRUE(waitFor([&] { return mode->currentIndex() != shown; }));
+    rig.window->grab().save(shotPath(QStringLiteral("circuit-pcb-building.png")));
+
+    rig.work.finishAll();
+    ASSERT_TRUE(waitFor([&] { return !rig.design.simJobs().isBusy(); }));
+    rig.settle();
+    ASSERT_TRUE(rig.design.lastPCBBoard());
+    EXPECT_EQ(rig.design.lastPCBBoard()->pads.size(), 62u);
+    EXPECT_TRUE(rig.design.statusText().startsWith(QStringLiteral("PCB packed "))) << rig.design.statusText().toStdString();
+    EXPECT_TRUE(waitFor([&] { return rig.workbench()->boardLine()->isVisible(); }));
+    EXPECT_FALSE(strip->isVisible());
+    rig.window->grab().save(shotPath(QStringLiteral("circuit-pcb-built.png")));
 }

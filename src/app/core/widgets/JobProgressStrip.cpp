@@ -85,8 +85,13 @@ JobProgressStrip::JobProgressStrip(JobQueue& queue, QWidget* parent) : QWidget(p
 
 QString JobProgressStrip::text() const { return text_->text(); }
 
+void JobProgressStrip::showOnlyFor(std::function<bool(const QString&)> accepts) {
+    accepts_ = std::move(accepts);
+    refresh();
+}
+
 void JobProgressStrip::refresh() {
-    const bool shown = queue_ && queue_->showsProgress();
+    const bool shown = queue_ && queue_->showsProgress() && (!accepts_ || accepts_(queue_->runningName()));
     setVisible(shown);
     if (!shown) return;
     fraction_ = queue_->fraction();

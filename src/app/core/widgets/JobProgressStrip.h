@@ -2,6 +2,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class JobQueue;
 class QLabel;
 class RefreshCoalescer;
@@ -19,6 +21,9 @@ public:
     QString text() const;
     double fraction() const { return fraction_; }
     SymbolButton* cancelButton() const { return cancel_; }
+    // Shows only the jobs the test accepts by name, for a panel with one
+    // strip beside each of its commands that share a queue.
+    void showOnlyFor(std::function<bool(const QString& jobName)> accepts);
 
 private:
     class Bar;
@@ -29,4 +34,5 @@ private:
     Bar* bar_ = nullptr;
     SymbolButton* cancel_ = nullptr;
     double fraction_ = 0;
+    std::function<bool(const QString&)> accepts_;
 };

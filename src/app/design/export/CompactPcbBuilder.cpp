@@ -2,6 +2,7 @@
 
 #include "app/design/circuit/CircuitGraph.h"
 #include "app/design/circuit/CircuitKindFacts.h"
+#include "platform/tasks/JobProgress.h"
 
 #include <QHash>
 #include <QRectF>
@@ -23,6 +24,7 @@ constexpr double kRowWidth = 40;
 constexpr double kTraceWidth = 0.25;
 constexpr int kFree = -1;
 constexpr int kShared = -2;  // near copper of two nets: no track may pass
+constexpr int kMaxPasses = 30;
 
 struct PinLoc {
     QString ref, pin;
@@ -283,7 +285,10 @@ struct NetRoute {
 // price that rises each pass where they collide, until each keeps to its own
 // cells; a net still colliding at the end is routed again round the others,
 // and what it cannot reach stays open.
-Routed routeAll(Placed placed, const std::vector<int>& order, double c, double margin) {
+// `passDone(pass)` after each pass of the negotiation (a job reports and
+// checks for Cancel there).
+Routed routeAll(Placed placed, const std::vector<int>& order, double c, double margin,
+                const std::function<void(int)>& passDone) {
     Routed out;
     PCBBoard& board = placed.board;
     shift(board, placed.pins, margin, margin);
@@ -344,7 +349,7 @@ Routed routeAll(Placed placed, const std::vector<int>& order, double c, double m
     // stop growing fewer.
     double present = 0.5;
     std::size_t fewest = cellCount + 1;
-    for (int pass = 0, stale = 0; pass < 30 && stale < 4; ++pass) {
+    for (int pass = 0, stale = 0; pass < kMaxPasses && stale < 4; ++pass) {
         for (int n : order) {
             take(n, -1);
             routes[std::size_t(n)] = routeNet(n, [&](int k) {
@@ -352,6 +357,7 @@ Routed routeAll(Placed placed, const std::vector<int>& order, double c, double m
             });
             take(n, +1);
         }
+        if (passDone) passDone(pass);
         std::size_t shared = 0;
         for (std::size_t k = 0; k < cellCount; ++k)
             if (users[k] > 1) {
@@ -427,7 +433,7 @@ void fitOutline(PCBBoard& b, double c) {
 
 }  // namespace
 
-CompactBoard buildCompactBoard(const std::vector<VectorObject>& objects, double c) {
+CompactBoard buildCompactBoard(const std::vector<VectorObject>& objects, double c, JobProgress* progress) {
     const CircuitSimulator::Graph graph = CircuitSimulator::buildGraph(objects);
     std::vector<Part> parts;
     for (const auto& comp : graph.components) {
@@ -473,11 +479,22 @@ CompactBoard buildCompactBoard(const std::vector<VectorObject>& objects, double 
         return out;
     }
     std::optional<Routed> best;
-    for (double gap : {c, 1.0, 2.0, 3.0}) {
+    const double gaps[] = {c, 1.0, 2.0, 3.0};
+    const int attempts = int(std::size(gaps) * orders.size());
+    int attempt = 0;
+    // Each try of a layout and net order is an equal share of the job, its
+    // passes (at most kMaxPasses) equal shares of that.
+    const auto passDone = [&](int pass) {
+        if (!progress) return;
+        progress->setText(QStringLiteral("Building PCB\u2026 routing pass %1").arg(pass + 1));
+        progress->step((attempt + double(pass + 1) / kMaxPasses) / attempts);
+    };
+    for (double gap : gaps) {
         Placed placed = place(parts, c, std::max(gap, c));
         placed.board.nets = nets;
         for (const auto& order : orders) {
-            Routed r = routeAll(placed, order, c, 1.0 + gap);
+            Routed r = routeAll(placed, order, c, 1.0 + gap, passDone);
+            ++attempt;
             if (!best || r.open.size() < best->open.size()) best = std::move(r);
             if (best->open.isEmpty()) break;
         }

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+class JobProgress;
+
 namespace CircuitPCBBuilder {
 
 struct PinNorm {
@@ -36,6 +38,9 @@ struct CompactBoard {
 // Never fails; a page without parts gives an empty board of the minimum size.
 // Copper keeps the clearance from the outline on every side; connections
 // are routed on a grid round the parts, spreading them when some stay open.
-CompactBoard buildCompactBoard(const std::vector<VectorObject>& objects, double clearanceMM);
+// With a progress, reports after every routing pass and throws JobCancelled
+// there once it is cancelled.
+CompactBoard buildCompactBoard(const std::vector<VectorObject>& objects, double clearanceMM,
+                               JobProgress* progress = nullptr);
 
 }  // namespace CircuitPCBBuilder

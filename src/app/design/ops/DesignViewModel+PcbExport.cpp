@@ -3,17 +3,20 @@
 #include "app/design/export/PcbWriters.h"
 #include "app/design/ops/DesignViewModel.h"
 #include "platform/system/FileOps.h"
-#include "platform/tasks/WorkExecutor.h"
+#include "platform/tasks/JobQueue.h"
 
 #include <QFile>
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
+
+#include <memory>
 
 namespace {
 
 constexpr double kClearanceMM = 0.25;
+const QString kBuildingText = QStringLiteral("Building PCB\u2026");
+const QString kBuildStale = QStringLiteral("PCB build dropped: the page changed meanwhile");
 
 QString baseOf(const QString& chosenPath) {
     const QFileInfo info(chosenPath);
@@ -49,9 +52,7 @@ QString openSuffix(int open, const QString& note) {
 
 }  // namespace
 
-PCBBoard DesignViewModel::buildCompactPCBFromCircuit() {
-    const CircuitPCBBuilder::CompactBoard built =
-        CircuitPCBBuilder::buildCompactBoard(document().objects, kClearanceMM);
+void DesignViewModel::installPCB(const CircuitPCBBuilder::CompactBoard& built) {
     lastPCBBoard = built.board;
     lastPCBOpen_ = built.open;
     lastPCBUnrouted = built.unrouted;
@@ -61,7 +62,37 @@ PCBBoard DesignViewModel::buildCompactPCBFromCircuit() {
     if (built.unrouted > 0) status += QStringLiteral(" \u00B7 %1 unrouted").arg(built.unrouted);
     statusText = status;
     lastToolAction = QStringLiteral("ohv:pcb");
-    return built.board;
+}
+
+PCBBoard DesignViewModel::buildCompactPCBFromCircuit() {
+    installPCB(CircuitPCBBuilder::buildCompactBoard(document().objects, kClearanceMM));
+    return *lastPCBBoard.get();
+}
+
+void DesignViewModel::startCompactPCBBuild(std::function<void()> built) {
+    JobQueue::Job job;
+    job.name = QStringLiteral("PCB build");
+    job.text = kBuildingText;
+    // The snapshot is taken when the job's turn comes, so a build queued
+    // behind a simulation or another build sees the page as it is then.
+    job.begin = [this]() -> std::optional<JobQueue::Started> {
+        JobQueue::Started started;
+        started.work = [this, objects = document().objects](JobProgress& progress) -> JobQueue::Install {
+            auto result = std::make_shared<CircuitPCBBuilder::CompactBoard>(
+                CircuitPCBBuilder::buildCompactBoard(objects, kClearanceMM, &progress));
+            return [this, result] { installPCB(*result); };
+        };
+        // A later build of changed objects replaces this one anyway; one of the
+        // same objects would give the same board.
+        started.isCurrent = [this, objects = document().objects] { return document().objects == objects; };
+        started.staleStatus = kBuildStale;
+        return started;
+    };
+    job.finished = [built = std::move(built)](JobQueue::Outcome outcome) {
+        if (outcome == JobQueue::Outcome::installed && built) built();
+    };
+    statusText = job.text;
+    simJobs().enqueue(std::move(job));
 }
 
 QStringList DesignViewModel::pcbExportFiles(const QString& chosenPath) {
@@ -74,31 +105,42 @@ QString DesignViewModel::pcbUnroutedNoteFile(const QString& chosenPath) {
 }
 
 void DesignViewModel::exportPCBAutoCAD(const QString& chosenPath) {
-    const PCBBoard board = lastPCBBoard.get() ? *lastPCBBoard.get() : buildCompactPCBFromCircuit();
-    const QStringList open = lastPCBOpen_;
     const QStringList files = pcbExportFiles(chosenPath);
     const QString note = pcbUnroutedNoteFile(chosenPath);
     const QString shown = QFileInfo(baseOf(chosenPath)).fileName();
-    const std::uint64_t generation = ++pcbExportGeneration_;
-    QPointer<DesignViewModel> model(this);
-    WorkExecutor::standard().run(this, [board, open, files, note, shown, generation, model] {
-        QString failure;
-        try {
-            writeBoard(board, files[0], files[1], files[2]);
-            writeOpenNote(open, note);
-        } catch (const std::exception& e) {
-            failure = QString::fromUtf8(e.what());
-        }
-        return [model, failure, shown, open, note, generation] {
-            if (!model || model->pcbExportGeneration_ != generation) return;
-            if (!failure.isNull()) {
-                model->statusText = QStringLiteral("PCB export failed: ") + failure;
-                return;
+    JobQueue::Job job;
+    job.name = QStringLiteral("PCB export");
+    job.text = QStringLiteral("Exporting PCB\u2026");
+    // At its turn: the board a build queued before it installed, or, when
+    // there is none, this page's, built in the same job.
+    job.begin = [this, files, note, shown]() -> std::optional<JobQueue::Started> {
+        std::optional<PCBBoard> board = lastPCBBoard.get();
+        const QStringList open = lastPCBOpen_;
+        const std::vector<VectorObject> objects = board ? std::vector<VectorObject>() : document().objects;
+        JobQueue::Started started;
+        started.work = [this, board, open, objects, files, note, shown](JobProgress& progress) -> JobQueue::Install {
+            std::shared_ptr<CircuitPCBBuilder::CompactBoard> built;
+            if (!board) {
+                built = std::make_shared<CircuitPCBBuilder::CompactBoard>(
+                    CircuitPCBBuilder::buildCompactBoard(objects, kClearanceMM, &progress));
+                progress.setText(QStringLiteral("Exporting PCB\u2026"));
             }
-            model->statusText = QStringLiteral("PCB exported DXF+SVG+Gerber \u2192 ") + shown + openSuffix(int(open.size()), note);
-            model->lastToolAction = open.isEmpty() ? QStringLiteral("ohv:pcbExport") : QStringLiteral("ohv:pcbExport:unrouted");
+            progress.checkCancelled();  // a Cancel before writing leaves the files as they were
+            const PCBBoard& written = built ? built->board : *board;
+            const QStringList& missing = built ? built->open : open;
+            writeBoard(written, files[0], files[1], files[2]);
+            writeOpenNote(missing, note);
+            return [this, built, objects, missing, note, shown] {
+                // The files hold the page as the export found it; the model
+                // keeps that board only while the page is unchanged.
+                if (built && document().objects == objects) installPCB(*built);
+                statusText = QStringLiteral("PCB exported DXF+SVG+Gerber \u2192 ") + shown + openSuffix(int(missing.size()), note);
+                lastToolAction = missing.isEmpty() ? QStringLiteral("ohv:pcbExport") : QStringLiteral("ohv:pcbExport:unrouted");
+            };
         };
-    });
+        return started;
+    };
+    simJobs().enqueue(std::move(job));
 }
 
 DesignViewModel::PCBFiles DesignViewModel::exportPCBForAudit(const QString& folder) {

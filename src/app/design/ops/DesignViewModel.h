@@ -18,6 +18,9 @@
 // Operations report in statusText and lastToolAction and never fail.
 class EditorScreen;
 class JobQueue;
+namespace CircuitPCBBuilder {
+struct CompactBoard;
+}
 
 class DesignViewModel : public ObservableObject {
     Q_OBJECT
@@ -104,6 +107,8 @@ public:
     // lastSimResult. A page too big to solve while the window waits runs as a
     // job of simJobs(), with progress and Cancel.
     void runCircuitSimulation();
+    // The workbench's long work, one job at a time: simulations, board builds
+    // and board exports.
     JobQueue& simJobs();
     // One parameter of the selected part; a non-finite value is refused.
     void setSelectedCircuitParam(const QString& key, double value);
@@ -348,15 +353,21 @@ public:
     // Connections of that board no track could be found for.
     Published<int> lastPCBUnrouted{this, 0};
     // Packs and routes the page's circuit; "PCB packed …" in the status.
+    // Blocks until done: for automation and tests; the window uses startCompactPCBBuild.
     PCBBoard buildCompactPCBFromCircuit();
+    // The same build as a job of simJobs() over a snapshot of the page, with
+    // progress per routing pass and Cancel. Its board is installed only while
+    // the page still holds the objects it was built from; `built` then runs.
+    void startCompactPCBBuild(std::function<void()> built = {});
     // The three files of a board export for the name chosen in the save
     // panel ("circuit-board.dxf" suggested): its base (the name less its last
     // extension) with .dxf, .svg and .gtl. The screen asks about replacing
     // every one of them that exists before calling exportPCBAutoCAD.
     static QStringList pcbExportFiles(const QString& chosenPath);
     static QString pcbUnroutedNoteFile(const QString& chosenPath);
-    // Writes the last board (built first when there is none) as the three
-    // files on a worker and reports in the status line. A board with
+    // Writes the last board (built first, in the same job, when there is
+    // none) as the three files in a job of simJobs() queued behind a running
+    // build, whose board it then writes; reports in the status line. A board with
     // connections left unrouted says how many there, and lists them in
     // "<base>-unrouted.txt" beside the files.
     void exportPCBAutoCAD(const QString& chosenPath);
@@ -369,9 +380,9 @@ public:
 
 private:
     void installSimResult(CircuitSimResult result);
+    void installPCB(const CircuitPCBBuilder::CompactBoard& built);
     // The pins lastPCBBoard left unreached, "N3: R1.2".
     QStringList lastPCBOpen_;
     std::unique_ptr<JobQueue> simJobs_;
     std::uint64_t laserExportGeneration_ = 0;
-    std::uint64_t pcbExportGeneration_ = 0;
 };

@@ -110,6 +110,7 @@ CircuitWorkbenchSection::CircuitWorkbenchSection(DesignViewModel& model, QWidget
     // A long run's progress and its Cancel, from 300 ms in.
     progress_ = new JobProgressStrip(model_.simJobs(), this);
     progress_->cancelButton()->setToolTip(QStringLiteral("Stop the simulation; the last result stays"));
+    progress_->showOnlyFor([](const QString& job) { return !job.startsWith(QLatin1String("PCB")); });
     // The column is narrow: a shorter bar leaves the text and Cancel room.
     if (auto* bar = progress_->findChild<QWidget*>(QStringLiteral("jobProgress.bar"))) bar->setFixedWidth(56);
     column->addWidget(progress_);
@@ -137,6 +138,12 @@ CircuitWorkbenchSection::CircuitWorkbenchSection(DesignViewModel& model, QWidget
         if (hooks_.exportPCBAutoCAD) hooks_.exportPCBAutoCAD();
         else model_.statusText = QStringLiteral("Export AutoCAD PCB (DXF) is not available yet");
     });
+    // A board build or export, beside its buttons.
+    pcbProgress_ = new JobProgressStrip(model_.simJobs(), this);
+    pcbProgress_->cancelButton()->setToolTip(QStringLiteral("Stop building the board; the last board stays"));
+    pcbProgress_->showOnlyFor([](const QString& job) { return job.startsWith(QLatin1String("PCB")); });
+    if (auto* bar = pcbProgress_->findChild<QWidget*>(QStringLiteral("jobProgress.bar"))) bar->setFixedWidth(56);
+    column->addWidget(pcbProgress_);
     board_ = label(QString(), TextStyle::system(9), KVTheme::textDim(), this);
     board_->hide();
     column->addWidget(board_);

@@ -55,6 +55,7 @@ public:
     CircuitScopeView* scope() const { return scope_; }
     QLabel* boardLine() const { return board_; }
     JobProgressStrip* progress() const { return progress_; }
+    JobProgressStrip* pcbProgress() const { return pcbProgress_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -75,6 +76,7 @@ private:
     QVBoxLayout* componentRows_ = nullptr;
     QLabel* board_ = nullptr;
     JobProgressStrip* progress_ = nullptr;
+    JobProgressStrip* pcbProgress_ = nullptr;
     QPushButton* stamp_ = nullptr;
     std::optional<CircuitSimResult> shownResult_;
     // The part and kind the component rows were built for.

@@ -6,6 +6,7 @@
 
 #include "TestPaths.h"
 #include "platform/system/Folders.h"
+#include "platform/tasks/JobProgress.h"
 #include "platform/tasks/WorkExecutor.h"
 
 #include <QCoreApplication>
@@ -616,6 +617,29 @@ TEST(CompactPcb, ThirtyPartsShortNoTwoNets) {
     const QString gerbv = QStandardPaths::findExecutable(QStringLiteral("gerbv"));
     if (gerbv.isEmpty()) GTEST_SKIP() << "gerbv not installed";
     expectGerbvSeesTheBoard(gerbv, built, "thirty", 0.25);
+}
+
+// As a job the build reports each routing pass and stops at the first one
+// after a Cancel; what it builds is the board built without a job.
+TEST(CompactPcb, AJobBuildReportsItsPassesAndStopsWhenCancelled) {
+    Page page;
+    const VectorObject r1 = page.add(CircuitKind::resistor, QStringLiteral("R1"));
+    const VectorObject r2 = page.add(CircuitKind::resistor, QStringLiteral("R2"));
+    page.wire(r1, 1, r2, 0);
+
+    JobProgress progress;
+    const auto built = CircuitPCBBuilder::buildCompactBoard(page.objects, 0.25, &progress);
+    EXPECT_GT(progress.fraction(), 0.0);
+    EXPECT_LT(progress.fraction(), 1.0);
+    EXPECT_EQ(progress.text(), QStringLiteral("Building PCB\u2026 routing pass 1"));
+    const auto plain = CircuitPCBBuilder::buildCompactBoard(page.objects, 0.25);
+    ASSERT_EQ(built.board.traces.size(), plain.board.traces.size());
+    for (std::size_t i = 0; i < plain.board.traces.size(); ++i)
+        EXPECT_EQ(built.board.traces[i].pointsMM, plain.board.traces[i].pointsMM);
+
+    JobProgress cancelled;
+    cancelled.cancel();
+    EXPECT_THROW(CircuitPCBBuilder::buildCompactBoard(page.objects, 0.25, &cancelled), JobCancelled);
 }
 
 TEST(CompactPcb, AnOpenBoardSaysHowManyOnItsLineItsStatusAndBesideItsFiles) {

@@ -1,10 +1,14 @@
 #include "DesignOpsFixture.h"
 
 #include "platform/system/Folders.h"
+#include "app/design/export/CompactPcbBuilder.h"
+#include "platform/tasks/JobQueue.h"
 #include "platform/tasks/WorkExecutor.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <functional>
 
 namespace {
 
@@ -30,6 +34,26 @@ protected:
         r.refDes = QStringLiteral("R1");
         designtest::add(d, {r});
     }
+
+    // Two resistors joined by a wire: a board with a track.
+    void addWiredPair() {
+        VectorObject a(VectorShapeKind::circuit, 100, 100, 3.2 * kPt, 1.6 * kPt);
+        a.circuitKind = CircuitKind::resistor;
+        a.ports = defaultPorts(CircuitKind::resistor, 2);
+        a.refDes = QStringLiteral("R1");
+        VectorObject b = a;
+        b.id = QUuid::createUuid();
+        b.ports = defaultPorts(CircuitKind::resistor, 2);
+        b.refDes = QStringLiteral("R2");
+        VectorObject w(VectorShapeKind::circuit, 0, 0, 1, 1);
+        w.circuitKind = CircuitKind::wire;
+        w.wireFromObjectID = a.id;
+        w.wireFromPortID = a.ports[1].id;
+        w.wireToObjectID = b.id;
+        w.wireToPortID = b.ports[0].id;
+        designtest::add(d, {a, b, w});
+    }
+    int flashes(const QString& gtl) { return int(read(gtl).count("D03*")); }
 
     ManualWorkExecutor work;
     DesignViewModel d;
@@ -111,4 +135,92 @@ TEST_F(DesignPcbExport, ANewPageDropsTheBoardBuiltForTheOldOne) {
     d.exportPCBAutoCAD(QDir(folder()).filePath(QStringLiteral("fresh.dxf")));
     work.finishAll();
     EXPECT_EQ(read(QDir(folder()).filePath(QStringLiteral("fresh.gtl"))).count("D03*"), 0);
+}
+
+namespace {
+
+// Pads and tracks carry fresh ids per build; the rest is the board.
+PCBBoard withoutIds(PCBBoard b) {
+    for (PCBPad& p : b.pads) p.id = QUuid();
+    for (PCBTrace& t : b.traces) t.id = QUuid();
+    return b;
+}
+
+}  // namespace
+
+TEST_F(DesignPcbExport, ABuildJobInstallsTheBoardTheBlockingBuildGives) {
+    addWiredPair();
+    bool built = false;
+    d.startCompactPCBBuild([&] { built = true; });
+    EXPECT_TRUE(d.simJobs().isBusy());
+    EXPECT_EQ(d.statusText.get(), QStringLiteral("Building PCB\u2026"));
+    EXPECT_FALSE(d.lastPCBBoard.get()) << "nothing lands before the worker is done";
+    work.finishAll();
+    EXPECT_FALSE(d.simJobs().isBusy());
+    ASSERT_TRUE(d.lastPCBBoard.get());
+    EXPECT_TRUE(built);
+    const CircuitPCBBuilder::CompactBoard expected = CircuitPCBBuilder::buildCompactBoard(d.document().objects, 0.25);
+    EXPECT_FALSE(expected.board.traces.empty());
+    EXPECT_EQ(withoutIds(*d.lastPCBBoard.get()), withoutIds(expected.board));
+    EXPECT_EQ(d.lastPCBUnrouted.get(), expected.unrouted);
+    EXPECT_TRUE(d.statusText.get().startsWith(QStringLiteral("PCB packed "))) << d.statusText.get().toStdString();
+    EXPECT_EQ(d.lastToolAction.get(), QStringLiteral("ohv:pcb"));
+    const PCBBoard blocking = d.buildCompactPCBFromCircuit();
+    EXPECT_EQ(withoutIds(blocking), withoutIds(expected.board));
+}
+
+// A build that does not land leaves the board, its count and its line as
+// they were, and says why.
+TEST_F(DesignPcbExport, ACancelledOrOutdatedBuildLeavesTheBoardBefore) {
+    struct Row {
+        const char* name;
+        std::function<void()> meanwhile;
+        QString status;
+    };
+    const Row rows[] = {
+        {"cancel", [this] { d.simJobs().cancel(); }, QStringLiteral("Cancelled")},
+        {"edit", [this] { addResistor(); }, QStringLiteral("PCB build dropped: the page changed meanwhile")},
+    };
+    for (const Row& r : rows) {
+        d.newBlankPage();
+        addResistor();
+        const PCBBoard before = d.buildCompactPCBFromCircuit();
+        addWiredPair();
+        bool built = false;
+        d.startCompactPCBBuild([&] { built = true; });
+        r.meanwhile();
+        work.finishAll();
+        EXPECT_FALSE(d.simJobs().isBusy()) << r.name;
+        EXPECT_EQ(d.lastPCBBoard.get(), before) << r.name;
+        EXPECT_EQ(d.statusText.get(), r.status) << r.name;
+        EXPECT_EQ(d.lastToolAction.get(), QStringLiteral("ohv:pcb")) << r.name;
+        EXPECT_FALSE(built) << r.name;
+    }
+}
+
+TEST_F(DesignPcbExport, AnExportAskedDuringABuildWritesTheBuiltBoard) {
+    addResistor();
+    d.buildCompactPCBFromCircuit();  // 2 pads
+    addWiredPair();                  // 6 pads
+    d.startCompactPCBBuild();
+    const QString first = QDir(folder()).filePath(QStringLiteral("after-build.dxf"));
+    d.exportPCBAutoCAD(first);
+    EXPECT_EQ(d.simJobs().waitingCount(), 1) << "the export waits for the build";
+    work.finishAll();
+    EXPECT_EQ(d.statusText.get(), QStringLiteral("PCB exported DXF+SVG+Gerber \u2192 after-build"));
+    ASSERT_EQ(d.lastPCBBoard.get()->pads.size(), 6u);
+    EXPECT_EQ(flashes(QDir(folder()).filePath(QStringLiteral("after-build.gtl"))), 6);
+
+    // A build dropped for an edit leaves no board of this page: the export
+    // builds the page as it is now in its own job.
+    d.newBlankPage();
+    addWiredPair();
+    d.startCompactPCBBuild();
+    d.exportPCBAutoCAD(QDir(folder()).filePath(QStringLiteral("edited.dxf")));
+    addResistor();  // before either turn comes: 6 pads
+    work.finishAll();
+    EXPECT_EQ(flashes(QDir(folder()).filePath(QStringLiteral("edited.gtl"))), 6);
+    ASSERT_TRUE(d.lastPCBBoard.get()) << "the export's own build is the page's board";
+    EXPECT_EQ(d.lastPCBBoard.get()->pads.size(), 6u);
+    EXPECT_EQ(d.statusText.get(), QStringLiteral("PCB exported DXF+SVG+Gerber \u2192 edited"));
 }
