@@ -274,6 +274,7 @@ GIFSettingsPanel::GIFSettingsPanel(GIFCreatorViewModel& model, QWidget* parent) 
     auto* fontRow = new QHBoxLayout;
     fontRow->addWidget(new QLabel(QStringLiteral("Font")));
     font_ = new QComboBox;
+    font_->setObjectName(QStringLiteral("gifCaptionFont"));
     font_->addItems({"Impact", "Arial Black", "Helvetica", "Georgia", "Courier"});
     fontRow->addWidget(font_, 1);
     in->addLayout(fontRow);

@@ -260,6 +260,7 @@ QWidget* Studio3DModuleView::buildControlColumn() {
     cellLabel->setFont(caption());
     cellRow->addWidget(cellLabel);
     cell_ = new QComboBox;
+    cell_->setObjectName(QStringLiteral("batteryCell"));
     for (auto k : allCases<BatteryCellKind>()) cell_->addItem(title(k));
     connect(cell_, &QComboBox::activated, this, [this](int i) {
         const auto kind = allCases<BatteryCellKind>().at(static_cast<std::size_t>(i));
