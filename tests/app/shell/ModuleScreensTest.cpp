@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -155,6 +156,50 @@ QStringList overlaps(QWidget* top) {
     return found;
 }
 
+// Text fields with nothing that names them once they hold text: a label
+// to their left on the same row, just above them, or one whose buddy they are.
+QStringList unnamedFields(QWidget* top) {
+    QStringList found;
+    std::vector<std::pair<QRect, const QLabel*>> labels;
+    for (QLabel* l : top->findChildren<QLabel*>())
+        if (shownOnScreen(l, top) && !l->text().trimmed().isEmpty())
+            labels.emplace_back(QRect(l->mapTo(top, QPoint(0, 0)), l->size()), l);
+    // A label with a control beside it on its row names that control, not the field below.
+    std::vector<QRect> controls;
+    for (QWidget* c : top->findChildren<QWidget*>())
+        if (shownOnScreen(c, top) && (c->inherits("QAbstractSlider") || c->inherits("QLineEdit") || c->inherits("QComboBox") ||
+                                      c->inherits("QAbstractSpinBox") || c->inherits("QAbstractButton")))
+            controls.emplace_back(c->mapTo(top, QPoint(0, 0)), c->size());
+    const auto namesItsRow = [&controls](const QRect& lr) {
+        for (const QRect& c : controls)
+            if (c.left() >= lr.right() - 2 && c.left() - lr.right() < 400 && c.bottom() > lr.top() && c.top() < lr.bottom())
+                return true;
+        return false;
+    };
+    for (QLineEdit* e : top->findChildren<QLineEdit*>()) {
+        if (!shownOnScreen(e, top) || e->isReadOnly()) continue;
+        bool inside = false;  // spin boxes and pop-ups carry their own
+        for (QWidget* p = e->parentWidget(); p && p != top && !inside; p = p->parentWidget())
+            inside = p->inherits("QAbstractSpinBox") || p->inherits("QComboBox");
+        if (inside) continue;
+        const QRect r(e->mapTo(top, QPoint(0, 0)), e->size());
+        bool named = false;
+        for (const auto& [lr, l] : labels) {
+            const bool leftOnRow = lr.right() <= r.left() + 2 && r.left() - lr.right() < 220 && lr.bottom() > r.top() &&
+                                   lr.top() < r.bottom();
+            const bool above = lr.bottom() <= r.top() + 2 && r.top() - lr.bottom() < 24 && lr.right() > r.left() &&
+                               std::abs(lr.left() - r.left()) <= 8 && !namesItsRow(lr);
+            named = named || leftOnRow || above || l->buddy() == e;
+        }
+        // The first field of a titled group box is named by the title over it.
+        if (auto* group = qobject_cast<QGroupBox*>(e->parentWidget()); group && !group->title().isEmpty() &&
+                                                                        group->layout() && group->layout()->indexOf(e) == 0)
+            named = true;
+        if (!named) found << where(e);
+    }
+    return found;
+}
+
 QString shotPath(const QString& name) {
     QDir().mkpath(TestPaths::buildDir() + "/screenshots");
     return TestPaths::buildDir() + "/screenshots/" + name;
@@ -183,6 +228,9 @@ TEST(ModuleScreens, EveryModuleFitsAtBothWindowSizesWithoutFontWarnings) {
                 EXPECT_TRUE(cut.isEmpty()) << name.toStdString() << ":\n" << cut.join('\n').toStdString();
                 const QStringList over = overlaps(w.window.get());
                 EXPECT_TRUE(over.isEmpty()) << name.toStdString() << ":\n" << over.join('\n').toStdString();
+                const QStringList unnamed = unnamedFields(w.window.get());
+                EXPECT_TRUE(unnamed.isEmpty()) << name.toStdString() << ": text fields without a label:\n"
+                                               << unnamed.join('\n').toStdString();
             }
         }
     }
