@@ -22,6 +22,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
@@ -317,5 +318,24 @@ TEST(ModuleScreens, TheWheelOverThe3DColumnAndTheGIFSettingsChangesNoValue) {
         turn();
         EXPECT_EQ(box->currentIndex(), index) << c.control;
         EXPECT_EQ(c.value(), before) << c.control << ": a wheel turn changed the value";
+    }
+}
+
+// A visit to another module and back keeps where each scrolled column was.
+TEST(ModuleScreens, ScrolledColumnsKeepTheirPlaceAcrossVisits) {
+    ProgramWindow w;
+    w.window->resize(1280, 800);
+    for (AppModule m : {AppModule::studio3D, AppModule::gifCreator}) {
+        w.show(m);
+        for (QPointer<QScrollArea> scroll : w.window->findChildren<QScrollArea*>()) {
+            if (!shownOnScreen(scroll, w.window.get()) || scroll->verticalScrollBar()->maximum() < 100) continue;
+            const std::string name = rawValue(m).toStdString() + ": " + where(scroll).toStdString();
+            const int at = scroll->verticalScrollBar()->maximum() / 2;
+            scroll->verticalScrollBar()->setValue(at);
+            w.show(AppModule::editor);
+            w.show(m);
+            ASSERT_TRUE(scroll) << name << " was rebuilt";
+            EXPECT_EQ(scroll->verticalScrollBar()->value(), at) << name;
+        }
     }
 }
