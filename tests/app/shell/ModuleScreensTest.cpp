@@ -270,6 +270,21 @@ TEST(ModuleScreens, AStyledButtonLooksOffWhenDisabled) {
     for (QLabel* l : send->parentWidget()->findChildren<QLabel*>())
         said = said || (l->isVisibleTo(w.window.get()) && l->text() == "Open a photo in Editor first");
     EXPECT_TRUE(said) << "the reason shows beside the button";
+
+    // "Save GIF" stays in view under the GIF settings, and says why it is off.
+    w.show(AppModule::gifCreator);
+    QPushButton* save = nullptr;
+    for (QPushButton* b : w.window->findChildren<QPushButton*>())
+        if (b->text() == "Save GIF") save = b;
+    ASSERT_TRUE(save);
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_TRUE(w.window->rect().contains(QRect(save->mapTo(w.window.get(), QPoint(0, 0)), save->size())));
+    auto* why = w.window->findChild<QLabel*>("gifSave.reason");
+    ASSERT_TRUE(why);
+    EXPECT_TRUE(why->isVisibleTo(w.window.get()));
+    EXPECT_EQ(why->text(), "Add frames first");
+    const QRect whyRect(why->mapTo(w.window.get(), QPoint(0, 0)), why->size());
+    EXPECT_TRUE(w.window->rect().contains(whyRect)) << "in view, not at the end of the scrolled panel";
 }
 
 // A wheel turn over a pop-up in a scrolled column scrolls the column and

@@ -311,7 +311,8 @@ GIFSettingsPanel::GIFSettingsPanel(GIFCreatorViewModel& model, QWidget* parent) 
     save_->setStyleSheet(editor_->styleSheet());
     save_->setObjectName(QStringLiteral("gifSave"));
     column->addWidget(save_);
-    column->addWidget(new DisabledReason(save_, this));
+    saveWhy_ = new DisabledReason(save_, this);
+    column->addWidget(saveWhy_);
     column->addStretch();
     connect(save_, &QPushButton::clicked, this, [this] { if (onSave) onSave(); });
 
@@ -430,6 +431,5 @@ void GIFSettingsPanel::refresh() {
     }
     transitionLine_->setText(QStringLiteral("Transition: ") + title(m.transition.get()));
     save_->setEnabled(!m.frames->empty() && !m.isExporting());
-    if (auto* why = findChild<DisabledReason*>(QStringLiteral("gifSave.reason")))
-        why->setReason(m.frames->empty() ? QStringLiteral("Add frames first") : QString());
+    saveWhy_->setReason(m.frames->empty() ? QStringLiteral("Add frames first") : QString());
 }
