@@ -38,6 +38,12 @@ if [[ ! -s "$report" ]]; then
   echo "ui-audit: no report (exit $status)"; cat "$work/log.txt"; exit 1
 fi
 grep -q '^UI_AUDIT_DONE ' "$work/log.txt" || { echo "ui-audit: no summary line"; cat "$work/log.txt"; exit 1; }
+# Fonts are sized so that Qt never has to refuse one.
+if grep -q 'QFont::' "$work/log.txt"; then
+  echo "ui-audit: $(grep -c 'QFont::' "$work/log.txt") Qt font warnings, first:"
+  grep -m 3 'QFont::' "$work/log.txt"
+  exit 1
+fi
 
 if [[ "$flat" == "--flat" ]]; then
   jq -r '.results[] | select(.status == "pass") | .id' "$report" | sort -u > "$work/passing.txt"

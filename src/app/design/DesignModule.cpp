@@ -18,6 +18,7 @@ void registerDesignModule(AppRegistries& registries, DesignViewModel& design, Ed
                           ShellRequests& shell, std::function<std::optional<QUrl>()> choosePhoto) {
     // The pictures outlive the screen with the state they show.
     auto* photos = new DesignPhotoCache(WorkExecutor::standard(), &design);
+    registries.modules.registerStatus(AppModule::design, &design, [&design] { return design.statusText(); });
     registries.modules.registerView(AppModule::design, [&design, &editor, &shell, photos, choosePhoto](QWidget* parent) {
         DesignModuleView::Services services;
         services.backdrop = &editor;

@@ -86,6 +86,7 @@ void registerEditorFeatures(AppRegistries& registries, EditorScreen& screen) {
     modules.registerView(AppModule::editor, [&screen](QWidget* parent) { return new EditorWorkspaceView(screen, parent); });
     // Zoom controls and the navigator sit over the bottom bar while the editor shows.
     modules.registerChrome(AppModule::editor, [&screen](QWidget* parent) { return new CanvasChromeBar(&screen, parent); });
+    modules.registerStatus(AppModule::editor, screen.editor, [&screen] { return screen.editor->statusText(); });
     addSheets(modules, screen);
     modules.setFileIntake({.photoPanel =
                                [] {

@@ -33,6 +33,7 @@ FormatsModel* makeFormatsModel(const FormatSources& sources, QObject* parent) {
 }
 
 void registerFormatsModule(AppRegistries& registries, FormatsModel& model) {
+    registries.modules.registerStatus(AppModule::formats, &model, [&model] { return model.message(); });
     registries.modules.registerView(AppModule::formats,
                                     [&model](QWidget* parent) { return new FormatsModuleView(model, parent); });
     const FormatSources& s = model.sources();

@@ -7,6 +7,7 @@
 #include "app/gif/view/GIFStageView.h"
 
 void registerGIFModule(AppRegistries& registries, GIFCreatorViewModel& model, EditorScreen* photoMenuScreen) {
+    registries.modules.registerStatus(AppModule::gifCreator, &model, [&model] { return model.message(); });
     registries.modules.registerView(AppModule::gifCreator, [&model, photoMenuScreen](QWidget* parent) {
         auto* view = new GIFModuleView(model, GIFPanels::standard(), parent);
         if (photoMenuScreen)

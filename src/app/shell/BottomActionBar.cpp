@@ -120,6 +120,12 @@ BottomActionBar::BottomActionBar(AppViewModel& appModel, QWidget* parent) : QWid
     coalescer_ = new RefreshCoalescer(app_.editor.get(), [this] { checkObserved(); }, this);
     connect(&app_, &ObservableObject::changed, coalescer_, &RefreshCoalescer::request);
     connect(&app_.editorScreen(), &ObservableObject::changed, coalescer_, &RefreshCoalescer::request);
+    for (const ModuleRegistry::Entry& e : app_.registries().modules.entries())
+        if (e.statusSource && e.statusSource != app_.editor.get()) coalescer_->observe(e.statusSource);
+    statusModule_ = app_.selectedModule();
+    editorStatusSeen_ = app_.editor->statusText();
+    ownStatusSeen_ = ownStatus(statusModule_);
+    heardIn_[statusModule_] = ownStatusSeen_;
 
     last_ = observe();
     refreshChrome();
@@ -144,13 +150,37 @@ SymbolButton* BottomActionBar::button(const QString& title) const {
     return findChild<SymbolButton*>(QStringLiteral("bar.") + title);
 }
 
+QString BottomActionBar::ownStatus(AppModule module) const {
+    const ModuleRegistry::Entry* entry = app_.registries().modules.find(module);
+    return entry && entry->status ? entry->status() : QString();
+}
+
+void BottomActionBar::noteStatus() {
+    const AppModule module = app_.selectedModule();
+    const QString editorNow = app_.editor->statusText();
+    const QString ownNow = ownStatus(module);
+    if (module != statusModule_) {
+        statusModule_ = module;
+        const ModuleRegistry::Entry* entry = app_.registries().modules.find(module);
+        if (entry && entry->status) heardIn_[module] = ownNow;
+    } else if (ownNow != ownStatusSeen_) {
+        heardIn_[module] = ownNow;
+    } else if (editorNow != editorStatusSeen_) {
+        heardIn_[module] = editorNow;
+    }
+    editorStatusSeen_ = editorNow;
+    ownStatusSeen_ = ownNow;
+}
+
 BottomActionBar::Observed BottomActionBar::observe() const {
     const ImageEditorViewModel& e = *app_.editor;
-    return Observed{e.statusText(), e.canUndo(), e.canRedo(), app_.gifEditReturnIndex().has_value(),
+    const auto heard = heardIn_.find(app_.selectedModule());
+    return Observed{heard == heardIn_.end() ? QString() : heard->second, e.canUndo(), e.canRedo(), app_.gifEditReturnIndex().has_value(),
                     app_.editorScreen().showCanvasRulers(), e.hasDocument(), app_.selectedModule()};
 }
 
 void BottomActionBar::checkObserved() {
+    noteStatus();
     const Observed now = observe();
     if (now == last_) return;
     last_ = now;
@@ -162,7 +192,8 @@ void BottomActionBar::refreshChrome() {
     const ImageEditorViewModel& e = *app_.editor;
     canUndo_ = e.canUndo();
     canRedo_ = e.canRedo();
-    statusLine_ = e.statusText().isEmpty() ? QStringLiteral("Ready") : e.statusText();
+    const QString status = last_.status;
+    statusLine_ = status.isEmpty() ? QStringLiteral("Ready") : status;
     rulersOn_ = app_.editorScreen().showCanvasRulers();
     gifReturn_ = app_.gifEditReturnIndex().has_value();
     shown_ = app_.selectedModule();

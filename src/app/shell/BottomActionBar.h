@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -15,8 +16,8 @@ class StatusLineLabel;
 class SymbolButton;
 
 // The strip along the bottom of the main window: editing actions wanted in
-// every module (commands of the CommandRegistry), the status line and the
-// pixel size of the open photo. It keeps
+// every module (commands of the CommandRegistry), the status line of the
+// module on screen and the pixel size of the open photo. It keeps
 // mirrors of six observed values and refreshes them only when one changes.
 class BottomActionBar : public QWidget {
     Q_OBJECT
@@ -47,6 +48,12 @@ private:
         bool operator==(const Observed&) const = default;
     };
     Observed observe() const;
+    // The module's own status as it now reads (empty for a module without one).
+    QString ownStatus(AppModule module) const;
+    // Files what changed since the last look as the status of the module on
+    // screen: its own status, or the editor's status line (shared commands
+    // report there); coming back to a module starts from its own status.
+    void noteStatus();
     void checkObserved();
     void refreshChrome();
     void applyMirrors();
@@ -78,4 +85,9 @@ private:
     // Every button that runs a command, with its command: disabled in modules it does not act in.
     std::vector<std::pair<SymbolButton*, const char*>> commandButtons_;
     AppModule shown_ = AppModule::editor;
+    AppModule statusModule_ = AppModule::editor;
+    QString editorStatusSeen_;
+    QString ownStatusSeen_;
+    // What each module's status line says (the latest of the above while it showed).
+    std::map<AppModule, QString> heardIn_;
 };

@@ -123,15 +123,22 @@ void ContentView::onAppChanged() {
 
 void ContentView::showModule(AppModule module) {
     shownModule_ = module;
-    if (moduleView_) {
-        moduleView_->hide();
-        moduleView_->deleteLater();
-        moduleView_ = nullptr;
-    }
+    if (moduleView_) moduleView_->hide();
+    moduleView_ = nullptr;
     for (const auto& [owner, chrome] : chromes_) chrome->setVisible(owner == module);
-    moduleView_ = app_.registries().modules.makeView(module, moduleArea_);
-    if (!moduleView_) moduleView_ = new EmptyModuleArea(module, moduleArea_);
-    moduleArea_->layout()->addWidget(moduleView_);
+    QPointer<QWidget>& kept = keptViews_[module];
+    // A view registered or withdrawn since the last visit replaces the kept one.
+    const bool registered = app_.registries().modules.hasView(module);
+    if (kept && registered == bool(qobject_cast<EmptyModuleArea*>(kept.data()))) {
+        kept->deleteLater();
+        kept = nullptr;
+    }
+    if (!kept) {
+        kept = app_.registries().modules.makeView(module, moduleArea_);
+        if (!kept) kept = new EmptyModuleArea(module, moduleArea_);
+        moduleArea_->layout()->addWidget(kept);
+    }
+    moduleView_ = kept;
     moduleView_->show();
     dropFrame_->raise();
 }

@@ -1,8 +1,10 @@
 #pragma once
 #include "app/core/AppModule.h"
 
+#include <QPointer>
 #include <QWidget>
 
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -55,6 +57,9 @@ private:
     TopModuleBar* moduleBar_ = nullptr;
     QWidget* moduleArea_ = nullptr;
     QWidget* moduleView_ = nullptr;
+    // Each module's view, built on its first visit and kept (hidden) while
+    // another module shows, so it comes back as it was left.
+    std::map<AppModule, QPointer<QWidget>> keptViews_;
     std::vector<std::pair<AppModule, QWidget*>> chromes_;
     BottomActionBar* actionBar_ = nullptr;
     QWidget* dropFrame_ = nullptr;

@@ -1,4 +1,5 @@
 #include "app/shell/WhatsNewView.h"
+#include "app/core/widgets/ButtonLook.h"
 
 #include "app/library/ContentLibrary.h"
 #include "app/core/KVTheme.h"
@@ -139,7 +140,8 @@ WhatsNewView::WhatsNewView(QWidget* parent) : QWidget(parent) {
     hf.setWeight(QFont::DemiBold);
     history->setFont(hf);
     history->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; padding: 0; }")
-                               .arg(KVTheme::accent().name()));
+                               .arg(KVTheme::accent().name()) +
+                           ButtonLook::disabledRule());
     connect(history, &QPushButton::clicked, this, [this] { setShowVersionHistory(true); });
     header->addWidget(history);
     col->addLayout(header);

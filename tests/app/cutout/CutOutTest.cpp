@@ -12,6 +12,7 @@
 #include "app/shell/AppViewModel.h"
 #include "app/shell/QuilmarEditorApp.h"
 #include "platform/tasks/Clock.h"
+#include "platform/tasks/WorkExecutor.h"
 #include "../../TestPaths.h"
 
 #include <QApplication>
@@ -118,6 +119,32 @@ TEST_F(CutOutTest, CutsReportOnlyWhatHappened) {
     model.pasteOntoPhoto();
     EXPECT_EQ(app.selectedModule(), AppModule::editor);
     EXPECT_EQ(editor.statusText(), QStringLiteral("Cutout pasted onto photo"));
+}
+
+TEST_F(CutOutTest, AMaskCutReportsWhenItLandsNotWhenItStarts) {
+    // The editor's work waits for the test, as it waits for a worker in the program.
+    ManualWorkExecutor work;
+    ImageEditorViewModel slowEditor(clock, work);
+    CutOutModel cut(slowEditor, app);
+    QImage img(200, 100, QImage::Format_RGB32);
+    img.fill(QColor(40, 90, 200));
+    const QString path = dir.filePath(QStringLiteral("slow.png"));
+    img.save(path);
+    slowEditor.openImage(QUrl::fromLocalFile(path));
+    work.finishAll();
+    ASSERT_TRUE(slowEditor.hasImage());
+    for (CutMode mode : {CutMode::brush, CutMode::lasso}) {
+        slowEditor.statusText = QStringLiteral("History step \u2014 undo (0 remaining)");
+        cut.mode = mode;
+        for (QPointF p : {QPointF(0.4, 0.4), QPointF(0.6, 0.4), QPointF(0.6, 0.6), QPointF(0.4, 0.6)})
+            cut.addStrokePoint(p);
+        cut.endStroke();
+        cut.runPrimary();
+        work.finishAll();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(slowEditor.statusText(), QStringLiteral("Mask cut applied"));
+        EXPECT_EQ(cut.status.get(), QStringLiteral("Mask cut applied")) << rawValue(mode).toStdString();
+    }
 }
 
 TEST_F(CutOutTest, StrokesFollowThePictureNotTheCanvasArea) {

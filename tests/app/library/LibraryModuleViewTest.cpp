@@ -125,6 +125,18 @@ TEST_F(LibraryScreen, MyStickersShowsTheStoresFilesOrTheEmptyState) {
     EXPECT_EQ(view->itemGrid()->itemCount(), 17);
 }
 
+TEST_F(LibraryScreen, MyStickersFillTheRowOnFirstDisplay) {
+    for (int i = 0; i < 6; ++i) putSticker(QStringLiteral("s%1.png").arg(i));
+    view->browser().reload();
+    settle();
+    choose(LibraryBrowser::myStickersEntry().id);
+    ASSERT_EQ(view->myStickers()->cellCount(), 6);
+    const QWidget* first = view->myStickers()->cell(0);
+    const QWidget* second = view->myStickers()->cell(1);
+    EXPECT_EQ(second->y(), first->y()) << "side by side, not one column";
+    EXPECT_GT(second->x(), first->x() + first->width() / 2);
+}
+
 TEST_F(LibraryScreen, StickerItemsBecomeALayerOrAskForAPhoto) {
     choose(QStringLiteral("seal-stickers"));
     ASSERT_EQ(view->itemGrid()->itemCount(), 396);

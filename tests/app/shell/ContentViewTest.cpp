@@ -20,11 +20,16 @@
 #include "app/gif/view/GIFModuleView.h"
 #include "app/editor/panels/EditorSheets.h"
 #include "app/core/registry/AppRegistries.h"
+#include "app/batch/ops/BatchModel.h"
+#include "app/collage/ops/CollageModel.h"
 #include "app/batch/view/BatchModuleView.h"
+#include "app/cutout/ops/CutOutModel.h"
+#include "app/studio3d/ops/Studio3DViewModel.h"
 #include "app/collage/view/CollageModuleView.h"
 #include "app/combine/view/CombineModuleView.h"
 #include "app/cutout/view/CutOutModuleView.h"
 #include "app/design/view/DesignModuleView.h"
+#include "app/formats/ops/FormatsModel.h"
 #include "app/formats/view/FormatsModuleView.h"
 #include "app/print/view/PrintLabView.h"
 #include "app/toolshome/view/ToolsModuleView.h"
@@ -261,6 +266,52 @@ TEST(BottomActionBar, MirrorsRefreshOnlyWhenAnObservedValueChanges) {
     EXPECT_TRUE(w.bar().button("Return to GIF")->isVisible());
 }
 
+TEST(BottomActionBar, TheStatusLineBelongsToTheModuleOnScreen) {
+    Window w;
+    const auto show = [&w](AppModule m) {
+        w.app.selectedModule = m;
+        turn();
+        return w.bar().statusLine();
+    };
+    w.app.editor->statusText = QStringLiteral("History step \u2014 undo (0 remaining)");
+    turn();
+    EXPECT_EQ(w.bar().statusLine(), QStringLiteral("History step \u2014 undo (0 remaining)"));
+
+    // Each module with a status of its own shows it, not the editor's last message.
+    EXPECT_EQ(show(AppModule::design), w.app.design->statusText());
+    EXPECT_EQ(show(AppModule::studio3D), w.app.studio3D->statusText());
+    EXPECT_EQ(show(AppModule::cutOut), w.app.cutOut().status());
+    EXPECT_EQ(show(AppModule::batch), w.app.batch().message());
+    w.app.design->statusText = QStringLiteral("Rectangle added");
+    EXPECT_EQ(show(AppModule::design), "Rectangle added");
+    w.app.cutOut().status = QStringLiteral("Mask cleared");
+    EXPECT_EQ(show(AppModule::cutOut), "Mask cleared");
+    w.app.cutOut().status = QStringLiteral("Mask cut applied");
+    turn();
+    EXPECT_EQ(w.bar().statusLine(), "Mask cut applied") << "follows while on screen";
+
+    // A module without one starts at "Ready" and keeps what was said while it showed.
+    EXPECT_EQ(show(AppModule::viewer), "Ready");
+    w.app.editor->statusText = QStringLiteral("Could not open a.jpg");
+    turn();
+    EXPECT_EQ(w.bar().statusLine(), "Could not open a.jpg");
+    EXPECT_EQ(show(AppModule::library), "Ready") << "leaving a module leaves its status behind";
+    EXPECT_EQ(show(AppModule::viewer), "Could not open a.jpg");
+
+    auto* formats = w.app.findChild<FormatsModel*>();
+    ASSERT_TRUE(formats);
+    formats->message = QStringLiteral("Saved tray.stl");
+    EXPECT_EQ(show(AppModule::formats), "Saved tray.stl");
+    EXPECT_EQ(show(AppModule::collage), w.app.collage().message());
+    EXPECT_EQ(show(AppModule::formats), "Saved tray.stl") << "the formats status survives leaving it";
+
+    // Coming back shows the module's own status as it now reads.
+    EXPECT_EQ(show(AppModule::editor), "Could not open a.jpg");
+    w.app.editor->statusText = QStringLiteral("Opened b.jpg");
+    EXPECT_EQ(show(AppModule::design), "Rectangle added");
+    EXPECT_EQ(show(AppModule::editor), "Opened b.jpg");
+}
+
 TEST(BottomActionBar, OpenGoesThroughThePanelAndACancelChangesNothing) {
     Window w;
     w.app.selectedModule = AppModule::batch;
@@ -268,7 +319,7 @@ TEST(BottomActionBar, OpenGoesThroughThePanelAndACancelChangesNothing) {
     w.click("Open");
     EXPECT_EQ(w.panelShown, 1);
     EXPECT_EQ(w.app.selectedModule(), AppModule::batch);
-    EXPECT_EQ(w.bar().statusLine(), "Ready");
+    EXPECT_EQ(w.bar().statusLine(), w.app.batch().message()) << "the batch module's own status";
 
     // A file the editor cannot read keeps module and zoom; the status names it.
     w.nextPick = QUrl::fromLocalFile(QDir::homePath() + "/broken.jpg");

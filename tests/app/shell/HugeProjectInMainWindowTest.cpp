@@ -5,6 +5,7 @@
 // the window, during the open as after it. The work finishes only when the
 // test says so. Also run under Xvfb with the xcb platform.
 #include "../editor/canvas/CanvasTestSupport.h"
+#include "app/core/widgets/StatusLineLabel.h"
 
 #include "app/core/widgets/JobProgressStrip.h"
 #include "app/editor/canvas/ImageCanvasView.h"
@@ -191,6 +192,10 @@ TEST_P(HugeProjectInMainWindow, OpensWhileTheWindowAnswersAndCtrlQClosesIt) {
 
         const QImage shot = w.window->grab().toImage();
         shot.save(shotPath(QStringLiteral("huge-project-main-window-%1.png").arg(QLatin1String(c.name))));
+        // The long status ends in an ellipsis at this width; all of it is in the tooltip.
+        auto* line = w.window->findChild<StatusLineLabel*>(QStringLiteral("statusLine"));
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->toolTip(), status);
         if (c.imageLayers > 0) {
             int red = 0;
             for (int y = 0; y < shot.height(); ++y)

@@ -74,10 +74,17 @@ BatchModuleView::BatchModuleView(BatchModel& model, QWidget* parent) : QWidget(p
     edgeRow->addWidget(edgeValue_);
     col->addLayout(edgeRow);
 
+    // The placeholder goes once the field holds a prefix; the label stays.
+    auto* prefixRow = new QHBoxLayout;
+    auto* prefixLabel = new QLabel(QStringLiteral("Rename prefix"), this);
+    prefixLabel->setObjectName(QStringLiteral("renamePrefixLabel"));
+    prefixRow->addWidget(prefixLabel);
     prefix_ = new QLineEdit(this);
     prefix_->setObjectName(QStringLiteral("renamePrefix"));
     prefix_->setPlaceholderText(QStringLiteral("Rename prefix"));
-    col->addWidget(prefix_);
+    prefixLabel->setBuddy(prefix_);
+    prefixRow->addWidget(prefix_, 1);
+    col->addLayout(prefixRow);
 
     progress_ = new QProgressBar(this);
     progress_->setRange(0, 1000);

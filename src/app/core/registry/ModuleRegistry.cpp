@@ -13,6 +13,12 @@ void ModuleRegistry::unregisterView(AppModule module) { entry(module).view = nul
 
 void ModuleRegistry::registerChrome(AppModule module, WidgetFactory chrome) { entry(module).chrome = std::move(chrome); }
 
+void ModuleRegistry::registerStatus(AppModule module, ObservableObject* source, std::function<QString()> status) {
+    Entry& e = entry(module);
+    e.statusSource = source;
+    e.status = std::move(status);
+}
+
 const ModuleRegistry::Entry* ModuleRegistry::find(AppModule module) const {
     for (const Entry& e : entries_)
         if (e.module == module) return &e;

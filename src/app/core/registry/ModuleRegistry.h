@@ -2,6 +2,7 @@
 #include "app/core/AppModule.h"
 #include "platform/ui/SheetHost.h"
 
+#include <QString>
 #include <QUrl>
 
 #include <functional>
@@ -25,12 +26,18 @@ public:
         WidgetFactory view{};
         // Controls laid over the window's bottom edge while the module shows (may be empty).
         WidgetFactory chrome{};
+        // The module's own status line, shown in the bottom bar while the
+        // module is on screen, and the state object whose changes change it.
+        std::function<QString()> status{};
+        ObservableObject* statusSource = nullptr;
     };
 
     // Replaces any earlier view of the module.
     void registerView(AppModule module, WidgetFactory view);
     void unregisterView(AppModule module);
     void registerChrome(AppModule module, WidgetFactory chrome);
+    void registerStatus(AppModule module, ObservableObject* source, std::function<QString()> status);
+    const std::vector<Entry>& entries() const { return entries_; }
     const Entry* find(AppModule module) const;
     bool hasView(AppModule module) const;
     // A new view of the module; null when none is registered.

@@ -4,15 +4,31 @@
 
 #include <QFocusEvent>
 
+#include <algorithm>
 #include <cmath>
 
-NumberField::NumberField(int width, int fractionDigits, QWidget* parent) : QLineEdit(parent), digits_(fractionDigits) {
+NumberField::NumberField(int width, int fractionDigits, QWidget* parent)
+    : QLineEdit(parent), width_(width), digits_(fractionDigits) {
     setFixedWidth(width);
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setFont(TextStyle::monospacedDigits(TextStyle::font(TextRole::caption)));
     setTextMargins(0, 0, 2, 0);
     connect(this, &QLineEdit::returnPressed, this, &NumberField::commit);
     setText(format(value_, digits_));
+    fitText();
+}
+
+void NumberField::fitText() {
+    // The frame and the text margins around the digits, as the style draws them.
+    const int need = fontMetrics().horizontalAdvance(text()) + textMargins().left() + textMargins().right() + 12;
+    const int wide = std::clamp(need, width_, 3 * width_);
+    if (width() != wide) setFixedWidth(wide);
+    const bool cut = need > wide;
+    if (cut || toolTip() == property("numberTip").toString()) {
+        setToolTip(cut ? text() : QString());
+        setProperty("numberTip", toolTip());
+    }
+    if (cut && !hasFocus()) setCursorPosition(0);
 }
 
 QString NumberField::format(double value, int fractionDigits, const QLocale& locale) {
@@ -35,6 +51,7 @@ void NumberField::showValue(double value) {
     if (hasFocus() && isModified()) return;
     const QString shown = format(value, digits_);
     if (text() != shown) setText(shown);
+    fitText();
 }
 
 void NumberField::focusOutEvent(QFocusEvent* e) {
@@ -51,4 +68,5 @@ void NumberField::commit() {
     }
     // The stored value comes back through showValue; show it now either way.
     setText(format(value_, digits_));
+    fitText();
 }

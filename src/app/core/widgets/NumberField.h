@@ -8,6 +8,8 @@
 // focus leaves; only finite numbers are taken, as typed (no clamping here:
 // whoever uses the value clamps it). A refused text shows the value again.
 // A negative number of fraction digits shows as many as the value needs.
+// A number wider than the field widens it (up to three times its width);
+// one wider still shows its first digits and the whole number as a tooltip.
 class NumberField : public QLineEdit {
     Q_OBJECT
 public:
@@ -29,7 +31,9 @@ protected:
 
 private:
     void commit();
+    void fitText();
 
+    int width_;
     int digits_;
     double value_ = 0;
 };

@@ -76,10 +76,10 @@ void CutOutModel::runPrimary() {
             return;
         }
         // A lasso keeps what it rings, as its help says.
-        VisionOps::applyCutOutPaintMask(editor_, strokes, brushRadiusNorm(), m == CutMode::lasso);
         maskStrokes = {};
         currentStroke = {};
-        status = editor_.statusText.get();
+        // The cut lands on the editor's turn; its outcome is this screen's status then.
+        VisionOps::applyCutOutPaintMask(editor_, strokes, brushRadiusNorm(), m == CutMode::lasso, copyEditorStatus);
         return;
     }
     case CutMode::removeBG: VisionOps::runRemoveBackground(editor_, copyEditorStatus); return;

@@ -1,4 +1,5 @@
 #include "app/design/view/CircuitWorkbenchSection.h"
+#include "app/core/widgets/ButtonLook.h"
 
 #include "app/core/KVTheme.h"
 #include "app/core/widgets/JobProgressStrip.h"
@@ -48,9 +49,7 @@ QFont mono(int pixelSize) {
 // A button in the tint of a prominent action.
 QPushButton* prominent(const QString& title, const QColor& tint, QWidget* parent) {
     auto* b = new QPushButton(title, parent);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 5px; padding: 4px 8px; }"
-                                    "QPushButton:disabled { background: %2; color: rgba(255,255,255,90); }")
-                         .arg(tint.name(QColor::HexArgb), KVTheme::withOpacity(tint, 0.3).name(QColor::HexArgb)));
+    b->setStyleSheet(ButtonLook::filled(tint, QStringLiteral("4px 8px")));
     return b;
 }
 
@@ -155,6 +154,9 @@ CircuitWorkbenchSection::CircuitWorkbenchSection(DesignViewModel& model, QWidget
     connect(demo, &QPushButton::clicked, this, [this] { model_.placeDemoCircuit(); });
     stamp_ = prominent(QStringLiteral("Stamp Circuit onto Photo"), KVTheme::withOpacity(kGreen, 0.75), this);
     column->addWidget(stamp_);
+    auto* stampWhy = new DisabledReason(stamp_, this);
+    stampWhy->setReason(QStringLiteral("Open a photo in Editor first"));
+    column->addWidget(stampWhy);
     connect(stamp_, &QPushButton::clicked, this, [this] {
         if (!hooks_.stampOntoPhoto) {
             model_.statusText = QStringLiteral("Stamp Circuit onto Photo is not available yet");

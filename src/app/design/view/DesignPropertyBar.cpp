@@ -1,4 +1,5 @@
 #include "app/design/view/DesignPropertyBar.h"
+#include "app/core/widgets/ButtonLook.h"
 
 #include "app/core/KVTheme.h"
 #include "app/core/widgets/NumberField.h"
@@ -93,8 +94,7 @@ DesignPropertyBar::DesignPropertyBar(DesignViewModel& design, std::function<void
 
     auto* apply = new QPushButton(QStringLiteral("Apply Exact Size"));
     apply->setObjectName(QStringLiteral("designApplyExactSize"));
-    apply->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 5px; padding: 4px 8px; }")
-                             .arg(KVTheme::accent().name()));
+    apply->setStyleSheet(ButtonLook::filled(KVTheme::accent(), QStringLiteral("4px 8px")));
     connect(apply, &QPushButton::clicked, this, [this] { design_.applyExactSizeFromProps(); });
     row->addWidget(apply);
 

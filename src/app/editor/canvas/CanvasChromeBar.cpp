@@ -1,4 +1,5 @@
 #include "app/editor/canvas/CanvasChromeBar.h"
+#include "app/core/widgets/ButtonLook.h"
 
 #include "app/core/KVTheme.h"
 #include "app/editor/session/EditorScreen.h"
@@ -64,7 +65,8 @@ QPushButton* miniButton(const QString& title, QWidget* parent) {
     b->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: rgba(255,255,255,0.08);"
                                     " border: 1px solid rgba(255,255,255,0.18); border-radius: 4px; padding: 1px 7px; }"
                                     "QPushButton:pressed { background: rgba(255,255,255,0.16); }")
-                         .arg(css(KVTheme::text())));
+                         .arg(css(KVTheme::text())) +
+                     ButtonLook::disabledRule());
     return b;
 }
 

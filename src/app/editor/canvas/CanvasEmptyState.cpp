@@ -1,4 +1,5 @@
 #include "app/core/ShellRequests.h"
+#include "app/core/widgets/ButtonLook.h"
 #include "app/editor/canvas/CanvasEmptyState.h"
 
 #include "app/core/KVTheme.h"
@@ -53,7 +54,8 @@ CanvasEmptyState::CanvasEmptyState(EditorScreen* appModel, QWidget* parent) : QW
                        " padding: 9px 22px; }"
                        "QPushButton:hover { background: %2; }"
                        "QPushButton:pressed { background: %3; }")
-            .arg(css(accent), css(accent.lighter(112)), css(accent.darker(115))));
+            .arg(css(accent), css(accent.lighter(112)), css(accent.darker(115))) +
+        ButtonLook::disabledRule());
     connect(openButton_, &QPushButton::clicked, this, [this] {
         if (openAction_) openAction_();
         else if (appModel_) appModel_->shell.openImage();

@@ -1,4 +1,5 @@
 #include "app/editor/effects/FilterInsertPanel.h"
+#include "app/core/widgets/ButtonLook.h"
 
 #include "app/editor/session/EditorScreen.h"
 #include "app/core/KVTheme.h"
@@ -45,7 +46,8 @@ FilterInsertPanel::FilterInsertPanel(EditorScreen& appModel, QWidget* parent)
                                         " QPushButton:pressed { background: %3; }")
                              .arg(PanelStyle::rgba(KVTheme::withOpacity(Qt::white, 0.07)),
                                   PanelStyle::rgba(KVTheme::text()),
-                                  PanelStyle::rgba(KVTheme::withOpacity(Qt::white, 0.15)));
+                                  PanelStyle::rgba(KVTheme::withOpacity(Qt::white, 0.15))) +
+                         ButtonLook::disabledRule();
     for (int i = 0; i < filters().size(); ++i) {
         const QString name = filters()[i];
         auto* b = new QPushButton(name, this);

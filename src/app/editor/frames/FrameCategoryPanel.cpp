@@ -1,4 +1,5 @@
 #include "app/editor/frames/FrameCategoryPanel.h"
+#include "app/core/widgets/ButtonLook.h"
 
 #include "app/editor/session/EditorScreen.h"
 #include "app/core/KVTheme.h"
@@ -26,7 +27,8 @@ QString tabStyle(bool shown, int index, int count) {
                           " border-top-left-radius: %3; border-bottom-left-radius: %3;"
                           " border-top-right-radius: %4; border-bottom-right-radius: %4; }")
         .arg(PanelStyle::rgba(shown ? KVTheme::accent() : KVTheme::withOpacity(Qt::white, 0.06)),
-             PanelStyle::rgba(shown ? QColor(Qt::white) : KVTheme::textDim()), left, right);
+             PanelStyle::rgba(shown ? QColor(Qt::white) : KVTheme::textDim()), left, right) +
+           ButtonLook::disabledRule();
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "app/editor/layers/LayersLitePanel.h"
+#include "app/core/widgets/ButtonLook.h"
 
 #include "app/editor/session/EditorScreen.h"
 #include "app/core/KVTheme.h"
@@ -48,7 +49,8 @@ QPushButton* titleButton(QWidget* parent) {
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; padding: 0; background: transparent;"
                                     " color: %1; }")
-                         .arg(PanelStyle::rgba(KVTheme::text())));
+                         .arg(PanelStyle::rgba(KVTheme::text())) +
+                     ButtonLook::disabledRule());
     return b;
 }
 

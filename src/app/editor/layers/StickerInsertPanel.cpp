@@ -1,4 +1,5 @@
 #include "app/core/ShellRequests.h"
+#include "app/core/widgets/ButtonLook.h"
 #include "app/editor/layers/StickerInsertPanel.h"
 
 #include "app/editor/session/EditorScreen.h"
@@ -35,7 +36,8 @@ QFrame* divider(QWidget* parent) {
 
 QString stripButtonStyle(const QColor& ground) {
     return QStringLiteral("QPushButton { background: %1; border: none; border-radius: 6px; padding: 2px; }")
-        .arg(PanelStyle::rgba(ground));
+               .arg(PanelStyle::rgba(ground)) +
+           ButtonLook::disabledRule();
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "app/editor/panels/CategoryTabGrid.h"
+#include "app/core/widgets/ButtonLook.h"
 
 #include "app/core/KVTheme.h"
 #include "app/editor/panels/PanelStyle.h"
@@ -38,6 +39,7 @@ void CategoryTabGrid::setCurrent(int index) {
         tabs_[size_t(i)]->setStyleSheet(
             QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 4px; padding: 0 2px; }")
                 .arg(PanelStyle::rgba(shown ? KVTheme::accent() : KVTheme::withOpacity(Qt::white, 0.08)),
-                     PanelStyle::rgba(shown ? QColor(Qt::white) : KVTheme::text())));
+                     PanelStyle::rgba(shown ? QColor(Qt::white) : KVTheme::text())) +
+            ButtonLook::disabledRule());
     }
 }

@@ -1,4 +1,5 @@
 #include "app/editor/layers/LayerCommandIDs.h"
+#include "app/core/widgets/ButtonLook.h"
 #include "app/editor/layers/LayerMenuEntries.h"
 #include "app/editor/text/InsertCategoryPanel.h"
 
@@ -203,7 +204,8 @@ void InsertCategoryPanel::buildRows() {
         t->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 4px; }"
                                         "QPushButton:checked { background: %2; }")
                              .arg(PanelStyle::rgba(QColor::fromRgbF(1, 1, 1, 0.08f)),
-                                  PanelStyle::rgba(KVTheme::withOpacity(KVTheme::accent(), 0.75))));
+                                  PanelStyle::rgba(KVTheme::withOpacity(KVTheme::accent(), 0.75))) +
+                         ButtonLook::disabledRule());
         Binding<bool> flag = B::field(text, flags[i]);
         connect(t, &QPushButton::toggled, this, [flag](bool on) { flag.set(on); });
         styleToggles_[i] = t;

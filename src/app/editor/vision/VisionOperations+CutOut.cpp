@@ -157,22 +157,25 @@ void VisionOps::runRemoveBackground(ImageEditorViewModel& editor, std::function<
 }
 
 void VisionOps::applyCutOutPaintMask(ImageEditorViewModel& editor, const std::vector<std::vector<QPointF>>& strokes,
-                                     double brushRadiusNorm, bool keepInsideClosed) {
+                                     double brushRadiusNorm, bool keepInsideClosed, std::function<void()> whenDone) {
+    const auto refuse = [&whenDone] {
+        if (whenDone) whenDone();
+    };
     const std::optional<imaging::Image> source = editor.currentSourceImage();
     if (!source) {
         editor.statusText = kOpenFirst;
-        return;
+        return refuse();
     }
     const bool painted = std::any_of(strokes.begin(), strokes.end(), [](const auto& s) { return !s.empty(); });
     if (!painted) {
         editor.statusText = QStringLiteral("Paint a mask first");
-        return;
+        return refuse();
     }
     const imaging::Rect e = source->extent();
     const int W = int(std::lround(e.width)), H = int(std::lround(e.height));
-    if (W < 2 || H < 2) return;
+    if (W < 2 || H < 2) return refuse();
     QImage mask(W, H, QImage::Format_Grayscale8);
-    if (mask.isNull()) return;
+    if (mask.isNull()) return refuse();
     mask.fill(Qt::black);
     const double radiusNorm = std::isfinite(brushRadiusNorm) ? brushRadiusNorm : 0.0;
     const double r = std::max(radiusNorm * std::min(W, H), 2.0);
@@ -218,6 +221,7 @@ void VisionOps::applyCutOutPaintMask(ImageEditorViewModel& editor, const std::ve
         editor.resetAdjustmentsAfterCommit();
         editor.statusText = QStringLiteral("Mask cut applied");
     };
+    job.whenDone = std::move(whenDone);
     CommitJobs::start(editor, std::move(job));
 }
 

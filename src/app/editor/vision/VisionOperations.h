@@ -40,9 +40,10 @@ void runFloodCutOut(ImageEditorViewModel& editor, QPointF atNormalized, int tole
                     std::function<void()> whenDone = {});
 // Keeps what the strokes cover (normalized points, radius as a fraction of
 // the shorter side); with `keepInsideClosed`, also the inside of each stroke
-// that ends on its first point (a lasso).
+// that ends on its first point (a lasso). `whenDone` runs once the cut
+// landed or was refused.
 void applyCutOutPaintMask(ImageEditorViewModel& editor, const std::vector<std::vector<QPointF>>& normalizedStrokes,
-                          double brushRadiusNorm, bool keepInsideClosed = false);
+                          double brushRadiusNorm, bool keepInsideClosed = false, std::function<void()> whenDone = {});
 // Lays the cut-out buffer over the photo, centred at `at` (fractions from
 // the bottom-left corner), `scale` of the photo's width wide.
 void pasteCutOutOntoCurrent(ImageEditorViewModel& editor, QPointF at, double scale);

@@ -1,4 +1,5 @@
 #include "app/formats/view/FormatsModuleView.h"
+#include "app/core/widgets/ButtonLook.h"
 #include "app/core/OutsideText.h"
 
 #include "app/core/KVTheme.h"
@@ -63,10 +64,7 @@ private:
 QPushButton* prominent(const QString& text, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
     b->setDefault(false);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 5px; padding: 4px 10px; }"
-                                    "QPushButton:disabled { background: %2; color: %3; }")
-                         .arg(KVTheme::accent().name(), KVTheme::withOpacity(KVTheme::accent(), 0.3).name(QColor::HexArgb),
-                              KVTheme::textDim().name()));
+    b->setStyleSheet(ButtonLook::filled(KVTheme::accent()));
     return b;
 }
 
@@ -175,6 +173,9 @@ QWidget* FormatsModuleView::buildRightColumn() {
     pdfRow->addWidget(pdfToJPEG_);
     pdfRow->addStretch(1);
     col->addLayout(pdfRow);
+    auto* pdfWhy = new DisabledReason(photoPDF_, content);
+    pdfWhy->setReason(QStringLiteral("Open a photo in Editor first"));
+    col->addWidget(pdfWhy);
     col->addStretch(1);
     scroll->setWidget(content);
     return scroll;

@@ -1,4 +1,5 @@
 #include "app/generation/view/GrokImagineSheet.h"
+#include "app/core/widgets/ButtonLook.h"
 
 #include "app/core/KVTheme.h"
 #include "app/core/OutsideText.h"
@@ -142,15 +143,14 @@ GrokImagineSheet::GrokImagineSheet(GrokImagineAPI& grok, ImageEditorViewModel& e
     generate_ = new QPushButton(SymbolIcons::icon(QStringLiteral("sparkles"), Qt::white), QStringLiteral("Generate && place"), this);
     generate_->setObjectName(QStringLiteral("grokGenerate"));
     generate_->setDefault(true);
-    generate_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 5px; padding: 4px 12px; }"
-                                            "QPushButton:disabled { background: rgba(51,140,242,90); color: rgba(255,255,255,120); }")
-                                 .arg(KVTheme::accent().name()));
+    generate_->setStyleSheet(ButtonLook::filled(KVTheme::accent(), QStringLiteral("4px 12px")));
     connect(generate_, &QPushButton::clicked, this, [this] {
         if (grok_.isGenerating.get()) return;
         GenerateAndPlace::run(grok_, editor_, shell_, closeSheet_);
     });
     actions->addWidget(generate_);
     col->addLayout(actions);
+    col->addWidget(new DisabledReason(generate_, this), 0, Qt::AlignRight);
 
     auto* coalescer = new RefreshCoalescer(&grok_, [this] { refresh(); }, this);
     Q_UNUSED(coalescer);
@@ -182,4 +182,6 @@ void GrokImagineSheet::refresh() {
     busy_->setVisible(generating);
     generate_->setText(generating ? QString() : QStringLiteral("Generate && place"));
     generate_->setEnabled(grok_.hasAPIKey.get() && !generating);
+    if (auto* why = findChild<DisabledReason*>(QStringLiteral("grokGenerate.reason")))
+        why->setReason(grok_.hasAPIKey.get() ? QString() : QStringLiteral("Save an xAI API key to generate"));
 }

@@ -1,4 +1,5 @@
 #include "app/gif/view/GIFBrowserColumn.h"
+#include "app/core/widgets/ButtonLook.h"
 
 #include "app/core/KVTheme.h"
 #include "app/core/widgets/PanelText.h"
@@ -111,7 +112,8 @@ GIFBrowserColumn::GIFBrowserColumn(GIFCreatorViewModel& model, QWidget* parent) 
     const QString tabStyle =
         QStringLiteral("QPushButton{border:1px solid rgba(255,255,255,40);padding:3px 6px;color:%1;background:transparent}"
                        "QPushButton:checked{background:%2;color:white;border-color:%2}")
-            .arg(KVTheme::textDim().name(QColor::HexArgb), KVTheme::accent().name());
+            .arg(KVTheme::textDim().name(QColor::HexArgb), KVTheme::accent().name()) +
+        ButtonLook::disabledRule();
     for (GIFBrowserTab tab : allCases<GIFBrowserTab>()) {
         auto* b = new QPushButton(title(tab));
         b->setCheckable(true);

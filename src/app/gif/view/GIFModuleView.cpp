@@ -1,4 +1,5 @@
 #include "app/gif/view/GIFModuleView.h"
+#include "app/core/widgets/ButtonLook.h"
 #include "app/core/OutsideText.h"
 
 #include "app/core/KVTheme.h"
@@ -89,6 +90,8 @@ GIFModuleView::GIFModuleView(GIFCreatorViewModel& model, GIFPanels panels, QWidg
     footer->setContentsMargins(12, 8, 12, 12);
     footer->addWidget(settings_->saveButton());
     rightColumn->addLayout(footer);
+    settings_->saveReason()->setContentsMargins(12, 0, 12, 8);
+    rightColumn->addWidget(settings_->saveReason());
     row->addWidget(right);
 
     timer_.setInterval(int(GIFCreatorViewModel::tickSeconds * 1000));

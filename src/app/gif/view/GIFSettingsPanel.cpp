@@ -1,4 +1,5 @@
 #include "app/gif/view/GIFSettingsPanel.h"
+#include "app/core/widgets/ButtonLook.h"
 
 #include "app/core/KVTheme.h"
 #include "app/gif/ops/GIFCreatorViewModel.h"
@@ -213,10 +214,12 @@ GIFSettingsPanel::GIFSettingsPanel(GIFCreatorViewModel& model, QWidget* parent) 
     box(QStringLiteral("Edit frame (full studio)"), column, in);
     editor_ = new QPushButton(SymbolIcons::icon(QStringLiteral("paintbrush.pointed"), Qt::white),
                               QStringLiteral("Open Frame in Editor"));
-    editor_->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border-radius:5px;padding:5px}"
-                                          "QPushButton:disabled{background:#3a3a3c;color:#8a8a8e}")
-                               .arg(KVTheme::accent().name()));
+    editor_->setStyleSheet(ButtonLook::filled(KVTheme::accent(), QStringLiteral("5px")));
+    editor_->setObjectName(QStringLiteral("gifOpenFrameInEditor"));
     in->addWidget(editor_);
+    auto* editorWhy = new DisabledReason(editor_, this);
+    editorWhy->setReason(QStringLiteral("Select a frame first"));
+    in->addWidget(editorWhy);
     in->addWidget(dimLine(QStringLiteral("Paint \u00b7 EDIT \u00b7 stickers \u00b7 text \u00b7 filters \u00b7 cut out "
                                          "\u2014 then Return to GIF"), this));
     connect(editor_, &QPushButton::clicked, this, [m] { m->editFrameInEditor(m->selectedIndex.get()); });
@@ -271,6 +274,7 @@ GIFSettingsPanel::GIFSettingsPanel(GIFCreatorViewModel& model, QWidget* parent) 
     auto* fontRow = new QHBoxLayout;
     fontRow->addWidget(new QLabel(QStringLiteral("Font")));
     font_ = new QComboBox;
+    font_->setObjectName(QStringLiteral("gifCaptionFont"));
     font_->addItems({"Impact", "Arial Black", "Helvetica", "Georgia", "Courier"});
     fontRow->addWidget(font_, 1);
     in->addLayout(fontRow);
@@ -305,7 +309,10 @@ GIFSettingsPanel::GIFSettingsPanel(GIFCreatorViewModel& model, QWidget* parent) 
     save_ = new QPushButton(SymbolIcons::icon(QStringLiteral("square.and.arrow.down"), Qt::white),
                             QStringLiteral("Save GIF"));
     save_->setStyleSheet(editor_->styleSheet());
+    save_->setObjectName(QStringLiteral("gifSave"));
     column->addWidget(save_);
+    saveWhy_ = new DisabledReason(save_, this);
+    column->addWidget(saveWhy_);
     column->addStretch();
     connect(save_, &QPushButton::clicked, this, [this] { if (onSave) onSave(); });
 
@@ -424,4 +431,5 @@ void GIFSettingsPanel::refresh() {
     }
     transitionLine_->setText(QStringLiteral("Transition: ") + title(m.transition.get()));
     save_->setEnabled(!m.frames->empty() && !m.isExporting());
+    saveWhy_->setReason(m.frames->empty() ? QStringLiteral("Add frames first") : QString());
 }

@@ -9,6 +9,7 @@ class QComboBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class DisabledReason;
 class QPushButton;
 class QRadioButton;
 class QSlider;
@@ -29,6 +30,8 @@ public:
 
     QPushButton* saveButton() const { return save_; }
     QPushButton* editorButton() const { return editor_; }
+    // Why "Save GIF" is off, shown under it wherever the view places it.
+    DisabledReason* saveReason() const { return saveWhy_; }
     QLabel* summaryLabel() const { return summary_; }
     QLabel* loopLine() const { return loopLine_; }
     QComboBox* categoryPicker() const { return category_; }
@@ -75,4 +78,5 @@ private:
     QSlider* opacity_ = nullptr;
     QLabel* transitionLine_ = nullptr;
     QPushButton* save_ = nullptr;
+    DisabledReason* saveWhy_ = nullptr;
 };

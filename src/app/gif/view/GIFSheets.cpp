@@ -1,4 +1,5 @@
 #include "app/gif/view/GIFSheets.h"
+#include "app/core/widgets/ButtonLook.h"
 
 #include "app/core/KVTheme.h"
 #include "app/gif/ops/GIFCreatorViewModel.h"
@@ -28,8 +29,7 @@ QVBoxLayout* frame(QDialog* d, int width) {
 QPushButton* prominent(const QString& title) {
     auto* b = new QPushButton(title);
     b->setDefault(true);
-    b->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border-radius:5px;padding:4px 12px}")
-                         .arg(KVTheme::accent().name()));
+    b->setStyleSheet(ButtonLook::filled(KVTheme::accent(), QStringLiteral("4px 12px")));
     return b;
 }
 }  // namespace

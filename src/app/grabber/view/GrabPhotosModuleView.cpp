@@ -1,4 +1,5 @@
 #include "app/grabber/view/GrabPhotosModuleView.h"
+#include "app/core/widgets/ButtonLook.h"
 
 #include "app/core/KVTheme.h"
 #include "app/core/widgets/PanelText.h"
@@ -113,9 +114,7 @@ QWidget* GrabPhotosModuleView::makeHeader() {
     grab_ = new QPushButton(QStringLiteral("Grab Photos"), header);
     grab_->setObjectName(QStringLiteral("grabGrab"));
     grab_->setDefault(true);
-    grab_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 5px; padding: 4px 12px; }"
-                                        "QPushButton:disabled { background: rgba(51,140,242,90); color: rgba(255,255,255,120); }")
-                             .arg(KVTheme::accent().name()));
+    grab_->setStyleSheet(ButtonLook::filled(KVTheme::accent(), QStringLiteral("4px 12px")));
     connect(grab_, &QPushButton::clicked, this, [this] { model_.grab(); });
     row2->addWidget(grab_);
     cancel_ = new QPushButton(QStringLiteral("Cancel"), header);
@@ -123,6 +122,7 @@ QWidget* GrabPhotosModuleView::makeHeader() {
     connect(cancel_, &QPushButton::clicked, this, [this] { model_.cancel(); });
     row2->addWidget(cancel_);
     rows->addLayout(row2);
+    rows->addWidget(new DisabledReason(grab_, header));
 
     auto* row3 = new QHBoxLayout;
     row3->setSpacing(16);
@@ -253,6 +253,8 @@ void GrabPhotosModuleView::refresh() {
     if (pageField_->text() != m.pageURLText.get()) pageField_->setText(m.pageURLText.get());
     discover_->setEnabled(m.canDiscover());
     grab_->setEnabled(m.canGrab());
+    if (auto* why = findChild<DisabledReason*>(QStringLiteral("grabGrab.reason")))
+        why->setReason(m.isBusy.get() ? QString() : QStringLiteral("Tick the images to grab first"));
     {
         const QSignalBlocker b1(format_), b2(quality_), b3(longEdge_), b4(ignoreJunk_), b5(skipExisting_);
         format_->setCurrentIndex(int(m.format.get()));

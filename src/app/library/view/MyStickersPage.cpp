@@ -6,6 +6,7 @@
 #include "platform/ui/SymbolIcons.h"
 #include "platform/ui/TextStyle.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
@@ -91,6 +92,7 @@ MyStickersPage::MyStickersPage(LibraryBrowser& browser, QWidget* parent) : QWidg
     grid_->setVerticalSpacing(kSpacing);
     grid_->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     scroll_->setWidget(gridHost_);
+    scroll_->viewport()->installEventFilter(this);
     stack_->addWidget(scroll_);
     refresh();
 }
@@ -157,6 +159,11 @@ QWidget* MyStickersPage::makeCell(const UserSticker& sticker) {
 void MyStickersPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layOutCells();
+}
+
+bool MyStickersPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize) layOutCells();
+    return QWidget::eventFilter(watched, event);
 }
 
 // Adaptive columns, at least 96 wide with 10 between them.

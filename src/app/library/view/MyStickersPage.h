@@ -24,9 +24,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* makeCell(const UserSticker& sticker);
+    // The columns follow the scroll area's viewport, which gets its width
+    // only once the page is laid out and shown.
     void layOutCells();
 
     LibraryBrowser& browser_;

@@ -1,4 +1,5 @@
 #include "app/print/view/PrintLabView.h"
+#include "app/core/widgets/ButtonLook.h"
 #include "app/core/OutsideText.h"
 
 #include "app/core/KVTheme.h"
@@ -87,10 +88,7 @@ PrintLabView::PrintLabView(PrintLabModel& model, QWidget* parent) : QWidget(pare
     buttons->setSpacing(12);
     print_ = new QPushButton(SymbolIcons::icon(QStringLiteral("printer"), Qt::white, KVTheme::textDim()),
                              QStringLiteral("Print\u2026"), this);
-    print_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 5px; padding: 4px 10px; }"
-                                         "QPushButton:disabled { background: %2; color: %3; }")
-                              .arg(KVTheme::accent().name(), KVTheme::withOpacity(KVTheme::accent(), 0.3).name(QColor::HexArgb),
-                                   KVTheme::textDim().name()));
+    print_->setStyleSheet(ButtonLook::filled(KVTheme::accent()));
     connect(print_, &QPushButton::clicked, this, [this] { model_.print(); });
     savePDF_ = new QPushButton(QStringLiteral("Save Photo PDF\u2026"), this);
     connect(savePDF_, &QPushButton::clicked, this, [this] { model_.savePhotoPDF(); });
@@ -104,6 +102,9 @@ PrintLabView::PrintLabView(PrintLabModel& model, QWidget* parent) : QWidget(pare
     for (QPushButton* b : {print_, savePDF_, laser_, gcode_, formats_}) buttons->addWidget(b);
     buttons->addStretch(1);
     col->addLayout(buttons);
+    auto* printWhy = new DisabledReason(print_, this);
+    printWhy->setReason(QStringLiteral("Open a photo in Editor first"));
+    col->addWidget(printWhy);
 
     col->addWidget(PanelText::label(QStringLiteral("Cell Size / Tile / 1\u00D71 repeats the photo in the print preview. Cut border draws trim guides."),
                          KVTheme::textDim(), 0.8, false, this));

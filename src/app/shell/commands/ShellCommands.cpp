@@ -43,7 +43,7 @@ void addCommands(const CommandAdder<AppViewModel>& r) {
                    app.selectedModule = AppModule::design;
                    // A part already armed stays armed.
                    if (!app.design->tools().circuitTool().has_value()) app.design->selectCircuitTool(CircuitKind::resistor);
-                   app.editor->statusText = QStringLiteral("Design \u00B7 circuit toolbox");
+                   app.design->statusText = QStringLiteral("Design \u00B7 circuit toolbox");
                }});
     r.add({.id = CommandID::returnToGIF,
            .title = QStringLiteral("Return to GIF"),

@@ -1,4 +1,5 @@
 #include "app/studio3d/view/Studio3DModuleView.h"
+#include "app/core/widgets/ButtonLook.h"
 #include "app/core/OutsideText.h"
 
 #include "app/core/AppSettings.h"
@@ -59,10 +60,7 @@ QPushButton* button(const QString& text, const QFont& font = caption2()) {
     return b;
 }
 
-QString tint(const QColor& c) {
-    return QStringLiteral("QPushButton { background: %1; color: white; border-radius: 5px; padding: 4px 8px; }")
-        .arg(c.name(QColor::HexArgb));
-}
+QString tint(const QColor& c) { return ButtonLook::filled(c, QStringLiteral("4px 8px")); }
 
 const QString kFlattenNotYet = QStringLiteral("Flattening to the Design page is not available yet");
 const QString kLaserNotYet = QStringLiteral("Laser export from 3D is not available yet");
@@ -262,6 +260,7 @@ QWidget* Studio3DModuleView::buildControlColumn() {
     cellLabel->setFont(caption());
     cellRow->addWidget(cellLabel);
     cell_ = new QComboBox;
+    cell_->setObjectName(QStringLiteral("batteryCell"));
     for (auto k : allCases<BatteryCellKind>()) cell_->addItem(title(k));
     connect(cell_, &QComboBox::activated, this, [this](int i) {
         const auto kind = allCases<BatteryCellKind>().at(static_cast<std::size_t>(i));
@@ -344,6 +343,9 @@ QWidget* Studio3DModuleView::buildControlColumn() {
         if (studio_.sendToEditorAsLayer(editor_, 0.42)) shell_.showModule(AppModule::editor);
     });
     v->addWidget(sendToEditor_);
+    auto* sendWhy = new DisabledReason(sendToEditor_);
+    sendWhy->setReason(QStringLiteral("Open a photo in Editor first"));
+    v->addWidget(sendWhy);
     v->addWidget(divider());
 
     // 7 Mesh export
@@ -438,7 +440,8 @@ void Studio3DModuleView::rebuildObjectList() {
         const bool selected = studio_.selectedID() && *studio_.selectedID() == o.id;
         b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 4px; border-radius: 4px; background: %1; }")
                              .arg(selected ? KVTheme::withOpacity(KVTheme::accent(), 0.3).name(QColor::HexArgb)
-                                           : QStringLiteral("transparent")));
+                                           : QStringLiteral("transparent")) +
+                         ButtonLook::disabledRule());
         b->setProperty("selectedRow", selected);
         const QUuid id = o.id;
         connect(b, &QPushButton::clicked, this, [this, id] { studio_.selectObject(id); });
@@ -490,7 +493,8 @@ void Studio3DModuleView::rebuildSelectedSection() {
     auto* material = new QPushButton(QStringLiteral("Material"));
     material->setFont(caption());
     material->setStyleSheet(QStringLiteral("QPushButton { background: %1; }")
-                                .arg(QColor::fromRgbF(float(sel->colorR), float(sel->colorG), float(sel->colorB)).name()));
+                                .arg(QColor::fromRgbF(float(sel->colorR), float(sel->colorG), float(sel->colorB)).name()) +
+                            ButtonLook::disabledRule());
     connect(material, &QPushButton::clicked, this, [this] {
         const auto o = studio_.selectedObject();
         const QColor start = o ? QColor::fromRgbF(float(o->colorR), float(o->colorG), float(o->colorB)) : QColor(128, 128, 128);

@@ -75,6 +75,28 @@ TEST(NumberField, ShowsWholeNumbersWithoutAMinusZero) {
 }
 
 // The field stores what is typed; the stepper and the slider keep to the range.
+TEST(NumberField, ALargeNumberShowsItsFirstDigitsNotOnlyItsTail) {
+    NumberField field(64, 3);
+    field.show();
+    struct Case {
+        double value;
+        bool widens, tooltip;
+    } cases[] = {{10, false, false}, {123456.789, true, false}, {1.5e30, true, true}, {2, false, false}};
+    for (const Case& c : cases) {
+        field.showValue(c.value);
+        const int need = field.fontMetrics().horizontalAdvance(field.text());
+        EXPECT_EQ(field.width() > 64, c.widens) << c.value;
+        EXPECT_LE(field.width(), 3 * 64) << c.value;
+        if (c.tooltip) {
+            EXPECT_EQ(field.toolTip(), field.text()) << c.value;
+            EXPECT_EQ(field.cursorPosition(), 0) << "the first digits show";
+        } else {
+            EXPECT_LT(need, field.width() - 6) << c.value << ": the whole number fits";
+            EXPECT_TRUE(field.toolTip().isEmpty()) << c.value;
+        }
+    }
+}
+
 TEST(NumberRow, TypedValuesPassTheRangeThatStepperAndSliderKeep) {
     struct Case {
         double lo, hi, start;

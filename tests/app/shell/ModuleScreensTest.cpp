@@ -1,0 +1,356 @@
+// Every module in the program's window at the two window sizes people use
+// most: no text cut without an ellipsis, no control over another, no font
+// warning, styled buttons that look off when disabled, and the wheel over
+// the 3D column and the GIF settings scrolling instead of changing values.
+// Offscreen as usual; under Xvfb (xvfb-gtest.sh) in a real window, the
+// wheel turned by xdotool.
+#include "app/core/registry/AppRegistries.h"
+#include "app/editor/canvas/PhotoCanvasContextMenu.h"
+#include "app/gif/ops/GIFCreatorViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/shell/QuilmarEditorApp.h"
+#include "app/studio3d/ops/Studio3DViewModel.h"
+#include "platform/tasks/Clock.h"
+#include "TestPaths.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTextDocument>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void turn() {
+    for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
+}
+
+bool realWindow() {
+    return QGuiApplication::platformName() == "xcb" && !QStandardPaths::findExecutable("xdotool").isEmpty();
+}
+
+QStringList fontWarnings;
+QtMessageHandler previousHandler = nullptr;
+void catchFontWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.contains(QLatin1String("QFont::"))) fontWarnings << message;
+    if (previousHandler) previousHandler(type, context, message);
+}
+
+struct ProgramWindow {
+    ManualClock clock;
+    std::unique_ptr<AppDelegate> delegate = std::make_unique<AppDelegate>(false, &clock);
+    std::unique_ptr<QMainWindow> window;
+    AppViewModel& app = delegate->appModel();
+
+    ProgramWindow() {
+        window.reset(MainWindow::create(*delegate, false));
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        turn();
+    }
+    ~ProgramWindow() {
+        window.reset();
+        PhotoCanvasContextMenu::unregisterFromCanvas();
+    }
+    void show(AppModule m) {
+        app.selectedModule = m;
+        turn();
+        QTest::qWait(30);
+        turn();
+    }
+};
+
+bool shownOnScreen(const QWidget* w, const QWidget* top) {
+    return w->isVisibleTo(top) && w->width() > 0 && w->height() > 0;
+}
+
+QString where(const QWidget* w) {
+    QString path;
+    for (const QWidget* p = w; p; p = p->parentWidget()) {
+        const QString name = p->objectName().isEmpty() ? QString::fromLatin1(p->metaObject()->className()) : p->objectName();
+        path = path.isEmpty() ? name : name + "/" + path;
+        if (path.count('/') > 3) break;
+    }
+    return path;
+}
+
+// Texts wider than the room they are drawn in (an elided text already ends in "…").
+QStringList cutTexts(QWidget* top) {
+    QStringList cut;
+    for (QLabel* l : top->findChildren<QLabel*>()) {
+        if (!shownOnScreen(l, top) || l->text().isEmpty() || !l->pixmap().isNull()) continue;
+        if (l->wordWrap()) {
+            // Wrapped text needs its lines' height.
+            const int need = l->heightForWidth(l->width());
+            if (need > l->height() + 2)
+                cut << QStringLiteral("label %1 \"%2\" needs %3 px high, has %4").arg(where(l), l->text()).arg(need).arg(l->height());
+            continue;
+        }
+        QString text = l->text();
+        if (l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(text))) {
+            QTextDocument doc;
+            doc.setHtml(text);
+            text = doc.toPlainText();
+        }
+        const QFontMetrics fm(l->font());
+        const int need = fm.horizontalAdvance(text.section('\n', 0, 0));
+        if (need > l->contentsRect().width() + 1)
+            cut << QStringLiteral("label %1 \"%2\" needs %3 px, has %4").arg(where(l), text).arg(need).arg(l->contentsRect().width());
+    }
+    for (QPushButton* b : top->findChildren<QPushButton*>()) {
+        if (!shownOnScreen(b, top) || b->text().isEmpty()) continue;
+        QString text = b->text();
+        text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove('&').replace('\x01', '&');
+        const QFontMetrics fm(b->font());
+        int need = fm.horizontalAdvance(text) + 4;
+        if (!b->icon().isNull()) need += b->iconSize().width() + 4;
+        if (need > b->width())
+            cut << QStringLiteral("button %1 \"%2\" needs %3 px, has %4").arg(where(b), b->text()).arg(need).arg(b->width());
+    }
+    for (QLineEdit* e : top->findChildren<QLineEdit*>()) {
+        if (!shownOnScreen(e, top) || e->text().isEmpty() || e->isReadOnly()) continue;
+        const QFontMetrics fm(e->font());
+        const int need = fm.horizontalAdvance(e->text());
+        const int room = e->width() - e->textMargins().left() - e->textMargins().right() - 6;
+        if (need > room) cut << QStringLiteral("field %1 \"%2\" needs %3 px, has %4").arg(where(e), e->text()).arg(need).arg(room);
+    }
+    return cut;
+}
+
+// Controls a layout placed over one another.
+QStringList overlaps(QWidget* top) {
+    QStringList found;
+    QList<QWidget*> parents = top->findChildren<QWidget*>();
+    parents.prepend(top);
+    for (QWidget* parent : parents) {
+        // A stack that shows all its pages lays them over one another on purpose.
+        if (!shownOnScreen(parent, top) || !parent->layout() || qobject_cast<QStackedLayout*>(parent->layout())) continue;
+        std::vector<QWidget*> kids;
+        for (QObject* o : parent->children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (w && !w->isWindow() && shownOnScreen(w, top) && parent->layout()->indexOf(w) >= 0) kids.push_back(w);
+        }
+        for (size_t i = 0; i < kids.size(); ++i)
+            for (size_t j = i + 1; j < kids.size(); ++j) {
+                const QRect both = kids[i]->geometry().intersected(kids[j]->geometry());
+                if (both.width() > 2 && both.height() > 2)
+                    found << QStringLiteral("%1 over %2").arg(where(kids[i]), where(kids[j]));
+            }
+    }
+    return found;
+}
+
+// Text fields with nothing that names them once they hold text: a label
+// to their left on the same row, just above them, or one whose buddy they are.
+QStringList unnamedFields(QWidget* top) {
+    QStringList found;
+    std::vector<std::pair<QRect, const QLabel*>> labels;
+    for (QLabel* l : top->findChildren<QLabel*>())
+        if (shownOnScreen(l, top) && !l->text().trimmed().isEmpty())
+            labels.emplace_back(QRect(l->mapTo(top, QPoint(0, 0)), l->size()), l);
+    // A label with a control beside it on its row names that control, not the field below.
+    std::vector<QRect> controls;
+    for (QWidget* c : top->findChildren<QWidget*>())
+        if (shownOnScreen(c, top) && (c->inherits("QAbstractSlider") || c->inherits("QLineEdit") || c->inherits("QComboBox") ||
+                                      c->inherits("QAbstractSpinBox") || c->inherits("QAbstractButton")))
+            controls.emplace_back(c->mapTo(top, QPoint(0, 0)), c->size());
+    const auto namesItsRow = [&controls](const QRect& lr) {
+        for (const QRect& c : controls)
+            if (c.left() >= lr.right() - 2 && c.left() - lr.right() < 400 && c.bottom() > lr.top() && c.top() < lr.bottom())
+                return true;
+        return false;
+    };
+    for (QLineEdit* e : top->findChildren<QLineEdit*>()) {
+        if (!shownOnScreen(e, top) || e->isReadOnly()) continue;
+        bool inside = false;  // spin boxes and pop-ups carry their own
+        for (QWidget* p = e->parentWidget(); p && p != top && !inside; p = p->parentWidget())
+            inside = p->inherits("QAbstractSpinBox") || p->inherits("QComboBox");
+        if (inside) continue;
+        const QRect r(e->mapTo(top, QPoint(0, 0)), e->size());
+        bool named = false;
+        for (const auto& [lr, l] : labels) {
+            const bool leftOnRow = lr.right() <= r.left() + 2 && r.left() - lr.right() < 220 && lr.bottom() > r.top() &&
+                                   lr.top() < r.bottom();
+            const bool above = lr.bottom() <= r.top() + 2 && r.top() - lr.bottom() < 24 && lr.right() > r.left() &&
+                               std::abs(lr.left() - r.left()) <= 8 && !namesItsRow(lr);
+            named = named || leftOnRow || above || l->buddy() == e;
+        }
+        // The first field of a titled group box is named by the title over it.
+        if (auto* group = qobject_cast<QGroupBox*>(e->parentWidget()); group && !group->title().isEmpty() &&
+                                                                        group->layout() && group->layout()->indexOf(e) == 0)
+            named = true;
+        if (!named) found << where(e);
+    }
+    return found;
+}
+
+QString shotPath(const QString& name) {
+    QDir().mkpath(TestPaths::buildDir() + "/screenshots");
+    return TestPaths::buildDir() + "/screenshots/" + name;
+}
+
+}  // namespace
+
+TEST(ModuleScreens, EveryModuleFitsAtBothWindowSizesWithoutFontWarnings) {
+    fontWarnings.clear();
+    previousHandler = qInstallMessageHandler(catchFontWarnings);
+    {
+        ProgramWindow w;
+        const QString platform = realWindow() ? QStringLiteral("xvfb") : QStringLiteral("offscreen");
+        for (QSize size : {QSize(1600, 1000), QSize(1280, 800)}) {
+            w.window->resize(size);
+            turn();
+            for (AppModule m : allCases<AppModule>()) {
+                w.show(m);
+                const QString name = QStringLiteral("module-%1-%2x%3-%4.png")
+                                         .arg(rawValue(m))
+                                         .arg(size.width())
+                                         .arg(size.height())
+                                         .arg(platform);
+                w.window->grab().save(shotPath(name));
+                const QStringList cut = cutTexts(w.window.get());
+                EXPECT_TRUE(cut.isEmpty()) << name.toStdString() << ":\n" << cut.join('\n').toStdString();
+                const QStringList over = overlaps(w.window.get());
+                EXPECT_TRUE(over.isEmpty()) << name.toStdString() << ":\n" << over.join('\n').toStdString();
+                const QStringList unnamed = unnamedFields(w.window.get());
+                EXPECT_TRUE(unnamed.isEmpty()) << name.toStdString() << ": text fields without a label:\n"
+                                               << unnamed.join('\n').toStdString();
+            }
+        }
+    }
+    qInstallMessageHandler(previousHandler);
+    EXPECT_TRUE(fontWarnings.isEmpty()) << fontWarnings.size() << " font warnings, first: "
+                                        << fontWarnings.value(0).toStdString();
+}
+
+TEST(ModuleScreens, AStyledButtonLooksOffWhenDisabled) {
+    ProgramWindow w;
+    w.window->resize(1600, 1000);
+    int checked = 0;
+    for (AppModule m : allCases<AppModule>()) {
+        w.show(m);
+        for (QPushButton* b : w.window->findChildren<QPushButton*>()) {
+            if (!shownOnScreen(b, w.window.get()) || !b->isEnabled() || !b->styleSheet().contains("QPushButton")) continue;
+            const QImage on = b->grab().toImage();
+            b->setEnabled(false);
+            const QImage off = b->grab().toImage();
+            b->setEnabled(true);
+            EXPECT_NE(on, off) << rawValue(m).toStdString() << ": " << where(b).toStdString() << " \""
+                               << b->text().toStdString() << "\" looks the same when disabled";
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 20);
+
+    // Without a photo the 3D studio cannot send its view to the editor, and says so in its column.
+    w.show(AppModule::studio3D);
+    QPushButton* send = nullptr;
+    for (QPushButton* b : w.window->findChildren<QPushButton*>())
+        if (b->text() == "Send to Editor as Layer") send = b;
+    ASSERT_TRUE(send);
+    EXPECT_FALSE(send->isEnabled());
+    bool said = false;
+    for (QLabel* l : send->parentWidget()->findChildren<QLabel*>())
+        said = said || (l->isVisibleTo(w.window.get()) && l->text() == "Open a photo in Editor first");
+    EXPECT_TRUE(said) << "the reason shows beside the button";
+
+    // "Save GIF" stays in view under the GIF settings, and says why it is off.
+    w.show(AppModule::gifCreator);
+    QPushButton* save = nullptr;
+    for (QPushButton* b : w.window->findChildren<QPushButton*>())
+        if (b->text() == "Save GIF") save = b;
+    ASSERT_TRUE(save);
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_TRUE(w.window->rect().contains(QRect(save->mapTo(w.window.get(), QPoint(0, 0)), save->size())));
+    auto* why = w.window->findChild<QLabel*>("gifSave.reason");
+    ASSERT_TRUE(why);
+    EXPECT_TRUE(why->isVisibleTo(w.window.get()));
+    EXPECT_EQ(why->text(), "Add frames first");
+    const QRect whyRect(why->mapTo(w.window.get(), QPoint(0, 0)), why->size());
+    EXPECT_TRUE(w.window->rect().contains(whyRect)) << "in view, not at the end of the scrolled panel";
+}
+
+// A wheel turn over a pop-up in a scrolled column scrolls the column and
+// leaves the value: the battery cell in the 3D studio, the caption font in the GIF settings.
+TEST(ModuleScreens, TheWheelOverThe3DColumnAndTheGIFSettingsChangesNoValue) {
+    ProgramWindow w;
+    w.window->resize(1280, 800);
+    struct Case {
+        AppModule module;
+        const char* control;
+        std::function<QString()> value;
+    };
+    const Case cases[] = {
+        {AppModule::studio3D, "batteryCell", [&w] { return rawValue(w.app.studio3D->document().tray.cell); }},
+        {AppModule::gifCreator, "gifCaptionFont", [&w] { return w.app.gifCreator->fontName(); }},
+    };
+    for (const Case& c : cases) {
+        w.show(c.module);
+        auto* box = w.window->findChild<QComboBox*>(QString::fromLatin1(c.control));
+        ASSERT_TRUE(box) << c.control;
+        QScrollArea* scroll = nullptr;
+        for (QWidget* p = box->parentWidget(); p && !scroll; p = p->parentWidget()) scroll = qobject_cast<QScrollArea*>(p);
+        ASSERT_TRUE(scroll) << c.control;
+        scroll->ensureWidgetVisible(box, 0, 200);
+        turn();
+        w.window->setFocus();
+        const QString before = c.value();
+        const int index = box->currentIndex();
+        if (realWindow()) {
+            const QPoint at = box->mapToGlobal(box->rect().center());
+            QProcess::execute("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y())});
+            QTest::qWait(100);
+            ASSERT_EQ(QApplication::widgetAt(at), static_cast<QWidget*>(box)) << "the pointer is over " << c.control;
+            for (const char* button : {"5", "4", "4", "5"}) {
+                QProcess::execute("xdotool", {"click", "--repeat", "2", button});
+                QTest::qWait(150);
+            }
+        } else {
+            for (int notches : {-2, 2, 2, -2}) {
+                const QPointF at(box->width() / 2.0, box->height() / 2.0);
+                QWheelEvent e(at, box->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+                QApplication::sendEvent(box, &e);
+            }
+        }
+        turn();
+        EXPECT_EQ(box->currentIndex(), index) << c.control;
+        EXPECT_EQ(c.value(), before) << c.control << ": a wheel turn changed the value";
+    }
+}
+
+// A visit to another module and back keeps where each scrolled column was.
+TEST(ModuleScreens, ScrolledColumnsKeepTheirPlaceAcrossVisits) {
+    ProgramWindow w;
+    w.window->resize(1280, 800);
+    for (AppModule m : {AppModule::studio3D, AppModule::gifCreator}) {
+        w.show(m);
+        for (QPointer<QScrollArea> scroll : w.window->findChildren<QScrollArea*>()) {
+            if (!shownOnScreen(scroll, w.window.get()) || scroll->verticalScrollBar()->maximum() < 100) continue;
+            const std::string name = rawValue(m).toStdString() + ": " + where(scroll).toStdString();
+            const int at = scroll->verticalScrollBar()->maximum() / 2;
+            scroll->verticalScrollBar()->setValue(at);
+            w.show(AppModule::editor);
+            w.show(m);
+            ASSERT_TRUE(scroll) << name << " was rebuilt";
+            EXPECT_EQ(scroll->verticalScrollBar()->value(), at) << name;
+        }
+    }
+}
