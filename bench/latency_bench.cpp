@@ -421,7 +421,8 @@ int main(int argc, char** argv) {
     }
     row("grab-10000", [&] {
         // The Grab Photos screen on screen: discovery of a page of 10 000
-        // images with its thumbnails, then every tick off and on again.
+        // images with its thumbnails, every tick off and on again, then the
+        // screen entered anew with all of it in place.
         const QString page = writeGalleryPage(folder.path() + QStringLiteral("/gallery"), 10000);
         GrabPhotosModel& grab = *app.grabPhotos;
         grab.candidates = {};
@@ -433,6 +434,13 @@ int main(int argc, char** argv) {
         if (grab.candidates->size() != 10000) std::fprintf(stderr, "found %zu images\n", grab.candidates->size());
         gap = std::max(gap, longestGap(editor, [&] { grab.selectNone(); }));
         gap = std::max(gap, longestGap(editor, [&] { grab.selectAll(); }));
+        // Entering the screen again with the list and its thumbnails in place.
+        gap = std::max(gap, longestGap(editor, [&] {
+            GrabPhotosModuleView again(grab, [] { return std::nullopt; });
+            again.resize(1280, 800);
+            again.show();
+            QCoreApplication::processEvents();
+        }));
         return gap;
     });
     row("PCB build of thirty parts", [&] {

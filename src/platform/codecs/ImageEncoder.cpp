@@ -64,7 +64,13 @@ PixelBuffer toRGBA8(const PixelBuffer& in) {
 
 std::vector<std::uint8_t> encodeImage(const PixelBuffer& pixels, ImageFormat format, const EncodeOptions& options) {
     if (pixels.isNull()) throw CodecError("no pixels to encode");
-    const PixelBuffer rgba = toRGBA8(pixels);
+    // Straight 8-bit pixels are encoded where they are: a copy would add a
+    // whole bitmap to the export's peak.
+    const bool asGiven = pixels.format == PixelBuffer::Format::RGBA8 &&
+                         pixels.encoding != PixelBuffer::Encoding::Linear && !pixels.premultiplied;
+    PixelBuffer converted;
+    if (!asGiven) converted = toRGBA8(pixels);
+    const PixelBuffer& rgba = asGiven ? pixels : converted;
     const double dpi = options.dpi && *options.dpi > 0 && std::isfinite(*options.dpi) ? *options.dpi : 0.0;
     const double quality = std::isfinite(options.quality) ? std::clamp(options.quality, 0.0, 1.0) : 0.9;
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 namespace imaging {
@@ -178,39 +179,68 @@ private:
         const auto [y0, y1] = span(r.y, r.h, sy_, p_.y, p_.maxY() - 1);
         const auto cols = lanczosTaps(r.x, r.w, sx_, p_.x, p_.maxX() - 1);
         const auto rows = lanczosTaps(r.y, r.h, sy_, p_.y, p_.maxY() - 1);
-        // Horizontal pass, fed by strips of source rows that stay in cache.
-        const int nrows = y1 - y0 + 1, srcW = x1 - x0 + 1;
-        FloatBuffer tmp(std::size_t(nrows) * r.w * 4);
-        constexpr int kStrip = 16;
-        for (int sy = 0; sy < nrows; sy += kStrip) {
-            Tile strip(IRect{x0, y0 + sy, srcW, std::min(kStrip, nrows - sy)});
-            evaluate(in_.get(), ctx, strip);
-            for (int j = 0; j < strip.rect.h; ++j) {
-                const float* s = strip.px.data() + std::size_t(j) * srcW * 4;
-                float* d = tmp.data() + std::size_t(sy + j) * r.w * 4;
-                for (int i = 0; i < r.w; ++i, d += 4) {
-                    const float* p = s + std::size_t(cols.first[i] - x0) * 4;
-                    const float* w = cols.weight.data() + std::size_t(i) * cols.width;
-                    V acc = V::splat(0);
-                    for (int k = 0, n = cols.count[i]; k < n; ++k) acc = acc + V::load(p + k * 4) * V::splat(w[k]);
-                    acc.store(d);
+        // The output rows go in bands; each band's source rows pass the
+        // horizontal filter once into a window that slides down with the
+        // bands, so a large shrink holds a few dozen filtered rows, not the
+        // whole part's.
+        const int srcW = x1 - x0 + 1;
+        const std::size_t rowFloats = std::size_t(r.w) * 4;
+        constexpr int kBand = 32, kStrip = 16;
+        int have0 = y0, have1 = y0;  // the source rows [have0, have1) in `tmp`
+        FloatBuffer tmp(0);
+        std::size_t capacity = 0;
+        for (int j0 = 0; j0 < r.h; j0 += kBand) {
+            const int j1 = std::min(r.h, j0 + kBand);
+            int need1 = rows.first[j0];
+            for (int j = j0; j < j1; ++j) need1 = std::max(need1, rows.first[j] + std::max(rows.count[j], 1));
+            const int need0 = rows.first[j0];
+            // Rows above the band are done with; rows already filtered move up.
+            const int keep0 = std::max(have0, need0), keep1 = std::min(have1, need1);
+            const std::size_t want = std::size_t(need1 - need0) * rowFloats;
+            if (want > capacity) {
+                FloatBuffer grown(want);
+                if (keep1 > keep0)
+                    std::memcpy(grown.data(), tmp.data() + std::size_t(keep0 - have0) * rowFloats,
+                                std::size_t(keep1 - keep0) * rowFloats * sizeof(float));
+                tmp = std::move(grown);
+                capacity = want;
+            } else if (keep1 > keep0 && keep0 > have0) {
+                std::memmove(tmp.data(), tmp.data() + std::size_t(keep0 - have0) * rowFloats,
+                             std::size_t(keep1 - keep0) * rowFloats * sizeof(float));
+            }
+            const int from = keep1 > keep0 ? keep1 : need0;
+            have0 = need0;
+            // Horizontal pass, fed by strips of source rows that stay in cache.
+            for (int sy = from; sy < need1; sy += kStrip) {
+                Tile strip(IRect{x0, sy, srcW, std::min(kStrip, need1 - sy)});
+                evaluate(in_.get(), ctx, strip);
+                for (int j = 0; j < strip.rect.h; ++j) {
+                    const float* src = strip.px.data() + std::size_t(j) * srcW * 4;
+                    float* d = tmp.data() + std::size_t(sy + j - have0) * rowFloats;
+                    for (int i = 0; i < r.w; ++i, d += 4) {
+                        const float* p = src + std::size_t(cols.first[i] - x0) * 4;
+                        const float* w = cols.weight.data() + std::size_t(i) * cols.width;
+                        V acc = V::splat(0);
+                        for (int k = 0, n = cols.count[i]; k < n; ++k) acc = acc + V::load(p + k * 4) * V::splat(w[k]);
+                        acc.store(d);
+                    }
                 }
             }
-        }
-        // Vertical pass.
-        const std::size_t rowFloats = std::size_t(r.w) * 4;
-        for (int j = 0; j < r.h; ++j) {
-            float* d = out + j * stride;
-            const float* base = tmp.data() + std::size_t(rows.first[j] - y0) * rowFloats;
-            const float* wr = rows.weight.data() + std::size_t(j) * rows.width;
-            {
-                const V w = V::splat(wr[0]);
-                for (std::size_t i = 0; i < rowFloats; i += 4) (V::load(base + i) * w).store(d + i);
-            }
-            for (int k = 1, n = rows.count[j]; k < n; ++k) {
-                const float* s = base + std::size_t(k) * rowFloats;
-                const V w = V::splat(wr[k]);
-                for (std::size_t i = 0; i < rowFloats; i += 4) (V::load(d + i) + V::load(s + i) * w).store(d + i);
+            have1 = need1;
+            // Vertical pass.
+            for (int j = j0; j < j1; ++j) {
+                float* d = out + j * stride;
+                const float* base = tmp.data() + std::size_t(rows.first[j] - have0) * rowFloats;
+                const float* wr = rows.weight.data() + std::size_t(j) * rows.width;
+                {
+                    const V w = V::splat(wr[0]);
+                    for (std::size_t i = 0; i < rowFloats; i += 4) (V::load(base + i) * w).store(d + i);
+                }
+                for (int k = 1, n = rows.count[j]; k < n; ++k) {
+                    const float* src = base + std::size_t(k) * rowFloats;
+                    const V w = V::splat(wr[k]);
+                    for (std::size_t i = 0; i < rowFloats; i += 4) (V::load(d + i) + V::load(src + i) * w).store(d + i);
+                }
             }
         }
     }

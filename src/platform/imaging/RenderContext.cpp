@@ -17,8 +17,6 @@ namespace imaging {
 using namespace detail;
 
 namespace {
-constexpr int kTileSize = 256;
-
 inline std::uint16_t to16(float v) { return std::uint16_t(std::clamp(v, 0.0f, 1.0f) * 65535.0f + 0.5f); }
 
 void writeRow16(const float* s, std::uint16_t* d, int n, bool managed, bool premul) {
@@ -150,7 +148,7 @@ struct RenderContext::Writer {
         const Node* node = image.node().get();
         try {
             const bool bytes = layout == Layout::Rgba8 || layout == Layout::Argb32;
-            forEachTile(r, kTileSize, c.options_.threads, [&](const IRect& t) {
+            forEachTile(r, std::clamp(c.options_.tileSize, 16, 4096), c.options_.threads, [&](const IRect& t) {
                 // 8-bit bytes shown as they are: copied, not decoded and encoded again.
                 if (bytes) {
                     bool copied = true;

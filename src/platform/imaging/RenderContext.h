@@ -25,6 +25,10 @@ struct RenderOptions {
     // Renders on a small pool of their own that never waits behind a render
     // on the shared one (frames for the screen, while the preview renders).
     bool interactive = false;
+    // Side of the square each worker renders at a time; smaller tiles hold
+    // less working memory per worker and repeat a little more of an area
+    // filter's border.
+    int tileSize = 256;
 };
 
 // Renders recipes into bitmaps. Rendering is synchronous for the caller and

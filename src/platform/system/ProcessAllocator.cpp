@@ -10,3 +10,9 @@ void configureProcessAllocator() {
     mallopt(M_ARENA_MAX, 1);
 #endif
 }
+
+void releaseFreeMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}

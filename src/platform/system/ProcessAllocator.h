@@ -8,3 +8,8 @@
 // memory (tens of megabytes over a pool of workers), and the next photo's
 // tiles land in pages never touched before instead of reusing it.
 void configureProcessAllocator();
+
+// Hands the heap's free pages back to the system. A long run of large,
+// short-lived buffers (one photo after another) calls it between items, so
+// what one item freed does not stay resident beside the next one's pieces.
+void releaseFreeMemory();

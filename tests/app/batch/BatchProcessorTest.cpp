@@ -2,6 +2,8 @@
 // skipped files, cancellation, a failed write, and never writing over a file.
 #include "app/batch/model/BatchOutputNames.h"
 #include "app/batch/ops/BatchProcessor.h"
+#include "app/editor/output/FileHandlingManager.h"
+#include "platform/imaging/RenderContext.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,6 +88,35 @@ TEST(BatchProcessor, ResizesNamesAndKeepsSmallPhotos) {
         EXPECT_EQ(QImageReader(dest.filePath(c.expected[1])).size(), QSize(1000, 800));
         EXPECT_EQ(QImageReader(dest.filePath(c.expected[0])).format(), QByteArray("jpeg"));
     }
+}
+
+TEST(BatchProcessor, EachFileIsTheExportOfItsRecipe) {
+    // The batch renders, lets the photo go and then encodes, on tiles of its
+    // own size: the file is byte for byte what exporting the recipe writes.
+    QTemporaryDir dir, out, reference;
+    QImage photo(900, 700, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x) photo.setPixel(x, y, qRgb((x * 7) & 255, (y * 5) & 255, ((x + y) * 3) & 255));
+    ASSERT_TRUE(photo.save(dir.filePath("p.jpg"), nullptr, 92));
+    ColorAdjustments adjustments = ColorAdjustments::defaultValue();
+    adjustments.exposure = 0.5;
+    const std::vector<BatchOperation> ops = {BatchOperation::colorAdjust, BatchOperation::filmLook,
+                                             BatchOperation::resizeLongEdge, BatchOperation::convertJPEG};
+    std::vector<BatchStackItem> stack;
+    for (BatchOperation op : ops) stack.emplace_back(op, true);
+    const BatchProcessor processor(adjustments, 400, QString());
+    ASSERT_EQ(processor.process(itemsFor({dir.filePath("p.jpg")}), stack, QUrl::fromLocalFile(out.path())).written, 1);
+
+    const auto decoded = FileHandlingManager::loadCIImage(QUrl::fromLocalFile(dir.filePath("p.jpg")));
+    ASSERT_TRUE(decoded);
+    bool png = false, renamed = false;
+    const imaging::RenderContext context;
+    FileHandlingManager::exportImage(processor.apply(*decoded, ops, png, renamed),
+                                     QUrl::fromLocalFile(reference.filePath("p.jpg")), context);
+    QFile a(out.filePath("p-batch.jpg")), b(reference.filePath("p.jpg"));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
 }
 
 TEST(BatchProcessor, TheLaterFormatRowDecidesAndNoRowsStillWriteJPEG) {

@@ -104,22 +104,25 @@ TEST(CircuitWorkbenchInMainWindow, TheACDemoDrawsItsTraceOnTheScope) {
     image.save(shotPath(QStringLiteral("circuit-workbench-main-window.png")));
     rig.workbench()->grab().save(shotPath(QStringLiteral("circuit-workbench-main-window-rows.png")));
 
-    // The probe's 200 Hz wave: green in nearly every column of the plot,
-    // swinging over most of its height.
+    // The probe's 200 Hz wave: green in every column of the plot, swinging
+    // over most of its height. Its peaks come within 0.1 V of the top, so only
+    // the legend's own corner is left out, not a band across the plot.
     const QRect plot(scope->mapTo(rig.window.get(), QPoint(0, 0)), scope->size());
     ASSERT_GT(plot.width(), 100);
-    int columns = 0, top = plot.bottom(), bottom = plot.top();
+    const QRect legend = CircuitScopeView::legendRect(scope->traces()).toAlignedRect().translated(plot.topLeft());
+    int bare = 0, top = plot.bottom(), bottom = plot.top();
     for (int x = plot.left() + 2; x < plot.right() - 2; ++x) {
         bool any = false;
-        for (int y = plot.top() + 14; y <= plot.bottom(); ++y)  // below the legend
-            if (traceGreen(image.pixelColor(x, y))) {
+        for (int y = plot.top(); y <= plot.bottom(); ++y)
+            if (!legend.contains(x, y) && traceGreen(image.pixelColor(x, y))) {
                 any = true;
                 top = std::min(top, y);
                 bottom = std::max(bottom, y);
             }
-        columns += any;
+        // Under the legend a peak may hide; everywhere else the wave shows.
+        if (!any && x > legend.right()) ++bare;
     }
-    EXPECT_GT(columns, (plot.width() - 4) * 3 / 4);
+    EXPECT_EQ(bare, 0) << "columns right of the legend without the trace";
     EXPECT_GT(bottom - top, plot.height() / 2);
 }
 

@@ -604,6 +604,25 @@ TEST(ImagingRender, CachedIntermediatesAndConcurrentRendersGiveTheSameResults) {
     EXPECT_EQ(b.data, expected.data);
 }
 
+TEST(ImagingRender, TileSizeNeverChangesAShrinkOrAGrowth) {
+    // A Lanczos scale filters its source rows in bands that slide down a
+    // tile: one tile over everything slides through many bands, 16-pixel
+    // tiles through one each, and every tiling gives the same pixels.
+    const Image photo = exposureAdjust(Image::fromPixels(bitmap8(1200, 900, [](int x, int y) {
+        return std::array<std::uint8_t, 4>{std::uint8_t(x * 7 + y), std::uint8_t(y * 3), std::uint8_t((x * y) >> 4), 255};
+    })), 0.5);
+    for (double scale : {0.3, 0.48, 0.9, 1.7}) {
+        SCOPED_TRACE(scale);
+        const Image scaled = lanczosScaleTransform(photo, scale);
+        const Rect area = scaled.extent().integral();
+        const PixelBuffer expected = RenderContext(RenderOptions{false, true, 0, false, 16}).render(scaled, area);
+        ASSERT_FALSE(expected.isNull());
+        for (int tile : {128, 256, 4096})
+            EXPECT_EQ(RenderContext(RenderOptions{false, true, 0, false, tile}).render(scaled, area).data, expected.data)
+                << tile;
+    }
+}
+
 TEST(ImagingThreadPool, AFailingItemReachesTheCallerAndThePoolLivesOn) {
     auto& pool = imaging::detail::ThreadPool::shared();
     std::atomic<int> ran{0};

@@ -4,12 +4,14 @@
 #include "app/editor/adjustments/ImageProcessingManager.h"
 #include "app/editor/frames/FrameTextRenderer.h"
 #include "app/editor/looks/FilmLooks.h"
+#include "app/editor/output/ExportRender.h"
 #include "app/editor/output/FileHandlingManager.h"
 #include "app/editor/session/RAWImportManager.h"
 #include "platform/imaging/Filters.h"
 #include "platform/imaging/FiltersTone.h"
 #include "platform/imaging/RenderContext.h"
 #include "platform/system/FileOps.h"
+#include "platform/system/ProcessAllocator.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,10 +40,12 @@ ColorAdjustments filmLookRecord(const ColorAdjustments& from) {
 }
 
 // Each file is rendered once: intermediates kept for a second render would
-// only hold a photo's worth of tiles while the file is written.
+// only hold a photo's worth of tiles while the file is written. Half-size
+// tiles keep each worker's share small beside the decoded photo.
 imaging::RenderOptions batchOptions() {
     imaging::RenderOptions o;
     o.cacheIntermediates = false;
+    o.tileSize = 128;
     return o;
 }
 
@@ -150,8 +154,10 @@ BatchProcessor::Outcome BatchProcessor::process(const std::vector<BatchJobItem>&
         const QString temp = QDir(folder).absoluteFilePath(QStringLiteral(".batch-") +
                                                            QUuid::createUuid().toString(QUuid::WithoutBraces) +
                                                            QStringLiteral(".part"));
+        PixelBuffer rendered;
         {
-            // The decoded photo and its recipe live only until the file is written.
+            // The decoded photo and its recipe live only until the output is
+            // rendered: the encoder's buffers never stand beside them.
             std::optional<imaging::Image> decoded = decoder.loadImage(item.url);
             if (!decoded) {
                 out.skipped.push_back(item.url.fileName());
@@ -160,19 +166,22 @@ BatchProcessor::Outcome BatchProcessor::process(const std::vector<BatchJobItem>&
             }
             const imaging::Image image = apply(*decoded, operations, png, renamed);
             decoded.reset();
-            const QString base = QFileInfo(item.url.toLocalFile()).completeBaseName();
-            name = BatchOutputNames::ruleName(base, renamed, namePrefix_, png);
-            const QString type = png ? QStringLiteral("image/png") : QStringLiteral("image/jpeg");
-            try {
-                FileHandlingManager::exportImage(image, QUrl::fromLocalFile(temp), *context_, type, 0.92);
-            } catch (const ExportError& e) {
-                QFile::remove(temp);
-                out.ending = Ending::failed;
-                out.failure = QStringLiteral("Could not write %1: %2").arg(name, e.localizedDescription());
-                break;
-            }
+            rendered = FileHandlingManager::renderForExport(image, *context_);
         }
         context_->clearCaches();
+        const QString base = QFileInfo(item.url.toLocalFile()).completeBaseName();
+        name = BatchOutputNames::ruleName(base, renamed, namePrefix_, png);
+        const QString type = png ? QStringLiteral("image/png") : QStringLiteral("image/jpeg");
+        try {
+            FileHandlingManager::exportPixels(rendered, QUrl::fromLocalFile(temp), type, 0.92);
+        } catch (const ExportError& e) {
+            QFile::remove(temp);
+            out.ending = Ending::failed;
+            out.failure = QStringLiteral("Could not write %1: %2").arg(name, e.localizedDescription());
+            break;
+        }
+        rendered = PixelBuffer();
+        releaseFreeMemory();
         QString target;
         FileOps::RenameResult moved;
         for (int attempt = 0; attempt < 1000; ++attempt) {

@@ -14,17 +14,24 @@ bool allFinite(const std::vector<double>& v) {
 }  // namespace
 
 std::optional<FactoredMatrix> Matrix::factor(const std::function<void(double)>& checkpoint) const {
-    if (n < 1 || a.size() != std::size_t(n) * std::size_t(n)) return std::nullopt;
+    Matrix copy = *this;
+    return copy.factorInPlace(checkpoint);
+}
+
+std::optional<FactoredMatrix> Matrix::factorInPlace(const std::function<void(double)>& checkpoint) {
+    std::vector<double> m = std::move(a);
+    const int size = n;
+    *this = Matrix();
+    if (size < 1 || m.size() != std::size_t(size) * std::size_t(size)) return std::nullopt;
     // A non-finite entry would pass the pivot test and poison the answer.
-    if (!allFinite(a)) return std::nullopt;
-    const std::size_t N = std::size_t(n);
+    if (!allFinite(m)) return std::nullopt;
+    const std::size_t N = std::size_t(size);
     FactoredMatrix f;
-    f.n = n;
+    f.n = size;
     f.pivots.assign(N, 0);
     f.diagonal.assign(N, 0.0);
     f.lower.resize(N);
     f.upper.resize(N);
-    std::vector<double> m = a;
     const auto idx = [N](std::size_t r, std::size_t c) { return r * N + c; };
     for (std::size_t k = 0; k < N; ++k) {
         if (checkpoint && k % 64 == 0) checkpoint(double(k) / double(N));
@@ -60,22 +67,29 @@ std::optional<FactoredMatrix> Matrix::factor(const std::function<void(double)>& 
 }
 
 std::optional<std::vector<double>> FactoredMatrix::solve(const std::vector<double>& rhs) const {
-    const std::size_t N = std::size_t(n);
-    if (n < 1 || rhs.size() != N || !allFinite(rhs)) return std::nullopt;
-    std::vector<double> b = rhs;
-    for (std::size_t k = 0; k < N; ++k) {
-        if (std::size_t(pivots[k]) != k) std::swap(b[k], b[std::size_t(pivots[k])]);
-        const double bk = b[k];
-        for (const Term& t : lower[k]) b[std::size_t(t.index)] -= t.factor * bk;
-    }
-    std::vector<double> x(N, 0.0);
-    for (std::size_t i = N; i-- > 0;) {
-        double s = b[i];
-        for (const Term& t : upper[i]) s -= t.factor * x[std::size_t(t.index)];
-        x[i] = s / diagonal[i];
-    }
-    if (!allFinite(x)) return std::nullopt;
+    std::vector<double> work, x;
+    if (!solveInto(rhs, work, x)) return std::nullopt;
     return x;
+}
+
+bool FactoredMatrix::solveInto(const std::vector<double>& rhs, std::vector<double>& b, std::vector<double>& x) const {
+    const std::size_t N = std::size_t(n);
+    if (n < 1 || rhs.size() != N || !allFinite(rhs)) return false;
+    b.assign(rhs.begin(), rhs.end());
+    double* bp = b.data();
+    for (std::size_t k = 0; k < N; ++k) {
+        if (std::size_t(pivots[k]) != k) std::swap(bp[k], bp[std::size_t(pivots[k])]);
+        const double bk = bp[k];
+        for (const Term& t : lower[k]) bp[std::size_t(t.index)] -= t.factor * bk;
+    }
+    x.assign(N, 0.0);
+    double* xp = x.data();
+    for (std::size_t i = N; i-- > 0;) {
+        double s = bp[i];
+        for (const Term& t : upper[i]) s -= t.factor * xp[std::size_t(t.index)];
+        xp[i] = s / diagonal[i];
+    }
+    return allFinite(x);
 }
 
 std::optional<std::vector<double>> Matrix::solve(const std::vector<double>& b) const {

@@ -25,6 +25,9 @@ struct FactoredMatrix {
     std::vector<std::vector<Term>> upper;  // per row i: the columns right of the diagonal and U's entries
 
     std::optional<std::vector<double>> solve(const std::vector<double>& b) const;
+    // The same into `x`, with `work` as scratch: a run of many steps
+    // allocates nothing per step. False where solve() gives none.
+    bool solveInto(const std::vector<double>& b, std::vector<double>& work, std::vector<double>& x) const;
 };
 
 struct Matrix {
@@ -38,6 +41,9 @@ struct Matrix {
     // finite. `checkpoint`, when set, is called now and then with the share
     // of columns done; it may throw to stop.
     std::optional<FactoredMatrix> factor(const std::function<void(double)>& checkpoint = {}) const;
+    // The same, eliminating in this matrix's own storage (left empty), so a
+    // large system is not copied first.
+    std::optional<FactoredMatrix> factorInPlace(const std::function<void(double)>& checkpoint = {});
     // x with a·x = b; none when factor() gives none, b has the wrong length, or
     // b or x holds a value that is not finite.
     std::optional<std::vector<double>> solve(const std::vector<double>& b) const;

@@ -113,7 +113,7 @@ CircuitSimResult solveDC(const Graph& g, JobProgress* progress) {
         case T::current: s.stampI(a, b, e.value); break;
         }
     }
-    const auto factored = s.A.factor(checkpoint(progress, 0, 0.99));
+    const auto factored = s.A.factorInPlace(checkpoint(progress, 0, 0.99));
     const auto x = factored ? factored->solve(s.b) : std::nullopt;
     if (!x) return failure(g, QStringLiteral("dc"), QStringLiteral("DC solve failed \u2014 check floating nets / singular matrix"));
     CircuitSimResult r;
@@ -179,8 +179,8 @@ CircuitSimResult solveTransient(const Graph& g, double tStop, double dt, JobProg
         case T::current: terms.push_back({T::current, a, b, 0, -1, e.value}); break;
         }
     }
-    const std::optional<FactoredMatrix> factored = s.A.factor(checkpoint(progress, 0, 0.1));
-    s.A = Matrix();  // the elimination holds what is needed
+    // The elimination holds what is needed: it takes the matrix's storage.
+    const std::optional<FactoredMatrix> factored = s.A.factorInPlace(checkpoint(progress, 0, 0.1));
 
     // Only the nets drawn on the scope keep their samples.
     std::vector<QString> traceNets;
@@ -204,7 +204,7 @@ CircuitSimResult solveTransient(const Graph& g, double tStop, double dt, JobProg
     std::vector<QList<QPointF>> samples(sampled.size());
     for (auto& list : samples) list.reserve(steps + 1);
     const auto vAt = [&](int i) { return i < 0 ? 0.0 : previous[std::size_t(i)]; };
-    std::vector<double> rhs(std::size_t(N), 0.0);
+    std::vector<double> rhs(std::size_t(N), 0.0), work, solution;
     int solved = 0;
     for (int k = 0; factored && k <= steps; ++k) {
         if (progress && k % 16 == 0) progress->step(0.1 + 0.89 * double(k) / double(steps + 1));
@@ -238,17 +238,16 @@ CircuitSimResult solveTransient(const Graph& g, double tStop, double dt, JobProg
             case T::conductance: break;
             }
         }
-        const auto x = factored->solve(rhs);
-        if (!x) continue;
+        if (!factored->solveInto(rhs, work, solution)) continue;
         ++solved;
-        std::copy(x->begin(), x->begin() + n, previous.begin());
+        std::copy(solution.begin(), solution.begin() + n, previous.begin());
         for (const RhsTerm& r : terms)
             if (r.term == T::inductor) {
                 double& current = inductorCurrents[std::size_t(r.slot)];
                 current = (vAt(r.a) - vAt(r.b)) / r.g + current;
             }
         for (std::size_t i = 0; i < sampled.size(); ++i)
-            samples[i].append(QPointF(t, (*x)[std::size_t(sampled[i])]));
+            samples[i].append(QPointF(t, solution[std::size_t(sampled[i])]));
     }
 
     // Every step singular: nothing was solved, and saying so beats empty traces under "OK".

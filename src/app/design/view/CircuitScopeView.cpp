@@ -39,6 +39,23 @@ QString CircuitScopeView::legendText(const CircuitScopeTrace& trace) {
     return QStringLiteral("Ch") + QString::number(trace.channel) + ' ' + trace.label;
 }
 
+namespace {
+QFont legendFont() {
+    QFont font(QStringLiteral("monospace"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPointSizeF(8);
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+}  // namespace
+
+QRectF CircuitScopeView::legendRect(const std::vector<CircuitScopeTrace>& traces) {
+    const QFontMetricsF metrics(legendFont());
+    double right = 4;
+    for (const CircuitScopeTrace& t : traces) right += metrics.horizontalAdvance(legendText(t)) + 6;
+    return QRectF(0, 0, right - 2, 4 + metrics.height() + 4);
+}
+
 void CircuitScopeView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -64,10 +81,7 @@ void CircuitScopeView::paintEvent(QPaintEvent*) {
         }
     }
 
-    QFont font(QStringLiteral("monospace"));
-    font.setStyleHint(QFont::Monospace);
-    font.setPointSizeF(8);
-    font.setWeight(QFont::DemiBold);
+    const QFont font = legendFont();
     p.setFont(font);
     const QFontMetricsF metrics(font);
     double x = 4;

@@ -28,6 +28,9 @@ public:
     static std::optional<Window> window(const std::vector<CircuitScopeTrace>& traces);
     // "Ch" + channel + " " + label.
     static QString legendText(const CircuitScopeTrace& trace);
+    // Where the legend row is drawn, from the top-left corner: the curves'
+    // peaks may pass under it.
+    static QRectF legendRect(const std::vector<CircuitScopeTrace>& traces);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,5 +1,7 @@
 #include "app/editor/output/FileHandlingManager.h"
 
+#include "app/editor/output/ExportRender.h"
+
 #include "app/editor/session/RAWImportManager.h"
 #include "app/editor/project/ProjectPackage.h"
 #include "app/core/AppSettings.h"
@@ -519,6 +521,8 @@ imaging::Rect exportRect(const imaging::Image& image) {
     return imaging::Rect(x0, y0, w, h);
 }
 
+}  // namespace
+
 PixelBuffer renderForExport(const imaging::Image& image, const imaging::RenderContext& context) {
     const imaging::Rect rect = exportRect(image);
     try {
@@ -527,8 +531,6 @@ PixelBuffer renderForExport(const imaging::Image& image, const imaging::RenderCo
         return {};
     }
 }
-
-}  // namespace
 
 void exportImage(const imaging::Image& ciImage, const QUrl& to, const imaging::RenderContext& context, const QString& utType,
                  double compressionQuality, const std::optional<QUrl>& sourceURL, bool keepMetadata, bool preserveDate,
