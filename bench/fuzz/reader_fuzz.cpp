@@ -85,6 +85,8 @@ void pdfPages(const std::uint8_t* data, std::size_t size) {
 }
 
 // The movie reader takes a path: every input goes through one private file.
+// Decoded on the calling thread: a decoder's thread pool per input would cost
+// more than the decode of these small files.
 void movie(const std::uint8_t* data, std::size_t size) {
     static const QString path = QStringLiteral("/tmp/quilmar-fuzz-movie-%1").arg(getpid());
     {
@@ -93,7 +95,7 @@ void movie(const std::uint8_t* data, std::size_t size) {
         f.write(reinterpret_cast<const char*>(data), qint64(size));
     }
     try {
-        media::MovieFrameReader reader(path);
+        media::MovieFrameReader reader(path, 1);
         (void)reader.duration();
         (void)reader.displaySize();
         for (double t : {0.0, 0.04, 1.0}) (void)reader.frameAt(t, 64);

@@ -11,6 +11,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -43,7 +44,7 @@ struct MovieFrameReader::State {
     }
 };
 
-MovieFrameReader::MovieFrameReader(const QString& path) : d_(std::make_unique<State>()) {
+MovieFrameReader::MovieFrameReader(const QString& path, int decodeThreads) : d_(std::make_unique<State>()) {
     const QFileInfo info(path);
     // A pipe or device would make the demuxer wait for data that never comes.
     if (!info.isFile()) throw MediaError("not a movie file");
@@ -60,7 +61,7 @@ MovieFrameReader::MovieFrameReader(const QString& path) : d_(std::make_unique<St
     d_->codec = avcodec_alloc_context3(decoder);
     if (!d_->codec || avcodec_parameters_to_context(d_->codec, st->codecpar) < 0)
         throw MediaError("the movie's video could not be decoded");
-    d_->codec->thread_count = 0;
+    d_->codec->thread_count = std::max(0, decodeThreads);
     if (avcodec_open2(d_->codec, decoder, nullptr) < 0) throw MediaError("the movie's video could not be decoded");
     d_->frame = av_frame_alloc();
     d_->held = av_frame_alloc();

@@ -17,7 +17,8 @@ struct MediaError : std::runtime_error {
 class MovieFrameReader {
 public:
     // Opens the first video stream of a regular file. Throws MediaError.
-    explicit MovieFrameReader(const QString& path);
+    // decodeThreads 0 lets the decoder choose; 1 decodes on the calling thread.
+    explicit MovieFrameReader(const QString& path, int decodeThreads = 0);
     ~MovieFrameReader();
     MovieFrameReader(const MovieFrameReader&) = delete;
     MovieFrameReader& operator=(const MovieFrameReader&) = delete;
