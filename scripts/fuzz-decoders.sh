@@ -81,10 +81,12 @@ for f in "${targets[@]}"; do
   max_len=65536
   [[ "$f" == movie ]] && max_len=4096
   per_worker=$(((runs + workers - 1) / workers))
+  parallel=()
+  ((workers > 1)) && parallel=(-jobs="$workers" -workers="$workers")
   started=$(date +%s)
   set +e
   (cd "$run" && QUILMAR_FUZZ_FORMAT="$f" QUILMAR_FUZZ_READER="$f" QT_QPA_PLATFORM=offscreen "$binary" "$corpus" "$out/seeds/$f" \
-    -runs="$per_worker" -jobs="$workers" -workers="$workers" -rss_limit_mb=4096 -malloc_limit_mb=2048 -timeout=20 \
+    -runs="$per_worker" "${parallel[@]}" -rss_limit_mb=4096 -malloc_limit_mb=2048 -timeout=20 \
     -max_len="$max_len" -artifact_prefix="$out/crashes/$f/" -print_final_stats=1) >"$log" 2>&1
   rc=$?
   set -e
