@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer) and runs each decoder and reader for a fixed
 # number of runs. Not part of CI; needs clang (scripts/deps.sh --bench) and
 # ffmpeg (movie seeds).
-# Usage: scripts/fuzz-decoders.sh [runs per target] [targets...]
+# Usage: [QUILMAR_FUZZ_WORKERS=n] scripts/fuzz-decoders.sh [runs per target] [targets...]
 #   decoders: jpeg png tiff webp heic gif bmp raw metadata
 #   readers:  tiled reduced rawpreview pdf movie html reply project sticker
 #   (tiled = how the editor opens a photo: the strip decode into tiles, their levels read)
@@ -64,24 +64,44 @@ ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen "$out/make_seeds" "$out/se
 
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-printf '%-10s %10s %10s %8s %s\n' target runs exec/s cov result
+# QUILMAR_FUZZ_WORKERS: processes per target (libFuzzer's -jobs), sharing the
+# corpus; the runs are split between them.
+workers="${QUILMAR_FUZZ_WORKERS:-1}"
+printf '%-10s %10s %10s %8s %8s %s\n' target runs exec/s cov seconds result
 status=0
 for f in "${targets[@]}"; do
   corpus="$out/corpus/$f"
-  mkdir -p "$corpus" "$out/crashes/$f"
+  run="$out/run/$f"
+  rm -rf "$run"
+  mkdir -p "$corpus" "$out/crashes/$f" "$run"
   log="$out/$f.log"
   if [[ " ${readers[*]} " == *" $f "* ]]; then binary="$out/reader_fuzz"; else binary="$out/decoder_fuzz"; fi
+  # Movies stay small: a few frames each, and the demuxers' own checks are
+  # what the mutations reach. The long page seed needs its full length.
+  max_len=65536
+  [[ "$f" == movie ]] && max_len=4096
+  per_worker=$(((runs + workers - 1) / workers))
+  parallel=()
+  ((workers > 1)) && parallel=(-jobs="$workers" -workers="$workers")
+  started=$(date +%s)
   set +e
-  QUILMAR_FUZZ_FORMAT="$f" QUILMAR_FUZZ_READER="$f" QT_QPA_PLATFORM=offscreen "$binary" "$corpus" "$out/seeds/$f" \
-    -runs="$runs" -rss_limit_mb=4096 -malloc_limit_mb=2048 -timeout=20 -max_len=65536 \
-    -artifact_prefix="$out/crashes/$f/" -print_final_stats=1 >"$log" 2>&1
+  (cd "$run" && QUILMAR_FUZZ_FORMAT="$f" QUILMAR_FUZZ_READER="$f" QT_QPA_PLATFORM=offscreen "$binary" "$corpus" "$out/seeds/$f" \
+    -runs="$per_worker" "${parallel[@]}" -rss_limit_mb=4096 -malloc_limit_mb=2048 -timeout=20 \
+    -max_len="$max_len" -artifact_prefix="$out/crashes/$f/" -print_final_stats=1) >"$log" 2>&1
   rc=$?
   set -e
-  done_runs=$(grep -oE 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -oE '[0-9]+$' || echo "?")
-  speed=$(grep -oE 'stat::average_exec_per_sec: *[0-9]+' "$log" | grep -oE '[0-9]+$' || echo "?")
-  cov=$(grep -oE 'cov: [0-9]+' "$log" | tail -1 | grep -oE '[0-9]+' || echo "?")
+  seconds=$(($(date +%s) - started))
+  # With several workers each writes its own log; the runs add up.
+  logs=("$log")
+  ((workers > 1)) && logs=("$run"/fuzz-*.log)
+  done_runs=$(cat "${logs[@]}" | grep -oE 'stat::number_of_executed_units: *[0-9]+' | grep -oE '[0-9]+$' | paste -sd+ | bc)
+  speed=$(cat "${logs[@]}" | grep -oE 'stat::average_exec_per_sec: *[0-9]+' | grep -oE '[0-9]+$' | paste -sd+ | bc)
+  cov=$(cat "${logs[@]}" | grep -oE 'cov: [0-9]+' | grep -oE '[0-9]+' | sort -n | tail -1)
   result="ok"
-  if ((rc != 0)); then result="FAILED (see $log)"; status=1; fi
-  printf '%-10s %10s %10s %8s %s\n' "$f" "$done_runs" "$speed" "$cov" "$result"
+  if ((rc != 0)) || cat "${logs[@]}" | grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:'; then
+    result="FAILED (see ${logs[*]})"
+    status=1
+  fi
+  printf '%-10s %10s %10s %8s %8s %s\n' "$f" "${done_runs:-?}" "${speed:-?}" "${cov:-?}" "$seconds" "$result"
 done
 exit $status

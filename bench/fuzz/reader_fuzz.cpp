@@ -85,6 +85,9 @@ void pdfPages(const std::uint8_t* data, std::size_t size) {
 }
 
 // The movie reader takes a path: every input goes through one private file.
+// Decoded on the calling thread: a decoder's thread pool per input would cost
+// more than the decode of these small files. Frames up to a megapixel keep
+// each input's decode short; the limit itself is what is exercised above it.
 void movie(const std::uint8_t* data, std::size_t size) {
     static const QString path = QStringLiteral("/tmp/quilmar-fuzz-movie-%1").arg(getpid());
     {
@@ -93,7 +96,10 @@ void movie(const std::uint8_t* data, std::size_t size) {
         f.write(reinterpret_cast<const char*>(data), qint64(size));
     }
     try {
-        media::MovieFrameReader reader(path);
+        media::MovieReadLimits limits;
+        limits.decodeThreads = 1;
+        limits.maxFramePixels = 1024 * 1024;
+        media::MovieFrameReader reader(path, limits);
         (void)reader.duration();
         (void)reader.displaySize();
         for (double t : {0.0, 0.04, 1.0}) (void)reader.frameAt(t, 64);

@@ -11,8 +11,11 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace media {
 
@@ -43,7 +46,7 @@ struct MovieFrameReader::State {
     }
 };
 
-MovieFrameReader::MovieFrameReader(const QString& path) : d_(std::make_unique<State>()) {
+MovieFrameReader::MovieFrameReader(const QString& path, const MovieReadLimits& limits) : d_(std::make_unique<State>()) {
     const QFileInfo info(path);
     // A pipe or device would make the demuxer wait for data that never comes.
     if (!info.isFile()) throw MediaError("not a movie file");
@@ -51,16 +54,27 @@ MovieFrameReader::MovieFrameReader(const QString& path) : d_(std::make_unique<St
         d_->format = nullptr;
         throw MediaError("the movie could not be opened");
     }
-    if (avformat_find_stream_info(d_->format, nullptr) < 0) throw MediaError("the movie could not be read");
+    const std::int64_t maxPixels = std::clamp<std::int64_t>(limits.maxFramePixels, 1, INT_MAX);
+    {
+        // Probing decodes a few frames too: under the same limit.
+        std::vector<AVDictionary*> probe(d_->format->nb_streams, nullptr);
+        for (AVDictionary*& o : probe) av_dict_set_int(&o, "max_pixels", maxPixels, 0);
+        const int r = avformat_find_stream_info(d_->format, probe.data());
+        for (AVDictionary*& o : probe) av_dict_free(&o);
+        if (r < 0) throw MediaError("the movie could not be read");
+    }
     const AVCodec* decoder = nullptr;
     d_->stream = av_find_best_stream(d_->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
     if (d_->stream < 0 || !decoder) throw MediaError("the movie has no video");
     AVStream* st = d_->format->streams[d_->stream];
+    if (std::int64_t(st->codecpar->width) * st->codecpar->height > maxPixels)
+        throw MediaError("the movie's frames are too large");
     d_->timeBase = st->time_base;
     d_->codec = avcodec_alloc_context3(decoder);
     if (!d_->codec || avcodec_parameters_to_context(d_->codec, st->codecpar) < 0)
         throw MediaError("the movie's video could not be decoded");
-    d_->codec->thread_count = 0;
+    d_->codec->thread_count = std::max(0, limits.decodeThreads);
+    d_->codec->max_pixels = maxPixels;
     if (avcodec_open2(d_->codec, decoder, nullptr) < 0) throw MediaError("the movie's video could not be decoded");
     d_->frame = av_frame_alloc();
     d_->held = av_frame_alloc();
@@ -84,8 +98,8 @@ double MovieFrameReader::duration() const {
 }
 
 namespace {
-QSize aspectSize(const AVCodecContext* c, AVRational sar) {
-    double w = c->width, h = c->height;
+QSize aspectSize(int width, int height, AVRational sar) {
+    double w = width, h = height;
     if (sar.num > 0 && sar.den > 0) w = w * sar.num / sar.den;
     return {std::max(1, int(std::lround(w))), std::max(1, int(std::lround(h)))};
 }
@@ -93,7 +107,7 @@ int quarterTurns(double degrees) { return int(std::lround(degrees / 90.0)) & 3; 
 }  // namespace
 
 QSize MovieFrameReader::displaySize() const {
-    QSize s = aspectSize(d_->codec, d_->format->streams[d_->stream]->sample_aspect_ratio);
+    QSize s = aspectSize(d_->codec->width, d_->codec->height, d_->format->streams[d_->stream]->sample_aspect_ratio);
     if (quarterTurns(d_->rotation) % 2) s.transpose();
     return s;
 }
@@ -150,7 +164,9 @@ QImage MovieFrameReader::frameAt(double seconds, int maxLongEdge) {
     if (!s.heldValid) throw MediaError("no frame could be decoded at that time");
 
     const AVFrame* f = s.held;
-    QSize shown = aspectSize(s.codec, f->sample_aspect_ratio.num ? f->sample_aspect_ratio : st->sample_aspect_ratio);
+    // The frame's own size: a stream may change it, and the decoder's is
+    // already the next one's (or nothing, after a refused one).
+    QSize shown = aspectSize(f->width, f->height, f->sample_aspect_ratio.num ? f->sample_aspect_ratio : st->sample_aspect_ratio);
     const int turns = quarterTurns(s.rotation);
     QSize box = shown;
     if (turns % 2) box.transpose();

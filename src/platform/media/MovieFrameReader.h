@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 
@@ -14,10 +15,19 @@ struct MediaError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+struct MovieReadLimits {
+    // 0 lets the decoder choose; 1 decodes on the calling thread.
+    int decodeThreads = 0;
+    // A stream may declare any frame size, at its start or on any later key
+    // frame, and the decoder allocates what it declares: larger frames are
+    // refused. 8192 × 8192 holds 8K movies either way up.
+    std::int64_t maxFramePixels = std::int64_t(8192) * 8192;
+};
+
 class MovieFrameReader {
 public:
     // Opens the first video stream of a regular file. Throws MediaError.
-    explicit MovieFrameReader(const QString& path);
+    explicit MovieFrameReader(const QString& path, const MovieReadLimits& limits = {});
     ~MovieFrameReader();
     MovieFrameReader(const MovieFrameReader&) = delete;
     MovieFrameReader& operator=(const MovieFrameReader&) = delete;

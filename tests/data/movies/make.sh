@@ -10,3 +10,4 @@ ff -f lavfi -i "color=c=gray:s=18x10:r=10:d=0.5,format=rgb24,scale=17:9,setsar=1
 ff -f lavfi -i "color=c=white:s=8x4:r=10:d=0.5,format=rgb24,scale=7:3,setsar=1" -c:v ffv1 odd-7x3.mkv
 # Pixels three times as wide as tall: shown 6 × 2.
 ff -f lavfi -i color=c=red:s=2x2:r=10:d=0.5 -vf setsar=3 -c:v libx264 -pix_fmt yuv420p wide-2x2.mp4
+# grows-huge.webm is kept as a fuzzer found it: a 17 × 9 stream whose later key frames declare 15377 × 15455.

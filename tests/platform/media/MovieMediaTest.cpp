@@ -56,6 +56,27 @@ TEST(MovieFrameReader, TinyAndOddFramesComeOutWholeAndInTheirColour) {
     }
 }
 
+// A stream declares its frame size at its start and again on any key frame;
+// the decoder allocates whatever is declared. Here a 17 × 9 movie turns into
+// 15377 × 15455 frames after a few: those are refused, not decoded.
+TEST(MovieFrameReader, FramesBeyondTheLimitAreRefused) {
+    const QString dir = TestPaths::dataDir() + "/movies/";
+    media::MovieFrameReader grows(dir + "grows-huge.webm");
+    EXPECT_EQ(grows.displaySize(), QSize(17, 9));
+    for (double t : {0.0, 0.04, 0.3, 0.45, 1.0}) {  // onward, as the import reads
+        try {
+            EXPECT_EQ(grows.frameAt(t, 64).size(), QSize(17, 9)) << t;  // the last frame within the limit
+        } catch (const media::MediaError&) {
+        }
+    }
+    // Declared too large from the start: nothing is decoded.
+    media::MovieReadLimits small;
+    small.maxFramePixels = 17 * 9 - 1;
+    EXPECT_THROW(media::MovieFrameReader(dir + "odd-17x9.webm", small).frameAt(0.2, 640), media::MediaError);
+    small.maxFramePixels = 100 * 100;
+    EXPECT_EQ(media::MovieFrameReader(dir + "odd-17x9.webm", small).frameAt(0.2, 640).size(), QSize(17, 9));
+}
+
 TEST(MovieWriter, TinyMoviesAreWrittenAndReadBack) {
     struct Case {
         QSize size;
