@@ -5,6 +5,8 @@
 #include "../editor/canvas/CanvasTestSupport.h"
 
 #include "app/batch/ops/BatchModel.h"
+
+#include <QProgressBar>
 #include "app/collage/ops/CollageModel.h"
 #include "app/combine/ops/CombineModel.h"
 #include "app/core/widgets/DarkAppearance.h"
@@ -81,6 +83,11 @@ TEST_F(PhotoModulesWindow, BatchWritesFilesAReaderReads) {
     QList<QUrl> five;
     for (int i = 0; i < 5; ++i) five << photo(QStringLiteral("IMG_%1.jpg").arg(i), QColor::fromHsv(40 * i, 120, 200), Qt::white, 2400, 1600);
     QTemporaryDir out;
+    // Before a run the bar is not shown: an empty bar reads as a text field with no label.
+    show(AppModule::batch, QStringLiteral("main-window-batch-before.png"));
+    const auto* bar = window->findChild<QProgressBar*>(QStringLiteral("batchProgress"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isVisible());
     BatchModel& batch = app.batch();
     batch.addImages(five);
     batch.setEnabled(2, true);  // rename with the prefix
@@ -97,6 +104,7 @@ TEST_F(PhotoModulesWindow, BatchWritesFilesAReaderReads) {
         EXPECT_EQ(QString::fromLatin1(p.readAllStandardOutput()), QStringLiteral("JPEG 1920 1280")) << f.toStdString();
     }
     show(AppModule::batch, QStringLiteral("main-window-batch.png"));
+    EXPECT_TRUE(bar->isVisible());
 }
 
 // A collage or a combined picture sent to the editor is a new, untitled

@@ -89,6 +89,11 @@ BatchModuleView::BatchModuleView(BatchModel& model, QWidget* parent) : QWidget(p
     progress_ = new QProgressBar(this);
     progress_->setRange(0, 1000);
     progress_->setTextVisible(false);
+    progress_->setObjectName(QStringLiteral("batchProgress"));
+    // An empty bar reads as a text field with no label: it shows once a run starts.
+    QSizePolicy keepPlace = progress_->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    progress_->setSizePolicy(keepPlace);
     col->addWidget(progress_);
 
     message_ = new QLabel(this);
@@ -165,6 +170,7 @@ void BatchModuleView::refresh() {
     edgeValue_->setText(QString::number(qlonglong(std::llround(m.longEdge.get()))));
     if (prefix_->text() != m.prefix.get()) prefix_->setText(m.prefix.get());
     progress_->setValue(int(std::lround(std::clamp(m.progress.get(), 0.0, 1.0) * 1000)));
+    progress_->setVisible(m.isRunning.get() || m.progress.get() > 0);
     OutsideText::show(message_, m.message.get());
 }
 
