@@ -237,7 +237,6 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
         const QPoint shift{int(dx), int(dy)};
         view_ = view;
         hasView_ = true;
-        dropSplit();
         for (Entry& e : entries_) {
             if (shifted && !e.picture.isNull() && areaRectOf(e.layer) == e.area.translated(shift)) continue;
             dropPicture(e);
@@ -261,18 +260,12 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
 
     if (sameOrder) {
         // Objects changed in place, and any appended: only those are looked at again.
-        int lo = -1, hi = -1;
-        const auto changedAt = [&](size_t i) {
-            if (lo < 0) lo = int(i);
-            hi = int(i);
-        };
         for (size_t i = 0; i < n; ++i) {
             const VectorObject& o = objects[i];
             if (i >= entries_.size()) {
                 entries_.push_back(Entry{o, lookOf(o), {}, {}, {}, true});
                 place(int(i), true);
                 damage += entries_[i].area;
-                changedAt(i);
                 continue;
             }
             Entry& e = entries_[i];
@@ -296,20 +289,9 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
             e.fresh = true;
             place(int(i), true);
             damage += e.area;
-            changedAt(i);
-        }
-        if (viewChanged) return damage;
-        if (lo >= 0) {
-            // The layers hold what lies outside their range as it was.
-            if (splitLo_ >= 0 && (lo < splitLo_ || hi > splitHi_)) dropSplit();
-            wantSplit_ = lo == changedLo_ && hi == changedHi_;
-            changedLo_ = lo, changedHi_ = hi;
         }
         return damage;
     }
-
-    dropSplit();
-    changedLo_ = changedHi_ = -1;
 
     // Removed or reordered objects: match by id and index everything again.
     QHash<QUuid, int> old;
@@ -356,7 +338,6 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
 }
 
 QRegion ArtboardObjectCache::dropPhotoPictures() {
-    dropSplit();
     QRegion damage;
     for (Entry& e : entries_)
         if (e.object.kind == VectorShapeKind::photo) {
@@ -386,70 +367,33 @@ void ArtboardObjectCache::makePicture(Entry& e) {
     ++picturesMade_;
 }
 
-void ArtboardObjectCache::drawEntry(QPainter& p, Entry& e) {
-    if (!e.fresh && e.picture.isNull()) makePicture(e);
-    if (!e.picture.isNull()) {
-        p.drawImage(e.area.topLeft(), e.picture);
-        return;
-    }
-    // Changed since the last repaint (maybe moving): drawn straight, its
-    // picture made once it stays put.
-    p.save();
-    p.translate(view_.ox, view_.oy);
-    p.scale(view_.scale, view_.scale);
-    paint_(p, e.object, e.look);
-    p.restore();
-}
-
-void ArtboardObjectCache::dropSplit() {
-    splitLo_ = splitHi_ = -1;
-    wantSplit_ = false;
-    below_ = QImage();
-    above_ = QImage();
-}
-
-void ArtboardObjectCache::buildSplit(int lo, int hi) {
-    const qreal dpr = view_.dpr;
-    const QSize pixels(int(std::ceil(view_.area.width() * dpr)), int(std::ceil(view_.area.height() * dpr)));
-    if (pixels.isEmpty()) return;
-    const auto compose = [&](QImage& layer, int from, int to) {
-        layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        layer.setDevicePixelRatio(dpr);
-        layer.fill(Qt::transparent);
-        QPainter p(&layer);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        for (int i = from; i < to; ++i) {
-            Entry& e = entries_[size_t(i)];
-            if (!e.area.isEmpty()) drawEntry(p, e);
-        }
-    };
-    compose(below_, 0, lo);
-    compose(above_, hi + 1, int(entries_.size()));
-    splitLo_ = lo, splitHi_ = hi;
-}
-
 void ArtboardObjectCache::paint(QPainter& p, const QRect& rect) {
     if (!hasView_ || rect.isEmpty()) return;
-    if (wantSplit_ && splitLo_ < 0 && changedLo_ >= 0 && size_t(changedHi_) < entries_.size())
-        buildSplit(changedLo_, changedHi_);
     const double s = view_.scale;
     const QRectF layer((rect.x() - 1 - view_.ox) / s, (rect.y() - 1 - view_.oy) / s, (rect.width() + 2) / s,
                        (rect.height() + 2) / s);
     std::vector<int> found = grid_.query(layer);
-    const bool split = splitLo_ >= 0;
-    if (split) std::erase_if(found, [&](int i) { return i < splitLo_ || i > splitHi_; });
     std::sort(found.begin(), found.end());
     p.save();
     p.setClipRect(rect, Qt::IntersectClip);
     p.setRenderHint(QPainter::Antialiasing, true);
-    const QRectF source(rect.x() * view_.dpr, rect.y() * view_.dpr, rect.width() * view_.dpr, rect.height() * view_.dpr);
-    if (split) p.drawImage(QRectF(rect), below_, source);
     for (int i : found) {
         if (size_t(i) >= entries_.size()) continue;
         Entry& e = entries_[size_t(i)];
-        if (e.area.intersects(rect)) drawEntry(p, e);
+        if (!e.area.intersects(rect)) continue;
+        if (!e.fresh && e.picture.isNull()) makePicture(e);
+        if (!e.picture.isNull()) {
+            p.drawImage(e.area.topLeft(), e.picture);
+            continue;
+        }
+        // Changed since the last repaint (maybe moving): drawn straight, its
+        // picture made once it stays put.
+        p.save();
+        p.translate(view_.ox, view_.oy);
+        p.scale(s, s);
+        paint_(p, e.object, e.look);
+        p.restore();
     }
-    if (split) p.drawImage(QRectF(rect), above_, source);
     p.restore();
 }
 

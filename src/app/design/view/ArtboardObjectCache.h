@@ -91,9 +91,6 @@ public:
     std::vector<int> candidatesAt(QPointF layer) const;
     // Pictures made so far (tests).
     int picturesMade() const { return picturesMade_; }
-    // Whether the objects below and above the ones that keep changing (a
-    // drag) are drawn from two kept layers (tests).
-    bool splitLayers() const { return splitLo_ >= 0; }
 
 private:
     struct Entry {
@@ -109,10 +106,6 @@ private:
     void place(int index, bool measure);
     void makePicture(Entry& e);
     void dropPicture(Entry& e);
-    // Draws one object from its picture, or straight while it changes.
-    void drawEntry(QPainter& p, Entry& e);
-    void buildSplit(int lo, int hi);
-    void dropSplit();
 
     Painter paint_;
     Bounds bounds_;
@@ -125,11 +118,4 @@ private:
     double pageH_ = -1;
     qint64 pictureBytes_ = 0;
     int picturesMade_ = 0;
-    // The document range that changed at the last sync; when the same range
-    // changes twice running, everything below and above it is composed into
-    // two layers once and each later change draws only the range between them.
-    int changedLo_ = -1, changedHi_ = -1;
-    bool wantSplit_ = false;
-    int splitLo_ = -1, splitHi_ = -1;
-    QImage below_, above_;
 };

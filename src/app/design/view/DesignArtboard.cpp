@@ -191,8 +191,6 @@ void DesignArtboard::setCaching(bool on) {
     update();
 }
 
-bool DesignArtboard::drawsBetweenKeptLayers() const { return cache_->splitLayers(); }
-
 QRegion DesignArtboard::guidesArea(const ArtboardGeometry& g, const std::vector<DynamicGuide>& guides) const {
     QRegion r;
     for (const DynamicGuide& d : guides) {
@@ -402,15 +400,7 @@ void DesignArtboard::paintEvent(QPaintEvent* e) {
         // The objects alone, over nothing, redrawn where they changed, in
         // runs of tiles: plain rectangles clip far faster than a region of hundreds.
         QPainter o(&objects_);
-        std::vector<QRect> runs = damagedRuns(objectDamage_, size());
-        if (cache_->splitLayers() && runs.size() > 1) {
-            // Between two kept layers a wider rectangle costs two blits,
-            // while each run would draw every changing object it meets again.
-            QRect all;
-            for (const QRect& r : runs) all |= r;
-            runs = {all};
-        }
-        for (const QRect& r : runs) {
+        for (const QRect& r : damagedRuns(objectDamage_, size())) {
             o.save();
             o.setClipRect(r);
             o.setCompositionMode(QPainter::CompositionMode_Source);

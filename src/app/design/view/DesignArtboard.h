@@ -50,8 +50,6 @@ public:
     QRegion syncPage();
     // Off: every repaint draws every object afresh (tests compare the two).
     void setCaching(bool on);
-    // Whether the objects below and above those a drag keeps changing are drawn from two kept layers (tests).
-    bool drawsBetweenKeptLayers() const;
     // The page point of the current drag's first change; none between drags.
     std::optional<QPointF> dragStart() const { return dragStart_; }
 

@@ -173,40 +173,6 @@ TEST(ArtboardCache, EachEditRedrawsItsObjectAndTheRestStaysAsAFullDrawShowsIt) {
     shot(cached).save(shotPath("artboard-cached.png"));
 }
 
-// A drag of an object that lies between others in the stack: after two
-// steps the objects below and above it come from two kept layers, and each
-// step still shows what a full draw does, overlaps included. A change
-// outside the dragged range goes back to drawing every object.
-TEST(ArtboardCache, ADragBetweenOthersInTheStackDrawsAsAFullDrawDoes) {
-    DesignViewModel d;
-    fillPage(d);
-    DesignArtboard cached(d, nullptr), full(d, nullptr);
-    cached.resize(1000, 700);
-    full.resize(1000, 700);
-    full.setCaching(false);
-    d.selectTool(DraxelToolboxTool::pick);
-    d.selection().selectedIDs = QSet<QUuid>{d.document().objects[1].id};  // the ellipse, over the rectangle, under the star
-    shot(cached);
-    d.beginDrag(QPointF(210, 370));
-    const QPointF path[] = {{225, 372.5}, {262.25, 371}, {300.5, 360}, {331.75, 349.25}, {298, 381}};
-    bool split = false;
-    for (size_t i = 0; i < std::size(path); ++i) {
-        d.updateDrag(path[i]);
-        const QImage a = shot(cached), b = shot(full);
-        split = split || cached.drawsBetweenKeptLayers();
-        const auto [worst, over] = compare(a, b, 6);
-        EXPECT_EQ(over, 0) << "step " << i << ": worst difference " << worst;
-        if (i == 3) a.save(shotPath("artboard-cached-split-drag.png"));
-    }
-    EXPECT_TRUE(split);
-    d.endDrag(path[std::size(path) - 1]);
-    // The star, above the dragged range, turns: the layers are gone and the page is right.
-    d.page().document.mutate([](VectorDocument& doc) { doc.objects[2].rotation = 20; });
-    const QImage a = shot(cached), b = shot(full);
-    EXPECT_FALSE(cached.drawsBetweenKeptLayers());
-    EXPECT_EQ(compare(a, b, 6).second, 0);
-}
-
 // A move repaints the area the object left and the area it reached, not the page.
 TEST(ArtboardCache, AMoveRepaintsOnlyWhereTheObjectWasAndIs) {
     DesignViewModel d;
