@@ -262,8 +262,10 @@ void paintDraft(QPainter& p, const QPainterPath& draft) {
 }
 
 void GuideStamps::paint(QPainter& p, const ArtboardGeometry& g, const std::vector<DynamicGuide>& guides,
-                        const QRect& region) {
-    if (guides.empty() || region.isEmpty()) return;
+                        const std::vector<QRect>& runs) {
+    if (guides.empty() || runs.empty()) return;
+    QRect bounds;
+    for (const QRect& r : runs) bounds |= r;
     const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1;
     if (g.scale != scale_ || g.ox != ox_ || g.oy != oy_ || g.pageW != pageW_ || g.pageH != pageH_ || dpr != dpr_) {
         stamps_.clear();
@@ -273,6 +275,7 @@ void GuideStamps::paint(QPainter& p, const ArtboardGeometry& g, const std::vecto
     const QPen pen = linePen(QColor(255, 45, 85), 0.9, 0.9, {5, 3}, 0.9);
     const int across = int(std::ceil(0.9 * s)) + 6;
     const double top = std::floor(g.oy) - 2, left = std::floor(g.ox) - 2;
+    std::vector<QRect> pieces;
     for (const DynamicGuide& guide : guides) {
         if (!std::isfinite(guide.position)) continue;
         const bool vertical = guide.orientation == GuidelineOrientation::vertical;
@@ -282,7 +285,21 @@ void GuideStamps::paint(QPainter& p, const ArtboardGeometry& g, const std::vecto
         const double corner = std::floor(at) - across / 2;
         const QRect rect = vertical ? QRect(int(corner), int(top), across, int(std::ceil(s * g.pageH)) + 5)
                                     : QRect(int(left), int(corner), int(std::ceil(s * g.pageW)) + 5, across);
-        if (!region.intersects(rect)) continue;
+        if (!bounds.intersects(rect)) continue;
+        // The parts of the stamp the runs hold; a part straight below the
+        // previous one with the same span joins it (a vertical line crosses
+        // the rows of runs one above the other).
+        pieces.clear();
+        for (const QRect& r : runs) {
+            const QRect piece = r & rect;
+            if (piece.isEmpty()) continue;
+            if (!pieces.empty() && pieces.back().left() == piece.left() && pieces.back().right() == piece.right() &&
+                pieces.back().bottom() + 1 == piece.top())
+                pieces.back().setBottom(piece.bottom());
+            else
+                pieces.push_back(piece);
+        }
+        if (pieces.empty()) continue;
         const Key key{vertical, at - corner};
         auto it = stamps_.find(key);
         if (it == stamps_.end()) {
@@ -311,7 +328,10 @@ void GuideStamps::paint(QPainter& p, const ArtboardGeometry& g, const std::vecto
             sp.end();
             it = stamps_.insert(key, stamp);
         }
-        p.drawImage(rect.topLeft(), *it);
+        for (const QRect& piece : pieces) {
+            const QRect from = piece.translated(-rect.topLeft());
+            p.drawImage(QRectF(piece), *it, QRectF(from.x() * dpr, from.y() * dpr, from.width() * dpr, from.height() * dpr));
+        }
     }
 }
 

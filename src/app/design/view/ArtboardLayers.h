@@ -63,12 +63,14 @@ void paintGuidelines(QPainter& p, const QPainterPath& lines);
 void paintDynamicGuides(QPainter& p, const QPainterPath& lines);
 void paintDraft(QPainter& p, const QPainterPath& draft);
 
-// The dynamic guides drawn in area space where they meet `region`: each line
-// is the same dashed stroke as paintDynamicGuides, drawn once per position
-// on the pixel grid and then stamped.
+// The dynamic guides drawn in area space where they meet `runs` (disjoint
+// rectangles): each line is the same dashed stroke as paintDynamicGuides,
+// drawn once per position on the pixel grid and then stamped, one copy per
+// stack of runs it crosses rather than one per run.
 class GuideStamps {
 public:
-    void paint(QPainter& p, const ArtboardGeometry& g, const std::vector<DynamicGuide>& guides, const QRect& region);
+    void paint(QPainter& p, const ArtboardGeometry& g, const std::vector<DynamicGuide>& guides,
+               const std::vector<QRect>& runs);
 
 private:
     struct Key {

@@ -18,6 +18,8 @@ constexpr int kMaxCells = 256;
 // A picture larger than this (device pixels) is not kept; the object is drawn straight.
 constexpr qint64 kMaxPicturePixels = qint64(2048) * 1024;
 constexpr qint64 kMaxPictureBytes = qint64(192) * 1024 * 1024;
+// The artboard repaints in rows of tiles this tall.
+constexpr int kTileRow = 64;
 
 bool usable(const QRectF& r) {
     return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) && std::isfinite(r.height());
@@ -381,13 +383,14 @@ void ArtboardObjectCache::paint(QPainter& p, const QRect& rect) {
         if (size_t(i) >= entries_.size()) continue;
         Entry& e = entries_[size_t(i)];
         if (!e.area.intersects(rect)) continue;
-        if (!e.fresh && e.picture.isNull()) makePicture(e);
+        // A changed object (maybe moving) that crosses rows of tiles would be
+        // drawn once per row: drawn once into its picture instead. One inside
+        // a row is drawn straight, its picture made once it stays put.
+        if (e.picture.isNull() && (!e.fresh || e.area.top() / kTileRow != e.area.bottom() / kTileRow)) makePicture(e);
         if (!e.picture.isNull()) {
             p.drawImage(e.area.topLeft(), e.picture);
             continue;
         }
-        // Changed since the last repaint (maybe moving): drawn straight, its
-        // picture made once it stays put.
         p.save();
         p.translate(view_.ox, view_.oy);
         p.scale(s, s);

@@ -342,17 +342,9 @@ void DesignArtboard::paintStatic(QPainter& p, const ArtboardGeometry& g, bool wi
     p.translate(g.ox, g.oy);
     p.scale(g.scale, g.scale);
     ArtboardLayers::paintGuidelines(p, ArtboardLayers::guidelinesPath(page, doc.guidelines));
-    if (region) {
-        // Hundreds of dashed page-long lines cost more than the objects:
-        // each is drawn once and stamped where it lies.
-        p.restore();
-        guideStamps_->paint(p, g, design_.selection().dynamicGuides(), *region);
-        p.save();
-        p.translate(g.ox, g.oy);
-        p.scale(g.scale, g.scale);
-    } else {
+    // With a region the caller stamps the dynamic guides over all its runs at once.
+    if (!region)
         ArtboardLayers::paintDynamicGuides(p, ArtboardLayers::dynamicGuidesPath(page, design_.selection().dynamicGuides()));
-    }
     if (withObjects) {
         const QSet<QUuid>& selected = design_.selectedIDs();
         const bool knobTool = design_.tools().tool() == DraxelToolboxTool::freeTransform;
@@ -416,16 +408,22 @@ void DesignArtboard::paintEvent(QPaintEvent* e) {
         // The page, its grid and guides, and the objects over them: a guide
         // that comes or goes does not draw the objects again.
         QPainter b(&backing_);
-        for (const QRect& r : damagedRuns(backingDamage_, size())) {
+        const std::vector<QRect> runs = damagedRuns(backingDamage_, size());
+        for (const QRect& r : runs) {
             b.save();
             b.setClipRect(r);
             b.setCompositionMode(QPainter::CompositionMode_Source);
             b.fillRect(r, Qt::transparent);
             b.setCompositionMode(QPainter::CompositionMode_SourceOver);
             paintStatic(b, g, false, r);
-            b.drawImage(QPointF(0, 0), objects_);
             b.restore();
         }
+        // Hundreds of dashed page-long lines cost more than the objects:
+        // each is drawn once, stamped where it lies, one copy per column of runs.
+        guideStamps_->paint(b, g, design_.selection().dynamicGuides(), runs);
+        const qreal odpr = objects_.devicePixelRatio();
+        for (const QRect& r : runs)
+            b.drawImage(QRectF(r), objects_, QRectF(r.x() * odpr, r.y() * odpr, r.width() * odpr, r.height() * odpr));
         backingDamage_ = QRegion();
     }
     QPainter p(this);

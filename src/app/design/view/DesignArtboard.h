@@ -74,7 +74,7 @@ private:
         std::vector<Guideline> guidelines;
         friend bool operator==(const PageKey&, const PageKey&) = default;
     };
-    // The page and what lies under the objects; with `region`, the dynamic guides meeting it only.
+    // The page and what lies under the objects; with `region`, no dynamic guides (the caller stamps them).
     void paintStatic(QPainter& p, const ArtboardGeometry& g, bool withObjects, std::optional<QRect> region = std::nullopt);
     void paintOverlays(QPainter& p, const ArtboardGeometry& g, const QRegion* exposed = nullptr);
     QRegion guidesArea(const ArtboardGeometry& g, const std::vector<DynamicGuide>& guides) const;

@@ -2,10 +2,14 @@
 // through its grid: both must show and hit exactly what a full walk does.
 #include "app/design/ops/DesignViewModel.h"
 #include "app/design/model/DesignGeometry.h"
+#include "app/design/view/ArtboardLayers.h"
+#include "app/design/view/ArtboardObjectCache.h"
 #include "app/design/view/DesignArtboard.h"
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -224,4 +228,109 @@ TEST(ArtboardCache, HitsThroughTheIndexEqualTheWalk) {
     });
     sweep("after edits");
     EXPECT_GT(hits, 1000);
+}
+
+// A moved object taller than a row of tiles is drawn once per repaint and
+// copied into each row, not drawn again in every row it crosses.
+TEST(ArtboardCache, AChangedObjectIsDrawnOnceAcrossRowsOfTiles) {
+    int draws = 0;
+    ArtboardObjectCache cache(
+        [&](QPainter& p, const VectorObject& o, const ArtboardObjectLook&) {
+            ++draws;
+            p.fillRect(QRectF(o.x, o.y, o.width, o.height), Qt::red);
+        },
+        [](const VectorObject& o, const ArtboardObjectLook&) { return QRectF(o.x, o.y, o.width, o.height); });
+    VectorDocument doc;
+    doc.objects.push_back(VectorObject(VectorShapeKind::rectangle, 10, 10, 40, 300));  // five rows of 64
+    ArtboardObjectCache::View view;
+    view.pageW = 400, view.pageH = 400, view.area = QSize(400, 400);
+    const auto look = [](const VectorObject&) { return ArtboardObjectLook{}; };
+    QImage target(400, 400, QImage::Format_ARGB32_Premultiplied);
+    const auto repaint = [&] {
+        target.fill(Qt::transparent);
+        QPainter p(&target);
+        for (int y = 0; y < 400; y += 64) cache.paint(p, QRect(0, y, 400, 64));
+        cache.settle();
+    };
+    cache.sync(doc, look, view);
+    repaint();
+    for (int step = 1; step <= 3; ++step) {
+        doc.objects[0].x += 1.5;
+        cache.sync(doc, look, view);
+        draws = 0;
+        repaint();
+        EXPECT_EQ(draws, 1) << "step " << step;
+        EXPECT_EQ(target.pixelColor(int(doc.objects[0].x) + 20, 200), QColor(Qt::red));
+        EXPECT_EQ(target.pixelColor(int(doc.objects[0].x) - 2, 200).alpha(), 0);
+    }
+}
+
+namespace {
+
+// Counts the images drawn through it.
+class ImageCountEngine : public QPaintEngine {
+public:
+    ImageCountEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { ++images; }
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override { ++images; }
+    int images = 0;
+};
+
+class ImageCountDevice : public QPaintDevice {
+public:
+    QPaintEngine* paintEngine() const override { return &engine; }
+    mutable ImageCountEngine engine;
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+        case PdmWidth:
+        case PdmHeight: return 1000;
+        case PdmDepth: return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+};
+
+}  // namespace
+
+// A vertical guide crossing a stack of damaged rows is stamped once over all
+// of them, and looks as it does stamped over one rectangle covering them.
+TEST(ArtboardCache, AGuideIsStampedOncePerStackOfRows) {
+    ArtboardGeometry g;
+    g.pageW = 300, g.pageH = 200, g.scale = 2.5, g.ox = 30, g.oy = 40;
+    const std::vector<DynamicGuide> guides{{GuidelineOrientation::vertical, 100.3},
+                                           {GuidelineOrientation::horizontal, 50.7}};
+    std::vector<QRect> rows;
+    for (int y = 0; y < 640; y += 64) rows.push_back(QRect(0, y, 900, 64));
+    ArtboardLayers::GuideStamps stamps;
+    ImageCountDevice counter;
+    {
+        QPainter p(&counter);
+        stamps.paint(p, g, guides, rows);
+    }
+    EXPECT_EQ(counter.engine.images, 2);
+
+    QImage byRows(900, 640, QImage::Format_ARGB32_Premultiplied), whole = byRows;
+    byRows.fill(Qt::white), whole.fill(Qt::white);
+    {
+        QPainter p(&byRows);
+        stamps.paint(p, g, guides, rows);
+    }
+    {
+        QPainter p(&whole);
+        stamps.paint(p, g, guides, {QRect(0, 0, 900, 640)});
+    }
+    EXPECT_EQ(byRows, whole);
+    EXPECT_NE(whole.pixelColor(int(g.ox + g.scale * 100.3), 300), QColor(Qt::white));
 }
