@@ -1,5 +1,7 @@
 #include "app/design/model/PageLimits.h"
 
+#include "app/core/RangeRefusal.h"
+
 #include <cmath>
 
 namespace PageLimits {
@@ -15,10 +17,7 @@ QString refusal(const QString& name, double value, DesignUnit unit, Quantity qua
     const bool within = std::isfinite(mm) && mm <= kMaxPageMM && (quantity == Quantity::size || mm >= -kMaxPageMM);
     if (within) return {};
     const double limit = fromMM(unit, kMaxPageMM);
-    const QString u = title(unit);
-    return QStringLiteral("%1 %2 %3 refused: it must be %4 to %5 %3")
-        .arg(name, std::isfinite(value) ? number(value) : QStringLiteral("(not a number)"), u,
-             number(quantity == Quantity::size ? 0 : -limit), number(limit));
+    return rangeRefusal(name, value, quantity == Quantity::size ? 0 : -limit, limit, title(unit));
 }
 
 QString pageRefusal(const QString& what, double widthMM, double heightMM) {

@@ -1,5 +1,7 @@
 #include "app/studio3d/model/BatteryTray.h"
 
+#include "app/core/RangeRefusal.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -48,9 +50,7 @@ QString BatteryTray::lengthProblem(double BatteryTraySpec::*member, double value
     QString name = QStringLiteral("Length");
     for (const auto& [m, n] : names)
         if (m == member) name = QString::fromLatin1(n);
-    const auto mm = [](double v) { return QString::number(v, 'g', 10); };
-    return QStringLiteral("%1 %2 mm refused: it must be %3 to %4 mm")
-        .arg(name, std::isfinite(value) ? mm(value) : QStringLiteral("(not a number)"), mm(lowest), mm(kMaxLengthMM));
+    return rangeRefusal(name, value, lowest, kMaxLengthMM, QStringLiteral("mm"));
 }
 
 BatteryTraySpec BatteryTray::clamped(const BatteryTraySpec& spec) {
