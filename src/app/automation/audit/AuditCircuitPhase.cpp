@@ -18,11 +18,6 @@ namespace UIAuditRunner {
 
 namespace {
 
-void row(AuditRun& run, const char* id, const char* category, const char* name, bool pass, const QString& detail,
-         std::optional<QString> shot = std::nullopt) {
-    run.record({QString::fromLatin1(id), QString::fromLatin1(category), QString::fromLatin1(name), passFail(pass), detail,
-                shot});
-}
 
 const VectorObject* firstOfKind(const DesignViewModel& design, CircuitKind kind) {
     for (const VectorObject& o : design.document().objects)

@@ -17,10 +17,6 @@ namespace UIAuditRunner {
 
 namespace {
 
-void row(AuditRun& run, const QString& id, const char* category, const QString& name, bool pass, const QString& detail,
-         std::optional<QString> shot = std::nullopt) {
-    run.record({id, QString::fromLatin1(category), name, passFail(pass), detail, shot});
-}
 
 bool isMutating(DraxelToolboxTool t) {
     using T = DraxelToolboxTool;

@@ -19,11 +19,6 @@ namespace UIAuditRunner {
 
 namespace {
 
-ImageEditorViewModel& editorOf(AuditRun& run) { return *run.app.editorScreen.editor; }
-void row(AuditRun& run, const char* id, const char* category, const QString& name, bool pass, const QString& detail,
-         std::optional<QString> shot = std::nullopt) {
-    run.record({QString::fromLatin1(id), QString::fromLatin1(category), name, passFail(pass), detail, shot});
-}
 
 void browse(AuditRun& run, AuditRun::Next next) {
     const QString folder = QDir(run.outputDir).filePath(QStringLiteral("browse-siblings"));

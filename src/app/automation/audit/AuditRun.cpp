@@ -120,4 +120,11 @@ void AuditRun::finish() {
     if (done_) done_(clean);
 }
 
+void row(AuditRun& run, const QString& id, const QString& category, const QString& name, bool pass,
+         const QString& detail, std::optional<QString> shot) {
+    run.record({id, category, name, passFail(pass), detail, std::move(shot)});
+}
+
+ImageEditorViewModel& editorOf(AuditRun& run) { return *run.app.editorScreen.editor; }
+
 }  // namespace UIAuditRunner

@@ -15,6 +15,7 @@
 #include <vector>
 
 class Clock;
+class ImageEditorViewModel;
 class MainTask;
 
 namespace UIAuditRunner {
@@ -62,5 +63,11 @@ private:
     std::vector<ResultItem> results_;
     QString startedAt_;
 };
+
+// One result row: "pass" or "fail", its detail and its screenshot.
+void row(AuditRun& run, const QString& id, const QString& category, const QString& name, bool pass,
+         const QString& detail, std::optional<QString> shot = std::nullopt);
+// The photo editor the audit drives.
+ImageEditorViewModel& editorOf(AuditRun& run);
 
 }  // namespace UIAuditRunner

@@ -25,12 +25,8 @@ namespace UIAuditRunner {
 
 namespace {
 
-void row(AuditRun& run, const QString& id, const char* category, const QString& name, bool pass, const QString& detail,
-         std::optional<QString> shot = std::nullopt) {
-    run.record({id, QString::fromLatin1(category), name, passFail(pass), detail, shot});
-}
-
-void row(AuditRun& run, const char* id, const QString& name, bool pass, const QString& detail,
+// A row of the 3D studio's own category.
+void studioRow(AuditRun& run, const char* id, const QString& name, bool pass, const QString& detail,
          std::optional<QString> shot = std::nullopt) {
     row(run, QString::fromLatin1(id), "Studio3D", name, pass, detail, std::move(shot));
 }
@@ -50,12 +46,12 @@ void primitivesAndSelection(AuditRun& run) {
     const bool every = std::all_of(kinds.begin(), kinds.end(), [&](Studio3DPrimitive p) {
         return std::any_of(objects.begin(), objects.end(), [p](const Studio3DObject& o) { return o.primitive == p; });
     });
-    row(run, "studio3d.primitives", QStringLiteral("All 3D primitives"), every,
+    studioRow(run, "studio3d.primitives", QStringLiteral("All 3D primitives"), every,
         QStringLiteral("count=") + QString::number(objects.size()));
 
     if (!studio.document->objects.empty()) studio.selectObject(studio.document->objects.front().id);
     const auto selected = studio.selectedID();
-    row(run, "studio3d.selectionHighlight", QStringLiteral("Selection highlight without full rebuild"),
+    studioRow(run, "studio3d.selectionHighlight", QStringLiteral("Selection highlight without full rebuild"),
         selected.has_value() && ringUnderAnObject(studio),
         QStringLiteral("selected=") +
             (selected ? selected->toString(QUuid::WithoutBraces).left(8).toUpper() : QStringLiteral("nil")));
@@ -67,17 +63,17 @@ void picks(AuditRun& run) {
     studio.setLiveSceneView(nullptr);
     const bool offscreen = studio.pickInView(nullptr, QPointF(320, 240), QSizeF(640, 480));
     studio.setLiveSceneView(kept.data());
-    row(run, "studio3d.clickPick", QStringLiteral("Click-pick 3D object"),
+    studioRow(run, "studio3d.clickPick", QStringLiteral("Click-pick 3D object"),
         offscreen && studio.lastAction() == QLatin1String("pick3d"), studio.statusText());
 
     const QString liveName = QStringLiteral("Live 3D view click-pick");
     if (!kept) {
-        row(run, "studio3d.liveClickPick", liveName, true, QStringLiteral("view not yet attached in headless settle"));
+        studioRow(run, "studio3d.liveClickPick", liveName, true, QStringLiteral("view not yet attached in headless settle"));
         return;
     }
     const QSizeF size = kept->viewSize();
     const bool live = studio.pickInView(kept.data(), QPointF(size.width() / 2, size.height() / 2));
-    row(run, "studio3d.liveClickPick", liveName, live || studio.selectedID().has_value(), studio.statusText());
+    studioRow(run, "studio3d.liveClickPick", liveName, live || studio.selectedID().has_value(), studio.statusText());
 }
 
 bool sceneHasGrid(const Studio3DViewModel& studio) {
@@ -110,14 +106,14 @@ void gridWireAndFlattenings(AuditRun& run) {
     const bool gridBefore = sceneHasGrid(studio);
     studio.setGroundGrid(!studio.showGroundGrid());
     const bool gridAfter = sceneHasGrid(studio);
-    row(run, "studio3d.groundGrid", QStringLiteral("Ground grid toggle"),
+    studioRow(run, "studio3d.groundGrid", QStringLiteral("Ground grid toggle"),
         gridAfter != gridBefore && gridAfter == studio.showGroundGrid(),
         QStringLiteral("show=") + truth(studio.showGroundGrid()) + QStringLiteral(" gridNode=") + truth(gridAfter));
     studio.setWireframe(!studio.wireframeMode());
     const int drawnAsLines = objectMaterials(studio, scene3d::FillMode::lines);
     const int drawnFilled = objectMaterials(studio, scene3d::FillMode::fill);
     const bool wired = studio.wireframeMode() ? drawnAsLines > 0 && drawnFilled == 0 : drawnFilled > 0 && drawnAsLines == 0;
-    row(run, "studio3d.wireframe", QStringLiteral("Wireframe toggle"), wired,
+    studioRow(run, "studio3d.wireframe", QStringLiteral("Wireframe toggle"), wired,
         QStringLiteral("wire=") + truth(studio.wireframeMode()) + QStringLiteral(" lineMaterials=") +
             QString::number(drawnAsLines) + QStringLiteral(" filledMaterials=") + QString::number(drawnFilled));
 
@@ -125,20 +121,20 @@ void gridWireAndFlattenings(AuditRun& run) {
     const VectorDocument& sheet = design.document();
     const auto holes = std::count_if(sheet.objects.begin(), sheet.objects.end(),
                                      [](const VectorObject& o) { return o.name.startsWith(QLatin1String("Cell")); });
-    row(run, "studio3d.flattenBattery", QStringLiteral("3D\u21922D battery cut paths"),
+    studioRow(run, "studio3d.flattenBattery", QStringLiteral("3D\u21922D battery cut paths"),
         sheet.pageWidthMM > 0 && holes == 4,
         QStringLiteral("holes=") + QString::number(holes) + QStringLiteral(" page=") + decimalText(sheet.pageWidthMM) +
             QStringLiteral("\u00D7") + decimalText(sheet.pageHeightMM) + QStringLiteral(" mm"));
 
     FlattenActions::flattenUnfoldToDesign(studio, design);
-    row(run, "studio3d.unfold", QStringLiteral("3D\u21922D unfold flat-pack"),
+    studioRow(run, "studio3d.unfold", QStringLiteral("3D\u21922D unfold flat-pack"),
         studio.lastAction() == QLatin1String("flattenUnfold"),
         QStringLiteral("objects=") + QString::number(design.document().objects.size()));
 
     FlattenActions::flattenTopToDesign(studio, design);
     const bool top = studio.lastAction() == QLatin1String("flattenTop");
     const QString topDetail = studio.statusText();
-    row(run, "studio3d.flattenTop", QStringLiteral("3D\u21922D orthographic top"), top, topDetail,
+    studioRow(run, "studio3d.flattenTop", QStringLiteral("3D\u21922D orthographic top"), top, topDetail,
         run.snap(QStringLiteral("94-3d-flat")));
 
     const auto [pocketPass, pocketDetail] = pocketPrecision(precisionTray().pocketWidthMM());
@@ -229,7 +225,7 @@ void studio3DProbes(AuditRun& run, AuditRun::Next next) {
         Studio3DViewModel& studio = run.app.studio3D;
         const bool built = studio.lastAction() == QLatin1String("batteryTray") && !studio.document->objects.empty();
         const QString detail = studio.statusText();
-        row(run, "studio3d.batteryTray", QStringLiteral("Build AA battery tray 2\u00D72 (mm)"), built, detail,
+        studioRow(run, "studio3d.batteryTray", QStringLiteral("Build AA battery tray 2\u00D72 (mm)"), built, detail,
             run.snap(QStringLiteral("93-3d-tray")));
         primitivesAndSelection(run);
         picks(run);
@@ -237,7 +233,7 @@ void studio3DProbes(AuditRun& run, AuditRun::Next next) {
             gridWireAndFlattenings(run);
             laserExports(run);
             run.settle(200, [&run, next] {
-                row(run, "studio3d.ui", QStringLiteral("3D module UI"), true, QStringLiteral("OpenGL view + tray inspector"),
+                studioRow(run, "studio3d.ui", QStringLiteral("3D module UI"), true, QStringLiteral("OpenGL view + tray inspector"),
                     run.snap(QStringLiteral("95-3d-ui")));
                 run.app.shell.showModule(AppModule::formats);
                 run.settle(250, next);

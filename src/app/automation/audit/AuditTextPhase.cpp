@@ -20,11 +20,11 @@ namespace UIAuditRunner {
 
 namespace {
 
-ImageEditorViewModel& editorOf(AuditRun& run) { return *run.app.editorScreen.editor; }
 
 std::optional<CanvasTextLayer> active(AuditRun& run) { return editorOf(run).text().activeTextLayer.get(); }
 
-void row(AuditRun& run, const char* id, const char* name, bool pass, const QString& detail,
+// A row of the Insert category.
+void insertRow(AuditRun& run, const char* id, const char* name, bool pass, const QString& detail,
          std::optional<QString> shot = std::nullopt) {
     run.record({QString::fromLatin1(id), QStringLiteral("Insert"), QString::fromUtf8(name), passFail(pass), detail, shot});
 }
@@ -41,24 +41,24 @@ void layerOperations(AuditRun& run) {
     overlay(run, [](TextOverlaySettings& t) { t.color.blue = 0.1; });
     TextLayerOps::syncLiveTextFromOverlay(editor);
     const QString font = active(run) ? active(run)->fontName : QStringLiteral("?");
-    row(run, "text.styleSync", "Font/color live sync", font == QLatin1String("Arial Black"), QStringLiteral("font=") + font);
+    insertRow(run, "text.styleSync", "Font/color live sync", font == QLatin1String("Arial Black"), QStringLiteral("font=") + font);
 
     const auto rotation = [&run] { return active(run) ? active(run)->rotationDegrees : -1.0; };
     TextLayerOps::rotateTextLayer(editor, 90);
-    row(run, "text.rotate", "Rotate text 90\u00B0", rotation() == 90.0, QStringLiteral("rot=") + decimalText(rotation()));
+    insertRow(run, "text.rotate", "Rotate text 90\u00B0", rotation() == 90.0, QStringLiteral("rot=") + decimalText(rotation()));
     TextLayerOps::rotateTextLayer(editor, 37);
     const double turned = active(run) ? active(run)->rotationDegrees : 0.0;
-    row(run, "text.rotateAny", "Rotate text to arbitrary angle", std::abs(turned - 127) < 0.5,
+    insertRow(run, "text.rotateAny", "Rotate text to arbitrary angle", std::abs(turned - 127) < 0.5,
         QStringLiteral("rot=") + decimalText(rotation()));
 
     const auto flipH = [&run] { return active(run) && active(run)->flipH; };
     const bool hBefore = flipH();
     LayerOps::flipSelectedLayersHorizontal(editor);
-    row(run, "text.flipH", "Flip text horizontal", flipH() != hBefore, QStringLiteral("flipH=") + truth(flipH()));
+    insertRow(run, "text.flipH", "Flip text horizontal", flipH() != hBefore, QStringLiteral("flipH=") + truth(flipH()));
     const auto flipV = [&run] { return active(run) && active(run)->flipV; };
     const bool vBefore = flipV();
     LayerOps::flipSelectedLayersVertical(editor);
-    row(run, "text.flipV", "Flip text vertical", flipV() != vBefore, QStringLiteral("flipV=") + truth(flipV()));
+    insertRow(run, "text.flipV", "Flip text vertical", flipV() != vBefore, QStringLiteral("flipV=") + truth(flipV()));
 
     const auto& texts = editor.text().textLayers;
     const std::size_t countBefore = texts.get().size();
@@ -67,7 +67,7 @@ void layerOperations(AuditRun& run) {
     const bool copiedOnce = texts.get().size() == countBefore + 1 && !copied.isEmpty() &&
                             std::count_if(texts.get().begin(), texts.get().end(),
                                           [&copied](const CanvasTextLayer& l) { return l.text == copied; }) >= 2;
-    row(run, "text.duplicate", "Duplicate text", copiedOnce,
+    insertRow(run, "text.duplicate", "Duplicate text", copiedOnce,
         QString::number(countBefore) + QStringLiteral("\u2192") + QString::number(texts.get().size()) +
             QStringLiteral(" text layers \u00B7 ") + editor.statusText.get());
 
@@ -77,7 +77,7 @@ void layerOperations(AuditRun& run) {
                               ExifInsertField::isoLabeled, ExifInsertField::focalMM, ExifInsertField::flash})
         insertExifField(editor, f);
     const QString after = text();
-    row(run, "text.metadataTokens", "Metadata EXIF inserts", characterCount(after) > before, lastCharacters(after, 80));
+    insertRow(run, "text.metadataTokens", "Metadata EXIF inserts", characterCount(after) > before, lastCharacters(after, 80));
 }
 
 }  // namespace
@@ -113,7 +113,7 @@ void textLayerProbes(AuditRun& run, AuditRun::Next next) {
         const auto layer = active(run);
         const bool placed = layer && layer->fontName == QLatin1String("Impact") && layer->outline;
         const QString status = editorOf(run).statusText.get();
-        row(run, "text.place", "Place Text Layer", placed, status, run.snap(QStringLiteral("55-text")));
+        insertRow(run, "text.place", "Place Text Layer", placed, status, run.snap(QStringLiteral("55-text")));
         if (!placed) {
             run.reopenClean(next);
             return;
@@ -123,7 +123,7 @@ void textLayerProbes(AuditRun& run, AuditRun::Next next) {
         run.settle(300, [&run, next] {
             const bool merged = !active(run).has_value();
             const QString status = editorOf(run).statusText.get();
-            row(run, "text.burn", "Merge text into photo", merged, status, run.snap(QStringLiteral("55-burn")));
+            insertRow(run, "text.burn", "Merge text into photo", merged, status, run.snap(QStringLiteral("55-burn")));
             run.reopenClean(next);
         });
     });

@@ -6,6 +6,7 @@
 #include "app/automation/delivery/DeliveryRun.h"
 
 #include <QPointF>
+#include <QUrl>
 #include <QSizeF>
 
 #include <functional>
@@ -19,6 +20,7 @@ inline constexpr char paintingFile[] = "boat-ocean-painting.png";
 inline constexpr char subjectFile[] = "cutout-subject-source.png";
 // Where step 1 saved its painting, which later steps open again.
 inline QString paintingPath(const DeliveryRun& run) { return run.path(QString::fromLatin1(paintingFile)); }
+inline QUrl paintingUrl(const DeliveryRun& run) { return QUrl::fromLocalFile(paintingPath(run)); }
 
 ImageEditorViewModel& editorOf(DeliveryRun& run);
 // True while the editor opens, renders its preview or runs a job.

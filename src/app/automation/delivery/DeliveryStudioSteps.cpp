@@ -65,7 +65,6 @@ QString errorText(const std::exception& error) {
     return text.isEmpty() ? QStringLiteral("unknown error") : text;
 }
 
-QString painting(const DeliveryRun& run) { return paintingPath(run); }
 
 // ---- step 6
 
@@ -144,7 +143,7 @@ void whenOpened(DeliveryRun& run, int triesLeft, Next then) {
 }
 
 void frameBridge(DeliveryRun& run, const GIFState& s, Next next) {
-    const QImage picture(painting(run));
+    const QImage picture(paintingPath(run));
     if (picture.isNull()) {
         s->sceneOK = s->movieOK;
         return sceneFramesAndCatalogue(run, s, next);
@@ -178,7 +177,7 @@ void frameBridge(DeliveryRun& run, const GIFState& s, Next next) {
                 [&run, s, next, started, frameURL](bool) {
                     const std::optional<QUrl> url = frameURL();
                     const QImage returned = url ? QImage(url->toLocalFile()) : QImage();
-                    const QImage original(painting(run));
+                    const QImage original(paintingPath(run));
                     const bool bridged = started && bridgedFrameShowsTheEdit(original, returned);
                     const QPoint mid(returned.width() / 2, returned.height() / 2);
                     run.note(bridged ? QStringLiteral("   GIF\u2194Editor bridge OK")
@@ -339,7 +338,7 @@ void gifCreatorStep(DeliveryRun& run, Next next) {
 void upscaleStep(DeliveryRun& run, Next next) {
     run.note(QStringLiteral("7b. Upscale 4K + live image layers"));
     ImageEditorViewModel& e = *run.app.editorScreen.editor;
-    UIAuditRunner::openThen(e, QUrl::fromLocalFile(painting(run)), [&run, next] {
+    UIAuditRunner::openThen(e, QUrl::fromLocalFile(paintingPath(run)), [&run, next] {
         ImageEditorViewModel& e = *run.app.editorScreen.editor;
         run.app.shell.showModule(AppModule::editor);
         run.upscaleWidthBefore = e.imagePixelSize().width();

@@ -63,7 +63,6 @@ namespace {
 using Next = DeliveryRun::Next;
 
 
-QUrl painting(const DeliveryRun& run) { return QUrl::fromLocalFile(paintingPath(run)); }
 
 // ===== Module tour =====
 
@@ -319,7 +318,7 @@ const std::vector<Check>& checks() {
 
 // Re-opens the painting, then waits 40 ms and for the editor's render.
 void reopenPainting(DeliveryRun& run, Next then) {
-    UIAuditRunner::openThen(editorOf(run), painting(run), [&run, then] {
+    UIAuditRunner::openThen(editorOf(run), paintingUrl(run), [&run, then] {
         run.pause(40, [&run, then] { waitForEditor(run, then); });
     });
 }

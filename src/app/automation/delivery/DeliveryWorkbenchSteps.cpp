@@ -56,7 +56,6 @@ struct Stretch {
     LayerCounts counts;
 };
 
-QUrl painting(const DeliveryRun& run) { return QUrl::fromLocalFile(paintingPath(run)); }
 
 int imageLayerCount(const ImageEditorViewModel& e) { return int(e.layers().imageLayers.get().size()); }
 
@@ -91,7 +90,7 @@ void finish(DeliveryRun& run, std::shared_ptr<Stretch> st, DeliveryRun::Next nex
 
 // Steps 19–21: a multiply layer merged, the frame preview, a freehand figure.
 void editorChecks(DeliveryRun& run, std::shared_ptr<Stretch> st, DeliveryRun::Next next) {
-    UIAuditRunner::openThen(*run.app.editorScreen.editor, painting(run), [&run, st, next] {
+    UIAuditRunner::openThen(*run.app.editorScreen.editor, paintingUrl(run), [&run, st, next] {
         ImageEditorViewModel& e = *run.app.editorScreen.editor;
         const QImage swatch = DemoArtFactory::solidSwatch(QSizeF(120, 90), 0.55);
         if (const auto layer = LayerOps::addImageLayer(e, swatch, QPointF(0.4, 0.4), 0.2)) {
@@ -296,7 +295,7 @@ void workbench(DeliveryRun& run, std::shared_ptr<Stretch> st, DeliveryRun::Next 
 void circuitStampAnd3D(DeliveryRun& run, DeliveryRun::Next next) {
     run.note(QStringLiteral("12h. Circuit stamp + 3D\u2192Editor layer"));
     auto st = std::make_shared<Stretch>();
-    UIAuditRunner::openThen(*run.app.editorScreen.editor, painting(run), [&run, st, next] {
+    UIAuditRunner::openThen(*run.app.editorScreen.editor, paintingUrl(run), [&run, st, next] {
         run.app.shell.showModule(AppModule::design);
         run.app.design.newBlankPage(DesignPagePreset::laser300x200);
         workbench(run, st, next);

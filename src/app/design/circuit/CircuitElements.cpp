@@ -14,7 +14,6 @@ namespace {
 using K = CircuitKind;
 using T = Element::Type;
 
-QString portNet(const Component& c, std::size_t i) { return i < c.portNets.size() ? c.portNets[i] : QStringLiteral("0"); }
 double p(const Component& c, const char* key, double fallback) { return param(c.params, QString::fromLatin1(key), fallback); }
 bool has(const Component& c, const char* key) { return c.params.count(QString::fromLatin1(key)) > 0; }
 // "At least": a value that is not a number takes the bound.

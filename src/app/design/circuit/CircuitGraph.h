@@ -25,6 +25,11 @@ struct Component {
     std::vector<QString> portNets;  // per port in port order; "0" is ground
 };
 
+// The net on a component's port; a port the graph has no net for is on ground.
+inline QString portNet(const Component& c, std::size_t i) {
+    return i < c.portNets.size() ? c.portNets[i] : QStringLiteral("0");
+}
+
 struct Graph {
     std::vector<Component> components;  // document order of the parts
     // Every net but ground, each once, in plain string order (N1, N10, N2, …).

@@ -9,8 +9,6 @@ namespace CircuitSimulator {
 namespace {
 QString g4(double v) { return QString::asprintf("%.4g", v); }
 
-QString portNet(const Component& c, std::size_t i) { return i < c.portNets.size() ? c.portNets[i] : QStringLiteral("0"); }
-
 // A channel without an integer form (not finite, beyond 64 bits) shows as 1.
 qint64 channelNumber(double ch) {
     if (!std::isfinite(ch) || std::fabs(ch) >= 9.2e18) return 1;

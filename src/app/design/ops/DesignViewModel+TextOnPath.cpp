@@ -14,7 +14,7 @@ bool isLineBreak(const QString& g) {
     return g == QStringLiteral("\r\n") || (g.size() == 1 && breaks.contains(g.front()));
 }
 
-QStringList graphemes(const QString& text) {
+QStringList drawnGraphemes(const QString& text) {
     QStringList out;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     qsizetype start = 0;
@@ -60,7 +60,7 @@ void DesignViewModel::fitTextToPathSelection() {
         statusText = QStringLiteral("Select text + a path (2+ points) for Fit Text to Path");
         return;
     }
-    const QStringList chars = graphemes(text->text);
+    const QStringList chars = drawnGraphemes(text->text);
     const qsizetype n = chars.size();
     if (n < 2) {
         statusText = QStringLiteral("Text needs at least 2 characters");

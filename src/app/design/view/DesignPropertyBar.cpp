@@ -19,7 +19,7 @@
 
 namespace {
 
-QFont caption(bool bold = false) {
+QFont captionFont(bool bold = false) {
     QFont f = TextStyle::font(TextRole::caption);
     f.setBold(bold);
     return f;
@@ -32,7 +32,7 @@ DesignPropertyBar::DesignPropertyBar(DesignViewModel& design, std::function<void
     : QWidget(parent), design_(design), newPage_(std::move(newPage)) {
     setObjectName(QStringLiteral("designPropertyBar"));
     PanelText::fillBackground(this, KVTheme::panel2());
-    setFont(caption());
+    setFont(captionFont());
     // One row of controls, continued on a second line in a narrow window.
     auto* row = new WrappingRow(10, 6, this);
     row->setContentsMargins(8, 8, 8, 8);
@@ -128,7 +128,7 @@ DesignPropertyBar::DesignPropertyBar(DesignViewModel& design, std::function<void
 
     readout_ = new QLabel;
     readout_->setObjectName(QStringLiteral("designMeasureReadout"));
-    readout_->setFont(TextStyle::monospacedDigits(caption(true)));
+    readout_->setFont(TextStyle::monospacedDigits(captionFont(true)));
     readout_->setStyleSheet(QStringLiteral("color: rgb(255, 214, 10);"));
     row->addWidget(readout_);
 

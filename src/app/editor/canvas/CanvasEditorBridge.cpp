@@ -1,4 +1,5 @@
 #include "app/editor/canvas/CanvasEditorBridge.h"
+#include "app/editor/canvas/CanvasOverlay.h"
 #include "app/editor/layers/LayerOperations.h"
 
 #include "app/editor/session/ImageEditorViewModel.h"
@@ -186,3 +187,5 @@ MarqueeSelectionShape CanvasEditorBridge::selectionShape() const {
 std::optional<QPointF> CanvasEditorBridge::marqueeDragStartNorm() const {
     return editor_ ? editor_->selection().marqueeDragStartNorm() : std::nullopt;
 }
+
+ImageEditorViewModel* editorOf(const CanvasContext& ctx) { return ctx.editor ? ctx.editor->editor() : nullptr; }

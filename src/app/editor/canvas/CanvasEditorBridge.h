@@ -18,6 +18,7 @@
 #include <vector>
 
 class Clock;
+struct CanvasContext;
 class ImageEditorViewModel;
 class ImageProcessingManager;
 class WorkExecutor;
@@ -104,3 +105,6 @@ private:
     mutable std::optional<imaging::Image> overlayFor_;
     mutable QImage overlay_;
 };
+
+// The photo editor a canvas context reaches, or none.
+ImageEditorViewModel* editorOf(const CanvasContext& ctx);

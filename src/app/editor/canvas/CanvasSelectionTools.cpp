@@ -6,6 +6,7 @@
 #include "app/editor/canvas/CanvasRegistrations.h"
 #include "app/editor/canvas/CanvasSharedState.h"
 #include "app/editor/canvas/ImageCanvasView.h"
+#include "app/editor/selection/SelectionOperations.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -19,8 +20,6 @@ namespace {
 constexpr double kLineWidth = 1.5;
 // Outlines of selections this small are not drawn even while dragging.
 constexpr double kMinDrawn = 0.001;
-// Smaller than this on a side, a selection is drawn only during a marquee drag.
-constexpr double kMinSelection = 0.002;
 
 bool comparing(const CanvasContext& ctx) { return ctx.appModel && ctx.appModel->compareOriginal(); }
 
@@ -32,7 +31,7 @@ public:
         if (ctx.displayImage.isNull() || !ctx.editor || comparing(ctx)) return false;
         if (ctx.editor->marqueeDragStartNorm()) return true;
         const auto r = ctx.editor->selectionNormalized();
-        return r && r->width() > kMinSelection && r->height() > kMinSelection;
+        return r && r->width() > SelectionOps::kMinSelection && r->height() > SelectionOps::kMinSelection;
     }
 
     void paint(QPainter& p, const CanvasContext& ctx) override {

@@ -17,6 +17,9 @@ struct EffectInput {
     const ImageEditorViewModel& editor;
 };
 
+// The middle of an effect's source, where centred effects put their centre.
+inline imaging::Point centre(const imaging::Image& image) { return {image.extent().midX(), image.extent().midY()}; }
+
 // Runs once an effect has finished (later than the call for the asynchronous rows).
 using EffectDone = std::function<void()>;
 

@@ -12,7 +12,6 @@ using namespace imaging;
 
 namespace {
 
-Point centre(const Image& image) { return {image.extent().midX(), image.extent().midY()}; }
 
 Image addNoise(const EffectInput& in) {
     const Image noise = randomGenerator().cropped(in.source.extent());

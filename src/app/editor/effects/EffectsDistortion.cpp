@@ -11,7 +11,6 @@ using namespace imaging;
 
 namespace {
 
-Point centre(const Image& image) { return {image.extent().midX(), image.extent().midY()}; }
 double shortSide(const Image& image) { return std::min(image.extent().width, image.extent().height); }
 
 Image reflection(const EffectInput& in) {

@@ -12,7 +12,6 @@ using namespace imaging;
 
 namespace {
 
-Point centre(const Image& image) { return {image.extent().midX(), image.extent().midY()}; }
 
 Image frostedGlass(const EffectInput& in) {
     const Image texture = randomGenerator().cropped(in.source.extent());

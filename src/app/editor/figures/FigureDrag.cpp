@@ -9,7 +9,6 @@
 #include <cmath>
 
 namespace {
-ImageEditorViewModel* editorOf(const CanvasContext& ctx) { return ctx.editor ? ctx.editor->editor() : nullptr; }
 
 void clearPreviews(FigureDragState& state, ImageEditorViewModel& e) {
     state.preview.reset();

@@ -22,7 +22,6 @@
 
 namespace {
 
-ImageEditorViewModel* editorOf(const CanvasContext& ctx) { return ctx.editor ? ctx.editor->editor() : nullptr; }
 
 QPointF toView(QPointF p, const QRectF& d) { return QPointF(d.left() + d.width() * p.x(), d.top() + d.height() * p.y()); }
 

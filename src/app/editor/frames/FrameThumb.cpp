@@ -17,7 +17,7 @@ using S = PhotoFrameStyle;
 constexpr int kPad = 6;
 constexpr int kSpacing = 6;
 
-QColor rgb(double r, double g, double b) { return QColor::fromRgbF(float(r), float(g), float(b)); }
+QColor thumbColor(double r, double g, double b) { return QColor::fromRgbF(float(r), float(g), float(b)); }
 
 QFont titleFont() {
     QFont f = TextStyle::font(TextRole::caption);
@@ -42,16 +42,16 @@ QColor FrameThumb::previewFill(PhotoFrameStyle style) {
         return Qt::black;
     case S::matteIvory: case S::vintageFade: case S::photoMountIvory: case S::photoMountTape:
     case S::photoMountCorners:
-        return rgb(0.95, 0.91, 0.82);
-    case S::wood: case S::rusticBarn: return rgb(0.45, 0.28, 0.14);
-    case S::goldOrnate: case S::greekKeyGold: case S::cornerBracketsGold: return rgb(0.72, 0.58, 0.22);
-    case S::neonBlue: return rgb(0.05, 0.08, 0.18);
-    case S::scrapbook: return rgb(0.93, 0.86, 0.74);
-    case S::newspaper: return rgb(0.9, 0.9, 0.86);
-    case S::ornateSilver: case S::metalChrome: return rgb(0.72, 0.74, 0.78);
-    case S::softPink: return rgb(0.96, 0.82, 0.86);
-    case S::colorBarRed: return rgb(0.55, 0.08, 0.1);
-    case S::colorBarBlue: return rgb(0.1, 0.2, 0.55);
+        return thumbColor(0.95, 0.91, 0.82);
+    case S::wood: case S::rusticBarn: return thumbColor(0.45, 0.28, 0.14);
+    case S::goldOrnate: case S::greekKeyGold: case S::cornerBracketsGold: return thumbColor(0.72, 0.58, 0.22);
+    case S::neonBlue: return thumbColor(0.05, 0.08, 0.18);
+    case S::scrapbook: return thumbColor(0.93, 0.86, 0.74);
+    case S::newspaper: return thumbColor(0.9, 0.9, 0.86);
+    case S::ornateSilver: case S::metalChrome: return thumbColor(0.72, 0.74, 0.78);
+    case S::softPink: return thumbColor(0.96, 0.82, 0.86);
+    case S::colorBarRed: return thumbColor(0.55, 0.08, 0.1);
+    case S::colorBarBlue: return thumbColor(0.1, 0.2, 0.55);
     case S::none: case S::dashedBorder: case S::dottedBorder: case S::shadowBox: case S::canvasStretch:
     case S::insetFrame:
         return KVTheme::withOpacity(QColor(142, 142, 147), 0.3);

@@ -103,7 +103,6 @@ private:
 };
 
 namespace {
-ImageEditorViewModel* editorOf(const CanvasContext& ctx) { return ctx.editor ? ctx.editor->editor() : nullptr; }
 }  // namespace
 
 CropOverlay::CropOverlay(ImageCanvasView& canvas) : bar_(new CropBar(canvas)) {}

@@ -80,7 +80,6 @@ private:
 
 namespace {
 
-ImageEditorViewModel* editorOf(const CanvasContext& ctx) { return ctx.editor ? ctx.editor->editor() : nullptr; }
 
 const std::vector<QPointF>* shownPoints(const TransformEditSession& s, std::size_t* count) {
     const bool perspective = s.kind == TransformEditKind::perspective;

@@ -96,9 +96,9 @@ SymbolButton* iconButton(const QString& symbol, const QString& help, QWidget* pa
 }
 
 // The fill colour of background removal: a swatch that opens the colour picker.
-class ColorWell : public QPushButton {
+class PanelColorWell : public QPushButton {
 public:
-    explicit ColorWell(QWidget* parent) : QPushButton(parent) { setFixedSize(36, 22); }
+    explicit PanelColorWell(QWidget* parent) : QPushButton(parent) { setFixedSize(36, 22); }
     void setColor(const QColor& c) {
         color_ = c;
         update();
@@ -311,7 +311,7 @@ QWidget* EditCategoryPanel::buildBackgroundRow() {
     connect(solidBackground_, &QCheckBox::toggled, this,
             [this](bool on) { editor_.vision().removeBackgroundUseSolidFill = on; });
     layout->addWidget(solidBackground_);
-    auto* well = new ColorWell(row);
+    auto* well = new PanelColorWell(row);
     well->setObjectName(QStringLiteral("edit.fillColor"));
     colorWell_ = well;
     connect(well, &QPushButton::clicked, this, [this] {
@@ -541,7 +541,7 @@ void EditCategoryPanel::refresh() {
         solidBackground_->setChecked(editor_.vision().removeBackgroundUseSolidFill.get());
     }
     const RGBAColor fill = editor_.vision().removeBackgroundFillColor.get();
-    static_cast<ColorWell*>(colorWell_)->setColor(QColor::fromRgbF(float(fill.red), float(fill.green), float(fill.blue)));
+    static_cast<PanelColorWell*>(colorWell_)->setColor(QColor::fromRgbF(float(fill.red), float(fill.green), float(fill.blue)));
     const CropAspectPreset current = editor_.crop().cropAspectPreset.get();
     int i = 0;
     for (CropAspectPreset preset : allCases<CropAspectPreset>()) {

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr double kClipboardLongEdge = 4096;
-constexpr double kMinSelection = 0.002;
 
 // The picture as TIFF bytes from our own encoder; empty when it cannot be made.
 QByteArray tiffBytes(const QImage& picture) {

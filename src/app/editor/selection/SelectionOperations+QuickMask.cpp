@@ -16,9 +16,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-constexpr double kMinSelection = 0.002;
-}  // namespace
 
 void SelectionOps::enterQuickMask(ImageEditorViewModel& editor) {
     const std::optional<imaging::Image> source = editor.currentSourceImage();

@@ -14,8 +14,6 @@
 
 namespace {
 
-// Smaller than this on a side, a rectangle is no selection.
-constexpr double kMinSelection = 0.002;
 // A marquee released smaller than this on a side is dropped.
 constexpr double kMinMarquee = 0.004;
 

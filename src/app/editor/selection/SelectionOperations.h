@@ -17,6 +17,9 @@ enum class GradientFillStyle;
 
 namespace SelectionOps {
 
+// Smaller than this (a fraction of the photo) on a side, a rectangle is no selection.
+inline constexpr double kMinSelection = 0.002;
+
 // ===== Fills and strokes =====
 
 void deleteSelection(ImageEditorViewModel& editor);

@@ -6,7 +6,7 @@
 namespace {
 
 template <typename S, typename V>
-void visitFields(S& s, V&& v) {
+void visitLayerFields(S& s, V&& v) {
     v("id", s.id);
     visitTextStyleFields(s, v);
     v("rotationDegrees", s.rotationDegrees);
@@ -18,7 +18,7 @@ void visitFields(S& s, V&& v) {
     v("boundaryWidth", s.boundaryWidth);
 }
 
-struct Writer {
+struct LayerWriter {
     QJsonObject& out;
     void operator()(const char* key, const QUuid& v) { out.insert(QLatin1String(key), JsonFields::uuidText(v)); }
     void operator()(const char* key, const QString& v) { out.insert(QLatin1String(key), v); }
@@ -26,7 +26,7 @@ struct Writer {
     void operator()(const char* key, bool v) { out.insert(QLatin1String(key), v); }
 };
 
-struct Reader {
+struct LayerReader {
     const QJsonObject& in;
     void operator()(const char* key, QUuid& v) const { v = JsonFields::requiredUuid(in, key); }
     void operator()(const char* key, QString& v) const { v = JsonFields::requiredString(in, key); }
@@ -38,13 +38,13 @@ struct Reader {
 
 QJsonObject CanvasTextLayer::toJson() const {
     QJsonObject out;
-    visitFields(*this, Writer{out});
+    visitLayerFields(*this, LayerWriter{out});
     return out;
 }
 
 CanvasTextLayer CanvasTextLayer::fromJson(const QJsonValue& value) {
     const QJsonObject in = JsonFields::asObject(value, "text layer");
     CanvasTextLayer layer;
-    visitFields(layer, Reader{in});
+    visitLayerFields(layer, LayerReader{in});
     return layer;
 }

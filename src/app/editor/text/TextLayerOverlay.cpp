@@ -25,7 +25,6 @@
 
 namespace {
 
-ImageEditorViewModel* editorOf(const CanvasContext& ctx) { return ctx.editor ? ctx.editor->editor() : nullptr; }
 
 bool isSelected(const ImageEditorViewModel& e, const QUuid& id) {
     if (e.layers().selectedLayerIDs->contains(id)) return true;

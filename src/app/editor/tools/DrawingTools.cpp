@@ -29,7 +29,6 @@ BrushDabResult adjustColorDab(const BrushDabInput& d) {
 namespace ToolGestures {
 namespace {
 
-ImageEditorViewModel* editorOf(const CanvasContext& ctx) { return ctx.editor ? ctx.editor->editor() : nullptr; }
 
 class EyedropperDrag final : public CanvasDragHandler {
 public:

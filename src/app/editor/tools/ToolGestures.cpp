@@ -60,7 +60,6 @@ private:
     bool open_ = false;
 };
 
-ImageEditorViewModel* editorOf(const CanvasContext& ctx) { return ctx.editor ? ctx.editor->editor() : nullptr; }
 
 }  // namespace
 

@@ -18,7 +18,6 @@
 
 namespace {
 
-ImageEditorViewModel* editorOf(const CanvasContext& ctx) { return ctx.editor ? ctx.editor->editor() : nullptr; }
 
 const QColor kYellow(255, 204, 0);
 
