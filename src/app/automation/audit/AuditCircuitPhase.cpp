@@ -18,7 +18,6 @@ namespace UIAuditRunner {
 
 namespace {
 
-
 const VectorObject* firstOfKind(const DesignViewModel& design, CircuitKind kind) {
     for (const VectorObject& o : design.document().objects)
         if (o.circuitKind == kind) return &o;

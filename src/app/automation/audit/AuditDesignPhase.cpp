@@ -17,7 +17,6 @@ namespace UIAuditRunner {
 
 namespace {
 
-
 bool isMutating(DraxelToolboxTool t) {
     using T = DraxelToolboxTool;
     static const QSet<T> tools = {

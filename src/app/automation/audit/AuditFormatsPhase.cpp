@@ -20,7 +20,6 @@ namespace UIAuditRunner {
 
 namespace {
 
-
 FormatSources sourcesOf(AuditRun& run) { return {*run.app.editorScreen.editor, run.app.design, run.app.studio3D}; }
 
 void exportAll(AuditRun& run) {

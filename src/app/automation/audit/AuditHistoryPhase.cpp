@@ -19,7 +19,6 @@ namespace UIAuditRunner {
 
 namespace {
 
-
 void browse(AuditRun& run, AuditRun::Next next) {
     const QString folder = QDir(run.outputDir).filePath(QStringLiteral("browse-siblings"));
     QDir(folder).removeRecursively();

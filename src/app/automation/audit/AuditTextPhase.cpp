@@ -20,7 +20,6 @@ namespace UIAuditRunner {
 
 namespace {
 
-
 std::optional<CanvasTextLayer> active(AuditRun& run) { return editorOf(run).text().activeTextLayer.get(); }
 
 // A row of the Insert category.

@@ -20,7 +20,6 @@ QString sizeText(QSizeF before, QSizeF after) {
            whole(after.width()) + QLatin1Char('x') + whole(after.height());
 }
 
-
 void finish(AuditRun& run, const char* shot, const char* id, const QString& name, bool pass, const QString& detail,
             AuditRun::Next next) {
     const auto path = run.snap(QString::fromLatin1(shot));

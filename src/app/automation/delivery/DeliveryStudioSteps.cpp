@@ -65,7 +65,6 @@ QString errorText(const std::exception& error) {
     return text.isEmpty() ? QStringLiteral("unknown error") : text;
 }
 
-
 // ---- step 6
 
 void tajFlatten(DeliveryRun& run, Next next) {

@@ -62,8 +62,6 @@ namespace {
 
 using Next = DeliveryRun::Next;
 
-
-
 // ===== Module tour =====
 
 struct TourRow {

@@ -56,7 +56,6 @@ struct Stretch {
     LayerCounts counts;
 };
 
-
 int imageLayerCount(const ImageEditorViewModel& e) { return int(e.layers().imageLayers.get().size()); }
 
 bool simulated(const DesignViewModel& d, bool wantScope) {

@@ -12,7 +12,6 @@ using namespace imaging;
 
 namespace {
 
-
 Image addNoise(const EffectInput& in) {
     const Image noise = randomGenerator().cropped(in.source.extent());
     return multiplyCompositing(noise, in.source);

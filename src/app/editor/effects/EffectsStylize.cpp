@@ -12,7 +12,6 @@ using namespace imaging;
 
 namespace {
 
-
 Image frostedGlass(const EffectInput& in) {
     const Image texture = randomGenerator().cropped(in.source.extent());
     return glassDistortion(in.source, texture, centre(in.source), 80);

@@ -22,7 +22,6 @@
 
 namespace {
 
-
 QPointF toView(QPointF p, const QRectF& d) { return QPointF(d.left() + d.width() * p.x(), d.top() + d.height() * p.y()); }
 
 QPen linePen(const QColor& c, double width, bool dashed) {

@@ -102,9 +102,6 @@ private:
     std::optional<CropAspectPreset> shownPreset_;  // the chip drawn as chosen
 };
 
-namespace {
-}  // namespace
-
 CropOverlay::CropOverlay(ImageCanvasView& canvas) : bar_(new CropBar(canvas)) {}
 
 CropOverlay::~CropOverlay() { delete bar_.data(); }

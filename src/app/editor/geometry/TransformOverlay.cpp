@@ -80,7 +80,6 @@ private:
 
 namespace {
 
-
 const std::vector<QPointF>* shownPoints(const TransformEditSession& s, std::size_t* count) {
     const bool perspective = s.kind == TransformEditKind::perspective;
     const std::vector<QPointF>& points = perspective ? s.corners : s.mesh;

@@ -34,7 +34,6 @@ constexpr qint64 kPictureMillisecondsPerFrame = 12;
 // However long they take, this many are made in every frame.
 constexpr int kPicturesAlwaysMade = 16;
 
-
 bool isSelected(const ImageEditorViewModel& e, const QUuid& id) {
     return e.layers().selectedLayerIDs->contains(id) || e.layers().activeImageLayerID.get() == id;
 }

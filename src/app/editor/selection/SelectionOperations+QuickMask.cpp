@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cmath>
 
-
 void SelectionOps::enterQuickMask(ImageEditorViewModel& editor) {
     const std::optional<imaging::Image> source = editor.currentSourceImage();
     if (!source) {

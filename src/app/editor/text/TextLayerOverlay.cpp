@@ -25,7 +25,6 @@
 
 namespace {
 
-
 bool isSelected(const ImageEditorViewModel& e, const QUuid& id) {
     if (e.layers().selectedLayerIDs->contains(id)) return true;
     const auto& active = e.text().activeTextLayer.get();

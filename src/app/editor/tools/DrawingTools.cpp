@@ -29,7 +29,6 @@ BrushDabResult adjustColorDab(const BrushDabInput& d) {
 namespace ToolGestures {
 namespace {
 
-
 class EyedropperDrag final : public CanvasDragHandler {
 public:
     explicit EyedropperDrag(void (*sample)(const CanvasContext&, QPointF)) : sample_(sample) {}

@@ -41,7 +41,6 @@ namespace {
 using CanvasSelectionTools::LassoDraft;
 using CanvasSelectionTools::LassoGestureMode;
 
-
 // The drag start is fixed at the first change, where the button went down;
 // each change spans the selection from it to the pointer.
 class MarqueeDrag final : public CanvasDragHandler {

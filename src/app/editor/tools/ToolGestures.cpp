@@ -60,7 +60,6 @@ private:
     bool open_ = false;
 };
 
-
 }  // namespace
 
 const ToolGesture& pan() {

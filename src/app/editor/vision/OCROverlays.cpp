@@ -18,7 +18,6 @@
 
 namespace {
 
-
 const QColor kYellow(255, 204, 0);
 
 }  // namespace
