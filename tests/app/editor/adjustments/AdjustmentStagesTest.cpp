@@ -1,8 +1,8 @@
 #include "app/editor/adjustments/AdjustmentStages.h"
-
-#include "AdjustmentTestSupport.h"
 #include "platform/imaging/RenderContext.h"
 #include "support/SyntheticPhoto.h"
+
+#include "AdjustmentTestSupport.h"
 
 #include <gtest/gtest.h>
 
