@@ -7,10 +7,6 @@ using namespace imaging;
 using namespace imaging::testutil;
 
 namespace {
-const RenderContext& plain() {
-    static const RenderContext c(RenderOptions{false, false, 0});
-    return c;
-}
 }  // namespace
 
 // ---- edges --------------------------------------------------------------------
@@ -24,15 +20,15 @@ TEST(ImagingEdges, AFullStepIsOneAndFlatAreasAndBordersAreZero) {
     const Image e = edges(step, 1.0);
     EXPECT_EQ(e.extent(), step.extent());
     for (int x : {3, 4}) {
-        const auto px = plain().readPixel(e, {x + 0.5, 1.5});
+        const auto px = plainContext().readPixel(e, {x + 0.5, 1.5});
         EXPECT_NEAR(px[0], 1.0f, 1e-6) << x;
         EXPECT_NEAR(px[3], 1.0f, 1e-6);
     }
     // Edge pixels are judged against themselves repeated: no rim at the border.
-    for (int x : {0, 1, 6, 7}) EXPECT_NEAR(plain().readPixel(e, {x + 0.5, 0.5})[0], 0.0f, 1e-6) << x;
+    for (int x : {0, 1, 6, 7}) EXPECT_NEAR(plainContext().readPixel(e, {x + 0.5, 0.5})[0], 0.0f, 1e-6) << x;
     // Intensity scales the strength; colour never exceeds alpha.
-    EXPECT_NEAR(plain().readPixel(edges(step, 0.25), {3.5, 1.5})[1], 0.25f, 1e-6);
-    EXPECT_NEAR(plain().readPixel(edges(step, 9), {3.5, 1.5})[2], 1.0f, 1e-6);
+    EXPECT_NEAR(plainContext().readPixel(edges(step, 0.25), {3.5, 1.5})[1], 0.25f, 1e-6);
+    EXPECT_NEAR(plainContext().readPixel(edges(step, 9), {3.5, 1.5})[2], 1.0f, 1e-6);
     EXPECT_TRUE(edges(Image(), 1).isEmpty());
 }
 
@@ -46,8 +42,8 @@ TEST(ImagingCoverageTiles, UntouchedTilesReadTheBaseAndHoldNoMemory) {
     EXPECT_EQ(tiles.extent(), extent);
     EXPECT_EQ(tiles.writtenTileCount(), 0u);
     const Image shown = tiles.image();
-    EXPECT_EQ(plain().readPixel(shown, {10, 10}), (std::array<float, 4>{1, 1, 1, 1}));
-    EXPECT_EQ(plain().readPixel(shown, {500, 10}), (std::array<float, 4>{0, 0, 0, 1})) << "opaque grey, black where clear";
+    EXPECT_EQ(plainContext().readPixel(shown, {10, 10}), (std::array<float, 4>{1, 1, 1, 1}));
+    EXPECT_EQ(plainContext().readPixel(shown, {500, 10}), (std::array<float, 4>{0, 0, 0, 1})) << "opaque grey, black where clear";
 
     // Writing one pixel makes one tile this copy's own, filled from the base first.
     ASSERT_TRUE(tiles.modify(Rect(400, 20, 1, 1), [](const CoverageTiles::TileSpan& t) {
@@ -56,9 +52,9 @@ TEST(ImagingCoverageTiles, UntouchedTilesReadTheBaseAndHoldNoMemory) {
     EXPECT_EQ(tiles.writtenTileCount(), 1u);
     EXPECT_EQ(tiles.byteSize(), std::size_t(CoverageTiles::kTileSize) * CoverageTiles::kTileSize);
     const Image after = tiles.image();
-    EXPECT_NEAR(plain().readPixel(after, {400.5, 20.5})[0], 128 / 255.0f, 1e-6);
-    EXPECT_EQ(plain().readPixel(after, {260, 20.5})[0], 1.0f) << "the rest of the written tile kept the base";
-    EXPECT_EQ(plain().readPixel(shown, {400.5, 20.5})[0], 0.0f) << "an image taken earlier does not change";
+    EXPECT_NEAR(plainContext().readPixel(after, {400.5, 20.5})[0], 128 / 255.0f, 1e-6);
+    EXPECT_EQ(plainContext().readPixel(after, {260, 20.5})[0], 1.0f) << "the rest of the written tile kept the base";
+    EXPECT_EQ(plainContext().readPixel(shown, {400.5, 20.5})[0], 0.0f) << "an image taken earlier does not change";
 }
 
 TEST(ImagingCoverageTiles, CopiesShareTilesUntilOneWrites) {
@@ -69,9 +65,9 @@ TEST(ImagingCoverageTiles, CopiesShareTilesUntilOneWrites) {
     CoverageTiles b = a;
     b.modify(Rect(10, 10, 1, 1), [](const CoverageTiles::TileSpan& t) { t.bytes[0] = 0; });
     const Image ia = a.image(), ib = b.image();
-    EXPECT_NEAR(plain().readPixel(ia, {0.5, 0.5})[0], 200 / 255.0f, 1e-6);
-    EXPECT_NEAR(plain().readPixel(ib, {0.5, 0.5})[0], 0.0f, 1e-6);
-    EXPECT_NEAR(plain().readPixel(ib, {300, 300})[0], 200 / 255.0f, 1e-6);
+    EXPECT_NEAR(plainContext().readPixel(ia, {0.5, 0.5})[0], 200 / 255.0f, 1e-6);
+    EXPECT_NEAR(plainContext().readPixel(ib, {0.5, 0.5})[0], 0.0f, 1e-6);
+    EXPECT_NEAR(plainContext().readPixel(ib, {300, 300})[0], 200 / 255.0f, 1e-6);
     // Outside the extent nothing is written; an empty store refuses.
     EXPECT_TRUE(b.modify(Rect(-50, -50, 10, 10), [](const CoverageTiles::TileSpan&) { ADD_FAILURE(); }));
     CoverageTiles none(Rect::null(), Image());

@@ -23,20 +23,6 @@ using namespace imaging::testutil;
 
 namespace {
 
-const RenderContext& plain() {
-    static const RenderContext c(RenderOptions{false, false, 0});
-    return c;
-}
-
-std::array<float, 4> at(const Image& image, double x, double y) { return plain().readPixel(image, {x + 0.5, y + 0.5}); }
-
-// Red rises to the right, green upwards: a pixel's colour says where it came from.
-Image ramps(int w, int h) {
-    return Image::fromPixels(bitmapF(w, h, [&](int x, int yTop) {
-        return std::array<float, 4>{(x + 0.5f) / w, (h - yTop - 0.5f) / h, 0.3f, 1};
-    }));
-}
-
 // One bright pixel at (x, y) (y up) on black.
 Image spot(int w, int h, int sx, int sy, float level = 1, float ground = 0) {
     return Image::fromPixels(bitmapF(w, h, [&](int x, int yTop) {
@@ -47,7 +33,7 @@ Image spot(int w, int h, int sx, int sy, float level = 1, float ground = 0) {
 
 bool samePixels(const Image& a, const Image& b) {
     const Rect r = a.extent();
-    return plain().render(a, r, PixelBuffer::Format::RGBA32F).data == plain().render(b, r, PixelBuffer::Format::RGBA32F).data;
+    return plainContext().render(a, r, PixelBuffer::Format::RGBA32F).data == plainContext().render(b, r, PixelBuffer::Format::RGBA32F).data;
 }
 
 // ---- identity points: the parameter that leaves the picture as it is ------------
@@ -98,9 +84,9 @@ INSTANTIATE_TEST_SUITE_P(All, EffectFilterIdentity, ::testing::ValuesIn(kIdentit
 
 TEST(EffectFilterTone, PosterizeSteps) {
     const Image grey = [](float v) { return solidF(4, 4, {v, v, v, 1}); }(0.3f);
-    EXPECT_FLOAT_EQ(at(colorPosterize(grey, 2), 1, 1)[0], 0.0f);
-    EXPECT_FLOAT_EQ(at(colorPosterize(solidF(4, 4, {0.7f, 0.5f, 1, 1}), 2), 1, 1)[0], 1.0f);
-    const auto six = at(colorPosterize(solidF(4, 4, {0.5f, 1, 0, 1}), 6), 1, 1);
+    EXPECT_FLOAT_EQ(pixelAt(colorPosterize(grey, 2), 1, 1)[0], 0.0f);
+    EXPECT_FLOAT_EQ(pixelAt(colorPosterize(solidF(4, 4, {0.7f, 0.5f, 1, 1}), 2), 1, 1)[0], 1.0f);
+    const auto six = pixelAt(colorPosterize(solidF(4, 4, {0.5f, 1, 0, 1}), 6), 1, 1);
     EXPECT_NEAR(six[0], 0.6f, 1e-6);
     EXPECT_NEAR(six[1], 1.0f, 1e-6);
     EXPECT_NEAR(six[2], 0.0f, 1e-6);
@@ -115,7 +101,7 @@ TEST(EffectFilterTone, PosterizeMatchesTheFormulaOnEveryLevel) {
         return std::array<float, 4>{v, v, v, 1};
     }));
     for (const double n : {2.0, 6.0, 7.0, 255.0}) {
-        const PixelBuffer out = plain().render(colorPosterize(levels, n), Rect(0, 0, kW, 1), PixelBuffer::Format::RGBA32F);
+        const PixelBuffer out = plainContext().render(colorPosterize(levels, n), Rect(0, 0, kW, 1), PixelBuffer::Format::RGBA32F);
         const float* p = reinterpret_cast<const float*>(out.data.data());
         int wrong = 0;
         for (int x = 0; x < kW; ++x) {
@@ -130,8 +116,8 @@ TEST(EffectFilterTone, PosterizeMatchesTheFormulaOnEveryLevel) {
 
 TEST(EffectFilterTone, FalseColorRunsFromColor0ToColor1) {
     const Color c0 = Color::linear(0.1f, 0.2f, 0.6f), c1 = Color::linear(1.0f, 0.7f, 0.2f);
-    const auto dark = at(falseColor(solidF(2, 2, {0, 0, 0, 1}), c0, c1), 0, 0);
-    const auto light = at(falseColor(solidF(2, 2, {1, 1, 1, 1}), c0, c1), 0, 0);
+    const auto dark = pixelAt(falseColor(solidF(2, 2, {0, 0, 0, 1}), c0, c1), 0, 0);
+    const auto light = pixelAt(falseColor(solidF(2, 2, {1, 1, 1, 1}), c0, c1), 0, 0);
     EXPECT_NEAR(dark[0], 0.1f, 1e-6);
     EXPECT_NEAR(dark[2], 0.6f, 1e-6);
     EXPECT_NEAR(light[0], 1.0f, 1e-6);
@@ -139,20 +125,20 @@ TEST(EffectFilterTone, FalseColorRunsFromColor0ToColor1) {
 }
 
 TEST(EffectFilterTone, NoirIsGreyWithDeeperContrast) {
-    const auto mid = at(photoEffectNoir(solidF(2, 2, {0.53f, 0.53f, 0.53f, 1})), 0, 0);
+    const auto mid = pixelAt(photoEffectNoir(solidF(2, 2, {0.53f, 0.53f, 0.53f, 1})), 0, 0);
     EXPECT_NEAR(mid[0], 0.5f, 1e-5);
-    const auto red = at(photoEffectNoir(solidF(2, 2, {0.9f, 0.2f, 0.1f, 1})), 0, 0);
+    const auto red = pixelAt(photoEffectNoir(solidF(2, 2, {0.9f, 0.2f, 0.1f, 1})), 0, 0);
     EXPECT_FLOAT_EQ(red[0], red[1]);
     EXPECT_FLOAT_EQ(red[1], red[2]);
-    const auto dark = at(photoEffectNoir(solidF(2, 2, {0.3f, 0.3f, 0.3f, 1})), 0, 0);
+    const auto dark = pixelAt(photoEffectNoir(solidF(2, 2, {0.3f, 0.3f, 0.3f, 1})), 0, 0);
     EXPECT_LT(dark[0], 0.3f);
 }
 
 TEST(EffectFilterTone, ProcessLiftsBlueShadowsAndWarmsHighlights) {
-    const auto black = at(photoEffectProcess(solidF(2, 2, {0, 0, 0, 1})), 0, 0);
+    const auto black = pixelAt(photoEffectProcess(solidF(2, 2, {0, 0, 0, 1})), 0, 0);
     EXPECT_NEAR(black[2], 0.14f, 1e-6);
     EXPECT_FLOAT_EQ(black[0], 0.0f);
-    const auto white = at(photoEffectProcess(solidF(2, 2, {1, 1, 1, 1})), 0, 0);
+    const auto white = pixelAt(photoEffectProcess(solidF(2, 2, {1, 1, 1, 1})), 0, 0);
     EXPECT_GT(white[0], white[2]);
     EXPECT_FLOAT_EQ(white[3], 1.0f);
 }
@@ -160,15 +146,15 @@ TEST(EffectFilterTone, ProcessLiftsBlueShadowsAndWarmsHighlights) {
 TEST(EffectFilterTone, CheckerboardSquaresStartAtTheCentre) {
     const Image board = checkerboardGenerator({150, 150}, Color::linear(1, 1, 1), Color::linear(0, 0, 0), 80, 1);
     EXPECT_TRUE(board.extent().isInfinite());
-    EXPECT_FLOAT_EQ(at(board, 160, 160)[0], 1.0f);  // upper right of the centre: color0
-    EXPECT_FLOAT_EQ(at(board, 140, 160)[0], 0.0f);
-    EXPECT_FLOAT_EQ(at(board, 140, 140)[0], 1.0f);
-    EXPECT_FLOAT_EQ(at(board, 245, 160)[0], 0.0f);  // one square further right
+    EXPECT_FLOAT_EQ(pixelAt(board, 160, 160)[0], 1.0f);  // upper right of the centre: color0
+    EXPECT_FLOAT_EQ(pixelAt(board, 140, 160)[0], 0.0f);
+    EXPECT_FLOAT_EQ(pixelAt(board, 140, 140)[0], 1.0f);
+    EXPECT_FLOAT_EQ(pixelAt(board, 245, 160)[0], 0.0f);  // one square further right
     // Soft edges blend near an edge, not in the middle of a square.
     const Image soft = checkerboardGenerator({150, 150}, Color::linear(1, 1, 1), Color::linear(0, 0, 0), 80, 0.5);
-    EXPECT_FLOAT_EQ(at(soft, 190, 190)[0], 1.0f);
-    EXPECT_GT(at(soft, 151, 190)[0], 0.05f);
-    EXPECT_LT(at(soft, 151, 190)[0], 0.95f);
+    EXPECT_FLOAT_EQ(pixelAt(soft, 190, 190)[0], 1.0f);
+    EXPECT_GT(pixelAt(soft, 151, 190)[0], 0.05f);
+    EXPECT_LT(pixelAt(soft, 151, 190)[0], 0.95f);
 }
 
 // ---- blur, noise and detail -------------------------------------------------------
@@ -177,26 +163,26 @@ TEST(EffectFilterMorphology, MaximumGrowsBrightOverADiscAndMinimumShrinksIt) {
     const Image in = spot(21, 21, 10, 10);
     const Image grown = morphologyMaximum(in, 3);
     EXPECT_EQ(grown.extent(), Rect(-3, -3, 27, 27));
-    EXPECT_FLOAT_EQ(at(grown, 13, 10)[0], 1.0f);
-    EXPECT_FLOAT_EQ(at(grown, 10, 7)[0], 1.0f);
-    EXPECT_FLOAT_EQ(at(grown, 14, 10)[0], 0.0f);
-    EXPECT_FLOAT_EQ(at(grown, 13, 13)[0], 0.0f);  // a disc, not a square
+    EXPECT_FLOAT_EQ(pixelAt(grown, 13, 10)[0], 1.0f);
+    EXPECT_FLOAT_EQ(pixelAt(grown, 10, 7)[0], 1.0f);
+    EXPECT_FLOAT_EQ(pixelAt(grown, 14, 10)[0], 0.0f);
+    EXPECT_FLOAT_EQ(pixelAt(grown, 13, 13)[0], 0.0f);  // a disc, not a square
     const Image shrunk = morphologyMinimum(spot(21, 21, 10, 10, 0, 1), 3);
-    EXPECT_FLOAT_EQ(at(shrunk, 12, 10)[0], 0.0f);
-    EXPECT_FLOAT_EQ(at(shrunk, 10, 10 + 4)[0], 1.0f);
+    EXPECT_FLOAT_EQ(pixelAt(shrunk, 12, 10)[0], 0.0f);
+    EXPECT_FLOAT_EQ(pixelAt(shrunk, 10, 10 + 4)[0], 1.0f);
 }
 
 TEST(EffectFilterMotionBlur, SpreadsAlongTheAngleOnly) {
     const Image in = spot(41, 41, 20, 20);
     const Image across = motionBlur(in, 5, 0);
-    EXPECT_NEAR(at(across, 25, 20)[0], 1.0f / 11, 1e-5);
-    EXPECT_NEAR(at(across, 20, 20)[0], 1.0f / 11, 1e-5);
-    EXPECT_FLOAT_EQ(at(across, 20, 23)[0], 0.0f);
+    EXPECT_NEAR(pixelAt(across, 25, 20)[0], 1.0f / 11, 1e-5);
+    EXPECT_NEAR(pixelAt(across, 20, 20)[0], 1.0f / 11, 1e-5);
+    EXPECT_FLOAT_EQ(pixelAt(across, 20, 23)[0], 0.0f);
     const Image up = motionBlur(in, 5, std::numbers::pi / 2);
-    EXPECT_NEAR(at(up, 20, 24)[0], 1.0f / 11, 1e-5);
-    EXPECT_NEAR(at(up, 24, 20)[0], 0.0f, 1e-6);
+    EXPECT_NEAR(pixelAt(up, 20, 24)[0], 1.0f / 11, 1e-5);
+    EXPECT_NEAR(pixelAt(up, 24, 20)[0], 0.0f, 1e-6);
     // The mean keeps a level field level.
-    EXPECT_NEAR(at(motionBlur(solidF(30, 30, {0.4f, 0.4f, 0.4f, 1}).clampedToExtent(), 7, 0.7), 3, 3)[0], 0.4f, 1e-5);
+    EXPECT_NEAR(pixelAt(motionBlur(solidF(30, 30, {0.4f, 0.4f, 0.4f, 1}).clampedToExtent(), 7, 0.7), 3, 3)[0], 0.4f, 1e-5);
 }
 
 TEST(EffectFilterZoomBlur, StreaksRunTowardsTheCentre) {
@@ -206,9 +192,9 @@ TEST(EffectFilterZoomBlur, StreaksRunTowardsTheCentre) {
         return std::array<float, 4>{v, v, v, 1};
     }));
     const Image out = zoomBlur(in, {20, 20}, 50);
-    EXPECT_GT(at(out, 64, 20)[0], 0.0f);   // a pixel farther out reads in across the column
-    EXPECT_FLOAT_EQ(at(out, 56, 20)[0], 0.0f);  // nearer pixels read only nearer still
-    EXPECT_FLOAT_EQ(at(out, 20, 20)[0], 0.0f);
+    EXPECT_GT(pixelAt(out, 64, 20)[0], 0.0f);   // a pixel farther out reads in across the column
+    EXPECT_FLOAT_EQ(pixelAt(out, 56, 20)[0], 0.0f);  // nearer pixels read only nearer still
+    EXPECT_FLOAT_EQ(pixelAt(out, 20, 20)[0], 0.0f);
     EXPECT_EQ(out.extent(), in.extent());
 }
 
@@ -218,7 +204,7 @@ TEST(EffectFilterCells, CrystalsAreDeterministicCellsOfInputColours) {
     const Image in = ramps(120, 90);
     const Image a = crystallize(in, 12, {150, 150});
     EXPECT_TRUE(samePixels(a, crystallize(in, 12, {150, 150})));
-    const PixelBuffer b = plain().render(a, in.extent(), PixelBuffer::Format::RGBA32F);
+    const PixelBuffer b = plainContext().render(a, in.extent(), PixelBuffer::Format::RGBA32F);
     std::set<std::pair<float, float>> colours;
     for (int y = 0; y < 90; ++y)
         for (int x = 0; x < 120; ++x) colours.insert({pxF(b, x, y)[0], pxF(b, x, y)[1]});
@@ -230,7 +216,7 @@ TEST(EffectFilterCells, CrystalsAreDeterministicCellsOfInputColours) {
 
 TEST(EffectFilterCells, DotsOnWhitePaper) {
     const Image red = solidF(80, 80, {0.8f, 0.1f, 0.1f, 1});
-    const PixelBuffer b = plain().render(pointillize(red, 6, {0, 0}), red.extent(), PixelBuffer::Format::RGBA32F);
+    const PixelBuffer b = plainContext().render(pointillize(red, 6, {0, 0}), red.extent(), PixelBuffer::Format::RGBA32F);
     int dots = 0, paper = 0;
     for (int y = 0; y < 80; ++y)
         for (int x = 0; x < 80; ++x) {
@@ -249,11 +235,11 @@ TEST(EffectFilterScreens, PaperStaysWhiteAndGreyBecomesLinesOrRings) {
     EXPECT_TRUE(samePixels(circularScreen(solidF(40, 40, {0, 0, 0, 1}), {20, 20}, 8, 0.7), solidF(40, 40, {0, 0, 0, 1})));
     // Angle 0: horizontal lines, so the print changes up the picture and not across it.
     const Image lines = lineScreen(grey, {0, 0}, 0, 8, 1);
-    EXPECT_FLOAT_EQ(at(lines, 3, 0)[0], at(lines, 30, 0)[0]);
-    EXPECT_NE(at(lines, 3, 0)[0], at(lines, 3, 4)[0]);
+    EXPECT_FLOAT_EQ(pixelAt(lines, 3, 0)[0], pixelAt(lines, 30, 0)[0]);
+    EXPECT_NE(pixelAt(lines, 3, 0)[0], pixelAt(lines, 3, 4)[0]);
     const Image rings = circularScreen(grey, {20, 20}, 8, 1);
-    EXPECT_FLOAT_EQ(at(rings, 20 + 3, 20)[0], at(rings, 20, 20 + 3)[0]);
-    EXPECT_NE(at(rings, 20 + 0, 20)[0], at(rings, 20 + 4, 20)[0]);
+    EXPECT_FLOAT_EQ(pixelAt(rings, 20 + 3, 20)[0], pixelAt(rings, 20, 20 + 3)[0]);
+    EXPECT_NE(pixelAt(rings, 20 + 0, 20)[0], pixelAt(rings, 20 + 4, 20)[0]);
 }
 
 TEST(EffectFilterStylize, ComicInksEdgesAndKeepsFlatAreas) {
@@ -261,16 +247,16 @@ TEST(EffectFilterStylize, ComicInksEdgesAndKeepsFlatAreas) {
         return x < 20 ? std::array<float, 4>{0.8f, 0.8f, 0.8f, 1} : std::array<float, 4>{0.1f, 0.1f, 0.1f, 1};
     }));
     const Image comic = comicEffect(in);
-    EXPECT_GT(at(comic, 5, 10)[0], 0.5f);
-    EXPECT_LT(at(comic, 19, 10)[0], 0.05f);  // the ink line along the edge
+    EXPECT_GT(pixelAt(comic, 5, 10)[0], 0.5f);
+    EXPECT_LT(pixelAt(comic, 19, 10)[0], 0.05f);  // the ink line along the edge
     EXPECT_EQ(comic.extent(), in.extent());
 }
 
 TEST(EffectFilterStylize, SpotLightBrightensUnderTheBeamAndFadesAway) {
     const Image grey = solidF(400, 400, {0.2f, 0.2f, 0.2f, 1});
     const Image lit = spotLight(grey, {200, 200, 300}, {200, 200, 0}, 2, 1);
-    EXPECT_NEAR(at(lit, 200, 200)[0], 0.4f, 1e-3);
-    EXPECT_LT(at(lit, 0, 0)[0], at(lit, 100, 100)[0]);
+    EXPECT_NEAR(pixelAt(lit, 200, 200)[0], 0.4f, 1e-3);
+    EXPECT_LT(pixelAt(lit, 0, 0)[0], pixelAt(lit, 100, 100)[0]);
     EXPECT_TRUE(samePixels(spotLight(grey, {200, 200, 300}, {200, 200, 0}, 0, 1), solidF(400, 400, {0, 0, 0, 1})));
 }
 
@@ -280,13 +266,13 @@ TEST(EffectFilterWarp, KaleidoscopeKeepsItsWedgeAndMirrorsIt) {
     const Image in = ramps(200, 200);
     const Image k = kaleidoscope(in, 6, {100, 100}, 0);
     // Inside the first half wedge (0…30°) the picture is its own.
-    const auto inside = at(k, 150, 110), source = at(in, 150, 110);
+    const auto inside = pixelAt(k, 150, 110), source = pixelAt(in, 150, 110);
     EXPECT_NEAR(inside[0], source[0], 1e-5);
     EXPECT_NEAR(inside[1], source[1], 1e-5);
     // Mirror across the x axis: (150, 90) shows (150, 110).
-    const auto mirrored = at(k, 150, 89);
+    const auto mirrored = pixelAt(k, 150, 89);
     EXPECT_NEAR(mirrored[0], source[0], 2e-3);
-    EXPECT_NEAR(mirrored[1], at(in, 150, 110)[1], 2e-3);
+    EXPECT_NEAR(mirrored[1], pixelAt(in, 150, 110)[1], 2e-3);
 }
 
 // Every pixel shows the point the folding formula gives: the angle from the
@@ -299,7 +285,7 @@ TEST(EffectFilterWarp, KaleidoscopeFollowsTheFoldingFormula) {
     for (const int count : {1, 2, 5, 6, 1500})
         for (const double angle : {0.0, 0.7, -2.0}) {
             const Image k = kaleidoscope(in, count, c, angle);
-            const PixelBuffer out = plain().render(k, Rect(0, 0, kW, kH), PixelBuffer::Format::RGBA32F);
+            const PixelBuffer out = plainContext().render(k, Rect(0, 0, kW, kH), PixelBuffer::Format::RGBA32F);
             const double wedge = 2 * std::numbers::pi / count;
             double worst = 0;
             for (int y = 0; y < kH; y += 3)
@@ -321,15 +307,15 @@ TEST(EffectFilterWarp, KaleidoscopeFollowsTheFoldingFormula) {
 TEST(EffectFilterWarp, TriangleTileMirrorsTheCentreTriangle) {
     const Image in = ramps(300, 300);
     const Image t = triangleTile(in, {100, 100}, 0, 60);
-    const auto inside = at(t, 130, 110), source = at(in, 130, 110);
+    const auto inside = pixelAt(t, 130, 110), source = pixelAt(in, 130, 110);
     EXPECT_NEAR(inside[0], source[0], 1e-5);
     EXPECT_NEAR(inside[1], source[1], 1e-5);
     // Below the triangle's base the picture is its mirror image.
-    const auto below = at(t, 130, 89);
+    const auto below = pixelAt(t, 130, 89);
     EXPECT_NEAR(below[0], source[0], 2e-3);
     EXPECT_NEAR(below[1], source[1], 2e-3);
     // Far away every colour still comes from inside the centre triangle.
-    const auto far = at(t, 280, 270);
+    const auto far = pixelAt(t, 280, 270);
     EXPECT_GE(far[0], 100.0f / 300 - 0.01f);
     EXPECT_LE(far[0], 160.0f / 300 + 0.01f);
     EXPECT_GE(far[1], 100.0f / 300 - 0.01f);
@@ -341,7 +327,7 @@ TEST(EffectFilterWarp, CircleSplashKeepsTheDiscAndStreaksTheRim) {
     const Image s = circleSplashDistortion(in, {100, 100}, 40);
     EXPECT_TRUE(samePixels(s.cropped(Rect(80, 80, 40, 40)), in.cropped(Rect(80, 80, 40, 40))));
     // Along one ray outside the rim the colour stays the rim's.
-    const auto a = at(s, 160, 100), b = at(s, 190, 100);
+    const auto a = pixelAt(s, 160, 100), b = pixelAt(s, 190, 100);
     EXPECT_NEAR(a[0], b[0], 1e-5);
     EXPECT_NEAR(a[0], 140.0f / 200, 0.01f);
 }
@@ -350,12 +336,12 @@ TEST(EffectFilterWarp, GlassShiftsByTheTexture) {
     const Image in = ramps(100, 100);
     // Red 1 pushes a quarter of the scale / 2 to the right: 80 / 8 = 10 pixels.
     const Image g = glassDistortion(in, Image::constantColor(Color::linear(1.0f, 0.5f, 0.5f)), {150, 150}, 80);
-    EXPECT_NEAR(at(g, 40, 50)[0], at(in, 50, 50)[0], 1e-5);
-    EXPECT_NEAR(at(g, 40, 50)[1], at(in, 40, 50)[1], 1e-5);
+    EXPECT_NEAR(pixelAt(g, 40, 50)[0], pixelAt(in, 50, 50)[0], 1e-5);
+    EXPECT_NEAR(pixelAt(g, 40, 50)[1], pixelAt(in, 40, 50)[1], 1e-5);
     // Random texture: deterministic, and the edges never fade.
     const Image frosted = glassDistortion(in.clampedToExtent(), randomGenerator(), {50, 50}, 80).cropped(in.extent());
     EXPECT_TRUE(samePixels(frosted, glassDistortion(in.clampedToExtent(), randomGenerator(), {50, 50}, 80).cropped(in.extent())));
-    EXPECT_FLOAT_EQ(at(frosted, 0, 0)[3], 1.0f);
+    EXPECT_FLOAT_EQ(pixelAt(frosted, 0, 0)[3], 1.0f);
 }
 
 }  // namespace

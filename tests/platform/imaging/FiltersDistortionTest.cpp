@@ -14,23 +14,11 @@ using namespace imaging::testutil;
 
 namespace {
 
-const RenderContext& plain() {
-    static const RenderContext c(RenderOptions{false, false, 0});
-    return c;
-}
-
-// Red rises to the right, green upwards: a pixel's colour says where it came from.
-Image ramps(int w, int h) {
-    return Image::fromPixels(bitmapF(w, h, [&](int x, int yTop) {
-        return std::array<float, 4>{(x + 0.5f) / w, (h - yTop - 0.5f) / h, 0.3f, 1};
-    }));
-}
-
-std::array<float, 4> at(const Image& image, double x, double y) { return plain().readPixel(image, {x, y}); }
+std::array<float, 4> sampleAt(const Image& image, double x, double y) { return plainContext().readPixel(image, {x, y}); }
 
 bool samePixels(const Image& a, const Image& b, const Rect& rect) {
-    const PixelBuffer pa = plain().render(a, rect, PixelBuffer::Format::RGBA32F);
-    const PixelBuffer pb = plain().render(b, rect, PixelBuffer::Format::RGBA32F);
+    const PixelBuffer pa = plainContext().render(a, rect, PixelBuffer::Format::RGBA32F);
+    const PixelBuffer pb = plainContext().render(b, rect, PixelBuffer::Format::RGBA32F);
     return pa.data == pb.data;
 }
 
@@ -81,8 +69,8 @@ TEST(ImagingDistortion, ChangesOnlyInsideItsRadiusAndKeepsTheExtent) {
         SCOPED_TRACE(w.name);
         const Image out = w.apply(input, c, radius);
         EXPECT_EQ(out.extent(), input.extent());
-        const PixelBuffer a = plain().render(input, input.extent(), PixelBuffer::Format::RGBA32F);
-        const PixelBuffer b = plain().render(out, input.extent(), PixelBuffer::Format::RGBA32F);
+        const PixelBuffer a = plainContext().render(input, input.extent(), PixelBuffer::Format::RGBA32F);
+        const PixelBuffer b = plainContext().render(out, input.extent(), PixelBuffer::Format::RGBA32F);
         int inside = 0, movedInside = 0, movedOutside = 0;
         for (int yTop = 0; yTop < 48; ++yTop)
             for (int x = 0; x < 64; ++x) {
@@ -110,7 +98,7 @@ TEST(ImagingDistortion, ReadsItsInputOnlyInsideTheRadiusSquare) {
         SCOPED_TRACE(w.name);
         auto probe = std::make_shared<Probe>(input.node());
         const Image out = w.apply(Image(probe), c, radius);
-        plain().render(out, square, PixelBuffer::Format::RGBA32F);
+        plainContext().render(out, square, PixelBuffer::Format::RGBA32F);
         ASSERT_FALSE(probe->asked().empty());
         for (const detail::IRect& r : probe->asked()) {
             EXPECT_GE(r.x, square.minX());
@@ -128,17 +116,17 @@ TEST(ImagingDistortion, DirectionsOfTheWarps) {
     // A pixel right of the centre: a bulge shows what lay nearer the centre
     // (less red), a pinch what lay farther out, the hole pushes outward.
     const double x = 60.5, y = 50.5;
-    const float red = at(input, x, y)[0];
-    EXPECT_LT(at(bumpDistortion(input, c, radius, 0.5), x, y)[0], red - 0.02f);
-    EXPECT_GT(at(bumpDistortion(input, c, radius, -0.5), x, y)[0], red + 0.02f);
-    EXPECT_LT(at(holeDistortion(input, c, radius), x, y)[0], red - 0.02f);
+    const float red = sampleAt(input, x, y)[0];
+    EXPECT_LT(sampleAt(bumpDistortion(input, c, radius, 0.5), x, y)[0], red - 0.02f);
+    EXPECT_GT(sampleAt(bumpDistortion(input, c, radius, -0.5), x, y)[0], red + 0.02f);
+    EXPECT_LT(sampleAt(holeDistortion(input, c, radius), x, y)[0], red - 0.02f);
     // A positive twirl turns the picture clockwise: right of the centre now
     // shows what lay above it.
-    const float green = at(input, x, y)[1];
-    EXPECT_GT(at(twirlDistortion(input, c, radius, 1.0), x, y)[1], green + 0.02f);
-    EXPECT_LT(at(twirlDistortion(input, c, radius, -1.0), x, y)[1], green - 0.02f);
+    const float green = sampleAt(input, x, y)[1];
+    EXPECT_GT(sampleAt(twirlDistortion(input, c, radius, 1.0), x, y)[1], green + 0.02f);
+    EXPECT_LT(sampleAt(twirlDistortion(input, c, radius, -1.0), x, y)[1], green - 0.02f);
     // The centre stays where it is.
-    EXPECT_EQ(at(twirlDistortion(input, {50.5, 50.5}, radius, 3.0), 50.5, 50.5), at(input, 50.5, 50.5));
+    EXPECT_EQ(sampleAt(twirlDistortion(input, {50.5, 50.5}, radius, 3.0), 50.5, 50.5), sampleAt(input, 50.5, 50.5));
 }
 
 TEST(ImagingDistortion, UnusableParametersGiveTheInputBack) {

@@ -11,7 +11,7 @@ using namespace imaging::testutil;
 
 namespace {
 
-const RenderContext& ctx() {
+const RenderContext& toneContext() {
     static RenderContext c;
     return c;
 }
@@ -19,7 +19,7 @@ const RenderContext& ctx() {
 // One opaque pixel of 8-bit sRGB values through `filter`, read back as 8 bits.
 std::array<std::uint8_t, 4> through(std::array<std::uint8_t, 4> in, const std::function<Image(const Image&)>& filter) {
     const Image src = Image::fromPixels(bitmap8(1, 1, [&](int, int) { return in; }));
-    return ctx().readPixel8(filter(src), Point{0.5, 0.5});
+    return toneContext().readPixel8(filter(src), Point{0.5, 0.5});
 }
 
 using Curve = std::array<Point, 5>;
@@ -112,8 +112,8 @@ TEST(HueAdjust, TurnsAboutTheGreyAxisKeepingLuminance) {
     const Image red = solidF(1, 1, {0.6f, 0.1f, 0.05f, 1});
     for (double angle : {0.5, 1.0, M_PI / 2, M_PI, -2.0}) {
         SCOPED_TRACE(angle);
-        const auto in = ctx().readPixel(red, {0.5, 0.5});
-        const auto out = ctx().readPixel(hueAdjust(red, angle), {0.5, 0.5});
+        const auto in = toneContext().readPixel(red, {0.5, 0.5});
+        const auto out = toneContext().readPixel(hueAdjust(red, angle), {0.5, 0.5});
         std::array<float, 4> ein{encoded(in[0]), encoded(in[1]), encoded(in[2]), 1};
         std::array<float, 4> eout{encoded(out[0]), encoded(out[1]), encoded(out[2]), 1};
         EXPECT_NEAR(luma(eout), luma(ein), 2e-3) << "the encoded luminance stays";
@@ -154,7 +154,7 @@ TEST(ToneGallery, WritesASampleStrip) {
                             toneCurve(photo, lift)};
     Image sheet;
     for (int i = 0; i < 5; ++i) sheet = strips[i].transformed(AffineTransform::translation(i * w, 0)).composited(sheet);
-    const PixelBuffer out = ctx().render(sheet, Rect(0, 0, 5 * w, h));
+    const PixelBuffer out = toneContext().render(sheet, Rect(0, 0, 5 * w, h));
     savePng(out, "tone-strip");
     // The grey ramp under the hue turns stays the same grey.
     for (int i : {1, 2}) {

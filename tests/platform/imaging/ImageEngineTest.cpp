@@ -21,7 +21,7 @@ using namespace imaging::testutil;
 
 namespace {
 
-const RenderContext& ctx() {
+const RenderContext& engineContext() {
     static const RenderContext c;
     return c;
 }
@@ -103,7 +103,7 @@ TEST(ImagingGeometry, ScaledAndShiftedPixelsAreBilinearSamplesOfTheSource) {
         const Image source = Image::fromPixels(bitmapF(c.w, c.h, sourceAt));
         const Image moved = source.transformed(c.t);
         const Rect area = moved.extent().integral().insetBy(-2, -2);
-        const PixelBuffer got = ctx().readArea(moved, area);
+        const PixelBuffer got = engineContext().readArea(moved, area);
         const AffineTransform inv = c.t.inverted();
         const Rect extent = moved.extent();
         auto at = [&](int x, int y) {  // y up, transparent outside
@@ -143,7 +143,7 @@ TEST(ImagingPlacement, YUpWithBottomLeftOriginAndTopDownBitmaps) {
     const Rect e(0, 0, 200, 100);
     const Image g = radialGradient(Point{e.midX(), e.maxY() - 0.15 * e.height}, 0, 30, Color::white(), Color::clear())
                         .cropped(e);
-    const PixelBuffer b = ctx().render(g, e);
+    const PixelBuffer b = engineContext().render(g, e);
     savePng(b, "placement-radial");
     int brightestRow = -1, best = -1;
     for (int y = 0; y < b.height; ++y)
@@ -154,10 +154,10 @@ TEST(ImagingPlacement, YUpWithBottomLeftOriginAndTopDownBitmaps) {
     const Image bm = Image::fromPixels(bitmap8(4, 3, [](int, int y) {
         return y == 0 ? std::array<std::uint8_t, 4>{255, 0, 0, 255} : std::array<std::uint8_t, 4>{0, 0, 255, 255};
     }));
-    EXPECT_FLOAT_EQ(ctx().readPixel(bm, {1.5, 2.5})[0], 1.0f);
-    EXPECT_FLOAT_EQ(ctx().readPixel(bm, {1.5, 0.5})[2], 1.0f);
+    EXPECT_FLOAT_EQ(engineContext().readPixel(bm, {1.5, 2.5})[0], 1.0f);
+    EXPECT_FLOAT_EQ(engineContext().readPixel(bm, {1.5, 0.5})[2], 1.0f);
     // Rendering an offset window keeps the flip in one place.
-    const PixelBuffer part = ctx().render(bm, Rect(0, 1, 4, 2));
+    const PixelBuffer part = engineContext().render(bm, Rect(0, 1, 4, 2));
     EXPECT_EQ(px8(part, 0, 0)[0], 255);
     EXPECT_EQ(px8(part, 0, 1)[2], 255);
 }
@@ -167,12 +167,12 @@ TEST(ImagingRender, SrgbRoundTripIsExactAndUnmanagedPassesData) {
         return std::array<std::uint8_t, 4>{std::uint8_t(x), std::uint8_t(255 - x), std::uint8_t(x / 2), 255};
     });
     const Image img = Image::fromPixels(in);
-    const PixelBuffer out = ctx().render(img, img.extent());
+    const PixelBuffer out = engineContext().render(img, img.extent());
     EXPECT_EQ(out.encoding, PixelBuffer::Encoding::SRGB);
     EXPECT_TRUE(out.premultiplied);
     EXPECT_EQ(out.data, in.data);
     // sRGB 128 is linear ~0.216 in the working space.
-    EXPECT_NEAR(ctx().readPixel(img, {128.5, 0.5})[0], 0.2158, 1e-3);
+    EXPECT_NEAR(engineContext().readPixel(img, {128.5, 0.5})[0], 0.2158, 1e-3);
 
     const RenderContext raw(RenderOptions{false, false, 0});
     EXPECT_NEAR(raw.readPixel(img, {128.5, 0.5})[0], 128 / 255.0, 1e-6);
@@ -183,18 +183,18 @@ TEST(ImagingRender, SrgbRoundTripIsExactAndUnmanagedPassesData) {
     // Data bitmaps are never linearised.
     PixelBuffer mask = in;
     mask.encoding = PixelBuffer::Encoding::Data;
-    EXPECT_NEAR(ctx().readPixel(Image::fromPixels(mask), {128.5, 0.5})[0], 128 / 255.0, 1e-6);
+    EXPECT_NEAR(engineContext().readPixel(Image::fromPixels(mask), {128.5, 0.5})[0], 128 / 255.0, 1e-6);
 
     // Straight alpha in, premultiplied working values; float output keeps them.
     const Image half = Image::fromPixels(bitmap8(1, 1, [](int, int) { return std::array<std::uint8_t, 4>{255, 255, 255, 128}; }));
-    const PixelBuffer f = ctx().render(half, Rect(0, 0, 1, 1), PixelBuffer::Format::RGBA32F);
+    const PixelBuffer f = engineContext().render(half, Rect(0, 0, 1, 1), PixelBuffer::Format::RGBA32F);
     EXPECT_EQ(f.encoding, PixelBuffer::Encoding::Linear);
     EXPECT_NEAR(pxF(f, 0, 0)[0], 128 / 255.0, 1e-5);
     EXPECT_NEAR(pxF(f, 0, 0)[3], 128 / 255.0, 1e-5);
     // Outside the extent is transparent black; null and infinite rects give null buffers.
-    EXPECT_EQ(ctx().readPixel(half, {5, 5})[3], 0.0f);
-    EXPECT_TRUE(ctx().render(half, Rect::infinite()).isNull());
-    EXPECT_TRUE(ctx().render(half, Rect::null()).isNull());
+    EXPECT_EQ(engineContext().readPixel(half, {5, 5})[3], 0.0f);
+    EXPECT_TRUE(engineContext().render(half, Rect::infinite()).isNull());
+    EXPECT_TRUE(engineContext().render(half, Rect::null()).isNull());
 }
 
 TEST(ImagingCompositing, PremultipliedOperatorsTable) {
@@ -218,12 +218,12 @@ TEST(ImagingCompositing, PremultipliedOperatorsTable) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto v = ctx().readPixel(c.image, {1, 1});
+        const auto v = engineContext().readPixel(c.image, {1, 1});
         for (int k = 0; k < 4; ++k) EXPECT_NEAR(v[k], c.expected[k], 1e-5) << k;
     }
     // Outside the top image, source-over shows the background unchanged.
     const Image wide = sourceOverCompositing(s, solidF(6, 2, blue));
-    EXPECT_FLOAT_EQ(ctx().readPixel(wide, {4.5, 1})[2], 1.0f);
+    EXPECT_FLOAT_EQ(engineContext().readPixel(wide, {4.5, 1})[2], 1.0f);
 }
 
 TEST(ImagingBlendModes, W3CFormulasWithAlpha) {
@@ -252,19 +252,19 @@ TEST(ImagingBlendModes, W3CFormulasWithAlpha) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.mode));
-        const auto v = ctx().readPixel(blend(c.mode, top, bottom), {0.5, 0.5});
+        const auto v = engineContext().readPixel(blend(c.mode, top, bottom), {0.5, 0.5});
         EXPECT_NEAR(v[0], c.expected, 1e-5);
         EXPECT_NEAR(v[3], 1.0f, 1e-6);
     }
     // With alpha: co = cs(1-ab) + cb(1-as) + as*ab*B; ao = as + ab - as*ab.
     const Image s = solidF(1, 1, {0.4f, 0.1f, 0.0f, 0.5f});  // Cs = (0.8, 0.2, 0)
     const Image b = solidF(1, 1, {0.2f, 0.2f, 0.4f, 0.5f});  // Cb = (0.4, 0.4, 0.8)
-    const auto v = ctx().readPixel(blend(BlendMode::multiply, s, b), {0.5, 0.5});
+    const auto v = engineContext().readPixel(blend(BlendMode::multiply, s, b), {0.5, 0.5});
     EXPECT_NEAR(v[0], 0.4f * 0.5f + 0.2f * 0.5f + 0.25f * 0.32f, 1e-5);
     EXPECT_NEAR(v[2], 0 + 0.4f * 0.5f + 0, 1e-5);
     EXPECT_NEAR(v[3], 0.75f, 1e-6);
     // Hue of red onto a grey keeps the grey's luminosity.
-    const auto h = ctx().readPixel(blend(BlendMode::color, solidF(1, 1, {1, 0, 0, 1}), solidF(1, 1, {0.5f, 0.5f, 0.5f, 1})),
+    const auto h = engineContext().readPixel(blend(BlendMode::color, solidF(1, 1, {1, 0, 0, 1}), solidF(1, 1, {0.5f, 0.5f, 0.5f, 1})),
                                    {0.5, 0.5});
     EXPECT_NEAR(0.3f * h[0] + 0.59f * h[1] + 0.11f * h[2], 0.5f, 1e-4);
     EXPECT_GT(h[0], h[1]);
@@ -283,13 +283,13 @@ TEST(ImagingBlendWithMask, BothMaskEncodingsGiveTheSameCoverage) {
     } cases[] = {{"white on transparent", whiteOnClear}, {"opaque grey", opaqueGrey}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto v = ctx().readPixel(blendWithMask(fg, bg, c.mask), {1.5, 1.5});
+        const auto v = engineContext().readPixel(blendWithMask(fg, bg, c.mask), {1.5, 1.5});
         EXPECT_NEAR(v[0], 0.4f, 1e-3);
         EXPECT_NEAR(v[2], 0.6f, 1e-3);
         EXPECT_NEAR(v[3], 1.0f, 1e-5);
     }
     // Outside the mask the background stays.
-    const auto out = ctx().readPixel(blendWithMask(fg, bg, whiteOnClear.cropped(Rect(0, 0, 2, 4))), {3.5, 1.5});
+    const auto out = engineContext().readPixel(blendWithMask(fg, bg, whiteOnClear.cropped(Rect(0, 0, 2, 4))), {3.5, 1.5});
     EXPECT_NEAR(out[2], 1.0f, 1e-6);
 }
 
@@ -324,13 +324,13 @@ TEST(ImagingFilters, IdentityPointsLeavePixelsUnchanged) {
         [](const Image& i) { return blendWithMask(Image::constantColor(Color::white()), i, Image()).cropped(i.extent()); },
         [](const Image& i) { return materialize(i); },
     };
-    const PixelBuffer ref = ctx().render(src, src.extent());
+    const PixelBuffer ref = engineContext().render(src, src.extent());
     int index = 0;
     for (const auto& f : identities) {
         SCOPED_TRACE(index++);
         const Image out = f(src);
         EXPECT_EQ(out.extent(), src.extent());
-        const PixelBuffer b = ctx().render(out, src.extent());
+        const PixelBuffer b = engineContext().render(out, src.extent());
         ASSERT_EQ(b.data.size(), ref.data.size());
         int worst = 0;
         for (std::size_t k = 0; k < b.data.size(); ++k) worst = std::max(worst, std::abs(int(b.data[k]) - int(ref.data[k])));
@@ -341,7 +341,7 @@ TEST(ImagingFilters, IdentityPointsLeavePixelsUnchanged) {
 TEST(ImagingFilters, DirectionsFollowDocumentedMeanings) {
     const Image grey = grey100();
     const Image colour = solidF(100, 100, {0.4f, 0.2f, 0.1f, 1});
-    auto at = [](const Image& i, double x = 50, double y = 50) { return ctx().readPixel(i, {x, y}); };
+    auto at = [](const Image& i, double x = 50, double y = 50) { return engineContext().readPixel(i, {x, y}); };
 
     // Exposure +1 doubles linear values, -1 halves them.
     EXPECT_NEAR(at(exposureAdjust(grey, 1))[0], 1.0f, 1e-6);
@@ -416,7 +416,7 @@ TEST(ImagingFilters, DirectionsFollowDocumentedMeanings) {
     EXPECT_NEAR(at(half, 25, 25)[0], 0.5f, 1e-4);
 
     // The random generator is opaque with a mean near 0.5.
-    const PixelBuffer noise = ctx().readArea(randomGenerator(), Rect(-50, -50, 100, 100));
+    const PixelBuffer noise = engineContext().readArea(randomGenerator(), Rect(-50, -50, 100, 100));
     double sum = 0;
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 100; ++x) {
@@ -492,7 +492,7 @@ TEST(ImagingFilters, WideBlursMatchAnExactGaussian) {
         double sum = 0;
         for (int i = -k; i <= k; ++i) sum += g[i + k] = std::exp(-i * i / (2 * sigma * sigma));
         for (double& v : g) v /= sum;
-        const PixelBuffer out = ctx().readArea(gaussianBlur(src, sigma), Rect(0, 0, w, h));
+        const PixelBuffer out = engineContext().readArea(gaussianBlur(src, sigma), Rect(0, 0, w, h));
         double worst = 0;
         for (int y = 0; y < h; y += 3)
             for (int x = 0; x < w; x += 3) {
@@ -544,7 +544,7 @@ TEST(ImagingTiledStorage, MaterialiseSharesUntouchedTilesAcrossEdits) {
     constexpr int T = TiledImage::kTileSize;
     EXPECT_EQ(base.tileCount(), std::size_t(((w + T - 1) / T) * ((h + T - 1) / T)));
     // Round trip keeps 8-bit pixels exactly.
-    EXPECT_EQ(ctx().render(base.image(), base.extent()).data, ctx().render(photo, photo.extent()).data);
+    EXPECT_EQ(engineContext().render(base.image(), base.extent()).data, engineContext().render(photo, photo.extent()).data);
 
     // 40 small brush dabs, each committed as a new version.
     // Tiles a dab's whole-pixel box meets.
@@ -565,9 +565,9 @@ TEST(ImagingTiledStorage, MaterialiseSharesUntouchedTilesAcrossEdits) {
         touched += met;
     }
     // The dab is there, everything else unchanged.
-    EXPECT_GT(ctx().readPixel(history.back().image(), {30.5, 100.5})[1], 0.9f);
-    EXPECT_EQ(ctx().render(history.back().image(), Rect(300, 300, 400, 300)).data,
-              ctx().render(photo, Rect(300, 300, 400, 300)).data);
+    EXPECT_GT(engineContext().readPixel(history.back().image(), {30.5, 100.5})[1], 0.9f);
+    EXPECT_EQ(engineContext().render(history.back().image(), Rect(300, 300, 400, 300)).data,
+              engineContext().render(photo, Rect(300, 300, 400, 300)).data);
     // History stores each touched tile once per edit, not 40 copies of the image.
     std::size_t changed = 0;
     for (std::size_t i = 1; i < history.size(); ++i)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <array>
 #include <cstring>
+#include <vector>
 
 namespace imaging::testutil {
 
@@ -49,6 +50,34 @@ inline const std::uint8_t* px8(const PixelBuffer& b, int x, int yTopDown) {
 }
 inline const float* pxF(const PixelBuffer& b, int x, int yTopDown) {
     return reinterpret_cast<const float*>(b.data.data()) + (std::size_t(yTopDown) * b.width + x) * 4;
+}
+
+// Unmanaged, uncached: reads and renders values as plain data.
+inline const RenderContext& plainContext() {
+    static const RenderContext c(RenderOptions{false, false, 0});
+    return c;
+}
+// Colour-managed, uncached.
+inline const RenderContext& managedContext() {
+    static const RenderContext c(RenderOptions{false, true, 0});
+    return c;
+}
+
+// Working value of the pixel whose lower-left corner is (x, y), read as plain data.
+inline std::array<float, 4> pixelAt(const Image& image, double x, double y) {
+    return plainContext().readPixel(image, {x + 0.5, y + 0.5});
+}
+inline float redAt(const Image& image, double x, double y) { return pixelAt(image, x, y)[0]; }
+
+// Red rises to the right, green upwards: a pixel's colour says where it came from.
+inline Image ramps(int w, int h) {
+    return Image::fromPixels(bitmapF(w, h, [&](int x, int yTop) {
+        return std::array<float, 4>{(x + 0.5f) / w, (h - yTop - 0.5f) / h, 0.3f, 1};
+    }));
+}
+
+inline bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
 }
 
 // Saves a rendering for a look at it; returns the path.

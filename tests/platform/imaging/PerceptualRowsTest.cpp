@@ -4,6 +4,8 @@
 #include "platform/imaging/detail/PixelKernels.h"
 #include "platform/imaging/detail/Pointwise.h"
 
+#include "ImagingTestUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,6 +14,7 @@
 #include <vector>
 
 using namespace imaging::detail;
+using imaging::testutil::sameBits;
 
 namespace {
 
@@ -31,10 +34,6 @@ std::vector<float> mixedPixels(int n) {
         if (i == 15) p[1] = -0.0f;
     }
     return px;
-}
-
-bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
 }
 
 }  // namespace

@@ -73,10 +73,6 @@ std::vector<KernelCase> kernelCases() {
     return cases;
 }
 
-bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
-}
-
 }  // namespace
 
 TEST(PixelKernels, VectorAndScalarFormsGiveTheSameBits) {

@@ -11,7 +11,7 @@ using namespace imaging::testutil;
 
 namespace {
 
-const RenderContext& ctx() {
+const RenderContext& projectiveContext() {
     static const RenderContext c;
     return c;
 }
@@ -32,10 +32,10 @@ Image greyWithRedSquare(int w, int h, int sx, int sy, int side) {
     }));
 }
 
-std::array<float, 4> at(const Image& image, double x, double y) { return ctx().readPixel(image, Point{x, y}); }
+std::array<float, 4> sampleAt(const Image& image, double x, double y) { return projectiveContext().readPixel(image, Point{x, y}); }
 
 void expectSamePixels(const Image& a, const Image& b, const Rect& over, float tolerance) {
-    const PixelBuffer pa = ctx().readArea(a, over), pb = ctx().readArea(b, over);
+    const PixelBuffer pa = projectiveContext().readArea(a, over), pb = projectiveContext().readArea(b, over);
     ASSERT_EQ(pa.width, pb.width);
     ASSERT_EQ(pa.height, pb.height);
     float worst = 0;
@@ -59,11 +59,11 @@ TEST(PerspectiveTransform, ExtentIsTheQuadrilateralsBoxAndOutsideItIsClear) {
     // A kite: the box is (10, 5)…(90, 75) but its corners are empty.
     const Image kite = perspectiveTransform(photo, {50, 75}, {90, 40}, {50, 5}, {10, 40});
     EXPECT_EQ(kite.extent(), Rect(10, 5, 80, 70));
-    EXPECT_EQ(at(kite, 12, 7)[3], 0.0f) << "box corner outside the quadrilateral";
-    EXPECT_EQ(at(kite, 88, 73)[3], 0.0f);
-    EXPECT_NEAR(at(kite, 50, 40)[3], 1.0f, 1e-6);
+    EXPECT_EQ(sampleAt(kite, 12, 7)[3], 0.0f) << "box corner outside the quadrilateral";
+    EXPECT_EQ(sampleAt(kite, 88, 73)[3], 0.0f);
+    EXPECT_NEAR(sampleAt(kite, 50, 40)[3], 1.0f, 1e-6);
     // The photo's centre lands where the diagonals of the quadrilateral cross.
-    const auto centre = at(kite, 50, 40);
+    const auto centre = sampleAt(kite, 50, 40);
     EXPECT_GT(centre[0], 0.9f);
     EXPECT_LT(centre[1], 0.1f);
 }
@@ -76,8 +76,8 @@ TEST(PerspectiveTransform, ProjectiveCentreIsTheDiagonalsCrossingNotTheAverage) 
     const Image trapezoid = perspectiveTransform(photo, {70, 200}, {130, 200}, {200, 0}, {0, 0});
     const double t = 3.0 / 13.0;
     const Point cross{70 + 130 * t, 200 - 200 * t};
-    EXPECT_GT(at(trapezoid, cross.x, cross.y)[0], 0.9f) << "the red centre sits on the crossing";
-    EXPECT_LT(at(trapezoid, 100, 100)[0], 0.5f) << "not at the quadrilateral's middle";
+    EXPECT_GT(sampleAt(trapezoid, cross.x, cross.y)[0], 0.9f) << "the red centre sits on the crossing";
+    EXPECT_LT(sampleAt(trapezoid, 100, 100)[0], 0.5f) << "not at the quadrilateral's middle";
 }
 
 TEST(PerspectiveTransform, ShapesThatCannotBeMappedGiveTheEmptyImage) {
@@ -106,7 +106,7 @@ TEST(PerspectiveTransform, CellsOfOneSourceMeetWithoutASeam) {
     const Image left = perspectiveTransform(photo, Rect(0, 0, 32, 48), {0, 48}, top, bottom, {0, 0});
     const Image right = perspectiveTransform(photo, Rect(32, 0, 32, 48), top, {64, 48}, {64, 0}, bottom);
     const Image both = right.composited(left);
-    const PixelBuffer px = ctx().readArea(both, Rect(0, 0, 64, 48));
+    const PixelBuffer px = projectiveContext().readArea(both, Rect(0, 0, 64, 48));
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 64; ++x) ASSERT_NEAR(pxF(px, x, y)[3], 1.0f, 1e-6) << x << "," << y;
 }
@@ -118,7 +118,7 @@ TEST(StraightenFilter, KeepsTheExtentFillsEveryCornerAndZeroChangesNothing) {
         SCOPED_TRACE(degrees);
         const Image turned = straightenFilter(photo, degrees * M_PI / 180);
         EXPECT_EQ(turned.extent(), photo.extent());
-        const PixelBuffer px = ctx().readArea(turned, photo.extent());
+        const PixelBuffer px = projectiveContext().readArea(turned, photo.extent());
         for (auto [x, y] : {std::pair{0, 0}, {59, 0}, {0, 39}, {59, 39}, {30, 20}})
             EXPECT_NEAR(pxF(px, x, y)[3], 1.0f, 1e-6) << "no empty corner at " << x << "," << y;
     }
@@ -130,8 +130,8 @@ TEST(StraightenFilter, TurnsCounterClockwiseAboutTheCentre) {
     // right edge's middle moves to the top edge's middle.
     const Image photo = greyWithRedSquare(40, 40, 34, 18, 4);
     const Image turned = straightenFilter(photo, M_PI / 2);
-    EXPECT_GT(at(turned, 20, 36)[0], 0.9f);
-    EXPECT_LT(at(turned, 36, 20)[0], 0.5f);
+    EXPECT_GT(sampleAt(turned, 20, 36)[0], 0.9f);
+    EXPECT_LT(sampleAt(turned, 36, 20)[0], 0.5f);
 }
 
 TEST(Oriented, EveryOrientationMovesEachPixelExactly) {
@@ -158,7 +158,7 @@ TEST(Oriented, EveryOrientationMovesEachPixelExactly) {
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 3; ++x) {
                 const auto [ox, oy] = c.to(x, y);
-                EXPECT_EQ(at(out, ox + 0.5, oy + 0.5), at(photo, x + 0.5, y + 0.5)) << x << "," << y;
+                EXPECT_EQ(sampleAt(out, ox + 0.5, oy + 0.5), sampleAt(photo, x + 0.5, y + 0.5)) << x << "," << y;
             }
     }
 }
@@ -187,14 +187,14 @@ TEST(ProjectiveMosaic, KeepsTheExtentLaysLaterCellsOverEarlierOnesAndSkipsBadOne
     };
     const Image mosaic = projectiveMosaic(photo, cells);
     EXPECT_EQ(mosaic.extent(), Rect(0, 0, 100, 100));
-    EXPECT_GT(at(mosaic, 25, 25)[0], 0.9f) << "the second cell lies over the first";
-    EXPECT_GT(at(mosaic, 75, 25)[0], 0.9f) << "the first cell's stretched red";
-    EXPECT_LT(at(mosaic, 75, 75)[0], 0.5f);
-    EXPECT_NEAR(at(mosaic, 75, 75)[3], 1.0f, 1e-6);
+    EXPECT_GT(sampleAt(mosaic, 25, 25)[0], 0.9f) << "the second cell lies over the first";
+    EXPECT_GT(sampleAt(mosaic, 75, 25)[0], 0.9f) << "the first cell's stretched red";
+    EXPECT_LT(sampleAt(mosaic, 75, 75)[0], 0.5f);
+    EXPECT_NEAR(sampleAt(mosaic, 75, 75)[3], 1.0f, 1e-6);
 
     const Image none = projectiveMosaic(photo, {cells[2]});
     EXPECT_EQ(none.extent(), Rect(0, 0, 100, 100));
-    EXPECT_EQ(at(none, 50, 50)[3], 0.0f) << "a clear picture of the extent";
+    EXPECT_EQ(sampleAt(none, 50, 50)[3], 0.0f) << "a clear picture of the extent";
     EXPECT_TRUE(projectiveMosaic(Image(), cells).isEmpty());
 }
 

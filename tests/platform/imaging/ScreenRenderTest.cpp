@@ -20,11 +20,6 @@ using namespace imaging::testutil;
 
 namespace {
 
-const RenderContext& ctx() {
-    static const RenderContext c(RenderOptions{false, true, 0});
-    return c;
-}
-
 // Busy, opaque pixels with a translucent strip along the left.
 PixelBuffer busy(int w, int h) {
     return bitmap8(w, h, [](int x, int y) {
@@ -72,29 +67,29 @@ int minAlpha(const PixelBuffer& b) {
 TEST(ScreenRender, Argb32IsTheRgbaRenderReorderedAndReusesItsBitmap) {
     const Image img = colorControls(Image::fromPixels(busy(300, 140)), 1.2, 0.01, 1.1);
     const Rect area(-3, 5, 290, 140);  // reaches outside the image: transparent there
-    const PixelBuffer rgba = ctx().render(img, area);
+    const PixelBuffer rgba = managedContext().render(img, area);
     QImage expected = QImage(rgba.data.data(), rgba.width, rgba.height, int(rgba.bytesPerRow()),
                              QImage::Format_RGBA8888_Premultiplied)
                           .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QImage target;
-    ASSERT_TRUE(ctx().renderToARGB32(img, area, target));
+    ASSERT_TRUE(managedContext().renderToARGB32(img, area, target));
     ASSERT_EQ(target.format(), QImage::Format_ARGB32_Premultiplied);
     EXPECT_EQ(target, expected);
 
     // The next step writes into the same memory...
     const uchar* bits = target.constBits();
-    ASSERT_TRUE(ctx().renderToARGB32(exposureAdjust(img, 0.3), area, target));
+    ASSERT_TRUE(managedContext().renderToARGB32(exposureAdjust(img, 0.3), area, target));
     EXPECT_EQ(target.constBits(), bits);
     // ...unless a frame handed out still holds it: that one stays as it was.
     const QImage shown = target;
-    ASSERT_TRUE(ctx().renderToARGB32(img, area, target));
+    ASSERT_TRUE(managedContext().renderToARGB32(img, area, target));
     EXPECT_NE(target.constBits(), shown.constBits());
     EXPECT_EQ(target, expected);
     EXPECT_NE(shown, expected);
     // Another size gets another bitmap; a refused rect leaves no picture.
-    ASSERT_TRUE(ctx().renderToARGB32(img, Rect(0, 0, 10, 10), target));
+    ASSERT_TRUE(managedContext().renderToARGB32(img, Rect(0, 0, 10, 10), target));
     EXPECT_EQ(target.size(), QSize(10, 10));
-    EXPECT_FALSE(ctx().renderToARGB32(img, Rect::null(), target));
+    EXPECT_FALSE(managedContext().renderToARGB32(img, Rect::null(), target));
 }
 
 TEST(ScreenRender, FractionalScalesCoverWholePixelsWithoutATransparentEdge) {
@@ -107,11 +102,11 @@ TEST(ScreenRender, FractionalScalesCoverWholePixelsWithoutATransparentEdge) {
         const Image viaImage = Image::fromPixels(photo).scaledToWholePixels(scale);
         const Rect e = viaImage.extent();
         EXPECT_EQ(e, Rect(0, 0, std::round(1000 * scale), std::round(667 * scale)));
-        EXPECT_EQ(minAlpha(ctx().render(viaImage, e)), 255);
+        EXPECT_EQ(minAlpha(managedContext().render(viaImage, e)), 255);
         if (scale < 1) {
             const Image viaLevels = tiles.imageAtScale(scale);
             EXPECT_EQ(viaLevels.extent(), e);
-            EXPECT_EQ(minAlpha(ctx().render(viaLevels, e)), 255);
+            EXPECT_EQ(minAlpha(managedContext().render(viaLevels, e)), 255);
         }
     }
     // Never above 1:1: larger scales give the full-size pixels.
@@ -131,11 +126,11 @@ TEST(ScreenRender, LevelsAreBoxAveragesAndScalesDrawFromTheNearestLevelAbove) {
     // Level 1 is the 2x2 average of the full image's working values, as
     // floats (the odd last column and row repeat the edge); level 2, kept
     // in 8-bit sRGB, is within a code of the average of level 1.
-    const PixelBuffer full = ctx().readArea(tiles.image(), tiles.extent());
+    const PixelBuffer full = managedContext().readArea(tiles.image(), tiles.extent());
     const PixelBuffer half = halfAverage(full);
-    EXPECT_EQ(ctx().readArea(tiles.levelImage(1), tiles.levelImage(1).extent()).data, half.data);
+    EXPECT_EQ(managedContext().readArea(tiles.levelImage(1), tiles.levelImage(1).extent()).data, half.data);
     const PixelBuffer quarter = halfAverage(half);
-    const PixelBuffer level2 = ctx().readArea(tiles.levelImage(2), tiles.levelImage(2).extent());
+    const PixelBuffer level2 = managedContext().readArea(tiles.levelImage(2), tiles.levelImage(2).extent());
     ASSERT_EQ(level2.data.size(), quarter.data.size());
     EXPECT_LT(maxFloatDifference(level2, quarter), 0.01) << "8-bit sRGB levels are within a code of the average";
 
@@ -150,14 +145,14 @@ TEST(ScreenRender, LevelsAreBoxAveragesAndScalesDrawFromTheNearestLevelAbove) {
     const TiledImage even = TiledImage::materialize(Image::fromPixels(busy(512, 300)));
     const Rect halfSize(0, 0, 256, 150);
     EXPECT_EQ(even.imageAtScale(0.5).extent(), halfSize);
-    EXPECT_EQ(ctx().render(even.imageAtScale(0.5), halfSize).data, ctx().render(even.levelImage(1), halfSize).data);
+    EXPECT_EQ(managedContext().render(even.imageAtScale(0.5), halfSize).data, managedContext().render(even.levelImage(1), halfSize).data);
 }
 
 TEST(ScreenRender, LevelsStayTrueAfterARegionCommitAndTheOldVersionKeepsItsOwn) {
     const TiledImage base = TiledImage::materialize(Image::fromPixels(busy(700, 450)));
     std::vector<PixelBuffer> before;
     for (int n = 0; n < base.levelCount(); ++n)
-        before.push_back(ctx().render(base.levelImage(n), base.levelImage(n).extent()));
+        before.push_back(managedContext().render(base.levelImage(n), base.levelImage(n).extent()));
 
     // A dab across a tile corner and the image's right edge.
     const Rect region(600, 100, 100, 70);
@@ -170,11 +165,11 @@ TEST(ScreenRender, LevelsStayTrueAfterARegionCommitAndTheOldVersionKeepsItsOwn) 
     for (int n = 0; n < edited.levelCount(); ++n) {
         SCOPED_TRACE(n);
         const Rect e = edited.levelImage(n).extent();
-        const PixelBuffer got = ctx().render(edited.levelImage(n), e);
-        EXPECT_EQ(got.data, ctx().render(fresh.levelImage(n), e).data);
+        const PixelBuffer got = managedContext().render(edited.levelImage(n), e);
+        EXPECT_EQ(got.data, managedContext().render(fresh.levelImage(n), e).data);
         someLevelChanged = someLevelChanged || got.data != before[std::size_t(n)].data;
         // Undo keeps the version it had, levels included.
-        EXPECT_EQ(ctx().render(base.levelImage(n), e).data, before[std::size_t(n)].data);
+        EXPECT_EQ(managedContext().render(base.levelImage(n), e).data, before[std::size_t(n)].data);
     }
     EXPECT_TRUE(someLevelChanged);
 }
@@ -212,11 +207,11 @@ TEST(ScreenRender, ViewsDownToAQuarterSampleTheExactHalfAverage) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " at " << c.scale);
         const TiledImage tiles = TiledImage::materialize(Image::fromPixels(busy(c.w, c.h)));
         ASSERT_EQ(tiles.levelForScale(c.scale), 1);
-        const PixelBuffer half = halfAverage(ctx().readArea(tiles.image(), tiles.extent()));
+        const PixelBuffer half = halfAverage(managedContext().readArea(tiles.image(), tiles.extent()));
         const Image view = tiles.imageAtScale(c.scale);
         const Rect e = view.extent();
         ASSERT_EQ(e, Rect(0, 0, std::lround(c.w * c.scale), std::lround(c.h * c.scale)));
-        const PixelBuffer got = ctx().readArea(view, e);
+        const PixelBuffer got = managedContext().readArea(view, e);
         // Output pixel centres map linearly onto level 1, edges repeated.
         struct Tap {
             int i0, i1;
@@ -255,7 +250,7 @@ TEST(ScreenRender, UntouchedTilesStayEightBitAndACommitPromotesOnlyWhatItWrites)
     // Opaque: the colours alone, three bytes a pixel.
     EXPECT_EQ(base.byteSize(), std::size_t(4 * T) * 2 * T * 3);
     // Reading the bytes gives the bitmap's own (8-bit) pixels.
-    EXPECT_EQ(ctx().render(base.image(), base.extent()).data, ctx().render(Image::fromPixels(photo), base.extent()).data);
+    EXPECT_EQ(managedContext().render(base.image(), base.extent()).data, managedContext().render(Image::fromPixels(photo), base.extent()).data);
     const Rect inOneTile(10, 10, 20, 20);
     const TiledImage edited = base.replacingRegion(exposureAdjust(base.image(), 1), inOneTile);
     EXPECT_EQ(edited.sharedTileCount(base), base.tileCount() - 1);
@@ -265,7 +260,7 @@ TEST(ScreenRender, UntouchedTilesStayEightBitAndACommitPromotesOnlyWhatItWrites)
     EXPECT_EQ(base.byteSizeNotSharedWith(edited), std::size_t(T) * T * 3);
     // Its other pixels came over unchanged.
     const Rect rest(40, 40, T - 40, T - 40);
-    EXPECT_EQ(ctx().render(edited.image(), rest).data, ctx().render(base.image(), rest).data);
+    EXPECT_EQ(managedContext().render(edited.image(), rest).data, managedContext().render(base.image(), rest).data);
 }
 
 // A preview-sized copy is kept in 8 bits without levels: a quarter of the
@@ -323,10 +318,10 @@ TEST(ScreenRender, RowWriterKeepsColoursOnlyWhileRowsAreOpaque) {
             }
         TiledImage::RowWriter writer(W, H, PixelBuffer::Encoding::SRGB, false, c.orientation);
         writer.addRows(rows.data.data(), Sent, rows.bytesPerRow());
-        const TiledImage tiles = writer.finish(ctx());
+        const TiledImage tiles = writer.finish(managedContext());
         const Rect e(0, 0, c.w, c.h);
         ASSERT_EQ(tiles.extent(), e);
-        EXPECT_EQ(ctx().render(tiles.image(), e).data, ctx().render(Image::fromPixels(expected), e).data);
+        EXPECT_EQ(managedContext().render(tiles.image(), e).data, managedContext().render(Image::fromPixels(expected), e).data);
         EXPECT_LT(tiles.byteSize(), std::size_t(W) * H * 4);
         if (c.orientation == 1) {
             // The bottom tile row (rows 12...139 from the top) holds the
@@ -401,8 +396,8 @@ TEST(ScreenRender, ScalesOfAPhotoOffTheOriginReadItsOwnTiles) {
             const Image viaLevels = tiles.imageAtScale(c.scale);
             const Image viaImage = tiles.image().scaledToWholePixels(c.scale);
             ASSERT_EQ(viaLevels.extent(), viaImage.extent());
-            const PixelBuffer a = ctx().render(viaLevels, viaImage.extent());
-            const PixelBuffer b = ctx().render(viaImage, viaImage.extent());
+            const PixelBuffer a = managedContext().render(viaLevels, viaImage.extent());
+            const PixelBuffer b = managedContext().render(viaImage, viaImage.extent());
             ASSERT_EQ(a.data.size(), b.data.size());
             int worst = 0;
             for (std::size_t i = 0; i < a.data.size(); ++i)

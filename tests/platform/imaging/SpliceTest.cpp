@@ -1,5 +1,7 @@
 #include "platform/imaging/Splice.h"
 
+#include "ImagingTestUtil.h"
+
 #include "platform/imaging/Filters.h"
 #include "platform/imaging/RenderContext.h"
 #include "platform/imaging/detail/Node.h"
@@ -9,6 +11,7 @@
 #include <atomic>
 
 using namespace imaging;
+using imaging::testutil::redAt;
 
 namespace {
 
@@ -27,12 +30,6 @@ private:
     float value_;
     std::atomic<long>& asked_;
 };
-
-float red(const Image& image, double x, double y) {
-    static const RenderContext ctx(RenderOptions{.cacheIntermediates = false, .colorManaged = false});
-    return ctx.readPixel(image, Point{x + 0.5, y + 0.5})[0];
-}
-
 }  // namespace
 
 TEST(ImagingSplice, PatchesReplaceTheBaseWhereTheyLieAndOnlyWhatShowsIsEvaluated) {
@@ -49,11 +46,11 @@ TEST(ImagingSplice, PatchesReplaceTheBaseWhereTheyLieAndOnlyWhatShowsIsEvaluated
     ASSERT_FALSE(all.isNull());
     EXPECT_EQ(baseAsked.load(), 100 * 80 - 30 * 10 - 5 * 5);
     EXPECT_EQ(patchAsked.load(), 30 * 10);
-    EXPECT_FLOAT_EQ(red(out, 5, 5), 0.25f);
-    EXPECT_FLOAT_EQ(red(out, 10, 20), 0.75f);
-    EXPECT_FLOAT_EQ(red(out, 39, 29), 0.75f);
-    EXPECT_FLOAT_EQ(red(out, 40, 29), 0.25f);
-    EXPECT_FLOAT_EQ(red(out, 62, 62), 0.4f);  // premultiplied; over the base it would be 0.525
+    EXPECT_FLOAT_EQ(redAt(out, 5, 5), 0.25f);
+    EXPECT_FLOAT_EQ(redAt(out, 10, 20), 0.75f);
+    EXPECT_FLOAT_EQ(redAt(out, 39, 29), 0.75f);
+    EXPECT_FLOAT_EQ(redAt(out, 40, 29), 0.25f);
+    EXPECT_FLOAT_EQ(redAt(out, 62, 62), 0.4f);  // premultiplied; over the base it would be 0.525
     EXPECT_FLOAT_EQ(ctx.readPixel(out, Point{62.5, 62.5})[3], 0.5f);
 }
 
@@ -64,9 +61,9 @@ TEST(ImagingSplice, LaterPatchesWinAndPatchesOutsideTheBaseAreDropped) {
     const Image outside = constantColor(Color::linear(1, 1, 1)).cropped(Rect(50, 50, 10, 10));
     const Image out = spliced(base, {first, second, outside});
     EXPECT_EQ(out.extent(), base.extent());
-    EXPECT_FLOAT_EQ(red(out, 2, 2), 0.4f);
-    EXPECT_FLOAT_EQ(red(out, 7, 7), 0.9f);
-    EXPECT_FLOAT_EQ(red(out, 18, 18), 0.1f);
+    EXPECT_FLOAT_EQ(redAt(out, 2, 2), 0.4f);
+    EXPECT_FLOAT_EQ(redAt(out, 7, 7), 0.9f);
+    EXPECT_FLOAT_EQ(redAt(out, 18, 18), 0.1f);
     EXPECT_TRUE(spliced(base, {outside}).isSameRecipe(base));
     EXPECT_TRUE(spliced(base, {}).isSameRecipe(base));
 }

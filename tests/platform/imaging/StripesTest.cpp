@@ -1,11 +1,14 @@
 #include "platform/imaging/Stripes.h"
 
+#include "ImagingTestUtil.h"
+
 #include "platform/imaging/Filters.h"
 #include "platform/imaging/RenderContext.h"
 
 #include <gtest/gtest.h>
 
 using namespace imaging;
+using imaging::testutil::redAt;
 
 namespace {
 
@@ -24,27 +27,22 @@ Image strip(int w, int h) {
     return Image::fromPixels(std::move(b));
 }
 
-float red(const Image& image, double x, double y) {
-    static const RenderContext ctx(RenderOptions{.cacheIntermediates = false, .colorManaged = false});
-    return ctx.readPixel(image, Point{x + 0.5, y + 0.5})[0];
-}
-
 }  // namespace
 
 TEST(ImagingStripes, ARowOrAColumnRepeatedOverTheExtent) {
     const Image row = rowRepeated(strip(40, 1).transformed(AffineTransform::translation(0, 7)), Rect(0, 0, 40, 30));
     EXPECT_EQ(row.extent(), Rect(0, 0, 40, 30));
     for (double y : {0.0, 7.0, 29.0}) {
-        EXPECT_FLOAT_EQ(red(row, 3, y), 0.03f);
-        EXPECT_FLOAT_EQ(red(row, 39, y), 0.39f);
+        EXPECT_FLOAT_EQ(redAt(row, 3, y), 0.03f);
+        EXPECT_FLOAT_EQ(redAt(row, 39, y), 0.39f);
     }
-    EXPECT_FLOAT_EQ(red(row, 3, 30), 0);  // outside the extent
+    EXPECT_FLOAT_EQ(redAt(row, 3, 30), 0);  // outside the extent
 
     const Image column = columnRepeated(strip(1, 30).transformed(AffineTransform::translation(5, 0)),
                                         Rect(0, 0, 40, 30));
     for (double x : {0.0, 5.0, 39.0}) {
-        EXPECT_FLOAT_EQ(red(column, x, 0), 0.0f);
-        EXPECT_FLOAT_EQ(red(column, x, 29), 0.29f);
+        EXPECT_FLOAT_EQ(redAt(column, x, 0), 0.0f);
+        EXPECT_FLOAT_EQ(redAt(column, x, 29), 0.29f);
     }
     EXPECT_TRUE(rowRepeated(Image(), Rect(0, 0, 4, 4)).isEmpty());
     EXPECT_TRUE(rowRepeated(strip(4, 1), Rect::infinite()).isEmpty());

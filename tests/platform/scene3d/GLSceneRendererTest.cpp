@@ -67,11 +67,11 @@ TEST(GLSceneRenderer, AGeometryAtARecycledAddressGetsItsOwnMesh) {
     const QSize size(200, 200);
 
     Scene scene;
-    auto camera = Node::make(QStringLiteral("camera"));
+    auto camera = scene3d::Node::make(QStringLiteral("camera"));
     camera->camera = Camera{};
     camera->setPosition({0, 0, 10});
     scene.rootNode()->addChild(camera);
-    auto box = Node::make(QStringLiteral("box"));
+    auto box = scene3d::Node::make(QStringLiteral("box"));
     box->geometry = redBox(1);
     scene.rootNode()->addChild(box);
 

@@ -1,6 +1,8 @@
 #include "platform/system/FileOps.h"
 #include "platform/system/Folders.h"
 
+#include "SystemTestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,10 +16,6 @@
 #include <sys/stat.h>
 
 namespace {
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 void writeFile(const QString& path, const QByteArray& data) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -34,8 +32,8 @@ TEST(FileOps, RenameNoReplaceMovesOnlyOntoAFreeName) {
     FileOps::RenameResult r = FileOps::renameNoReplace(a, b);
     EXPECT_EQ(r.outcome, FileOps::RenameOutcome::targetExists);
     EXPECT_TRUE(r.error.contains("b.jpg")) << qPrintable(r.error);
-    EXPECT_EQ(readAll(a), "A");
-    EXPECT_EQ(readAll(b), "B");
+    EXPECT_EQ(systemtest::readAll(a), "A");
+    EXPECT_EQ(systemtest::readAll(b), "B");
 
     EXPECT_EQ(FileOps::renameNoReplace(a, a).outcome, FileOps::RenameOutcome::targetExists);
 
@@ -43,7 +41,7 @@ TEST(FileOps, RenameNoReplaceMovesOnlyOntoAFreeName) {
     EXPECT_TRUE(r.ok());
     EXPECT_TRUE(r.error.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(a));
-    EXPECT_EQ(readAll(c), "A");
+    EXPECT_EQ(systemtest::readAll(c), "A");
 
     r = FileOps::renameNoReplace(dir.filePath("missing"), dir.filePath("d"));
     EXPECT_EQ(r.outcome, FileOps::RenameOutcome::failed);
@@ -57,14 +55,14 @@ TEST(FileOps, AtomicWriteReplacesWholeFileOrNothing) {
     rlimit saved{};
     writeFile(path, "old content");
     EXPECT_TRUE(FileOps::writeFileAtomically(path, QByteArray("new")));
-    EXPECT_EQ(readAll(path), "new");
+    EXPECT_EQ(systemtest::readAll(path), "new");
 
     // A writer that gives up leaves the old file as it was and no stray file behind.
     QString error;
     EXPECT_FALSE(FileOps::writeFileAtomically(
         path, [](QIODevice& d) { d.write("partial"); return false; }, &error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(readAll(path), "new");
+    EXPECT_EQ(systemtest::readAll(path), "new");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.txt"});
 
     EXPECT_FALSE(FileOps::writeFileAtomically(dir.filePath("no/such/folder/x"), QByteArray("x"), &error));
@@ -82,7 +80,7 @@ TEST(FileOps, AtomicWriteReplacesWholeFileOrNothing) {
         std::signal(SIGXFSZ, oldHandler);
         EXPECT_FALSE(ok);
     }
-    EXPECT_EQ(readAll(path), "new");
+    EXPECT_EQ(systemtest::readAll(path), "new");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.txt"});
 }
 
@@ -94,7 +92,7 @@ TEST(FileOps, AtomicWriteKeepsModeAndLinks) {
     ASSERT_TRUE(QFile::link(path, dir.filePath("link.json")));
     EXPECT_TRUE(FileOps::writeFileAtomically(dir.filePath("link.json"), QByteArray("2")));
     EXPECT_TRUE(QFileInfo(dir.filePath("link.json")).isSymLink());
-    EXPECT_EQ(readAll(path), "2");
+    EXPECT_EQ(systemtest::readAll(path), "2");
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);

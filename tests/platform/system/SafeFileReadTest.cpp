@@ -16,7 +16,7 @@ namespace {
 
 constexpr qint64 kLimit = 64 << 10;
 
-bool writeFile(const QString& path, const QByteArray& bytes) {
+bool writeBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
@@ -27,8 +27,8 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
 // refused at once (a pipe without a writer would hang a plain open or read).
 TEST(SafeFileRead, RefusesEverythingButARegularFileWithinItsLimit) {
     QTemporaryDir dir;
-    ASSERT_TRUE(writeFile(dir.filePath("photo.bin"), QByteArray(1000, 'x')));
-    ASSERT_TRUE(writeFile(dir.filePath("exact.bin"), QByteArray(int(kLimit), 'y')));
+    ASSERT_TRUE(writeBytes(dir.filePath("photo.bin"), QByteArray(1000, 'x')));
+    ASSERT_TRUE(writeBytes(dir.filePath("exact.bin"), QByteArray(int(kLimit), 'y')));
     ASSERT_TRUE(QFile::link(dir.filePath("photo.bin"), dir.filePath("link.bin")));
     struct Case {
         const char* name;
@@ -74,7 +74,7 @@ TEST(SafeFileRead, JudgesDescriptorsTheCallerOpened) {
     QTemporaryDir dir;
     ASSERT_TRUE(testsupport::makeOutsideItem(testsupport::OutsideKind::fifo, dir.filePath("pipe"), kLimit));
     ASSERT_TRUE(testsupport::makeOutsideItem(testsupport::OutsideKind::overLimit, dir.filePath("big"), kLimit));
-    ASSERT_TRUE(writeFile(dir.filePath("small"), "abc"));
+    ASSERT_TRUE(writeBytes(dir.filePath("small"), "abc"));
     struct Case {
         const char* file;
         Problem problem;

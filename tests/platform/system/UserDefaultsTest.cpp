@@ -1,5 +1,7 @@
 #include "platform/system/UserDefaults.h"
 
+#include "SystemTestSupport.h"
+
 #include "support/FileSizeLimit.h"
 #include "support/OutsideFiles.h"
 
@@ -19,10 +21,6 @@
 namespace {
 using testsupport::FileSizeLimit;
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 }  // namespace
 
 TEST(UserDefaults, StandardStoreLivesUnderXdgConfigHome) {
@@ -120,18 +118,18 @@ TEST(UserDefaults, WritesAreAtomicAndLeaveNoTemporaryFiles) {
     UserDefaults s(path);
     for (int i = 0; i < 50; ++i) s.setInteger(QStringLiteral("k%1").arg(i), i);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"p.json"});
-    EXPECT_FALSE(QJsonDocument::fromJson(readAll(path)).isNull());
+    EXPECT_FALSE(QJsonDocument::fromJson(systemtest::readAll(path)).isNull());
 
     // A write that runs out of space half way: the call says so, the file on
     // disk keeps the last good content.
-    const QByteArray before = readAll(path);
+    const QByteArray before = systemtest::readAll(path);
     {
         FileSizeLimit limit(64);
         EXPECT_FALSE(s.setString("k0", QString(4000, QLatin1Char('x'))));
     }
     EXPECT_FALSE(s.lastError().isEmpty());
     EXPECT_EQ(s.string("k0")->size(), 4000);  // still held for this run
-    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(systemtest::readAll(path), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"p.json"});
     EXPECT_TRUE(s.setInteger("k1", 1));
     EXPECT_EQ(UserDefaults(path).string("k0")->size(), 4000);
@@ -148,7 +146,7 @@ TEST(UserDefaults, UnreadableFileIsSetAsideNotOverwritten) {
     UserDefaults s(path);
     EXPECT_TRUE(s.keys().isEmpty());
     EXPECT_TRUE(s.setBool("b", false));
-    EXPECT_EQ(readAll(path + ".unreadable"), QByteArray("{ not json"));
+    EXPECT_EQ(systemtest::readAll(path + ".unreadable"), QByteArray("{ not json"));
     EXPECT_EQ(UserDefaults(path).boolValue("b"), false);
 }
 
@@ -196,7 +194,7 @@ TEST(UserDefaults, AnythingButADefaultsFileIsSetAsideAndTheDefaultsUsed) {
              QFile f(p);
              return f.open(QIODevice::WriteOnly) && f.write("[1, 2]") == 6;
          },
-         [](const QFileInfo& i) { return readAll(i.filePath()) == "[1, 2]"; }},
+         [](const QFileInfo& i) { return systemtest::readAll(i.filePath()) == "[1, 2]"; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,9 +222,9 @@ TEST(UserDefaults, EveryUnreadableFileIsSetAsideUnderANameOfItsOwn) {
         UserDefaults s(path);
         ASSERT_TRUE(s.setInteger("run", run));
     }
-    EXPECT_EQ(readAll(path + ".unreadable"), "{ broken 1");
-    EXPECT_EQ(readAll(path + ".unreadable-2"), "{ broken 2");
-    EXPECT_EQ(readAll(path + ".unreadable-3"), "{ broken 3");
+    EXPECT_EQ(systemtest::readAll(path + ".unreadable"), "{ broken 1");
+    EXPECT_EQ(systemtest::readAll(path + ".unreadable-2"), "{ broken 2");
+    EXPECT_EQ(systemtest::readAll(path + ".unreadable-3"), "{ broken 3");
     EXPECT_EQ(UserDefaults(path).integerValue("run"), 3);
 }
 
@@ -262,7 +260,7 @@ TEST(UserDefaults, EntriesItCannotReadSurviveLaterWritesByteForByte) {
     EXPECT_FALSE(s.boolValue("yesAsBool").has_value());
     ASSERT_TRUE(s.setInteger("other", 5));
     for (int pass = 0; pass < 2; ++pass) {
-        const QByteArray written = readAll(path);
+        const QByteArray written = systemtest::readAll(path);
         for (const Entry& e : unreadable) {
             const QByteArray line = QJsonDocument(QJsonArray{QString::fromUtf8(e.key)}).toJson(QJsonDocument::Compact).mid(1);
             EXPECT_TRUE(written.contains(line.chopped(1) + ": " + e.raw)) << e.key << "\n" << written.toStdString();
@@ -277,7 +275,7 @@ TEST(UserDefaults, EntriesItCannotReadSurviveLaterWritesByteForByte) {
     UserDefaults last(path);
     ASSERT_TRUE(last.setInteger("hugeInt", 7));
     ASSERT_TRUE(last.remove("yesAsBool"));
-    const QByteArray written = readAll(path);
+    const QByteArray written = systemtest::readAll(path);
     EXPECT_FALSE(written.contains("99999999999999999999"));
     EXPECT_FALSE(written.contains("yesAsBool"));
     EXPECT_EQ(UserDefaults(path).integerValue("hugeInt"), 7);

@@ -2,6 +2,8 @@
 #include "platform/imaging/RenderContext.h"
 #include "support/SyntheticPhoto.h"
 
+#include "AdjustmentTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +17,8 @@ using namespace imaging;
 
 namespace {
 
-using Edit = std::function<void(ColorAdjustments&)>;
+using adjustmenttest::Edit;
+using adjustmenttest::edited;
 
 // A record that switches on one stage, by the stage's name in the table. A
 // stage may have several rows; every stage of the table needs one.
@@ -60,12 +63,6 @@ const AdjustmentStage* stageNamed(const char* name) {
     for (const AdjustmentStage& s : adjustmentStages())
         if (std::strcmp(s.name, name) == 0) return &s;
     return nullptr;
-}
-
-ColorAdjustments edited(const Edit& edit) {
-    ColorAdjustments a;
-    edit(a);
-    return a;
 }
 
 const RenderContext& ctx() {

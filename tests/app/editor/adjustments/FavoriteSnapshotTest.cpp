@@ -1,5 +1,7 @@
 #include "app/editor/adjustments/FavoriteSnapshot.h"
 
+#include "AdjustmentTestSupport.h"
+
 #include <QJsonValue>
 #include <gtest/gtest.h>
 
@@ -7,7 +9,8 @@
 
 namespace {
 
-using Edit = std::function<void(ColorAdjustments&)>;
+using adjustmenttest::Edit;
+using adjustmenttest::edited;
 
 // One non-default value per field, with the JSON value it must be stored as.
 struct StoredCase {
@@ -40,12 +43,6 @@ const std::vector<StoredCase>& storedCases() {
         {"filmLookKey", [](ColorAdjustments& a) { a.filmLookKey = "Portra"; }, "Portra"},
     };
     return cases;
-}
-
-ColorAdjustments edited(const Edit& edit) {
-    ColorAdjustments a;
-    edit(a);
-    return a;
 }
 
 }  // namespace

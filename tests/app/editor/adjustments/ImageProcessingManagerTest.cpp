@@ -35,14 +35,14 @@ Image photo(int w = 48, int h = 32) { return Image::fromPixels(testsupport::make
 
 Image flat(const Rect& r, Color c = Color(0.5f, 0.5f, 0.5f)) { return Image::constantColor(c).cropped(r); }
 
-const RenderContext& ctx() {
+const RenderContext& managerContext() {
     static const auto c = ImageProcessingManager::makeDefaultContext();
     return *c;
 }
 
 // Largest difference of the working-space floats of two images over `r`.
 double maxDiff(const Image& a, const Image& b, const Rect& r) {
-    const PixelBuffer pa = ctx().readArea(a, r), pb = ctx().readArea(b, r);
+    const PixelBuffer pa = managerContext().readArea(a, r), pb = managerContext().readArea(b, r);
     const auto* fa = reinterpret_cast<const float*>(pa.data.data());
     const auto* fb = reinterpret_cast<const float*>(pb.data.data());
     double m = 0;
@@ -54,8 +54,8 @@ double maxDiff(const Image& a, const Image& b, const Rect& r) {
     return m;
 }
 
-double meanDiff(const Image& a, const Image& b, const Rect& r) {
-    const PixelBuffer pa = ctx().readArea(a, r), pb = ctx().readArea(b, r);
+double meanFloatDiff(const Image& a, const Image& b, const Rect& r) {
+    const PixelBuffer pa = managerContext().readArea(a, r), pb = managerContext().readArea(b, r);
     const auto* fa = reinterpret_cast<const float*>(pa.data.data());
     const auto* fb = reinterpret_cast<const float*>(pb.data.data());
     const std::size_t n = pa.data.size() / 4;
@@ -78,7 +78,7 @@ Image lightOverlay(const Image& x, const ColorAdjustments& a) {
 
 // Position (x, y-up) of the brightest pixel of an image over r.
 Point brightest(const Image& img, const Rect& r) {
-    const PixelBuffer p = ctx().readArea(img, r);
+    const PixelBuffer p = managerContext().readArea(img, r);
     const auto* f = reinterpret_cast<const float*>(p.data.data());
     double best = -1;
     Point at;
@@ -272,13 +272,13 @@ TEST(ImageProcessingManager, GrainAndNegative) {
     a.filmGrain = 0.8;
     const Image g = run<FilmGrainStage>(x, a);
     EXPECT_EQ(g.extent(), x.extent());
-    const double light = meanDiff(g, x, x.extent());
+    const double light = meanFloatDiff(g, x, x.extent());
     a.filmGrain = 0.2;
-    const double faint = meanDiff(run<FilmGrainStage>(x, a), x, x.extent());
+    const double faint = meanFloatDiff(run<FilmGrainStage>(x, a), x, x.extent());
     EXPECT_GT(faint, 0.001);
     EXPECT_GT(light, 2 * faint);  // opacity 0.35 · grain
     // Grain is monochrome and keeps the photo opaque.
-    const auto p = ctx().readPixel(g, {10.5, 20.5});
+    const auto p = managerContext().readPixel(g, {10.5, 20.5});
     EXPECT_NEAR(p[0], p[1], 1e-5);
     EXPECT_NEAR(p[1], p[2], 1e-5);
     EXPECT_NEAR(p[3], 1, 1e-6);
@@ -321,8 +321,8 @@ TEST(ImageProcessingManager, FilmAmountDissolve) {
     }
     // At 50 % the result lies between the photo and the full look.
     ColorAdjustments half{.filmAmount = 50, .filmLookKey = "Velvia"};
-    const double toPhoto = meanDiff(run<FilmLookStage>(x, half), x, x.extent());
-    const double full = meanDiff(look, x, x.extent());
+    const double toPhoto = meanFloatDiff(run<FilmLookStage>(x, half), x, x.extent());
+    const double full = meanFloatDiff(look, x, x.extent());
     EXPECT_NEAR(toPhoto, full / 2, full * 0.05);
     // No look: "None" and the empty key.
     for (const char* key : {"None", ""}) {
@@ -338,7 +338,7 @@ TEST(ImageProcessingManager, FilmLookTransformKeepsExtentAndNameRules) {
         SCOPED_TRACE(key);
         const Image out = FilmLookCatalog::apply(key, x);
         EXPECT_EQ(out.extent(), x.extent());
-        EXPECT_GT(meanDiff(out, x, x.extent()), 1e-3);
+        EXPECT_GT(meanFloatDiff(out, x, x.extent()), 1e-3);
     }
     // Case matters: "cinema" is a different, hashed look.
     EXPECT_GT(maxDiff(FilmLookCatalog::apply("cinema", x), FilmLookCatalog::apply("Cinema", x), x.extent()), 1e-3);
@@ -355,8 +355,8 @@ TEST(ImageProcessingManager, FilmLookTransformKeepsExtentAndNameRules) {
         lookOnly.filmLookKey = FilmLookCatalog::adjustments("Punch", tab).filmLookKey;
         const Image rendered = pm.render(x, lookOnly);
         EXPECT_LT(maxDiff(rendered, FilmLookCatalog::apply("Punch", x), x.extent()), 1e-5);
-        EXPECT_GT(meanDiff(rendered, x, x.extent()), 1e-3);
-        EXPECT_GT(meanDiff(rendered, FilmLookCatalog::apply("Drama", x), x.extent()), 1e-3);
+        EXPECT_GT(meanFloatDiff(rendered, x, x.extent()), 1e-3);
+        EXPECT_GT(meanFloatDiff(rendered, FilmLookCatalog::apply("Drama", x), x.extent()), 1e-3);
     }
 }
 
@@ -375,11 +375,11 @@ TEST(ImageProcessingManager, LightOverlayStyles) {
     // Flare, bokeh, star and glow differ from each other and from the photo.
     const std::int64_t styles[] = {0, 1, 2, 4};
     for (std::int64_t s : styles) {
-        EXPECT_GT(meanDiff(overlay(s), x, e), 1e-3) << s;
+        EXPECT_GT(meanFloatDiff(overlay(s), x, e), 1e-3) << s;
         EXPECT_EQ(overlay(s).extent(), e);
         for (std::int64_t t : styles) {
             if (t > s) {
-                EXPECT_GT(meanDiff(overlay(s), overlay(t), e), 1e-3) << s << " vs " << t;
+                EXPECT_GT(meanFloatDiff(overlay(s), overlay(t), e), 1e-3) << s << " vs " << t;
             }
         }
     }
@@ -393,7 +393,7 @@ TEST(ImageProcessingManager, LightOverlayStyles) {
     // on the same picture, for glow (soft light) it does not.
     for (std::int64_t s : {0, 1, 2})
         EXPECT_LT(maxDiff(overlay(s, [](auto& a) { a.lightOverlayRotate = 360; }), overlay(s), e), 2e-3) << s;
-    EXPECT_GT(meanDiff(overlay(4, [](auto& a) { a.lightOverlayRotate = 360; }), overlay(4), e), 1e-3);
+    EXPECT_GT(meanFloatDiff(overlay(4, [](auto& a) { a.lightOverlayRotate = 360; }), overlay(4), e), 1e-3);
 }
 
 TEST(ImageProcessingManager, LightOverlayTransforms) {
@@ -439,10 +439,10 @@ TEST(ImageProcessingManager, TurnedOverlayReachesTheCorners) {
                        .lightOverlayRotate = 90};
     const Image out = lightOverlay(x, a);
     // The turned frame spans x 75...225; the flare now sits above its left part.
-    const auto inside = ctx().readPixel(out, {76.5, 120.5});
-    const auto outside = ctx().readPixel(out, {73.5, 120.5});
+    const auto inside = managerContext().readPixel(out, {76.5, 120.5});
+    const auto outside = managerContext().readPixel(out, {73.5, 120.5});
     EXPECT_NEAR(inside[0], outside[0], 0.02);
-    EXPECT_GT(ctx().readPixel(out, {50.5, 120.5})[0], ctx().readPixel(x, {50.5, 120.5})[0] + 0.05);
+    EXPECT_GT(managerContext().readPixel(out, {50.5, 120.5})[0], managerContext().readPixel(x, {50.5, 120.5})[0] + 0.05);
 }
 
 TEST(ImageProcessingManager, MakeCGImageSizes) {
@@ -537,7 +537,7 @@ TEST(ImageProcessingManager, ContactSheetOfLooksAndOverlays) {
         const QImage bmp = pm.makeCGImage(out);
         ASSERT_EQ(bmp.size(), QSize(w, h));
         // Sane: no tile is black, white or flat.
-        const PixelBuffer f = ctx().readArea(out, out.extent());
+        const PixelBuffer f = managerContext().readArea(out, out.extent());
         const auto* px = reinterpret_cast<const float*>(f.data.data());
         double mean = 0, sq = 0;
         const std::size_t n = std::size_t(w) * h;
@@ -562,6 +562,6 @@ TEST(ImageProcessingManager, ContactSheetOfLooksAndOverlays) {
     // Every tile visibly differs from every other.
     for (std::size_t i = 0; i < rendered.size(); ++i)
         for (std::size_t j = i + 1; j < rendered.size(); ++j)
-            EXPECT_GT(meanDiff(rendered[i], rendered[j], src.extent()), 0.002)
+            EXPECT_GT(meanFloatDiff(rendered[i], rendered[j], src.extent()), 0.002)
                 << tiles[i].label.toStdString() << " vs " << tiles[j].label.toStdString();
 }

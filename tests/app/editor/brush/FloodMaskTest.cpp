@@ -28,14 +28,14 @@ Image photo(int w, int h, const std::function<Rgb(int, int)>& fn) {
     return Image::fromPixels(std::move(b));
 }
 
-const StudioBrushEngine& engine() {
+const StudioBrushEngine& floodEngine() {
     static const StudioBrushEngine e;
     return e;
 }
 
 std::optional<FloodMask> flood(const Image& image, QPointF at, float tolerance = 0, bool contiguous = true,
                                bool antiAlias = false) {
-    return engine().buildFloodMask(image, at, tolerance, contiguous, antiAlias);
+    return floodEngine().buildFloodMask(image, at, tolerance, contiguous, antiAlias);
 }
 
 }  // namespace
@@ -177,6 +177,6 @@ TEST(FloodMask, NoResultForThinOrUnrenderableImages) {
     EXPECT_FALSE(flood(brushtest::solid(30, 30, {1, 1, 1, 1}), {std::nan(""), 5}));
     // The selection tools' name for the same flood.
     const Image split = photo(30, 20, [](int c, int) { return c == 15 ? Rgb{0, 0, 0} : Rgb{250, 250, 250}; });
-    EXPECT_EQ(engine().floodSelectionMask(split, {5, 5}, 5, true, false)->boundingPixelRectTopLeft,
+    EXPECT_EQ(floodEngine().floodSelectionMask(split, {5, 5}, 5, true, false)->boundingPixelRectTopLeft,
               flood(split, {5, 5}, 5, true)->boundingPixelRectTopLeft);
 }

@@ -18,34 +18,34 @@ using brushtest::samePixels;
 
 namespace {
 
-const StudioBrushEngine& engine() {
+const StudioBrushEngine& adjustEngine() {
     static const StudioBrushEngine e;
     return e;
 }
 
-const Image& photo() {
+const Image& adjustPhoto() {
     static const Image p = brushtest::samplePhoto(80, 60);
     return p;
 }
 
 BrushDabResult colorDab(AdjustColorBrushMode mode, double strength = 0.8, QPointF at = {40.5, 30.5}) {
-    return engine().adjustColor(photo(), at, 12, 0.5, strength, mode);
+    return adjustEngine().adjustColor(adjustPhoto(), at, 12, 0.5, strength, mode);
 }
 
 BrushDabResult blurDab(BlurBrushMode mode, double strength = 0.8) {
-    return engine().localBlur(photo(), {40.5, 30.5}, 12, 0.5, strength, mode);
+    return adjustEngine().localBlur(adjustPhoto(), {40.5, 30.5}, 12, 0.5, strength, mode);
 }
 
 }  // namespace
 
 TEST(LocalAdjustmentBrushes, ModesThatShareARowGiveTheSameResult) {
-    const Rect e = photo().extent();
+    const Rect e = adjustPhoto().extent();
     using M = AdjustColorBrushMode;
     EXPECT_TRUE(samePixels(colorDab(M::vibrance).image, colorDab(M::saturation).image, e));
     EXPECT_TRUE(samePixels(colorDab(M::grayscale).image, colorDab(M::blackWhite).image, e));
     // Every mode changes the dab; no two rows agree.
     for (M a : allCases<M>()) {
-        EXPECT_GT(compare(colorDab(a).image, photo(), e, e).changed, 0) << rawValue(a).toStdString();
+        EXPECT_GT(compare(colorDab(a).image, adjustPhoto(), e, e).changed, 0) << rawValue(a).toStdString();
         for (M b : allCases<M>()) {
             if (a >= b || (a == M::vibrance && b == M::saturation) || (a == M::grayscale && b == M::blackWhite)) continue;
             EXPECT_FALSE(samePixels(colorDab(a).image, colorDab(b).image, e))
@@ -54,10 +54,10 @@ TEST(LocalAdjustmentBrushes, ModesThatShareARowGiveTheSameResult) {
     }
     // Mono modes and bandicoot do not depend on the strength except through the mask's peak.
     const Image strong = colorDab(M::grayscale, 1).image, weak = colorDab(M::grayscale, 0.3).image;
-    const Image flat = photoEffectMono(photo());
+    const Image flat = photoEffectMono(adjustPhoto());
     for (int y = 28; y < 33; ++y)
         for (int x = 38; x < 43; ++x) {
-            const auto in = pixel(photo(), x, y), mono = pixel(flat, x, y);
+            const auto in = pixel(adjustPhoto(), x, y), mono = pixel(flat, x, y);
             EXPECT_NEAR(pixel(strong, x, y)[1], mono[1], 1e-6);
             EXPECT_NEAR(pixel(weak, x, y)[1], in[1] + 0.3f * (mono[1] - in[1]), 1e-6);
         }
@@ -67,8 +67,8 @@ TEST(LocalAdjustmentBrushes, ModesThatShareARowGiveTheSameResult) {
 // the weak filter's result.
 TEST(LocalAdjustmentBrushes, TheFloorStrengthMovesTheCentreFivePercent) {
     const Image out = colorDab(AdjustColorBrushMode::brighten, 0.05).image;
-    const Image weak = colorControls(photo(), 1, float(0.35 * 0.05f), 1);
-    const auto in = pixel(photo(), 40, 30), filtered = pixel(weak, 40, 30), got = pixel(out, 40, 30);
+    const Image weak = colorControls(adjustPhoto(), 1, float(0.35 * 0.05f), 1);
+    const auto in = pixel(adjustPhoto(), 40, 30), filtered = pixel(weak, 40, 30), got = pixel(out, 40, 30);
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], in[c] + 0.05f * (filtered[c] - in[c]), 1e-6) << c;
     EXPECT_GT(filtered[0], in[0]);
 }
@@ -87,12 +87,12 @@ TEST(LocalAdjustmentBrushes, RoundMaskRampFollowsTheHardness) {
 }
 
 TEST(LocalAdjustmentBrushes, ADabHalfOutsideChangesOnlyTheHalfInside) {
-    const Rect e = photo().extent();
+    const Rect e = adjustPhoto().extent();
     for (BlurBrushMode mode : allCases<BlurBrushMode>()) {
-        const BrushDabResult r = engine().localBlur(photo(), {0, 30}, 12, 0.5, 1, mode);
+        const BrushDabResult r = adjustEngine().localBlur(adjustPhoto(), {0, 30}, 12, 0.5, 1, mode);
         EXPECT_EQ(r.image.extent(), e);
         EXPECT_EQ(r.changedRect, Rect(0, 18, 12, 24));
-        const auto d = compare(r.image, photo(), e, r.changedRect);
+        const auto d = compare(r.image, adjustPhoto(), e, r.changedRect);
         EXPECT_EQ(d.changedOutside, 0);
         EXPECT_GT(d.changed, 0);
         // The edge is not darkened or thinned by what lies beyond it.
@@ -100,7 +100,7 @@ TEST(LocalAdjustmentBrushes, ADabHalfOutsideChangesOnlyTheHalfInside) {
     }
     // Entirely outside, nothing changes.
     const BrushDabResult away = colorDab(AdjustColorBrushMode::darken, 1, {-40, 30});
-    EXPECT_EQ(compare(away.image, photo(), e, e).changed, 0);
+    EXPECT_EQ(compare(away.image, adjustPhoto(), e, e).changed, 0);
     EXPECT_TRUE(away.changedRect.isNull());
 }
 
@@ -114,20 +114,20 @@ TEST(LocalAdjustmentBrushes, BlursAndSoftenSmoothTheDab) {
                 sum += std::fabs(pixel(image, x + 1, y)[1] - pixel(image, x, y)[1]);
         return sum;
     };
-    const double before = roughness(photo());
+    const double before = roughness(adjustPhoto());
     for (BlurBrushMode mode : allCases<BlurBrushMode>())
         EXPECT_LT(roughness(blurDab(mode).image), before) << rawValue(mode).toStdString();
-    EXPECT_LT(roughness(engine().localSoften(photo(), {40.5, 30.5}, 12, 0.5, 0.8).image), before);
-    EXPECT_FALSE(samePixels(blurDab(BlurBrushMode::blur).image, blurDab(BlurBrushMode::lensBlur).image, photo().extent()));
+    EXPECT_LT(roughness(adjustEngine().localSoften(adjustPhoto(), {40.5, 30.5}, 12, 0.5, 0.8).image), before);
+    EXPECT_FALSE(samePixels(blurDab(BlurBrushMode::blur).image, blurDab(BlurBrushMode::lensBlur).image, adjustPhoto().extent()));
 }
 
 TEST(LocalAdjustmentBrushes, LiquifyModes) {
-    const Rect e = photo().extent();
+    const Rect e = adjustPhoto().extent();
     const QPointF at(40.5, 30.5);
-    auto warp = [&](LiquifyBrushMode mode, QPointF delta = {}) { return engine().liquify(photo(), at, 8, 0.8, mode, delta); };
+    auto warp = [&](LiquifyBrushMode mode, QPointF delta = {}) { return adjustEngine().liquify(adjustPhoto(), at, 8, 0.8, mode, delta); };
     // Reconstruct is the heal of the same point and radius.
     EXPECT_TRUE(samePixels(warp(LiquifyBrushMode::reconstruct).image,
-                           engine().healer().heal(photo(), at, 8, std::nullopt).image, e));
+                           adjustEngine().healer().heal(adjustPhoto(), at, 8, std::nullopt).image, e));
     // Each warp reaches its own radius and no further.
     struct Case {
         LiquifyBrushMode mode;
@@ -147,7 +147,7 @@ TEST(LocalAdjustmentBrushes, LiquifyModes) {
         SCOPED_TRACE(rawValue(c.mode).toStdString());
         const BrushDabResult r = warp(c.mode, c.delta);
         EXPECT_EQ(r.changedRect, BrushMasks::dabSquare(c.centre, c.reach).intersected(e));
-        const auto d = compare(r.image, photo(), e, r.changedRect);
+        const auto d = compare(r.image, adjustPhoto(), e, r.changedRect);
         EXPECT_GT(d.changed, 0);
         EXPECT_EQ(d.changedOutside, 0);
     }

@@ -17,7 +17,7 @@ namespace {
 // Columns of blue steps beside a yellow square on grey: floods that stop at
 // edges or, with a wide tolerance, run across them.
 imaging::Image scene(int w, int h) {
-    return photo(w, h, [](int x, int y) {
+    return selectiontest::photo(w, h, [](int x, int y) {
         if (x >= 40 && x < 100 && y >= 30 && y < 90) return qRgb(230, 200, 40);
         if (x >= 150) return qRgb(30, 60, 120 + (x / 25) * 10);
         return qRgb(128, 128, 128);

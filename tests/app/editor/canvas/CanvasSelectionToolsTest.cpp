@@ -71,21 +71,21 @@ struct LassoRecorder : CanvasEditorBridge {
     void endBrushStroke() { calls << QStringLiteral("end"); }
 };
 
-LassoRecorder& recorder(const CanvasContext& ctx) { return static_cast<LassoRecorder&>(*ctx.editor); }
+LassoRecorder& lassoBridge(const CanvasContext& ctx) { return static_cast<LassoRecorder&>(*ctx.editor); }
 
 // The lasso and brush gestures over the recorder.
-struct RecordedGestures : RecordedToolGestures {
-    RecordedGestures()
+struct LassoGestures : RecordedToolGestures {
+    LassoGestures()
         : RecordedToolGestures([](const CanvasEditorBridge* b) { return dynamic_cast<const LassoRecorder*>(b) != nullptr; }) {
         using namespace ToolGestures;
         for (LassoGestureMode mode : {LassoGestureMode::freehand, LassoGestureMode::polygonal, LassoGestureMode::magnetic})
             put(lasso(mode), lasso(mode, [](const CanvasContext& c, LassoGestureMode m, const std::vector<QPointF>& p) {
-                    recorder(c).commitLasso(m, p);
+                    lassoBridge(c).commitLasso(m, p);
                 }));
         put(brushStroke(), brushStroke(StrokeOps{
-                               [](const CanvasContext& c) { recorder(c).beginBrushStroke(); },
-                               [](const CanvasContext& c, QPointF at) { recorder(c).applyBrush(at); },
-                               [](const CanvasContext& c) { recorder(c).endBrushStroke(); },
+                               [](const CanvasContext& c) { lassoBridge(c).beginBrushStroke(); },
+                               [](const CanvasContext& c, QPointF at) { lassoBridge(c).applyBrush(at); },
+                               [](const CanvasContext& c) { lassoBridge(c).endBrushStroke(); },
                            }));
     }
 };
@@ -96,7 +96,7 @@ struct SelectionCanvasTest : ::testing::Test {
     ManualClock clock;
     AppViewModel app{AppViewModel::Options{.clock = &clock}};
     // After the app: its start-up registration fills the table first.
-    RecordedGestures recorded;
+    LassoGestures recorded;
     std::unique_ptr<ImageCanvasView> canvas;
 
     void open(const QImage& picture) {

@@ -11,6 +11,7 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/tasks/Clock.h"
 #include "app/editor/figures/FiguresPart.h"
+#include "support/EditorTestSupport.h"
 
 #include <QCoreApplication>
 #include <QMenu>
@@ -22,10 +23,7 @@ using namespace CanvasTestSupport;
 
 namespace {
 
-bool near(QColor a, QColor b, int tolerance) {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
-}
+using editortest::colorNear;
 
 // A 1000 × 700 figure-mode canvas over a 2000 × 1400 white photo: normalised
 // (x, y) lies at canvas point (1000 x, 700 y).
@@ -102,7 +100,7 @@ TEST_F(FigureCanvas, DraggingShowsAStraightDimmedPreviewThenTheFigure) {
     const QColor onSegment = during.pixelColor(at(0.4, 0.4).toPoint());
     EXPECT_GT(onSegment.blue(), 150);
     EXPECT_LT(onSegment.red(), 150) << "the preview is the straight segment, dimmed blue";
-    EXPECT_TRUE(near(during.pixelColor(at(0.6, 0.2).toPoint()), Qt::white, 8)) << "no rectangle on the canvas";
+    EXPECT_TRUE(colorNear(during.pixelColor(at(0.6, 0.2).toPoint()), Qt::white, 8)) << "no rectangle on the canvas";
     release(canvas.get(), at(0.6, 0.6));
     settle();
     EXPECT_FALSE(figs.previewFigure->has_value());
@@ -165,8 +163,8 @@ TEST_F(FigureCanvas, EveryKindDrawnBentReshapedAndShownWithDots) {
     const QImage image = shot("figures-with-dots.png");
     // With select every figure shows dots: accent ends, white inner ones.
     const CanvasFigureStroke& line = figs.figureStrokes.get()[1];
-    EXPECT_TRUE(near(image.pixelColor(at(line.points[0].x(), line.points[0].y()).toPoint()), KVTheme::accent(), 40));
-    EXPECT_TRUE(near(image.pixelColor(at(line.points[1].x(), line.points[1].y()).toPoint()), Qt::white, 30));
+    EXPECT_TRUE(colorNear(image.pixelColor(at(line.points[0].x(), line.points[0].y()).toPoint()), KVTheme::accent(), 40));
+    EXPECT_TRUE(colorNear(image.pixelColor(at(line.points[1].x(), line.points[1].y()).toPoint()), Qt::white, 30));
 }
 
 TEST_F(FigureCanvas, SelectDragPicksTheNearestFigureOrClearsTheSelection) {

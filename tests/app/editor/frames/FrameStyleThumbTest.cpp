@@ -2,11 +2,14 @@
 
 #include "app/core/KVTheme.h"
 #include "TestPaths.h"
+#include "support/EditorTestSupport.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
 
 namespace {
+
+using editortest::colorNear;
 
 using S = PhotoFrameStyle;
 using Kind = FrameStyleThumb::MarkKind;
@@ -26,11 +29,6 @@ QImage redPhoto() {
     QImage photo(40, 30, QImage::Format_RGB32);
     photo.fill(QColor(220, 20, 20));
     return photo;
-}
-
-bool near(const QColor& a, const QColor& b, int tolerance = 6) {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 }  // namespace
@@ -87,8 +85,8 @@ TEST(FrameStyleThumb, PhotoSitsInsideTheInsetsOverTheMatte) {
     for (const Case& c : cases) {
         SCOPED_TRACE(rawValue(c.style).toStdString());
         const QImage tile = drawTile(c.style, false, redPhoto());
-        EXPECT_TRUE(near(tile.pixelColor(c.matte), FrameStyleThumb::matteColor(c.style)));
-        EXPECT_TRUE(near(tile.pixelColor(c.photo), QColor(220, 20, 20)));
+        EXPECT_TRUE(colorNear(tile.pixelColor(c.matte), FrameStyleThumb::matteColor(c.style), 6));
+        EXPECT_TRUE(colorNear(tile.pixelColor(c.photo), QColor(220, 20, 20), 6));
     }
     // Without a photo the same place shows the cyan placeholder (at 55 % over the matte).
     const QColor cyan = drawTile(S::thinBlack).pixelColor(kW / 2, kH / 2);
@@ -101,8 +99,8 @@ TEST(FrameStyleThumb, RoundedSoftRoundsThePhotoCorners) {
     for (const QImage& photo : {redPhoto(), QImage()}) {
         const QImage tile = drawTile(S::roundedSoft, false, photo);
         // The inner corner (7, 7) lies outside the 8-point rounding: matte shows.
-        EXPECT_TRUE(near(tile.pixelColor(8, 8), Qt::white, 30));
-        EXPECT_FALSE(near(tile.pixelColor(kW / 2, kH / 2), Qt::white, 30));
+        EXPECT_TRUE(colorNear(tile.pixelColor(8, 8), Qt::white, 30));
+        EXPECT_FALSE(colorNear(tile.pixelColor(kW / 2, kH / 2), Qt::white, 30));
     }
 }
 
@@ -110,24 +108,24 @@ TEST(FrameStyleThumb, OnlyMarkedStylesDrawMarks) {
     // On a 4-point line in from the edge, the double border draws its inner line;
     // triple, dashed, dotted and tape draw matte alone.
     const QPoint onInnerLine(kW / 2, 4);
-    EXPECT_FALSE(near(drawTile(S::doubleBorderWhite).pixelColor(onInnerLine), Qt::white, 30));
+    EXPECT_FALSE(colorNear(drawTile(S::doubleBorderWhite).pixelColor(onInnerLine), Qt::white, 30));
     for (S plain : {S::tripleBorder, S::dashedBorder, S::dottedBorder, S::photoMountTape}) {
         SCOPED_TRACE(rawValue(plain).toStdString());
         const QImage tile = drawTile(plain);
         for (QPoint at : {onInnerLine, QPoint(kW / 2, 3), QPoint(4, 4), QPoint(1, 1) + QPoint(2, 2)})
-            EXPECT_TRUE(near(tile.pixelColor(at), FrameStyleThumb::matteColor(plain), 3));
+            EXPECT_TRUE(colorNear(tile.pixelColor(at), FrameStyleThumb::matteColor(plain), 3));
     }
     // Corner brackets: the bracket colour in the corner, matte along the middle of the edge.
     const QImage gold = drawTile(S::cornerBracketsGold);
-    EXPECT_TRUE(near(gold.pixelColor(4, 8), QColor::fromRgbF(0.85f, 0.70f, 0.25f), 40));
-    EXPECT_TRUE(near(gold.pixelColor(4, kH / 2), FrameStyleThumb::matteColor(S::cornerBracketsGold), 3));
+    EXPECT_TRUE(colorNear(gold.pixelColor(4, 8), QColor::fromRgbF(0.85f, 0.70f, 0.25f), 40));
+    EXPECT_TRUE(colorNear(gold.pixelColor(4, kH / 2), FrameStyleThumb::matteColor(S::cornerBracketsGold), 3));
     // Mount corners: dark triangles for photoMountBlack.
-    EXPECT_TRUE(near(drawTile(S::photoMountBlack).pixelColor(2, 2), QColor::fromRgbF(0.25f, 0.25f, 0.25f), 25));
+    EXPECT_TRUE(colorNear(drawTile(S::photoMountBlack).pixelColor(2, 2), QColor::fromRgbF(0.25f, 0.25f, 0.25f), 25));
 }
 
 TEST(FrameStyleThumb, SelectedTilesWearTheAccent) {
     const QColor ring = drawTile(S::thinWhite, true).pixelColor(kW / 2, 0);
-    EXPECT_TRUE(near(ring, KVTheme::accent(), 40));
+    EXPECT_TRUE(colorNear(ring, KVTheme::accent(), 40));
     const QColor idle = drawTile(S::thinBlack, false).pixelColor(kW / 2, 0);
     EXPECT_GT(idle.red(), 40) << "white at 20 % over the dark matte";
     EXPECT_LT(idle.red(), 110);

@@ -13,6 +13,7 @@
 #include "platform/tasks/Clock.h"
 #include "app/editor/layers/LayerOperations.h"
 #include "app/editor/layers/LayersPart.h"
+#include "support/EditorTestSupport.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -24,6 +25,9 @@ using namespace CanvasTestSupport;
 
 namespace {
 
+using editortest::colorNear;
+using editortest::filledImage;
+
 imaging::Image imageOf(const QImage& picture) {
     const QImage rgba = picture.convertToFormat(QImage::Format_RGBA8888);
     PixelBuffer b = PixelBuffer::allocate(rgba.width(), rgba.height(), PixelBuffer::Format::RGBA8);
@@ -33,21 +37,10 @@ imaging::Image imageOf(const QImage& picture) {
     return imaging::Image::fromPixels(std::move(b));
 }
 
-QImage plain(int w, int h, QColor c) {
-    QImage img(w, h, QImage::Format_ARGB32);
-    img.fill(c);
-    return img;
-}
-
-bool near(QColor a, QColor b, int tolerance) {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
-}
-
 bool accentAround(const QImage& image, QPointF at, int radius = 2) {
     for (int dy = -radius; dy <= radius; ++dy)
         for (int dx = -radius; dx <= radius; ++dx)
-            if (near(image.pixelColor(int(at.x()) + dx, int(at.y()) + dy), LayerChrome::accent(), 40)) return true;
+            if (colorNear(image.pixelColor(int(at.x()) + dx, int(at.y()) + dy), LayerChrome::accent(), 40)) return true;
     return false;
 }
 
@@ -71,7 +64,7 @@ struct LayerCanvas : ::testing::Test {
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     }
     CanvasImageLayer add(QColor c, QPointF at, double scale, int w = 200, int h = 100) {
-        return *LayerOps::addImageLayer(editor, plain(w, h, c), at, scale);
+        return *LayerOps::addImageLayer(editor, filledImage(w, h, c), at, scale);
     }
     const CanvasImageLayer& layer(std::size_t i) { return editor.layers().imageLayers.get()[i]; }
     QImage shot(const QString& name) {
@@ -107,13 +100,13 @@ TEST(ImageLayerOverlayBlend, SixDisplayModesAndPlusDarkerByHand) {
     for (const auto& [mode, display] : cases) EXPECT_EQ(ImageLayerOverlay::displayBlend(mode), display);
 
     // max(0, S + D − 1): 0.6 + 0.7 − 1 = 0.3; over 0.2, nothing is left.
-    const QImage top = plain(2, 1, QColor::fromRgbF(0.6f, 0.6f, 0.6f));
-    QImage base = plain(2, 1, QColor::fromRgbF(0.7f, 0.7f, 0.7f));
+    const QImage top = filledImage(2, 1, QColor::fromRgbF(0.6f, 0.6f, 0.6f));
+    QImage base = filledImage(2, 1, QColor::fromRgbF(0.7f, 0.7f, 0.7f));
     base.setPixelColor(1, 0, QColor::fromRgbF(0.2f, 0.2f, 0.2f));
     const QImage out = ImageLayerOverlay::plusDarker(top, base);
     EXPECT_NEAR(out.pixelColor(0, 0).redF(), 0.3, 0.01);
     EXPECT_EQ(out.pixelColor(1, 0).red(), 0);
-    const QImage clear = ImageLayerOverlay::plusDarker(plain(2, 1, Qt::transparent), base);
+    const QImage clear = ImageLayerOverlay::plusDarker(filledImage(2, 1, Qt::transparent), base);
     EXPECT_EQ(clear.pixelColor(0, 0), base.pixelColor(0, 0)) << "no coverage, no change";
 }
 
@@ -132,14 +125,14 @@ TEST_F(LayerCanvas, DrawsTurnedMultipliedAndSelectedLayers) {
     LayerOps::selectLayer(editor, turned.id, true);
 
     const QImage image = shot("layers-turned-multiplied-selected.png");
-    EXPECT_TRUE(near(image.pixelColor(250, 245), QColor(30, 90, 220), 12)) << "the turned picture at its centre";
+    EXPECT_TRUE(colorNear(image.pixelColor(250, 245), QColor(30, 90, 220), 12)) << "the turned picture at its centre";
     // Turned 30° clockwise: its unturned right-top corner is empty now, its turned one is blue.
-    EXPECT_FALSE(near(image.pixelColor(365, 190), QColor(30, 90, 220), 40));
+    EXPECT_FALSE(colorNear(image.pixelColor(365, 190), QColor(30, 90, 220), 40));
     const QColor mid = image.pixelColor(600, 385);
     EXPECT_GT(mid.red(), 200);
     EXPECT_LT(mid.blue(), 60) << "yellow multiplied over white keeps the yellow";
-    EXPECT_TRUE(near(image.pixelColor(850, 140), QColor(255, 255, 255), 6)) << "a hidden layer is not drawn";
-    EXPECT_TRUE(near(image.pixelColor(800, 525), QColor(230, 60, 160), 12));
+    EXPECT_TRUE(colorNear(image.pixelColor(850, 140), QColor(255, 255, 255), 6)) << "a hidden layer is not drawn";
+    EXPECT_TRUE(colorNear(image.pixelColor(800, 525), QColor(230, 60, 160), 12));
     // Chrome: the two selected layers show handles; the other one its solid outline only.
     const ImageLayerOverlay::Placement place = ImageLayerOverlay::placement(layer(3), QRectF(0, 0, 1000, 700));
     EXPECT_TRUE(accentAround(image, place.toCanvas.map(LayerChrome::handleCentre(LayerChrome::scaleHandles()[3], place.frame))));
@@ -227,7 +220,7 @@ TEST_F(LayerCanvas, ExpandCanvasCommandGrowsThePhotoUnderTheLayers) {
     const QImage image = shot("layers-expanded.png");
     const ImageLayerOverlay::Placement place =
         ImageLayerOverlay::placement(layer(0), canvas->geometry().displayRect());
-    EXPECT_TRUE(near(image.pixelColor(place.toCanvas.map(QPointF(0, 0)).toPoint()), QColor(30, 160, 90), 12))
+    EXPECT_TRUE(colorNear(image.pixelColor(place.toCanvas.map(QPointF(0, 0)).toPoint()), QColor(30, 160, 90), 12))
         << "the layer now lies on the photo";
     ASSERT_TRUE(app.registries().commands.run(CommandID::expandCanvas));
     EXPECT_EQ(editor.statusText.get(), "Canvas already fits layers");

@@ -16,6 +16,7 @@
 #include "app/editor/project/ProjectOperations.h"
 #include "app/editor/layers/LayerOperations.h"
 #include "app/editor/layers/LayersPart.h"
+#include "support/EditorTestSupport.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -28,14 +29,10 @@ using namespace CanvasTestSupport;
 
 namespace {
 
+using editortest::filledImage;
+
 void settle() {
     for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
-}
-
-QImage plain(int w, int h, QColor c) {
-    QImage img(w, h, QImage::Format_ARGB32);
-    img.fill(c);
-    return img;
 }
 
 }  // namespace
@@ -60,10 +57,10 @@ TEST(LayersInMainWindow, AProjectWithLayersReopensAndTheMouseWorksOnThem) {
     editor.waitUntilIdle();
     settle();
 
-    CanvasImageLayer turned = *LayerOps::addImageLayer(editor, plain(300, 150, QColor(40, 90, 230)), {0.3, 0.4}, 0.25);
+    CanvasImageLayer turned = *LayerOps::addImageLayer(editor, filledImage(300, 150, QColor(40, 90, 230)), {0.3, 0.4}, 0.25);
     turned.rotationDegrees = -20;
     LayerOps::updateImageLayer(editor, turned);
-    CanvasImageLayer multiplied = *LayerOps::addImageLayer(editor, plain(300, 200, QColor(255, 210, 0)), {0.65, 0.6}, 0.3);
+    CanvasImageLayer multiplied = *LayerOps::addImageLayer(editor, filledImage(300, 200, QColor(255, 210, 0)), {0.65, 0.6}, 0.3);
     multiplied.blendMode = PaintBlendMode::multiply;
     LayerOps::updateImageLayer(editor, multiplied);
     const QUrl project = QUrl::fromLocalFile(dir.filePath(QStringLiteral("harbour.zantprj")));

@@ -24,6 +24,7 @@
 #include "app/editor/text/TextOverlaySettings.h"
 #include "app/editor/text/TextPart.h"
 #include "support/MainWindowLook.h"
+#include "support/EditorTestSupport.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -39,17 +40,13 @@ using namespace CanvasTestSupport;
 
 namespace {
 
-void settle() {
+using editortest::filledImage;
+
+void settleWithDeletes() {
     for (int i = 0; i < 4; ++i) {
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-}
-
-QImage plain(int w, int h, QColor c) {
-    QImage img(w, h, QImage::Format_ARGB32);
-    img.fill(c);
-    return img;
 }
 
 }  // namespace
@@ -68,21 +65,21 @@ TEST(LayersPanelInMainWindow, FiguresDrawnAndMergedAndLayersPickedFromTheList) {
     ASSERT_TRUE(testPhoto(1500, 1000).save(photo));
     content->openURL(QUrl::fromLocalFile(photo));
     editor.waitUntilIdle();
-    settle();
+    settleWithDeletes();
 
     // The figure category from the strip, a tool from the figure toolbar, two drags on the photo.
     auto category = [&](EditorCategory c) {
         auto* b = window->findChild<QAbstractButton*>(QStringLiteral("category.") + rawValue(c));
         ASSERT_NE(b, nullptr) << rawValue(c).toStdString();
         b->click();
-        settle();
+        settleWithDeletes();
     };
     category(EditorCategory::figure);
     auto* figurePanel = window->findChild<FigureInsertPanel*>();
     ASSERT_NE(figurePanel, nullptr);
     EXPECT_TRUE(figurePanel->isVisible());
     window->findChild<FigureToolbarRow*>()->toolButton(FigureDrawTool::arrow)->click();
-    settle();
+    settleWithDeletes();
     auto* canvas = window->findChild<ImageCanvasView*>();
     ASSERT_NE(canvas, nullptr);
     const QRectF photoRect = canvas->geometry().displayRect();
@@ -94,11 +91,11 @@ TEST(LayersPanelInMainWindow, FiguresDrawnAndMergedAndLayersPickedFromTheList) {
         move(canvas, (from + to) / 2);
         move(canvas, to);
         release(canvas, to);
-        settle();
+        settleWithDeletes();
     };
     drag(at(0.2, 0.2), at(0.6, 0.4));
     figurePanel->dashed()->click();
-    settle();
+    settleWithDeletes();
     drag(at(0.3, 0.6), at(0.8, 0.8));
     ASSERT_EQ(editor.figures().figureStrokes->size(), 2u);
     EXPECT_TRUE(editor.figures().figureStrokes.get()[1].strokeDash);
@@ -106,7 +103,7 @@ TEST(LayersPanelInMainWindow, FiguresDrawnAndMergedAndLayersPickedFromTheList) {
     EXPECT_EQ(figurePanel->findChild<QLabel*>(QStringLiteral("figure.active"))->text(), "Active: ARROW");
     window->grab().toImage().save(shotPath(QStringLiteral("figure-panel-main-window.png")));
     figurePanel->merge()->click();
-    settle();
+    settleWithDeletes();
     EXPECT_TRUE(editor.figures().figureStrokes->empty());
     EXPECT_EQ(editor.statusText.get(), "Figures merged into photo");
     EXPECT_EQ(figurePanel->findChild<QLabel*>(QStringLiteral("figure.count"))->text(), "0 live figure(s)");
@@ -118,26 +115,26 @@ TEST(LayersPanelInMainWindow, FiguresDrawnAndMergedAndLayersPickedFromTheList) {
     auto* list = router->findChild<LayersLitePanel*>();
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->isVisible());
-    const QUuid lower = LayerOps::addImageLayer(editor, plain(300, 200, QColor(40, 90, 230)), {0.3, 0.4}, 0.25)->id;
-    LayerOps::addImageLayer(editor, plain(300, 200, QColor(255, 210, 0)), {0.65, 0.6}, 0.3);
+    const QUuid lower = LayerOps::addImageLayer(editor, filledImage(300, 200, QColor(40, 90, 230)), {0.3, 0.4}, 0.25)->id;
+    LayerOps::addImageLayer(editor, filledImage(300, 200, QColor(255, 210, 0)), {0.65, 0.6}, 0.3);
     editor.text().textOverlay.mutate([](TextOverlaySettings& s) { s.text = QStringLiteral("Harbour"); });
     TextLayerOps::placeLiveTextLayer(editor);
-    settle();
+    settleWithDeletes();
     ASSERT_EQ(list->shownRows().size(), 3u);
     list->rowWidget(lower)->findChild<QPushButton*>(QStringLiteral("layersLiteTitle"))->click();
-    settle();
+    settleWithDeletes();
     EXPECT_EQ(editor.layers().activeImageLayerID.get(), lower);
     auto* blend = list->rowWidget(lower)->findChild<PopUpPicker*>(QStringLiteral("layersLiteBlend"));
     ASSERT_NE(blend, nullptr);
     blend->setCurrentText(QStringLiteral("Multiply"));
-    settle();
+    settleWithDeletes();
     EXPECT_EQ(editor.layers().imageLayers.get()[0].blendMode, PaintBlendMode::multiply);
     EXPECT_EQ(list->rowWidget(lower)->findChild<QPushButton*>(QStringLiteral("layersLiteTitle"))->text(),
               "Image \u00B7 Multiply");
     auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("rightPanelScroll"));
     ASSERT_NE(scroll, nullptr);
     scroll->ensureWidgetVisible(list, 0, 0);
-    settle();
+    settleWithDeletes();
     const QImage shot = window->grab().toImage();
     shot.save(shotPath(QStringLiteral("layers-list-main-window.png")));
     // Scrolled into view: the selected row's accent tint is on screen.

@@ -10,6 +10,7 @@
 #include "platform/tasks/Clock.h"
 #include "platform/tasks/JobQueue.h"
 #include "platform/tasks/WorkExecutor.h"
+#include "support/EditorTestSupport.h"
 
 #include <QDir>
 #include <QImage>
@@ -22,11 +23,7 @@
 
 namespace {
 
-QImage plain(int w, int h, QColor colour) {
-    QImage image(w, h, QImage::Format_ARGB32);
-    image.fill(colour);
-    return image;
-}
+using editortest::filledImage;
 
 // A package holding a 200 × 100 photo and `layers` image layers.
 QUrl writeProject(const QString& folder, const QString& name, int layers) {
@@ -34,7 +31,7 @@ QUrl writeProject(const QString& folder, const QString& name, int layers) {
     InlineWorkExecutor inline_;
     ImageEditorViewModel maker(clock, inline_);
     maker.createBlankCanvas(200, 100);
-    for (int i = 0; i < layers; ++i) LayerOps::addImageLayer(maker, plain(20, 10, Qt::red), QPointF(0.2 + 0.1 * i, 0.5), 0.2);
+    for (int i = 0; i < layers; ++i) LayerOps::addImageLayer(maker, filledImage(20, 10, Qt::red), QPointF(0.2 + 0.1 * i, 0.5), 0.2);
     const QUrl url = QUrl::fromLocalFile(QDir(folder).filePath(name));
     ProjectOps::saveProject(maker, url);
     return url;
@@ -49,7 +46,7 @@ public:
         // The photo open before: 300 × 200, one layer, one undo step.
         editor->createBlankCanvas(300, 200);
         work.finishAll();
-        LayerOps::addImageLayer(*editor, plain(30, 30, Qt::blue), QPointF(0.5, 0.5), 0.3);
+        LayerOps::addImageLayer(*editor, filledImage(30, 30, Qt::blue), QPointF(0.5, 0.5), 0.3);
         GeometryOps::flipHorizontal(*editor);
         work.finishAll();
         editor->statusText = QStringLiteral("Ready");
@@ -125,7 +122,7 @@ TEST_F(ProjectOpenJobTest, AReadThatLandsAfterANewerOpenOrAnEditIsDropped) {
     const Meanwhile cases[] = {
         {"a newer Open Project", [](ProjectOpenJobTest& t) { ProjectOps::openProjectInBackground(*t.editor, t.other); }, 1},
         {"a layer added", [](ProjectOpenJobTest& t) {
-             LayerOps::addImageLayer(*t.editor, plain(10, 10, Qt::green), QPointF(0.3, 0.3), 0.2);
+             LayerOps::addImageLayer(*t.editor, filledImage(10, 10, Qt::green), QPointF(0.3, 0.3), 0.2);
          }, 2},
         {"a text layer edited", [](ProjectOpenJobTest& t) {
              std::vector<CanvasTextLayer> texts{CanvasTextLayer()};

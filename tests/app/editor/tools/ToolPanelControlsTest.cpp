@@ -27,14 +27,6 @@
 
 namespace {
 
-// Counts `changed` while it lives: the connection ends with the counter,
-// which lives on the stack of a test the observed object outlives.
-struct Counter {
-    explicit Counter(ObservableObject* o) { QObject::connect(o, &ObservableObject::changed, &context, [this] { ++n; }); }
-    QObject context;
-    int n = 0;
-};
-
 template <typename W = QWidget>
 W* child(QWidget* root, const char* name) {
     return root->findChild<W*>(QLatin1String(name));
@@ -96,7 +88,7 @@ TEST(ModeListPanels, OneFilledRowTheInitialModesAndSilentReclick) {
     warpModes->choice(5)->click();
     EXPECT_EQ(rig.brush.liquifyMode(), LiquifyBrushMode::twirlCCW);
 
-    Counter changes(&rig.brush);
+    ChangeCounter changes(&rig.brush);
     warpModes->choice(5)->click();
     EXPECT_EQ(changes.n, 0) << "re-clicking the selected row";
 
@@ -268,7 +260,7 @@ TEST(ZoomAndPerspectivePanels, HundredPercentFitsAndApplyAgainNeedsAPhoto) {
         EXPECT_EQ(rig.app.editorScreen().canvasViewMode(), CanvasViewMode::fit);
         EXPECT_EQ(rig.app.editorScreen().zoomScale(), 1.0);
         EXPECT_EQ(rig.app.editorScreen().canvasPanOffset(), QSizeF(0, 0));
-        Counter changes(&rig.app);
+        ChangeCounter changes(&rig.app);
         child<QPushButton>(zoom.get(), button)->click();
         EXPECT_EQ(changes.n, 0) << "already fitted: silent";
     }

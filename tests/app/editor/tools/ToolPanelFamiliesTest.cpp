@@ -19,14 +19,6 @@
 
 namespace {
 
-// Counts `changed` while it lives: the connection ends with the counter,
-// which lives on the stack of a test the observed object outlives.
-struct Counter {
-    explicit Counter(ObservableObject* o) { QObject::connect(o, &ObservableObject::changed, &context, [this] { ++n; }); }
-    QObject context;
-    int n = 0;
-};
-
 BrushChrome* shownChrome(ActiveToolPanel& router) { return qobject_cast<BrushChrome*>(router.optionPanel()); }
 
 QString hintText(QWidget* panel) {
@@ -134,7 +126,7 @@ TEST(ToolPanelFamilies, EveryToolShowsItsChromeWithItsRowsAndHint) {
 
 TEST(ToolPanelFamilies, EraserTurnsSubtractOnAndIsSilentWhenAlreadyOn) {
     ToolPanelRig rig;
-    Counter changes(&rig.brush);
+    ChangeCounter changes(&rig.brush);
     std::unique_ptr<QWidget> first(makeEraserToolPanel(rig.app.editorScreen(), nullptr));
     EXPECT_TRUE(rig.brush.brushSubtractMode());
     EXPECT_EQ(changes.n, 1);
@@ -184,7 +176,7 @@ TEST(ToolPanelFamilies, SpongeOpensDesaturatingAndItsHintFollowsTheMode) {
     EXPECT_EQ(hintText(panel), "Paint to increase color saturation under the brush.");
     EXPECT_NE(desaturate->grab().toImage(), desaturating) << "the highlight moved";
 
-    Counter changes(&rig.brush);
+    ChangeCounter changes(&rig.brush);
     saturate->click();
     EXPECT_EQ(changes.n, 0) << "the highlighted button is silent";
 
@@ -218,7 +210,7 @@ TEST(ToolPanelFamilies, OnShowWritesOfToneAndHintOnlyPanels) {
         std::unique_ptr<QWidget> panel(c.make(rig.app.editorScreen(), nullptr));
         SCOPED_TRACE(panel->objectName().toStdString());
         EXPECT_EQ(rig.brush.activeStudioEffect(), c.effect ? c.effect : std::optional<StudioTool>(StudioTool::paint));
-        Counter changes(&rig.brush);
+        ChangeCounter changes(&rig.brush);
         std::unique_ptr<QWidget> again(c.make(rig.app.editorScreen(), nullptr));
         EXPECT_EQ(changes.n, 0) << "shown again: nothing changes, no one is told";
     }

@@ -5,11 +5,13 @@
 #include "app/shell/AppViewModel.h"
 #include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "platform/observation/ObservableObject.h"
 #include "platform/tasks/Clock.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
+#include <QObject>
 #include <QWidget>
 
 struct ToolPanelRig {
@@ -34,4 +36,14 @@ struct ToolPanelRig {
     // Lays the widget out at `width` and saves its picture under screenshots/tool-panels.
     static QImage shoot(QWidget* w, const QString& name, int width = 320);
     static QString screenshotDir();
+};
+
+// Counts `changed` while it lives: the connection ends with the counter,
+// which lives on the stack of a test the observed object outlives.
+struct ChangeCounter {
+    explicit ChangeCounter(ObservableObject* o) {
+        QObject::connect(o, &ObservableObject::changed, &context, [this] { ++n; });
+    }
+    QObject context;
+    int n = 0;
 };
