@@ -1,6 +1,7 @@
 #include "app/gif/ops/GIFSceneChromeKit.h"
 #include "app/gif/ops/GIFSceneFrameCompositor.h"
 #include "TestPaths.h"
+#include "support/RgbNear.h"
 
 #include <QDir>
 #include <QPainter>
@@ -34,11 +35,6 @@ QColor over(QColor base, QColor top) {
     const double a = top.alphaF();
     return QColor::fromRgbF(float(top.redF() * a + base.redF() * (1 - a)), float(top.greenF() * a + base.greenF() * (1 - a)),
                             float(top.blueF() * a + base.blueF() * (1 - a)));
-}
-
-bool near(QColor a, QColor b, int tol = 3) {
-    return std::abs(a.red() - b.red()) <= tol && std::abs(a.green() - b.green()) <= tol &&
-           std::abs(a.blue() - b.blue()) <= tol;
 }
 
 std::string str(QColor c) {
@@ -148,7 +144,7 @@ TEST(GIFSceneChrome, EveryKindDrawsItsObjectAroundThePicture) {
         const QImage blue = GIFSceneFrameCompositor::apply(c.kind, solid(Qt::blue), kCanvas, 0);
         ASSERT_EQ(red.size(), kCanvas) << name;
         for (const Probe& pr : c.body) {
-            EXPECT_TRUE(near(at(red, pr.point), pr.colour))
+            EXPECT_TRUE(testsupport::rgbNear(at(red, pr.point), pr.colour, 3))
                 << name << " at (" << pr.point.x() << ", " << pr.point.y() << "): " << str(at(red, pr.point))
                 << " expected " << str(pr.colour);
             // The object, not the picture: the same whatever the picture is.
@@ -192,28 +188,28 @@ TEST(GIFSceneChrome, DetailsInsideTheHoleShowOnlyThroughAClearPicture) {
     const QRectF r = hole(K::radarScope, QSizeF(kCanvas));
     const QPointF right = r.center() + QPointF(0.3 * r.width(), 0);
     const QColor sweep = over(Qt::black, rgb(0.3, 1, 0.4, 0.7));
-    EXPECT_TRUE(near(at(apply(K::radarScope, clear, kCanvas, 0), right), sweep, 12));
-    EXPECT_TRUE(near(at(apply(K::radarScope, clear, kCanvas, 9), right), Qt::black, 12));  // about half a turn later
+    EXPECT_TRUE(testsupport::rgbNear(at(apply(K::radarScope, clear, kCanvas, 0), right), sweep, 12));
+    EXPECT_TRUE(testsupport::rgbNear(at(apply(K::radarScope, clear, kCanvas, 9), right), Qt::black, 12));  // about half a turn later
     EXPECT_EQ(at(apply(K::radarScope, opaque, kCanvas, 0), right), QColor(Qt::red));
     // The stained glass's upper left quarter is tinted yellow, the lower right cyan.
     const QRectF s = hole(K::stainedGlass, QSizeF(kCanvas));
     const QImage glass = apply(K::stainedGlass, clear, kCanvas, 0);
-    EXPECT_TRUE(near(at(glass, s.center() + QPointF(-40, 40)), over(grey(0.15), QColor(255, 255, 0, 38))));
-    EXPECT_TRUE(near(at(glass, s.center() + QPointF(40, -40)), over(grey(0.15), QColor(0, 255, 255, 31))));
-    EXPECT_TRUE(near(at(glass, s.center() + QPointF(40, 40)), grey(0.15)));
-    EXPECT_TRUE(near(at(glass, s.center() + QPointF(40, 1)), Qt::black));  // a lead line in the untinted quarter
+    EXPECT_TRUE(testsupport::rgbNear(at(glass, s.center() + QPointF(-40, 40)), over(grey(0.15), QColor(255, 255, 0, 38)), 3));
+    EXPECT_TRUE(testsupport::rgbNear(at(glass, s.center() + QPointF(40, -40)), over(grey(0.15), QColor(0, 255, 255, 31)), 3));
+    EXPECT_TRUE(testsupport::rgbNear(at(glass, s.center() + QPointF(40, 40)), grey(0.15), 3));
+    EXPECT_TRUE(testsupport::rgbNear(at(glass, s.center() + QPointF(40, 1)), Qt::black, 3));  // a lead line in the untinted quarter
     // Firework spark 0 (system red) starts straight right of the centre and turns counter-clockwise.
     const QColor spark = over(Qt::black, QColor(255, 59, 48, 217));
-    EXPECT_TRUE(near(at(apply(K::fireworksBorder, clear, kCanvas, 0), {326, 150}), spark));
-    EXPECT_TRUE(near(at(apply(K::fireworksBorder, clear, kCanvas, 2), {326, 150}), Qt::black));
-    EXPECT_TRUE(near(at(apply(K::fireworksBorder, clear, kCanvas, 2), {126 * std::cos(0.3) + 200, 126 * std::sin(0.3) + 150}), spark));
+    EXPECT_TRUE(testsupport::rgbNear(at(apply(K::fireworksBorder, clear, kCanvas, 0), {326, 150}), spark, 3));
+    EXPECT_TRUE(testsupport::rgbNear(at(apply(K::fireworksBorder, clear, kCanvas, 2), {326, 150}), Qt::black, 3));
+    EXPECT_TRUE(testsupport::rgbNear(at(apply(K::fireworksBorder, clear, kCanvas, 2), {126 * std::cos(0.3) + 200, 126 * std::sin(0.3) + 150}), spark, 3));
 }
 
 TEST(GIFSceneChrome, SmallCanvasesKeepPointSizedParts) {
     // On a thumbnail the microwave's keypad keeps its 22-point keys and runs off the right edge.
     const QImage t = GIFSceneFrameCompositor::thumbnail(K::microwave, {72, 56});
     ASSERT_EQ(t.size(), QSize(72, 56));
-    EXPECT_TRUE(near(at(t, {70, 0.35 * 56 + 11}), QColor(85, 85, 85)));
+    EXPECT_TRUE(testsupport::rgbNear(at(t, {70, 0.35 * 56 + 11}), QColor(85, 85, 85), 3));
     // The heart's point sits a quarter of its height above the bottom, its lobes reach above the top.
     const QPainterPath heart = GIFSceneChrome::heartPath({0, 0, 100, 80});
     EXPECT_TRUE(heart.contains(QPointF(50, 22)));

@@ -25,13 +25,13 @@
 
 namespace {
 
-QString shotPath(const QString& name) {
+QString windowShotPath(const QString& name) {
     return TestPaths::buildDir() + QStringLiteral("/screenshots/") + name;
 }
 
 void saveShot(const QImage& img, const QString& name) {
     QDir().mkpath(TestPaths::buildDir() + QStringLiteral("/screenshots"));
-    img.save(shotPath(name));
+    img.save(windowShotPath(name));
 }
 
 // The program applies the look application-wide; tests apply it to their window only.

@@ -8,6 +8,7 @@
 #include "platform/system/UserDefaults.h"
 #include "platform/tasks/WorkExecutor.h"
 #include "TestPaths.h"
+#include "support/RgbNear.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -41,11 +42,6 @@ QImage photo(QColor a, QColor b, QSize size = {320, 320}) {
 void saveShot(const QImage& img, const QString& name) {
     QDir().mkpath(TestPaths::buildDir() + "/screenshots");
     img.save(TestPaths::buildDir() + "/screenshots/" + name);
-}
-
-bool near(QColor a, QColor b, int tol) {
-    return std::abs(a.red() - b.red()) <= tol && std::abs(a.green() - b.green()) <= tol &&
-           std::abs(a.blue() - b.blue()) <= tol;
 }
 
 TEST(GIFModuleView, ThreePhotosInASceneFramePlayAndSaveAsShown) {
@@ -99,13 +95,13 @@ TEST(GIFModuleView, ThreePhotosInASceneFramePlayAndSaveAsShown) {
     // The stage shows the first photo inside the TV's hole.
     const QImage stage = view.stage()->shownImage();
     ASSERT_EQ(stage.size(), QSize(320, 320));
-    EXPECT_TRUE(near(stage.pixelColor(70, 110), colours[0][0], 4));
+    EXPECT_TRUE(testsupport::rgbNear(stage.pixelColor(70, 110), colours[0][0], 4));
     const QRect stageRect = view.stage()->geometry();
     const QColor centre = shot.pixelColor(view.stage()->mapTo(&view, stageRect.center() - stageRect.topLeft()));
-    EXPECT_TRUE(near(centre, Qt::white, 8)) << centre.name().toStdString();
+    EXPECT_TRUE(testsupport::rgbNear(centre, Qt::white, 8)) << centre.name().toStdString();
     // The selected frame is marked on the strip, the TV kind in the panel.
     const QPoint firstTile = view.strip()->mapTo(&view, view.strip()->tileRect(0).topLeft() + QPoint(1, 20));
-    EXPECT_TRUE(near(shot.pixelColor(firstTile), QColor(51, 140, 242), 40)) << shot.pixelColor(firstTile).name().toStdString();
+    EXPECT_TRUE(testsupport::rgbNear(shot.pixelColor(firstTile), QColor(51, 140, 242), 40)) << shot.pixelColor(firstTile).name().toStdString();
     auto* tv = view.settings()->kindRow()->findChild<QToolButton*>("retroTV");
     ASSERT_TRUE(tv);
     EXPECT_TRUE(tv->isChecked());
@@ -125,7 +121,7 @@ TEST(GIFModuleView, ThreePhotosInASceneFramePlayAndSaveAsShown) {
         int off = 0, total = 0;
         for (int y = 120; y < 320; y += 7)
             for (int x = 0; x < 320; x += 7, ++total)
-                if (!near(saved.pixelColor(x, y), shown.pixelColor(x, y), 24)) ++off;
+                if (!testsupport::rgbNear(saved.pixelColor(x, y), shown.pixelColor(x, y), 24)) ++off;
         EXPECT_LT(off, total / 50) << "frame " << i;
         // The caption is in the saved frame only, near the top of the hole.
         if (i == 0) saveShot(saved, "gif-module-saved-frame0.png");
@@ -208,7 +204,7 @@ TEST(GIFModuleView, TheStageShowsTheCaptionedFrameAtTheSavedSize) {
     int off = 0, total = 0, bright = 0;
     for (int y = 0; y < 360; y += 3)
         for (int x = 0; x < 640; x += 3, ++total) {
-            if (!near(saved.pixelColor(x, y), shown.pixelColor(x, y), 40)) ++off;
+            if (!testsupport::rgbNear(saved.pixelColor(x, y), shown.pixelColor(x, y), 40)) ++off;
             if (x < 200 && y < 80 && shown.pixelColor(x, y).lightness() > 230) ++bright;
         }
     EXPECT_LT(off, total / 100);

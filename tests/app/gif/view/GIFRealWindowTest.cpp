@@ -17,6 +17,7 @@
 #include "platform/tasks/WorkExecutor.h"
 #include "platform/ui/SymbolIcons.h"
 #include "TestPaths.h"
+#include "support/RgbNear.h"
 
 #include <QAction>
 #include <QApplication>
@@ -81,11 +82,6 @@ QString writePNG(const QString& folder, const QString& name, QColor colour, QSiz
     const QString path = QDir(folder).filePath(name);
     img.save(path);
     return path;
-}
-
-bool near(QColor a, QColor b, int tol) {
-    return std::abs(a.red() - b.red()) <= tol && std::abs(a.green() - b.green()) <= tol &&
-           std::abs(a.blue() - b.blue()) <= tol;
 }
 
 struct Screen {
@@ -164,7 +160,7 @@ TEST(GIFRealWindow, TheMovieTileShowsTheHourglassWhileImporting) {
     int differ = 0;
     for (int y = 0; y < busy.height(); ++y)
         for (int x = 0; x < busy.width(); ++x)
-            if (!near(busy.pixelColor(x, y), idle.pixelColor(x, y), 30)) ++differ;
+            if (!testsupport::rgbNear(busy.pixelColor(x, y), idle.pixelColor(x, y), 30)) ++differ;
     EXPECT_GT(differ, 40) << "another symbol than the film";
 }
 
@@ -205,8 +201,8 @@ TEST(GIFRealWindow, FolderClicksEachAddAFrameAndTheFolderStaysOpen) {
     auto centreOf = [&](QWidget* w) { return shot.pixelColor(w->mapTo(browser, w->rect().center() + QPoint(0, 4))); };
     // Away from the label: a pixel of the tab's fill.
     auto fillOf = [&](QWidget* w) { return shot.pixelColor(w->mapTo(browser, QPoint(4, w->height() / 2))); };
-    EXPECT_TRUE(near(fillOf(browser->tabButton(1)), KVTheme::accent(), 40)) << fillOf(browser->tabButton(1)).name().toStdString();
-    EXPECT_FALSE(near(fillOf(browser->tabButton(0)), KVTheme::accent(), 80)) << fillOf(browser->tabButton(0)).name().toStdString();
+    EXPECT_TRUE(testsupport::rgbNear(fillOf(browser->tabButton(1)), KVTheme::accent(), 40)) << fillOf(browser->tabButton(1)).name().toStdString();
+    EXPECT_FALSE(testsupport::rgbNear(fillOf(browser->tabButton(0)), KVTheme::accent(), 80)) << fillOf(browser->tabButton(0)).name().toStdString();
     (void)centreOf;
 }
 
