@@ -46,7 +46,7 @@ struct Probe {
     QColor colour;
 };
 
-struct Case {
+struct ChromeCase {
     K kind;
     std::vector<Probe> body;  // points of the object outside the hole
 };
@@ -54,8 +54,8 @@ struct Case {
 const QColor kBackground = grey(0.08);
 
 // Points read off each object's geometry on 400 × 300 (holes as the catalogue gives them).
-const std::vector<Case>& cases() {
-    static const std::vector<Case> table = {
+const std::vector<ChromeCase>& chromeCases() {
+    static const std::vector<ChromeCase> table = {
         // Screens
         {K::retroTV, {{{30, 150}, rgb(0.55, 0.42, 0.28)}, {{45, 177}, grey(0.15)}, {{5, 5}, kBackground}}},
         {K::flatTV, {{{18, 168}, Qt::black}, {{200, 30}, grey(0.2)}, {{5, 150}, kBackground}}},
@@ -137,7 +137,7 @@ const std::vector<Case>& cases() {
 
 TEST(GIFSceneChrome, EveryKindDrawsItsObjectAroundThePicture) {
     std::set<K> seen;
-    for (const Case& c : cases()) {
+    for (const ChromeCase& c : chromeCases()) {
         seen.insert(c.kind);
         const std::string name = rawValue(c.kind).toStdString();
         const QImage red = GIFSceneFrameCompositor::apply(c.kind, solid(Qt::red), kCanvas, 0);

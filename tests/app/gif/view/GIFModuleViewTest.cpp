@@ -9,6 +9,7 @@
 #include "platform/tasks/WorkExecutor.h"
 #include "TestPaths.h"
 #include "support/RgbNear.h"
+#include "support/ScreenshotFile.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -39,11 +40,6 @@ QImage photo(QColor a, QColor b, QSize size = {320, 320}) {
     return img;
 }
 
-void saveShot(const QImage& img, const QString& name) {
-    QDir().mkpath(TestPaths::buildDir() + "/screenshots");
-    img.save(TestPaths::buildDir() + "/screenshots/" + name);
-}
-
 TEST(GIFModuleView, ThreePhotosInASceneFramePlayAndSaveAsShown) {
     QTemporaryDir dir;
     UserDefaults defaults(dir.filePath("d.json"));
@@ -72,7 +68,7 @@ TEST(GIFModuleView, ThreePhotosInASceneFramePlayAndSaveAsShown) {
     view.show();
     QApplication::processEvents();
     const QImage empty = view.grab().toImage();
-    saveShot(empty, "gif-module-empty.png");
+    testsupport::saveShot(empty, "gif-module-empty.png");
     EXPECT_FALSE(view.settings()->saveButton()->isEnabled());
     EXPECT_EQ(view.settings()->loopLine()->text(), "Export: infinite loop");
     EXPECT_EQ(view.settings()->summaryLabel()->text(), QString::fromUtf8("Output 320\u00d7320 px \u00b7 0 frames"));
@@ -90,7 +86,7 @@ TEST(GIFModuleView, ThreePhotosInASceneFramePlayAndSaveAsShown) {
     ASSERT_EQ(model.frames->size(), 3u);
     EXPECT_TRUE(view.settings()->saveButton()->isEnabled());
     const QImage shot = view.grab().toImage();
-    saveShot(shot, "gif-module-retro-tv.png");
+    testsupport::saveShot(shot, "gif-module-retro-tv.png");
 
     // The stage shows the first photo inside the TV's hole.
     const QImage stage = view.stage()->shownImage();
@@ -124,7 +120,7 @@ TEST(GIFModuleView, ThreePhotosInASceneFramePlayAndSaveAsShown) {
                 if (!testsupport::rgbNear(saved.pixelColor(x, y), shown.pixelColor(x, y), 24)) ++off;
         EXPECT_LT(off, total / 50) << "frame " << i;
         // The caption is in the saved frame only, near the top of the hole.
-        if (i == 0) saveShot(saved, "gif-module-saved-frame0.png");
+        if (i == 0) testsupport::saveShot(saved, "gif-module-saved-frame0.png");
     }
 }
 
@@ -148,9 +144,9 @@ TEST(GIFModuleView, ThePickerShowsEachKindOfACategoryDrawnAsItself) {
         const auto buttons = panel.kindRow()->findChildren<QToolButton*>();
         ASSERT_EQ(buttons.size(), qsizetype(GIFSceneFrames::kinds(cat).size())) << cat.toStdString();
         const QImage row = panel.kindRow()->grab().toImage();
-        saveShot(panel.grab().toImage(), "gif-scene-picker-panel-" + cat.toLower() + ".png");
+        testsupport::saveShot(panel.grab().toImage(), "gif-scene-picker-panel-" + cat.toLower() + ".png");
         ASSERT_GE(row.width(), 84 * int(buttons.size())) << row.width() << "x" << row.height();
-        saveShot(row, "gif-scene-picker-" + cat.toLower() + ".png");
+        testsupport::saveShot(row, "gif-scene-picker-" + cat.toLower() + ".png");
         // Each button shows its kind's own drawing: the icons of a category all differ.
         std::vector<QImage> icons;
         for (QToolButton* b : buttons) icons.push_back(b->icon().pixmap(72, 56).toImage());
@@ -192,7 +188,7 @@ TEST(GIFModuleView, TheStageShowsTheCaptionedFrameAtTheSavedSize) {
     model.align = 0;
     model.selectedIndex = 0;
     for (int i = 0; i < 4; ++i) QApplication::processEvents();
-    saveShot(view.grab().toImage(), "gif-module-wide-caption.png");
+    testsupport::saveShot(view.grab().toImage(), "gif-module-wide-caption.png");
     view.saveGIF();
     ASSERT_TRUE(model.message->startsWith(QString::fromUtf8("Saved GIF 640\u00d7360"))) << model.message->toStdString();
     QImageReader reader(out);

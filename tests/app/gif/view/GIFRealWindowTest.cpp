@@ -18,6 +18,7 @@
 #include "platform/ui/SymbolIcons.h"
 #include "TestPaths.h"
 #include "support/RgbNear.h"
+#include "support/ScreenshotFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,11 +44,6 @@ namespace {
 
 bool realWindow() {
     return QGuiApplication::platformName() == "xcb" && !QStandardPaths::findExecutable("xdotool").isEmpty();
-}
-
-void saveShot(const QImage& img, const QString& name) {
-    QDir().mkpath(TestPaths::buildDir() + "/screenshots");
-    img.save(TestPaths::buildDir() + "/screenshots/" + name);
 }
 
 // A click at the centre of `w` (`button` 1 left, 3 right): xdotool on a real
@@ -127,7 +123,7 @@ TEST(GIFRealWindow, TheStripDrawsTheFramesInViewFromAKeptCache) {
     s.model->selectedIndex = 1;
     QTest::qWait(50);
     EXPECT_EQ(strip->thumbnailsMade(), made) << "a redraw reuses the thumbnails";
-    saveShot(s.view->grab().toImage(), "gif-strip-1500.png");
+    testsupport::saveShot(s.view->grab().toImage(), "gif-strip-1500.png");
 
     // Scrolled along the whole strip, the cache stays within its bytes.
     auto* scroll = qobject_cast<QScrollArea*>(strip->parentWidget()->parentWidget());
@@ -156,7 +152,7 @@ TEST(GIFRealWindow, TheMovieTileShowsTheHourglassWhileImporting) {
     s.model->isImportingMovie = true;
     QTest::qWait(30);
     const QImage busy = strip->grab(tile).toImage();
-    saveShot(busy, "gif-strip-movie-busy.png");
+    testsupport::saveShot(busy, "gif-strip-movie-busy.png");
     int differ = 0;
     for (int y = 0; y < busy.height(); ++y)
         for (int x = 0; x < busy.width(); ++x)
@@ -197,7 +193,7 @@ TEST(GIFRealWindow, FolderClicksEachAddAFrameAndTheFolderStaysOpen) {
     EXPECT_TRUE(browser->folderBody(2)->isVisible());
 
     const QImage shot = browser->grab().toImage();
-    saveShot(shot, "gif-browser-folders.png");
+    testsupport::saveShot(shot, "gif-browser-folders.png");
     auto centreOf = [&](QWidget* w) { return shot.pixelColor(w->mapTo(browser, w->rect().center() + QPoint(0, 4))); };
     // Away from the label: a pixel of the tab's fill.
     auto fillOf = [&](QWidget* w) { return shot.pixelColor(w->mapTo(browser, QPoint(4, w->height() / 2))); };
@@ -230,7 +226,7 @@ TEST(GIFRealWindow, RightClickOnTheStageOpensThePhotoMenu) {
             seen = true;
             for (QAction* a : menu->actions())
                 if (!a->isSeparator()) labels << a->text().section('\t', 0, 0);
-            saveShot(window->grab().toImage(), "gif-stage-menu-window.png");
+            testsupport::saveShot(window->grab().toImage(), "gif-stage-menu-window.png");
             menu->close();
         }
     });
@@ -257,5 +253,5 @@ TEST(GIFRealWindow, SaveIsInViewWithoutScrolling) {
     const QRect inView(save->mapTo(s.view.get(), QPoint(0, 0)), save->size());
     EXPECT_TRUE(s.view->rect().contains(inView)) << inView.y();
     EXPECT_EQ(save->visibleRegion().boundingRect().size(), save->size()) << "wholly visible, not scrolled away";
-    saveShot(s.view->grab().toImage(), "gif-module-save-visible.png");
+    testsupport::saveShot(s.view->grab().toImage(), "gif-module-save-visible.png");
 }
