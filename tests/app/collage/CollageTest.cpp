@@ -10,6 +10,8 @@
 #include "app/editor/session/RAWImportManager.h"
 #include "../../TestPaths.h"
 #include "../editor/session/CompositePhotoFixtures.h"
+#include "support/RecordingShell.h"
+#include "support/SolidImage.h"
 
 #include <QFile>
 
@@ -20,20 +22,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-imaging::Image solid(float r, float g, float b, double w = 400, double h = 300) {
-    return imaging::Image::constantColor(imaging::Color(r, g, b, 1)).cropped({0, 0, w, h});
-}
-
-struct RecordingShell : ShellRequests {
-    AppModule shown = AppModule::collage;
-    void openImage() override {}
-    void openImage(const QUrl&) override {}
-    AppModule currentModule() const override { return shown; }
-    void showModule(AppModule m) override { shown = m; }
-    void newDesignPage() override {}
-    void leaveCurrentPhotoThen(std::function<void()> then) override { then(); }
-};
 
 }  // namespace
 
@@ -102,19 +90,19 @@ TEST(CollageRenderer, CellsBordersAndAssignment) {
 
     const imaging::RenderContext ctx;
     // One photo in 2x2: only the top-left cell is coloured.
-    const auto one = CollageRenderer::render({solid(1, 0, 0)}, CollageLayout::grid2x2, 200, 200, 0, 0, 0);
+    const auto one = CollageRenderer::render({testsupport::solidImage(1, 0, 0, 400, 300)}, CollageLayout::grid2x2, 200, 200, 0, 0, 0);
     ASSERT_TRUE(one);
     EXPECT_EQ(one->extent(), imaging::Rect(0, 0, 200, 200));
     EXPECT_EQ(ctx.readPixel8(*one, {50, 150}), (std::array<std::uint8_t, 4>{255, 0, 0, 255}));
     EXPECT_EQ(ctx.readPixel8(*one, {150, 50}), (std::array<std::uint8_t, 4>{255, 255, 255, 255}));
     // Ten photos into nine cells: the ninth fills the last cell, the tenth nowhere.
     std::vector<imaging::Image> ten;
-    for (int i = 0; i < 9; ++i) ten.push_back(solid(0, 0, 1));
-    ten.push_back(solid(0, 1, 0));
+    for (int i = 0; i < 9; ++i) ten.push_back(testsupport::solidImage(0, 0, 1, 400, 300));
+    ten.push_back(testsupport::solidImage(0, 1, 0, 400, 300));
     const auto nine = CollageRenderer::render(ten, CollageLayout::grid3x3, 300, 300, 0, 0, 0);
     EXPECT_EQ(ctx.readPixel8(*nine, {250, 50}), (std::array<std::uint8_t, 4>{0, 0, 255, 255}));
     // A border of 6 pixels in a 100-pixel cell with roundness 40.
-    const auto framed = CollageRenderer::render({solid(1, 0, 0)}, CollageLayout::row1x2, 200, 100, 0, 0, 40);
+    const auto framed = CollageRenderer::render({testsupport::solidImage(1, 0, 0, 400, 300)}, CollageLayout::row1x2, 200, 100, 0, 0, 40);
     EXPECT_EQ(ctx.readPixel8(*framed, {2, 50}), (std::array<std::uint8_t, 4>{255, 255, 255, 255}));
     EXPECT_EQ(ctx.readPixel8(*framed, {10, 50}), (std::array<std::uint8_t, 4>{255, 0, 0, 255}));
 }
@@ -130,7 +118,7 @@ TEST(CollageModel, MessagesKeptPhotosAndSendingToTheEditor) {
         urls << QUrl::fromLocalFile(path);
     }
     ImageEditorViewModel editor;
-    RecordingShell shell;
+    testsupport::RecordingShell shell{AppModule::collage};
     CollageModel model(editor, shell);
     EXPECT_EQ(model.message.get(), QStringLiteral("Select photos and generate a collage."));
     model.chooseLayout(CollageLayout::row1x2);  // nothing to render yet
@@ -198,7 +186,7 @@ TEST(CollageModel, PhotosDecodedSmallGiveTheFullDecodesCollageInOrder) {
     EXPECT_LE(CollageRenderer::neededScale({0, 0, 2400, 1800}, *rects[0]), 0.5);
 
     ImageEditorViewModel editor;
-    RecordingShell shell;
+    testsupport::RecordingShell shell{AppModule::collage};
     CollageModel model(editor, shell);
     model.layout = CollageLayout::grid3x3;
     model.roundness = 30;

@@ -10,6 +10,8 @@
 #include "app/editor/session/RAWImportManager.h"
 #include "../../TestPaths.h"
 #include "../editor/session/CompositePhotoFixtures.h"
+#include "support/RecordingShell.h"
+#include "support/SolidImage.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -20,24 +22,10 @@ namespace {
 
 using Px = std::array<std::uint8_t, 4>;
 
-imaging::Image solid(float r, float g, float b, double w, double h) {
-    return imaging::Image::constantColor(imaging::Color(r, g, b, 1)).cropped({0, 0, w, h});
-}
-
-struct RecordingShell : ShellRequests {
-    AppModule shown = AppModule::combine;
-    void openImage() override {}
-    void openImage(const QUrl&) override {}
-    AppModule currentModule() const override { return shown; }
-    void showModule(AppModule m) override { shown = m; }
-    void newDesignPage() override {}
-    void leaveCurrentPhotoThen(std::function<void()> then) override { then(); }
-};
-
 }  // namespace
 
 TEST(CombineBlender, FitModesAndStripSizes) {
-    const std::vector<imaging::Image> three{solid(1, 0, 0, 1000, 500), solid(0, 1, 0, 500, 500), solid(0, 0, 1, 2000, 1000)};
+    const std::vector<imaging::Image> three{testsupport::solidImage(1, 0, 0, 1000, 500), testsupport::solidImage(0, 1, 0, 500, 500), testsupport::solidImage(0, 0, 1, 2000, 1000)};
     struct Case {
         CombineMode mode;
         CombineFitMode fit;
@@ -56,7 +44,7 @@ TEST(CombineBlender, FitModesAndStripSizes) {
     }
     EXPECT_FALSE(CombineBlender::stitch({}, CombineMode::vertical, CombineFitMode::fitWidth));
     // A zero-wide image is scaled by the first width over 1, not by zero.
-    const auto prepared = CombineBlender::prepare({solid(1, 0, 0, 100, 50), imaging::Image()}, CombineFitMode::fitWidth);
+    const auto prepared = CombineBlender::prepare({testsupport::solidImage(1, 0, 0, 100, 50), imaging::Image()}, CombineFitMode::fitWidth);
     EXPECT_EQ(prepared.size(), 2u);
 
     // The first photo lands at the bottom of a vertical strip; narrow ones get white sides.
@@ -74,22 +62,22 @@ TEST(CombineBlender, TileGridsAndBlends) {
     for (const Grid& g : grids) {
         EXPECT_EQ(tileGrid(g.n).columns, g.columns) << g.n;
         EXPECT_EQ(tileGrid(g.n).rows, g.rows) << g.n;
-        std::vector<imaging::Image> images(g.n, solid(0, 0, 1, 100, 80));
+        std::vector<imaging::Image> images(g.n, testsupport::solidImage(0, 0, 1, 100, 80));
         EXPECT_EQ(CombineBlender::stitch(images, CombineMode::tile, CombineFitMode::original)->extent(),
                   imaging::Rect(0, 0, 100.0 * g.columns, 80.0 * g.rows));
     }
     const imaging::RenderContext ctx;
-    std::vector<imaging::Image> five(5, solid(0, 0, 1, 100, 80));
+    std::vector<imaging::Image> five(5, testsupport::solidImage(0, 0, 1, 100, 80));
     const auto tiled = CombineBlender::stitch(five, CombineMode::tile, CombineFitMode::original);
     EXPECT_EQ(ctx.readPixel8(*tiled, {250, 40}), (Px{255, 255, 255, 255}));  // the sixth cell, lower right
 
-    const imaging::Image base = solid(1, 1, 1, 100, 100), over = solid(0.5f, 0.5f, 0.5f, 300, 200);
+    const imaging::Image base = testsupport::solidImage(1, 1, 1, 100, 100), over = testsupport::solidImage(0.5f, 0.5f, 0.5f, 300, 200);
     EXPECT_EQ(ctx.readPixel8(CombineBlender::blend(base, over, CombineMode::multiply, 0), {50, 50}), (Px{255, 255, 255, 255}));
     const Px full = ctx.readPixel8(CombineBlender::blend(base, over, CombineMode::multiply, 1), {50, 50});
     EXPECT_EQ(full, ctx.readPixel8(over, {50, 50}));  // white times grey is grey
     EXPECT_EQ(CombineBlender::blend(base, over, CombineMode::multiply, 1).extent(), base.extent());
     // Four photos with multiply blend only the first two, half way.
-    std::vector<imaging::Image> four{base, over, solid(1, 0, 0, 10, 10), solid(0, 1, 0, 10, 10)};
+    std::vector<imaging::Image> four{base, over, testsupport::solidImage(1, 0, 0, 10, 10), testsupport::solidImage(0, 1, 0, 10, 10)};
     const Px half = ctx.readPixel8(*CombineBlender::stitch(four, CombineMode::multiply, CombineFitMode::original), {50, 50});
     EXPECT_EQ(half, ctx.readPixel8(CombineBlender::blend(base, over, CombineMode::multiply, 0.5), {50, 50}));
     // A stitch mode in blend sets the pair side by side at the base's width.
@@ -104,7 +92,7 @@ TEST(CombineBlender, TransparentPhotosLieOnWhiteWhetherSetInOrComposited) {
     EXPECT_GT(onWhite[1], 100);  // pink
     for (double w : {60.0, 61.0}) {  // places in whole pixels, and one half a pixel off
         SCOPED_TRACE(w);
-        const std::vector<imaging::Image> three{solid(0, 0, 1, 100, 50), half, solid(0, 1, 0, w, 30)};
+        const std::vector<imaging::Image> three{testsupport::solidImage(0, 0, 1, 100, 50), half, testsupport::solidImage(0, 1, 0, w, 30)};
         const auto v =
             CombineBlender::stitch(three, CombineMode::vertical, CombineFitMode::original, {}, {true, false, true});
         ASSERT_TRUE(v);
@@ -126,7 +114,7 @@ TEST(CombineModel, MessagesMemoryCapAndSending) {
         urls << QUrl::fromLocalFile(path);
     }
     ImageEditorViewModel editor;
-    RecordingShell shell;
+    testsupport::RecordingShell shell{AppModule::combine};
     CombineModel model(editor, shell);
     EXPECT_EQ(model.message.get(), QStringLiteral("Add photos, pick a stitch layout, then Combine."));
     model.choosePhotos({urls[0]});
@@ -214,7 +202,7 @@ TEST(CombineModel, PhotosDecodedSmallGiveTheFullDecodesResultInOrder) {
     for (const QUrl& u : urls) full.push_back(*RAWImportManager().loadImage(u));
 
     ImageEditorViewModel editor;
-    RecordingShell shell;
+    testsupport::RecordingShell shell{AppModule::combine};
     CombineModel model(editor, shell);
     model.choosePhotos(urls);
     const imaging::RenderContext ctx;

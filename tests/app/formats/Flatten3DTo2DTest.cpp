@@ -1,9 +1,10 @@
 #include "app/formats/ops/Flatten3DTo2D.h"
+#include "support/PointsPerMm.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-constexpr double kPt = 72.0 / 25.4;
+using testsupport::kPt;
 const VectorObject* named(const VectorDocument& d, const QString& name) {
     for (const VectorObject& o : d.objects)
         if (o.name == name) return &o;

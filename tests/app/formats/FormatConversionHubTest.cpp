@@ -12,7 +12,7 @@ using namespace FormatFixtures;
 // Every kind, with and without a photo: which file starts how, or which error.
 TEST(FormatConversionHub, DispatchesAllKindsWithAndWithoutAPreview) {
     QTemporaryDir dir;
-    FormatInputs with{defaultTrayScene(), VectorDocument{}, photo(40, 30)};
+    FormatInputs with{defaultTrayScene(), VectorDocument{}, FormatFixtures::photo(40, 30)};
     FormatInputs without{defaultTrayScene(), VectorDocument{}, std::nullopt};
     struct Expect {
         QByteArray start;  // empty: an error is expected

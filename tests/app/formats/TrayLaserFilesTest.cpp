@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-using namespace lasertest;
 using Format = LaserExportManager::Format;
 
 namespace {
@@ -31,7 +30,7 @@ protected:
     // Ghostscript's bounding box of every mark, on media far larger than the page
     // so nothing off the page is clipped away; in points.
     QRectF marks(const QString& file) {
-        const ToolRun r = run(tool("gs"), {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
+        const lasertest::ToolRun r = lasertest::run(lasertest::tool("gs"), {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
                                            QStringLiteral("-dSAFER"), QStringLiteral("-sDEVICE=bbox"),
                                            QStringLiteral("-dFIXEDMEDIA"), QStringLiteral("-dDEVICEWIDTHPOINTS=3000"),
                                            QStringLiteral("-dDEVICEHEIGHTPOINTS=3000"), file});
@@ -76,7 +75,7 @@ TEST_F(TrayLaserFiles, TheWidthDimensionHasPointsAndThePageHoldsIt) {
 }
 
 TEST_F(TrayLaserFiles, PdfEpsAndSvgMarksLieOnThePage) {
-    if (tool("gs").isEmpty() || tool("rsvg-convert").isEmpty()) GTEST_SKIP() << "ghostscript or rsvg-convert missing";
+    if (lasertest::tool("gs").isEmpty() || lasertest::tool("rsvg-convert").isEmpty()) GTEST_SKIP() << "ghostscript or rsvg-convert missing";
     SCOPED_TRACE("pdf");
     expectOnPage(marks(write(Format::pdf)));
     SCOPED_TRACE("eps");
@@ -85,7 +84,7 @@ TEST_F(TrayLaserFiles, PdfEpsAndSvgMarksLieOnThePage) {
     // what falls off the page still shows.
     SCOPED_TRACE("svg");
     const QString svg = write(Format::svg), wide = TestPaths::buildDir() + QStringLiteral("/tray-wide.svg");
-    const ToolRun widen = run(tool("python3"),
+    const lasertest::ToolRun widen = lasertest::run(lasertest::tool("python3"),
                               {QStringLiteral("-c"),
                                QStringLiteral("import sys,xml.etree.ElementTree as ET\n"
                                               "ET.register_namespace('', 'http://www.w3.org/2000/svg')\n"
@@ -99,14 +98,14 @@ TEST_F(TrayLaserFiles, PdfEpsAndSvgMarksLieOnThePage) {
     ASSERT_EQ(widen.exitCode, 0) << widen.err.toStdString();
     EXPECT_EQ(widen.out.trimmed(), "1") << "the label is a text of the SVG";
     const QString pdf = TestPaths::buildDir() + QStringLiteral("/tray-wide.pdf");
-    ASSERT_EQ(run(tool("rsvg-convert"), {QStringLiteral("-f"), QStringLiteral("pdf"), wide, QStringLiteral("-o"), pdf}).exitCode, 0);
+    ASSERT_EQ(lasertest::run(lasertest::tool("rsvg-convert"), {QStringLiteral("-f"), QStringLiteral("pdf"), wide, QStringLiteral("-o"), pdf}).exitCode, 0);
     expectOnPage(marks(pdf), 100);
 }
 
 TEST_F(TrayLaserFiles, PngAndPdfDrawTheDimensionInBlackInsideThePage) {
-    if (tool("pdftoppm").isEmpty()) GTEST_SKIP() << "pdftoppm missing";
+    if (lasertest::tool("pdftoppm").isEmpty()) GTEST_SKIP() << "pdftoppm missing";
     const QString base = TestPaths::buildDir() + QStringLiteral("/tray-pdf");
-    ASSERT_EQ(run(tool("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-png"),
+    ASSERT_EQ(lasertest::run(lasertest::tool("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-png"),
                                      QStringLiteral("-singlefile"), write(Format::pdf), base})
                   .exitCode,
               0);
@@ -125,8 +124,8 @@ TEST_F(TrayLaserFiles, PngAndPdfDrawTheDimensionInBlackInsideThePage) {
 }
 
 TEST_F(TrayLaserFiles, DxfKeepsTheDimensionOffTheCutLayerAndOnThePage) {
-    if (!hasEzdxf()) GTEST_SKIP() << "python3-ezdxf not installed";
-    const ToolRun r = run(tool("python3"),
+    if (!lasertest::hasEzdxf()) GTEST_SKIP() << "python3-ezdxf not installed";
+    const lasertest::ToolRun r = lasertest::run(lasertest::tool("python3"),
                           {QStringLiteral("-c"),
                            QStringLiteral("import sys,ezdxf\n"
                                           "from ezdxf import bbox\n"

@@ -1,6 +1,7 @@
 #include "app/gif/ops/GIFSceneChromeKit.h"
 #include "app/gif/ops/GIFSceneFrameCompositor.h"
 #include "TestPaths.h"
+#include "support/RgbNear.h"
 
 #include <QDir>
 #include <QPainter>
@@ -36,11 +37,6 @@ QColor over(QColor base, QColor top) {
                             float(top.blueF() * a + base.blueF() * (1 - a)));
 }
 
-bool near(QColor a, QColor b, int tol = 3) {
-    return std::abs(a.red() - b.red()) <= tol && std::abs(a.green() - b.green()) <= tol &&
-           std::abs(a.blue() - b.blue()) <= tol;
-}
-
 std::string str(QColor c) {
     return QString::asprintf("(%d, %d, %d, %d)", c.red(), c.green(), c.blue(), c.alpha()).toStdString();
 }
@@ -50,7 +46,7 @@ struct Probe {
     QColor colour;
 };
 
-struct Case {
+struct ChromeCase {
     K kind;
     std::vector<Probe> body;  // points of the object outside the hole
 };
@@ -58,8 +54,8 @@ struct Case {
 const QColor kBackground = grey(0.08);
 
 // Points read off each object's geometry on 400 × 300 (holes as the catalogue gives them).
-const std::vector<Case>& cases() {
-    static const std::vector<Case> table = {
+const std::vector<ChromeCase>& chromeCases() {
+    static const std::vector<ChromeCase> table = {
         // Screens
         {K::retroTV, {{{30, 150}, rgb(0.55, 0.42, 0.28)}, {{45, 177}, grey(0.15)}, {{5, 5}, kBackground}}},
         {K::flatTV, {{{18, 168}, Qt::black}, {{200, 30}, grey(0.2)}, {{5, 150}, kBackground}}},
@@ -141,14 +137,14 @@ const std::vector<Case>& cases() {
 
 TEST(GIFSceneChrome, EveryKindDrawsItsObjectAroundThePicture) {
     std::set<K> seen;
-    for (const Case& c : cases()) {
+    for (const ChromeCase& c : chromeCases()) {
         seen.insert(c.kind);
         const std::string name = rawValue(c.kind).toStdString();
         const QImage red = GIFSceneFrameCompositor::apply(c.kind, solid(Qt::red), kCanvas, 0);
         const QImage blue = GIFSceneFrameCompositor::apply(c.kind, solid(Qt::blue), kCanvas, 0);
         ASSERT_EQ(red.size(), kCanvas) << name;
         for (const Probe& pr : c.body) {
-            EXPECT_TRUE(near(at(red, pr.point), pr.colour))
+            EXPECT_TRUE(testsupport::rgbNear(at(red, pr.point), pr.colour, 3))
                 << name << " at (" << pr.point.x() << ", " << pr.point.y() << "): " << str(at(red, pr.point))
                 << " expected " << str(pr.colour);
             // The object, not the picture: the same whatever the picture is.
@@ -192,28 +188,28 @@ TEST(GIFSceneChrome, DetailsInsideTheHoleShowOnlyThroughAClearPicture) {
     const QRectF r = hole(K::radarScope, QSizeF(kCanvas));
     const QPointF right = r.center() + QPointF(0.3 * r.width(), 0);
     const QColor sweep = over(Qt::black, rgb(0.3, 1, 0.4, 0.7));
-    EXPECT_TRUE(near(at(apply(K::radarScope, clear, kCanvas, 0), right), sweep, 12));
-    EXPECT_TRUE(near(at(apply(K::radarScope, clear, kCanvas, 9), right), Qt::black, 12));  // about half a turn later
+    EXPECT_TRUE(testsupport::rgbNear(at(apply(K::radarScope, clear, kCanvas, 0), right), sweep, 12));
+    EXPECT_TRUE(testsupport::rgbNear(at(apply(K::radarScope, clear, kCanvas, 9), right), Qt::black, 12));  // about half a turn later
     EXPECT_EQ(at(apply(K::radarScope, opaque, kCanvas, 0), right), QColor(Qt::red));
     // The stained glass's upper left quarter is tinted yellow, the lower right cyan.
     const QRectF s = hole(K::stainedGlass, QSizeF(kCanvas));
     const QImage glass = apply(K::stainedGlass, clear, kCanvas, 0);
-    EXPECT_TRUE(near(at(glass, s.center() + QPointF(-40, 40)), over(grey(0.15), QColor(255, 255, 0, 38))));
-    EXPECT_TRUE(near(at(glass, s.center() + QPointF(40, -40)), over(grey(0.15), QColor(0, 255, 255, 31))));
-    EXPECT_TRUE(near(at(glass, s.center() + QPointF(40, 40)), grey(0.15)));
-    EXPECT_TRUE(near(at(glass, s.center() + QPointF(40, 1)), Qt::black));  // a lead line in the untinted quarter
+    EXPECT_TRUE(testsupport::rgbNear(at(glass, s.center() + QPointF(-40, 40)), over(grey(0.15), QColor(255, 255, 0, 38)), 3));
+    EXPECT_TRUE(testsupport::rgbNear(at(glass, s.center() + QPointF(40, -40)), over(grey(0.15), QColor(0, 255, 255, 31)), 3));
+    EXPECT_TRUE(testsupport::rgbNear(at(glass, s.center() + QPointF(40, 40)), grey(0.15), 3));
+    EXPECT_TRUE(testsupport::rgbNear(at(glass, s.center() + QPointF(40, 1)), Qt::black, 3));  // a lead line in the untinted quarter
     // Firework spark 0 (system red) starts straight right of the centre and turns counter-clockwise.
     const QColor spark = over(Qt::black, QColor(255, 59, 48, 217));
-    EXPECT_TRUE(near(at(apply(K::fireworksBorder, clear, kCanvas, 0), {326, 150}), spark));
-    EXPECT_TRUE(near(at(apply(K::fireworksBorder, clear, kCanvas, 2), {326, 150}), Qt::black));
-    EXPECT_TRUE(near(at(apply(K::fireworksBorder, clear, kCanvas, 2), {126 * std::cos(0.3) + 200, 126 * std::sin(0.3) + 150}), spark));
+    EXPECT_TRUE(testsupport::rgbNear(at(apply(K::fireworksBorder, clear, kCanvas, 0), {326, 150}), spark, 3));
+    EXPECT_TRUE(testsupport::rgbNear(at(apply(K::fireworksBorder, clear, kCanvas, 2), {326, 150}), Qt::black, 3));
+    EXPECT_TRUE(testsupport::rgbNear(at(apply(K::fireworksBorder, clear, kCanvas, 2), {126 * std::cos(0.3) + 200, 126 * std::sin(0.3) + 150}), spark, 3));
 }
 
 TEST(GIFSceneChrome, SmallCanvasesKeepPointSizedParts) {
     // On a thumbnail the microwave's keypad keeps its 22-point keys and runs off the right edge.
     const QImage t = GIFSceneFrameCompositor::thumbnail(K::microwave, {72, 56});
     ASSERT_EQ(t.size(), QSize(72, 56));
-    EXPECT_TRUE(near(at(t, {70, 0.35 * 56 + 11}), QColor(85, 85, 85)));
+    EXPECT_TRUE(testsupport::rgbNear(at(t, {70, 0.35 * 56 + 11}), QColor(85, 85, 85), 3));
     // The heart's point sits a quarter of its height above the bottom, its lobes reach above the top.
     const QPainterPath heart = GIFSceneChrome::heartPath({0, 0, 100, 80});
     EXPECT_TRUE(heart.contains(QPointF(50, 22)));

@@ -22,7 +22,7 @@ QStringList discover(const QString& html, bool filter = true, const QUrl& page =
     return describe(GalleryDiscovery::filterAndMerge(GalleryDiscovery::parseCandidates(html, page), page, filter));
 }
 
-struct Case {
+struct DiscoveryCase {
     const char* name;
     const char* html;
     bool filter;
@@ -32,7 +32,7 @@ struct Case {
 }  // namespace
 
 TEST(GalleryDiscovery, FixtureTableGivesTheExpectedCandidates) {
-    const std::vector<Case> cases = {
+    const std::vector<DiscoveryCase> cases = {
         {"data-src before src: src finds the data-src value, both merge",
          R"(<img data-src="lazy.jpg" src="placeholder.jpg" width="300" height="200">)", true,
          {"https://photos.example.com/gallery/lazy.jpg#src 300x200 src"}},
@@ -128,7 +128,7 @@ TEST(GalleryDiscovery, ALongPageIsReadWholeAndItsLooseEndsFindNothing) {
 }
 
 TEST(GalleryDiscovery, LinksAndTagsFollowTheirOldReading) {
-    const std::vector<Case> cases = {
+    const std::vector<DiscoveryCase> cases = {
         {"the last image link of a tag wins", R"(<a href="one.jpg" data-href="two.png">x</a>)", true,
          {"https://photos.example.com/gallery/two.png#href -x- a[href]"}},
         {"a link's address may hold a >", R"(<a title=t href="big>.jpg">x</a>)", true,

@@ -20,7 +20,7 @@ QColor at(const QImage& image, double x, double y) {
 }
 
 // Un-premultiplied colours within a few steps of each other.
-bool near(QColor a, QColor b, int tolerance = 4) {
+bool nearWithAlpha(QColor a, QColor b, int tolerance = 4) {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
 }
@@ -103,24 +103,24 @@ TEST(ContentArt, PatternsGridTheirShapesOnAnOpaqueGround) {
         const QColor second = c.index % 2 == 0 ? over(full, 0.35, ground) : full;
         const double mid = s / 2;
         const double centreY = c.shape == triangle ? s / 3 : mid;  // inside the triangle, off its apex
-        EXPECT_TRUE(near(at(image, mid, centreY), first)) << at(image, mid, centreY).name().toStdString();
-        EXPECT_TRUE(near(at(image, cell + mid, centreY), second));
-        EXPECT_TRUE(near(at(image, cell + mid, cell + centreY), first)) << "a chessboard";
+        EXPECT_TRUE(nearWithAlpha(at(image, mid, centreY), first)) << at(image, mid, centreY).name().toStdString();
+        EXPECT_TRUE(nearWithAlpha(at(image, cell + mid, centreY), second));
+        EXPECT_TRUE(nearWithAlpha(at(image, cell + mid, cell + centreY), first)) << "a chessboard";
         // The free strip at the right and top of a cell shows the ground.
-        EXPECT_TRUE(near(at(image, cell - 1, mid), ground));
+        EXPECT_TRUE(nearWithAlpha(at(image, cell - 1, mid), ground));
 
         // Near the box's corners each shape shows what it is.
         const QColor lowLeft = at(image, 3, 3), topLeft = at(image, 3, s - 3);
         switch (c.shape) {
-        case ellipse: EXPECT_TRUE(near(lowLeft, ground)); break;
-        case rounded: EXPECT_TRUE(near(lowLeft, first)); break;
+        case ellipse: EXPECT_TRUE(nearWithAlpha(lowLeft, ground)); break;
+        case rounded: EXPECT_TRUE(nearWithAlpha(lowLeft, first)); break;
         case triangle:
-            EXPECT_TRUE(near(at(image, 1, 0.5), first)) << "the base is at the bottom";
-            EXPECT_TRUE(near(topLeft, ground)) << "the point is at the top";
+            EXPECT_TRUE(nearWithAlpha(at(image, 1, 0.5), first)) << "the base is at the bottom";
+            EXPECT_TRUE(nearWithAlpha(topLeft, ground)) << "the point is at the top";
             break;
         case square:
-            EXPECT_TRUE(near(at(image, 1, 1), ground)) << "inset by 2";
-            EXPECT_TRUE(near(lowLeft, first));
+            EXPECT_TRUE(nearWithAlpha(at(image, 1, 1), ground)) << "inset by 2";
+            EXPECT_TRUE(nearWithAlpha(lowLeft, first));
             break;
         }
     }
@@ -148,19 +148,19 @@ TEST(ContentArt, StickersDrawTheirBadgeOnATransparentGroundWithTheirNumber) {
         const QColor light = ContentArt::lighter(c, 0.25), dark = ContentArt::darker(c, 0.35);
         switch (variant) {
         case 0:
-            EXPECT_TRUE(near(at(image, mid, mid + 10), Qt::white)) << "a white star";
-            EXPECT_TRUE(near(at(image, mid + 0.25 * w, mid), dark));
-            EXPECT_TRUE(near(at(image, mid + 0.42 * w, mid), light));
+            EXPECT_TRUE(nearWithAlpha(at(image, mid, mid + 10), Qt::white)) << "a white star";
+            EXPECT_TRUE(nearWithAlpha(at(image, mid + 0.25 * w, mid), dark));
+            EXPECT_TRUE(nearWithAlpha(at(image, mid + 0.42 * w, mid), light));
             break;
-        case 2: EXPECT_TRUE(near(at(image, mid, mid), over(Qt::white, 0.9, c), 6)); break;
+        case 2: EXPECT_TRUE(nearWithAlpha(at(image, mid, mid), over(Qt::white, 0.9, c), 6)); break;
         case 4:
-            EXPECT_TRUE(near(at(image, mid, mid), c)) << "a star in the base colour";
-            EXPECT_TRUE(near(at(image, 6 + 2, mid), dark));
+            EXPECT_TRUE(nearWithAlpha(at(image, mid, mid), c)) << "a star in the base colour";
+            EXPECT_TRUE(nearWithAlpha(at(image, 6 + 2, mid), dark));
             break;
         case 5:
-            EXPECT_TRUE(near(at(image, mid, mid), Qt::white)) << "the white dot";
-            EXPECT_TRUE(near(at(image, mid, mid + 10), light)) << "a star in the light colour";
-            EXPECT_TRUE(near(at(image, mid + 0.2 * w, mid + 0.2 * w), c));
+            EXPECT_TRUE(nearWithAlpha(at(image, mid, mid), Qt::white)) << "the white dot";
+            EXPECT_TRUE(nearWithAlpha(at(image, mid, mid + 10), light)) << "a star in the light colour";
+            EXPECT_TRUE(nearWithAlpha(at(image, mid + 0.2 * w, mid + 0.2 * w), c));
             break;
         default: EXPECT_GT(at(image, mid, mid).alpha(), 200); break;
         }
@@ -168,7 +168,7 @@ TEST(ContentArt, StickersDrawTheirBadgeOnATransparentGroundWithTheirNumber) {
         // The number sits in the bottom-left corner, white.
         int white = 0;
         for (int y = S - 6 - 30; y < S - 6; ++y)
-            for (int x = 8; x < 8 + 40; ++x) white += near(image.pixelColor(x, y), Qt::white, 30);
+            for (int x = 8; x < 8 + 40; ++x) white += nearWithAlpha(image.pixelColor(x, y), Qt::white, 30);
         EXPECT_GT(white, 40);
     }
 }

@@ -12,6 +12,7 @@
 #include "platform/pdf/PdfPages.h"
 #include "../formats/FormatFixtures.h"
 #include "TestPaths.h"
+#include "support/RecordingShell.h"
 
 #include <gtest/gtest.h>
 
@@ -28,21 +29,11 @@
 
 namespace {
 
-struct RecordingShell : ShellRequests {
-    AppModule shown = AppModule::printLab;
-    void openImage() override {}
-    void openImage(const QUrl&) override {}
-    AppModule currentModule() const override { return shown; }
-    void showModule(AppModule m) override { shown = m; }
-    void newDesignPage() override {}
-    void leaveCurrentPhotoThen(std::function<void()> then) override { then(); }
-};
-
 struct Lab {
     ImageEditorViewModel editor;
     DesignViewModel design;
     Studio3DViewModel studio;
-    RecordingShell shell;
+    testsupport::RecordingShell shell{AppModule::printLab};
     QTemporaryDir dir;
     std::optional<QString> answer;
     QStringList asked;

@@ -23,6 +23,7 @@
 #include "platform/tasks/JobQueue.h"
 #include "platform/tasks/WorkExecutor.h"
 #include "support/MainWindowLook.h"
+#include "support/ManualStandardWork.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -88,14 +89,7 @@ QString writeHugeProject(const QString& folder, int images, int texts) {
     return root;
 }
 
-struct ManualWork {
-    WorkExecutor* previous = &WorkExecutor::standard();
-    ManualWorkExecutor work;
-    ManualWork() { WorkExecutor::setStandard(&work); }
-    ~ManualWork() { WorkExecutor::setStandard(previous); }
-};
-
-struct HugeProjectWindow : ManualWork {
+struct HugeProjectWindow : testsupport::ManualWork {
     ManualClock clock;
     AppDelegate delegate{false, &clock};
     std::unique_ptr<QMainWindow> window{MainWindow::create(delegate, false)};

@@ -3,6 +3,7 @@
 #include "app/shell/PrivacyPolicyView.h"
 #include "app/shell/WhatsNewView.h"
 #include "TestPaths.h"
+#include "support/ScreenshotFile.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -15,11 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void saveShot(QWidget& w, const QString& name) {
-    QDir().mkpath(TestPaths::buildDir() + QStringLiteral("/screenshots"));
-    w.grab().toImage().save(TestPaths::buildDir() + QStringLiteral("/screenshots/") + name);
-}
 
 void applyLook(QWidget& w) {
     w.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -96,7 +92,7 @@ TEST(PrivacyPolicyView, Screenshot) {
     applyLook(view);
     view.show();
     QCoreApplication::processEvents();
-    saveShot(view, "privacy-policy.png");
+    testsupport::saveShot(view, "privacy-policy.png");
     // What it says holds on Linux, and is drawn where the reader sees it.
     auto* scroll = view.findChild<QScrollArea*>();
     ASSERT_TRUE(scroll);
@@ -158,7 +154,7 @@ TEST(WhatsNewView, Screenshots) {
     view.resize(460, 720);
     view.show();
     QCoreApplication::processEvents();
-    saveShot(view, "whats-new.png");
+    testsupport::saveShot(view, "whats-new.png");
     QLabel* platform = labelContaining(view, "Native builds for 64-bit Linux (Debian 12 or later).");
     ASSERT_TRUE(platform);
     EXPECT_TRUE(textDrawn(view, platform));
@@ -171,5 +167,5 @@ TEST(WhatsNewView, Screenshots) {
     sheet.resize(440, 620);
     sheet.show();
     QCoreApplication::processEvents();
-    saveShot(sheet, "version-history.png");
+    testsupport::saveShot(sheet, "version-history.png");
 }

@@ -17,6 +17,7 @@
 #include "platform/tasks/JobQueue.h"
 #include "platform/tasks/WorkExecutor.h"
 #include "support/MainWindowLook.h"
+#include "support/ManualStandardWork.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -32,15 +33,8 @@ using namespace CanvasTestSupport;
 
 namespace {
 
-// Made first, so the editor the window builds runs its work on this executor.
-struct ManualWork {
-    WorkExecutor* previous = &WorkExecutor::standard();
-    ManualWorkExecutor work;
-    ManualWork() { WorkExecutor::setStandard(&work); }
-    ~ManualWork() { WorkExecutor::setStandard(previous); }
-};
-
-struct JobWindowRig : ManualWork {
+// The manual work is made first, so the editor the window builds runs its work on it.
+struct JobWindowRig : testsupport::ManualWork {
     ManualClock clock;
     AppDelegate delegate{false, &clock};
     std::unique_ptr<QMainWindow> window{MainWindow::create(delegate, false)};

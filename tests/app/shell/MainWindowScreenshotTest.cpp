@@ -12,6 +12,7 @@
 #include "app/core/widgets/SymbolButton.h"
 #include "TestPaths.h"
 #include "platform/tasks/Clock.h"
+#include "support/ScreenshotFile.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -24,15 +25,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString shotPath(const QString& name) {
-    return TestPaths::buildDir() + QStringLiteral("/screenshots/") + name;
-}
-
-void saveShot(const QImage& img, const QString& name) {
-    QDir().mkpath(TestPaths::buildDir() + QStringLiteral("/screenshots"));
-    img.save(shotPath(name));
-}
 
 // The program applies the look application-wide; tests apply it to their window only.
 void applyLook(QWidget* w) {
@@ -59,7 +51,7 @@ TEST(MainWindowScreenshot, ModuleBarIsDrawnInTheDarkTheme) {
     auto* content = qobject_cast<ContentView*>(window->centralWidget());
     ASSERT_TRUE(content);
     const QImage img = window->grab().toImage();
-    saveShot(img, "main-window-editor.png");
+    testsupport::saveShot(img, "main-window-editor.png");
 
     // The module bar strip is painted in panel2, the module area in bg.
     TopModuleBar* bar = content->moduleBar();
@@ -109,7 +101,7 @@ TEST(MainWindowScreenshot, AutomationModeShowsThePlaceholder) {
     EXPECT_GE(host->minimumWidth(), 1000);
     EXPECT_GE(host->minimumHeight(), 640);
     const QImage img = window->grab().toImage();
-    saveShot(img, "main-window-automation.png");
+    testsupport::saveShot(img, "main-window-automation.png");
 
     // The placeholder is dark like the rest of the window, and its title is drawn in
     // the theme's text colour, not lost against the background.
@@ -138,13 +130,13 @@ TEST(MainWindowScreenshot, LibraryHubDropFrameAndASheet) {
 
     app.selectedModule = AppModule::library;
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    saveShot(window->grab().toImage(), "main-window-library.png");
+    testsupport::saveShot(window->grab().toImage(), "main-window-library.png");
 
     app.selectedModule = AppModule::design;
     content->dropDelegate().dropEntered();
     QCoreApplication::processEvents();
     const QImage drop = window->grab().toImage();
-    saveShot(drop, "main-window-drop-target.png");
+    testsupport::saveShot(drop, "main-window-drop-target.png");
     // The dashed accent frame runs 8 points inside the window edge, over the bars too.
     int accentOnLeftEdge = 0;
     for (int y = 0; y < drop.height(); ++y)
@@ -164,12 +156,12 @@ TEST(MainWindowScreenshot, LibraryHubDropFrameAndASheet) {
     QDialog* sheet = content->sheetHost()->presentedDialog();
     ASSERT_TRUE(sheet);
     applyLook(sheet);
-    saveShot(sheet->grab().toImage(), "sheet-tool-help.png");
+    testsupport::saveShot(sheet->grab().toImage(), "sheet-tool-help.png");
     app.editorScreen().showToolHelp = false;
     app.editorScreen().showSymbolsPicker = true;
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     sheet = content->sheetHost()->presentedDialog();
     ASSERT_TRUE(sheet);
     applyLook(sheet);
-    saveShot(sheet->grab().toImage(), "sheet-symbols.png");
+    testsupport::saveShot(sheet->grab().toImage(), "sheet-symbols.png");
 }

@@ -37,7 +37,7 @@
 
 namespace {
 
-void turn() {
+void screenTurn() {
     for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
 }
 
@@ -52,28 +52,28 @@ void catchFontWarnings(QtMsgType type, const QMessageLogContext& context, const 
     if (previousHandler) previousHandler(type, context, message);
 }
 
-struct ProgramWindow {
+struct ScreensProgramWindow {
     ManualClock clock;
     std::unique_ptr<AppDelegate> delegate = std::make_unique<AppDelegate>(false, &clock);
     std::unique_ptr<QMainWindow> window;
     AppViewModel& app = delegate->appModel();
 
-    ProgramWindow() {
+    ScreensProgramWindow() {
         window.reset(MainWindow::create(*delegate, false));
         window->show();
         QApplication::setActiveWindow(window.get());
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        turn();
+        screenTurn();
     }
-    ~ProgramWindow() {
+    ~ScreensProgramWindow() {
         window.reset();
         PhotoCanvasContextMenu::unregisterFromCanvas();
     }
     void show(AppModule m) {
         app.selectedModule = m;
-        turn();
+        screenTurn();
         QTest::qWait(30);
-        turn();
+        screenTurn();
     }
 };
 
@@ -201,7 +201,7 @@ QStringList unnamedFields(QWidget* top) {
     return found;
 }
 
-QString shotPath(const QString& name) {
+QString screenShotPath(const QString& name) {
     QDir().mkpath(TestPaths::buildDir() + "/screenshots");
     return TestPaths::buildDir() + "/screenshots/" + name;
 }
@@ -212,11 +212,11 @@ TEST(ModuleScreens, EveryModuleFitsAtBothWindowSizesWithoutFontWarnings) {
     fontWarnings.clear();
     previousHandler = qInstallMessageHandler(catchFontWarnings);
     {
-        ProgramWindow w;
+        ScreensProgramWindow w;
         const QString platform = realWindow() ? QStringLiteral("xvfb") : QStringLiteral("offscreen");
         for (QSize size : {QSize(1600, 1000), QSize(1280, 800)}) {
             w.window->resize(size);
-            turn();
+            screenTurn();
             for (AppModule m : allCases<AppModule>()) {
                 w.show(m);
                 const QString name = QStringLiteral("module-%1-%2x%3-%4.png")
@@ -224,7 +224,7 @@ TEST(ModuleScreens, EveryModuleFitsAtBothWindowSizesWithoutFontWarnings) {
                                          .arg(size.width())
                                          .arg(size.height())
                                          .arg(platform);
-                w.window->grab().save(shotPath(name));
+                w.window->grab().save(screenShotPath(name));
                 const QStringList cut = cutTexts(w.window.get());
                 EXPECT_TRUE(cut.isEmpty()) << name.toStdString() << ":\n" << cut.join('\n').toStdString();
                 const QStringList over = overlaps(w.window.get());
@@ -241,7 +241,7 @@ TEST(ModuleScreens, EveryModuleFitsAtBothWindowSizesWithoutFontWarnings) {
 }
 
 TEST(ModuleScreens, AStyledButtonLooksOffWhenDisabled) {
-    ProgramWindow w;
+    ScreensProgramWindow w;
     w.window->resize(1600, 1000);
     int checked = 0;
     for (AppModule m : allCases<AppModule>()) {
@@ -290,7 +290,7 @@ TEST(ModuleScreens, AStyledButtonLooksOffWhenDisabled) {
 // A wheel turn over a pop-up in a scrolled column scrolls the column and
 // leaves the value: the battery cell in the 3D studio, the caption font in the GIF settings.
 TEST(ModuleScreens, TheWheelOverThe3DColumnAndTheGIFSettingsChangesNoValue) {
-    ProgramWindow w;
+    ScreensProgramWindow w;
     w.window->resize(1280, 800);
     struct Case {
         AppModule module;
@@ -309,7 +309,7 @@ TEST(ModuleScreens, TheWheelOverThe3DColumnAndTheGIFSettingsChangesNoValue) {
         for (QWidget* p = box->parentWidget(); p && !scroll; p = p->parentWidget()) scroll = qobject_cast<QScrollArea*>(p);
         ASSERT_TRUE(scroll) << c.control;
         scroll->ensureWidgetVisible(box, 0, 200);
-        turn();
+        screenTurn();
         w.window->setFocus();
         const QString before = c.value();
         const int index = box->currentIndex();
@@ -330,7 +330,7 @@ TEST(ModuleScreens, TheWheelOverThe3DColumnAndTheGIFSettingsChangesNoValue) {
                 QApplication::sendEvent(box, &e);
             }
         }
-        turn();
+        screenTurn();
         EXPECT_EQ(box->currentIndex(), index) << c.control;
         EXPECT_EQ(c.value(), before) << c.control << ": a wheel turn changed the value";
     }
@@ -338,7 +338,7 @@ TEST(ModuleScreens, TheWheelOverThe3DColumnAndTheGIFSettingsChangesNoValue) {
 
 // A visit to another module and back keeps where each scrolled column was.
 TEST(ModuleScreens, ScrolledColumnsKeepTheirPlaceAcrossVisits) {
-    ProgramWindow w;
+    ScreensProgramWindow w;
     w.window->resize(1280, 800);
     for (AppModule m : {AppModule::studio3D, AppModule::gifCreator}) {
         w.show(m);

@@ -59,7 +59,7 @@
 
 namespace {
 
-void turn() {
+void menuTurn() {
     for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
 }
 
@@ -90,7 +90,7 @@ QString writePhoto(const QTemporaryDir& dir, const QString& name, int w, int h) 
     return path;
 }
 
-struct Rig {
+struct MenuRig {
     QTemporaryDir dir;
     ManualClock clock;
     AppViewModel app{AppViewModel::Options{.clock = &clock}};
@@ -102,7 +102,7 @@ struct Rig {
         QAction* a = entry(menu, label);
         ASSERT_TRUE(a) << label.toStdString();
         a->trigger();
-        turn();
+        menuTurn();
     }
     // The working image's pixels, top row first.
     QImage pixels() { return editor.processor.makeCGImage(*editor.currentSourceImage(), 100); }
@@ -111,7 +111,7 @@ struct Rig {
 }  // namespace
 
 TEST(PhotoCanvasContextMenu, TwentySevenEntriesInSixGroupsThenTheRotateSubmenu) {
-    Rig rig;
+    MenuRig rig;
     QMenu menu;
     PhotoCanvasContextMenu::fill(menu, rig.app.editorScreen());
     const QString e(QChar(0x2026));
@@ -145,7 +145,7 @@ TEST(PhotoCanvasContextMenu, EnabledStatesOverPhotoRecognitionAndSelection) {
                 for (double side : {0.0, 0.002, 0.01}) {
                     SCOPED_TRACE(QStringLiteral("photo=%1 running=%2 lines=%3 side=%4")
                                      .arg(photo).arg(running).arg(lines).arg(side).toStdString());
-                    Rig rig;
+                    MenuRig rig;
                     if (photo) rig.open();
                     rig.editor.vision().isRunningOCR = running;
                     if (lines) rig.editor.vision().ocrLines = std::vector<OCRLineResult>{OCRLineResult{}};
@@ -179,7 +179,7 @@ TEST(PhotoCanvasContextMenu, EnabledStatesOverPhotoRecognitionAndSelection) {
 }
 
 TEST(PhotoCanvasContextMenu, EntriesRunTheirCommandsAfterTheMenuCloses) {
-    Rig rig;
+    MenuRig rig;
     rig.choose("New Blank Canvas" + QString(QChar(0x2026)));
     ASSERT_TRUE(rig.editor.hasDocument());
     EXPECT_EQ(rig.editor.document()->fileName, "Blank-1920x1080.png");
@@ -211,7 +211,7 @@ TEST(PhotoCanvasContextMenu, EntriesRunTheirCommandsAfterTheMenuCloses) {
 }
 
 TEST(PhotoCanvasContextMenu, HalfTurnThenUndoLeavesAQuarterTurn) {
-    Rig rig;
+    MenuRig rig;
     rig.open(4, 2);
     const QImage before = rig.pixels();
     rig.choose(QString::fromUtf8("Rotate 180°"));
@@ -233,7 +233,7 @@ TEST(PhotoCanvasContextMenu, HalfTurnThenUndoLeavesAQuarterTurn) {
 }
 
 TEST(PhotoCanvasContextMenu, ReturnToGIFHandsTheFrameBack) {
-    Rig rig;
+    MenuRig rig;
     rig.app.registries().commands.run(CommandID::returnToGIF);
     EXPECT_EQ(rig.editor.statusText(), "Not editing a GIF frame");
     rig.app.openGIFFrameInEditor(QUrl::fromLocalFile(writePhoto(rig.dir, "frame.png", 6, 4)), 2);
@@ -247,7 +247,7 @@ TEST(PhotoCanvasContextMenu, ReturnToGIFHandsTheFrameBack) {
 
 namespace {
 
-struct ProgramWindow {
+struct MenuProgramWindow {
     QTemporaryDir dir;
     ManualClock clock;
     std::unique_ptr<AppDelegate> delegate = std::make_unique<AppDelegate>(false, &clock);
@@ -256,7 +256,7 @@ struct ProgramWindow {
     int asked = 0;
     AppViewModel::UnsavedEditsChoice answer = AppViewModel::UnsavedEditsChoice::cancel;
 
-    ProgramWindow() {
+    MenuProgramWindow() {
         app.setUnsavedEditsPrompt([this](const QString&) {
             ++asked;
             return answer;
@@ -264,26 +264,26 @@ struct ProgramWindow {
         window.reset(MainWindow::create(*delegate, false));
         window->show();
         QApplication::setActiveWindow(window.get());
-        turn();
+        menuTurn();
     }
-    ~ProgramWindow() {
+    ~MenuProgramWindow() {
         window.reset();
         PhotoCanvasContextMenu::unregisterFromCanvas();
     }
     void openPhoto(const QString& name, int w = 600, int h = 400) {
         app.openImage(QUrl::fromLocalFile(writePhoto(dir, name, w, h)));
-        turn();
+        menuTurn();
     }
     void key(int key, Qt::KeyboardModifiers mods, QWidget* target = nullptr) {
         QTest::keyClick(target ? target : window.get(), Qt::Key(key), mods);
-        turn();
+        menuTurn();
     }
 };
 
 }  // namespace
 
 TEST(ProgramWindow, EachKeyIsBoundOnceAndTextFieldsKeepTheirEditingKeys) {
-    ProgramWindow w;
+    MenuProgramWindow w;
     QMap<QString, QStringList> owners;
     for (QAction* a : w.window->findChildren<QAction*>())
         for (const QKeySequence& k : a->shortcuts()) owners[k.toString()] << a->text();
@@ -304,7 +304,7 @@ TEST(ProgramWindow, EachKeyIsBoundOnceAndTextFieldsKeepTheirEditingKeys) {
     auto* field = new QLineEdit(QStringLiteral("one two three"), w.window->centralWidget());
     field->show();
     field->setFocus();
-    turn();
+    menuTurn();
     w.app.editor->statusText = QStringLiteral("untouched");
     w.key(Qt::Key_A, Qt::ControlModifier, field);
     EXPECT_EQ(field->selectedText(), "one two three");
@@ -326,7 +326,7 @@ TEST(ProgramWindow, EachKeyIsBoundOnceAndTextFieldsKeepTheirEditingKeys) {
 }
 
 TEST(ProgramWindow, RightClickOnThePhotoShowsItsMenu) {
-    ProgramWindow w;
+    MenuProgramWindow w;
     w.openPhoto("menu.png", 900, 600);
     auto* canvas = w.window->findChild<ImageCanvasView*>();
     ASSERT_NE(canvas, nullptr);
@@ -343,14 +343,14 @@ TEST(ProgramWindow, RightClickOnThePhotoShowsItsMenu) {
     QWindow* handle = w.window->windowHandle();
     const QPoint centre = canvas->mapTo(w.window.get(), canvas->rect().center());
     QTest::mouseClick(handle, Qt::RightButton, {}, centre);
-    turn();
+    menuTurn();
     ASSERT_FALSE(shown.isEmpty()) << "no menu opened";
     EXPECT_EQ(shown.first(), "New Blank Canvas" + QString(QChar(0x2026)));
     EXPECT_EQ(shown.last(), "Rotate");
 }
 
 TEST(UnsavedEdits, LeavingAPhotoWithEditsInNoFileAsksFirst) {
-    ProgramWindow w;
+    MenuProgramWindow w;
     w.openPhoto("first.png");
     w.app.openImage(QUrl::fromLocalFile(writePhoto(w.dir, "second.png", 30, 20)));
     EXPECT_EQ(w.asked, 0) << "no edits: nothing to ask";
@@ -368,7 +368,7 @@ TEST(UnsavedEdits, LeavingAPhotoWithEditsInNoFileAsksFirst) {
     EXPECT_TRUE(w.app.editor->hasDocument());
     // Closing the window asks too, and cancel keeps it open.
     w.window->close();
-    turn();
+    menuTurn();
     EXPECT_EQ(w.asked, 3);
     EXPECT_TRUE(w.window->isVisible());
 
@@ -407,7 +407,7 @@ TEST(UnsavedEdits, LeavingAPhotoWithEditsInNoFileAsksFirst) {
 
 // Every command that puts something else in the photo's place asks first.
 TEST(UnsavedEdits, EveryWayOfReplacingThePhotoAsksFirst) {
-    ProgramWindow w;
+    MenuProgramWindow w;
     const QString other = writePhoto(w.dir, "other.png", 30, 20);
     const QString frame = writePhoto(w.dir, "frame.png", 6, 4);
     w.openPhoto("edited.png");
@@ -439,7 +439,7 @@ TEST(UnsavedEdits, EveryWayOfReplacingThePhotoAsksFirst) {
     for (const Way& way : ways) {
         const int before = w.asked;
         way.run();
-        turn();
+        menuTurn();
         w.app.editor->waitUntilIdle();
         EXPECT_EQ(w.asked, before + 1) << way.what;
         EXPECT_EQ(w.app.editor->fileName(), "edited.png") << way.what;
@@ -458,7 +458,7 @@ TEST(UnsavedEdits, EveryWayOfReplacingThePhotoAsksFirst) {
     w.answer = AppViewModel::UnsavedEditsChoice::dontSave;
     commands.run(CommandID::paste);
     w.app.editor->waitUntilIdle();
-    turn();
+    menuTurn();
     EXPECT_EQ(w.asked, before + 1);
     EXPECT_NE(w.app.editor->fileName(), "edited.png");
     EXPECT_EQ(w.app.editor->imagePixelSize(), QSizeF(8, 8));
@@ -467,7 +467,7 @@ TEST(UnsavedEdits, EveryWayOfReplacingThePhotoAsksFirst) {
 // A save to the photo's own file cannot hold text or image layers: they
 // stay unsaved, and the question's Save keeps them in a project package.
 TEST(UnsavedEdits, AFlatSaveLeavesLayersUnsavedAndTheQuestionOffersAProject) {
-    ProgramWindow w;
+    MenuProgramWindow w;
     const QString other = writePhoto(w.dir, "other.png", 30, 20);
     w.openPhoto("layered.png");
     CanvasTextLayer caption;
@@ -478,7 +478,7 @@ TEST(UnsavedEdits, AFlatSaveLeavesLayersUnsavedAndTheQuestionOffersAProject) {
 
     OutputOps::saveInPlace(*w.app.editor);
     w.app.editor->waitUntilIdle();
-    turn();
+    menuTurn();
     EXPECT_EQ(w.app.editor->statusText(), "Saved");
     EXPECT_TRUE(w.app.editor->hasUnsavedEdits()) << "the file holds no text layer";
 
@@ -488,9 +488,9 @@ TEST(UnsavedEdits, AFlatSaveLeavesLayersUnsavedAndTheQuestionOffersAProject) {
     w.answer = AppViewModel::UnsavedEditsChoice::save;
     w.app.openImage(QUrl::fromLocalFile(other));
     w.app.editor->waitUntilIdle();
-    turn();
+    menuTurn();
     w.app.editor->waitUntilIdle();
-    turn();
+    menuTurn();
     FileHandlingManager::setPanelRunner({});
     EXPECT_EQ(w.asked, 1);
     QFile record(package + "/project.json");
@@ -507,7 +507,7 @@ TEST(UnsavedEdits, AFlatSaveLeavesLayersUnsavedAndTheQuestionOffersAProject) {
 }
 
 TEST(UnsavedEdits, QuitAsksOnce) {
-    ProgramWindow w;
+    MenuProgramWindow w;
     w.openPhoto("quit.png");
     w.app.editor->adjustments.mutate([](ColorAdjustments& a) { a.exposure = 0.4; });
     w.answer = AppViewModel::UnsavedEditsChoice::cancel;
@@ -524,10 +524,10 @@ TEST(UnsavedEdits, QuitAsksOnce) {
 // The wheel over the right panel scrolls it; a slider passing under the
 // pointer keeps its value until the user clicks it.
 TEST(ProgramWindow, TheWheelOverAPanelSliderScrollsThePanel) {
-    ProgramWindow w;
+    MenuProgramWindow w;
     w.openPhoto("wheel.png");
     w.app.editorScreen().editorCategory = EditorCategory::color;
-    turn();
+    menuTurn();
     auto* inspector = w.window->findChild<ColorAdjustmentsInspector*>();
     ASSERT_NE(inspector, nullptr);
     AdjustmentSliderRow* row = inspector->row("Contrast");
@@ -540,7 +540,7 @@ TEST(ProgramWindow, TheWheelOverAPanelSliderScrollsThePanel) {
         QWheelEvent e(at, slider->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
         QApplication::sendEvent(slider, &e);
-        turn();
+        menuTurn();
         return e.isAccepted();
     };
     w.window->setFocus();
@@ -554,7 +554,7 @@ TEST(ProgramWindow, TheWheelOverAPanelSliderScrollsThePanel) {
             if (auto* s = qobject_cast<QScrollArea*>(p); s && s->verticalScrollBar()->maximum() > 0) scroll = s;
         ASSERT_NE(scroll, nullptr);
         scroll->ensureWidgetVisible(slider);
-        turn();
+        menuTurn();
         const int scrolled = scroll->verticalScrollBar()->value();
         const bool down = scrolled < scroll->verticalScrollBar()->maximum();
         const QPoint at = slider->mapToGlobal(slider->rect().center());
@@ -563,7 +563,7 @@ TEST(ProgramWindow, TheWheelOverAPanelSliderScrollsThePanel) {
         ASSERT_EQ(QApplication::widgetAt(at), static_cast<QWidget*>(slider)) << "the pointer is over the slider";
         QProcess::execute("xdotool", {"click", "--repeat", "3", down ? "5" : "4"});
         QTest::qWait(300);
-        turn();
+        menuTurn();
         EXPECT_EQ(w.app.editor->adjustments().contrast, before) << "a real wheel turn left the slider alone";
         if (down) EXPECT_GT(scroll->verticalScrollBar()->value(), scrolled) << "and scrolled the panel";
         else EXPECT_LT(scroll->verticalScrollBar()->value(), scrolled) << "and scrolled the panel";
@@ -589,12 +589,12 @@ TEST(UnsavedEdits, AutomationRunsNeverAsk) {
 }
 
 TEST(ProgramWindow, SavesOverTheOpenedFileAndToAFolderPrintsAndShowsTheHistogram) {
-    ProgramWindow w;
+    MenuProgramWindow w;
     const QString photo = writePhoto(w.dir, "holiday.png", 900, 600);
     w.app.openImage(QUrl::fromLocalFile(photo));
-    turn();
+    menuTurn();
     w.app.editor->adjustments.mutate([](ColorAdjustments& a) { a.exposure = 0.6; });
-    turn();
+    menuTurn();
     const QByteArray before = [&] { QFile f(photo); f.open(QIODevice::ReadOnly); return f.readAll(); }();
 
     // ⌘S: the save dialog, aimed at the opened file; "Save" writes over it.
@@ -603,7 +603,7 @@ TEST(ProgramWindow, SavesOverTheOpenedFileAndToAFolderPrintsAndShowsTheHistogram
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->fields().saveFileName, "holiday.png");
     dialog->findChild<QPushButton*>("save.save")->click();
-    turn();
+    menuTurn();
     EXPECT_FALSE(w.app.editorScreen().showSaveDialog());
     QFile saved(photo);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -614,12 +614,12 @@ TEST(ProgramWindow, SavesOverTheOpenedFileAndToAFolderPrintsAndShowsTheHistogram
 
     // And a copy into a new folder.
     w.app.editorScreen().saveImage();
-    turn();
+    menuTurn();
     dialog = w.window->findChild<SaveDialogView*>();
     ASSERT_NE(dialog, nullptr);
     dialog->findChild<QLineEdit*>("saveTo.path")->setText(w.dir.filePath("exports/2024"));
     dialog->findChild<QPushButton*>("saveTo.save")->click();
-    turn();
+    menuTurn();
     EXPECT_TRUE(QFileInfo(w.dir.filePath("exports/2024/holiday-edited.png")).isFile());
 
     // Print… from the menu bar, to a PDF.
@@ -630,7 +630,7 @@ TEST(ProgramWindow, SavesOverTheOpenedFileAndToAFolderPrintsAndShowsTheHistogram
         return true;
     });
     MainMenuCommands::of(w.window->menuBar())->trigger("Print" + QString(QChar(0x2026)));
-    turn();
+    menuTurn();
     PhotoPrinter::setDialogRunner([](QPrinter&) { return false; });
     EXPECT_EQ(w.app.editor->statusText(), "Sent to printer / PDF");
     QString info;
@@ -640,7 +640,7 @@ TEST(ProgramWindow, SavesOverTheOpenedFileAndToAFolderPrintsAndShowsTheHistogram
 
     // The histogram over the canvas.
     w.app.editorScreen().showHistogram = true;
-    turn();
+    menuTurn();
     auto* canvas = w.window->findChild<ImageCanvasView*>();
     ASSERT_NE(canvas, nullptr);
     const QImage shot = w.window->grab().toImage();

@@ -10,6 +10,7 @@
 #include "platform/system/UserDefaults.h"
 #include "platform/tasks/Clock.h"
 #include "app/editor/brush/BrushPart.h"
+#include "support/ScreenshotFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -59,11 +60,6 @@ struct Rig {
     ManualClock clock;
     AppViewModel app{AppViewModel::Options{.clock = &clock}};
 };
-
-void saveShot(QWidget& w, const QString& name) {
-    QDir().mkpath(TestPaths::buildDir() + QStringLiteral("/screenshots"));
-    w.grab().toImage().save(TestPaths::buildDir() + QStringLiteral("/screenshots/") + name);
-}
 
 void applyLook(QWidget& w) {
     w.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -297,11 +293,11 @@ TEST(SettingsView, Screenshot) {
     applyLook(view);
     view.show();
     QCoreApplication::processEvents();
-    saveShot(view, "settings-window.png");
+    testsupport::saveShot(view, "settings-window.png");
     // The whole form, beyond what the fixed frame shows at once.
     auto* scroll = view.findChild<QScrollArea*>();
     ASSERT_TRUE(scroll);
     QWidget* content = scroll->widget();
     content->resize(content->width(), content->sizeHint().height());
-    saveShot(*content, "settings-window-full.png");
+    testsupport::saveShot(*content, "settings-window-full.png");
 }

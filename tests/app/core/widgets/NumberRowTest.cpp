@@ -14,12 +14,12 @@
 
 namespace {
 
-struct Owner : ObservableObject {
+struct NumberRowOwner : ObservableObject {
     Published<double> value{this, 28};
 };
 
 struct Row {
-    Owner owner;
+    NumberRowOwner owner;
     NumberRow row;
     Row(double lo, double hi, double start) : row(spec(lo, hi), Binding<double>::to(owner.value, &owner)) {
         owner.value = start;

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct Owner : ObservableObject {
+struct PresetCirclesOwner : ObservableObject {
     Published<double> value{this, 28};
 };
 }  // namespace
@@ -24,7 +24,7 @@ TEST(PresetCircles, SelectionThresholds) {
         {K::hardness, 99, -1},   {K::hardness, 49.5, 2},  {K::hardness, 51, -1},   {K::hardness, 10, 0},
     };
     for (const Case& c : cases) {
-        Owner o;
+        PresetCirclesOwner o;
         o.value = c.value;
         PresetCircles row(c.kind, c.kind == K::sizes ? PresetCircles::sizePresets() : PresetCircles::hardnessPresets(),
                           Binding<double>::to(o.value, &o));
@@ -36,7 +36,7 @@ TEST(PresetCircles, RingsGrowWithThePresetAndAClickSetsIt) {
     const double sides[] = {6.8, 8, 10, 14, 20.4};
     for (size_t i = 0; i < 5; ++i) EXPECT_DOUBLE_EQ(PresetCircles::ringSide(PresetCircles::sizePresets()[i]), sides[i]);
 
-    Owner o;
+    PresetCirclesOwner o;
     PresetCircles row(PresetCircles::Kind::sizes, PresetCircles::sizePresets(), Binding<double>::to(o.value, &o));
     row.button(3)->click();
     EXPECT_EQ(o.value(), 40);

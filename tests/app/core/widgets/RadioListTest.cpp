@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct Owner : ObservableObject {
+struct RadioListOwner : ObservableObject {
     Published<int> mode{this, 0};
 };
 }  // namespace
 
 TEST(RadioList, OneChoiceFollowsAndWritesTheIndex) {
-    Owner o;
+    RadioListOwner o;
     RadioList list({QStringLiteral("Blur"), QStringLiteral("Lens Blur"), QStringLiteral("Median")},
                    Binding<int>::to(o.mode, &o));
     EXPECT_TRUE(list.choice(0)->isChecked());

@@ -8,6 +8,7 @@
 #include "platform/system/Folders.h"
 #include "platform/tasks/JobProgress.h"
 #include "platform/tasks/WorkExecutor.h"
+#include "support/PointsPerMm.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,7 +28,7 @@
 
 namespace {
 
-constexpr double kPt = 72.0 / 25.4;
+using testsupport::kPt;
 
 struct Page {
     std::vector<VectorObject> objects;

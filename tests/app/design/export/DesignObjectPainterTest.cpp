@@ -2,6 +2,7 @@
 #include "app/design/export/DesignObjectPainter.h"
 
 #include "TestPaths.h"
+#include "support/PointsPerMm.h"
 
 #include <QPainter>
 
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr double kPt = 72.0 / 25.4;
+using testsupport::kPt;
 
 VectorObject part(CircuitKind kind, double x, double y, double w, double h) {
     VectorObject o(VectorShapeKind::circuit, x, y, w, h);

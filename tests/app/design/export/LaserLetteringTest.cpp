@@ -3,6 +3,7 @@
 
 #include "app/design/export/LaserExportManager.h"
 #include "platform/system/Folders.h"
+#include "support/PointsPerMm.h"
 
 #include <QDir>
 
@@ -13,7 +14,7 @@ using Format = LaserExportManager::Format;
 
 namespace {
 
-constexpr double kPt = 72 / 25.4;
+using testsupport::kPt;
 
 QString written(const VectorDocument& page, Format format) {
     const QString path = QDir(Folders::temporaryRoot()).filePath(QStringLiteral("lettering.") +

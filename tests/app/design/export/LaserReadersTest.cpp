@@ -1,5 +1,6 @@
 // The laser files as readers nobody here wrote see them.
 #include "LaserPageFixture.h"
+#include "LaserReaderTools.h"
 #include "TestPaths.h"
 
 #include "app/design/export/LaserExportManager.h"
@@ -17,33 +18,6 @@ using Format = LaserExportManager::Format;
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    QString out, err;
-};
-
-ToolRun run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    ToolRun r;
-    if (!p.waitForFinished(60000)) return r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-// The system's own first: Debian's reader packages (ezdxf) live in its Python.
-QString tool(const char* name) {
-    const QString system = QStandardPaths::findExecutable(QString::fromLatin1(name), {QStringLiteral("/usr/bin")});
-    return system.isEmpty() ? QStandardPaths::findExecutable(QString::fromLatin1(name)) : system;
-}
-
-bool hasEzdxf() {
-    const QString py = tool("python3");
-    return !py.isEmpty() && run(py, {QStringLiteral("-c"), QStringLiteral("import ezdxf")}).exitCode == 0;
-}
-
 class LaserReaders : public ::testing::Test {
 protected:
     QString write(Format format) {
@@ -58,24 +32,24 @@ protected:
 }  // namespace
 
 TEST_F(LaserReaders, XmllintAndRsvgAcceptTheSvgAtItsMillimetreSize) {
-    const QString xmllint = tool("xmllint"), rsvg = tool("rsvg-convert");
+    const QString xmllint = lasertest::tool("xmllint"), rsvg = lasertest::tool("rsvg-convert");
     if (xmllint.isEmpty() || rsvg.isEmpty()) GTEST_SKIP() << "xmllint or rsvg-convert not installed";
     const QString svg = write(Format::svg);
-    const ToolRun lint = run(xmllint, {QStringLiteral("--noout"), svg});
+    const lasertest::ToolRun lint = lasertest::run(xmllint, {QStringLiteral("--noout"), svg});
     EXPECT_EQ(lint.exitCode, 0) << lint.err.toStdString();
     const QString png = TestPaths::buildDir() + QStringLiteral("/laser-page-rsvg.png");
-    const ToolRun render = run(rsvg, {svg, QStringLiteral("-o"), png});
+    const lasertest::ToolRun render = lasertest::run(rsvg, {svg, QStringLiteral("-o"), png});
     ASSERT_EQ(render.exitCode, 0) << render.err.toStdString();
     EXPECT_EQ(QImage(png).size(), QSize(1134, 756));
     // Our own preview of the same page, to compare by eye.
     LaserExportManager::exportDocument(page, Format::png, TestPaths::buildDir() + QStringLiteral("/laser-page-preview.png"));
-    const ToolRun dxlx = run(xmllint, {QStringLiteral("--noout"), write(Format::dxlx)});
+    const lasertest::ToolRun dxlx = lasertest::run(xmllint, {QStringLiteral("--noout"), write(Format::dxlx)});
     EXPECT_EQ(dxlx.exitCode, 0) << dxlx.err.toStdString();
 }
 
 TEST_F(LaserReaders, EzdxfReadsAndAuditsTheDxfWithOneEntityPerObject) {
-    if (!hasEzdxf()) GTEST_SKIP() << "python3-ezdxf not installed";
-    const ToolRun r = run(tool("python3"),
+    if (!lasertest::hasEzdxf()) GTEST_SKIP() << "python3-ezdxf not installed";
+    const lasertest::ToolRun r = lasertest::run(lasertest::tool("python3"),
                       {QStringLiteral("-c"),
                        QStringLiteral("import ezdxf,sys\n"
                                       "d=ezdxf.readfile(sys.argv[1])\n"
@@ -88,9 +62,9 @@ TEST_F(LaserReaders, EzdxfReadsAndAuditsTheDxfWithOneEntityPerObject) {
 }
 
 TEST_F(LaserReaders, GhostscriptFindsTheDrawingInsideTheEpsBoundingBox) {
-    const QString gs = tool("gs");
+    const QString gs = lasertest::tool("gs");
     if (gs.isEmpty()) GTEST_SKIP() << "ghostscript not installed";
-    const ToolRun r = run(gs, {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
+    const lasertest::ToolRun r = lasertest::run(gs, {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
                            QStringLiteral("-dSAFER"), QStringLiteral("-sDEVICE=bbox"), write(Format::eps)});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const auto m = QRegularExpression(QStringLiteral("%%HiResBoundingBox: ([-\\d.]+) ([-\\d.]+) ([-\\d.]+) ([-\\d.]+)"))
@@ -105,10 +79,10 @@ TEST_F(LaserReaders, GhostscriptFindsTheDrawingInsideTheEpsBoundingBox) {
 }
 
 TEST_F(LaserReaders, PdfinfoReportsThePageSizeInPoints) {
-    const QString pdfinfo = tool("pdfinfo");
+    const QString pdfinfo = lasertest::tool("pdfinfo");
     if (pdfinfo.isEmpty()) GTEST_SKIP() << "pdfinfo not installed";
     for (Format f : {Format::pdf, Format::ai}) {
-        const ToolRun r = run(pdfinfo, {write(f)});
+        const lasertest::ToolRun r = lasertest::run(pdfinfo, {write(f)});
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_TRUE(r.out.contains(QRegularExpression(QStringLiteral("Page size:\\s+850.394 x 566.929 pts"))))
             << r.out.toStdString();
@@ -117,9 +91,9 @@ TEST_F(LaserReaders, PdfinfoReportsThePageSizeInPoints) {
 }
 
 TEST_F(LaserReaders, PythonsCsvReadsTheCutListStrictly) {
-    const QString py = tool("python3");
+    const QString py = lasertest::tool("python3");
     if (py.isEmpty()) GTEST_SKIP() << "python3 not installed";
-    const ToolRun r = run(py, {QStringLiteral("-c"),
+    const lasertest::ToolRun r = lasertest::run(py, {QStringLiteral("-c"),
                            QStringLiteral("import csv,sys\n"
                                           "rows=list(csv.reader(open(sys.argv[1],newline='',encoding='utf-8'),strict=True))\n"
                                           "assert all(len(x)==11 for x in rows), [len(x) for x in rows]\n"

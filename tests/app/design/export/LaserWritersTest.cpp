@@ -6,6 +6,7 @@
 #include "app/design/export/PdfLaserWriter.h"
 #include "app/design/export/PngLaserWriter.h"
 #include "app/design/export/SvgLaserWriter.h"
+#include "support/PointsPerMm.h"
 
 #include <QImage>
 #include <QRegularExpression>
@@ -16,7 +17,7 @@ using Format = LaserExportManager::Format;
 
 namespace {
 
-constexpr double kPt = 72.0 / 25.4;
+using testsupport::kPt;
 
 VectorDocument page(double wMM, double hMM, std::vector<VectorObject> objects = {}) {
     VectorDocument d;

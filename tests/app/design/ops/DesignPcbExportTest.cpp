@@ -4,6 +4,7 @@
 #include "app/design/export/CompactPcbBuilder.h"
 #include "platform/tasks/JobQueue.h"
 #include "platform/tasks/WorkExecutor.h"
+#include "support/PointsPerMm.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr double kPt = 72.0 / 25.4;
+using testsupport::kPt;
 
 class DesignPcbExport : public ::testing::Test {
 protected:

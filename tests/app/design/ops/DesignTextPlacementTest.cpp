@@ -1,23 +1,14 @@
 #include "app/design/ops/DesignViewModel.h"
+#include "DesignGestureFixture.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-const VectorObject& last(const DesignViewModel& d) { return d.document().objects.back(); }
-
-void setUnit(DesignViewModel& d, DesignUnit unit) {
-    d.page().document.mutate([&](VectorDocument& doc) { doc.unit = unit; });
-}
-
-}  // namespace
 
 TEST(DesignTextPlacement, ArtisticTextIsAFortyByTwelveFrameAtThePress) {
     DesignViewModel d;
     d.selectTool(DraxelToolboxTool::artisticText);
     d.placeText(QPointF(30, 40));
     ASSERT_EQ(d.document().objects.size(), 1u);
-    const VectorObject& o = last(d);
+    const VectorObject& o = designtest::last(d);
     EXPECT_EQ(o.kind, VectorShapeKind::text);
     EXPECT_EQ(o.frame(), QRectF(30, 40, 40 * 72 / 25.4, 12 * 72 / 25.4));
     EXPECT_EQ(o.text, "Text");
@@ -31,7 +22,7 @@ TEST(DesignTextPlacement, ArtisticTextIsAFortyByTwelveFrameAtThePress) {
 
     d.props().textContent = QString(60, QLatin1Char('a'));
     d.placeText(QPointF(0, 0));
-    EXPECT_EQ(last(d).text.size(), 60) << "artistic text never wraps";
+    EXPECT_EQ(designtest::last(d).text.size(), 60) << "artistic text never wraps";
 }
 
 TEST(DesignTextPlacement, ParagraphsWrapEveryTwentyEightCharacters) {
@@ -63,9 +54,9 @@ TEST(DesignTextPlacement, ParagraphsWrapEveryTwentyEightCharacters) {
     for (const Row& r : rows) {
         d.props().textContent = r.content;
         d.placeText(QPointF(5, 5));
-        EXPECT_EQ(last(d).text.split('\n'), r.lines) << r.what;
+        EXPECT_EQ(designtest::last(d).text.split('\n'), r.lines) << r.what;
     }
-    const VectorObject& o = last(d);
+    const VectorObject& o = designtest::last(d);
     EXPECT_EQ(o.name, "Paragraph");
     EXPECT_EQ(o.fillOpacity, 0.08);
     EXPECT_EQ(o.strokeWidthMM, 0.08);
@@ -77,14 +68,14 @@ TEST(DesignTextPlacement, ParagraphsWrapEveryTwentyEightCharacters) {
 TEST(DesignTextPlacement, TheFrameFollowsTheDocumentUnit) {
     DesignViewModel d;
     d.selectTool(DraxelToolboxTool::paragraphText);
-    setUnit(d, DesignUnit::inches);
+    designtest::setUnit(d, DesignUnit::inches);
     d.placeText(QPointF(0, 0));
-    EXPECT_NEAR(pointsToMM(last(d).width), 1524, 1e-9);
-    EXPECT_NEAR(pointsToMM(last(d).height), 914.4, 1e-9);
-    setUnit(d, DesignUnit::pixels);
+    EXPECT_NEAR(pointsToMM(designtest::last(d).width), 1524, 1e-9);
+    EXPECT_NEAR(pointsToMM(designtest::last(d).height), 914.4, 1e-9);
+    designtest::setUnit(d, DesignUnit::pixels);
     d.placeText(QPointF(0, 0));
-    EXPECT_NEAR(last(d).width, 60, 1e-9);
-    EXPECT_NEAR(last(d).height, 36, 1e-9);
+    EXPECT_NEAR(designtest::last(d).width, 60, 1e-9);
+    EXPECT_NEAR(designtest::last(d).height, 36, 1e-9);
 }
 
 TEST(DesignBoundary, OutlinesTheStoredFramesOfTheSelection) {
@@ -153,7 +144,7 @@ TEST(DesignSyncProps, FrameInTheDocumentUnitStrokeInMillimetres) {
     EXPECT_NEAR(d.props().propW(), 12.7, 1e-12);
     EXPECT_NEAR(d.props().propH(), 2.54, 1e-12);
     EXPECT_EQ(d.props().propStrokeMM(), 0.7);
-    setUnit(d, DesignUnit::pixels);
+    designtest::setUnit(d, DesignUnit::pixels);
     d.syncProps(o);
     EXPECT_NEAR(d.props().propX(), 72, 1e-9);
     EXPECT_NEAR(d.props().propY(), 144, 1e-9);

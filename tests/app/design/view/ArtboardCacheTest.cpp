@@ -5,6 +5,7 @@
 #include "app/design/view/ArtboardLayers.h"
 #include "app/design/view/ArtboardObjectCache.h"
 #include "app/design/view/DesignArtboard.h"
+#include "DesignViewTestSupport.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -17,12 +18,6 @@
 #include <random>
 
 namespace {
-
-QString shotPath(const QString& name) { return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name; }
-
-void add(DesignViewModel& d, const VectorObject& o) {
-    d.page().document.mutate([&](VectorDocument& doc) { doc.objects.push_back(o); });
-}
 
 void setPoints(VectorObject& o, const PagePoints& points) {
     o.points = points;
@@ -38,44 +33,44 @@ void fillPage(DesignViewModel& d) {
     VectorObject red(K::rectangle, 60, 300, 140, 90);
     red.fillR = 0.9, red.fillG = 0.15, red.fillB = 0.1;
     red.rotation = 30;
-    add(d, red);
+    designviewtest::add(d, red);
     VectorObject ellipse(K::ellipse, 150, 330, 120, 80);
     ellipse.fillR = 0.1, ellipse.fillG = 0.4, ellipse.fillB = 0.9, ellipse.fillOpacity = 0.6;
-    add(d, ellipse);
+    designviewtest::add(d, ellipse);
     VectorObject star(K::star, 320, 280, 110, 110);
     setPoints(star, DesignGeometry::regularPolygonPoints(375, 335, 55, 55, 5, true));
     star.fillR = 0.95, star.fillG = 0.8, star.fillB = 0.1;
     star.strokeWidthMM = 1;
-    add(d, star);
+    designviewtest::add(d, star);
     VectorObject rings(K::polygon, 0, 0, 1, 1);
     setPoints(rings, {{500, 100}, {640, 100}, {640, 220}, {500, 220}, {500, 100},
                       {530, 130}, {610, 130}, {610, 190}, {530, 190}, {530, 130}});
     rings.ringStarts = {5};
     rings.fillG = 0.6;
-    add(d, rings);
+    designviewtest::add(d, rings);
     VectorObject text(K::text, 80, 120, 200, 40);
     text.text = QStringLiteral("Cut line");
     text.rotation = -20;
-    add(d, text);
+    designviewtest::add(d, text);
     VectorObject r1(K::circuit, 600, 400, 51, 23);
     r1.circuitKind = CircuitKind::resistor;
     r1.ports = defaultPorts(CircuitKind::resistor, 2);
     r1.refDes = QStringLiteral("R1");
-    add(d, r1);
+    designviewtest::add(d, r1);
     VectorObject v1(K::circuit, 700, 330, 40, 40);
     v1.circuitKind = CircuitKind::voltageSource;
     v1.ports = defaultPorts(CircuitKind::voltageSource, 2);
     v1.refDes = QStringLiteral("V1");
-    add(d, v1);
+    designviewtest::add(d, v1);
     VectorObject wire(K::circuit, 0, 0, 1, 1);
     wire.circuitKind = CircuitKind::wire;
     setPoints(wire, {{651, 411}, {720, 411}, {720, 370}});
     wire.strokeWidthMM = 0.5;
-    add(d, wire);
+    designviewtest::add(d, wire);
     VectorObject arrow(K::arrow, 0, 0, 1, 1);
     setPoints(arrow, {{300, 60}, {450, 90}});
     arrow.strokeWidthMM = 0.8;
-    add(d, arrow);
+    designviewtest::add(d, arrow);
     d.selection().selectedIDs = QSet<QUuid>{star.id, text.id};
     d.setSnapToGrid(false);
 }
@@ -166,15 +161,15 @@ TEST(ArtboardCache, EachEditRedrawsItsObjectAndTheRestStaysAsAFullDrawShowsIt) {
     for (const auto& step : steps) {
         step.apply();
         const QImage a = shot(cached), b = shot(full);
-        if (QString::fromLatin1(step.what).startsWith(QLatin1String("drag"))) a.save(shotPath("artboard-cached-drag.png"));
+        if (QString::fromLatin1(step.what).startsWith(QLatin1String("drag"))) a.save(designviewtest::shotPath("artboard-cached-drag.png"));
         const auto [worst, over] = compare(a, b, 6);
         EXPECT_EQ(over, 0) << step.what << ": worst difference " << worst;
         if (over > 0) {
-            a.save(shotPath(QStringLiteral("artboard-cached-%1.png").arg(QString::fromLatin1(step.what).replace(' ', '-'))));
-            b.save(shotPath(QStringLiteral("artboard-full-%1.png").arg(QString::fromLatin1(step.what).replace(' ', '-'))));
+            a.save(designviewtest::shotPath(QStringLiteral("artboard-cached-%1.png").arg(QString::fromLatin1(step.what).replace(' ', '-'))));
+            b.save(designviewtest::shotPath(QStringLiteral("artboard-full-%1.png").arg(QString::fromLatin1(step.what).replace(' ', '-'))));
         }
     }
-    shot(cached).save(shotPath("artboard-cached.png"));
+    shot(cached).save(designviewtest::shotPath("artboard-cached.png"));
 }
 
 // A move repaints the area the object left and the area it reached, not the page.
@@ -205,7 +200,7 @@ TEST(ArtboardCache, HitsThroughTheIndexEqualTheWalk) {
     for (int i = 0; i < 150; ++i) {
         VectorObject o(i % 2 ? VectorShapeKind::rectangle : VectorShapeKind::text, ux(rng), uy(rng), side(rng), side(rng));
         o.rotation = i % 3 ? turn(rng) : 0;
-        add(d, o);
+        designviewtest::add(d, o);
     }
     DesignArtboard board(d, nullptr);
     board.resize(1000, 700);

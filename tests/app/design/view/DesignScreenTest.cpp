@@ -8,6 +8,7 @@
 #include "app/design/view/DesignToolboxColumn.h"
 #include "app/design/view/FramedShapeView.h"
 #include "platform/tasks/WorkExecutor.h"
+#include "DesignViewTestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,14 +36,8 @@ void mouse(QWidget* w, QEvent::Type type, QPointF at, Qt::MouseButton button = Q
     QCoreApplication::sendEvent(w, &e);
 }
 
-QString shotPath(const QString& name) { return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name; }
-
 VectorObject object(VectorShapeKind kind, double x, double y, double w, double h) {
     return VectorObject(kind, x, y, w, h);
-}
-
-void add(DesignViewModel& d, const VectorObject& o) {
-    d.page().document.mutate([&](VectorDocument& doc) { doc.objects.push_back(o); });
 }
 
 struct Screen {
@@ -94,11 +89,11 @@ TEST(DesignScreen, ThreeColumnsTheBlankPageRuleAndTheToolbox) {
     EXPECT_TRUE(knife->isActive());
     EXPECT_FALSE(resistor->isActive());
     EXPECT_EQ(s.view.statusStrip()->text(), s.design.statusText());
-    s.view.grab().save(shotPath("design-screen.png"));
+    s.view.grab().save(designviewtest::shotPath("design-screen.png"));
 
     // A page the user touched or filled is kept when the screen shows again.
     s.view.hide();
-    add(s.design, object(VectorShapeKind::rectangle, 10, 10, 20, 20));
+    designviewtest::add(s.design, object(VectorShapeKind::rectangle, 10, 10, 20, 20));
     s.view.show();
     turn();
     EXPECT_EQ(s.design.document().objects.size(), 1u);
@@ -106,8 +101,8 @@ TEST(DesignScreen, ThreeColumnsTheBlankPageRuleAndTheToolbox) {
 
 TEST(DesignScreen, APageWithObjectsIsReplacedOnlyAfterAskingFirst) {
     Screen s;
-    add(s.design, object(VectorShapeKind::rectangle, 10, 10, 20, 20));
-    add(s.design, object(VectorShapeKind::ellipse, 50, 10, 20, 20));
+    designviewtest::add(s.design, object(VectorShapeKind::rectangle, 10, 10, 20, 20));
+    designviewtest::add(s.design, object(VectorShapeKind::ellipse, 50, 10, 20, 20));
     auto* picker = s.view.propertyBar()->findChild<QComboBox*>("designPagePreset");
     ASSERT_TRUE(picker);
     s.answer = false;
@@ -222,12 +217,12 @@ TEST(DesignInspector, TheRowsInOrderAndTheirRules) {
     EXPECT_EQ(in->rowTexts()[27], "Circuit: LED");
     // Page H moves only across.
     VectorObject r = object(VectorShapeKind::rectangle, 10, 20, 30, 40);
-    add(s.design, r);
+    designviewtest::add(s.design, r);
     s.design.selection().selectedIDs = QSet<QUuid>{r.id};
     in->findChild<QPushButton*>("Page H")->click();
     EXPECT_NEAR(s.design.document().objects[0].x + 15, s.design.document().pageSizePoints().width() / 2, 1e-6);
     EXPECT_EQ(s.design.document().objects[0].y, 20);
-    s.view.inspector()->grab().save(shotPath("design-inspector.png"));
+    s.view.inspector()->grab().save(designviewtest::shotPath("design-inspector.png"));
 }
 
 TEST(DesignInspector, AnExportButtonAsksForAFileAndWritesThePage) {
@@ -242,7 +237,7 @@ TEST(DesignInspector, AnExportButtonAsksForAFileAndWritesThePage) {
     DesignModuleView view(d, services);
     view.show();
     turn();
-    add(d, object(VectorShapeKind::rectangle, 10, 10, 50, 30));
+    designviewtest::add(d, object(VectorShapeKind::rectangle, 10, 10, 50, 30));
     view.inspector()->findChild<QPushButton*>("Export SVG (laser)")->click();
     for (int i = 0; i < 200 && !QFile::exists(dir.filePath("cut.svg")); ++i) {
         QThread::msleep(10);
@@ -276,7 +271,7 @@ TEST(DesignObjectContextMenu, SeventeenItemsAndTheSelectionRules) {
     DesignViewModel d;
     const VectorObject a = object(VectorShapeKind::rectangle, 0, 0, 10, 10), b = object(VectorShapeKind::rectangle, 20, 0, 10, 10),
                        c = object(VectorShapeKind::ellipse, 40, 0, 10, 10);
-    for (const auto& o : {a, b, c}) add(d, o);
+    for (const auto& o : {a, b, c}) designviewtest::add(d, o);
     // Replace: only the clicked object is duplicated.
     d.selection().selectedIDs = QSet<QUuid>{a.id, b.id};
     DesignObjectContextMenu::choose(d, c.id, item("Duplicate"));
@@ -346,8 +341,8 @@ TEST(DesignArtboard, HitsFollowTheViewsAndDoubleClicksInsertNodes) {
     line.points = {QPointF(100, 100), QPointF(300, 100)};
     VectorObject rect = object(VectorShapeKind::rectangle, 400, 300, 100, 60);
     rect.rotation = 90;  // turned about its centre: 60 wide, 100 high
-    add(d, line);
-    add(d, rect);
+    designviewtest::add(d, line);
+    designviewtest::add(d, rect);
     EXPECT_EQ(board.objectAt(g.pageToArea({200, 105})), line.id);  // inside the 16-point band
     EXPECT_FALSE(board.objectAt(g.pageToArea({200, 120})));
     EXPECT_EQ(board.objectAt(g.pageToArea({450, 370})), rect.id);  // above the unturned frame
@@ -365,7 +360,7 @@ TEST(DesignArtboard, AClickOnAMeshHandleShiftsThatCornerAndStartsNoDrag) {
     board.resize(1000, 700);
     VectorObject mesh = object(VectorShapeKind::rectangle, 100, 100, 120, 80);
     mesh.fillKind = VectorFillKind::mesh;
-    add(d, mesh);
+    designviewtest::add(d, mesh);
     d.selection().selectedIDs = QSet<QUuid>{mesh.id};
     const ArtboardGeometry g = board.geometry();
     // Handle 3 sits 6 points in from the bottom-right corner.
@@ -470,7 +465,7 @@ TEST(DesignArtboard, EveryObjectKindIsDrawn) {
     turned.fillR = 0.4, turned.fillG = 0.8, turned.fillB = 0.9;
     for (const VectorObject& o : {red, ellipse, star, mesh, pattern, text, paragraph, arrow, bezier, dim, photo, resistor,
                                   ic, vsrc, ground, wire, turned})
-        add(d, o);
+        designviewtest::add(d, o);
     d.selection().selectedIDs = QSet<QUuid>{bezier.id, mesh.id, turned.id};
     d.addGuideline(GuidelineOrientation::horizontal, 120);
     d.selection().draftPoints = PagePoints{QPointF(300, 150), QPointF(380, 200), QPointF(420, 150)};
@@ -482,7 +477,7 @@ TEST(DesignArtboard, EveryObjectKindIsDrawn) {
     QImage shot = board.grab().toImage();  // the first paint starts the photo decode
     turn();
     shot = board.grab().toImage();
-    shot.save(shotPath("design-artboard-kinds.png"));
+    shot.save(designviewtest::shotPath("design-artboard-kinds.png"));
     EXPECT_EQ(photos.decodesStarted(), 1);
     const ArtboardGeometry g = board.geometry();
     auto pixel = [&](QPointF page) { return shot.pixelColor(g.pageToArea(page).toPoint()); };
@@ -567,7 +562,7 @@ TEST(DesignArtboard, PressesReachTheKnobAndCornersWhereTheyAreDrawn) {
         board.resize(1000, 700);
         VectorObject o = object(VectorShapeKind::rectangle, 300, c.y, 80, 60);
         o.rotation = c.rotation;
-        add(d, o);
+        designviewtest::add(d, o);
         d.selectTool(DraxelToolboxTool::freeTransform);
         d.selection().selectedIDs = QSet<QUuid>{o.id};
         const ArtboardGeometry g = board.geometry();

@@ -8,6 +8,8 @@
 #include "platform/system/UserDefaults.h"
 #include "platform/tasks/WorkExecutor.h"
 #include "TestPaths.h"
+#include "support/RgbNear.h"
+#include "support/ScreenshotFile.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -38,16 +40,6 @@ QImage photo(QColor a, QColor b, QSize size = {320, 320}) {
     return img;
 }
 
-void saveShot(const QImage& img, const QString& name) {
-    QDir().mkpath(TestPaths::buildDir() + "/screenshots");
-    img.save(TestPaths::buildDir() + "/screenshots/" + name);
-}
-
-bool near(QColor a, QColor b, int tol) {
-    return std::abs(a.red() - b.red()) <= tol && std::abs(a.green() - b.green()) <= tol &&
-           std::abs(a.blue() - b.blue()) <= tol;
-}
-
 TEST(GIFModuleView, ThreePhotosInASceneFramePlayAndSaveAsShown) {
     QTemporaryDir dir;
     UserDefaults defaults(dir.filePath("d.json"));
@@ -76,7 +68,7 @@ TEST(GIFModuleView, ThreePhotosInASceneFramePlayAndSaveAsShown) {
     view.show();
     QApplication::processEvents();
     const QImage empty = view.grab().toImage();
-    saveShot(empty, "gif-module-empty.png");
+    testsupport::saveShot(empty, "gif-module-empty.png");
     EXPECT_FALSE(view.settings()->saveButton()->isEnabled());
     EXPECT_EQ(view.settings()->loopLine()->text(), "Export: infinite loop");
     EXPECT_EQ(view.settings()->summaryLabel()->text(), QString::fromUtf8("Output 320\u00d7320 px \u00b7 0 frames"));
@@ -94,18 +86,18 @@ TEST(GIFModuleView, ThreePhotosInASceneFramePlayAndSaveAsShown) {
     ASSERT_EQ(model.frames->size(), 3u);
     EXPECT_TRUE(view.settings()->saveButton()->isEnabled());
     const QImage shot = view.grab().toImage();
-    saveShot(shot, "gif-module-retro-tv.png");
+    testsupport::saveShot(shot, "gif-module-retro-tv.png");
 
     // The stage shows the first photo inside the TV's hole.
     const QImage stage = view.stage()->shownImage();
     ASSERT_EQ(stage.size(), QSize(320, 320));
-    EXPECT_TRUE(near(stage.pixelColor(70, 110), colours[0][0], 4));
+    EXPECT_TRUE(testsupport::rgbNear(stage.pixelColor(70, 110), colours[0][0], 4));
     const QRect stageRect = view.stage()->geometry();
     const QColor centre = shot.pixelColor(view.stage()->mapTo(&view, stageRect.center() - stageRect.topLeft()));
-    EXPECT_TRUE(near(centre, Qt::white, 8)) << centre.name().toStdString();
+    EXPECT_TRUE(testsupport::rgbNear(centre, Qt::white, 8)) << centre.name().toStdString();
     // The selected frame is marked on the strip, the TV kind in the panel.
     const QPoint firstTile = view.strip()->mapTo(&view, view.strip()->tileRect(0).topLeft() + QPoint(1, 20));
-    EXPECT_TRUE(near(shot.pixelColor(firstTile), QColor(51, 140, 242), 40)) << shot.pixelColor(firstTile).name().toStdString();
+    EXPECT_TRUE(testsupport::rgbNear(shot.pixelColor(firstTile), QColor(51, 140, 242), 40)) << shot.pixelColor(firstTile).name().toStdString();
     auto* tv = view.settings()->kindRow()->findChild<QToolButton*>("retroTV");
     ASSERT_TRUE(tv);
     EXPECT_TRUE(tv->isChecked());
@@ -125,10 +117,10 @@ TEST(GIFModuleView, ThreePhotosInASceneFramePlayAndSaveAsShown) {
         int off = 0, total = 0;
         for (int y = 120; y < 320; y += 7)
             for (int x = 0; x < 320; x += 7, ++total)
-                if (!near(saved.pixelColor(x, y), shown.pixelColor(x, y), 24)) ++off;
+                if (!testsupport::rgbNear(saved.pixelColor(x, y), shown.pixelColor(x, y), 24)) ++off;
         EXPECT_LT(off, total / 50) << "frame " << i;
         // The caption is in the saved frame only, near the top of the hole.
-        if (i == 0) saveShot(saved, "gif-module-saved-frame0.png");
+        if (i == 0) testsupport::saveShot(saved, "gif-module-saved-frame0.png");
     }
 }
 
@@ -152,9 +144,9 @@ TEST(GIFModuleView, ThePickerShowsEachKindOfACategoryDrawnAsItself) {
         const auto buttons = panel.kindRow()->findChildren<QToolButton*>();
         ASSERT_EQ(buttons.size(), qsizetype(GIFSceneFrames::kinds(cat).size())) << cat.toStdString();
         const QImage row = panel.kindRow()->grab().toImage();
-        saveShot(panel.grab().toImage(), "gif-scene-picker-panel-" + cat.toLower() + ".png");
+        testsupport::saveShot(panel.grab().toImage(), "gif-scene-picker-panel-" + cat.toLower() + ".png");
         ASSERT_GE(row.width(), 84 * int(buttons.size())) << row.width() << "x" << row.height();
-        saveShot(row, "gif-scene-picker-" + cat.toLower() + ".png");
+        testsupport::saveShot(row, "gif-scene-picker-" + cat.toLower() + ".png");
         // Each button shows its kind's own drawing: the icons of a category all differ.
         std::vector<QImage> icons;
         for (QToolButton* b : buttons) icons.push_back(b->icon().pixmap(72, 56).toImage());
@@ -196,7 +188,7 @@ TEST(GIFModuleView, TheStageShowsTheCaptionedFrameAtTheSavedSize) {
     model.align = 0;
     model.selectedIndex = 0;
     for (int i = 0; i < 4; ++i) QApplication::processEvents();
-    saveShot(view.grab().toImage(), "gif-module-wide-caption.png");
+    testsupport::saveShot(view.grab().toImage(), "gif-module-wide-caption.png");
     view.saveGIF();
     ASSERT_TRUE(model.message->startsWith(QString::fromUtf8("Saved GIF 640\u00d7360"))) << model.message->toStdString();
     QImageReader reader(out);
@@ -208,7 +200,7 @@ TEST(GIFModuleView, TheStageShowsTheCaptionedFrameAtTheSavedSize) {
     int off = 0, total = 0, bright = 0;
     for (int y = 0; y < 360; y += 3)
         for (int x = 0; x < 640; x += 3, ++total) {
-            if (!near(saved.pixelColor(x, y), shown.pixelColor(x, y), 40)) ++off;
+            if (!testsupport::rgbNear(saved.pixelColor(x, y), shown.pixelColor(x, y), 40)) ++off;
             if (x < 200 && y < 80 && shown.pixelColor(x, y).lightness() > 230) ++bright;
         }
     EXPECT_LT(off, total / 100);

@@ -17,6 +17,8 @@
 #include "platform/tasks/WorkExecutor.h"
 #include "platform/ui/SymbolIcons.h"
 #include "TestPaths.h"
+#include "support/RgbNear.h"
+#include "support/ScreenshotFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,11 +44,6 @@ namespace {
 
 bool realWindow() {
     return QGuiApplication::platformName() == "xcb" && !QStandardPaths::findExecutable("xdotool").isEmpty();
-}
-
-void saveShot(const QImage& img, const QString& name) {
-    QDir().mkpath(TestPaths::buildDir() + "/screenshots");
-    img.save(TestPaths::buildDir() + "/screenshots/" + name);
 }
 
 // A click at the centre of `w` (`button` 1 left, 3 right): xdotool on a real
@@ -81,11 +78,6 @@ QString writePNG(const QString& folder, const QString& name, QColor colour, QSiz
     const QString path = QDir(folder).filePath(name);
     img.save(path);
     return path;
-}
-
-bool near(QColor a, QColor b, int tol) {
-    return std::abs(a.red() - b.red()) <= tol && std::abs(a.green() - b.green()) <= tol &&
-           std::abs(a.blue() - b.blue()) <= tol;
 }
 
 struct Screen {
@@ -131,7 +123,7 @@ TEST(GIFRealWindow, TheStripDrawsTheFramesInViewFromAKeptCache) {
     s.model->selectedIndex = 1;
     QTest::qWait(50);
     EXPECT_EQ(strip->thumbnailsMade(), made) << "a redraw reuses the thumbnails";
-    saveShot(s.view->grab().toImage(), "gif-strip-1500.png");
+    testsupport::saveShot(s.view->grab().toImage(), "gif-strip-1500.png");
 
     // Scrolled along the whole strip, the cache stays within its bytes.
     auto* scroll = qobject_cast<QScrollArea*>(strip->parentWidget()->parentWidget());
@@ -160,11 +152,11 @@ TEST(GIFRealWindow, TheMovieTileShowsTheHourglassWhileImporting) {
     s.model->isImportingMovie = true;
     QTest::qWait(30);
     const QImage busy = strip->grab(tile).toImage();
-    saveShot(busy, "gif-strip-movie-busy.png");
+    testsupport::saveShot(busy, "gif-strip-movie-busy.png");
     int differ = 0;
     for (int y = 0; y < busy.height(); ++y)
         for (int x = 0; x < busy.width(); ++x)
-            if (!near(busy.pixelColor(x, y), idle.pixelColor(x, y), 30)) ++differ;
+            if (!testsupport::rgbNear(busy.pixelColor(x, y), idle.pixelColor(x, y), 30)) ++differ;
     EXPECT_GT(differ, 40) << "another symbol than the film";
 }
 
@@ -201,12 +193,12 @@ TEST(GIFRealWindow, FolderClicksEachAddAFrameAndTheFolderStaysOpen) {
     EXPECT_TRUE(browser->folderBody(2)->isVisible());
 
     const QImage shot = browser->grab().toImage();
-    saveShot(shot, "gif-browser-folders.png");
+    testsupport::saveShot(shot, "gif-browser-folders.png");
     auto centreOf = [&](QWidget* w) { return shot.pixelColor(w->mapTo(browser, w->rect().center() + QPoint(0, 4))); };
     // Away from the label: a pixel of the tab's fill.
     auto fillOf = [&](QWidget* w) { return shot.pixelColor(w->mapTo(browser, QPoint(4, w->height() / 2))); };
-    EXPECT_TRUE(near(fillOf(browser->tabButton(1)), KVTheme::accent(), 40)) << fillOf(browser->tabButton(1)).name().toStdString();
-    EXPECT_FALSE(near(fillOf(browser->tabButton(0)), KVTheme::accent(), 80)) << fillOf(browser->tabButton(0)).name().toStdString();
+    EXPECT_TRUE(testsupport::rgbNear(fillOf(browser->tabButton(1)), KVTheme::accent(), 40)) << fillOf(browser->tabButton(1)).name().toStdString();
+    EXPECT_FALSE(testsupport::rgbNear(fillOf(browser->tabButton(0)), KVTheme::accent(), 80)) << fillOf(browser->tabButton(0)).name().toStdString();
     (void)centreOf;
 }
 
@@ -234,7 +226,7 @@ TEST(GIFRealWindow, RightClickOnTheStageOpensThePhotoMenu) {
             seen = true;
             for (QAction* a : menu->actions())
                 if (!a->isSeparator()) labels << a->text().section('\t', 0, 0);
-            saveShot(window->grab().toImage(), "gif-stage-menu-window.png");
+            testsupport::saveShot(window->grab().toImage(), "gif-stage-menu-window.png");
             menu->close();
         }
     });
@@ -261,5 +253,5 @@ TEST(GIFRealWindow, SaveIsInViewWithoutScrolling) {
     const QRect inView(save->mapTo(s.view.get(), QPoint(0, 0)), save->size());
     EXPECT_TRUE(s.view->rect().contains(inView)) << inView.y();
     EXPECT_EQ(save->visibleRegion().boundingRect().size(), save->size()) << "wholly visible, not scrolled away";
-    saveShot(s.view->grab().toImage(), "gif-module-save-visible.png");
+    testsupport::saveShot(s.view->grab().toImage(), "gif-module-save-visible.png");
 }
