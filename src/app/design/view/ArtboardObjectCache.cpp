@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <cmath>
 
 namespace {
@@ -18,8 +19,36 @@ constexpr int kMaxCells = 256;
 // A picture larger than this (device pixels) is not kept; the object is drawn straight.
 constexpr qint64 kMaxPicturePixels = qint64(2048) * 1024;
 constexpr qint64 kMaxPictureBytes = qint64(192) * 1024 * 1024;
-// The artboard repaints in rows of tiles this tall.
-constexpr int kTileRow = 64;
+// Earlier pictures kept per object while it moves (a drag to and fro, or
+// with a pointer whose steps are not whole pixels at every scale).
+constexpr size_t kMaxShots = 2;
+
+// The page-point shift that takes `a` to `b` when `b` is `a` moved and nothing else changed.
+std::optional<QPointF> moveBetween(const VectorObject& a, const ArtboardObjectLook& la, const VectorObject& b,
+                                   const ArtboardObjectLook& lb) {
+    if (a.id != b.id || la.selected != lb.selected || la.rotateKnob != lb.rotateKnob ||
+        a.points.size() != b.points.size() || la.containerOutline.size() != lb.containerOutline.size())
+        return std::nullopt;
+    const QPointF d(b.x - a.x, b.y - a.y);
+    if (!std::isfinite(d.x()) || !std::isfinite(d.y())) return std::nullopt;
+    // The move is applied to every point from the same start: allow the rounding of that sum.
+    const auto near = [&](const QPointF& p, const QPointF& q) {
+        const QPointF e = q - p - d;
+        const double tolerance = 1e-9 * (1 + std::abs(p.x()) + std::abs(p.y()) + std::abs(d.x()) + std::abs(d.y()));
+        return std::abs(e.x()) <= tolerance && std::abs(e.y()) <= tolerance;
+    };
+    for (qsizetype i = 0; i < a.points.size(); ++i)
+        if (!near(a.points[i], b.points[i])) return std::nullopt;
+    for (qsizetype i = 0; i < la.containerOutline.size(); ++i)
+        if (!near(la.containerOutline[i], lb.containerOutline[i])) return std::nullopt;
+    VectorObject back = b;
+    back.x = a.x, back.y = a.y, back.points = a.points;
+    if (!(back == a)) return std::nullopt;
+    return d;
+}
+
+// Whole pixels, as far as the drawing can tell.
+bool whole(double v) { return std::isfinite(v) && std::abs(v - std::round(v)) <= 1e-3; }
 
 bool usable(const QRectF& r) {
     return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) && std::isfinite(r.height());
@@ -219,6 +248,55 @@ void ArtboardObjectCache::dropPicture(Entry& e) {
     e.picture = QImage();
 }
 
+void ArtboardObjectCache::dropShots(Entry& e) {
+    for (const Shot& shot : e.shots) pictureBytes_ -= shot.picture.sizeInBytes();
+    e.shots.clear();
+}
+
+void ArtboardObjectCache::retire(Entry& e, const VectorObject& o, const ArtboardObjectLook& look) {
+    for (auto it = e.shots.begin(); it != e.shots.end();) {
+        if (moveBetween(it->object, it->look, o, look)) {
+            ++it;
+            continue;
+        }
+        pictureBytes_ -= it->picture.sizeInBytes();
+        it = e.shots.erase(it);
+    }
+    if (e.picture.isNull() || !moveBetween(e.object, e.look, o, look)) {
+        dropPicture(e);
+        return;
+    }
+    if (e.shots.size() >= kMaxShots) {
+        pictureBytes_ -= e.shots.front().picture.sizeInBytes();
+        e.shots.erase(e.shots.begin());
+    }
+    e.shots.push_back(Shot{e.object, e.look, e.layer, e.area, std::move(e.picture)});
+    e.picture = QImage();
+}
+
+bool ArtboardObjectCache::placeFromShot(int index) {
+    Entry& e = entries_[size_t(index)];
+    const qreal dpr = view_.dpr;
+    for (auto it = e.shots.begin(); it != e.shots.end(); ++it) {
+        const std::optional<QPointF> d = moveBetween(it->object, it->look, e.object, e.look);
+        if (!d) continue;
+        // The page layer's y runs down.
+        const double sx = view_.scale * d->x(), sy = -view_.scale * d->y();
+        if (!whole(sx) || !whole(sy) || !whole(sx * dpr) || !whole(sy * dpr)) continue;
+        const QRectF layer = it->layer.translated(d->x(), -d->y());
+        const QRect area = areaRectOf(layer);
+        // Cut by the area's edge differently: the picture does not fit.
+        if (area != it->area.translated(int(std::round(sx)), int(std::round(sy)))) continue;
+        e.layer = layer;
+        e.area = area;
+        grid_.insert(index, layer);
+        e.picture = std::move(it->picture);
+        e.shots.erase(it);
+        return true;
+    }
+    return false;
+}
+
 void ArtboardObjectCache::place(int index, bool measure) {
     Entry& e = entries_[size_t(index)];
     if (measure) e.layer = bounds_(e.object, e.look);
@@ -240,6 +318,7 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
         view_ = view;
         hasView_ = true;
         for (Entry& e : entries_) {
+            dropShots(e);
             if (shifted && !e.picture.isNull() && areaRectOf(e.layer) == e.area.translated(shift)) continue;
             dropPicture(e);
         }
@@ -265,7 +344,7 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
         for (size_t i = 0; i < n; ++i) {
             const VectorObject& o = objects[i];
             if (i >= entries_.size()) {
-                entries_.push_back(Entry{o, lookOf(o), {}, {}, {}, true});
+                entries_.push_back(Entry{o, lookOf(o), {}, {}, {}, true, {}});
                 place(int(i), true);
                 damage += entries_[i].area;
                 continue;
@@ -285,11 +364,11 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
             }
             if (e.look == look && e.object == o) continue;
             damage += e.area;
-            dropPicture(e);
+            retire(e, o, look);
             e.object = o;
             e.look = std::move(look);
             e.fresh = true;
-            place(int(i), true);
+            if (!placeFromShot(int(i))) place(int(i), true);
             damage += e.area;
         }
         return damage;
@@ -314,19 +393,21 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
             if (!same || size_t(*it) != i) damage += e.area;
             if (!same) {
                 dropPicture(e);
+                dropShots(e);
                 e.object = o;
                 e.look = std::move(look);
             }
             e.fresh = e.fresh || !same;
             next.push_back(std::move(e));
         } else {
-            next.push_back(Entry{o, std::move(look), {}, {}, {}, true});
+            next.push_back(Entry{o, std::move(look), {}, {}, {}, true, {}});
         }
     }
     for (size_t i = 0; i < entries_.size(); ++i)
         if (!kept[i]) {
             damage += entries_[i].area;
             dropPicture(entries_[i]);
+            dropShots(entries_[i]);
         }
     entries_ = std::move(next);
     grid_.clear();
@@ -344,6 +425,7 @@ QRegion ArtboardObjectCache::dropPhotoPictures() {
     for (Entry& e : entries_)
         if (e.object.kind == VectorShapeKind::photo) {
             dropPicture(e);
+            dropShots(e);
             damage += e.area;
         }
     return damage;
@@ -383,10 +465,9 @@ void ArtboardObjectCache::paint(QPainter& p, const QRect& rect) {
         if (size_t(i) >= entries_.size()) continue;
         Entry& e = entries_[size_t(i)];
         if (!e.area.intersects(rect)) continue;
-        // A changed object (maybe moving) that crosses rows of tiles would be
-        // drawn once per row: drawn once into its picture instead. One inside
-        // a row is drawn straight, its picture made once it stays put.
-        if (e.picture.isNull() && (!e.fresh || e.area.top() / kTileRow != e.area.bottom() / kTileRow)) makePicture(e);
+        // Drawn once into its picture, not once per row of tiles it crosses;
+        // a moving object's picture serves again where the move is whole pixels.
+        if (e.picture.isNull()) makePicture(e);
         if (!e.picture.isNull()) {
             p.drawImage(e.area.topLeft(), e.picture);
             continue;

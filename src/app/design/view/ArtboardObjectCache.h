@@ -93,19 +93,35 @@ public:
     int picturesMade() const { return picturesMade_; }
 
 private:
+    // An earlier picture of an object: while the object only moves, one of
+    // these serves again wherever the move comes to whole pixels on screen.
+    struct Shot {
+        VectorObject object{VectorShapeKind::rectangle, 0, 0, 0, 0};
+        ArtboardObjectLook look;
+        QRectF layer;
+        QRect area;
+        QImage picture;
+    };
     struct Entry {
         VectorObject object{VectorShapeKind::rectangle, 0, 0, 0, 0};
         ArtboardObjectLook look;
         QRectF layer;    // drawing extent, page layer
         QRect area;      // the same, area space, clipped to the area (may be empty)
         QImage picture;  // the object alone over `area`, or null
-        bool fresh = true;  // changed since the last repaint: drawn straight, no picture yet
+        bool fresh = true;  // changed since the last repaint
+        std::vector<Shot> shots;
     };
     QRect areaRectOf(const QRectF& layer) const;
     // Finds the object's area on screen; `measure` also its extent (and files it in the grid).
     void place(int index, bool measure);
     void makePicture(Entry& e);
     void dropPicture(Entry& e);
+    void dropShots(Entry& e);
+    // The entry is about to show `o` with `look`: its picture is kept as a
+    // shot when `o` is the same object moved, else dropped.
+    void retire(Entry& e, const VectorObject& o, const ArtboardObjectLook& look);
+    // Places the entry from a shot that shows it moved by whole pixels; false when none does.
+    bool placeFromShot(int index);
 
     Painter paint_;
     Bounds bounds_;

@@ -160,6 +160,17 @@ TEST(ArtboardCache, EachEditRedrawsItsObjectAndTheRestStaysAsAFullDrawShowsIt) {
              EXPECT_FALSE(d.selection().dynamicGuides().empty());
          }},
         {"drop it", [&] { d.endDrag(QPointF(428.8, 122)); }},
+        {"drag the star by whole pixels, selected, as a pointer does", [&] {
+             d.selection().selectedIDs = QSet<QUuid>{original.objects[2].id};
+             const double s = cached.geometry().scale;
+             d.beginDrag(QPointF(375, 335));
+             shot(cached);
+             d.updateDrag(QPointF(375 + 3 / s, 335 - 2 / s));
+             shot(cached);
+             d.updateDrag(QPointF(375 + 7 / s, 335 + 1 / s));
+             EXPECT_EQ(d.lastToolAction(), QStringLiteral("move")) << d.statusText().toStdString();
+         }},
+        {"drop the star", [&] { d.endDrag(QPointF(375 + 7 / cached.geometry().scale, 335)); }},
         {"pan by a pixel", [&] { d.page().artboardPan = QSizeF(1, 0); }},
         {"zoom in", [&] { d.page().artboardZoom = 1.7; }},
     };
@@ -231,7 +242,8 @@ TEST(ArtboardCache, HitsThroughTheIndexEqualTheWalk) {
 }
 
 // A moved object taller than a row of tiles is drawn once per repaint and
-// copied into each row, not drawn again in every row it crosses.
+// copied into each row, not drawn again in every row it crosses. (Steps of
+// 1.3 pixels never come to whole pixels from an earlier place.)
 TEST(ArtboardCache, AChangedObjectIsDrawnOnceAcrossRowsOfTiles) {
     int draws = 0;
     ArtboardObjectCache cache(
@@ -255,7 +267,7 @@ TEST(ArtboardCache, AChangedObjectIsDrawnOnceAcrossRowsOfTiles) {
     cache.sync(doc, look, view);
     repaint();
     for (int step = 1; step <= 3; ++step) {
-        doc.objects[0].x += 1.5;
+        doc.objects[0].x += 1.3;
         cache.sync(doc, look, view);
         draws = 0;
         repaint();
@@ -263,6 +275,83 @@ TEST(ArtboardCache, AChangedObjectIsDrawnOnceAcrossRowsOfTiles) {
         EXPECT_EQ(target.pixelColor(int(doc.objects[0].x) + 20, 200), QColor(Qt::red));
         EXPECT_EQ(target.pixelColor(int(doc.objects[0].x) - 2, 200).alpha(), 0);
     }
+}
+
+// A moved object whose move comes to whole pixels on screen is shown from a
+// picture it already has: a drag with the pointer draws it once, and a drag
+// to and fro draws each of its places once. Anything else that changes is drawn.
+TEST(ArtboardCache, AnObjectMovedByWholePixelsIsShownFromItsPicture) {
+    int draws = 0;
+    ArtboardObjectCache cache(
+        [&](QPainter& p, const VectorObject& o, const ArtboardObjectLook& look) {
+            ++draws;
+            QPolygonF v;
+            for (const QPointF& q : o.points) v << QPointF(q.x(), 400 - q.y());
+            p.setBrush(look.selected ? Qt::blue : Qt::red);
+            p.setPen(Qt::NoPen);
+            p.drawPolygon(v);
+        },
+        [](const VectorObject& o, const ArtboardObjectLook&) {
+            return QRectF(o.x, 400 - o.y - o.height, o.width, o.height);
+        });
+    VectorDocument doc;
+    VectorObject o(VectorShapeKind::polygon, 20.25, 30.5, 50, 40);
+    o.points = {{20.25, 30.5}, {70.25, 30.5}, {70.25, 70.5}, {20.25, 70.5}};
+    doc.objects.push_back(o);
+    ArtboardObjectCache::View view;
+    view.scale = 0.8, view.pageW = 400, view.pageH = 400, view.area = QSize(400, 400);
+    bool selected = false;
+    const auto look = [&](const VectorObject&) { return ArtboardObjectLook{selected, false, {}}; };
+    QImage target(400, 400, QImage::Format_ARGB32_Premultiplied);
+    const auto repaint = [&] {
+        target.fill(Qt::transparent);
+        QPainter p(&target);
+        cache.paint(p, QRect(0, 0, 400, 400));
+        cache.settle();
+    };
+    const auto moveBy = [&](double dx, double dy) {
+        VectorObject& m = doc.objects[0];
+        m.x += dx, m.y += dy;
+        for (QPointF& q : m.points) q += QPointF(dx, dy);
+        cache.sync(doc, look, view);
+        draws = 0;
+        repaint();
+    };
+    // Shown where a fresh drawing shows it.
+    const auto onScreen = [&](QColor c) {
+        const VectorObject& m = doc.objects[0];
+        const QPointF centre(view.scale * (m.x + 25), view.scale * (400 - m.y - 20));
+        return target.pixelColor(centre.toPoint()) == c &&
+               target.pixelColor(QPoint(int(view.scale * m.x) - 2, int(centre.y()))).alpha() == 0;
+    };
+    cache.sync(doc, look, view);
+    repaint();
+    const struct {
+        const char* what;
+        double dx, dy;
+        int draws;
+    } steps[] = {
+        {"three pixels right", 3 / 0.8, 0, 0},
+        {"two pixels down and one left", -1 / 0.8, -2 / 0.8, 0},
+        {"half a pixel", 0.5 / 0.8, 0, 1},
+        {"back by half a pixel", -0.5 / 0.8, 0, 0},
+        {"on by half a pixel again", 0.5 / 0.8, 0, 0},
+        {"a pixel and a half", 1.5 / 0.8, 0, 0},
+    };
+    for (const auto& step : steps) {
+        moveBy(step.dx, step.dy);
+        EXPECT_EQ(draws, step.draws) << step.what;
+        EXPECT_TRUE(onScreen(Qt::red)) << step.what;
+    }
+    // A changed look is drawn, even where the object moved by whole pixels.
+    selected = true;
+    moveBy(1 / 0.8, 0);
+    EXPECT_EQ(draws, 1);
+    EXPECT_TRUE(onScreen(Qt::blue));
+    // So is a changed shape.
+    doc.objects[0].points[2] += QPointF(4, 0);
+    moveBy(2 / 0.8, 0);
+    EXPECT_EQ(draws, 1);
 }
 
 namespace {
