@@ -164,7 +164,7 @@ DesignArtboard::DesignArtboard(DesignViewModel& design, DesignPhotoCache* photos
             return objectLayerBounds(o, look, geometry().pageH);
         });
     shownGuides_ = std::make_unique<std::vector<DynamicGuide>>();
-    guideStamps_ = std::make_unique<ArtboardLayers::GuideStamps>();
+    guides_ = std::make_unique<ArtboardLayers::GuideRaster>();
     for (ObservableObject* part : {static_cast<ObservableObject*>(&design_.page()),
                                    static_cast<ObservableObject*>(&design_.selection()),
                                    static_cast<ObservableObject*>(&design_.tools())})
@@ -418,9 +418,11 @@ void DesignArtboard::paintEvent(QPaintEvent* e) {
             paintStatic(b, g, false, r);
             b.restore();
         }
-        // Hundreds of dashed page-long lines cost more than the objects:
-        // each is drawn once, stamped where it lies, one copy per column of runs.
-        guideStamps_->paint(b, g, design_.selection().dynamicGuides(), runs);
+        b.end();
+        // Hundreds of dashed page-long lines cost more than the objects: laid
+        // down per pixel, not rasterised one by one.
+        guides_->paint(backing_, g, design_.selection().dynamicGuides(), runs);
+        b.begin(&backing_);
         const qreal odpr = objects_.devicePixelRatio();
         for (const QRect& r : runs)
             b.drawImage(QRectF(r), objects_, QRectF(r.x() * odpr, r.y() * odpr, r.width() * odpr, r.height() * odpr));

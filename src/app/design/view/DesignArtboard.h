@@ -19,7 +19,7 @@
 
 class ArtboardObjectCache;
 namespace ArtboardLayers {
-class GuideStamps;
+class GuideRaster;
 }
 class DesignPhotoCache;
 class DesignViewModel;
@@ -99,7 +99,7 @@ private:
     std::unique_ptr<ArtboardObjectCache> cache_;
     std::unique_ptr<PageKey> pageKey_;
     std::unique_ptr<std::vector<DynamicGuide>> shownGuides_;
-    std::unique_ptr<ArtboardLayers::GuideStamps> guideStamps_;
+    std::unique_ptr<ArtboardLayers::GuideRaster> guides_;
     QRect shownDraft_;
     QImage backing_;
     QRegion backingDamage_;

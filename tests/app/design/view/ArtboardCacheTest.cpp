@@ -354,72 +354,53 @@ TEST(ArtboardCache, AnObjectMovedByWholePixelsIsShownFromItsPicture) {
     EXPECT_EQ(draws, 1);
 }
 
-namespace {
-
-// Counts the images drawn through it.
-class ImageCountEngine : public QPaintEngine {
-public:
-    ImageCountEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
-    bool begin(QPaintDevice*) override { return true; }
-    bool end() override { return true; }
-    Type type() const override { return QPaintEngine::User; }
-    void updateState(const QPaintEngineState&) override {}
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { ++images; }
-    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override { ++images; }
-    int images = 0;
-};
-
-class ImageCountDevice : public QPaintDevice {
-public:
-    QPaintEngine* paintEngine() const override { return &engine; }
-    mutable ImageCountEngine engine;
-
-protected:
-    int metric(PaintDeviceMetric m) const override {
-        switch (m) {
-        case PdmWidth:
-        case PdmHeight: return 1000;
-        case PdmDepth: return 32;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY: return 96;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
-        default: return 0;
+// The dynamic guides laid down per pixel over rows of damage show what the
+// one dashed path of every guide shows when stroked: where lines lie apart,
+// overlap within a pixel, cross, and start or end at the page's edges; and
+// drawing them row by row or over one rectangle gives the same picture.
+TEST(ArtboardCache, GuidesLaidDownPerPixelLookAsTheDashedPathDoes) {
+    using O = GuidelineOrientation;
+    for (const double scale : {2.5, 1.035, 0.61}) {
+        ArtboardGeometry g;
+        g.pageW = 300, g.pageH = 200, g.scale = scale, g.ox = 30.3, g.oy = 40.6;
+        const std::vector<DynamicGuide> guides{{O::vertical, 100.3}, {O::vertical, 100.9}, {O::vertical, 0},
+                                               {O::vertical, 222.45}, {O::horizontal, 50.7}, {O::horizontal, 200},
+                                               {O::horizontal, 51.1}, {O::vertical, 400}, {O::horizontal, -30}};
+        QImage reference(900, 640, QImage::Format_ARGB32_Premultiplied);
+        reference.fill(Qt::white);
+        {
+            QPainter p(&reference);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.translate(g.ox, g.oy);
+            p.scale(g.scale, g.scale);
+            ArtboardLayers::paintDynamicGuides(p, ArtboardLayers::dynamicGuidesPath(QSizeF(g.pageW, g.pageH), guides));
         }
+        std::vector<QRect> rows;
+        for (int y = 0; y < 640; y += 64) rows.push_back(QRect(0, y, 900, 64));
+        QImage byRows(900, 640, QImage::Format_ARGB32_Premultiplied), whole = byRows;
+        byRows.fill(Qt::white), whole.fill(Qt::white);
+        ArtboardLayers::GuideRaster raster;
+        raster.paint(byRows, g, guides, rows);
+        raster.paint(whole, g, guides, {QRect(0, 0, 900, 640)});
+        EXPECT_EQ(byRows, whole) << scale;
+        const auto [worst, over] = compare(whole, reference, 8);
+        EXPECT_EQ(over, 0) << "scale " << scale << ": worst difference " << worst;
+        if (over > 0) {
+            whole.save(shotPath(QStringLiteral("guides-per-pixel-%1.png").arg(scale)));
+            reference.save(shotPath(QStringLiteral("guides-path-%1.png").arg(scale)));
+        }
+        // A guide shows where it lies, in the first dash from the page's top
+        // (at small scales the dashes fall on whole pixels).
+        if (scale < 1) continue;
+        EXPECT_NE(whole.pixelColor(int(g.ox + g.scale * 222.45), int(g.oy + g.scale * 2)), QColor(Qt::white)) << scale;
+        EXPECT_EQ(whole.pixelColor(int(g.ox + g.scale * 222.45), int(g.oy + g.scale * 6.5)), QColor(Qt::white)) << scale;
     }
-};
-
-}  // namespace
-
-// A vertical guide crossing a stack of damaged rows is stamped once over all
-// of them, and looks as it does stamped over one rectangle covering them.
-TEST(ArtboardCache, AGuideIsStampedOncePerStackOfRows) {
+    // Nothing outside the rectangles asked for.
     ArtboardGeometry g;
-    g.pageW = 300, g.pageH = 200, g.scale = 2.5, g.ox = 30, g.oy = 40;
-    const std::vector<DynamicGuide> guides{{GuidelineOrientation::vertical, 100.3},
-                                           {GuidelineOrientation::horizontal, 50.7}};
-    std::vector<QRect> rows;
-    for (int y = 0; y < 640; y += 64) rows.push_back(QRect(0, y, 900, 64));
-    ArtboardLayers::GuideStamps stamps;
-    ImageCountDevice counter;
-    {
-        QPainter p(&counter);
-        stamps.paint(p, g, guides, rows);
-    }
-    EXPECT_EQ(counter.engine.images, 2);
-
-    QImage byRows(900, 640, QImage::Format_ARGB32_Premultiplied), whole = byRows;
-    byRows.fill(Qt::white), whole.fill(Qt::white);
-    {
-        QPainter p(&byRows);
-        stamps.paint(p, g, guides, rows);
-    }
-    {
-        QPainter p(&whole);
-        stamps.paint(p, g, guides, {QRect(0, 0, 900, 640)});
-    }
-    EXPECT_EQ(byRows, whole);
-    EXPECT_NE(whole.pixelColor(int(g.ox + g.scale * 100.3), 300), QColor(Qt::white));
+    g.pageW = 300, g.pageH = 200, g.scale = 2, g.ox = 10, g.oy = 10;
+    QImage part(700, 500, QImage::Format_ARGB32_Premultiplied);
+    part.fill(Qt::white);
+    ArtboardLayers::GuideRaster().paint(part, g, {{O::vertical, 100}}, {QRect(0, 0, 700, 100)});
+    EXPECT_NE(part.pixelColor(210, 12), QColor(Qt::white));
+    EXPECT_EQ(part.pixelColor(210, 100 + 12 * 2), QColor(Qt::white));
 }
