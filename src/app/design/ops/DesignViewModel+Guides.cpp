@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <tuple>
 #include <vector>
@@ -104,7 +105,7 @@ void DesignViewModel::refreshDynamicGuides() {
         {4, 4, G::horizontal}, {5, 5, G::horizontal},
     };
     struct Match {
-        int other, pairing;
+        std::uint64_t order;  // the other's place, then the pairing
         double b;
     };
     const OthersIndex& index = othersIndex(otherLines);
@@ -130,14 +131,19 @@ void DesignViewModel::refreshDynamicGuides() {
             const std::vector<double>& at = keptAt[pairings[k].orientation == G::vertical ? 0 : 1];
             // A little wider than the reach; the test itself decides.
             auto it = std::lower_bound(s.begin(), s.end(), std::make_pair(av - kTolerance - 1, INT_MIN));
-            for (; it != s.end() && it->first <= av + kTolerance + 1; ++it)
-                if (std::abs(av - it->first) <= kTolerance && !near(at, it->first))
-                    matches.push_back({it->second, k, it->first});
+            // The kept guides are walked beside the rising lines.
+            auto keptNext = std::lower_bound(at.begin(), at.end(), av - kTolerance - 1 - kMerge - 1);
+            for (; it != s.end() && it->first <= av + kTolerance + 1; ++it) {
+                const double b = it->first;
+                if (!(std::abs(av - b) <= kTolerance)) continue;
+                while (keptNext != at.end() && *keptNext < b && !(std::abs(*keptNext - b) < kMerge)) ++keptNext;
+                if (keptNext != at.end() && std::abs(*keptNext - b) < kMerge) continue;
+                matches.push_back({std::uint64_t(it->second) << 4 | std::uint64_t(k), b});
+            }
         }
-        std::sort(matches.begin(), matches.end(),
-                  [](const Match& x, const Match& y) { return std::tie(x.other, x.pairing) < std::tie(y.other, y.pairing); });
+        std::sort(matches.begin(), matches.end(), [](const Match& x, const Match& y) { return x.order < y.order; });
         for (const Match& match : matches) {
-            const G orientation = pairings[match.pairing].orientation;
+            const G orientation = pairings[match.order & 15].orientation;
             std::vector<double>& at = keptAt[orientation == G::vertical ? 0 : 1];
             if (near(at, match.b)) continue;
             kept.push_back({orientation, match.b});
