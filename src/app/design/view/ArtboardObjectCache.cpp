@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <optional>
 #include <cmath>
 
@@ -22,6 +23,10 @@ constexpr qint64 kMaxPictureBytes = qint64(192) * 1024 * 1024;
 // Earlier pictures kept per object while it moves (a drag to and fro, or
 // with a pointer whose steps are not whole pixels at every scale).
 constexpr size_t kMaxShots = 2;
+// A drag's tiles, kept per tile for the last few sets of moving objects that crossed it.
+constexpr int kTile = 64;
+constexpr size_t kStacksPerTile = 2;
+constexpr qint64 kMaxStackBytes = qint64(64) * 1024 * 1024;
 
 // The page-point shift that takes `a` to `b` when `b` is `a` moved and nothing else changed.
 std::optional<QPointF> moveBetween(const VectorObject& a, const ArtboardObjectLook& la, const VectorObject& b,
@@ -306,6 +311,13 @@ void ArtboardObjectCache::place(int index, bool measure) {
 
 QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookOf, const View& view) {
     QRegion damage;
+    ++syncs_;
+    const auto stopDrag = [&] {
+        dragging_ = false;
+        changedBefore_.clear();
+        stacks_.clear();
+        stackBytes_ = 0;
+    };
     bool remeasure = false;
     const bool viewChanged = !hasView_ || !(view == view_);
     if (viewChanged) {
@@ -317,6 +329,7 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
         const QPoint shift{int(dx), int(dy)};
         view_ = view;
         hasView_ = true;
+        stopDrag();
         for (Entry& e : entries_) {
             dropShots(e);
             if (shifted && !e.picture.isNull() && areaRectOf(e.layer) == e.area.translated(shift)) continue;
@@ -341,12 +354,14 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
 
     if (sameOrder) {
         // Objects changed in place, and any appended: only those are looked at again.
+        std::vector<int> changed;
         for (size_t i = 0; i < n; ++i) {
             const VectorObject& o = objects[i];
             if (i >= entries_.size()) {
-                entries_.push_back(Entry{o, lookOf(o), {}, {}, {}, true, {}});
+                entries_.push_back(Entry{o, lookOf(o), {}, {}, {}, true, {}, syncs_});
                 place(int(i), true);
                 damage += entries_[i].area;
+                changed.push_back(int(i));
                 continue;
             }
             Entry& e = entries_[i];
@@ -368,11 +383,25 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
             e.object = o;
             e.look = std::move(look);
             e.fresh = true;
+            e.changedAt = syncs_;
             if (!placeFromShot(int(i))) place(int(i), true);
             damage += e.area;
+            changed.push_back(int(i));
+        }
+        if (viewChanged) {
+            for (Entry& e : entries_) e.changedAt = syncs_;
+        } else if (!changed.empty()) {
+            // The same objects changing again and again: a drag.
+            dragging_ = changed == changedBefore_;
+            changedBefore_ = std::move(changed);
+            if (!dragging_) {
+                stacks_.clear();
+                stackBytes_ = 0;
+            }
         }
         return damage;
     }
+    stopDrag();
 
     // Removed or reordered objects: match by id and index everything again.
     QHash<QUuid, int> old;
@@ -398,9 +427,10 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
                 e.look = std::move(look);
             }
             e.fresh = e.fresh || !same;
+            e.changedAt = syncs_;
             next.push_back(std::move(e));
         } else {
-            next.push_back(Entry{o, std::move(look), {}, {}, {}, true, {}});
+            next.push_back(Entry{o, std::move(look), {}, {}, {}, true, {}, syncs_});
         }
     }
     for (size_t i = 0; i < entries_.size(); ++i)
@@ -422,6 +452,8 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
 
 QRegion ArtboardObjectCache::dropPhotoPictures() {
     QRegion damage;
+    stacks_.clear();
+    stackBytes_ = 0;
     for (Entry& e : entries_)
         if (e.object.kind == VectorShapeKind::photo) {
             dropPicture(e);
@@ -451,32 +483,111 @@ void ArtboardObjectCache::makePicture(Entry& e) {
     ++picturesMade_;
 }
 
+void ArtboardObjectCache::drawEntry(QPainter& p, Entry& e) {
+    // Drawn once into its picture, not once per row of tiles it crosses;
+    // a moving object's picture serves again where the move is whole pixels.
+    if (e.picture.isNull()) makePicture(e);
+    if (!e.picture.isNull()) {
+        p.drawImage(e.area.topLeft(), e.picture);
+        return;
+    }
+    p.save();
+    p.translate(view_.ox, view_.oy);
+    p.scale(view_.scale, view_.scale);
+    paint_(p, e.object, e.look);
+    p.restore();
+}
+
+void ArtboardObjectCache::paintTile(QPainter& p, const QRect& tile, const QRect& part) {
+    const double s = view_.scale;
+    const QRectF layer((tile.x() - 1 - view_.ox) / s, (tile.y() - 1 - view_.oy) / s, (tile.width() + 2) / s,
+                       (tile.height() + 2) / s);
+    std::vector<int> found = grid_.query(layer);
+    std::sort(found.begin(), found.end());
+    std::vector<int> moving, still;
+    for (int i : found) {
+        if (size_t(i) >= entries_.size() || !entries_[size_t(i)].area.intersects(tile)) continue;
+        (entries_[size_t(i)].fresh ? moving : still).push_back(i);
+    }
+    std::vector<TileStack>& kept = stacks_[quint64(tile.y() / kTile) << 32 | quint64(tile.x() / kTile)];
+    TileStack* stack = nullptr;
+    for (TileStack& t : kept)
+        if (t.moving == moving && t.still == still &&
+            std::all_of(still.begin(), still.end(), [&](int i) { return entries_[size_t(i)].changedAt <= t.builtAt; }))
+            stack = &t;
+    if (!stack) {
+        TileStack t{moving, still, std::vector<QImage>(moving.size() + 1), syncs_, 0};
+        const qreal dpr = view_.dpr;
+        size_t gap = 0;
+        std::unique_ptr<QPainter> painter;
+        for (int i : still) {
+            size_t at = gap;
+            while (at < moving.size() && moving[at] < i) ++at;
+            if (at != gap || !painter) {
+                painter.reset();
+                gap = at;
+                QImage& image = t.layers[gap];
+                image = QImage(QSize(int(std::ceil(tile.width() * dpr)), int(std::ceil(tile.height() * dpr))),
+                               QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(dpr);
+                image.fill(Qt::transparent);
+                stackBytes_ += image.sizeInBytes();
+                painter = std::make_unique<QPainter>(&image);
+                painter->setRenderHint(QPainter::Antialiasing, true);
+                painter->translate(-tile.topLeft());
+            }
+            drawEntry(*painter, entries_[size_t(i)]);
+        }
+        painter.reset();
+        if (kept.size() >= kStacksPerTile) {
+            auto oldest = std::min_element(kept.begin(), kept.end(),
+                                           [](const TileStack& a, const TileStack& b) { return a.usedAt < b.usedAt; });
+            for (const QImage& image : oldest->layers) stackBytes_ -= image.sizeInBytes();
+            kept.erase(oldest);
+        }
+        kept.push_back(std::move(t));
+        stack = &kept.back();
+    }
+    stack->usedAt = syncs_;
+    p.save();
+    p.setClipRect(part, Qt::IntersectClip);
+    for (size_t j = 0; j < stack->layers.size(); ++j) {
+        if (!stack->layers[j].isNull()) p.drawImage(tile.topLeft(), stack->layers[j]);
+        if (j < moving.size()) drawEntry(p, entries_[size_t(moving[j])]);
+    }
+    p.restore();
+}
+
 void ArtboardObjectCache::paint(QPainter& p, const QRect& rect) {
     if (!hasView_ || rect.isEmpty()) return;
+    if (stackBytes_ > kMaxStackBytes) {
+        stacks_.clear();
+        stackBytes_ = 0;
+    }
+    p.save();
+    p.setClipRect(rect, Qt::IntersectClip);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    if (dragging_) {
+        // Tile by tile: the objects that stay put come in a few kept layers.
+        const QRect area(QPoint(0, 0), view_.area);
+        for (int ty = std::max(rect.top(), 0) / kTile; ty <= rect.bottom() / kTile; ++ty)
+            for (int tx = std::max(rect.left(), 0) / kTile; tx <= rect.right() / kTile; ++tx) {
+                const QRect tile = QRect(tx * kTile, ty * kTile, kTile, kTile) & area;
+                const QRect part = tile & rect;
+                if (!part.isEmpty()) paintTile(p, tile, part);
+            }
+        p.restore();
+        return;
+    }
     const double s = view_.scale;
     const QRectF layer((rect.x() - 1 - view_.ox) / s, (rect.y() - 1 - view_.oy) / s, (rect.width() + 2) / s,
                        (rect.height() + 2) / s);
     std::vector<int> found = grid_.query(layer);
     std::sort(found.begin(), found.end());
-    p.save();
-    p.setClipRect(rect, Qt::IntersectClip);
-    p.setRenderHint(QPainter::Antialiasing, true);
     for (int i : found) {
         if (size_t(i) >= entries_.size()) continue;
         Entry& e = entries_[size_t(i)];
-        if (!e.area.intersects(rect)) continue;
-        // Drawn once into its picture, not once per row of tiles it crosses;
-        // a moving object's picture serves again where the move is whole pixels.
-        if (e.picture.isNull()) makePicture(e);
-        if (!e.picture.isNull()) {
-            p.drawImage(e.area.topLeft(), e.picture);
-            continue;
-        }
-        p.save();
-        p.translate(view_.ox, view_.oy);
-        p.scale(s, s);
-        paint_(p, e.object, e.look);
-        p.restore();
+        if (e.area.intersects(rect)) drawEntry(p, e);
     }
     p.restore();
 }

@@ -91,6 +91,9 @@ public:
     std::vector<int> candidatesAt(QPointF layer) const;
     // Pictures made so far (tests).
     int picturesMade() const { return picturesMade_; }
+    // Whether the same objects keep changing, so that repaints compose the
+    // tiles they cross from kept layers of the others (tests).
+    bool composesDragTiles() const { return dragging_; }
 
 private:
     // An earlier picture of an object: while the object only moves, one of
@@ -110,6 +113,15 @@ private:
         QImage picture;  // the object alone over `area`, or null
         bool fresh = true;  // changed since the last repaint
         std::vector<Shot> shots;
+        quint64 changedAt = 0;  // the sync that last changed it
+    };
+    // During a drag, a tile of the area put together from the objects that
+    // stay put, composed into one layer per gap between the moving objects
+    // that cross the tile (in stacking order), with those drawn between them.
+    struct TileStack {
+        std::vector<int> moving, still;  // document indices, ascending
+        std::vector<QImage> layers;       // null where a gap holds nothing
+        quint64 builtAt = 0, usedAt = 0;
     };
     QRect areaRectOf(const QRectF& layer) const;
     // Finds the object's area on screen; `measure` also its extent (and files it in the grid).
@@ -122,6 +134,9 @@ private:
     void retire(Entry& e, const VectorObject& o, const ArtboardObjectLook& look);
     // Places the entry from a shot that shows it moved by whole pixels; false when none does.
     bool placeFromShot(int index);
+    // Draws one object from its picture (made if it has none), or straight.
+    void drawEntry(QPainter& p, Entry& e);
+    void paintTile(QPainter& p, const QRect& tile, const QRect& part);
 
     Painter paint_;
     Bounds bounds_;
@@ -134,4 +149,10 @@ private:
     double pageH_ = -1;
     qint64 pictureBytes_ = 0;
     int picturesMade_ = 0;
+    quint64 syncs_ = 0;
+    // The objects the last sync found changed; the same ones again make a drag.
+    std::vector<int> changedBefore_;
+    bool dragging_ = false;
+    QHash<quint64, std::vector<TileStack>> stacks_;  // by tile
+    qint64 stackBytes_ = 0;
 };

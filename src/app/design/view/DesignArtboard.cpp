@@ -191,6 +191,8 @@ void DesignArtboard::setCaching(bool on) {
     update();
 }
 
+bool DesignArtboard::composesDragTiles() const { return cache_->composesDragTiles(); }
+
 QRegion DesignArtboard::guidesArea(const ArtboardGeometry& g, const std::vector<DynamicGuide>& guides) const {
     QRegion r;
     for (const DynamicGuide& d : guides) {

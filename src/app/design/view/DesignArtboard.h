@@ -50,6 +50,8 @@ public:
     QRegion syncPage();
     // Off: every repaint draws every object afresh (tests compare the two).
     void setCaching(bool on);
+    // Whether a drag's repaints compose tiles from kept layers (tests).
+    bool composesDragTiles() const;
     // The page point of the current drag's first change; none between drags.
     std::optional<QPointF> dragStart() const { return dragStart_; }
 

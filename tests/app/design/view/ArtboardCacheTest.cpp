@@ -188,6 +188,67 @@ TEST(ArtboardCache, EachEditRedrawsItsObjectAndTheRestStaysAsAFullDrawShowsIt) {
     shot(cached).save(shotPath("artboard-cached.png"));
 }
 
+// A drag of objects that lie between others in the stack, overlapping them:
+// from the second step the tiles they cross are put together from kept
+// layers of the others, and every step still shows what a full draw does,
+// to and fro, onwards, and after the drop.
+TEST(ArtboardCache, ADragBetweenOthersInTheStackDrawsAsAFullDrawDoes) {
+    DesignViewModel d;
+    fillPage(d);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> ux(40, 760), uy(40, 500), side(20, 140), tint(0, 1);
+    for (int i = 0; i < 120; ++i) {
+        VectorObject o(i % 3 ? VectorShapeKind::rectangle : VectorShapeKind::ellipse, ux(rng), uy(rng), side(rng), side(rng));
+        o.fillR = tint(rng), o.fillG = tint(rng), o.fillOpacity = 0.55;
+        add(d, o);
+    }
+    const auto& objects = d.document().objects;
+    // Three of them low, in the middle and high in the stack.
+    const QSet<QUuid> dragged{objects[15].id, objects[70].id, objects[120].id};
+    DesignArtboard cached(d, nullptr), full(d, nullptr);
+    cached.resize(1000, 700);
+    full.resize(1000, 700);
+    full.setCaching(false);
+    d.selectTool(DraxelToolboxTool::pick);
+    d.selection().selectedIDs = dragged;
+    shot(cached);
+    // Where the middle one is the topmost hit, so the press drags all three.
+    const VectorObject middle = objects[70];
+    std::optional<QPointF> press;
+    for (double fy = 0.1; fy < 1 && !press; fy += 0.1)
+        for (double fx = 0.1; fx < 1 && !press; fx += 0.1) {
+            const QPointF at(middle.x + fx * middle.width, middle.y + fy * middle.height);
+            if (const auto hit = d.hitTest(at); hit && hit->id == middle.id) press = at;
+        }
+    ASSERT_TRUE(press);
+    const double s = cached.geometry().scale;
+    d.beginDrag(*press);
+    const QPointF steps[] = {{3, 0}, {0, 0}, {3, 0}, {0, 0}, {7.5, -4}, {30, -22}, {31, -22}, {64, 10}, {90.25, 41}};
+    int step = 0;
+    for (const QPointF& by : steps) {
+        d.updateDrag(*press + QPointF(by.x() / s, by.y() / s));
+        const QImage a = shot(cached), b = shot(full);
+        if (step >= 2) {
+            EXPECT_TRUE(cached.composesDragTiles()) << "step " << step;
+        }
+        const auto [worst, over] = compare(a, b, 6);
+        EXPECT_EQ(over, 0) << "step " << step << ": worst difference " << worst;
+        if (over > 0) {
+            a.save(shotPath(QStringLiteral("artboard-drag-tiles-%1.png").arg(step)));
+            b.save(shotPath(QStringLiteral("artboard-drag-full-%1.png").arg(step)));
+        }
+        ++step;
+    }
+    EXPECT_EQ(d.lastToolAction(), QStringLiteral("move")) << d.statusText().toStdString();
+    shot(cached).save(shotPath("artboard-drag-tiles.png"));
+    d.endDrag(*press + QPointF(90.25 / s, 41 / s));
+    // A change to another object ends the tiles.
+    d.page().document.mutate([](VectorDocument& doc) { doc.objects[40].fillB = 0.1; });
+    const auto [worst, over] = compare(shot(cached), shot(full), 6);
+    EXPECT_EQ(over, 0) << "after the drop and an edit: worst difference " << worst;
+    EXPECT_FALSE(cached.composesDragTiles());
+}
+
 // A move repaints the area the object left and the area it reached, not the page.
 TEST(ArtboardCache, AMoveRepaintsOnlyWhereTheObjectWasAndIs) {
     DesignViewModel d;
