@@ -309,7 +309,8 @@ void ArtboardObjectCache::place(int index, bool measure) {
     if (measure || !gridKept_) grid_.insert(index, e.layer);
 }
 
-QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookOf, const View& view) {
+QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookOf, const View& view,
+                                  const QSet<QUuid>* touched) {
     QRegion damage;
     ++syncs_;
     const auto stopDrag = [&] {
@@ -352,9 +353,68 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
     bool sameOrder = entries_.size() <= n;
     for (size_t i = 0; sameOrder && i < entries_.size(); ++i) sameOrder = entries_[i].object.id == objects[i].id;
 
+    lastCompared_ = 0;
+    std::vector<int> changed;
+    // One object that stays in its place: compared, and drawn again where it was and is when it changed.
+    const auto update = [&](size_t i) {
+        const VectorObject& o = objects[i];
+        Entry& e = entries_[i];
+        ++lastCompared_;
+        ArtboardObjectLook look = lookOf(o);
+        if (e.look == look && e.object == o) return;
+        damage += e.area;
+        retire(e, o, look);
+        e.object = o;
+        e.look = std::move(look);
+        e.fresh = true;
+        e.changedAt = syncs_;
+        if (!placeFromShot(int(i))) place(int(i), true);
+        damage += e.area;
+        changed.push_back(int(i));
+    };
+    // The same objects changing again and again: a drag.
+    const auto noteChanged = [&] {
+        if (changed.empty()) return;
+        dragging_ = changed == changedBefore_;
+        changedBefore_ = std::move(changed);
+        if (!dragging_) {
+            stacks_.clear();
+            stackBytes_ = 0;
+        }
+    };
+
+    if (touched && !viewChanged && entries_.size() == n) {
+        if (byIdStale_) {
+            byId_.clear();
+            byId_.reserve(qsizetype(n));
+            clipped_.clear();
+            for (size_t i = 0; i < n; ++i) {
+                byId_.insert(entries_[i].object.id, int(i));
+                if (entries_[i].object.kind == VectorShapeKind::photo) clipped_.push_back(int(i));
+            }
+            byIdStale_ = false;
+        }
+        std::vector<int> which = clipped_;
+        bool found = true;
+        for (const QUuid& id : *touched) {
+            const auto it = byId_.constFind(id);
+            found = it != byId_.constEnd() && size_t(*it) < n && objects[size_t(*it)].id == id;
+            if (!found) break;
+            which.push_back(*it);
+        }
+        for (int i : clipped_) found = found && objects[size_t(i)].id == entries_[size_t(i)].object.id;
+        if (found) {
+            std::sort(which.begin(), which.end());
+            which.erase(std::unique(which.begin(), which.end()), which.end());
+            for (int i : which) update(size_t(i));
+            std::sort(changed.begin(), changed.end());
+            noteChanged();
+            return damage;
+        }
+    }
+
     if (sameOrder) {
         // Objects changed in place, and any appended: only those are looked at again.
-        std::vector<int> changed;
         for (size_t i = 0; i < n; ++i) {
             const VectorObject& o = objects[i];
             if (i >= entries_.size()) {
@@ -364,44 +424,32 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
                 changed.push_back(int(i));
                 continue;
             }
-            Entry& e = entries_[i];
-            ArtboardObjectLook look = lookOf(o);
             if (viewChanged) {
-                const bool changed = !(e.look == look && e.object == o);
-                e.fresh = e.fresh || changed;
-                if (changed) {
+                Entry& e = entries_[i];
+                ArtboardObjectLook look = lookOf(o);
+                const bool differs = !(e.look == look && e.object == o);
+                e.fresh = e.fresh || differs;
+                if (differs) {
                     dropPicture(e);
                     e.object = o;
                     e.look = std::move(look);
                 }
-                place(int(i), changed || remeasure);
+                place(int(i), differs || remeasure);
                 continue;
             }
-            if (e.look == look && e.object == o) continue;
-            damage += e.area;
-            retire(e, o, look);
-            e.object = o;
-            e.look = std::move(look);
-            e.fresh = true;
-            e.changedAt = syncs_;
-            if (!placeFromShot(int(i))) place(int(i), true);
-            damage += e.area;
-            changed.push_back(int(i));
+            update(i);
         }
+        // An object may have become a photo, or one appended.
+        if (!changed.empty() || viewChanged) byIdStale_ = true;
         if (viewChanged) {
             for (Entry& e : entries_) e.changedAt = syncs_;
-        } else if (!changed.empty()) {
-            // The same objects changing again and again: a drag.
-            dragging_ = changed == changedBefore_;
-            changedBefore_ = std::move(changed);
-            if (!dragging_) {
-                stacks_.clear();
-                stackBytes_ = 0;
-            }
+        } else {
+            noteChanged();
         }
         return damage;
     }
     stopDrag();
+    byIdStale_ = true;
 
     // Removed or reordered objects: match by id and index everything again.
     QHash<QUuid, int> old;

@@ -77,8 +77,13 @@ public:
     static QRectF measure(const std::function<void(QPainter&)>& draw);
 
     // Compares the page with the copies kept; returns the area to redraw
-    // (everything when the view changed).
-    QRegion sync(const VectorDocument& doc, const LookOf& lookOf, const View& view);
+    // (everything when the view changed). With `touched`, only those objects
+    // (and clipped photos, whose look follows their container) may have
+    // changed since the last sync, and only they are compared.
+    QRegion sync(const VectorDocument& doc, const LookOf& lookOf, const View& view,
+                 const QSet<QUuid>* touched = nullptr);
+    // Objects compared by the last sync (tests).
+    int lastCompared() const { return lastCompared_; }
     // Forgets the pictures of photo objects (a decode finished); returns their area.
     QRegion dropPhotoPictures();
 
@@ -155,4 +160,9 @@ private:
     bool dragging_ = false;
     QHash<quint64, std::vector<TileStack>> stacks_;  // by tile
     qint64 stackBytes_ = 0;
+    // Where each object is, and the clipped photos, while the order holds.
+    QHash<QUuid, int> byId_;
+    std::vector<int> clipped_;
+    bool byIdStale_ = true;
+    int lastCompared_ = 0;
 };

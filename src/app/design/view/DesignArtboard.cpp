@@ -243,6 +243,9 @@ QRegion DesignArtboard::syncPage() {
     }
     const QSet<QUuid>& selected = design_.selectedIDs();
     const bool knobTool = design_.tools().tool() == DraxelToolboxTool::freeTransform;
+    // With the same selection and tool, only objects the page's changes named can look different.
+    const bool looksSame = looksKnown_ && lookSelected_ == selected && lookTool_ == int(design_.tools().tool());
+    const QSet<QUuid>* touched = looksSame ? design_.page().changedSince(syncedRevision_) : nullptr;
     ArtboardObjectCache::View view;
     view.scale = g.scale, view.ox = g.ox, view.oy = g.oy, view.pageW = g.pageW, view.pageH = g.pageH;
     view.area = size();
@@ -258,7 +261,11 @@ QRegion DesignArtboard::syncPage() {
             }
             return look;
         },
-        view);
+        view, touched);
+    syncedRevision_ = design_.page().revision();
+    looksKnown_ = true;
+    lookSelected_ = selected;
+    lookTool_ = int(design_.tools().tool());
     objectDamage_ += objectDamage | damage;
     damage += objectDamage;
     const std::vector<DynamicGuide>& guides = design_.selection().dynamicGuides();

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QRegion>
+#include <QSet>
 #include <QUuid>
 #include <QWidget>
 
@@ -110,4 +111,9 @@ private:
     bool caching_ = true;
     bool painting_ = false;
     bool pageDirty_ = true;  // the page, selection or tools changed since the last sync
+    // What the objects' looks came from at the last sync, and the page's change then.
+    quint64 syncedRevision_ = 0;
+    bool looksKnown_ = false;
+    QSet<QUuid> lookSelected_;
+    int lookTool_ = -1;
 };

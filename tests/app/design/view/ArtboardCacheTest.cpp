@@ -249,6 +249,58 @@ TEST(ArtboardCache, ADragBetweenOthersInTheStackDrawsAsAFullDrawDoes) {
     EXPECT_FALSE(cached.composesDragTiles());
 }
 
+// A drag step names the objects it moved and the wires it rerouted, so the
+// artboard compares those alone; any other change of the page names none.
+TEST(ArtboardCache, ADragStepNamesWhatItMovedAndTheCacheComparesOnlyThose) {
+    DesignViewModel d;
+    fillPage(d);
+    const auto& objects = d.document().objects;
+    // The wire between the resistor and the source follows the resistor.
+    d.page().document.mutate([](VectorDocument& doc) {
+        VectorObject& wire = doc.objects[7];
+        wire.wireFromObjectID = doc.objects[5].id, wire.wireFromPortID = doc.objects[5].ports[0].id;
+        wire.wireToObjectID = doc.objects[6].id, wire.wireToPortID = doc.objects[6].ports[0].id;
+    });
+    d.selectTool(DraxelToolboxTool::pick);
+    d.selection().selectedIDs = QSet<QUuid>{objects[5].id};
+    const quint64 before = d.page().revision();
+    d.beginDrag(QPointF(625, 411));
+    d.updateDrag(QPointF(640, 400));
+    ASSERT_EQ(d.lastToolAction(), QStringLiteral("move")) << d.statusText().toStdString();
+    const QSet<QUuid>* named = d.page().changedSince(before);
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(*named, (QSet<QUuid>{objects[5].id, objects[7].id}));
+    const quint64 moved = d.page().revision();
+    EXPECT_GT(moved, before);
+    d.page().document.mutate([](VectorDocument& doc) { doc.objects[0].fillG = 0.7; });
+    EXPECT_EQ(d.page().changedSince(before), nullptr);
+    EXPECT_EQ(d.page().changedSince(moved), nullptr);
+    EXPECT_NE(d.page().changedSince(d.page().revision()), nullptr);
+    EXPECT_TRUE(d.page().changedSince(d.page().revision())->isEmpty());
+    d.endDrag(QPointF(640, 400));
+
+    // The cache told which objects may have changed compares those and the clipped photos.
+    ArtboardObjectCache cache([](QPainter& p, const VectorObject& o, const ArtboardObjectLook&) {
+        p.fillRect(QRectF(o.x, 400 - o.y - o.height, o.width, o.height), Qt::red);
+    }, [](const VectorObject& o, const ArtboardObjectLook&) { return QRectF(o.x, 400 - o.y - o.height, o.width, o.height); });
+    VectorDocument doc;
+    for (int i = 0; i < 50; ++i) doc.objects.push_back(VectorObject(VectorShapeKind::rectangle, 5.0 * i, 10, 20, 20));
+    doc.objects[30].kind = VectorShapeKind::photo;
+    ArtboardObjectCache::View view;
+    view.pageW = 400, view.pageH = 400, view.area = QSize(400, 400);
+    const auto look = [](const VectorObject&) { return ArtboardObjectLook{}; };
+    cache.sync(doc, look, view);
+    EXPECT_EQ(cache.lastCompared(), 0);  // a new view: everything placed afresh
+    doc.objects[3].x += 10;
+    const QSet<QUuid> touched{doc.objects[3].id};
+    const QRegion damage = cache.sync(doc, look, view, &touched);
+    EXPECT_EQ(cache.lastCompared(), 2);
+    EXPECT_TRUE(damage.contains(QPoint(int(doc.objects[3].x + 15), 380)));
+    doc.objects[4].x += 10;
+    cache.sync(doc, look, view);
+    EXPECT_EQ(cache.lastCompared(), 50);
+}
+
 // A move repaints the area the object left and the area it reached, not the page.
 TEST(ArtboardCache, AMoveRepaintsOnlyWhereTheObjectWasAndIs) {
     DesignViewModel d;
