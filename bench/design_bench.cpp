@@ -10,6 +10,8 @@
 // - drag step: 100 objects moved by 1.5 points (ours through the gesture
 //   engine, selection chrome, wires and dynamic guides included), then the
 //   area they covered before and cover now is painted;
+// - drag onwards: the same drag, onwards by one screen pixel a step as a
+//   pointer moves (no peer row: a figure of ours alone);
 // - add: one rectangle drawn with the rectangle tool onto a page of 2000,
 //   then its area painted (the peer adds one rect item).
 // Run it also under `taskset -c 0,1`.
@@ -334,6 +336,25 @@ void dragOurs(benchmark::State& state, Scene& s) {
     d.endDrag(start);
 }
 
+// A drag as a pointer makes it: onwards by one screen pixel a step, so
+// the objects keep reaching tiles they did not cross before.
+void dragOnwardOurs(benchmark::State& state, Scene& s) {
+    DesignViewModel& d = *s.design;
+    s.board->render(&s.target);
+    const QPointF start = dragStart(s);
+    const double px = 1 / s.board->geometry().scale;
+    d.beginDrag(start);
+    d.updateDrag(start);
+    s.board->render(&s.target, QPoint(), s.board->syncPage());
+    int k = 0;
+    for (auto _ : state) {
+        d.updateDrag(start + QPointF(px * (1 + k++ % 300), 0.0));
+        s.board->render(&s.target, QPoint(), s.board->syncPage());
+        benchmark::DoNotOptimize(s.target.constBits());
+    }
+    d.endDrag(start);
+}
+
 // The peer draws what ours draws during the drag: the same dynamic guides
 // (taken from our engine at the two positions the drag alternates between)
 // as dashed line items under the objects, shown and hidden as they change.
@@ -403,6 +424,8 @@ void BM_DragStep_Ours(benchmark::State& state) { dragOurs(state, scene()); }
 void BM_DragStep_Peer(benchmark::State& state) { dragPeer(state, scene()); }
 void BM_DragStep20k_Ours(benchmark::State& state) { dragOurs(state, bigScene()); }
 void BM_DragStep20k_Peer(benchmark::State& state) { dragPeer(state, bigScene()); }
+void BM_DragOnward_Ours(benchmark::State& state) { dragOnwardOurs(state, scene()); }
+void BM_DragOnward20k_Ours(benchmark::State& state) { dragOnwardOurs(state, bigScene()); }
 
 // A rectangle dragged out with the rectangle tool on the artboard, then painted.
 void BM_AddObject_Ours(benchmark::State& state) {
@@ -459,6 +482,8 @@ QUILMAR_BENCH(BM_AddObject_Ours);
 QUILMAR_BENCH(BM_AddObject_Peer);
 QUILMAR_BENCH(BM_DragStep20k_Ours);
 QUILMAR_BENCH(BM_DragStep20k_Peer);
+QUILMAR_BENCH(BM_DragOnward_Ours);
+QUILMAR_BENCH(BM_DragOnward20k_Ours);
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -484,5 +509,7 @@ int main(int argc, char** argv) {
     std::printf("design drag step %.2f ms (2000 objects) and %.2f ms (20000 objects) against a 16.7 ms frame; "
                 "adding one object %.3f ms\n",
                 ms("BM_DragStep_Ours"), ms("BM_DragStep20k_Ours"), ms("BM_AddObject_Ours"));
+    std::printf("design drag onwards by a pixel a step %.2f ms (2000 objects) and %.2f ms (20000 objects)\n",
+                ms("BM_DragOnward_Ours"), ms("BM_DragOnward20k_Ours"));
     return 0;
 }
