@@ -350,9 +350,6 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
     }
     const auto& objects = doc.objects;
     const size_t n = objects.size();
-    bool sameOrder = entries_.size() <= n;
-    for (size_t i = 0; sameOrder && i < entries_.size(); ++i) sameOrder = entries_[i].object.id == objects[i].id;
-
     lastCompared_ = 0;
     std::vector<int> changed;
     // One object that stays in its place: compared, and drawn again where it was and is when it changed.
@@ -383,6 +380,8 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
         }
     };
 
+    // Every change since the last sync named its objects: none was added,
+    // removed or moved in the stack, so only those are looked at.
     if (touched && !viewChanged && entries_.size() == n) {
         if (byIdStale_) {
             byId_.clear();
@@ -413,6 +412,8 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
         }
     }
 
+    bool sameOrder = entries_.size() <= n;
+    for (size_t i = 0; sameOrder && i < entries_.size(); ++i) sameOrder = entries_[i].object.id == objects[i].id;
     if (sameOrder) {
         // Objects changed in place, and any appended: only those are looked at again.
         for (size_t i = 0; i < n; ++i) {
