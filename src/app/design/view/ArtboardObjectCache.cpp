@@ -369,9 +369,13 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
         damage += e.area;
         changed.push_back(int(i));
     };
-    // The same objects changing again and again: a drag.
+    // The same objects changing again and again: a drag. A look that finds
+    // nothing changed (the drag ended) lets go of the drag's tiles.
     const auto noteChanged = [&] {
-        if (changed.empty()) return;
+        if (changed.empty()) {
+            stopDrag();
+            return;
+        }
         dragging_ = changed == changedBefore_;
         changedBefore_ = std::move(changed);
         if (!dragging_) {

@@ -242,6 +242,15 @@ TEST(ArtboardCache, ADragBetweenOthersInTheStackDrawsAsAFullDrawDoes) {
     EXPECT_EQ(d.lastToolAction(), QStringLiteral("move")) << d.statusText().toStdString();
     shot(cached).save(shotPath("artboard-drag-tiles.png"));
     d.endDrag(*press + QPointF(90.25 / s, 41 / s));
+    shot(cached);
+    EXPECT_FALSE(cached.composesDragTiles()) << "the drop lets go of the tiles";
+    d.selection().selectedIDs = dragged;
+    d.beginDrag(*press + QPointF(90.25 / s, 41 / s));
+    for (const double dx : {1.0, 2.0, 3.0}) {
+        d.updateDrag(*press + QPointF((90.25 + dx) / s, 41 / s));
+        shot(cached);
+    }
+    EXPECT_TRUE(cached.composesDragTiles());
     // A change to another object ends the tiles.
     d.page().document.mutate([](VectorDocument& doc) { doc.objects[40].fillB = 0.1; });
     const auto [worst, over] = compare(shot(cached), shot(full), 6);
