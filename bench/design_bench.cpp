@@ -10,6 +10,8 @@
 // - drag step: 100 objects moved by 1.5 points (ours through the gesture
 //   engine, selection chrome, wires and dynamic guides included), then the
 //   area they covered before and cover now is painted;
+// - drag onwards: the same drag, onwards by one screen pixel a step as a
+//   pointer moves (no peer row: a figure of ours alone);
 // - add: one rectangle drawn with the rectangle tool onto a page of 2000,
 //   then its area painted (the peer adds one rect item).
 // Run it also under `taskset -c 0,1`.
@@ -233,6 +235,12 @@ Scene& bigScene() {
     return *s;
 }
 
+// Paints the damaged region of ours where it lies (a region is rendered
+// from the target offset on, so that is its own corner).
+void renderDamage(Scene& s, const QRegion& damage) {
+    s.board->render(&s.target, damage.boundingRect().topLeft(), damage);
+}
+
 QRectF extentOf(QGraphicsItem* item) {
     return item->sceneBoundingRect() | item->mapRectToScene(item->childrenBoundingRect());
 }
@@ -255,7 +263,7 @@ void BM_Repaint_Ours(benchmark::State& state) {
     int k = 0;
     for (auto _ : state) {
         d.page().artboardPan = QSizeF(pan.width() + (k++ % 2), pan.height());
-        s.board->render(&s.target, QPoint(), s.board->syncPage());
+        renderDamage(s, s.board->syncPage());
         benchmark::DoNotOptimize(s.target.constBits());
     }
     d.page().artboardPan = pan;
@@ -321,14 +329,40 @@ void dragOurs(benchmark::State& state, Scene& s) {
     // Out of the timing: the guides and pictures the drag makes once.
     for (const double dx : {1.5, 0.0}) {
         d.updateDrag(start + QPointF(dx, 0.0));
-        s.board->render(&s.target, QPoint(), s.board->syncPage());
+        renderDamage(s, s.board->syncPage());
     }
     // Every timed step moves the objects (a repetition may be one step).
     int k = 0;
     for (auto _ : state) {
         d.updateDrag(start + QPointF((k % 2) ? 0 : 1.5, 0.0));
         ++k;
-        s.board->render(&s.target, QPoint(), s.board->syncPage());
+        renderDamage(s, s.board->syncPage());
+        benchmark::DoNotOptimize(s.target.constBits());
+    }
+    // QUILMAR_DESIGN_BENCH_SHOT names a folder for a picture of the drag's last step.
+    if (const QString folder = qEnvironmentVariable("QUILMAR_DESIGN_BENCH_SHOT"); !folder.isEmpty()) {
+        s.target.save(QStringLiteral("%1/design-drag-%2.png").arg(folder).arg(d.document().objects.size()));
+        QImage whole(s.target.size(), s.target.format());
+        s.board->render(&whole);
+        whole.save(QStringLiteral("%1/design-drag-%2-whole.png").arg(folder).arg(d.document().objects.size()));
+    }
+    d.endDrag(start);
+}
+
+// A drag as a pointer makes it: onwards by one screen pixel a step, so
+// the objects keep reaching tiles they did not cross before.
+void dragOnwardOurs(benchmark::State& state, Scene& s) {
+    DesignViewModel& d = *s.design;
+    s.board->render(&s.target);
+    const QPointF start = dragStart(s);
+    const double px = 1 / s.board->geometry().scale;
+    d.beginDrag(start);
+    d.updateDrag(start);
+    renderDamage(s, s.board->syncPage());
+    int k = 0;
+    for (auto _ : state) {
+        d.updateDrag(start + QPointF(px * (1 + k++ % 300), 0.0));
+        renderDamage(s, s.board->syncPage());
         benchmark::DoNotOptimize(s.target.constBits());
     }
     d.endDrag(start);
@@ -388,7 +422,10 @@ void dragPeer(benchmark::State& state, Scene& s) {
             l.item->setVisible(show);
             damage += s.view->mapFromScene(l.item->sceneBoundingRect()).boundingRect().adjusted(-2, -2, 2, 2);
         }
-        s.view->viewport()->render(&s.target, QPoint(), damage & QRegion(0, 0, kAreaW, kAreaH));
+        {
+            const QRegion inside = damage & QRegion(0, 0, kAreaW, kAreaH);
+            s.view->viewport()->render(&s.target, inside.boundingRect().topLeft(), inside);
+        }
         benchmark::DoNotOptimize(s.target.constBits());
     }
     if (k % 2 == 1)
@@ -403,6 +440,8 @@ void BM_DragStep_Ours(benchmark::State& state) { dragOurs(state, scene()); }
 void BM_DragStep_Peer(benchmark::State& state) { dragPeer(state, scene()); }
 void BM_DragStep20k_Ours(benchmark::State& state) { dragOurs(state, bigScene()); }
 void BM_DragStep20k_Peer(benchmark::State& state) { dragPeer(state, bigScene()); }
+void BM_DragOnward_Ours(benchmark::State& state) { dragOnwardOurs(state, scene()); }
+void BM_DragOnward20k_Ours(benchmark::State& state) { dragOnwardOurs(state, bigScene()); }
 
 // A rectangle dragged out with the rectangle tool on the artboard, then painted.
 void BM_AddObject_Ours(benchmark::State& state) {
@@ -410,7 +449,7 @@ void BM_AddObject_Ours(benchmark::State& state) {
     DesignViewModel& d = *s.design;
     d.selection().selectedIDs = QSet<QUuid>();
     d.selectTool(DraxelToolboxTool::rectangle);
-    s.board->render(&s.target, QPoint(), s.board->syncPage());
+    renderDamage(s, s.board->syncPage());
     const ArtboardGeometry g = s.board->geometry();
     const QPointF from = g.pageToArea(QPointF(100, 100)), to = g.pageToArea(QPointF(160, 140));
     for (auto _ : state) {
@@ -420,12 +459,12 @@ void BM_AddObject_Ours(benchmark::State& state) {
         QCoreApplication::sendEvent(s.board.get(), &move);
         QMouseEvent release(QEvent::MouseButtonRelease, to, to, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(s.board.get(), &release);
-        s.board->render(&s.target, QPoint(), s.board->syncPage());
+        renderDamage(s, s.board->syncPage());
         benchmark::DoNotOptimize(s.target.constBits());
         state.PauseTiming();
         d.page().document.mutate([](VectorDocument& doc) { doc.objects.pop_back(); });
         d.selection().selectedIDs = QSet<QUuid>();
-        s.board->render(&s.target, QPoint(), s.board->syncPage());
+        renderDamage(s, s.board->syncPage());
         state.ResumeTiming();
     }
     d.selectTool(DraxelToolboxTool::pick);
@@ -437,8 +476,8 @@ void BM_AddObject_Peer(benchmark::State& state) {
     for (auto _ : state) {
         auto* item = s.scene->addRect(QRectF(0, 0, 60, 40), QPen(Qt::black, 0.28), QColor(230, 230, 242, 89));
         item->setPos(100, H - 140);
-        s.view->viewport()->render(&s.target, QPoint(),
-                                   s.view->mapFromScene(item->sceneBoundingRect()).boundingRect().adjusted(-2, -2, 2, 2));
+        const QRect damage = s.view->mapFromScene(item->sceneBoundingRect()).boundingRect().adjusted(-2, -2, 2, 2);
+        s.view->viewport()->render(&s.target, damage.topLeft(), damage);
         benchmark::DoNotOptimize(s.target.constBits());
         state.PauseTiming();
         s.scene->removeItem(item);
@@ -459,6 +498,8 @@ QUILMAR_BENCH(BM_AddObject_Ours);
 QUILMAR_BENCH(BM_AddObject_Peer);
 QUILMAR_BENCH(BM_DragStep20k_Ours);
 QUILMAR_BENCH(BM_DragStep20k_Peer);
+QUILMAR_BENCH(BM_DragOnward_Ours);
+QUILMAR_BENCH(BM_DragOnward20k_Ours);
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -484,5 +525,7 @@ int main(int argc, char** argv) {
     std::printf("design drag step %.2f ms (2000 objects) and %.2f ms (20000 objects) against a 16.7 ms frame; "
                 "adding one object %.3f ms\n",
                 ms("BM_DragStep_Ours"), ms("BM_DragStep20k_Ours"), ms("BM_AddObject_Ours"));
+    std::printf("design drag onwards by a pixel a step %.2f ms (2000 objects) and %.2f ms (20000 objects)\n",
+                ms("BM_DragOnward_Ours"), ms("BM_DragOnward20k_Ours"));
     return 0;
 }

@@ -32,6 +32,8 @@ std::span<const EnumCase<VectorShapeKind>> EnumTraits<VectorShapeKind>::cases() 
 std::span<const EnumCase<VectorFillKind>> EnumTraits<VectorFillKind>::cases() { return kFillKinds; }
 
 bool samePoints(const PagePoints& a, const PagePoints& b) {
+    // Copies of one list share it.
+    if (a.size() == b.size() && a.constData() == b.constData()) return true;
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                       [](const QPointF& p, const QPointF& q) { return p.x() == q.x() && p.y() == q.y(); });
 }

@@ -22,7 +22,7 @@
 class DesignPagePart : public ObservableObject {
     Q_OBJECT
 public:
-    using ObservableObject::ObservableObject;
+    explicit DesignPagePart(QObject* parent = nullptr);
 
     // Replaced whole by a new page or a flattening; edited in place by tools.
     Published<VectorDocument> document{this, VectorDocument{}};
@@ -30,6 +30,28 @@ public:
     Published<double> artboardZoom{this, 1.0};
     // Offset of the artboard in view points.
     Published<QSizeF> artboardPan{this, QSizeF(0, 0)};
+
+    // Edits the named objects of the document in place, and no other (none
+    // added, removed or reordered), so a view can look at those alone.
+    template <typename F>
+    void mutateObjects(const QSet<QUuid>& ids, F&& f) {
+        naming_ = true;
+        document.mutate(std::forward<F>(f));
+        naming_ = false;
+        named(ids);
+    }
+    // Counts the changes of this part.
+    quint64 revision() const { return revision_; }
+    // Every object changed after `revision` (and maybe more) when each change
+    // since named its objects; null when one did not.
+    const QSet<QUuid>* changedSince(quint64 revision) const;
+
+private:
+    void named(const QSet<QUuid>& ids);
+    quint64 revision_ = 0;
+    quint64 namedFrom_ = 0;  // the changes after this one named their objects
+    QSet<QUuid> named_;
+    bool naming_ = false;
 };
 
 // A transient alignment guide shown while objects are dragged; position in page points.

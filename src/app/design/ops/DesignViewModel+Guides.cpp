@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <cmath>
-#include <set>
 #include <tuple>
 #include <vector>
 
@@ -105,41 +105,50 @@ void DesignViewModel::refreshDynamicGuides() {
         {4, 4, G::horizontal}, {5, 5, G::horizontal},
     };
     struct Match {
-        int moving, other, pairing;
+        std::uint64_t order;  // the other's place, then the pairing
         double b;
     };
     const OthersIndex& index = othersIndex(otherLines);
+    // The guides kept so far, by orientation, sorted by position.
+    std::vector<double> keptAt[2];
+    const auto near = [](const std::vector<double>& at, double b) {
+        for (auto it = std::lower_bound(at.begin(), at.end(), b - kMerge - 1); it != at.end() && *it <= b + kMerge + 1; ++it)
+            if (std::abs(*it - b) < kMerge) return true;
+        return false;
+    };
+    std::vector<DynamicGuide> kept;
     static std::vector<Match> matches;
-    matches.clear();
     for (size_t m = 0; m < moving.size(); ++m) {
+        // One moving object's matches. Those near a guide an earlier moving
+        // object kept are dropped whatever their order; the rest are taken
+        // in the walk's order (others in document order, then the ten pairings).
+        matches.clear();
         const Lines a = linesOf(*moving[m]);
         for (int k = 0; k < 10; ++k) {
             const double av = lineOf(a, pairings[k].kindA);
             if (!std::isfinite(av)) continue;
             const Sorted& s = index.sorted[size_t(pairings[k].kindB)];
+            const std::vector<double>& at = keptAt[pairings[k].orientation == G::vertical ? 0 : 1];
             // A little wider than the reach; the test itself decides.
             auto it = std::lower_bound(s.begin(), s.end(), std::make_pair(av - kTolerance - 1, INT_MIN));
-            for (; it != s.end() && it->first <= av + kTolerance + 1; ++it)
-                if (std::abs(av - it->first) <= kTolerance) matches.push_back({int(m), it->second, k, it->first});
-        }
-    }
-    std::sort(matches.begin(), matches.end(), [](const Match& x, const Match& y) {
-        return std::tie(x.moving, x.other, x.pairing) < std::tie(y.moving, y.other, y.pairing);
-    });
-    std::vector<DynamicGuide> kept;
-    std::set<double> keptAt[2];
-    for (const Match& match : matches) {
-        const G orientation = pairings[match.pairing].orientation;
-        std::set<double>& near = keptAt[orientation == G::vertical ? 0 : 1];
-        bool merged = false;
-        for (auto it = near.lower_bound(match.b - kMerge - 1); it != near.end() && *it <= match.b + kMerge + 1; ++it)
-            if (std::abs(*it - match.b) < kMerge) {
-                merged = true;
-                break;
+            // The kept guides are walked beside the rising lines.
+            auto keptNext = std::lower_bound(at.begin(), at.end(), av - kTolerance - 1 - kMerge - 1);
+            for (; it != s.end() && it->first <= av + kTolerance + 1; ++it) {
+                const double b = it->first;
+                if (!(std::abs(av - b) <= kTolerance)) continue;
+                while (keptNext != at.end() && *keptNext < b && !(std::abs(*keptNext - b) < kMerge)) ++keptNext;
+                if (keptNext != at.end() && std::abs(*keptNext - b) < kMerge) continue;
+                matches.push_back({std::uint64_t(it->second) << 4 | std::uint64_t(k), b});
             }
-        if (merged) continue;
-        kept.push_back({orientation, match.b});
-        near.insert(match.b);
+        }
+        std::sort(matches.begin(), matches.end(), [](const Match& x, const Match& y) { return x.order < y.order; });
+        for (const Match& match : matches) {
+            const G orientation = pairings[match.order & 15].orientation;
+            std::vector<double>& at = keptAt[orientation == G::vertical ? 0 : 1];
+            if (near(at, match.b)) continue;
+            kept.push_back({orientation, match.b});
+            at.insert(std::upper_bound(at.begin(), at.end(), match.b), match.b);
+        }
     }
     selection_->dynamicGuides = std::move(kept);
 }

@@ -111,7 +111,9 @@ void DesignViewModel::updatePickMove(QPointF p) {
         return;
     }
     if (s.moveOrigins.isEmpty()) return;
-    page_->document.mutate([&](VectorDocument& d) {
+    QSet<QUuid> moved;
+    for (auto it = s.moveOrigins.constBegin(); it != s.moveOrigins.constEnd(); ++it) moved.insert(it.key());
+    page_->mutateObjects(moved, [&](VectorDocument& d) {
         for (VectorObject& o : d.objects) {
             if (!selectedIDs().contains(o.id) || !s.moveOrigins.contains(o.id)) continue;
             const QPointF origin = s.moveOrigins[o.id];

@@ -153,7 +153,9 @@ void DesignViewModel::rubberBandConnectedWires() {
         updates.emplace_back(i, pts);
     }
     if (updates.empty()) return;
-    page_->document.mutate([&](VectorDocument& doc) {
+    QSet<QUuid> wires;
+    for (const auto& update : updates) wires.insert(d.objects[update.first].id);
+    page_->mutateObjects(wires, [&](VectorDocument& doc) {
         for (auto& [i, pts] : updates) {
             VectorObject& w = doc.objects[i];
             w.points = pts;

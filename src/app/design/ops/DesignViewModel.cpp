@@ -2,6 +2,33 @@
 
 #include "platform/tasks/JobQueue.h"
 
+namespace {
+// Past this many named objects a view might as well look at the whole page.
+constexpr qsizetype kMaxNamed = 4096;
+}  // namespace
+
+DesignPagePart::DesignPagePart(QObject* parent) : ObservableObject(parent) {
+    // First of all receivers: counts the change and forgets the names unless it gave some.
+    connect(this, &ObservableObject::changed, this, [this] {
+        ++revision_;
+        if (naming_) return;
+        namedFrom_ = revision_;
+        named_.clear();
+    });
+}
+
+void DesignPagePart::named(const QSet<QUuid>& ids) {
+    named_.unite(ids);
+    if (named_.size() > kMaxNamed) {
+        namedFrom_ = revision_;
+        named_.clear();
+    }
+}
+
+const QSet<QUuid>* DesignPagePart::changedSince(quint64 revision) const {
+    return revision >= namedFrom_ ? &named_ : nullptr;
+}
+
 DesignViewModel::DesignViewModel(QObject* parent)
     : ObservableObject(parent),
       page_(std::make_unique<DesignPagePart>()),

@@ -261,76 +261,180 @@ void paintDraft(QPainter& p, const QPainterPath& draft) {
     p.strokePath(draft, linePen(KVTheme::accent(), 1, 1, {4, 3}, 1));
 }
 
-void GuideStamps::paint(QPainter& p, const ArtboardGeometry& g, const std::vector<DynamicGuide>& guides,
-                        const std::vector<QRect>& runs) {
-    if (guides.empty() || runs.empty()) return;
-    QRect bounds;
-    for (const QRect& r : runs) bounds |= r;
-    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1;
-    if (g.scale != scale_ || g.ox != ox_ || g.oy != oy_ || g.pageW != pageW_ || g.pageH != pageH_ || dpr != dpr_) {
-        stamps_.clear();
-        scale_ = g.scale, ox_ = g.ox, oy_ = g.oy, pageW_ = g.pageW, pageH_ = g.pageH, dpr_ = dpr;
+namespace {
+
+// Pixels the guide pen reaches on each side of its line's pixel, at most.
+int reach(double scale) { return int(std::ceil(0.45 * scale)) + 2; }
+
+QPen guidePen(bool dashed) {
+    return dashed ? linePen(QColor(255, 45, 85), 0.9, 0.9, {5, 3}, 0.9) : linePen(QColor(255, 45, 85), 0.9, 0.9, {}, 0.9);
+}
+
+// x × a / 255 on the four channels at once.
+inline uint byteMul(uint x, uint a) {
+    uint t = (x & 0xff00ff) * a;
+    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return x | t;
+}
+
+}  // namespace
+
+const std::vector<float>& GuideRaster::across(bool vertical, double offset) {
+    auto& cache = vertical ? acrossV_ : acrossH_;
+    const int key = std::clamp(int(offset * 256), 0, 255);
+    if (auto it = cache.constFind(key); it != cache.constEnd()) return *it;
+    // A plain stretch of the line, drawn by the pen as it draws a guide; its middle row is the profile.
+    const double s = view_.scale;
+    const int r = reach(s), n = 2 * r + 1;
+    QImage stamp(vertical ? QSize(n, 9) : QSize(9, n), QImage::Format_ARGB32_Premultiplied);
+    stamp.fill(Qt::transparent);
+    {
+        QPainter p(&stamp);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        const double at = r + (key + 0.5) / 256;
+        p.translate(vertical ? at : -50, vertical ? -50 : at);
+        p.scale(s, s);
+        QPainterPath line;
+        line.moveTo(0, 0);
+        if (vertical) line.lineTo(0, 110 / s);
+        else line.lineTo(110 / s, 0);
+        p.strokePath(line, guidePen(false));
     }
-    const double s = g.scale;
-    const QPen pen = linePen(QColor(255, 45, 85), 0.9, 0.9, {5, 3}, 0.9);
-    const int across = int(std::ceil(0.9 * s)) + 6;
-    const double top = std::floor(g.oy) - 2, left = std::floor(g.ox) - 2;
-    std::vector<QRect> pieces;
+    std::vector<float> profile(static_cast<size_t>(n), 0.0f);
+    for (int i = 0; i < n; ++i) profile[size_t(i)] = float(qAlpha(vertical ? stamp.pixel(i, 4) : stamp.pixel(4, i))) / 255;
+    return *cache.insert(key, std::move(profile));
+}
+
+void GuideRaster::paint(QImage& image, const ArtboardGeometry& g, const std::vector<DynamicGuide>& guides,
+                        const std::vector<QRect>& runs) {
+    if (guides.empty() || runs.empty() || image.isNull()) return;
+    const double dpr = image.devicePixelRatio();
+    if (image.format() != QImage::Format_ARGB32_Premultiplied) {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        for (const QRect& r : runs) {
+            p.save();
+            p.setClipRect(r);
+            p.translate(g.ox, g.oy);
+            p.scale(g.scale, g.scale);
+            paintDynamicGuides(p, dynamicGuidesPath(QSizeF(g.pageW, g.pageH), guides));
+            p.restore();
+        }
+        return;
+    }
+    const int width = image.width(), height = image.height();
+    const View view{g.scale * dpr, g.ox * dpr, g.oy * dpr, g.pageW, g.pageH, image.size()};
+    const double s = view.scale;
+    if (!(s > 0) || !std::isfinite(s)) return;
+    if (!(view == view_)) {
+        view_ = view;
+        acrossV_.clear(), acrossH_.clear();
+        // The dashes along one line of each orientation, drawn on the pixel
+        // grid as the page lies; every guide of that orientation shares them.
+        const int r = reach(s), n = 2 * r + 1;
+        const auto along = [&](bool vertical) {
+            QImage stamp(vertical ? QSize(n, height) : QSize(width, n), QImage::Format_ARGB32_Premultiplied);
+            stamp.fill(Qt::transparent);
+            {
+                QPainter p(&stamp);
+                p.setRenderHint(QPainter::Antialiasing, true);
+                p.translate(vertical ? r + 0.5 : view.ox, vertical ? view.oy : r + 0.5);
+                p.scale(s, s);
+                QPainterPath line;
+                line.moveTo(0, 0);
+                if (vertical) line.lineTo(0, g.pageH);
+                else line.lineTo(g.pageW, 0);
+                p.strokePath(line, guidePen(true));
+            }
+            const int length = vertical ? height : width;
+            std::vector<float> cover(size_t(length), 0);
+            float top = 0;
+            for (int i = 0; i < length; ++i) {
+                cover[size_t(i)] = float(qAlpha(vertical ? stamp.pixel(r, i) : stamp.pixel(i, r)));
+                top = std::max(top, cover[size_t(i)]);
+            }
+            if (top > 0)
+                for (float& c : cover) c /= top;
+            return cover;
+        };
+        alongV_ = along(true);
+        alongH_ = along(false);
+    }
+    // The lines' cover in each column (vertical guides) and row (horizontal
+    // ones), as each line drawn over the others leaves it.
+    struct Lines {
+        float a[3] = {0, 0, 0};  // the first few lines' own cover
+        int n = 0;
+        float clearRest = 1;  // what the further ones leave
+        float full = 0;  // all of them where the dashes cover the pixel
+        // Where the dashes cover only part of the pixel, each line's part.
+        float cover(float dash) const {
+            if (dash >= 1) return full;
+            float clear = 1 - (1 - clearRest) * dash;
+            for (int i = 0; i < n; ++i) clear *= 1 - a[i] * dash;
+            return 1 - clear;
+        }
+    };
+    std::vector<Lines> columns(static_cast<size_t>(width)), rows(static_cast<size_t>(height));
+    const int r = reach(s);
     for (const DynamicGuide& guide : guides) {
         if (!std::isfinite(guide.position)) continue;
         const bool vertical = guide.orientation == GuidelineOrientation::vertical;
-        // Where the line lies on screen, and the stamp's corner on the pixel grid.
-        const double at = vertical ? g.ox + s * guide.position : g.oy + s * (g.pageH - guide.position);
-        if (!(std::abs(at) < 1e7)) continue;
-        const double corner = std::floor(at) - across / 2;
-        const QRect rect = vertical ? QRect(int(corner), int(top), across, int(std::ceil(s * g.pageH)) + 5)
-                                    : QRect(int(left), int(corner), int(std::ceil(s * g.pageW)) + 5, across);
-        if (!bounds.intersects(rect)) continue;
-        // The parts of the stamp the runs hold; a part straight below the
-        // previous one with the same span joins it (a vertical line crosses
-        // the rows of runs one above the other).
-        pieces.clear();
-        for (const QRect& r : runs) {
-            const QRect piece = r & rect;
-            if (piece.isEmpty()) continue;
-            if (!pieces.empty() && pieces.back().left() == piece.left() && pieces.back().right() == piece.right() &&
-                pieces.back().bottom() + 1 == piece.top())
-                pieces.back().setBottom(piece.bottom());
-            else
-                pieces.push_back(piece);
+        const double at = vertical ? view.ox + s * guide.position : view.oy + s * (g.pageH - guide.position);
+        std::vector<Lines>& lines = vertical ? columns : rows;
+        if (!(at > -r - 1 && at < double(lines.size()) + r + 1)) continue;
+        const int pixel = int(std::floor(at));
+        const std::vector<float>& profile = across(vertical, at - pixel);
+        for (size_t i = 0; i < profile.size(); ++i) {
+            const int c = pixel - r + int(i);
+            if (c < 0 || c >= int(lines.size()) || profile[i] <= 0) continue;
+            Lines& l = lines[size_t(c)];
+            if (l.n < 3) l.a[l.n++] = profile[i];
+            else l.clearRest *= 1 - profile[i];
         }
-        if (pieces.empty()) continue;
-        const Key key{vertical, at - corner};
-        auto it = stamps_.find(key);
-        if (it == stamps_.end()) {
-            if (stamps_.size() > 4096) stamps_.clear();
-            QImage stamp(rect.size() * dpr, QImage::Format_ARGB32_Premultiplied);
-            stamp.setDevicePixelRatio(dpr);
-            stamp.fill(Qt::transparent);
-            QPainter sp(&stamp);
-            sp.setRenderHint(QPainter::Antialiasing, true);
-            // The same transform as the page layer's, moved to the stamp.
-            if (vertical) {
-                sp.translate(key.offset, g.oy - top);
-            } else {
-                sp.translate(g.ox - left, key.offset);
-            }
-            sp.scale(s, s);
-            QPainterPath line;
-            if (vertical) {
-                line.moveTo(0, 0);
-                line.lineTo(0, g.pageH);
-            } else {
-                line.moveTo(0, 0);
-                line.lineTo(g.pageW, 0);
-            }
-            sp.strokePath(line, pen);
-            sp.end();
-            it = stamps_.insert(key, stamp);
+    }
+    for (std::vector<Lines>* lines : {&columns, &rows})
+        for (Lines& l : *lines) {
+            float clear = l.clearRest;
+            for (int i = 0; i < l.n; ++i) clear *= 1 - l.a[i];
+            l.full = 1 - clear;
         }
-        for (const QRect& piece : pieces) {
-            const QRect from = piece.translated(-rect.topLeft());
-            p.drawImage(QRectF(piece), *it, QRectF(from.x() * dpr, from.y() * dpr, from.width() * dpr, from.height() * dpr));
+    std::vector<int> lit;  // columns a vertical guide touches
+    for (int x = 0; x < width; ++x)
+        if (columns[size_t(x)].full > 0) lit.push_back(x);
+    // The pen's colour, premultiplied, for each level of cover.
+    QRgb tint[256];
+    for (int a = 0; a < 256; ++a) tint[a] = qPremultiply(qRgba(255, 45, 85, a));
+    const auto blend = [&](uint& d, float cover) {
+        const int a = std::min(int(cover * 255 + 0.5f), 255);
+        if (a > 0) d = tint[a] + byteMul(d, uint(255 - a));
+    };
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const QRect all(0, 0, width, height);
+    for (const QRect& run : runs) {
+        const QRect d = QRect(QPoint(int(std::floor(run.left() * dpr)), int(std::floor(run.top() * dpr))),
+                              QPoint(int(std::ceil((run.right() + 1) * dpr)) - 1,
+                                     int(std::ceil((run.bottom() + 1) * dpr)) - 1)) &
+                        all;
+        if (d.isEmpty()) continue;
+        const auto from = std::lower_bound(lit.begin(), lit.end(), d.left());
+        for (int y = d.top(); y <= d.bottom(); ++y) {
+            uint* line = reinterpret_cast<uint*>(bits + y * stride);
+            const float down = alongV_[size_t(y)];
+            const Lines& row = rows[size_t(y)];
+            if (row.full > 0) {
+                // A horizontal guide's row: every pixel, over what a vertical one left there.
+                for (int x = d.left(); x <= d.right(); ++x) {
+                    const float v = columns[size_t(x)].n ? columns[size_t(x)].cover(down) : 0;
+                    const float h = row.cover(alongH_[size_t(x)]);
+                    blend(line[x], v + h - v * h);
+                }
+            } else if (down > 0) {
+                for (auto it = from; it != lit.end() && *it <= d.right(); ++it) blend(line[*it], columns[size_t(*it)].cover(down));
+            }
         }
     }
 }

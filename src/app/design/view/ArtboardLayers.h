@@ -63,25 +63,30 @@ void paintGuidelines(QPainter& p, const QPainterPath& lines);
 void paintDynamicGuides(QPainter& p, const QPainterPath& lines);
 void paintDraft(QPainter& p, const QPainterPath& draft);
 
-// The dynamic guides drawn in area space where they meet `runs` (disjoint
-// rectangles): each line is the same dashed stroke as paintDynamicGuides,
-// drawn once per position on the pixel grid and then stamped, one copy per
-// stack of runs it crosses rather than one per run.
-class GuideStamps {
+// The dynamic guides drawn straight into an image of the area (ARGB32
+// premultiplied, at its device pixel ratio) where they meet `runs` (disjoint
+// rectangles, area space), looking as paintDynamicGuides strokes them, one
+// line over another. Every vertical guide shares one dash pattern down the
+// page and every horizontal one across it, so a pixel's cover is its
+// column's times its row's: the pen is drawn once across a line per place
+// on the pixel grid and once along the page, and no line is rasterised.
+class GuideRaster {
 public:
-    void paint(QPainter& p, const ArtboardGeometry& g, const std::vector<DynamicGuide>& guides,
+    void paint(QImage& image, const ArtboardGeometry& g, const std::vector<DynamicGuide>& guides,
                const std::vector<QRect>& runs);
 
 private:
-    struct Key {
-        bool vertical;
-        double offset;  // where the line lies across its stamp, pixels
-        friend bool operator==(const Key&, const Key&) = default;
+    struct View {
+        double scale = 0, ox = 0, oy = 0, pageW = 0, pageH = 0;
+        QSize size;
+        friend bool operator==(const View&, const View&) = default;
     };
-    friend size_t qHash(const Key& k, size_t seed) { return qHashMulti(seed, k.vertical, k.offset); }
-    QHash<Key, QImage> stamps_;
-    double scale_ = 0, ox_ = 0, oy_ = 0, pageW_ = 0, pageH_ = 0;
-    qreal dpr_ = 0;
+    // The pen's cover across a line whose centre lies `offset` pixels into
+    // its first pixel, from kReach pixels before that pixel.
+    const std::vector<float>& across(bool vertical, double offset);
+    View view_;
+    QHash<int, std::vector<float>> acrossV_, acrossH_;  // by offset in 1/256 pixel
+    std::vector<float> alongV_, alongH_;  // dash cover down and across the page, 0…1
 };
 
 }  // namespace ArtboardLayers

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
+#include <optional>
 #include <cmath>
 
 namespace {
@@ -18,8 +20,40 @@ constexpr int kMaxCells = 256;
 // A picture larger than this (device pixels) is not kept; the object is drawn straight.
 constexpr qint64 kMaxPicturePixels = qint64(2048) * 1024;
 constexpr qint64 kMaxPictureBytes = qint64(192) * 1024 * 1024;
-// The artboard repaints in rows of tiles this tall.
-constexpr int kTileRow = 64;
+// Earlier pictures kept per object while it moves (a drag to and fro, or
+// with a pointer whose steps are not whole pixels at every scale).
+constexpr size_t kMaxShots = 2;
+// A drag's tiles, kept per tile for the last few sets of moving objects that crossed it.
+constexpr int kTile = 64;
+constexpr size_t kStacksPerTile = 2;
+constexpr qint64 kMaxStackBytes = qint64(64) * 1024 * 1024;
+
+// The page-point shift that takes `a` to `b` when `b` is `a` moved and nothing else changed.
+std::optional<QPointF> moveBetween(const VectorObject& a, const ArtboardObjectLook& la, const VectorObject& b,
+                                   const ArtboardObjectLook& lb) {
+    if (a.id != b.id || la.selected != lb.selected || la.rotateKnob != lb.rotateKnob ||
+        a.points.size() != b.points.size() || la.containerOutline.size() != lb.containerOutline.size())
+        return std::nullopt;
+    const QPointF d(b.x - a.x, b.y - a.y);
+    if (!std::isfinite(d.x()) || !std::isfinite(d.y())) return std::nullopt;
+    // The move is applied to every point from the same start: allow the rounding of that sum.
+    const auto near = [&](const QPointF& p, const QPointF& q) {
+        const QPointF e = q - p - d;
+        const double tolerance = 1e-9 * (1 + std::abs(p.x()) + std::abs(p.y()) + std::abs(d.x()) + std::abs(d.y()));
+        return std::abs(e.x()) <= tolerance && std::abs(e.y()) <= tolerance;
+    };
+    for (qsizetype i = 0; i < a.points.size(); ++i)
+        if (!near(a.points[i], b.points[i])) return std::nullopt;
+    for (qsizetype i = 0; i < la.containerOutline.size(); ++i)
+        if (!near(la.containerOutline[i], lb.containerOutline[i])) return std::nullopt;
+    VectorObject back = b;
+    back.x = a.x, back.y = a.y, back.points = a.points;
+    if (!(back == a)) return std::nullopt;
+    return d;
+}
+
+// Whole pixels, as far as the drawing can tell.
+bool whole(double v) { return std::isfinite(v) && std::abs(v - std::round(v)) <= 1e-3; }
 
 bool usable(const QRectF& r) {
     return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) && std::isfinite(r.height());
@@ -219,6 +253,55 @@ void ArtboardObjectCache::dropPicture(Entry& e) {
     e.picture = QImage();
 }
 
+void ArtboardObjectCache::dropShots(Entry& e) {
+    for (const Shot& shot : e.shots) pictureBytes_ -= shot.picture.sizeInBytes();
+    e.shots.clear();
+}
+
+void ArtboardObjectCache::retire(Entry& e, const VectorObject& o, const ArtboardObjectLook& look) {
+    for (auto it = e.shots.begin(); it != e.shots.end();) {
+        if (moveBetween(it->object, it->look, o, look)) {
+            ++it;
+            continue;
+        }
+        pictureBytes_ -= it->picture.sizeInBytes();
+        it = e.shots.erase(it);
+    }
+    if (e.picture.isNull() || !moveBetween(e.object, e.look, o, look)) {
+        dropPicture(e);
+        return;
+    }
+    if (e.shots.size() >= kMaxShots) {
+        pictureBytes_ -= e.shots.front().picture.sizeInBytes();
+        e.shots.erase(e.shots.begin());
+    }
+    e.shots.push_back(Shot{e.object, e.look, e.layer, e.area, std::move(e.picture)});
+    e.picture = QImage();
+}
+
+bool ArtboardObjectCache::placeFromShot(int index) {
+    Entry& e = entries_[size_t(index)];
+    const qreal dpr = view_.dpr;
+    for (auto it = e.shots.begin(); it != e.shots.end(); ++it) {
+        const std::optional<QPointF> d = moveBetween(it->object, it->look, e.object, e.look);
+        if (!d) continue;
+        // The page layer's y runs down.
+        const double sx = view_.scale * d->x(), sy = -view_.scale * d->y();
+        if (!whole(sx) || !whole(sy) || !whole(sx * dpr) || !whole(sy * dpr)) continue;
+        const QRectF layer = it->layer.translated(d->x(), -d->y());
+        const QRect area = areaRectOf(layer);
+        // Cut by the area's edge differently: the picture does not fit.
+        if (area != it->area.translated(int(std::round(sx)), int(std::round(sy)))) continue;
+        e.layer = layer;
+        e.area = area;
+        grid_.insert(index, layer);
+        e.picture = std::move(it->picture);
+        e.shots.erase(it);
+        return true;
+    }
+    return false;
+}
+
 void ArtboardObjectCache::place(int index, bool measure) {
     Entry& e = entries_[size_t(index)];
     if (measure) e.layer = bounds_(e.object, e.look);
@@ -226,8 +309,16 @@ void ArtboardObjectCache::place(int index, bool measure) {
     if (measure || !gridKept_) grid_.insert(index, e.layer);
 }
 
-QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookOf, const View& view) {
+QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookOf, const View& view,
+                                  const QSet<QUuid>* touched) {
     QRegion damage;
+    ++syncs_;
+    const auto stopDrag = [&] {
+        dragging_ = false;
+        changedBefore_.clear();
+        stacks_.clear();
+        stackBytes_ = 0;
+    };
     bool remeasure = false;
     const bool viewChanged = !hasView_ || !(view == view_);
     if (viewChanged) {
@@ -239,7 +330,9 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
         const QPoint shift{int(dx), int(dy)};
         view_ = view;
         hasView_ = true;
+        stopDrag();
         for (Entry& e : entries_) {
+            dropShots(e);
             if (shifted && !e.picture.isNull() && areaRectOf(e.layer) == e.area.translated(shift)) continue;
             dropPicture(e);
         }
@@ -257,43 +350,111 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
     }
     const auto& objects = doc.objects;
     const size_t n = objects.size();
+    lastCompared_ = 0;
+    std::vector<int> changed;
+    // One object that stays in its place: compared, and drawn again where it was and is when it changed.
+    const auto update = [&](size_t i) {
+        const VectorObject& o = objects[i];
+        Entry& e = entries_[i];
+        ++lastCompared_;
+        ArtboardObjectLook look = lookOf(o);
+        if (e.look == look && e.object == o) return;
+        damage += e.area;
+        retire(e, o, look);
+        e.object = o;
+        e.look = std::move(look);
+        e.fresh = true;
+        e.changedAt = syncs_;
+        if (!placeFromShot(int(i))) place(int(i), true);
+        damage += e.area;
+        changed.push_back(int(i));
+    };
+    // The same objects changing again and again: a drag. A look that finds
+    // nothing changed (the drag ended) lets go of the drag's tiles.
+    const auto noteChanged = [&] {
+        if (changed.empty()) {
+            stopDrag();
+            return;
+        }
+        dragging_ = changed == changedBefore_;
+        changedBefore_ = std::move(changed);
+        if (!dragging_) {
+            stacks_.clear();
+            stackBytes_ = 0;
+        }
+    };
+
+    // Every change since the last sync named its objects: none was added,
+    // removed or moved in the stack, so only those are looked at.
+    if (touched && !viewChanged && entries_.size() == n) {
+        if (byIdStale_) {
+            byId_.clear();
+            byId_.reserve(qsizetype(n));
+            clipped_.clear();
+            for (size_t i = 0; i < n; ++i) {
+                byId_.insert(entries_[i].object.id, int(i));
+                if (entries_[i].object.kind == VectorShapeKind::photo) clipped_.push_back(int(i));
+            }
+            byIdStale_ = false;
+        }
+        std::vector<int> which = clipped_;
+        bool found = true;
+        for (const QUuid& id : *touched) {
+            const auto it = byId_.constFind(id);
+            found = it != byId_.constEnd() && size_t(*it) < n && objects[size_t(*it)].id == id;
+            if (!found) break;
+            which.push_back(*it);
+        }
+        for (int i : clipped_) found = found && objects[size_t(i)].id == entries_[size_t(i)].object.id;
+        if (found) {
+            std::sort(which.begin(), which.end());
+            which.erase(std::unique(which.begin(), which.end()), which.end());
+            for (int i : which) update(size_t(i));
+            std::sort(changed.begin(), changed.end());
+            noteChanged();
+            return damage;
+        }
+    }
+
     bool sameOrder = entries_.size() <= n;
     for (size_t i = 0; sameOrder && i < entries_.size(); ++i) sameOrder = entries_[i].object.id == objects[i].id;
-
     if (sameOrder) {
         // Objects changed in place, and any appended: only those are looked at again.
         for (size_t i = 0; i < n; ++i) {
             const VectorObject& o = objects[i];
             if (i >= entries_.size()) {
-                entries_.push_back(Entry{o, lookOf(o), {}, {}, {}, true});
+                entries_.push_back(Entry{o, lookOf(o), {}, {}, {}, true, {}, syncs_});
                 place(int(i), true);
                 damage += entries_[i].area;
+                changed.push_back(int(i));
                 continue;
             }
-            Entry& e = entries_[i];
-            ArtboardObjectLook look = lookOf(o);
             if (viewChanged) {
-                const bool changed = !(e.look == look && e.object == o);
-                e.fresh = e.fresh || changed;
-                if (changed) {
+                Entry& e = entries_[i];
+                ArtboardObjectLook look = lookOf(o);
+                const bool differs = !(e.look == look && e.object == o);
+                e.fresh = e.fresh || differs;
+                if (differs) {
                     dropPicture(e);
                     e.object = o;
                     e.look = std::move(look);
                 }
-                place(int(i), changed || remeasure);
+                place(int(i), differs || remeasure);
                 continue;
             }
-            if (e.look == look && e.object == o) continue;
-            damage += e.area;
-            dropPicture(e);
-            e.object = o;
-            e.look = std::move(look);
-            e.fresh = true;
-            place(int(i), true);
-            damage += e.area;
+            update(i);
+        }
+        // An object may have become a photo, or one appended.
+        if (!changed.empty() || viewChanged) byIdStale_ = true;
+        if (viewChanged) {
+            for (Entry& e : entries_) e.changedAt = syncs_;
+        } else {
+            noteChanged();
         }
         return damage;
     }
+    stopDrag();
+    byIdStale_ = true;
 
     // Removed or reordered objects: match by id and index everything again.
     QHash<QUuid, int> old;
@@ -314,19 +475,22 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
             if (!same || size_t(*it) != i) damage += e.area;
             if (!same) {
                 dropPicture(e);
+                dropShots(e);
                 e.object = o;
                 e.look = std::move(look);
             }
             e.fresh = e.fresh || !same;
+            e.changedAt = syncs_;
             next.push_back(std::move(e));
         } else {
-            next.push_back(Entry{o, std::move(look), {}, {}, {}, true});
+            next.push_back(Entry{o, std::move(look), {}, {}, {}, true, {}, syncs_});
         }
     }
     for (size_t i = 0; i < entries_.size(); ++i)
         if (!kept[i]) {
             damage += entries_[i].area;
             dropPicture(entries_[i]);
+            dropShots(entries_[i]);
         }
     entries_ = std::move(next);
     grid_.clear();
@@ -341,9 +505,12 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
 
 QRegion ArtboardObjectCache::dropPhotoPictures() {
     QRegion damage;
+    stacks_.clear();
+    stackBytes_ = 0;
     for (Entry& e : entries_)
         if (e.object.kind == VectorShapeKind::photo) {
             dropPicture(e);
+            dropShots(e);
             damage += e.area;
         }
     return damage;
@@ -369,33 +536,111 @@ void ArtboardObjectCache::makePicture(Entry& e) {
     ++picturesMade_;
 }
 
+void ArtboardObjectCache::drawEntry(QPainter& p, Entry& e) {
+    // Drawn once into its picture, not once per row of tiles it crosses;
+    // a moving object's picture serves again where the move is whole pixels.
+    if (e.picture.isNull()) makePicture(e);
+    if (!e.picture.isNull()) {
+        p.drawImage(e.area.topLeft(), e.picture);
+        return;
+    }
+    p.save();
+    p.translate(view_.ox, view_.oy);
+    p.scale(view_.scale, view_.scale);
+    paint_(p, e.object, e.look);
+    p.restore();
+}
+
+void ArtboardObjectCache::paintTile(QPainter& p, const QRect& tile, const QRect& part) {
+    const double s = view_.scale;
+    const QRectF layer((tile.x() - 1 - view_.ox) / s, (tile.y() - 1 - view_.oy) / s, (tile.width() + 2) / s,
+                       (tile.height() + 2) / s);
+    std::vector<int> found = grid_.query(layer);
+    std::sort(found.begin(), found.end());
+    std::vector<int> moving, still;
+    for (int i : found) {
+        if (size_t(i) >= entries_.size() || !entries_[size_t(i)].area.intersects(tile)) continue;
+        (entries_[size_t(i)].fresh ? moving : still).push_back(i);
+    }
+    std::vector<TileStack>& kept = stacks_[quint64(tile.y() / kTile) << 32 | quint64(tile.x() / kTile)];
+    TileStack* stack = nullptr;
+    for (TileStack& t : kept)
+        if (t.moving == moving && t.still == still &&
+            std::all_of(still.begin(), still.end(), [&](int i) { return entries_[size_t(i)].changedAt <= t.builtAt; }))
+            stack = &t;
+    if (!stack) {
+        TileStack t{moving, still, std::vector<QImage>(moving.size() + 1), syncs_, 0};
+        const qreal dpr = view_.dpr;
+        size_t gap = 0;
+        std::unique_ptr<QPainter> painter;
+        for (int i : still) {
+            size_t at = gap;
+            while (at < moving.size() && moving[at] < i) ++at;
+            if (at != gap || !painter) {
+                painter.reset();
+                gap = at;
+                QImage& image = t.layers[gap];
+                image = QImage(QSize(int(std::ceil(tile.width() * dpr)), int(std::ceil(tile.height() * dpr))),
+                               QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(dpr);
+                image.fill(Qt::transparent);
+                stackBytes_ += image.sizeInBytes();
+                painter = std::make_unique<QPainter>(&image);
+                painter->setRenderHint(QPainter::Antialiasing, true);
+                painter->translate(-tile.topLeft());
+            }
+            drawEntry(*painter, entries_[size_t(i)]);
+        }
+        painter.reset();
+        if (kept.size() >= kStacksPerTile) {
+            auto oldest = std::min_element(kept.begin(), kept.end(),
+                                           [](const TileStack& a, const TileStack& b) { return a.usedAt < b.usedAt; });
+            for (const QImage& image : oldest->layers) stackBytes_ -= image.sizeInBytes();
+            kept.erase(oldest);
+        }
+        kept.push_back(std::move(t));
+        stack = &kept.back();
+    }
+    stack->usedAt = syncs_;
+    p.save();
+    p.setClipRect(part, Qt::IntersectClip);
+    for (size_t j = 0; j < stack->layers.size(); ++j) {
+        if (!stack->layers[j].isNull()) p.drawImage(tile.topLeft(), stack->layers[j]);
+        if (j < moving.size()) drawEntry(p, entries_[size_t(moving[j])]);
+    }
+    p.restore();
+}
+
 void ArtboardObjectCache::paint(QPainter& p, const QRect& rect) {
     if (!hasView_ || rect.isEmpty()) return;
+    if (stackBytes_ > kMaxStackBytes) {
+        stacks_.clear();
+        stackBytes_ = 0;
+    }
+    p.save();
+    p.setClipRect(rect, Qt::IntersectClip);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    if (dragging_) {
+        // Tile by tile: the objects that stay put come in a few kept layers.
+        const QRect area(QPoint(0, 0), view_.area);
+        for (int ty = std::max(rect.top(), 0) / kTile; ty <= rect.bottom() / kTile; ++ty)
+            for (int tx = std::max(rect.left(), 0) / kTile; tx <= rect.right() / kTile; ++tx) {
+                const QRect tile = QRect(tx * kTile, ty * kTile, kTile, kTile) & area;
+                const QRect part = tile & rect;
+                if (!part.isEmpty()) paintTile(p, tile, part);
+            }
+        p.restore();
+        return;
+    }
     const double s = view_.scale;
     const QRectF layer((rect.x() - 1 - view_.ox) / s, (rect.y() - 1 - view_.oy) / s, (rect.width() + 2) / s,
                        (rect.height() + 2) / s);
     std::vector<int> found = grid_.query(layer);
     std::sort(found.begin(), found.end());
-    p.save();
-    p.setClipRect(rect, Qt::IntersectClip);
-    p.setRenderHint(QPainter::Antialiasing, true);
     for (int i : found) {
         if (size_t(i) >= entries_.size()) continue;
         Entry& e = entries_[size_t(i)];
-        if (!e.area.intersects(rect)) continue;
-        // A changed object (maybe moving) that crosses rows of tiles would be
-        // drawn once per row: drawn once into its picture instead. One inside
-        // a row is drawn straight, its picture made once it stays put.
-        if (e.picture.isNull() && (!e.fresh || e.area.top() / kTileRow != e.area.bottom() / kTileRow)) makePicture(e);
-        if (!e.picture.isNull()) {
-            p.drawImage(e.area.topLeft(), e.picture);
-            continue;
-        }
-        p.save();
-        p.translate(view_.ox, view_.oy);
-        p.scale(s, s);
-        paint_(p, e.object, e.look);
-        p.restore();
+        if (e.area.intersects(rect)) drawEntry(p, e);
     }
     p.restore();
 }

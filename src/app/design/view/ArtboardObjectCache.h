@@ -77,8 +77,13 @@ public:
     static QRectF measure(const std::function<void(QPainter&)>& draw);
 
     // Compares the page with the copies kept; returns the area to redraw
-    // (everything when the view changed).
-    QRegion sync(const VectorDocument& doc, const LookOf& lookOf, const View& view);
+    // (everything when the view changed). With `touched`, only those objects
+    // (and clipped photos, whose look follows their container) may have
+    // changed since the last sync, and only they are compared.
+    QRegion sync(const VectorDocument& doc, const LookOf& lookOf, const View& view,
+                 const QSet<QUuid>* touched = nullptr);
+    // Objects compared by the last sync (tests).
+    int lastCompared() const { return lastCompared_; }
     // Forgets the pictures of photo objects (a decode finished); returns their area.
     QRegion dropPhotoPictures();
 
@@ -91,21 +96,52 @@ public:
     std::vector<int> candidatesAt(QPointF layer) const;
     // Pictures made so far (tests).
     int picturesMade() const { return picturesMade_; }
+    // Whether the same objects keep changing, so that repaints compose the
+    // tiles they cross from kept layers of the others (tests).
+    bool composesDragTiles() const { return dragging_; }
 
 private:
+    // An earlier picture of an object: while the object only moves, one of
+    // these serves again wherever the move comes to whole pixels on screen.
+    struct Shot {
+        VectorObject object{VectorShapeKind::rectangle, 0, 0, 0, 0};
+        ArtboardObjectLook look;
+        QRectF layer;
+        QRect area;
+        QImage picture;
+    };
     struct Entry {
         VectorObject object{VectorShapeKind::rectangle, 0, 0, 0, 0};
         ArtboardObjectLook look;
         QRectF layer;    // drawing extent, page layer
         QRect area;      // the same, area space, clipped to the area (may be empty)
         QImage picture;  // the object alone over `area`, or null
-        bool fresh = true;  // changed since the last repaint: drawn straight, no picture yet
+        bool fresh = true;  // changed since the last repaint
+        std::vector<Shot> shots;
+        quint64 changedAt = 0;  // the sync that last changed it
+    };
+    // During a drag, a tile of the area put together from the objects that
+    // stay put, composed into one layer per gap between the moving objects
+    // that cross the tile (in stacking order), with those drawn between them.
+    struct TileStack {
+        std::vector<int> moving, still;  // document indices, ascending
+        std::vector<QImage> layers;       // null where a gap holds nothing
+        quint64 builtAt = 0, usedAt = 0;
     };
     QRect areaRectOf(const QRectF& layer) const;
     // Finds the object's area on screen; `measure` also its extent (and files it in the grid).
     void place(int index, bool measure);
     void makePicture(Entry& e);
     void dropPicture(Entry& e);
+    void dropShots(Entry& e);
+    // The entry is about to show `o` with `look`: its picture is kept as a
+    // shot when `o` is the same object moved, else dropped.
+    void retire(Entry& e, const VectorObject& o, const ArtboardObjectLook& look);
+    // Places the entry from a shot that shows it moved by whole pixels; false when none does.
+    bool placeFromShot(int index);
+    // Draws one object from its picture (made if it has none), or straight.
+    void drawEntry(QPainter& p, Entry& e);
+    void paintTile(QPainter& p, const QRect& tile, const QRect& part);
 
     Painter paint_;
     Bounds bounds_;
@@ -118,4 +154,15 @@ private:
     double pageH_ = -1;
     qint64 pictureBytes_ = 0;
     int picturesMade_ = 0;
+    quint64 syncs_ = 0;
+    // The objects the last sync found changed; the same ones again make a drag.
+    std::vector<int> changedBefore_;
+    bool dragging_ = false;
+    QHash<quint64, std::vector<TileStack>> stacks_;  // by tile
+    qint64 stackBytes_ = 0;
+    // Where each object is, and the clipped photos, while the order holds.
+    QHash<QUuid, int> byId_;
+    std::vector<int> clipped_;
+    bool byIdStale_ = true;
+    int lastCompared_ = 0;
 };

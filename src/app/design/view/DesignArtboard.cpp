@@ -164,7 +164,7 @@ DesignArtboard::DesignArtboard(DesignViewModel& design, DesignPhotoCache* photos
             return objectLayerBounds(o, look, geometry().pageH);
         });
     shownGuides_ = std::make_unique<std::vector<DynamicGuide>>();
-    guideStamps_ = std::make_unique<ArtboardLayers::GuideStamps>();
+    guides_ = std::make_unique<ArtboardLayers::GuideRaster>();
     for (ObservableObject* part : {static_cast<ObservableObject*>(&design_.page()),
                                    static_cast<ObservableObject*>(&design_.selection()),
                                    static_cast<ObservableObject*>(&design_.tools())})
@@ -190,6 +190,8 @@ void DesignArtboard::setCaching(bool on) {
     pageDirty_ = true;
     update();
 }
+
+bool DesignArtboard::composesDragTiles() const { return cache_->composesDragTiles(); }
 
 QRegion DesignArtboard::guidesArea(const ArtboardGeometry& g, const std::vector<DynamicGuide>& guides) const {
     QRegion r;
@@ -241,6 +243,9 @@ QRegion DesignArtboard::syncPage() {
     }
     const QSet<QUuid>& selected = design_.selectedIDs();
     const bool knobTool = design_.tools().tool() == DraxelToolboxTool::freeTransform;
+    // With the same selection and tool, only objects the page's changes named can look different.
+    const bool looksSame = looksKnown_ && lookSelected_ == selected && lookTool_ == int(design_.tools().tool());
+    const QSet<QUuid>* touched = looksSame ? design_.page().changedSince(syncedRevision_) : nullptr;
     ArtboardObjectCache::View view;
     view.scale = g.scale, view.ox = g.ox, view.oy = g.oy, view.pageW = g.pageW, view.pageH = g.pageH;
     view.area = size();
@@ -256,7 +261,11 @@ QRegion DesignArtboard::syncPage() {
             }
             return look;
         },
-        view);
+        view, touched);
+    syncedRevision_ = design_.page().revision();
+    looksKnown_ = true;
+    lookSelected_ = selected;
+    lookTool_ = int(design_.tools().tool());
     objectDamage_ += objectDamage | damage;
     damage += objectDamage;
     const std::vector<DynamicGuide>& guides = design_.selection().dynamicGuides();
@@ -418,9 +427,11 @@ void DesignArtboard::paintEvent(QPaintEvent* e) {
             paintStatic(b, g, false, r);
             b.restore();
         }
-        // Hundreds of dashed page-long lines cost more than the objects:
-        // each is drawn once, stamped where it lies, one copy per column of runs.
-        guideStamps_->paint(b, g, design_.selection().dynamicGuides(), runs);
+        b.end();
+        // Hundreds of dashed page-long lines cost more than the objects: laid
+        // down per pixel, not rasterised one by one.
+        guides_->paint(backing_, g, design_.selection().dynamicGuides(), runs);
+        b.begin(&backing_);
         const qreal odpr = objects_.devicePixelRatio();
         for (const QRect& r : runs)
             b.drawImage(QRectF(r), objects_, QRectF(r.x() * odpr, r.y() * odpr, r.width() * odpr, r.height() * odpr));

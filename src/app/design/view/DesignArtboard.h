@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QRegion>
+#include <QSet>
 #include <QUuid>
 #include <QWidget>
 
@@ -19,7 +20,7 @@
 
 class ArtboardObjectCache;
 namespace ArtboardLayers {
-class GuideStamps;
+class GuideRaster;
 }
 class DesignPhotoCache;
 class DesignViewModel;
@@ -50,6 +51,8 @@ public:
     QRegion syncPage();
     // Off: every repaint draws every object afresh (tests compare the two).
     void setCaching(bool on);
+    // Whether a drag's repaints compose tiles from kept layers (tests).
+    bool composesDragTiles() const;
     // The page point of the current drag's first change; none between drags.
     std::optional<QPointF> dragStart() const { return dragStart_; }
 
@@ -99,7 +102,7 @@ private:
     std::unique_ptr<ArtboardObjectCache> cache_;
     std::unique_ptr<PageKey> pageKey_;
     std::unique_ptr<std::vector<DynamicGuide>> shownGuides_;
-    std::unique_ptr<ArtboardLayers::GuideStamps> guideStamps_;
+    std::unique_ptr<ArtboardLayers::GuideRaster> guides_;
     QRect shownDraft_;
     QImage backing_;
     QRegion backingDamage_;
@@ -108,4 +111,9 @@ private:
     bool caching_ = true;
     bool painting_ = false;
     bool pageDirty_ = true;  // the page, selection or tools changed since the last sync
+    // What the objects' looks came from at the last sync, and the page's change then.
+    quint64 syncedRevision_ = 0;
+    bool looksKnown_ = false;
+    QSet<QUuid> lookSelected_;
+    int lookTool_ = -1;
 };

@@ -155,6 +155,17 @@ TEST(ArtboardCache, EachEditRedrawsItsObjectAndTheRestStaysAsAFullDrawShowsIt) {
              EXPECT_FALSE(d.selection().dynamicGuides().empty());
          }},
         {"drop it", [&] { d.endDrag(QPointF(428.8, 122)); }},
+        {"drag the star by whole pixels, selected, as a pointer does", [&] {
+             d.selection().selectedIDs = QSet<QUuid>{original.objects[2].id};
+             const double s = cached.geometry().scale;
+             d.beginDrag(QPointF(375, 335));
+             shot(cached);
+             d.updateDrag(QPointF(375 + 3 / s, 335 - 2 / s));
+             shot(cached);
+             d.updateDrag(QPointF(375 + 7 / s, 335 + 1 / s));
+             EXPECT_EQ(d.lastToolAction(), QStringLiteral("move")) << d.statusText().toStdString();
+         }},
+        {"drop the star", [&] { d.endDrag(QPointF(375 + 7 / cached.geometry().scale, 335)); }},
         {"pan by a pixel", [&] { d.page().artboardPan = QSizeF(1, 0); }},
         {"zoom in", [&] { d.page().artboardZoom = 1.7; }},
     };
@@ -170,6 +181,128 @@ TEST(ArtboardCache, EachEditRedrawsItsObjectAndTheRestStaysAsAFullDrawShowsIt) {
         }
     }
     shot(cached).save(designviewtest::shotPath("artboard-cached.png"));
+}
+
+// A drag of objects that lie between others in the stack, overlapping them:
+// from the second step the tiles they cross are put together from kept
+// layers of the others, and every step still shows what a full draw does,
+// to and fro, onwards, and after the drop.
+TEST(ArtboardCache, ADragBetweenOthersInTheStackDrawsAsAFullDrawDoes) {
+    DesignViewModel d;
+    fillPage(d);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> ux(40, 760), uy(40, 500), side(20, 140), tint(0, 1);
+    for (int i = 0; i < 120; ++i) {
+        VectorObject o(i % 3 ? VectorShapeKind::rectangle : VectorShapeKind::ellipse, ux(rng), uy(rng), side(rng), side(rng));
+        o.fillR = tint(rng), o.fillG = tint(rng), o.fillOpacity = 0.55;
+        add(d, o);
+    }
+    const auto& objects = d.document().objects;
+    // Three of them low, in the middle and high in the stack.
+    const QSet<QUuid> dragged{objects[15].id, objects[70].id, objects[120].id};
+    DesignArtboard cached(d, nullptr), full(d, nullptr);
+    cached.resize(1000, 700);
+    full.resize(1000, 700);
+    full.setCaching(false);
+    d.selectTool(DraxelToolboxTool::pick);
+    d.selection().selectedIDs = dragged;
+    shot(cached);
+    // Where the middle one is the topmost hit, so the press drags all three.
+    const VectorObject middle = objects[70];
+    std::optional<QPointF> press;
+    for (double fy = 0.1; fy < 1 && !press; fy += 0.1)
+        for (double fx = 0.1; fx < 1 && !press; fx += 0.1) {
+            const QPointF at(middle.x + fx * middle.width, middle.y + fy * middle.height);
+            if (const auto hit = d.hitTest(at); hit && hit->id == middle.id) press = at;
+        }
+    ASSERT_TRUE(press);
+    const double s = cached.geometry().scale;
+    d.beginDrag(*press);
+    const QPointF steps[] = {{3, 0}, {0, 0}, {3, 0}, {0, 0}, {7.5, -4}, {30, -22}, {31, -22}, {64, 10}, {90.25, 41}};
+    int step = 0;
+    for (const QPointF& by : steps) {
+        d.updateDrag(*press + QPointF(by.x() / s, by.y() / s));
+        const QImage a = shot(cached), b = shot(full);
+        if (step >= 2) {
+            EXPECT_TRUE(cached.composesDragTiles()) << "step " << step;
+        }
+        const auto [worst, over] = compare(a, b, 6);
+        EXPECT_EQ(over, 0) << "step " << step << ": worst difference " << worst;
+        if (over > 0) {
+            a.save(shotPath(QStringLiteral("artboard-drag-tiles-%1.png").arg(step)));
+            b.save(shotPath(QStringLiteral("artboard-drag-full-%1.png").arg(step)));
+        }
+        ++step;
+    }
+    EXPECT_EQ(d.lastToolAction(), QStringLiteral("move")) << d.statusText().toStdString();
+    shot(cached).save(shotPath("artboard-drag-tiles.png"));
+    d.endDrag(*press + QPointF(90.25 / s, 41 / s));
+    shot(cached);
+    EXPECT_FALSE(cached.composesDragTiles()) << "the drop lets go of the tiles";
+    d.selection().selectedIDs = dragged;
+    d.beginDrag(*press + QPointF(90.25 / s, 41 / s));
+    for (const double dx : {1.0, 2.0, 3.0}) {
+        d.updateDrag(*press + QPointF((90.25 + dx) / s, 41 / s));
+        shot(cached);
+    }
+    EXPECT_TRUE(cached.composesDragTiles());
+    // A change to another object ends the tiles.
+    d.page().document.mutate([](VectorDocument& doc) { doc.objects[40].fillB = 0.1; });
+    const auto [worst, over] = compare(shot(cached), shot(full), 6);
+    EXPECT_EQ(over, 0) << "after the drop and an edit: worst difference " << worst;
+    EXPECT_FALSE(cached.composesDragTiles());
+}
+
+// A drag step names the objects it moved and the wires it rerouted, so the
+// artboard compares those alone; any other change of the page names none.
+TEST(ArtboardCache, ADragStepNamesWhatItMovedAndTheCacheComparesOnlyThose) {
+    DesignViewModel d;
+    fillPage(d);
+    const auto& objects = d.document().objects;
+    // The wire between the resistor and the source follows the resistor.
+    d.page().document.mutate([](VectorDocument& doc) {
+        VectorObject& wire = doc.objects[7];
+        wire.wireFromObjectID = doc.objects[5].id, wire.wireFromPortID = doc.objects[5].ports[0].id;
+        wire.wireToObjectID = doc.objects[6].id, wire.wireToPortID = doc.objects[6].ports[0].id;
+    });
+    d.selectTool(DraxelToolboxTool::pick);
+    d.selection().selectedIDs = QSet<QUuid>{objects[5].id};
+    const quint64 before = d.page().revision();
+    d.beginDrag(QPointF(625, 411));
+    d.updateDrag(QPointF(640, 400));
+    ASSERT_EQ(d.lastToolAction(), QStringLiteral("move")) << d.statusText().toStdString();
+    const QSet<QUuid>* named = d.page().changedSince(before);
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(*named, (QSet<QUuid>{objects[5].id, objects[7].id}));
+    const quint64 moved = d.page().revision();
+    EXPECT_GT(moved, before);
+    d.page().document.mutate([](VectorDocument& doc) { doc.objects[0].fillG = 0.7; });
+    EXPECT_EQ(d.page().changedSince(before), nullptr);
+    EXPECT_EQ(d.page().changedSince(moved), nullptr);
+    EXPECT_NE(d.page().changedSince(d.page().revision()), nullptr);
+    EXPECT_TRUE(d.page().changedSince(d.page().revision())->isEmpty());
+    d.endDrag(QPointF(640, 400));
+
+    // The cache told which objects may have changed compares those and the clipped photos.
+    ArtboardObjectCache cache([](QPainter& p, const VectorObject& o, const ArtboardObjectLook&) {
+        p.fillRect(QRectF(o.x, 400 - o.y - o.height, o.width, o.height), Qt::red);
+    }, [](const VectorObject& o, const ArtboardObjectLook&) { return QRectF(o.x, 400 - o.y - o.height, o.width, o.height); });
+    VectorDocument doc;
+    for (int i = 0; i < 50; ++i) doc.objects.push_back(VectorObject(VectorShapeKind::rectangle, 5.0 * i, 10, 20, 20));
+    doc.objects[30].kind = VectorShapeKind::photo;
+    ArtboardObjectCache::View view;
+    view.pageW = 400, view.pageH = 400, view.area = QSize(400, 400);
+    const auto look = [](const VectorObject&) { return ArtboardObjectLook{}; };
+    cache.sync(doc, look, view);
+    EXPECT_EQ(cache.lastCompared(), 0);  // a new view: everything placed afresh
+    doc.objects[3].x += 10;
+    const QSet<QUuid> touched{doc.objects[3].id};
+    const QRegion damage = cache.sync(doc, look, view, &touched);
+    EXPECT_EQ(cache.lastCompared(), 2);
+    EXPECT_TRUE(damage.contains(QPoint(int(doc.objects[3].x + 15), 380)));
+    doc.objects[4].x += 10;
+    cache.sync(doc, look, view);
+    EXPECT_EQ(cache.lastCompared(), 50);
 }
 
 // A move repaints the area the object left and the area it reached, not the page.
@@ -226,7 +359,8 @@ TEST(ArtboardCache, HitsThroughTheIndexEqualTheWalk) {
 }
 
 // A moved object taller than a row of tiles is drawn once per repaint and
-// copied into each row, not drawn again in every row it crosses.
+// copied into each row, not drawn again in every row it crosses. (Steps of
+// 1.3 pixels never come to whole pixels from an earlier place.)
 TEST(ArtboardCache, AChangedObjectIsDrawnOnceAcrossRowsOfTiles) {
     int draws = 0;
     ArtboardObjectCache cache(
@@ -250,7 +384,7 @@ TEST(ArtboardCache, AChangedObjectIsDrawnOnceAcrossRowsOfTiles) {
     cache.sync(doc, look, view);
     repaint();
     for (int step = 1; step <= 3; ++step) {
-        doc.objects[0].x += 1.5;
+        doc.objects[0].x += 1.3;
         cache.sync(doc, look, view);
         draws = 0;
         repaint();
@@ -260,72 +394,130 @@ TEST(ArtboardCache, AChangedObjectIsDrawnOnceAcrossRowsOfTiles) {
     }
 }
 
-namespace {
+// A moved object whose move comes to whole pixels on screen is shown from a
+// picture it already has: a drag with the pointer draws it once, and a drag
+// to and fro draws each of its places once. Anything else that changes is drawn.
+TEST(ArtboardCache, AnObjectMovedByWholePixelsIsShownFromItsPicture) {
+    int draws = 0;
+    ArtboardObjectCache cache(
+        [&](QPainter& p, const VectorObject& o, const ArtboardObjectLook& look) {
+            ++draws;
+            QPolygonF v;
+            for (const QPointF& q : o.points) v << QPointF(q.x(), 400 - q.y());
+            p.setBrush(look.selected ? Qt::blue : Qt::red);
+            p.setPen(Qt::NoPen);
+            p.drawPolygon(v);
+        },
+        [](const VectorObject& o, const ArtboardObjectLook&) {
+            return QRectF(o.x, 400 - o.y - o.height, o.width, o.height);
+        });
+    VectorDocument doc;
+    VectorObject o(VectorShapeKind::polygon, 20.25, 30.5, 50, 40);
+    o.points = {{20.25, 30.5}, {70.25, 30.5}, {70.25, 70.5}, {20.25, 70.5}};
+    doc.objects.push_back(o);
+    ArtboardObjectCache::View view;
+    view.scale = 0.8, view.pageW = 400, view.pageH = 400, view.area = QSize(400, 400);
+    bool selected = false;
+    const auto look = [&](const VectorObject&) { return ArtboardObjectLook{selected, false, {}}; };
+    QImage target(400, 400, QImage::Format_ARGB32_Premultiplied);
+    const auto repaint = [&] {
+        target.fill(Qt::transparent);
+        QPainter p(&target);
+        cache.paint(p, QRect(0, 0, 400, 400));
+        cache.settle();
+    };
+    const auto moveBy = [&](double dx, double dy) {
+        VectorObject& m = doc.objects[0];
+        m.x += dx, m.y += dy;
+        for (QPointF& q : m.points) q += QPointF(dx, dy);
+        cache.sync(doc, look, view);
+        draws = 0;
+        repaint();
+    };
+    // Shown where a fresh drawing shows it.
+    const auto onScreen = [&](QColor c) {
+        const VectorObject& m = doc.objects[0];
+        const QPointF centre(view.scale * (m.x + 25), view.scale * (400 - m.y - 20));
+        return target.pixelColor(centre.toPoint()) == c &&
+               target.pixelColor(QPoint(int(view.scale * m.x) - 2, int(centre.y()))).alpha() == 0;
+    };
+    cache.sync(doc, look, view);
+    repaint();
+    const struct {
+        const char* what;
+        double dx, dy;
+        int draws;
+    } steps[] = {
+        {"three pixels right", 3 / 0.8, 0, 0},
+        {"two pixels down and one left", -1 / 0.8, -2 / 0.8, 0},
+        {"half a pixel", 0.5 / 0.8, 0, 1},
+        {"back by half a pixel", -0.5 / 0.8, 0, 0},
+        {"on by half a pixel again", 0.5 / 0.8, 0, 0},
+        {"a pixel and a half", 1.5 / 0.8, 0, 0},
+    };
+    for (const auto& step : steps) {
+        moveBy(step.dx, step.dy);
+        EXPECT_EQ(draws, step.draws) << step.what;
+        EXPECT_TRUE(onScreen(Qt::red)) << step.what;
+    }
+    // A changed look is drawn, even where the object moved by whole pixels.
+    selected = true;
+    moveBy(1 / 0.8, 0);
+    EXPECT_EQ(draws, 1);
+    EXPECT_TRUE(onScreen(Qt::blue));
+    // So is a changed shape.
+    doc.objects[0].points[2] += QPointF(4, 0);
+    moveBy(2 / 0.8, 0);
+    EXPECT_EQ(draws, 1);
+}
 
-// Counts the images drawn through it.
-class ImageCountEngine : public QPaintEngine {
-public:
-    ImageCountEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
-    bool begin(QPaintDevice*) override { return true; }
-    bool end() override { return true; }
-    Type type() const override { return QPaintEngine::User; }
-    void updateState(const QPaintEngineState&) override {}
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { ++images; }
-    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override { ++images; }
-    int images = 0;
-};
-
-class ImageCountDevice : public QPaintDevice {
-public:
-    QPaintEngine* paintEngine() const override { return &engine; }
-    mutable ImageCountEngine engine;
-
-protected:
-    int metric(PaintDeviceMetric m) const override {
-        switch (m) {
-        case PdmWidth:
-        case PdmHeight: return 1000;
-        case PdmDepth: return 32;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY: return 96;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
-        default: return 0;
+// The dynamic guides laid down per pixel over rows of damage show what the
+// one dashed path of every guide shows when stroked: where lines lie apart,
+// overlap within a pixel, cross, and start or end at the page's edges; and
+// drawing them row by row or over one rectangle gives the same picture.
+TEST(ArtboardCache, GuidesLaidDownPerPixelLookAsTheDashedPathDoes) {
+    using O = GuidelineOrientation;
+    for (const double scale : {2.5, 1.035, 0.61}) {
+        ArtboardGeometry g;
+        g.pageW = 300, g.pageH = 200, g.scale = scale, g.ox = 30.3, g.oy = 40.6;
+        const std::vector<DynamicGuide> guides{{O::vertical, 100.3}, {O::vertical, 100.9}, {O::vertical, 0},
+                                               {O::vertical, 222.45}, {O::horizontal, 50.7}, {O::horizontal, 200},
+                                               {O::horizontal, 51.1}, {O::vertical, 400}, {O::horizontal, -30}};
+        QImage reference(900, 640, QImage::Format_ARGB32_Premultiplied);
+        reference.fill(Qt::white);
+        {
+            QPainter p(&reference);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.translate(g.ox, g.oy);
+            p.scale(g.scale, g.scale);
+            ArtboardLayers::paintDynamicGuides(p, ArtboardLayers::dynamicGuidesPath(QSizeF(g.pageW, g.pageH), guides));
         }
+        std::vector<QRect> rows;
+        for (int y = 0; y < 640; y += 64) rows.push_back(QRect(0, y, 900, 64));
+        QImage byRows(900, 640, QImage::Format_ARGB32_Premultiplied), whole = byRows;
+        byRows.fill(Qt::white), whole.fill(Qt::white);
+        ArtboardLayers::GuideRaster raster;
+        raster.paint(byRows, g, guides, rows);
+        raster.paint(whole, g, guides, {QRect(0, 0, 900, 640)});
+        EXPECT_EQ(byRows, whole) << scale;
+        const auto [worst, over] = compare(whole, reference, 8);
+        EXPECT_EQ(over, 0) << "scale " << scale << ": worst difference " << worst;
+        if (over > 0) {
+            whole.save(shotPath(QStringLiteral("guides-per-pixel-%1.png").arg(scale)));
+            reference.save(shotPath(QStringLiteral("guides-path-%1.png").arg(scale)));
+        }
+        // A guide shows where it lies, in the first dash from the page's top
+        // (at small scales the dashes fall on whole pixels).
+        if (scale < 1) continue;
+        EXPECT_NE(whole.pixelColor(int(g.ox + g.scale * 222.45), int(g.oy + g.scale * 2)), QColor(Qt::white)) << scale;
+        EXPECT_EQ(whole.pixelColor(int(g.ox + g.scale * 222.45), int(g.oy + g.scale * 6.5)), QColor(Qt::white)) << scale;
     }
-};
-
-}  // namespace
-
-// A vertical guide crossing a stack of damaged rows is stamped once over all
-// of them, and looks as it does stamped over one rectangle covering them.
-TEST(ArtboardCache, AGuideIsStampedOncePerStackOfRows) {
+    // Nothing outside the rectangles asked for.
     ArtboardGeometry g;
-    g.pageW = 300, g.pageH = 200, g.scale = 2.5, g.ox = 30, g.oy = 40;
-    const std::vector<DynamicGuide> guides{{GuidelineOrientation::vertical, 100.3},
-                                           {GuidelineOrientation::horizontal, 50.7}};
-    std::vector<QRect> rows;
-    for (int y = 0; y < 640; y += 64) rows.push_back(QRect(0, y, 900, 64));
-    ArtboardLayers::GuideStamps stamps;
-    ImageCountDevice counter;
-    {
-        QPainter p(&counter);
-        stamps.paint(p, g, guides, rows);
-    }
-    EXPECT_EQ(counter.engine.images, 2);
-
-    QImage byRows(900, 640, QImage::Format_ARGB32_Premultiplied), whole = byRows;
-    byRows.fill(Qt::white), whole.fill(Qt::white);
-    {
-        QPainter p(&byRows);
-        stamps.paint(p, g, guides, rows);
-    }
-    {
-        QPainter p(&whole);
-        stamps.paint(p, g, guides, {QRect(0, 0, 900, 640)});
-    }
-    EXPECT_EQ(byRows, whole);
-    EXPECT_NE(whole.pixelColor(int(g.ox + g.scale * 100.3), 300), QColor(Qt::white));
+    g.pageW = 300, g.pageH = 200, g.scale = 2, g.ox = 10, g.oy = 10;
+    QImage part(700, 500, QImage::Format_ARGB32_Premultiplied);
+    part.fill(Qt::white);
+    ArtboardLayers::GuideRaster().paint(part, g, {{O::vertical, 100}}, {QRect(0, 0, 700, 100)});
+    EXPECT_NE(part.pixelColor(210, 12), QColor(Qt::white));
+    EXPECT_EQ(part.pixelColor(210, 100 + 12 * 2), QColor(Qt::white));
 }
