@@ -195,7 +195,7 @@ TEST(ArtboardCache, ADragBetweenOthersInTheStackDrawsAsAFullDrawDoes) {
     for (int i = 0; i < 120; ++i) {
         VectorObject o(i % 3 ? VectorShapeKind::rectangle : VectorShapeKind::ellipse, ux(rng), uy(rng), side(rng), side(rng));
         o.fillR = tint(rng), o.fillG = tint(rng), o.fillOpacity = 0.55;
-        add(d, o);
+        designviewtest::add(d, o);
     }
     const auto& objects = d.document().objects;
     // Three of them low, in the middle and high in the stack.
@@ -229,13 +229,13 @@ TEST(ArtboardCache, ADragBetweenOthersInTheStackDrawsAsAFullDrawDoes) {
         const auto [worst, over] = compare(a, b, 6);
         EXPECT_EQ(over, 0) << "step " << step << ": worst difference " << worst;
         if (over > 0) {
-            a.save(shotPath(QStringLiteral("artboard-drag-tiles-%1.png").arg(step)));
-            b.save(shotPath(QStringLiteral("artboard-drag-full-%1.png").arg(step)));
+            a.save(designviewtest::shotPath(QStringLiteral("artboard-drag-tiles-%1.png").arg(step)));
+            b.save(designviewtest::shotPath(QStringLiteral("artboard-drag-full-%1.png").arg(step)));
         }
         ++step;
     }
     EXPECT_EQ(d.lastToolAction(), QStringLiteral("move")) << d.statusText().toStdString();
-    shot(cached).save(shotPath("artboard-drag-tiles.png"));
+    shot(cached).save(designviewtest::shotPath("artboard-drag-tiles.png"));
     d.endDrag(*press + QPointF(90.25 / s, 41 / s));
     shot(cached);
     EXPECT_FALSE(cached.composesDragTiles()) << "the drop lets go of the tiles";
@@ -503,8 +503,8 @@ TEST(ArtboardCache, GuidesLaidDownPerPixelLookAsTheDashedPathDoes) {
         const auto [worst, over] = compare(whole, reference, 8);
         EXPECT_EQ(over, 0) << "scale " << scale << ": worst difference " << worst;
         if (over > 0) {
-            whole.save(shotPath(QStringLiteral("guides-per-pixel-%1.png").arg(scale)));
-            reference.save(shotPath(QStringLiteral("guides-path-%1.png").arg(scale)));
+            whole.save(designviewtest::shotPath(QStringLiteral("guides-per-pixel-%1.png").arg(scale)));
+            reference.save(designviewtest::shotPath(QStringLiteral("guides-path-%1.png").arg(scale)));
         }
         // A guide shows where it lies, in the first dash from the page's top
         // (at small scales the dashes fall on whole pixels).
