@@ -38,5 +38,12 @@ int main(int argc, char** argv) {
     SecretStore::setStandard(&secrets);
     WorkExecutor::setStandard(&inlineWork);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int failed = RUN_ALL_TESTS();
+    // ctest runs a suite per process: one whose every case skipped itself
+    // (no display, no outside reader installed) reports the code it was given.
+    const auto* unit = ::testing::UnitTest::GetInstance();
+    const int allSkippedCode = qEnvironmentVariableIntValue("QUILMAR_ALL_SKIPPED_EXIT");
+    if (failed == 0 && allSkippedCode != 0 && unit->successful_test_count() == 0 && unit->skipped_test_count() > 0)
+        return allSkippedCode;
+    return failed;
 }
