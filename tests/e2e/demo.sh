@@ -15,11 +15,13 @@ mkdir -p "$HOME/Pictures"
 out="$work/out"
 mkdir -p "$out"
 status=0
+# A sanitized build runs several times slower (QUILMAR_TIME_SCALE comes from its ctest).
+limit=$((290 * ${QUILMAR_TIME_SCALE:-1}))
 if command -v xvfb-run >/dev/null; then
-  xvfb-run -a -s "-screen 0 1600x1000x24" env QT_QPA_PLATFORM=xcb timeout 290 "$binary" --demo-delivery "$out" \
+  xvfb-run -a -s "-screen 0 1600x1000x24" env QT_QPA_PLATFORM=xcb timeout "$limit" "$binary" --demo-delivery "$out" \
     > "$work/log.txt" 2>&1 || status=$?
 else
-  QT_QPA_PLATFORM=offscreen timeout 290 "$binary" --demo-delivery "$out" > "$work/log.txt" 2>&1 || status=$?
+  QT_QPA_PLATFORM=offscreen timeout "$limit" "$binary" --demo-delivery "$out" > "$work/log.txt" 2>&1 || status=$?
 fi
 report="$out/DELIVERY-REPORT.txt"
 if [[ ! -s "$report" ]]; then

@@ -62,7 +62,13 @@ public:
         p.start(TestPaths::buildDir() + "/quilmar-studio", args);
         Launch out;
         // A run that never ends (a window left waiting) fails here instead of hanging the suite.
-        out.finished = p.waitForFinished(120000);
+        // The address sanitizer makes the program several times slower.
+#ifdef __SANITIZE_ADDRESS__
+        constexpr int slowdown = 5;
+#else
+        constexpr int slowdown = 1;
+#endif
+        out.finished = p.waitForFinished(120000 * slowdown);
         if (!out.finished) {
             p.kill();
             p.waitForFinished();

@@ -85,6 +85,12 @@ struct LostWorkWindow : ::testing::Test {
             xdotool({QStringLiteral("key"), xdo});
             settle(200);
         } else {
+            // The offscreen platform has no window manager: when a closed popup had already been
+            // activated, no window is active after it, and the window's shortcuts would not answer.
+            // Give the window back its activation, as a window manager would.
+            if (!window->isActiveWindow()) window->activateWindow();
+            for (int i = 0; i < 250 && !window->isActiveWindow(); ++i) settle(20);
+            EXPECT_TRUE(window->isActiveWindow());
             QTest::keyClick(target ? target : window.get(), key, mods);
             settle();
         }

@@ -5,6 +5,7 @@
 
 #include "app/core/widgets/DarkAppearance.h"
 #include "app/core/widgets/SymbolButton.h"
+#include "app/editor/panels/EditorRightPanel.h"
 #include "app/editor/panels/EditorWorkspaceView.h"
 #include "app/editor/tools/ActiveToolPanel.h"
 #include "support/SyntheticPhoto.h"
@@ -13,9 +14,7 @@
 #include "app/editor/selection/SelectionPart.h"
 
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStyleFactory>
-#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,15 +31,6 @@ struct Workspace {
     explicit Workspace(const QString& name) {
         view.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         view.setPalette(DarkAppearance::palette());
-        auto* scroll = new QScrollArea(view.rightPanel());
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setWidget(makeToolsCategoryPanel(rig.editor, rig.app.editorScreen(), nullptr));
-        router = qobject_cast<ActiveToolPanel*>(scroll->widget());
-        auto* host = new QVBoxLayout(view.rightPanel());
-        host->setContentsMargins(0, 0, 0, 0);
-        host->addWidget(scroll);
         const QString photo = ToolPanelRig::screenshotDir() + QStringLiteral("/actions-photo-") + name + ".png";
         const PixelBuffer px = testsupport::makeSyntheticPhoto(600, 400);
         QImage(px.data.data(), px.width, px.height, int(px.bytesPerRow()), QImage::Format_RGBA8888).save(photo);
@@ -49,6 +39,8 @@ struct Workspace {
         view.show();
         view.categoryButton(EditorCategory::tools)->click();
         ToolPanelRig::settle();
+        // The right panel builds the chosen category's panel itself.
+        router = qobject_cast<ActiveToolPanel*>(qobject_cast<EditorRightPanel*>(view.rightPanel())->categoryPanel());
     }
     void choose(StudioTool t) {
         rig.app.editorScreen().selectTool(t);
@@ -78,6 +70,7 @@ TEST(ToolPanelActions, SpongeSaturateAndDesaturateChangeAStroke) {
     for (bool saturate : {true, false}) {
         Workspace w(saturate ? QStringLiteral("saturate") : QStringLiteral("desaturate"));
         ASSERT_TRUE(w.opened);
+        ASSERT_NE(w.router, nullptr);
         w.choose(StudioTool::sponge);
         before = w.spread(at);
         auto* button = w.router->optionPanel()->findChild<QPushButton*>(saturate ? "saturate" : "desaturate");
@@ -95,6 +88,7 @@ TEST(ToolPanelActions, SpongeSaturateAndDesaturateChangeAStroke) {
 TEST(ToolPanelActions, QuickMaskPaintsItsRubyOverlay) {
     Workspace w(QStringLiteral("quick-mask"));
     ASSERT_TRUE(w.opened);
+    ASSERT_NE(w.router, nullptr);
     w.choose(StudioTool::quickMask);
     EXPECT_EQ(w.router->optionPanel()->objectName(), "QuickMaskToolPanel");
     ASSERT_TRUE(w.rig.editor.selection().isQuickMaskMode());

@@ -3,14 +3,13 @@
 #include "app/core/KVTheme.h"
 #include "app/core/widgets/DarkAppearance.h"
 #include "app/core/widgets/SymbolButton.h"
+#include "app/editor/panels/EditorRightPanel.h"
 #include "app/editor/panels/EditorWorkspaceView.h"
 #include "app/editor/tools/ActiveToolPanel.h"
 #include "support/SyntheticPhoto.h"
 
 #include <QDir>
-#include <QScrollArea>
 #include <QStyleFactory>
-#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 // The tools category's panel in the editor's right panel, as the right panel
@@ -20,14 +19,6 @@ TEST(ToolsCategoryInWorkspace, ToolsShowsPaintThenTheChosenTool) {
     EditorWorkspaceView view(rig.app.editorScreen());
     view.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     view.setPalette(DarkAppearance::palette());
-    auto* scroll = new QScrollArea(view.rightPanel());
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(makeToolsCategoryPanel(rig.editor, rig.app.editorScreen(), nullptr));
-    auto* host = new QVBoxLayout(view.rightPanel());
-    host->setContentsMargins(0, 0, 0, 0);
-    host->addWidget(scroll);
 
     const QString photo = ToolPanelRig::screenshotDir() + QStringLiteral("/workspace-photo.png");
     const PixelBuffer px = testsupport::makeSyntheticPhoto(1200, 800);
@@ -37,7 +28,7 @@ TEST(ToolsCategoryInWorkspace, ToolsShowsPaintThenTheChosenTool) {
     view.show();
     view.categoryButton(EditorCategory::tools)->click();
     ToolPanelRig::settle();
-    auto* router = qobject_cast<ActiveToolPanel*>(scroll->widget());
+    auto* router = qobject_cast<ActiveToolPanel*>(qobject_cast<EditorRightPanel*>(view.rightPanel())->categoryPanel());
     ASSERT_NE(router, nullptr);
     EXPECT_EQ(router->optionPanel()->objectName(), "PaintToolPanel");
     QImage img = view.grab().toImage();
