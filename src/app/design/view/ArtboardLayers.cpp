@@ -404,6 +404,15 @@ void GuideRaster::paint(QImage& image, const ArtboardGeometry& g, const std::vec
     std::vector<int> lit;  // columns a vertical guide touches
     for (int x = 0; x < width; ++x)
         if (columns[size_t(x)].full > 0) lit.push_back(x);
+    // Columns no vertical guide touches, where the dashes across the page are wholly off or on.
+    constexpr uchar kDashOff = 0, kDashOn = 1, kMixed = 2;
+    std::vector<uchar> columnKind(static_cast<size_t>(width), kMixed);
+    for (int x = 0; x < width; ++x) {
+        if (columns[size_t(x)].n) continue;
+        const float along = alongH_[size_t(x)];
+        if (along <= 0) columnKind[size_t(x)] = kDashOff;
+        else if (along >= 1) columnKind[size_t(x)] = kDashOn;
+    }
     // The pen's colour, premultiplied, for each level of cover.
     QRgb tint[256];
     for (int a = 0; a < 256; ++a) tint[a] = qPremultiply(qRgba(255, 45, 85, a));
@@ -427,7 +436,16 @@ void GuideRaster::paint(QImage& image, const ArtboardGeometry& g, const std::vec
             const Lines& row = rows[size_t(y)];
             if (row.full > 0) {
                 // A horizontal guide's row: every pixel, over what a vertical one left there.
+                // Away from vertical guides and the dashes' ends the row's cover is all or nothing.
+                const int fullAlpha = std::min(int(row.full * 255 + 0.5f), 255);
+                const QRgb fullTint = tint[fullAlpha];
                 for (int x = d.left(); x <= d.right(); ++x) {
+                    const uchar kind = columnKind[size_t(x)];
+                    if (kind == kDashOff) continue;
+                    if (kind == kDashOn) {
+                        if (fullAlpha > 0) line[x] = fullTint + byteMul(line[x], uint(255 - fullAlpha));
+                        continue;
+                    }
                     const float v = columns[size_t(x)].n ? columns[size_t(x)].cover(down) : 0;
                     const float h = row.cover(alongH_[size_t(x)]);
                     blend(line[x], v + h - v * h);

@@ -23,10 +23,12 @@ constexpr qint64 kMaxPictureBytes = qint64(192) * 1024 * 1024;
 // Earlier pictures kept per object while it moves (a drag to and fro, or
 // with a pointer whose steps are not whole pixels at every scale).
 constexpr size_t kMaxShots = 2;
-// A drag's tiles, kept per tile for the last few sets of moving objects that crossed it.
+// A drag's tiles: their layers (and spare buffers) up to this many bytes;
+// a layer not used by the last few repaints of its tile is let go.
 constexpr int kTile = 64;
-constexpr size_t kStacksPerTile = 2;
-constexpr qint64 kMaxStackBytes = qint64(64) * 1024 * 1024;
+constexpr qint64 kMaxTileBytes = qint64(64) * 1024 * 1024;
+constexpr quint64 kLayerKeptSyncs = 2;
+constexpr size_t kMaxSpareLayers = 64;
 
 // The page-point shift that takes `a` to `b` when `b` is `a` moved and nothing else changed.
 std::optional<QPointF> moveBetween(const VectorObject& a, const ArtboardObjectLook& la, const VectorObject& b,
@@ -316,8 +318,7 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
     const auto stopDrag = [&] {
         dragging_ = false;
         changedBefore_.clear();
-        stacks_.clear();
-        stackBytes_ = 0;
+        dropDragTiles();
     };
     bool remeasure = false;
     const bool viewChanged = !hasView_ || !(view == view_);
@@ -378,10 +379,7 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
         }
         dragging_ = changed == changedBefore_;
         changedBefore_ = std::move(changed);
-        if (!dragging_) {
-            stacks_.clear();
-            stackBytes_ = 0;
-        }
+        if (!dragging_) dropDragTiles();
     };
 
     // Every change since the last sync named its objects: none was added,
@@ -503,10 +501,15 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
     return damage;
 }
 
+void ArtboardObjectCache::dropDragTiles() {
+    dragTiles_.clear();
+    spareLayers_.clear();
+    tileBytes_ = 0;
+}
+
 QRegion ArtboardObjectCache::dropPhotoPictures() {
     QRegion damage;
-    stacks_.clear();
-    stackBytes_ = 0;
+    dropDragTiles();
     for (Entry& e : entries_)
         if (e.object.kind == VectorShapeKind::photo) {
             dropPicture(e);
@@ -552,71 +555,84 @@ void ArtboardObjectCache::drawEntry(QPainter& p, Entry& e) {
 }
 
 void ArtboardObjectCache::paintTile(QPainter& p, const QRect& tile, const QRect& part) {
-    const double s = view_.scale;
-    const QRectF layer((tile.x() - 1 - view_.ox) / s, (tile.y() - 1 - view_.oy) / s, (tile.width() + 2) / s,
-                       (tile.height() + 2) / s);
-    std::vector<int> found = grid_.query(layer);
-    std::sort(found.begin(), found.end());
-    std::vector<int> moving, still;
-    for (int i : found) {
-        if (size_t(i) >= entries_.size() || !entries_[size_t(i)].area.intersects(tile)) continue;
-        (entries_[size_t(i)].fresh ? moving : still).push_back(i);
+    DragTile& t = dragTiles_[quint64(tile.y() / kTile) << 32 | quint64(tile.x() / kTile)];
+    // The same objects move at every step of a drag, so the others crossing
+    // a tile stay the same until it ends.
+    const auto isMoving = [&](int i) { return std::binary_search(changedBefore_.begin(), changedBefore_.end(), i); };
+    if (!t.known) {
+        const double s = view_.scale;
+        const QRectF layer((tile.x() - 1 - view_.ox) / s, (tile.y() - 1 - view_.oy) / s, (tile.width() + 2) / s,
+                           (tile.height() + 2) / s);
+        std::vector<int> found = grid_.query(layer);
+        std::sort(found.begin(), found.end());
+        for (int i : found)
+            if (size_t(i) < entries_.size() && !isMoving(i) && entries_[size_t(i)].area.intersects(tile))
+                t.still.push_back(i);
+        t.known = true;
     }
-    std::vector<TileStack>& kept = stacks_[quint64(tile.y() / kTile) << 32 | quint64(tile.x() / kTile)];
-    TileStack* stack = nullptr;
-    for (TileStack& t : kept)
-        if (t.moving == moving && t.still == still &&
-            std::all_of(still.begin(), still.end(), [&](int i) { return entries_[size_t(i)].changedAt <= t.builtAt; }))
-            stack = &t;
-    if (!stack) {
-        TileStack t{moving, still, std::vector<QImage>(moving.size() + 1), syncs_, 0};
-        const qreal dpr = view_.dpr;
-        size_t gap = 0;
-        std::unique_ptr<QPainter> painter;
-        for (int i : still) {
-            size_t at = gap;
-            while (at < moving.size() && moving[at] < i) ++at;
-            if (at != gap || !painter) {
-                painter.reset();
-                gap = at;
-                QImage& image = t.layers[gap];
-                image = QImage(QSize(int(std::ceil(tile.width() * dpr)), int(std::ceil(tile.height() * dpr))),
-                               QImage::Format_ARGB32_Premultiplied);
-                image.setDevicePixelRatio(dpr);
-                image.fill(Qt::transparent);
-                stackBytes_ += image.sizeInBytes();
-                painter = std::make_unique<QPainter>(&image);
-                painter->setRenderHint(QPainter::Antialiasing, true);
-                painter->translate(-tile.topLeft());
+    std::vector<int> moving;
+    for (int i : changedBefore_)
+        if (size_t(i) < entries_.size() && entries_[size_t(i)].area.intersects(tile)) moving.push_back(i);
+    const qreal dpr = view_.dpr;
+    const QSize pixels(int(std::ceil(tile.width() * dpr)), int(std::ceil(tile.height() * dpr)));
+    // The layer of the objects that stay between two moving ones, drawn when no earlier step left it.
+    const auto layerOf = [&](int from, int to) -> int {
+        if (from >= to) return -1;
+        for (size_t k = 0; k < t.layers.size(); ++k)
+            if (t.layers[k].from == from && t.layers[k].to == to) {
+                t.layers[k].usedAt = syncs_;
+                return int(k);
             }
-            drawEntry(*painter, entries_[size_t(i)]);
+        QImage image;
+        while (!spareLayers_.empty() && image.isNull()) {
+            if (spareLayers_.back().size() == pixels) image = std::move(spareLayers_.back());
+            else tileBytes_ -= spareLayers_.back().sizeInBytes();
+            spareLayers_.pop_back();
         }
-        painter.reset();
-        if (kept.size() >= kStacksPerTile) {
-            auto oldest = std::min_element(kept.begin(), kept.end(),
-                                           [](const TileStack& a, const TileStack& b) { return a.usedAt < b.usedAt; });
-            for (const QImage& image : oldest->layers) stackBytes_ -= image.sizeInBytes();
-            kept.erase(oldest);
+        if (image.isNull()) {
+            image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(dpr);
+            tileBytes_ += image.sizeInBytes();
         }
-        kept.push_back(std::move(t));
-        stack = &kept.back();
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.translate(-tile.topLeft());
+            for (int k = from; k < to; ++k) drawEntry(painter, entries_[size_t(t.still[size_t(k)])]);
+        }
+        t.layers.push_back(DragTile::Layer{from, to, std::move(image), syncs_});
+        return int(t.layers.size()) - 1;
+    };
+    std::vector<int> layers;
+    layers.reserve(moving.size() + 1);
+    int from = 0;
+    for (size_t j = 0; j <= moving.size(); ++j) {
+        const int to = j < moving.size()
+                           ? int(std::lower_bound(t.still.begin(), t.still.end(), moving[j]) - t.still.begin())
+                           : int(t.still.size());
+        layers.push_back(layerOf(from, to));
+        from = to;
     }
-    stack->usedAt = syncs_;
     p.save();
     p.setClipRect(part, Qt::IntersectClip);
-    for (size_t j = 0; j < stack->layers.size(); ++j) {
-        if (!stack->layers[j].isNull()) p.drawImage(tile.topLeft(), stack->layers[j]);
+    for (size_t j = 0; j < layers.size(); ++j) {
+        if (layers[j] >= 0) p.drawImage(tile.topLeft(), t.layers[size_t(layers[j])].image);
         if (j < moving.size()) drawEntry(p, entries_[size_t(moving[j])]);
     }
     p.restore();
+    // Runs the last few steps did not use are let go; their buffers serve again.
+    std::erase_if(t.layers, [&](DragTile::Layer& l) {
+        if (l.usedAt + kLayerKeptSyncs >= syncs_) return false;
+        if (spareLayers_.size() < kMaxSpareLayers) spareLayers_.push_back(std::move(l.image));
+        else tileBytes_ -= l.image.sizeInBytes();
+        return true;
+    });
 }
 
 void ArtboardObjectCache::paint(QPainter& p, const QRect& rect) {
     if (!hasView_ || rect.isEmpty()) return;
-    if (stackBytes_ > kMaxStackBytes) {
-        stacks_.clear();
-        stackBytes_ = 0;
-    }
+    if (tileBytes_ > kMaxTileBytes) dropDragTiles();
     p.save();
     p.setClipRect(rect, Qt::IntersectClip);
     p.setRenderHint(QPainter::Antialiasing, true);

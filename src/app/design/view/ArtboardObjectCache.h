@@ -120,14 +120,21 @@ private:
         std::vector<Shot> shots;
         quint64 changedAt = 0;  // the sync that last changed it
     };
-    // During a drag, a tile of the area put together from the objects that
-    // stay put, composed into one layer per gap between the moving objects
-    // that cross the tile (in stacking order), with those drawn between them.
-    struct TileStack {
-        std::vector<int> moving, still;  // document indices, ascending
-        std::vector<QImage> layers;       // null where a gap holds nothing
-        quint64 builtAt = 0, usedAt = 0;
+    // During a drag, what a tile of the area keeps of the objects that stay
+    // put: which cross it, and layers of them, one per run of those that lie
+    // between two moving objects in stacking order. A moving object that
+    // comes or goes splits or joins runs; the other runs' layers serve on.
+    struct DragTile {
+        bool known = false;
+        std::vector<int> still;  // document indices, ascending
+        struct Layer {
+            int from = 0, to = 0;  // still[from, to)
+            QImage image;
+            quint64 usedAt = 0;
+        };
+        std::vector<Layer> layers;
     };
+    void dropDragTiles();
     QRect areaRectOf(const QRectF& layer) const;
     // Finds the object's area on screen; `measure` also its extent (and files it in the grid).
     void place(int index, bool measure);
@@ -158,8 +165,9 @@ private:
     // The objects the last sync found changed; the same ones again make a drag.
     std::vector<int> changedBefore_;
     bool dragging_ = false;
-    QHash<quint64, std::vector<TileStack>> stacks_;  // by tile
-    qint64 stackBytes_ = 0;
+    QHash<quint64, DragTile> dragTiles_;  // by tile
+    std::vector<QImage> spareLayers_;       // buffers of layers let go, to draw the next ones in
+    qint64 tileBytes_ = 0;
     // Where each object is, and the clipped photos, while the order holds.
     QHash<QUuid, int> byId_;
     std::vector<int> clipped_;

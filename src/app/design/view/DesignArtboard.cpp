@@ -233,12 +233,15 @@ QRegion DesignArtboard::syncPage() {
     if (!pageKey_ || !(*pageKey_ == key)) {
         damage = QRegion(rect());
         pageKey_ = std::make_unique<PageKey>(std::move(key));
+        pageLayerStale_ = true;
         const QSize pixels(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
         if (backing_.size() != pixels || backing_.devicePixelRatio() != dpr) {
             backing_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
             backing_.setDevicePixelRatio(dpr);
             objects_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
             objects_.setDevicePixelRatio(dpr);
+            pageLayer_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            pageLayer_.setDevicePixelRatio(dpr);
         }
     }
     const QSet<QUuid>& selected = design_.selectedIDs();
@@ -414,24 +417,26 @@ void DesignArtboard::paintEvent(QPaintEvent* e) {
         objectDamage_ = QRegion();
     }
     if (!backingDamage_.isEmpty()) {
+        if (pageLayerStale_) {
+            pageLayer_.fill(Qt::transparent);
+            QPainter l(&pageLayer_);
+            paintStatic(l, g, false, rect());
+            pageLayerStale_ = false;
+        }
         // The page, its grid and guides, and the objects over them: a guide
         // that comes or goes does not draw the objects again.
         QPainter b(&backing_);
+        b.setCompositionMode(QPainter::CompositionMode_Source);
         const std::vector<QRect> runs = damagedRuns(backingDamage_, size());
-        for (const QRect& r : runs) {
-            b.save();
-            b.setClipRect(r);
-            b.setCompositionMode(QPainter::CompositionMode_Source);
-            b.fillRect(r, Qt::transparent);
-            b.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            paintStatic(b, g, false, r);
-            b.restore();
-        }
+        const qreal ldpr = pageLayer_.devicePixelRatio();
+        for (const QRect& r : runs)
+            b.drawImage(QRectF(r), pageLayer_, QRectF(r.x() * ldpr, r.y() * ldpr, r.width() * ldpr, r.height() * ldpr));
         b.end();
         // Hundreds of dashed page-long lines cost more than the objects: laid
         // down per pixel, not rasterised one by one.
         guides_->paint(backing_, g, design_.selection().dynamicGuides(), runs);
         b.begin(&backing_);
+        b.setCompositionMode(QPainter::CompositionMode_SourceOver);
         const qreal odpr = objects_.devicePixelRatio();
         for (const QRect& r : runs)
             b.drawImage(QRectF(r), objects_, QRectF(r.x() * odpr, r.y() * odpr, r.width() * odpr, r.height() * odpr));

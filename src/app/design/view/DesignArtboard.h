@@ -107,6 +107,9 @@ private:
     QImage backing_;
     QRegion backingDamage_;
     QImage objects_;  // the objects alone over nothing
+    // The page, its shadow, grid and guidelines: all that stays while objects and guides change.
+    QImage pageLayer_;
+    bool pageLayerStale_ = true;
     QRegion objectDamage_;
     bool caching_ = true;
     bool painting_ = false;

@@ -168,6 +168,14 @@ TEST(ArtboardCache, EachEditRedrawsItsObjectAndTheRestStaysAsAFullDrawShowsIt) {
         {"drop the star", [&] { d.endDrag(QPointF(375 + 7 / cached.geometry().scale, 335)); }},
         {"pan by a pixel", [&] { d.page().artboardPan = QSizeF(1, 0); }},
         {"zoom in", [&] { d.page().artboardZoom = 1.7; }},
+        {"a guideline", [&] {
+             Guideline g;
+             g.orientation = GuidelineOrientation::vertical;
+             g.positionMM = 80;
+             edit([&](VectorDocument& doc) { doc.guidelines.push_back(g); });
+         }},
+        {"a finer grid", [&] { edit([](VectorDocument& doc) { doc.gridSpacingMM = 2.5; }); }},
+        {"hide the grid", [&] { d.toggleGrid(); }},
     };
     for (const auto& step : steps) {
         step.apply();
@@ -205,6 +213,7 @@ TEST(ArtboardCache, ADragBetweenOthersInTheStackDrawsAsAFullDrawDoes) {
     full.resize(1000, 700);
     full.setCaching(false);
     d.selectTool(DraxelToolboxTool::pick);
+    d.setSnapToGrid(false);
     d.selection().selectedIDs = dragged;
     shot(cached);
     // Where the middle one is the topmost hit, so the press drags all three.
@@ -251,6 +260,51 @@ TEST(ArtboardCache, ADragBetweenOthersInTheStackDrawsAsAFullDrawDoes) {
     const auto [worst, over] = compare(shot(cached), shot(full), 6);
     EXPECT_EQ(over, 0) << "after the drop and an edit: worst difference " << worst;
     EXPECT_FALSE(cached.composesDragTiles());
+}
+
+// A pointer's drag goes onwards a pixel at a time: the moving objects keep
+// entering and leaving tiles, between others in the stack, and each tile's
+// layers of the still objects are split and joined as they do.
+TEST(ArtboardCache, ADragOnwardsAcrossTilesDrawsAsAFullDrawDoes) {
+    DesignViewModel d;
+    d.newBlankPage(DesignPagePreset::laser300x200);
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> ux(20, 300), uy(300, 540), side(8, 60), tint(0, 1);
+    for (int i = 0; i < 260; ++i) {
+        VectorObject o(i % 2 ? VectorShapeKind::rectangle : VectorShapeKind::ellipse, ux(rng), uy(rng), side(rng), side(rng));
+        o.fillR = tint(rng), o.fillG = tint(rng), o.fillB = tint(rng), o.fillOpacity = 0.6;
+        designviewtest::add(d, o);
+    }
+    const auto& objects = d.document().objects;
+    const QSet<QUuid> dragged{objects[30].id, objects[130].id, objects[131].id, objects[250].id};
+    DesignArtboard cached(d, nullptr), full(d, nullptr);
+    cached.resize(1000, 700);
+    full.resize(1000, 700);
+    full.setCaching(false);
+    d.selectTool(DraxelToolboxTool::pick);
+    d.setSnapToGrid(false);
+    d.selection().selectedIDs = dragged;
+    shot(cached);
+    const VectorObject top = objects[250];
+    const QPointF press(top.x + top.width / 2, top.y + top.height / 2);
+    ASSERT_TRUE(d.hitTest(press) && d.hitTest(press)->id == top.id);
+    const double s = cached.geometry().scale;
+    d.beginDrag(press);
+    int over = 0, worst = 0, first = -1;
+    // Onwards past two tiles' width, then back over the same ground.
+    for (int step = 1; step <= 180; ++step) {
+        const double px = step <= 140 ? step : 280 - step;
+        d.updateDrag(press + QPointF(px / s, -0.4 * px / s));
+        const QImage drawn = shot(cached);
+        // A wrong tile would stay wrong until its objects move on.
+        if (step % 3) continue;
+        const auto [w, o] = compare(drawn, shot(full), 6);
+        if (o > 0 && first < 0) first = step;
+        over += o, worst = std::max(worst, w);
+    }
+    EXPECT_TRUE(cached.composesDragTiles());
+    EXPECT_EQ(over, 0) << "first wrong at step " << first << ", worst difference " << worst;
+    d.endDrag(press);
 }
 
 // A drag step names the objects it moved and the wires it rerouted, so the
