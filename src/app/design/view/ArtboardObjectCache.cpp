@@ -229,6 +229,19 @@ std::vector<int> ArtboardSpatialGrid::query(const QRectF& r) const {
 
 // ----- cache -----
 
+QRegion ArtboardObjectCache::unite(std::vector<QRect> rects) {
+    std::erase_if(rects, [](const QRect& r) { return r.isEmpty(); });
+    if (rects.empty()) return {};
+    std::vector<QRegion> parts(rects.begin(), rects.end());
+    while (parts.size() > 1) {
+        for (size_t i = 0; i + 1 < parts.size(); i += 2) parts[i / 2] = parts[i] | parts[i + 1];
+        if (parts.size() % 2) parts[parts.size() / 2] = std::move(parts.back());
+        parts.resize((parts.size() + 1) / 2);
+    }
+    return parts.front();
+}
+
+
 QRectF ArtboardObjectCache::measure(const std::function<void(QPainter&)>& draw) {
     ExtentDevice device;
     {
@@ -314,6 +327,7 @@ void ArtboardObjectCache::place(int index, bool measure) {
 QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookOf, const View& view,
                                   const QSet<QUuid>* touched) {
     QRegion damage;
+    std::vector<QRect> areas;
     ++syncs_;
     const auto stopDrag = [&] {
         dragging_ = false;
@@ -360,14 +374,15 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
         ++lastCompared_;
         ArtboardObjectLook look = lookOf(o);
         if (e.look == look && e.object == o) return;
-        damage += e.area;
+        areas.push_back(e.area);
         retire(e, o, look);
         e.object = o;
         e.look = std::move(look);
+        if (!e.fresh) freshOnes_.push_back(int(i));
         e.fresh = true;
         e.changedAt = syncs_;
         if (!placeFromShot(int(i))) place(int(i), true);
-        damage += e.area;
+        areas.push_back(e.area);
         changed.push_back(int(i));
     };
     // The same objects changing again and again: a drag. A look that finds
@@ -410,7 +425,7 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
             for (int i : which) update(size_t(i));
             std::sort(changed.begin(), changed.end());
             noteChanged();
-            return damage;
+            return damage | unite(std::move(areas));
         }
     }
 
@@ -422,8 +437,9 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
             const VectorObject& o = objects[i];
             if (i >= entries_.size()) {
                 entries_.push_back(Entry{o, lookOf(o), {}, {}, {}, true, {}, syncs_});
+                freshOnes_.push_back(int(i));
                 place(int(i), true);
-                damage += entries_[i].area;
+                areas.push_back(entries_[i].area);
                 changed.push_back(int(i));
                 continue;
             }
@@ -431,6 +447,7 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
                 Entry& e = entries_[i];
                 ArtboardObjectLook look = lookOf(o);
                 const bool differs = !(e.look == look && e.object == o);
+                if (differs && !e.fresh) freshOnes_.push_back(int(i));
                 e.fresh = e.fresh || differs;
                 if (differs) {
                     dropPicture(e);
@@ -449,7 +466,7 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
         } else {
             noteChanged();
         }
-        return damage;
+        return damage | unite(std::move(areas));
     }
     stopDrag();
     byIdStale_ = true;
@@ -470,7 +487,7 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
             kept[size_t(*it)] = true;
             // An object whose place in the stack moved is drawn again where it lies.
             const bool same = e.look == look && e.object == o;
-            if (!same || size_t(*it) != i) damage += e.area;
+            if (!same || size_t(*it) != i) areas.push_back(e.area);
             if (!same) {
                 dropPicture(e);
                 dropShots(e);
@@ -486,19 +503,21 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
     }
     for (size_t i = 0; i < entries_.size(); ++i)
         if (!kept[i]) {
-            damage += entries_[i].area;
+            areas.push_back(entries_[i].area);
             dropPicture(entries_[i]);
             dropShots(entries_[i]);
         }
     entries_ = std::move(next);
+    freshOnes_.clear();
+    settleAll_ = true;
     grid_.clear();
     gridKept_ = false;
     for (size_t i = 0; i < entries_.size(); ++i) {
         const QRect before = entries_[i].area;
         place(int(i), entries_[i].fresh || remeasure || entries_[i].layer.isNull());
-        if (entries_[i].fresh || entries_[i].area != before) damage += entries_[i].area;
+        if (entries_[i].fresh || entries_[i].area != before) areas.push_back(entries_[i].area);
     }
-    return damage;
+    return damage | unite(std::move(areas));
 }
 
 void ArtboardObjectCache::dropDragTiles() {
@@ -662,7 +681,14 @@ void ArtboardObjectCache::paint(QPainter& p, const QRect& rect) {
 }
 
 void ArtboardObjectCache::settle() {
-    for (Entry& e : entries_) e.fresh = false;
+    if (settleAll_) {
+        for (Entry& e : entries_) e.fresh = false;
+    } else {
+        for (int i : freshOnes_)
+            if (size_t(i) < entries_.size()) entries_[size_t(i)].fresh = false;
+    }
+    freshOnes_.clear();
+    settleAll_ = false;
 }
 
 std::vector<int> ArtboardObjectCache::candidatesAt(QPointF layer) const {

@@ -75,6 +75,8 @@ public:
     // The extent of whatever `draw` paints, in the painter's starting space
     // (pens, text and images included); clips are not applied.
     static QRectF measure(const std::function<void(QPainter&)>& draw);
+    // The union of many rectangles, taken pairwise: one by one costs the square of their number.
+    static QRegion unite(std::vector<QRect> rects);
 
     // Compares the page with the copies kept; returns the area to redraw
     // (everything when the view changed). With `touched`, only those objects
@@ -173,4 +175,7 @@ private:
     std::vector<int> clipped_;
     bool byIdStale_ = true;
     int lastCompared_ = 0;
+    // The entries marked fresh since the last repaint, unless all may be.
+    std::vector<int> freshOnes_;
+    bool settleAll_ = true;
 };

@@ -194,16 +194,16 @@ void DesignArtboard::setCaching(bool on) {
 bool DesignArtboard::composesDragTiles() const { return cache_->composesDragTiles(); }
 
 QRegion DesignArtboard::guidesArea(const ArtboardGeometry& g, const std::vector<DynamicGuide>& guides) const {
-    QRegion r;
+    std::vector<QRect> r;
     for (const DynamicGuide& d : guides) {
         if (!std::isfinite(d.position)) continue;
         const QRectF a = d.orientation == GuidelineOrientation::vertical
                              ? QRectF(g.ox + g.scale * d.position - 2, g.oy - 2, 4, g.scale * g.pageH + 4)
                              : QRectF(g.ox - 2, g.oy + g.scale * (g.pageH - d.position) - 2, g.scale * g.pageW + 4, 4);
         const QRectF clipped = a.adjusted(-g.scale, -g.scale, g.scale, g.scale) & QRectF(rect());
-        if (!clipped.isEmpty()) r += clipped.toAlignedRect();
+        if (!clipped.isEmpty()) r.push_back(clipped.toAlignedRect());
     }
-    return r;
+    return ArtboardObjectCache::unite(std::move(r));
 }
 
 QRect DesignArtboard::draftArea(const ArtboardGeometry& g) const {
