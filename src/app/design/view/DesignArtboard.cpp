@@ -117,29 +117,37 @@ QRectF objectLayerBounds(const VectorObject& o, const ArtboardObjectLook& look, 
     return {};
 }
 
-// The tiles of 64 pixels a region touches, joined into runs along each row.
+// The parts of a region to redraw, as plain rectangles (they clip far
+// faster than a region of hundreds): in each tile of 64 pixels, the box
+// around what the region covers there; neighbours in a row that meet
+// along the same rows of pixels are joined.
 std::vector<QRect> damagedRuns(const QRegion& region, QSize area) {
     constexpr int kTile = 64;
     const int cols = (area.width() + kTile - 1) / kTile, rows = (area.height() + kTile - 1) / kTile;
-    std::vector<char> dirty(size_t(std::max(cols * rows, 0)), 0);
+    std::vector<QRect> parts(size_t(std::max(cols * rows, 0)));
+    const QRect all(QPoint(0, 0), area);
     for (const QRect& r : region) {
-        const QRect c = r & QRect(QPoint(0, 0), area);
+        const QRect c = r & all;
         if (c.isEmpty()) continue;
         for (int y = c.top() / kTile; y <= c.bottom() / kTile; ++y)
-            for (int x = c.left() / kTile; x <= c.right() / kTile; ++x) dirty[size_t(y * cols + x)] = 1;
+            for (int x = c.left() / kTile; x <= c.right() / kTile; ++x) {
+                QRect& part = parts[size_t(y * cols + x)];
+                part |= c & QRect(x * kTile, y * kTile, kTile, kTile);
+            }
     }
     std::vector<QRect> runs;
-    for (int y = 0; y < rows; ++y)
-        for (int x = 0; x < cols;) {
-            if (!dirty[size_t(y * cols + x)]) {
-                ++x;
+    for (const QRect& part : parts) {
+        if (part.isEmpty()) continue;
+        if (!runs.empty()) {
+            QRect& last = runs.back();
+            if (last.right() + 1 == part.left() && part.left() % kTile == 0 && last.top() == part.top() &&
+                last.bottom() == part.bottom()) {
+                last.setRight(part.right());
                 continue;
             }
-            int end = x;
-            while (end < cols && dirty[size_t(y * cols + end)]) ++end;
-            runs.push_back(QRect(x * kTile, y * kTile, (end - x) * kTile, kTile) & QRect(QPoint(0, 0), area));
-            x = end;
         }
+        runs.push_back(part);
+    }
     return runs;
 }
 
@@ -194,16 +202,16 @@ void DesignArtboard::setCaching(bool on) {
 bool DesignArtboard::composesDragTiles() const { return cache_->composesDragTiles(); }
 
 QRegion DesignArtboard::guidesArea(const ArtboardGeometry& g, const std::vector<DynamicGuide>& guides) const {
-    std::vector<QRect> r;
+    QRegion r;
     for (const DynamicGuide& d : guides) {
         if (!std::isfinite(d.position)) continue;
         const QRectF a = d.orientation == GuidelineOrientation::vertical
                              ? QRectF(g.ox + g.scale * d.position - 2, g.oy - 2, 4, g.scale * g.pageH + 4)
                              : QRectF(g.ox - 2, g.oy + g.scale * (g.pageH - d.position) - 2, g.scale * g.pageW + 4, 4);
         const QRectF clipped = a.adjusted(-g.scale, -g.scale, g.scale, g.scale) & QRectF(rect());
-        if (!clipped.isEmpty()) r.push_back(clipped.toAlignedRect());
+        if (!clipped.isEmpty()) r += clipped.toAlignedRect();
     }
-    return ArtboardObjectCache::unite(std::move(r));
+    return r;
 }
 
 QRect DesignArtboard::draftArea(const ArtboardGeometry& g) const {
