@@ -428,7 +428,13 @@ void DesignArtboard::paintEvent(QPaintEvent* e) {
         if (pageLayerStale_) {
             pageLayer_.fill(Qt::transparent);
             QPainter l(&pageLayer_);
-            paintStatic(l, g, false, rect());
+            // In bands, as below: one tall fill is spread over threads and costs far more.
+            for (const QRect& r : damagedRuns(QRegion(rect()), size())) {
+                l.save();
+                l.setClipRect(r);
+                paintStatic(l, g, false, r);
+                l.restore();
+            }
             pageLayerStale_ = false;
         }
         // The page, its grid and guides, and the objects over them: a guide
