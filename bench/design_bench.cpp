@@ -11,7 +11,8 @@
 //   engine, selection chrome, wires and dynamic guides included), then the
 //   area they covered before and cover now is painted;
 // - drag onwards: the same drag, onwards by one screen pixel a step as a
-//   pointer moves (no peer row: a figure of ours alone);
+//   pointer moves (no peer row: a figure of ours alone), with the slowest
+//   steps over every run;
 // - add: one rectangle drawn with the rectangle tool onto a page of 2000,
 //   then its area painted (the peer adds one rect item).
 // Run it also under `taskset -c 0,1`.
@@ -39,8 +40,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <random>
 
@@ -351,6 +355,10 @@ void dragOurs(benchmark::State& state, Scene& s) {
 
 // A drag as a pointer makes it: onwards by one screen pixel a step, so
 // the objects keep reaching tiles they did not cross before.
+// Every step's time is kept too (the first of a drag included), for the
+// slowest steps a person would notice.
+std::map<const Scene*, std::vector<double>> onwardSteps;
+
 void dragOnwardOurs(benchmark::State& state, Scene& s) {
     DesignViewModel& d = *s.design;
     s.board->render(&s.target);
@@ -359,13 +367,22 @@ void dragOnwardOurs(benchmark::State& state, Scene& s) {
     d.beginDrag(start);
     d.updateDrag(start);
     renderDamage(s, s.board->syncPage());
+    std::vector<double>& steps = onwardSteps[&s];
     int k = 0;
     for (auto _ : state) {
+        const auto began = std::chrono::steady_clock::now();
         d.updateDrag(start + QPointF(px * (1 + k++ % 300), 0.0));
         renderDamage(s, s.board->syncPage());
         benchmark::DoNotOptimize(s.target.constBits());
+        steps.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
     }
     d.endDrag(start);
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
 }
 
 // The peer draws what ours draws during the drag: the same dynamic guides
@@ -527,5 +544,11 @@ int main(int argc, char** argv) {
                 ms("BM_DragStep_Ours"), ms("BM_DragStep20k_Ours"), ms("BM_AddObject_Ours"));
     std::printf("design drag onwards by a pixel a step %.2f ms (2000 objects) and %.2f ms (20000 objects)\n",
                 ms("BM_DragOnward_Ours"), ms("BM_DragOnward20k_Ours"));
+    const std::vector<double>& small = onwardSteps[&scene()];
+    const std::vector<double>& big = onwardSteps[&bigScene()];
+    std::printf("design drag onwards, slowest steps: 95th percentile %.2f ms and slowest %.2f ms of %zu (2000 objects); "
+                "%.2f ms and %.2f ms of %zu (20000 objects)\n",
+                percentile(small, 0.95), percentile(small, 1), small.size(), percentile(big, 0.95), percentile(big, 1),
+                big.size());
     return 0;
 }
