@@ -1,4 +1,5 @@
 // Dynamic alignment guides while a selection is dragged: display only.
+#include "app/design/ops/DesignDragIndex.h"
 #include "app/design/ops/DesignViewModel.h"
 
 #include <algorithm>
@@ -6,14 +7,13 @@
 #include <climits>
 #include <cstdint>
 #include <cmath>
-#include <tuple>
 #include <vector>
 
 namespace {
 
-struct Lines {
-    double left, right, centre, bottom, top, middle;
-};
+using DesignDrag::Lines;
+using DesignDrag::Match;
+using DesignDrag::Sorted;
 
 Lines linesOf(const VectorObject& o) {
     return {o.x, o.x + o.width, o.x + o.width / 2, o.y, o.y + o.height, o.y + o.height / 2};
@@ -21,28 +21,9 @@ Lines linesOf(const VectorObject& o) {
 
 constexpr double kTolerance = 2;
 constexpr double kMerge = 0.5;
-
-}  // namespace
-
-namespace {
-
-// The others' lines of one kind, sorted, with their place among the others.
-using Sorted = std::vector<std::pair<double, int>>;
-
-// Kept between pointer moves: while the objects that stay put do not change,
-// neither do their sorted lines.
-struct OthersIndex {
-    std::vector<Lines> lines;  // the others in document order
-    std::array<Sorted, 6> sorted;
-};
-
-bool sameLines(const std::vector<Lines>& a, const std::vector<Lines>& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](const Lines& x, const Lines& y) {
-               return x.left == y.left && x.right == y.right && x.centre == y.centre && x.bottom == y.bottom &&
-                      x.top == y.top && x.middle == y.middle;
-           });
-}
+// Past this many others changed since the last move, sorting afresh is cheaper
+// than moving each line to its new place.
+constexpr std::size_t kMaxMovedInPlace = 64;
 
 double lineOf(const Lines& l, int kind) {
     switch (kind) {
@@ -55,43 +36,124 @@ double lineOf(const Lines& l, int kind) {
     }
 }
 
-const OthersIndex& othersIndex(std::vector<Lines>& lines) {
-    static OthersIndex index;
-    if (!index.lines.empty() && sameLines(index.lines, lines)) return index;
-    std::swap(index.lines, lines);
+bool same(double a, double b) {
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+bool sameLines(const Lines& x, const Lines& y) {
+    return same(x.left, y.left) && same(x.right, y.right) && same(x.centre, y.centre) && same(x.bottom, y.bottom) &&
+           same(x.top, y.top) && same(x.middle, y.middle);
+}
+
+void sortLines(DesignDragIndex::Guides& g) {
     for (int kind = 0; kind < 6; ++kind) {
-        Sorted& s = index.sorted[size_t(kind)];
+        Sorted& s = g.sorted[size_t(kind)];
         s.clear();
-        s.reserve(index.lines.size());
-        for (size_t i = 0; i < index.lines.size(); ++i) {
-            const double v = lineOf(index.lines[i], kind);
+        s.reserve(g.lines.size());
+        for (size_t i = 0; i < g.lines.size(); ++i) {
+            const double v = lineOf(g.lines[i], kind);
             // A line that is not finite is never within reach of another.
             if (std::isfinite(v)) s.emplace_back(v, int(i));
         }
         std::sort(s.begin(), s.end());
     }
-    return index;
+}
+
+// Moves one other's line from where it was to where it belongs now; a short
+// move shifts only the lines between.
+void moveLine(Sorted& s, double from, double to, int place) {
+    const bool wasIn = std::isfinite(from), isIn = std::isfinite(to);
+    if (wasIn && isIn) {
+        const auto at = std::lower_bound(s.begin(), s.end(), std::make_pair(from, place));
+        const auto dest = std::lower_bound(s.begin(), s.end(), std::make_pair(to, place));
+        at->first = to;
+        if (dest > at) {
+            std::rotate(at, at + 1, dest);
+        } else {
+            std::rotate(dest, at, at + 1);
+        }
+        return;
+    }
+    if (wasIn) s.erase(std::lower_bound(s.begin(), s.end(), std::make_pair(from, place)));
+    if (isIn) s.insert(std::lower_bound(s.begin(), s.end(), std::make_pair(to, place)), std::make_pair(to, place));
+}
+
+// The index made afresh: who moves, the others' lines, sorted.
+void rebuild(DesignDragIndex::Guides& g, const DesignPagePart& page, const QSet<QUuid>& selected) {
+    const std::vector<VectorObject>& objects = page.document().objects;
+    g.moving.clear();
+    g.lines.clear();
+    g.placeOf.assign(objects.size(), -1);
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const VectorObject& o = objects[i];
+        if (selected.contains(o.id)) {
+            g.moving.push_back(int(i));
+        } else {
+            g.placeOf[i] = int(g.lines.size());
+            g.lines.push_back(linesOf(o));
+        }
+    }
+    sortLines(g);
+    g.selection = selected;
+    g.count = objects.size();
+    g.built = true;
+}
+
+// Brings the index up to the page when every change since it was made named
+// its objects; false when it has to be made afresh.
+bool catchUp(DesignDragIndex& index, const DesignPagePart& page, const QSet<QUuid>& selected) {
+    DesignDragIndex::Guides& g = index.guides;
+    const std::vector<VectorObject>& objects = page.document().objects;
+    if (!g.built || g.count != objects.size() || g.selection != selected) return false;
+    const QSet<QUuid>* changed = page.changedSince(g.revision);
+    if (!changed) return false;
+    for (const int i : g.moving)
+        if (!selected.contains(objects[size_t(i)].id)) return false;
+    if (changed->isEmpty()) return true;
+    // Names other than the moving ones' are looked up; one page-wide table.
+    bool othersNamed = false;
+    for (const QUuid& id : *changed)
+        if (!selected.contains(id)) {
+            othersNamed = true;
+            break;
+        }
+    if (!othersNamed) return true;
+    if (index.placesOf(page).duplicates) return false;
+    std::vector<std::pair<int, Lines>> moved;  // place, lines now
+    for (const QUuid& id : *changed) {
+        const int i = index.indexOf(page, id);
+        if (i < 0) continue;
+        const int place = g.placeOf[size_t(i)];
+        if ((place < 0) != selected.contains(id)) return false;
+        if (place < 0) continue;
+        const Lines now = linesOf(objects[size_t(i)]);
+        if (!sameLines(now, g.lines[size_t(place)])) moved.emplace_back(place, now);
+    }
+    if (moved.size() > kMaxMovedInPlace) {
+        for (const auto& [place, lines] : moved) g.lines[size_t(place)] = lines;
+        sortLines(g);
+        return true;
+    }
+    for (const auto& [place, lines] : moved) {
+        for (int kind = 0; kind < 6; ++kind)
+            moveLine(g.sorted[size_t(kind)], lineOf(g.lines[size_t(place)], kind), lineOf(lines, kind), place);
+        g.lines[size_t(place)] = lines;
+    }
+    return true;
 }
 
 }  // namespace
 
 void DesignViewModel::refreshDynamicGuides() {
-    std::vector<const VectorObject*> moving;
-    // Kept between moves for their room: a page of many objects would map
-    // fresh pages of memory on every pointer move.
-    static std::vector<Lines> otherLines;
-    otherLines.clear();
-    for (const VectorObject& o : document().objects) {
-        if (selectedIDs().contains(o.id)) {
-            moving.push_back(&o);
-        } else {
-            otherLines.push_back(linesOf(o));
-        }
-    }
-    if (moving.empty() || otherLines.empty()) {
+    DesignDragIndex::Guides& index = dragIndex_->guides;
+    const QSet<QUuid>& selected = selectedIDs();
+    if (!catchUp(*dragIndex_, *page_, selected)) rebuild(index, *page_, selected);
+    index.revision = page_->revision();
+    if (index.moving.empty() || index.lines.empty()) {
         selection_->dynamicGuides = std::vector<DynamicGuide>();
         return;
     }
+    const std::vector<VectorObject>& objects = document().objects;
     using G = GuidelineOrientation;
     // Every pairing of a moving object's line with another's, as the walk over
     // moving objects, then others, then the ten pairings would meet them.
@@ -104,11 +166,6 @@ void DesignViewModel::refreshDynamicGuides() {
         {2, 2, G::vertical},   {3, 3, G::horizontal}, {3, 4, G::horizontal}, {4, 3, G::horizontal},
         {4, 4, G::horizontal}, {5, 5, G::horizontal},
     };
-    struct Match {
-        std::uint64_t order;  // the other's place, then the pairing
-        double b;
-    };
-    const OthersIndex& index = othersIndex(otherLines);
     // The guides kept so far, by orientation, sorted by position.
     std::vector<double> keptAt[2];
     const auto near = [](const std::vector<double>& at, double b) {
@@ -117,13 +174,13 @@ void DesignViewModel::refreshDynamicGuides() {
         return false;
     };
     std::vector<DynamicGuide> kept;
-    static std::vector<Match> matches;
-    for (size_t m = 0; m < moving.size(); ++m) {
+    std::vector<Match>& matches = index.matches;
+    for (const int m : index.moving) {
         // One moving object's matches. Those near a guide an earlier moving
         // object kept are dropped whatever their order; the rest are taken
         // in the walk's order (others in document order, then the ten pairings).
         matches.clear();
-        const Lines a = linesOf(*moving[m]);
+        const Lines a = linesOf(objects[size_t(m)]);
         for (int k = 0; k < 10; ++k) {
             const double av = lineOf(a, pairings[k].kindA);
             if (!std::isfinite(av)) continue;
