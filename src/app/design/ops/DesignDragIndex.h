@@ -62,7 +62,11 @@ struct DesignDragIndex {
         std::vector<int> placeOf;        // per document index: the place among the others, or -1
         std::vector<DesignDrag::Lines> lines;  // the others in document order
         std::array<DesignDrag::Sorted, 6> sorted;
-        std::vector<DesignDrag::Match> matches;  // room for one moving object's matches
+        // Room for one moving object's matches, by orientation, and for choosing among them.
+        std::array<std::vector<DesignDrag::Match>, 2> matches;
+        std::array<std::vector<DesignDrag::Match>, 2> picked;
+        std::vector<DesignDrag::Match> scratch;
+        std::vector<int> tree;
     } guides;
 
     // The wires whose both ends are on ports.

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -76,6 +77,67 @@ void moveLine(Sorted& s, double from, double to, int place) {
     }
     if (wasIn) s.erase(std::lower_bound(s.begin(), s.end(), std::make_pair(from, place)));
     if (isIn) s.insert(std::lower_bound(s.begin(), s.end(), std::make_pair(to, place)), std::make_pair(to, place));
+}
+
+// Matches gathered as runs each rising in value, merged into one.
+void mergeRuns(std::vector<Match>& matches, const std::vector<std::size_t>& runs, std::vector<Match>& scratch) {
+    const auto byValue = [](const Match& x, const Match& y) { return x.b < y.b; };
+    for (std::size_t r = 1; r < runs.size(); ++r) {
+        const std::size_t mid = runs[r], end = r + 1 < runs.size() ? runs[r + 1] : matches.size();
+        if (mid == end || mid == 0) continue;
+        scratch.clear();
+        std::merge(matches.begin(), matches.begin() + std::ptrdiff_t(mid), matches.begin() + std::ptrdiff_t(mid),
+                   matches.begin() + std::ptrdiff_t(end), std::back_inserter(scratch), byValue);
+        std::copy(scratch.begin(), scratch.end(), matches.begin());
+    }
+}
+
+// The matches of one orientation, sorted by value, that a walk in their order
+// keeps: each unless a kept one lies within kMerge. Without sorting them all:
+// the earliest is kept and those near it dropped, which leaves the values on
+// either side, whose earliest is kept next, and so on.
+void keepInOrder(const std::vector<Match>& byValue, std::vector<int>& tree, std::vector<Match>& picked) {
+    picked.clear();
+    const int n = int(byValue.size());
+    if (n == 0) return;
+    const auto earlier = [&](int x, int y) {
+        if (x < 0) return y;
+        if (y < 0) return x;
+        return byValue[size_t(x)].order < byValue[size_t(y)].order ? x : y;
+    };
+    // The earliest match of every range, as a tree over the values.
+    tree.assign(size_t(2 * n), -1);
+    for (int i = 0; i < n; ++i) tree[size_t(n + i)] = i;
+    for (int i = n - 1; i > 0; --i) tree[size_t(i)] = earlier(tree[size_t(2 * i)], tree[size_t(2 * i + 1)]);
+    const auto earliest = [&](int l, int r) {
+        int best = -1;
+        for (l += n, r += n; l < r; l >>= 1, r >>= 1) {
+            if (l & 1) best = earlier(best, tree[size_t(l++)]);
+            if (r & 1) best = earlier(best, tree[size_t(--r)]);
+        }
+        return best;
+    };
+    // The ranges left, earliest first.
+    struct Range {
+        int l, r, first;
+    };
+    const auto later = [&](const Range& x, const Range& y) { return byValue[size_t(x.first)].order > byValue[size_t(y.first)].order; };
+    std::vector<Range> ranges{{0, n, earliest(0, n)}};
+    while (!ranges.empty()) {
+        std::pop_heap(ranges.begin(), ranges.end(), later);
+        const Range range = ranges.back();
+        ranges.pop_back();
+        const double g = byValue[size_t(range.first)].b;
+        picked.push_back(byValue[size_t(range.first)]);
+        int lo = range.first, hi = range.first + 1;
+        while (lo > range.l && std::abs(byValue[size_t(lo - 1)].b - g) < kMerge) --lo;
+        while (hi < range.r && std::abs(byValue[size_t(hi)].b - g) < kMerge) ++hi;
+        for (const auto [l, r] : {std::pair{range.l, lo}, std::pair{hi, range.r}}) {
+            if (l == r) continue;
+            ranges.push_back({l, r, earliest(l, r)});
+            std::push_heap(ranges.begin(), ranges.end(), later);
+        }
+    }
 }
 
 // The index made afresh: who moves, the others' lines, sorted.
@@ -168,24 +230,25 @@ void DesignViewModel::refreshDynamicGuides() {
     };
     // The guides kept so far, by orientation, sorted by position.
     std::vector<double> keptAt[2];
-    const auto near = [](const std::vector<double>& at, double b) {
-        for (auto it = std::lower_bound(at.begin(), at.end(), b - kMerge - 1); it != at.end() && *it <= b + kMerge + 1; ++it)
-            if (std::abs(*it - b) < kMerge) return true;
-        return false;
-    };
     std::vector<DynamicGuide> kept;
-    std::vector<Match>& matches = index.matches;
+    std::vector<std::size_t> runs[2];
     for (const int m : index.moving) {
         // One moving object's matches. Those near a guide an earlier moving
         // object kept are dropped whatever their order; the rest are taken
         // in the walk's order (others in document order, then the ten pairings).
-        matches.clear();
+        for (int o = 0; o < 2; ++o) {
+            index.matches[size_t(o)].clear();
+            runs[o].clear();
+        }
         const Lines a = linesOf(objects[size_t(m)]);
         for (int k = 0; k < 10; ++k) {
             const double av = lineOf(a, pairings[k].kindA);
             if (!std::isfinite(av)) continue;
             const Sorted& s = index.sorted[size_t(pairings[k].kindB)];
-            const std::vector<double>& at = keptAt[pairings[k].orientation == G::vertical ? 0 : 1];
+            const int o = pairings[k].orientation == G::vertical ? 0 : 1;
+            const std::vector<double>& at = keptAt[o];
+            std::vector<Match>& matches = index.matches[size_t(o)];
+            runs[o].push_back(matches.size());
             // A little wider than the reach; the test itself decides.
             auto it = std::lower_bound(s.begin(), s.end(), std::make_pair(av - kTolerance - 1, INT_MIN));
             // The kept guides are walked beside the rising lines.
@@ -198,12 +261,18 @@ void DesignViewModel::refreshDynamicGuides() {
                 matches.push_back({std::uint64_t(it->second) << 4 | std::uint64_t(k), b});
             }
         }
-        std::sort(matches.begin(), matches.end(), [](const Match& x, const Match& y) { return x.order < y.order; });
-        for (const Match& match : matches) {
-            const G orientation = pairings[match.order & 15].orientation;
-            std::vector<double>& at = keptAt[orientation == G::vertical ? 0 : 1];
-            if (near(at, match.b)) continue;
-            kept.push_back({orientation, match.b});
+        for (int o = 0; o < 2; ++o) {
+            mergeRuns(index.matches[size_t(o)], runs[o], index.scratch);
+            keepInOrder(index.matches[size_t(o)], index.tree, index.picked[size_t(o)]);
+        }
+        // Both orientations' guides in the walk's order.
+        const std::vector<Match>& v = index.picked[0];
+        const std::vector<Match>& h = index.picked[1];
+        for (size_t i = 0, j = 0; i < v.size() || j < h.size();) {
+            const bool vertical = j == h.size() || (i < v.size() && v[i].order < h[j].order);
+            const Match& match = vertical ? v[i++] : h[j++];
+            std::vector<double>& at = keptAt[vertical ? 0 : 1];
+            kept.push_back({vertical ? G::vertical : G::horizontal, match.b});
             at.insert(std::upper_bound(at.begin(), at.end(), match.b), match.b);
         }
     }
