@@ -67,6 +67,8 @@ struct DesignDragIndex {
         std::array<std::vector<DesignDrag::Match>, 2> picked;
         std::vector<DesignDrag::Match> scratch;
         std::vector<int> tree;
+        // Per moving object and pairing, where its lines were found last move.
+        std::vector<std::size_t> hints;
     } guides;
 
     // The wires whose both ends are on ports.

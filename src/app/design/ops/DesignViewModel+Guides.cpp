@@ -7,7 +7,6 @@
 #include <climits>
 #include <cstdint>
 #include <cmath>
-#include <iterator>
 #include <vector>
 
 namespace {
@@ -79,16 +78,47 @@ void moveLine(Sorted& s, double from, double to, int place) {
     if (isIn) s.insert(std::lower_bound(s.begin(), s.end(), std::make_pair(to, place)), std::make_pair(to, place));
 }
 
+// The first line not below the key, searched outwards from where the last
+// move found it: a drag moves its objects a little at a time.
+Sorted::const_iterator findFrom(const Sorted& s, const std::pair<double, int>& key, std::size_t& hint) {
+    const std::ptrdiff_t n = std::ptrdiff_t(s.size()), h = std::min(std::ptrdiff_t(hint), n);
+    std::ptrdiff_t first = 0, last = n;
+    if (h < n && s[size_t(h)] < key) {
+        first = h + 1;
+        for (std::ptrdiff_t step = 1;; step *= 2) {
+            const std::ptrdiff_t probe = h + step;
+            if (probe >= n || !(s[size_t(probe)] < key)) {
+                last = std::min(probe, n);
+                break;
+            }
+            first = probe + 1;
+        }
+    } else {
+        last = h;
+        for (std::ptrdiff_t step = 1;; step *= 2) {
+            const std::ptrdiff_t probe = h - step;
+            if (probe < 0) break;
+            if (s[size_t(probe)] < key) {
+                first = probe + 1;
+                break;
+            }
+            last = probe;
+        }
+    }
+    const auto it = std::lower_bound(s.begin() + first, s.begin() + last, key);
+    hint = std::size_t(it - s.begin());
+    return it;
+}
+
 // Matches gathered as runs each rising in value, merged into one.
 void mergeRuns(std::vector<Match>& matches, const std::vector<std::size_t>& runs, std::vector<Match>& scratch) {
     const auto byValue = [](const Match& x, const Match& y) { return x.b < y.b; };
     for (std::size_t r = 1; r < runs.size(); ++r) {
         const std::size_t mid = runs[r], end = r + 1 < runs.size() ? runs[r + 1] : matches.size();
         if (mid == end || mid == 0) continue;
-        scratch.clear();
-        std::merge(matches.begin(), matches.begin() + std::ptrdiff_t(mid), matches.begin() + std::ptrdiff_t(mid),
-                   matches.begin() + std::ptrdiff_t(end), std::back_inserter(scratch), byValue);
-        std::copy(scratch.begin(), scratch.end(), matches.begin());
+        scratch.resize(end);
+        std::merge(matches.data(), matches.data() + mid, matches.data() + mid, matches.data() + end, scratch.data(), byValue);
+        std::copy(scratch.data(), scratch.data() + end, matches.data());
     }
 }
 
@@ -232,7 +262,9 @@ void DesignViewModel::refreshDynamicGuides() {
     std::vector<double> keptAt[2];
     std::vector<DynamicGuide> kept;
     std::vector<std::size_t> runs[2];
-    for (const int m : index.moving) {
+    index.hints.resize(index.moving.size() * 10);
+    for (std::size_t mi = 0; mi < index.moving.size(); ++mi) {
+        const int m = index.moving[mi];
         // One moving object's matches. Those near a guide an earlier moving
         // object kept are dropped whatever their order; the rest are taken
         // in the walk's order (others in document order, then the ten pairings).
@@ -250,7 +282,7 @@ void DesignViewModel::refreshDynamicGuides() {
             std::vector<Match>& matches = index.matches[size_t(o)];
             runs[o].push_back(matches.size());
             // A little wider than the reach; the test itself decides.
-            auto it = std::lower_bound(s.begin(), s.end(), std::make_pair(av - kTolerance - 1, INT_MIN));
+            auto it = findFrom(s, std::make_pair(av - kTolerance - 1, INT_MIN), index.hints[size_t(mi) * 10 + size_t(k)]);
             // The kept guides are walked beside the rising lines.
             auto keptNext = std::lower_bound(at.begin(), at.end(), av - kTolerance - 1 - kMerge - 1);
             for (; it != s.end() && it->first <= av + kTolerance + 1; ++it) {
