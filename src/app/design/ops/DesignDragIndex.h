@@ -28,6 +28,15 @@ struct Match {
     double b;
 };
 
+// Positions l…r-1 of the sorted lines a pairing may still match, and which
+// of them belongs to the earliest other.
+struct Span {
+    int pairing;
+    std::size_t l, r;
+    std::size_t first;
+    std::uint64_t order;  // of the match at first
+};
+
 }  // namespace DesignDrag
 
 struct DesignDragIndex {
@@ -62,11 +71,11 @@ struct DesignDragIndex {
         std::vector<int> placeOf;        // per document index: the place among the others, or -1
         std::vector<DesignDrag::Lines> lines;  // the others in document order
         std::array<DesignDrag::Sorted, 6> sorted;
-        // Room for one moving object's matches, by orientation, and for choosing among them.
-        std::array<std::vector<DesignDrag::Match>, 2> matches;
+        // Per kind, which line of a range of the sorted ones belongs to the earliest other.
+        std::array<std::vector<int>, 6> earliest;
+        // Room for one moving object's choice, by orientation.
+        std::array<std::vector<DesignDrag::Span>, 2> spans;
         std::array<std::vector<DesignDrag::Match>, 2> picked;
-        std::vector<DesignDrag::Match> scratch;
-        std::vector<int> tree;
         // Per moving object and pairing, where its lines were found last move.
         std::vector<std::size_t> hints;
     } guides;

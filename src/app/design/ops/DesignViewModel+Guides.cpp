@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -14,6 +15,7 @@ namespace {
 using DesignDrag::Lines;
 using DesignDrag::Match;
 using DesignDrag::Sorted;
+using DesignDrag::Span;
 
 Lines linesOf(const VectorObject& o) {
     return {o.x, o.x + o.width, o.x + o.width / 2, o.y, o.y + o.height, o.y + o.height / 2};
@@ -45,6 +47,44 @@ bool sameLines(const Lines& x, const Lines& y) {
            same(x.top, y.top) && same(x.middle, y.middle);
 }
 
+// The earlier of two lines by their objects' places among the others.
+int earlier(const Sorted& s, int x, int y) {
+    return s[size_t(y)].second < s[size_t(x)].second ? y : x;
+}
+
+// Over one kind's sorted lines, a tree of which line in a range belongs to
+// the earliest other: leaves are positions, each node the earlier of its two.
+void buildEarliest(const Sorted& s, std::vector<int>& tree) {
+    const std::size_t n = s.size();
+    tree.assign(2 * n, 0);
+    for (std::size_t i = 0; i < n; ++i) tree[n + i] = int(i);
+    for (std::size_t i = n; i-- > 1;) tree[i] = earlier(s, tree[2 * i], tree[2 * i + 1]);
+}
+
+// After the lines at positions first…last changed places.
+void refreshEarliest(const Sorted& s, std::vector<int>& tree, std::size_t first, std::size_t last) {
+    const std::size_t n = s.size();
+    for (std::size_t l = (n + first) / 2, r = (n + last) / 2; r >= 1; l /= 2, r /= 2)
+        for (std::size_t i = std::max<std::size_t>(l, 1); i <= r; ++i) tree[i] = earlier(s, tree[2 * i], tree[2 * i + 1]);
+}
+
+// The position of the earliest other's line among positions l…r-1 (l < r).
+int earliestIn(const Sorted& s, const std::vector<int>& tree, std::size_t l, std::size_t r) {
+    const std::size_t n = s.size();
+    int best = -1;
+    for (l += n, r += n; l < r; l /= 2, r /= 2) {
+        if (l & 1) {
+            const int x = tree[l++];
+            best = best < 0 ? x : earlier(s, best, x);
+        }
+        if (r & 1) {
+            const int x = tree[--r];
+            best = best < 0 ? x : earlier(s, best, x);
+        }
+    }
+    return best;
+}
+
 void sortLines(DesignDragIndex::Guides& g) {
     for (int kind = 0; kind < 6; ++kind) {
         Sorted& s = g.sorted[size_t(kind)];
@@ -56,12 +96,13 @@ void sortLines(DesignDragIndex::Guides& g) {
             if (std::isfinite(v)) s.emplace_back(v, int(i));
         }
         std::sort(s.begin(), s.end());
+        buildEarliest(s, g.earliest[size_t(kind)]);
     }
 }
 
 // Moves one other's line from where it was to where it belongs now; a short
 // move shifts only the lines between.
-void moveLine(Sorted& s, double from, double to, int place) {
+void moveLine(Sorted& s, std::vector<int>& tree, double from, double to, int place) {
     const bool wasIn = std::isfinite(from), isIn = std::isfinite(to);
     if (wasIn && isIn) {
         const auto at = std::lower_bound(s.begin(), s.end(), std::make_pair(from, place));
@@ -69,13 +110,16 @@ void moveLine(Sorted& s, double from, double to, int place) {
         at->first = to;
         if (dest > at) {
             std::rotate(at, at + 1, dest);
-        } else {
+            refreshEarliest(s, tree, std::size_t(at - s.begin()), std::size_t(dest - s.begin()) - 1);
+        } else if (dest < at) {
             std::rotate(dest, at, at + 1);
+            refreshEarliest(s, tree, std::size_t(dest - s.begin()), std::size_t(at - s.begin()));
         }
         return;
     }
     if (wasIn) s.erase(std::lower_bound(s.begin(), s.end(), std::make_pair(from, place)));
     if (isIn) s.insert(std::lower_bound(s.begin(), s.end(), std::make_pair(to, place)), std::make_pair(to, place));
+    if (wasIn || isIn) buildEarliest(s, tree);
 }
 
 // The first line not below the key, searched outwards from where the last
@@ -110,64 +154,25 @@ Sorted::const_iterator findFrom(const Sorted& s, const std::pair<double, int>& k
     return it;
 }
 
-// Matches gathered as runs each rising in value, merged into one.
-void mergeRuns(std::vector<Match>& matches, const std::vector<std::size_t>& runs, std::vector<Match>& scratch) {
-    const auto byValue = [](const Match& x, const Match& y) { return x.b < y.b; };
-    for (std::size_t r = 1; r < runs.size(); ++r) {
-        const std::size_t mid = runs[r], end = r + 1 < runs.size() ? runs[r + 1] : matches.size();
-        if (mid == end || mid == 0) continue;
-        scratch.resize(end);
-        std::merge(matches.data(), matches.data() + mid, matches.data() + mid, matches.data() + end, scratch.data(), byValue);
-        std::copy(scratch.data(), scratch.data() + end, matches.data());
-    }
+// Narrows positions lo…hi-1, searched a hair wider than a reach, to those
+// the test itself takes: they form one run of the sorted lines.
+template <typename Reach>
+std::pair<std::size_t, std::size_t> trimmed(const Sorted& s, std::size_t lo, std::size_t hi, double v, Reach reach) {
+    while (lo < hi && !reach(v, s[lo].first)) ++lo;
+    while (hi > lo && !reach(v, s[hi - 1].first)) --hi;
+    return {lo, hi};
 }
 
-// The matches of one orientation, sorted by value, that a walk in their order
-// keeps: each unless a kept one lies within kMerge. Without sorting them all:
-// the earliest is kept and those near it dropped, which leaves the values on
-// either side, whose earliest is kept next, and so on.
-void keepInOrder(const std::vector<Match>& byValue, std::vector<int>& tree, std::vector<Match>& picked) {
-    picked.clear();
-    const int n = int(byValue.size());
-    if (n == 0) return;
-    const auto earlier = [&](int x, int y) {
-        if (x < 0) return y;
-        if (y < 0) return x;
-        return byValue[size_t(x)].order < byValue[size_t(y)].order ? x : y;
-    };
-    // The earliest match of every range, as a tree over the values.
-    tree.assign(size_t(2 * n), -1);
-    for (int i = 0; i < n; ++i) tree[size_t(n + i)] = i;
-    for (int i = n - 1; i > 0; --i) tree[size_t(i)] = earlier(tree[size_t(2 * i)], tree[size_t(2 * i + 1)]);
-    const auto earliest = [&](int l, int r) {
-        int best = -1;
-        for (l += n, r += n; l < r; l >>= 1, r >>= 1) {
-            if (l & 1) best = earlier(best, tree[size_t(l++)]);
-            if (r & 1) best = earlier(best, tree[size_t(--r)]);
-        }
-        return best;
-    };
-    // The ranges left, earliest first.
-    struct Range {
-        int l, r, first;
-    };
-    const auto later = [&](const Range& x, const Range& y) { return byValue[size_t(x.first)].order > byValue[size_t(y.first)].order; };
-    std::vector<Range> ranges{{0, n, earliest(0, n)}};
-    while (!ranges.empty()) {
-        std::pop_heap(ranges.begin(), ranges.end(), later);
-        const Range range = ranges.back();
-        ranges.pop_back();
-        const double g = byValue[size_t(range.first)].b;
-        picked.push_back(byValue[size_t(range.first)]);
-        int lo = range.first, hi = range.first + 1;
-        while (lo > range.l && std::abs(byValue[size_t(lo - 1)].b - g) < kMerge) --lo;
-        while (hi < range.r && std::abs(byValue[size_t(hi)].b - g) < kMerge) ++hi;
-        for (const auto [l, r] : {std::pair{range.l, lo}, std::pair{hi, range.r}}) {
-            if (l == r) continue;
-            ranges.push_back({l, r, earliest(l, r)});
-            std::push_heap(ranges.begin(), ranges.end(), later);
-        }
-    }
+double hair(double v) {
+    return 1e-9 * (1 + std::abs(v));
+}
+
+bool inReach(double a, double b) {
+    return std::abs(a - b) <= kTolerance;
+}
+
+bool merges(double a, double b) {
+    return std::abs(a - b) < kMerge;
 }
 
 // The index made afresh: who moves, the others' lines, sorted.
@@ -228,7 +233,8 @@ bool catchUp(DesignDragIndex& index, const DesignPagePart& page, const QSet<QUui
     }
     for (const auto& [place, lines] : moved) {
         for (int kind = 0; kind < 6; ++kind)
-            moveLine(g.sorted[size_t(kind)], lineOf(g.lines[size_t(place)], kind), lineOf(lines, kind), place);
+            moveLine(g.sorted[size_t(kind)], g.earliest[size_t(kind)], lineOf(g.lines[size_t(place)], kind),
+                     lineOf(lines, kind), place);
         g.lines[size_t(place)] = lines;
     }
     return true;
@@ -261,41 +267,72 @@ void DesignViewModel::refreshDynamicGuides() {
     // The guides kept so far, by orientation, sorted by position.
     std::vector<double> keptAt[2];
     std::vector<DynamicGuide> kept;
-    std::vector<std::size_t> runs[2];
     index.hints.resize(index.moving.size() * 10);
+    const auto linesFor = [&](int k) -> const Sorted& { return index.sorted[size_t(pairings[k].kindB)]; };
+    const auto spanOf = [&](int k, std::size_t l, std::size_t r) {
+        const Sorted& s = linesFor(k);
+        const auto first = std::size_t(earliestIn(s, index.earliest[size_t(pairings[k].kindB)], l, r));
+        return Span{k, l, r, first, std::uint64_t(s[first].second) << 4 | std::uint64_t(k)};
+    };
+    // The positions l…r-1 of s whose lines merge with g.
+    const auto nearby = [](const Sorted& s, std::size_t l, std::size_t r, double g) {
+        const auto begin = s.begin();
+        const auto lo = std::size_t(std::lower_bound(begin + l, begin + r, std::make_pair(g - kMerge - hair(g), INT_MIN)) - begin);
+        const auto hi = std::size_t(std::lower_bound(begin + lo, begin + r, std::make_pair(g + kMerge + hair(g), INT_MAX)) - begin);
+        return trimmed(s, lo, hi, g, merges);
+    };
+    const auto later = [](const Span& x, const Span& y) { return x.order > y.order; };
     for (std::size_t mi = 0; mi < index.moving.size(); ++mi) {
-        const int m = index.moving[mi];
-        // One moving object's matches. Those near a guide an earlier moving
-        // object kept are dropped whatever their order; the rest are taken
-        // in the walk's order (others in document order, then the ten pairings).
-        for (int o = 0; o < 2; ++o) {
-            index.matches[size_t(o)].clear();
-            runs[o].clear();
-        }
-        const Lines a = linesOf(objects[size_t(m)]);
+        // One moving object's matches: the others' lines within reach of its
+        // own, less those near a guide an earlier moving object kept. In the
+        // walk's order (others in document order, then the ten pairings) the
+        // earliest is kept and those near it dropped, then the earliest left,
+        // and so on: found range by range, without visiting every match.
+        const Lines a = linesOf(objects[size_t(index.moving[mi])]);
+        for (std::vector<Span>& spans : index.spans) spans.clear();
         for (int k = 0; k < 10; ++k) {
             const double av = lineOf(a, pairings[k].kindA);
             if (!std::isfinite(av)) continue;
-            const Sorted& s = index.sorted[size_t(pairings[k].kindB)];
+            const Sorted& s = linesFor(k);
             const int o = pairings[k].orientation == G::vertical ? 0 : 1;
+            std::size_t& hint = index.hints[mi * 10 + size_t(k)];
+            std::size_t lo = std::size_t(findFrom(s, {av - kTolerance - hair(av), INT_MIN}, hint) - s.begin());
+            std::size_t upper = lo;
+            std::size_t hi = std::size_t(findFrom(s, {av + kTolerance + hair(av), INT_MAX}, upper) - s.begin());
+            std::tie(lo, hi) = trimmed(s, lo, hi, av, inReach);
             const std::vector<double>& at = keptAt[o];
-            std::vector<Match>& matches = index.matches[size_t(o)];
-            runs[o].push_back(matches.size());
-            // A little wider than the reach; the test itself decides.
-            auto it = findFrom(s, std::make_pair(av - kTolerance - 1, INT_MIN), index.hints[size_t(mi) * 10 + size_t(k)]);
-            // The kept guides are walked beside the rising lines.
-            auto keptNext = std::lower_bound(at.begin(), at.end(), av - kTolerance - 1 - kMerge - 1);
-            for (; it != s.end() && it->first <= av + kTolerance + 1; ++it) {
-                const double b = it->first;
-                if (!(std::abs(av - b) <= kTolerance)) continue;
-                while (keptNext != at.end() && *keptNext < b && !(std::abs(*keptNext - b) < kMerge)) ++keptNext;
-                if (keptNext != at.end() && std::abs(*keptNext - b) < kMerge) continue;
-                matches.push_back({std::uint64_t(it->second) << 4 | std::uint64_t(k), b});
+            for (auto g = std::lower_bound(at.begin(), at.end(), av - kTolerance - kMerge - 1);
+                 lo < hi && g != at.end() && *g <= av + kTolerance + kMerge + 1; ++g) {
+                const auto [zl, zr] = nearby(s, lo, hi, *g);
+                if (zl == zr) continue;
+                if (lo < zl) index.spans[size_t(o)].push_back(spanOf(k, lo, zl));
+                lo = zr;
             }
+            if (lo < hi) index.spans[size_t(o)].push_back(spanOf(k, lo, hi));
         }
         for (int o = 0; o < 2; ++o) {
-            mergeRuns(index.matches[size_t(o)], runs[o], index.scratch);
-            keepInOrder(index.matches[size_t(o)], index.tree, index.picked[size_t(o)]);
+            std::vector<Span>& spans = index.spans[size_t(o)];
+            std::vector<Match>& picked = index.picked[size_t(o)];
+            picked.clear();
+            std::make_heap(spans.begin(), spans.end(), later);
+            while (!spans.empty()) {
+                const double g = linesFor(spans.front().pairing)[spans.front().first].first;
+                picked.push_back({spans.front().order, g});
+                // Every range of the orientation loses the lines near the one kept.
+                const std::size_t count = spans.size();
+                for (std::size_t i = 0; i < count; ++i) {
+                    const Span span = spans[i];
+                    const Sorted& s = linesFor(span.pairing);
+                    if (s[span.l].first > g + kMerge + hair(g) || s[span.r - 1].first < g - kMerge - hair(g)) continue;
+                    const auto [zl, zr] = nearby(s, span.l, span.r, g);
+                    if (zl == zr) continue;
+                    spans[i].r = spans[i].l;
+                    if (span.l < zl) spans.push_back(spanOf(span.pairing, span.l, zl));
+                    if (zr < span.r) spans.push_back(spanOf(span.pairing, zr, span.r));
+                }
+                std::erase_if(spans, [](const Span& x) { return x.l == x.r; });
+                std::make_heap(spans.begin(), spans.end(), later);
+            }
         }
         // Both orientations' guides in the walk's order.
         const std::vector<Match>& v = index.picked[0];
