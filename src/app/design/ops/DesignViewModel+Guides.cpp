@@ -267,6 +267,7 @@ void DesignViewModel::refreshDynamicGuides() {
     // The guides kept so far, by orientation, sorted by position.
     std::vector<double> keptAt[2];
     std::vector<DynamicGuide> kept;
+    std::vector<double> added, merged;
     index.hints.resize(index.moving.size() * 10);
     const auto linesFor = [&](int k) -> const Sorted& { return index.sorted[size_t(pairings[k].kindB)]; };
     const auto spanOf = [&](int k, std::size_t l, std::size_t r) {
@@ -340,9 +341,18 @@ void DesignViewModel::refreshDynamicGuides() {
         for (size_t i = 0, j = 0; i < v.size() || j < h.size();) {
             const bool vertical = j == h.size() || (i < v.size() && v[i].order < h[j].order);
             const Match& match = vertical ? v[i++] : h[j++];
-            std::vector<double>& at = keptAt[vertical ? 0 : 1];
             kept.push_back({vertical ? G::vertical : G::horizontal, match.b});
-            at.insert(std::upper_bound(at.begin(), at.end(), match.b), match.b);
+        }
+        // Into the kept positions in one pass each: a page can keep thousands.
+        for (int o = 0; o < 2; ++o) {
+            std::vector<double>& at = keptAt[o];
+            if (index.picked[size_t(o)].empty()) continue;
+            added.clear();
+            for (const Match& match : index.picked[size_t(o)]) added.push_back(match.b);
+            std::sort(added.begin(), added.end());
+            merged.resize(at.size() + added.size());
+            std::merge(at.begin(), at.end(), added.begin(), added.end(), merged.begin());
+            std::swap(at, merged);
         }
     }
     selection_->dynamicGuides = std::move(kept);
