@@ -35,6 +35,7 @@ struct Span {
     std::size_t l, r;
     std::size_t first;
     std::uint64_t order;  // of the match at first
+    double lowest, highest;  // the lines at l and r-1
 };
 
 }  // namespace DesignDrag

@@ -273,7 +273,7 @@ void DesignViewModel::refreshDynamicGuides() {
     const auto spanOf = [&](int k, std::size_t l, std::size_t r) {
         const Sorted& s = linesFor(k);
         const auto first = std::size_t(earliestIn(s, index.earliest[size_t(pairings[k].kindB)], l, r));
-        return Span{k, l, r, first, std::uint64_t(s[first].second) << 4 | std::uint64_t(k)};
+        return Span{k, l, r, first, std::uint64_t(s[first].second) << 4 | std::uint64_t(k), s[l].first, s[r - 1].first};
     };
     // The positions l…r-1 of s whose lines merge with g.
     const auto nearby = [](const Sorted& s, std::size_t l, std::size_t r, double g) {
@@ -282,7 +282,6 @@ void DesignViewModel::refreshDynamicGuides() {
         const auto hi = std::size_t(std::lower_bound(begin + lo, begin + r, std::make_pair(g + kMerge + hair(g), INT_MAX)) - begin);
         return trimmed(s, lo, hi, g, merges);
     };
-    const auto later = [](const Span& x, const Span& y) { return x.order > y.order; };
     for (std::size_t mi = 0; mi < index.moving.size(); ++mi) {
         // One moving object's matches: the others' lines within reach of its
         // own, less those near a guide an earlier moving object kept. In the
@@ -315,24 +314,24 @@ void DesignViewModel::refreshDynamicGuides() {
             std::vector<Span>& spans = index.spans[size_t(o)];
             std::vector<Match>& picked = index.picked[size_t(o)];
             picked.clear();
-            std::make_heap(spans.begin(), spans.end(), later);
             while (!spans.empty()) {
-                const double g = linesFor(spans.front().pairing)[spans.front().first].first;
-                picked.push_back({spans.front().order, g});
+                const Span& next = *std::min_element(spans.begin(), spans.end(),
+                                                     [](const Span& x, const Span& y) { return x.order < y.order; });
+                const double g = linesFor(next.pairing)[next.first].first;
+                picked.push_back({next.order, g});
                 // Every range of the orientation loses the lines near the one kept.
+                const double below = g - kMerge - hair(g), above = g + kMerge + hair(g);
                 const std::size_t count = spans.size();
                 for (std::size_t i = 0; i < count; ++i) {
+                    if (spans[i].lowest > above || spans[i].highest < below) continue;
                     const Span span = spans[i];
-                    const Sorted& s = linesFor(span.pairing);
-                    if (s[span.l].first > g + kMerge + hair(g) || s[span.r - 1].first < g - kMerge - hair(g)) continue;
-                    const auto [zl, zr] = nearby(s, span.l, span.r, g);
+                    const auto [zl, zr] = nearby(linesFor(span.pairing), span.l, span.r, g);
                     if (zl == zr) continue;
                     spans[i].r = spans[i].l;
                     if (span.l < zl) spans.push_back(spanOf(span.pairing, span.l, zl));
                     if (zr < span.r) spans.push_back(spanOf(span.pairing, zr, span.r));
                 }
                 std::erase_if(spans, [](const Span& x) { return x.l == x.r; });
-                std::make_heap(spans.begin(), spans.end(), later);
             }
         }
         // Both orientations' guides in the walk's order.
