@@ -28,14 +28,6 @@ struct Match {
     double b;
 };
 
-// Over one kind's sorted lines, a tree of the earliest place in each range
-// (leaves are positions, each node the smaller place of its two), and where
-// each place's line lies, or -1.
-struct Earliest {
-    std::vector<int> tree;
-    std::vector<int> positionOf;
-};
-
 // Positions l…r-1 of the sorted lines a pairing may still match, and which
 // of them belongs to the earliest other.
 struct Span {
@@ -80,8 +72,8 @@ struct DesignDragIndex {
         std::vector<int> placeOf;        // per document index: the place among the others, or -1
         std::vector<DesignDrag::Lines> lines;  // the others in document order
         std::array<DesignDrag::Sorted, 6> sorted;
-        // Per kind, the earliest other with a line in a range of the sorted ones.
-        std::array<DesignDrag::Earliest, 6> earliest;
+        // Per kind, which line of a range of the sorted ones belongs to the earliest other.
+        std::array<std::vector<int>, 6> earliest;
         // Room for one moving object's choice, by orientation.
         std::array<std::vector<DesignDrag::Span>, 2> spans;
         std::array<std::vector<DesignDrag::Match>, 2> picked;

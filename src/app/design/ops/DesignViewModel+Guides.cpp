@@ -12,7 +12,6 @@
 
 namespace {
 
-using DesignDrag::Earliest;
 using DesignDrag::Lines;
 using DesignDrag::Match;
 using DesignDrag::Sorted;
@@ -48,34 +47,40 @@ bool sameLines(const Lines& x, const Lines& y) {
            same(x.top, y.top) && same(x.middle, y.middle);
 }
 
-void buildEarliest(const Sorted& s, std::size_t places, Earliest& e) {
+// The earlier of two lines by their objects' places among the others.
+int earlier(const Sorted& s, int x, int y) {
+    return s[size_t(y)].second < s[size_t(x)].second ? y : x;
+}
+
+// Over one kind's sorted lines, a tree of which line in a range belongs to
+// the earliest other: leaves are positions, each node the earlier of its two.
+void buildEarliest(const Sorted& s, std::vector<int>& tree) {
     const std::size_t n = s.size();
-    e.tree.assign(2 * n, 0);
-    e.positionOf.assign(places, -1);
-    for (std::size_t i = 0; i < n; ++i) {
-        e.tree[n + i] = s[i].second;
-        e.positionOf[size_t(s[i].second)] = int(i);
-    }
-    for (std::size_t i = n; i-- > 1;) e.tree[i] = std::min(e.tree[2 * i], e.tree[2 * i + 1]);
+    tree.assign(2 * n, 0);
+    for (std::size_t i = 0; i < n; ++i) tree[n + i] = int(i);
+    for (std::size_t i = n; i-- > 1;) tree[i] = earlier(s, tree[2 * i], tree[2 * i + 1]);
 }
 
 // After the lines at positions first…last changed places.
-void refreshEarliest(const Sorted& s, Earliest& e, std::size_t first, std::size_t last) {
+void refreshEarliest(const Sorted& s, std::vector<int>& tree, std::size_t first, std::size_t last) {
     const std::size_t n = s.size();
-    for (std::size_t i = first; i <= last; ++i) {
-        e.tree[n + i] = s[i].second;
-        e.positionOf[size_t(s[i].second)] = int(i);
-    }
     for (std::size_t l = (n + first) / 2, r = (n + last) / 2; r >= 1; l /= 2, r /= 2)
-        for (std::size_t i = std::max<std::size_t>(l, 1); i <= r; ++i) e.tree[i] = std::min(e.tree[2 * i], e.tree[2 * i + 1]);
+        for (std::size_t i = std::max<std::size_t>(l, 1); i <= r; ++i) tree[i] = earlier(s, tree[2 * i], tree[2 * i + 1]);
 }
 
-// The earliest place with a line among positions l…r-1 (l < r).
-int earliestIn(const Earliest& e, std::size_t n, std::size_t l, std::size_t r) {
-    int best = INT_MAX;
+// The position of the earliest other's line among positions l…r-1 (l < r).
+int earliestIn(const Sorted& s, const std::vector<int>& tree, std::size_t l, std::size_t r) {
+    const std::size_t n = s.size();
+    int best = -1;
     for (l += n, r += n; l < r; l /= 2, r /= 2) {
-        if (l & 1) best = std::min(best, e.tree[l++]);
-        if (r & 1) best = std::min(best, e.tree[--r]);
+        if (l & 1) {
+            const int x = tree[l++];
+            best = best < 0 ? x : earlier(s, best, x);
+        }
+        if (r & 1) {
+            const int x = tree[--r];
+            best = best < 0 ? x : earlier(s, best, x);
+        }
     }
     return best;
 }
@@ -91,13 +96,13 @@ void sortLines(DesignDragIndex::Guides& g) {
             if (std::isfinite(v)) s.emplace_back(v, int(i));
         }
         std::sort(s.begin(), s.end());
-        buildEarliest(s, g.lines.size(), g.earliest[size_t(kind)]);
+        buildEarliest(s, g.earliest[size_t(kind)]);
     }
 }
 
 // Moves one other's line from where it was to where it belongs now; a short
 // move shifts only the lines between.
-void moveLine(Sorted& s, Earliest& tree, std::size_t places, double from, double to, int place) {
+void moveLine(Sorted& s, std::vector<int>& tree, double from, double to, int place) {
     const bool wasIn = std::isfinite(from), isIn = std::isfinite(to);
     if (wasIn && isIn) {
         const auto at = std::lower_bound(s.begin(), s.end(), std::make_pair(from, place));
@@ -114,7 +119,7 @@ void moveLine(Sorted& s, Earliest& tree, std::size_t places, double from, double
     }
     if (wasIn) s.erase(std::lower_bound(s.begin(), s.end(), std::make_pair(from, place)));
     if (isIn) s.insert(std::lower_bound(s.begin(), s.end(), std::make_pair(to, place)), std::make_pair(to, place));
-    if (wasIn || isIn) buildEarliest(s, places, tree);
+    if (wasIn || isIn) buildEarliest(s, tree);
 }
 
 // The first line not below the key, searched outwards from where the last
@@ -228,7 +233,7 @@ bool catchUp(DesignDragIndex& index, const DesignPagePart& page, const QSet<QUui
     }
     for (const auto& [place, lines] : moved) {
         for (int kind = 0; kind < 6; ++kind)
-            moveLine(g.sorted[size_t(kind)], g.earliest[size_t(kind)], g.lines.size(), lineOf(g.lines[size_t(place)], kind),
+            moveLine(g.sorted[size_t(kind)], g.earliest[size_t(kind)], lineOf(g.lines[size_t(place)], kind),
                      lineOf(lines, kind), place);
         g.lines[size_t(place)] = lines;
     }
@@ -267,10 +272,8 @@ void DesignViewModel::refreshDynamicGuides() {
     const auto linesFor = [&](int k) -> const Sorted& { return index.sorted[size_t(pairings[k].kindB)]; };
     const auto spanOf = [&](int k, std::size_t l, std::size_t r) {
         const Sorted& s = linesFor(k);
-        const Earliest& e = index.earliest[size_t(pairings[k].kindB)];
-        const int place = earliestIn(e, s.size(), l, r);
-        return Span{k, l, r, std::size_t(e.positionOf[size_t(place)]), std::uint64_t(place) << 4 | std::uint64_t(k),
-                    s[l].first, s[r - 1].first};
+        const auto first = std::size_t(earliestIn(s, index.earliest[size_t(pairings[k].kindB)], l, r));
+        return Span{k, l, r, first, std::uint64_t(s[first].second) << 4 | std::uint64_t(k), s[l].first, s[r - 1].first};
     };
     // The positions l…r-1 of s whose lines merge with g.
     const auto nearby = [](const Sorted& s, std::size_t l, std::size_t r, double g) {
