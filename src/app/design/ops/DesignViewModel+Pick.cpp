@@ -1,4 +1,5 @@
 // The pick tools: selection at the press, then move, scale or rotate.
+#include "app/design/ops/DesignDragIndex.h"
 #include "app/design/ops/DesignObjectEdits.h"
 #include "app/design/ops/DesignViewModel.h"
 
@@ -14,6 +15,33 @@ using DesignEdits::kCornerReach;
 using DesignEdits::kKnobLift;
 using DesignEdits::kKnobReach;
 constexpr double kMinScaledSide = 8;
+
+// The objects a move drag moves (selected, with an origin from the press) by
+// document index, found again only when the page's order may have changed.
+const DesignDragIndex::Moving& movingObjects(DesignDragIndex::Moving& m, const DesignPagePart& page,
+                                             const QSet<QUuid>& selected, const QHash<QUuid, QPointF>& origins) {
+    const std::vector<VectorObject>& objects = page.document().objects;
+    bool known = m.built && m.count == objects.size() && page.changedSince(m.revision) && m.selection == selected &&
+                 m.origins == origins;
+    for (std::size_t k = 0; known && k < m.indices.size(); ++k) known = objects[std::size_t(m.indices[k])].id == m.ids[k];
+    if (known) return m;
+    m.indices.clear();
+    m.ids.clear();
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const VectorObject& o = objects[i];
+        if (!selected.contains(o.id) || !origins.contains(o.id)) continue;
+        m.indices.push_back(int(i));
+        m.ids.push_back(o.id);
+    }
+    m.named.clear();
+    for (auto it = origins.constBegin(); it != origins.constEnd(); ++it) m.named.insert(it.key());
+    m.selection = selected;
+    m.origins = origins;
+    m.count = objects.size();
+    m.revision = page.revision();
+    m.built = true;
+    return m;
+}
 
 }  // namespace
 
@@ -111,11 +139,10 @@ void DesignViewModel::updatePickMove(QPointF p) {
         return;
     }
     if (s.moveOrigins.isEmpty()) return;
-    QSet<QUuid> moved;
-    for (auto it = s.moveOrigins.constBegin(); it != s.moveOrigins.constEnd(); ++it) moved.insert(it.key());
-    page_->mutateObjects(moved, [&](VectorDocument& d) {
-        for (VectorObject& o : d.objects) {
-            if (!selectedIDs().contains(o.id) || !s.moveOrigins.contains(o.id)) continue;
+    const DesignDragIndex::Moving& m = movingObjects(dragIndex_->moving, *page_, selectedIDs(), s.moveOrigins);
+    page_->mutateObjects(m.named, [&](VectorDocument& d) {
+        for (const int i : m.indices) {
+            VectorObject& o = d.objects[std::size_t(i)];
             const QPointF origin = s.moveOrigins[o.id];
             o.x = origin.x() + dx;
             o.y = origin.y() + dy;

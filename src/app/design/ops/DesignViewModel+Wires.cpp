@@ -1,7 +1,9 @@
 // The wire tool: port A, bends on empty space, port B; and wires that keep
 // their ends on their ports while parts move.
+#include "app/design/ops/DesignDragIndex.h"
 #include "app/design/ops/DesignViewModel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -35,6 +37,59 @@ void refit(VectorObject& w) {
     w.y = b.y();
     w.width = std::max(b.width(), 1.0);
     w.height = std::max(b.height(), 1.0);
+}
+
+// Whether refitting would leave the wire's frame as it is.
+bool fitted(const VectorObject& w) {
+    const QRectF b = DesignGeometry::bounds(w.points);
+    return w.x == b.x() && w.y == b.y() && w.width == std::max(b.width(), 1.0) && w.height == std::max(b.height(), 1.0);
+}
+
+bool connected(const VectorObject& w) {
+    return w.circuitKind == CircuitKind::wire && w.wireFromObjectID && w.wireFromPortID && w.wireToObjectID &&
+           w.wireToPortID;
+}
+
+// The port's page position on the part at the index, or none.
+std::optional<QPointF> portPosition(const VectorDocument& d, int part, const QUuid& port) {
+    if (part < 0) return std::nullopt;
+    const VectorObject& o = d.objects[std::size_t(part)];
+    const CircuitPort* q = findPort(o, port);
+    if (!q) return std::nullopt;
+    return o.portPagePoint(*q);
+}
+
+// The links of the wires that changed, or whose parts did, since the table
+// was made; false when it has to be made afresh (an unnamed change, a wire
+// linked anew, a page with an identifier twice).
+bool followChanges(DesignDragIndex& index, const DesignPagePart& page, std::vector<int>& links) {
+    DesignDragIndex::Wires& table = index.wires;
+    const std::vector<VectorObject>& objects = page.document().objects;
+    if (!table.built || table.count != objects.size()) return false;
+    const QSet<QUuid>* changed = page.changedSince(table.revision);
+    if (!changed) return false;
+    if (changed->isEmpty()) return true;
+    if (index.placesOf(page).duplicates) return false;
+    for (const QUuid& id : *changed) {
+        const int i = index.indexOf(page, id);
+        if (i < 0) continue;
+        const VectorObject& o = objects[std::size_t(i)];
+        const auto own = table.linkOfWire.constFind(i);
+        if (own == table.linkOfWire.constEnd()) {
+            if (connected(o)) return false;
+        } else {
+            const DesignDragIndex::Wires::Link& l = table.links[std::size_t(*own)];
+            if (!connected(o) || *o.wireFromObjectID != l.fromObject || *o.wireFromPortID != l.fromPort ||
+                *o.wireToObjectID != l.toObject || *o.wireToPortID != l.toPort)
+                return false;
+            links.push_back(*own);
+        }
+        for (auto it = table.linksOfObject.constFind(i); it != table.linksOfObject.constEnd() && it.key() == i; ++it)
+            links.push_back(*it);
+    }
+    std::sort(links.begin(), links.end());
+    links.erase(std::unique(links.begin(), links.end()), links.end());
+    return true;
 }
 
 }  // namespace
@@ -133,15 +188,39 @@ void DesignViewModel::commitWire(const PagePoints& points, const std::optional<W
 
 void DesignViewModel::rubberBandConnectedWires() {
     const VectorDocument& d = document();
+    DesignDragIndex& index = *dragIndex_;
+    DesignDragIndex::Wires& table = index.wires;
+    // A wire is put back on its ports when it or one of its parts changed
+    // since the last time; every wire when that cannot be told.
+    std::vector<int> candidates;
+    const bool known = followChanges(index, *page_, candidates);
+    if (!known) {
+        table.links.clear();
+        table.linkOfWire.clear();
+        table.linksOfObject.clear();
+        for (std::size_t i = 0; i < d.objects.size(); ++i) {
+            const VectorObject& w = d.objects[i];
+            if (!connected(w)) continue;
+            const int link = int(table.links.size());
+            table.links.push_back({int(i), *w.wireFromObjectID, *w.wireFromPortID, *w.wireToObjectID, *w.wireToPortID,
+                                   index.indexOf(*page_, *w.wireFromObjectID), index.indexOf(*page_, *w.wireToObjectID)});
+            table.linkOfWire.insert(int(i), link);
+            for (const int part : {table.links.back().from, table.links.back().to})
+                if (part >= 0) table.linksOfObject.insert(part, link);
+            candidates.push_back(link);
+        }
+        table.count = d.objects.size();
+        table.built = true;
+    }
+    // Read before this change, so the next call sees the wires it moves.
+    table.revision = page_->revision();
     // One change of the page for all wires: this runs on every pointer move.
     std::vector<std::pair<std::size_t, PagePoints>> updates;
-    for (std::size_t i = 0; i < d.objects.size(); ++i) {
-        const VectorObject& w = d.objects[i];
-        if (w.circuitKind != CircuitKind::wire || !w.wireFromObjectID || !w.wireFromPortID || !w.wireToObjectID ||
-            !w.wireToPortID)
-            continue;
-        const std::optional<QPointF> pA = portPosition(d, {*w.wireFromObjectID, *w.wireFromPortID});
-        const std::optional<QPointF> pB = portPosition(d, {*w.wireToObjectID, *w.wireToPortID});
+    for (const int link : candidates) {
+        const DesignDragIndex::Wires::Link& l = table.links[std::size_t(link)];
+        const VectorObject& w = d.objects[std::size_t(l.wire)];
+        const std::optional<QPointF> pA = portPosition(d, l.from, l.fromPort);
+        const std::optional<QPointF> pB = portPosition(d, l.to, l.toPort);
         if (!pA || !pB) continue;
         PagePoints pts = w.points;
         if (pts.size() > 1) {
@@ -150,7 +229,9 @@ void DesignViewModel::rubberBandConnectedWires() {
         } else {
             pts = PagePoints{*pA, *pB};
         }
-        updates.emplace_back(i, pts);
+        // A wire already on its ports stays as it is.
+        if (pts == w.points && fitted(w)) continue;
+        updates.emplace_back(std::size_t(l.wire), pts);
     }
     if (updates.empty()) return;
     QSet<QUuid> wires;

@@ -1,5 +1,7 @@
 #include "app/design/ops/DesignViewModel.h"
 
+#include "app/design/ops/DesignDragIndex.h"
+
 #include "platform/tasks/JobQueue.h"
 
 namespace {
@@ -34,7 +36,8 @@ DesignViewModel::DesignViewModel(QObject* parent)
       page_(std::make_unique<DesignPagePart>()),
       selection_(std::make_unique<DesignSelectionPart>()),
       tools_(std::make_unique<DesignToolPart>()),
-      props_(std::make_unique<DesignPropsPart>()) {}
+      props_(std::make_unique<DesignPropsPart>()),
+      dragIndex_(std::make_unique<DesignDragIndex>()) {}
 
 DesignViewModel::~DesignViewModel() = default;
 

@@ -18,6 +18,7 @@
 // Operations report in statusText and lastToolAction and never fail.
 class EditorScreen;
 class JobQueue;
+struct DesignDragIndex;
 namespace CircuitPCBBuilder {
 struct CompactBoard;
 }
@@ -325,6 +326,8 @@ private:
     std::unique_ptr<DesignSelectionPart> selection_;
     std::unique_ptr<DesignToolPart> tools_;
     std::unique_ptr<DesignPropsPart> props_;
+    // Kept between the pointer moves of a drag; each view model its own.
+    std::unique_ptr<DesignDragIndex> dragIndex_;
 
 public:
     // ===== Laser export =====

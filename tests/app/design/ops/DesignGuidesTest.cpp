@@ -105,3 +105,57 @@ TEST(DesignDynamicGuides, SortedLinesFindWhatTheWalkOverEveryPairFinds) {
         EXPECT_EQ(d.selection().dynamicGuides(), walk(objects, moving)) << "page " << page << " after a change";
     }
 }
+
+// A drag keeps what it found between pointer moves; the guides of every step
+// are still those of the page as it is, whatever else changed in between: a
+// wire rubber-banded after a moving part, an object edited by name, an object
+// edited without.
+TEST(DesignDynamicGuides, EveryDragStepFindsWhatAFreshLookFinds) {
+    auto junction = [](double x, double y) {
+        VectorObject o(VectorShapeKind::circuit, x, y, 10, 10);
+        o.circuitKind = CircuitKind::junction;
+        o.ports = DesignViewModel::defaultPorts(CircuitKind::junction, 2);
+        return o;
+    };
+    DesignViewModel d;
+    d.setSnapToGrid(false);
+    // A (moving) wired to B; M's top 1 pt above the wire's bottom, N's right
+    // 1 pt short of R's left. Fillers (later in the walk) put other lines all
+    // around.
+    const VectorObject a = junction(95, 95), b = junction(295, 195);
+    const VectorObject m = rect(-400, 91, 50, 10), n = rect(349, -700, 50, 10), r = rect(400, -1000, 30, 10);
+    add(d, {a, b, m, n, r});
+    d.commitWire({{100, 100}, {300, 200}}, WirePortPick{a.id, a.ports[0].id}, WirePortPick{b.id, b.ports[0].id});
+    const QUuid wire = d.document().objects.back().id;
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> quarter(0, 2400);
+    std::vector<VectorObject> fillers;
+    for (int i = 0; i < 300; ++i) fillers.push_back(rect(quarter(rng) * 0.25, 3000 + i * 20, quarter(rng) * 0.05, 5));
+    add(d, fillers);
+    d.selection().selectedIDs = QSet<QUuid>{a.id, m.id, n.id};
+    const int rAt = d.document().indexOf(r.id), wireAt = d.document().indexOf(wire);
+    const QPointF start(100, 100);
+    d.beginMoveSession(start);
+    for (int step = 0; step <= 24; ++step) {
+        // R goes far (past many fillers' lines) and comes back a little on.
+        const double rMove = step % 3 == 1 ? 150 : step % 3 == 2 ? -149.25 : 0;
+        if (rMove != 0) d.page().mutateObjects({r.id}, [&](VectorDocument& doc) { doc.objects[size_t(rAt)].x += rMove; });
+        if (step == 12) d.page().document.mutate([&](VectorDocument& doc) { doc.objects[size_t(rAt)].x -= 0.5; });
+        d.updatePickMove(start + QPointF(0.25 * step, 0.25 * (step % 5)));
+
+        const VectorObject& movedA = d.document().objects[0];
+        EXPECT_EQ(d.document().objects[size_t(wireAt)].points.front(), movedA.portPagePoint(movedA.ports[0])) << step;
+        DesignViewModel fresh;
+        add(fresh, d.document().objects);
+        fresh.selection().selectedIDs = d.selectedIDs();
+        fresh.rubberBandConnectedWires();
+        EXPECT_EQ(fresh.document().objects[size_t(wireAt)].frame(), d.document().objects[size_t(wireAt)].frame()) << step;
+        fresh.refreshDynamicGuides();
+        const std::vector<DynamicGuide> expected = fresh.selection().dynamicGuides();
+        EXPECT_EQ(d.selection().dynamicGuides(), expected) << "step " << step;
+        // The wire's bottom makes a guide, and R's left when R is back.
+        const double wireBottom = d.document().objects[size_t(wireAt)].y, rLeft = d.document().objects[size_t(rAt)].x;
+        EXPECT_TRUE(std::ranges::count(expected, DynamicGuide{G::horizontal, wireBottom}) == 1) << step;
+        if (step % 3 != 1) EXPECT_TRUE(std::ranges::count(expected, DynamicGuide{G::vertical, rLeft}) == 1) << step;
+    }
+}
