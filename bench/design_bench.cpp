@@ -12,7 +12,7 @@
 //   area they covered before and cover now is painted;
 // - drag onwards: the same drag, onwards by one screen pixel a step as a
 //   pointer moves (no peer row: a figure of ours alone), with the slowest
-//   steps over every run;
+//   steps over every run and the first steps of a drag apart;
 // - add: one rectangle drawn with the rectangle tool onto a page of 2000,
 //   then its area painted (the peer adds one rect item).
 // Run it also under `taskset -c 0,1`.
@@ -134,19 +134,29 @@ Scene* build(int times) {
                        !(only == "path" && o.kind == VectorShapeKind::freehand);
             });
         d.page().document.mutate([&](VectorDocument& doc) { doc.objects = objects; });
-        // The dragged objects: the first 100 paths that a press can reach (the
-        // topmost object at one of their points), so a press drags them all.
+        // The dragged objects: 100 paths, one that a press can reach (the
+        // topmost object at one of its points, which few are on a crowded
+        // page) and the rest spread through the stack, between others above
+        // and below them. The press on the first drags them all.
         QSet<QUuid> movingSet;
-        for (const VectorObject& o : objects) {
-            if (s->moving.size() >= 100) break;
-            if (o.points.isEmpty()) continue;
-            for (const QPointF& p : {o.points[0], o.points[o.points.size() / 2], o.points.back()})
-                if (const auto hit = d.hitTest(p); hit && hit->id == o.id) {
-                    s->moving.push_back(o.id);
-                    movingSet.insert(o.id);
+        std::vector<const VectorObject*> paths;
+        for (const VectorObject& o : objects)
+            if (!o.points.isEmpty()) paths.push_back(&o);
+        for (const VectorObject* o : paths) {
+            for (const QPointF& p : {o->points[0], o->points[o->points.size() / 2], o->points.back()})
+                if (const auto hit = d.hitTest(p); hit && hit->id == o->id) {
+                    s->moving.push_back(o->id);
                     break;
                 }
+            if (!s->moving.empty()) break;
         }
+        for (const QUuid& id : s->moving) movingSet.insert(id);
+        const size_t every = std::max<size_t>(1, paths.size() / 100);
+        for (size_t i = 0; i < paths.size() && s->moving.size() < 100; i += every)
+            if (!movingSet.contains(paths[i]->id)) {
+                s->moving.push_back(paths[i]->id);
+                movingSet.insert(paths[i]->id);
+            }
         d.selection().selectedIDs = QSet<QUuid>(s->moving.begin(), s->moving.end());
         d.selectTool(DraxelToolboxTool::pick);
         d.setSnapToGrid(false);
@@ -355,9 +365,14 @@ void dragOurs(benchmark::State& state, Scene& s) {
 
 // A drag as a pointer makes it: onwards by one screen pixel a step, so
 // the objects keep reaching tiles they did not cross before.
-// Every step's time is kept too (the first of a drag included), for the
-// slowest steps a person would notice.
-std::map<const Scene*, std::vector<double>> onwardSteps;
+// Every step's time is kept too, for the slowest steps a person would
+// notice: apart, the first steps of each drag, which put together the tiles
+// the objects cross from nothing kept.
+struct OnwardSteps {
+    std::vector<double> first, onwards;
+};
+std::map<const Scene*, OnwardSteps> onwardSteps;
+constexpr int kFirstSteps = 2;
 
 void dragOnwardOurs(benchmark::State& state, Scene& s) {
     DesignViewModel& d = *s.design;
@@ -365,16 +380,15 @@ void dragOnwardOurs(benchmark::State& state, Scene& s) {
     const QPointF start = dragStart(s);
     const double px = 1 / s.board->geometry().scale;
     d.beginDrag(start);
-    d.updateDrag(start);
-    renderDamage(s, s.board->syncPage());
-    std::vector<double>& steps = onwardSteps[&s];
+    OnwardSteps& steps = onwardSteps[&s];
     int k = 0;
     for (auto _ : state) {
         const auto began = std::chrono::steady_clock::now();
-        d.updateDrag(start + QPointF(px * (1 + k++ % 300), 0.0));
+        d.updateDrag(start + QPointF(px * (1 + k % 300), 0.0));
         renderDamage(s, s.board->syncPage());
         benchmark::DoNotOptimize(s.target.constBits());
-        steps.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+        (k++ < kFirstSteps ? steps.first : steps.onwards).push_back(ms);
     }
     d.endDrag(start);
 }
@@ -544,11 +558,13 @@ int main(int argc, char** argv) {
                 ms("BM_DragStep_Ours"), ms("BM_DragStep20k_Ours"), ms("BM_AddObject_Ours"));
     std::printf("design drag onwards by a pixel a step %.2f ms (2000 objects) and %.2f ms (20000 objects)\n",
                 ms("BM_DragOnward_Ours"), ms("BM_DragOnward20k_Ours"));
-    const std::vector<double>& small = onwardSteps[&scene()];
-    const std::vector<double>& big = onwardSteps[&bigScene()];
-    std::printf("design drag onwards, slowest steps: 95th percentile %.2f ms and slowest %.2f ms of %zu (2000 objects); "
-                "%.2f ms and %.2f ms of %zu (20000 objects)\n",
-                percentile(small, 0.95), percentile(small, 1), small.size(), percentile(big, 0.95), percentile(big, 1),
-                big.size());
+    for (const auto& [what, scene] : {std::pair{"2000", &scene()}, std::pair{"20000", &bigScene()}}) {
+        const OnwardSteps& steps = onwardSteps[scene];
+        if (steps.onwards.empty()) continue;
+        std::printf("design drag onwards, %s objects: later steps 95th percentile %.2f ms, slowest %.2f ms (%zu steps); "
+                    "first %d steps of a drag: median %.2f ms, slowest %.2f ms (%zu drags)\n",
+                    what, percentile(steps.onwards, 0.95), percentile(steps.onwards, 1), steps.onwards.size(),
+                    kFirstSteps, percentile(steps.first, 0.5), percentile(steps.first, 1), steps.first.size() / kFirstSteps);
+    }
     return 0;
 }

@@ -19,7 +19,6 @@ constexpr double kCell = 32;
 constexpr int kMaxCells = 256;
 // A picture larger than this (device pixels) is not kept; the object is drawn straight.
 constexpr qint64 kMaxPicturePixels = qint64(2048) * 1024;
-constexpr qint64 kMaxPictureBytes = qint64(192) * 1024 * 1024;
 // Earlier pictures kept per object while it moves (a drag to and fro, or
 // with a pointer whose steps are not whole pixels at every scale).
 constexpr size_t kMaxShots = 2;
@@ -541,7 +540,8 @@ QRegion ArtboardObjectCache::dropPhotoPictures() {
 void ArtboardObjectCache::makePicture(Entry& e) {
     const qreal dpr = view_.dpr;
     const qint64 pixels = qint64(e.area.width() * dpr) * qint64(e.area.height() * dpr);
-    if (pixels <= 0 || pixels > kMaxPicturePixels || pictureBytes_ + pixels * 4 > kMaxPictureBytes) return;
+    if (pixels <= 0 || pixels > kMaxPicturePixels) return;
+    if (pictureBytes_ + pixels * 4 > maxPictureBytes_ && !makeRoom(pixels * 4)) return;
     QImage picture(QSize(int(std::ceil(e.area.width() * dpr)), int(std::ceil(e.area.height() * dpr))),
                    QImage::Format_ARGB32_Premultiplied);
     picture.setDevicePixelRatio(dpr);
@@ -558,7 +558,26 @@ void ArtboardObjectCache::makePicture(Entry& e) {
     ++picturesMade_;
 }
 
+bool ArtboardObjectCache::makeRoom(qint64 bytes) {
+    // A quarter of the room at once, so a full cache does not look at every
+    // object for each picture. What changed or was drawn for this very
+    // repaint stays: a drag's objects are drawn at every step.
+    const qint64 goal = std::max<qint64>(0, maxPictureBytes_ - maxPictureBytes_ / 4 - bytes);
+    std::vector<std::pair<quint64, int>> held;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& e = entries_[i];
+        if (!e.picture.isNull() && !e.fresh && e.drawnAt < syncs_) held.emplace_back(e.drawnAt, int(i));
+    }
+    std::sort(held.begin(), held.end());
+    for (const auto& [at, i] : held) {
+        if (pictureBytes_ <= goal) break;
+        dropPicture(entries_[size_t(i)]);
+    }
+    return pictureBytes_ + bytes <= maxPictureBytes_;
+}
+
 void ArtboardObjectCache::drawEntry(QPainter& p, Entry& e) {
+    e.drawnAt = syncs_;
     // Drawn once into its picture, not once per row of tiles it crosses;
     // a moving object's picture serves again where the move is whole pixels.
     if (e.picture.isNull()) makePicture(e);

@@ -71,7 +71,10 @@ public:
     // Conservative extent of an object's drawing and of its hit area, in the page layer.
     using Bounds = std::function<QRectF(const VectorObject&, const ArtboardObjectLook&)>;
 
-    ArtboardObjectCache(Painter paint, Bounds bounds) : paint_(std::move(paint)), bounds_(std::move(bounds)) {}
+    // Pictures are kept up to `pictureBytes`; past it the longest unused give way.
+    static constexpr qint64 kPictureBytes = qint64(192) * 1024 * 1024;
+    ArtboardObjectCache(Painter paint, Bounds bounds, qint64 pictureBytes = kPictureBytes)
+        : paint_(std::move(paint)), bounds_(std::move(bounds)), maxPictureBytes_(pictureBytes) {}
     // The extent of whatever `draw` paints, in the painter's starting space
     // (pens, text and images included); clips are not applied.
     static QRectF measure(const std::function<void(QPainter&)>& draw);
@@ -121,6 +124,7 @@ private:
         bool fresh = true;  // changed since the last repaint
         std::vector<Shot> shots;
         quint64 changedAt = 0;  // the sync that last changed it
+        quint64 drawnAt = 0;    // the last sync it was drawn after
     };
     // During a drag, what a tile of the area keeps of the objects that stay
     // put: which cross it, and layers of them, one per run of those that lie
@@ -141,6 +145,8 @@ private:
     // Finds the object's area on screen; `measure` also its extent (and files it in the grid).
     void place(int index, bool measure);
     void makePicture(Entry& e);
+    // Lets go of the pictures drawn longest ago until `bytes` more fit; false when they cannot.
+    bool makeRoom(qint64 bytes);
     void dropPicture(Entry& e);
     void dropShots(Entry& e);
     // The entry is about to show `o` with `look`: its picture is kept as a
@@ -162,6 +168,7 @@ private:
     bool gridKept_ = false;  // the grid still holds every extent
     double pageH_ = -1;
     qint64 pictureBytes_ = 0;
+    qint64 maxPictureBytes_ = kPictureBytes;
     int picturesMade_ = 0;
     quint64 syncs_ = 0;
     // The objects the last sync found changed; the same ones again make a drag.

@@ -448,6 +448,52 @@ TEST(ArtboardCache, AChangedObjectIsDrawnOnceAcrossRowsOfTiles) {
     }
 }
 
+// Pictures are kept up to a budget. When it is full, a dragged object still
+// gets a picture, in place of ones drawn longest ago, and later steps show
+// it from that picture instead of drawing it afresh every time.
+TEST(ArtboardCache, AFullPictureBudgetMakesRoomForWhatIsDrawnNow) {
+    QUuid dragged;
+    int draws = 0;
+    ArtboardObjectCache cache(
+        [&](QPainter& p, const VectorObject& o, const ArtboardObjectLook&) {
+            draws += o.id == dragged;
+            p.fillRect(QRectF(o.x, o.y, o.width, o.height), QColor(200, 30, 30, 160));
+        },
+        [](const VectorObject& o, const ArtboardObjectLook&) { return QRectF(o.x, o.y, o.width, o.height); },
+        40 * 22 * 22 * 4);  // forty of the pictures below
+    VectorDocument doc;
+    for (int i = 0; i < 100; ++i)
+        doc.objects.push_back(VectorObject(VectorShapeKind::rectangle, 30.0 * (i % 12), 30.0 * (i / 12), 20, 20));
+    dragged = doc.objects.back().id;
+    ArtboardObjectCache::View view;
+    view.pageW = 400, view.pageH = 400, view.area = QSize(400, 400);
+    const auto look = [](const VectorObject&) { return ArtboardObjectLook{}; };
+    QImage target(400, 400, QImage::Format_ARGB32_Premultiplied);
+    // What changed, as the artboard repaints it.
+    const auto repaint = [&](const QRegion& damage) {
+        QPainter p(&target);
+        for (const QRect& r : damage) {
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(r, Qt::transparent);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            cache.paint(p, r);
+        }
+        cache.settle();
+    };
+    repaint(cache.sync(doc, look, view));
+    for (int step = 1; step <= 6; ++step) {
+        doc.objects.back().x += 1;
+        const QRegion damage = cache.sync(doc, look, view);
+        draws = 0;
+        repaint(damage);
+        if (step > 1) {
+            EXPECT_EQ(draws, 0) << "step " << step;
+        }
+        EXPECT_EQ(target.pixelColor(int(doc.objects.back().x) + 10, int(doc.objects.back().y) + 10).alpha(), 160)
+            << "step " << step;
+    }
+}
+
 // A moved object whose move comes to whole pixels on screen is shown from a
 // picture it already has: a drag with the pointer draws it once, and a drag
 // to and fro draws each of its places once. Anything else that changes is drawn.
