@@ -416,10 +416,14 @@ void GuideRaster::paint(QImage& image, const ArtboardGeometry& g, const std::vec
     // The pen's colour, premultiplied, for each level of cover.
     QRgb tint[256];
     for (int a = 0; a < 256; ++a) tint[a] = qPremultiply(qRgba(255, 45, 85, a));
-    const auto blend = [&](uint& d, float cover) {
-        const int a = std::min(int(cover * 255 + 0.5f), 255);
+    const auto blendAlpha = [&](uint& d, int a) {
         if (a > 0) d = tint[a] + byteMul(d, uint(255 - a));
     };
+    const auto alphaOf = [](float cover) { return std::min(int(cover * 255 + 0.5f), 255); };
+    const auto blend = [&](uint& d, float cover) { blendAlpha(d, alphaOf(cover)); };
+    // Where the dashes down the page cover a pixel wholly, a column's cover is all its lines'.
+    std::vector<int> columnAlpha(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x) columnAlpha[size_t(x)] = alphaOf(columns[size_t(x)].full);
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     const QRect all(0, 0, width, height);
@@ -446,10 +450,18 @@ void GuideRaster::paint(QImage& image, const ArtboardGeometry& g, const std::vec
                         if (fullAlpha > 0) line[x] = fullTint + byteMul(line[x], uint(255 - fullAlpha));
                         continue;
                     }
+                    const float along = alongH_[size_t(x)];
+                    if (down >= 1 && along <= 0) {
+                        // The row's dash is off here: the column's cover alone.
+                        blendAlpha(line[x], columnAlpha[size_t(x)]);
+                        continue;
+                    }
                     const float v = columns[size_t(x)].n ? columns[size_t(x)].cover(down) : 0;
-                    const float h = row.cover(alongH_[size_t(x)]);
+                    const float h = row.cover(along);
                     blend(line[x], v + h - v * h);
                 }
+            } else if (down >= 1) {
+                for (auto it = from; it != lit.end() && *it <= d.right(); ++it) blendAlpha(line[*it], columnAlpha[size_t(*it)]);
             } else if (down > 0) {
                 for (auto it = from; it != lit.end() && *it <= d.right(); ++it) blend(line[*it], columns[size_t(*it)].cover(down));
             }
