@@ -41,20 +41,20 @@ struct Span {
 }  // namespace DesignDrag
 
 struct DesignDragIndex {
-    // Where each identifier first occurs on the page.
-    struct Places {
+    // When a part was built: the page's change and its number of objects then.
+    struct Stamp {
         bool built = false;
         quint64 revision = 0;
         std::size_t count = 0;
+    };
+    // Where each identifier first occurs on the page.
+    struct Places : Stamp {
         bool duplicates = false;  // some identifier occurs twice
         QHash<QUuid, int> first;
     } places;
 
     // The objects a move drag moves, by document index.
-    struct Moving {
-        bool built = false;
-        quint64 revision = 0;
-        std::size_t count = 0;
+    struct Moving : Stamp {
         QSet<QUuid> selection;
         QHash<QUuid, QPointF> origins;
         QSet<QUuid> named;  // every object given an origin
@@ -63,10 +63,7 @@ struct DesignDragIndex {
     } moving;
 
     // The lines the moving objects are matched against.
-    struct Guides {
-        bool built = false;
-        quint64 revision = 0;
-        std::size_t count = 0;
+    struct Guides : Stamp {
         QSet<QUuid> selection;
         std::vector<int> moving;         // document indices of the selected objects, in order
         std::vector<int> placeOf;        // per document index: the place among the others, or -1
@@ -82,10 +79,7 @@ struct DesignDragIndex {
     } guides;
 
     // The wires whose both ends are on ports.
-    struct Wires {
-        bool built = false;
-        quint64 revision = 0;
-        std::size_t count = 0;
+    struct Wires : Stamp {
         struct Link {
             int wire;
             QUuid fromObject, fromPort, toObject, toPort;
