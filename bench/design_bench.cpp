@@ -558,12 +558,11 @@ int main(int argc, char** argv) {
                 ms("BM_DragStep_Ours"), ms("BM_DragStep20k_Ours"), ms("BM_AddObject_Ours"));
     std::printf("design drag onwards by a pixel a step %.2f ms (2000 objects) and %.2f ms (20000 objects)\n",
                 ms("BM_DragOnward_Ours"), ms("BM_DragOnward20k_Ours"));
-    for (const auto& [what, scene] : {std::pair{"2000", &scene()}, std::pair{"20000", &bigScene()}}) {
-        const OnwardSteps& steps = onwardSteps[scene];
+    for (const auto& [scene, steps] : onwardSteps) {
         if (steps.onwards.empty()) continue;
-        std::printf("design drag onwards, %s objects: later steps 95th percentile %.2f ms, slowest %.2f ms (%zu steps); "
+        std::printf("design drag onwards, %zu objects: later steps 95th percentile %.2f ms, slowest %.2f ms (%zu steps); "
                     "first %d steps of a drag: median %.2f ms, slowest %.2f ms (%zu drags)\n",
-                    what, percentile(steps.onwards, 0.95), percentile(steps.onwards, 1), steps.onwards.size(),
+                    scene->design->document().objects.size(), percentile(steps.onwards, 0.95), percentile(steps.onwards, 1), steps.onwards.size(),
                     kFirstSteps, percentile(steps.first, 0.5), percentile(steps.first, 1), steps.first.size() / kFirstSteps);
     }
     return 0;
