@@ -7,9 +7,11 @@
 #include <QTextItem>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <cmath>
 
 namespace {
@@ -592,12 +594,12 @@ void ArtboardObjectCache::drawEntry(QPainter& p, Entry& e) {
     p.restore();
 }
 
-void ArtboardObjectCache::paintTile(QPainter& p, const QRect& tile, const QRect& part) {
+ArtboardObjectCache::DragTile& ArtboardObjectCache::dragTile(const QRect& tile) {
     DragTile& t = dragTiles_[quint64(tile.y() / kTile) << 32 | quint64(tile.x() / kTile)];
     // The same objects move at every step of a drag, so the others crossing
     // a tile stay the same until it ends.
-    const auto isMoving = [&](int i) { return std::binary_search(changedBefore_.begin(), changedBefore_.end(), i); };
     if (!t.known) {
+        const auto isMoving = [&](int i) { return std::binary_search(changedBefore_.begin(), changedBefore_.end(), i); };
         const double s = view_.scale;
         const QRectF layer((tile.x() - 1 - view_.ox) / s, (tile.y() - 1 - view_.oy) / s, (tile.width() + 2) / s,
                            (tile.height() + 2) / s);
@@ -608,11 +610,117 @@ void ArtboardObjectCache::paintTile(QPainter& p, const QRect& tile, const QRect&
                 t.still.push_back(i);
         t.known = true;
     }
+    return t;
+}
+
+std::vector<int> ArtboardObjectCache::movingIn(const QRect& tile) const {
     std::vector<int> moving;
     for (int i : changedBefore_)
         if (size_t(i) < entries_.size() && entries_[size_t(i)].area.intersects(tile)) moving.push_back(i);
+    return moving;
+}
+
+std::vector<int> ArtboardObjectCache::runBounds(const DragTile& t, const std::vector<int>& moving) {
+    std::vector<int> bounds{0};
+    for (int m : moving) bounds.push_back(int(std::lower_bound(t.still.begin(), t.still.end(), m) - t.still.begin()));
+    bounds.push_back(int(t.still.size()));
+    return bounds;
+}
+
+QImage ArtboardObjectCache::layerImage(const QRect& tile) {
     const qreal dpr = view_.dpr;
     const QSize pixels(int(std::ceil(tile.width() * dpr)), int(std::ceil(tile.height() * dpr)));
+    QImage image;
+    while (!spareLayers_.empty() && image.isNull()) {
+        if (spareLayers_.back().size() == pixels) image = std::move(spareLayers_.back());
+        else tileBytes_ -= spareLayers_.back().sizeInBytes();
+        spareLayers_.pop_back();
+    }
+    if (image.isNull()) {
+        image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        tileBytes_ += image.sizeInBytes();
+    }
+    return image;
+}
+
+void ArtboardObjectCache::prepare(const std::vector<QRect>& rects) {
+    if (!hasView_ || !dragging_) return;
+    if (tileBytes_ > kMaxTileBytes) dropDragTiles();
+    // The layers this repaint lacks, drawn side by side on worker threads
+    // from the objects' pictures: the first step of a drag needs one for
+    // every run of still objects in every tile it crosses.
+    struct Job {
+        quint64 key;
+        DragTile* tile;  // found once no tile is added: adding may move them
+        QRect at;
+        int from, to;
+        QImage image;
+    };
+    std::vector<Job> jobs;
+    QSet<quint64> seen;
+    const QRect area(QPoint(0, 0), view_.area);
+    int objects = 0;
+    for (const QRect& rect : rects)
+        for (int ty = std::max(rect.top(), 0) / kTile; ty <= rect.bottom() / kTile; ++ty)
+            for (int tx = std::max(rect.left(), 0) / kTile; tx <= rect.right() / kTile; ++tx) {
+                const QRect tile = QRect(tx * kTile, ty * kTile, kTile, kTile) & area;
+                if (tile.isEmpty() || (tile & rect).isEmpty()) continue;
+                const quint64 key = quint64(ty) << 32 | quint64(tx);
+                if (seen.contains(key)) continue;
+                seen.insert(key);
+                DragTile& t = dragTile(tile);
+                const std::vector<int> bounds = runBounds(t, movingIn(tile));
+                for (size_t j = 0; j + 1 < bounds.size(); ++j) {
+                    const int from = bounds[j], to = bounds[j + 1];
+                    if (from >= to || std::any_of(t.layers.begin(), t.layers.end(), [&](const DragTile::Layer& l) {
+                            return l.from == from && l.to == to;
+                        }))
+                        continue;
+                    // Only runs whose objects all have pictures: drawing an object afresh stays here.
+                    bool pictured = true;
+                    for (int k = from; k < to && pictured; ++k) {
+                        Entry& e = entries_[size_t(t.still[size_t(k)])];
+                        // Drawn now: no picture made for another takes its place.
+                        e.drawnAt = syncs_;
+                        if (e.picture.isNull()) makePicture(e);
+                        pictured = !e.picture.isNull();
+                    }
+                    if (!pictured) continue;
+                    jobs.push_back(Job{key, nullptr, tile, from, to, layerImage(tile)});
+                    objects += to - from;
+                }
+            }
+    if (jobs.empty()) return;
+    for (Job& job : jobs) job.tile = &dragTiles_[job.key];
+    const auto draw = [&](Job& job) {
+        job.image.fill(Qt::transparent);
+        QPainter painter(&job.image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.translate(-job.at.topLeft());
+        for (int k = job.from; k < job.to; ++k) {
+            const Entry& e = entries_[size_t(job.tile->still[size_t(k)])];
+            painter.drawImage(e.area.topLeft(), e.picture);
+        }
+    };
+    const int threads = objects < parallelFrom_
+                            ? 1
+                            : int(std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), jobs.size(), 8}));
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t j = next++; j < jobs.size(); j = next++) draw(jobs[j]);
+    };
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < threads; ++i) helpers.emplace_back(work);
+    work();
+    for (std::thread& h : helpers) h.join();
+    for (Job& job : jobs) job.tile->layers.push_back(DragTile::Layer{job.from, job.to, std::move(job.image), syncs_});
+}
+
+void ArtboardObjectCache::paintTile(QPainter& p, const QRect& tile, const QRect& part) {
+    DragTile& t = dragTile(tile);
+    const std::vector<int> moving = movingIn(tile);
+    const std::vector<int> bounds = runBounds(t, moving);
     // The layer of the objects that stay between two moving ones, drawn when no earlier step left it.
     const auto layerOf = [&](int from, int to) -> int {
         if (from >= to) return -1;
@@ -621,17 +729,7 @@ void ArtboardObjectCache::paintTile(QPainter& p, const QRect& tile, const QRect&
                 t.layers[k].usedAt = syncs_;
                 return int(k);
             }
-        QImage image;
-        while (!spareLayers_.empty() && image.isNull()) {
-            if (spareLayers_.back().size() == pixels) image = std::move(spareLayers_.back());
-            else tileBytes_ -= spareLayers_.back().sizeInBytes();
-            spareLayers_.pop_back();
-        }
-        if (image.isNull()) {
-            image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(dpr);
-            tileBytes_ += image.sizeInBytes();
-        }
+        QImage image = layerImage(tile);
         image.fill(Qt::transparent);
         {
             QPainter painter(&image);
@@ -644,14 +742,7 @@ void ArtboardObjectCache::paintTile(QPainter& p, const QRect& tile, const QRect&
     };
     std::vector<int> layers;
     layers.reserve(moving.size() + 1);
-    int from = 0;
-    for (size_t j = 0; j <= moving.size(); ++j) {
-        const int to = j < moving.size()
-                           ? int(std::lower_bound(t.still.begin(), t.still.end(), moving[j]) - t.still.begin())
-                           : int(t.still.size());
-        layers.push_back(layerOf(from, to));
-        from = to;
-    }
+    for (size_t j = 0; j + 1 < bounds.size(); ++j) layers.push_back(layerOf(bounds[j], bounds[j + 1]));
     p.save();
     p.setClipRect(part, Qt::IntersectClip);
     for (size_t j = 0; j < layers.size(); ++j) {

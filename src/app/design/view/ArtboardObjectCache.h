@@ -95,6 +95,10 @@ public:
     // Draws, in document order, the objects that meet `rect` (area space),
     // from their pictures where they have one; the painter is in area space.
     void paint(QPainter& p, const QRect& rect);
+    // Before painting `rects` during a drag: draws the tile layers they lack at
+    // once, on several threads when they hold `parallelFrom` objects or more.
+    void prepare(const std::vector<QRect>& rects);
+    void setParallelLayersFrom(int objects) { parallelFrom_ = objects; }
     // After a repaint: what changed is now drawn and may get its picture.
     void settle();
     // Document indices of the objects whose drawing may hold the layer point, topmost first.
@@ -141,6 +145,14 @@ private:
         std::vector<Layer> layers;
     };
     void dropDragTiles();
+    // The tile's kept state, its still objects found on the first look.
+    DragTile& dragTile(const QRect& tile);
+    // The moving objects crossing the tile, ascending.
+    std::vector<int> movingIn(const QRect& tile) const;
+    // Where each run of still objects between moving ones begins and ends, as places in `still`.
+    static std::vector<int> runBounds(const DragTile& t, const std::vector<int>& moving);
+    // A buffer for a tile's layer, from those let go where one fits.
+    QImage layerImage(const QRect& tile);
     QRect areaRectOf(const QRectF& layer) const;
     // Finds the object's area on screen; `measure` also its extent (and files it in the grid).
     void place(int index, bool measure);
@@ -177,6 +189,7 @@ private:
     QHash<quint64, DragTile> dragTiles_;  // by tile
     std::vector<QImage> spareLayers_;       // buffers of layers let go, to draw the next ones in
     qint64 tileBytes_ = 0;
+    int parallelFrom_ = 512;
     // Where each object is, and the clipped photos, while the order holds.
     QHash<QUuid, int> byId_;
     std::vector<int> clipped_;

@@ -201,6 +201,8 @@ void DesignArtboard::setCaching(bool on) {
 
 bool DesignArtboard::composesDragTiles() const { return cache_->composesDragTiles(); }
 
+void DesignArtboard::setParallelLayersFrom(int objects) { cache_->setParallelLayersFrom(objects); }
+
 QRegion DesignArtboard::guidesArea(const ArtboardGeometry& g, const std::vector<DynamicGuide>& guides) const {
     QRegion r;
     for (const DynamicGuide& d : guides) {
@@ -412,7 +414,9 @@ void DesignArtboard::paintEvent(QPaintEvent* e) {
         // The objects alone, over nothing, redrawn where they changed, in
         // runs of tiles: plain rectangles clip far faster than a region of hundreds.
         QPainter o(&objects_);
-        for (const QRect& r : damagedRuns(objectDamage_, size())) {
+        const std::vector<QRect> runs = damagedRuns(objectDamage_, size());
+        cache_->prepare(runs);
+        for (const QRect& r : runs) {
             o.save();
             o.setClipRect(r);
             o.setCompositionMode(QPainter::CompositionMode_Source);

@@ -52,6 +52,8 @@ public:
     // Off: every repaint draws every object afresh (tests compare the two).
     void setCaching(bool on);
     // Whether a drag's repaints compose tiles from kept layers (tests).
+    // Draws a drag's missing tile layers on several threads from this many objects on (tests).
+    void setParallelLayersFrom(int objects);
     bool composesDragTiles() const;
     // The page point of the current drag's first change; none between drags.
     std::optional<QPointF> dragStart() const { return dragStart_; }

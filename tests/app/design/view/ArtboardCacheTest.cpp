@@ -212,6 +212,8 @@ TEST(ArtboardCache, ADragBetweenOthersInTheStackDrawsAsAFullDrawDoes) {
     cached.resize(1000, 700);
     full.resize(1000, 700);
     full.setCaching(false);
+    // Every missing layer drawn on worker threads, as a crowded page's are.
+    cached.setParallelLayersFrom(1);
     d.selectTool(DraxelToolboxTool::pick);
     d.setSnapToGrid(false);
     d.selection().selectedIDs = dragged;
@@ -281,6 +283,8 @@ TEST(ArtboardCache, ADragOnwardsAcrossTilesDrawsAsAFullDrawDoes) {
     cached.resize(1000, 700);
     full.resize(1000, 700);
     full.setCaching(false);
+    // Every missing layer drawn on worker threads, as a crowded page's are.
+    cached.setParallelLayersFrom(1);
     d.selectTool(DraxelToolboxTool::pick);
     d.setSnapToGrid(false);
     d.selection().selectedIDs = dragged;
