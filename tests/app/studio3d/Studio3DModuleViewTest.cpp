@@ -10,6 +10,7 @@
 #include "app/studio3d/ops/Studio3DViewModel.h"
 #include "app/studio3d/view/Studio3DModuleView.h"
 #include "platform/scene3d/SceneView.h"
+#include "support/RecordingShell.h"
 
 #include <gtest/gtest.h>
 
@@ -24,17 +25,6 @@
 #include <QToolButton>
 
 namespace {
-
-class FakeShell : public ShellRequests {
-public:
-    void openImage() override {}
-    void openImage(const QUrl&) override {}
-    AppModule currentModule() const override { return module; }
-    void showModule(AppModule m) override { module = m; }
-    void newDesignPage() override {}
-    void leaveCurrentPhotoThen(std::function<void()> then) override { then(); }
-    AppModule module = AppModule::studio3D;
-};
 
 QPushButton* buttonNamed(QWidget& root, const QString& text) {
     for (auto* b : root.findChildren<QPushButton*>())
@@ -51,7 +41,7 @@ QStringList objectRows(QWidget& root) {
 
 TEST(Studio3DModuleView, FirstShowBuildsTheTrayAndTheColumnsFollowTheStudio) {
     Studio3DViewModel studio;
-    FakeShell shell;
+    testsupport::RecordingShell shell(AppModule::studio3D);
     ImageEditorViewModel editor;
     Studio3DModuleView view(studio, editor, shell);
     view.resize(1280, 800);
@@ -119,7 +109,7 @@ TEST(Studio3DModuleView, FirstShowBuildsTheTrayAndTheColumnsFollowTheStudio) {
     // Buttons whose operation is not built yet say so.
     buttonNamed(view, QStringLiteral("Flatten Top → Design"))->click();
     EXPECT_TRUE(studio.statusText().contains(QStringLiteral("not available yet")));
-    EXPECT_EQ(shell.module, AppModule::studio3D);
+    EXPECT_EQ(shell.shown, AppModule::studio3D);
 
     // Clearing while shown leaves the scene empty until the next show.
     buttonNamed(view, QStringLiteral("Clear Scene"))->click();
@@ -130,7 +120,7 @@ TEST(Studio3DModuleView, FirstShowBuildsTheTrayAndTheColumnsFollowTheStudio) {
 
 TEST(Studio3DModuleView, OrbitingMovesOnlyTheViewsCamera) {
     Studio3DViewModel studio;
-    FakeShell shell;
+    testsupport::RecordingShell shell(AppModule::studio3D);
     ImageEditorViewModel editor;
     Studio3DModuleView view(studio, editor, shell);
     view.resize(1280, 800);
@@ -158,7 +148,7 @@ TEST(Studio3DModuleView, OrbitingMovesOnlyTheViewsCamera) {
 // write that fails says why in the status line, as the writer words it.
 TEST(Studio3DModuleView, LaserExportPanelsFilterTheirTypeAndFailuresGiveTheReason) {
     Studio3DViewModel studio;
-    FakeShell shell;
+    testsupport::RecordingShell shell(AppModule::studio3D);
     ImageEditorViewModel editor;
     Studio3DModuleView view(studio, editor, shell);
     studio.laserExporter = [&studio](int formatIndex, const QString& path) {
@@ -203,7 +193,7 @@ TEST(Studio3DModuleView, LaserExportPanelsFilterTheirTypeAndFailuresGiveTheReaso
 
 TEST(Studio3DModuleView, ClosingTheScreenReleasesTheLiveView) {
     Studio3DViewModel studio;
-    FakeShell shell;
+    testsupport::RecordingShell shell(AppModule::studio3D);
     ImageEditorViewModel editor;
     {
         Studio3DModuleView view(studio, editor, shell);
@@ -222,7 +212,7 @@ TEST(Studio3DModuleView, ClosingTheScreenReleasesTheLiveView) {
 // the limits named, so what the studio shows is what the files hold.
 TEST(Studio3DModuleView, TrayLengthsOutsideTheLimitsAreRefusedInTheirField) {
     Studio3DViewModel studio;
-    FakeShell shell;
+    testsupport::RecordingShell shell(AppModule::studio3D);
     ImageEditorViewModel editor;
     Studio3DModuleView view(studio, editor, shell);
     view.show();
@@ -266,7 +256,7 @@ TEST(Studio3DModuleView, TrayLengthsOutsideTheLimitsAreRefusedInTheirField) {
 // that is only the tray its numbers build is cleared without a word.
 TEST(Studio3DModuleView, ClearSceneAsksBeforeRemovingTheUsersObjects) {
     Studio3DViewModel studio;
-    FakeShell shell;
+    testsupport::RecordingShell shell(AppModule::studio3D);
     ImageEditorViewModel editor;
     Studio3DModuleView view(studio, editor, shell);
     view.show();

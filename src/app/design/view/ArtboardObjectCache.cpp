@@ -58,6 +58,19 @@ std::optional<QPointF> moveBetween(const VectorObject& a, const ArtboardObjectLo
 // Whole pixels, as far as the drawing can tell.
 bool whole(double v) { return std::isfinite(v) && std::abs(v - std::round(v)) <= 1e-3; }
 
+// The union of many rectangles, taken pairwise: one by one costs the square of their number.
+QRegion unite(std::vector<QRect> rects) {
+    std::erase_if(rects, [](const QRect& r) { return r.isEmpty(); });
+    if (rects.empty()) return {};
+    std::vector<QRegion> parts(rects.begin(), rects.end());
+    while (parts.size() > 1) {
+        for (size_t i = 0; i + 1 < parts.size(); i += 2) parts[i / 2] = parts[i] | parts[i + 1];
+        if (parts.size() % 2) parts[parts.size() / 2] = std::move(parts.back());
+        parts.resize((parts.size() + 1) / 2);
+    }
+    return parts.front();
+}
+
 bool usable(const QRectF& r) {
     return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) && std::isfinite(r.height());
 }
@@ -230,19 +243,6 @@ std::vector<int> ArtboardSpatialGrid::query(const QRectF& r) const {
 
 // ----- cache -----
 
-QRegion ArtboardObjectCache::unite(std::vector<QRect> rects) {
-    std::erase_if(rects, [](const QRect& r) { return r.isEmpty(); });
-    if (rects.empty()) return {};
-    std::vector<QRegion> parts(rects.begin(), rects.end());
-    while (parts.size() > 1) {
-        for (size_t i = 0; i + 1 < parts.size(); i += 2) parts[i / 2] = parts[i] | parts[i + 1];
-        if (parts.size() % 2) parts[parts.size() / 2] = std::move(parts.back());
-        parts.resize((parts.size() + 1) / 2);
-    }
-    return parts.front();
-}
-
-
 QRectF ArtboardObjectCache::measure(const std::function<void(QPainter&)>& draw) {
     ExtentDevice device;
     {
@@ -381,7 +381,6 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
         e.look = std::move(look);
         if (!e.fresh) freshOnes_.push_back(int(i));
         e.fresh = true;
-        e.changedAt = syncs_;
         if (!placeFromShot(int(i))) place(int(i), true);
         areas.push_back(e.area);
         changed.push_back(int(i));
@@ -437,7 +436,7 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
         for (size_t i = 0; i < n; ++i) {
             const VectorObject& o = objects[i];
             if (i >= entries_.size()) {
-                entries_.push_back(Entry{o, lookOf(o), {}, {}, {}, true, {}, syncs_});
+                entries_.push_back(Entry{o, lookOf(o), {}, {}, {}, true, {}});
                 freshOnes_.push_back(int(i));
                 place(int(i), true);
                 areas.push_back(entries_[i].area);
@@ -462,11 +461,7 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
         }
         // An object may have become a photo, or one appended.
         if (!changed.empty() || viewChanged) byIdStale_ = true;
-        if (viewChanged) {
-            for (Entry& e : entries_) e.changedAt = syncs_;
-        } else {
-            noteChanged();
-        }
+        if (!viewChanged) noteChanged();
         return damage | unite(std::move(areas));
     }
     stopDrag();
@@ -496,10 +491,9 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
                 e.look = std::move(look);
             }
             e.fresh = e.fresh || !same;
-            e.changedAt = syncs_;
-            next.push_back(std::move(e));
+                next.push_back(std::move(e));
         } else {
-            next.push_back(Entry{o, std::move(look), {}, {}, {}, true, {}, syncs_});
+            next.push_back(Entry{o, std::move(look), {}, {}, {}, true, {}});
         }
     }
     for (size_t i = 0; i < entries_.size(); ++i)

@@ -78,8 +78,6 @@ public:
     // The extent of whatever `draw` paints, in the painter's starting space
     // (pens, text and images included); clips are not applied.
     static QRectF measure(const std::function<void(QPainter&)>& draw);
-    // The union of many rectangles, taken pairwise: one by one costs the square of their number.
-    static QRegion unite(std::vector<QRect> rects);
 
     // Compares the page with the copies kept; returns the area to redraw
     // (everything when the view changed). With `touched`, only those objects
@@ -127,7 +125,6 @@ private:
         QImage picture;  // the object alone over `area`, or null
         bool fresh = true;  // changed since the last repaint
         std::vector<Shot> shots;
-        quint64 changedAt = 0;  // the sync that last changed it
         quint64 drawnAt = 0;    // the last sync it was drawn after
     };
     // During a drag, what a tile of the area keeps of the objects that stay

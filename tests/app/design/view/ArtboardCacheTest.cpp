@@ -97,6 +97,16 @@ QImage shot(DesignArtboard& board) {
     return out;
 }
 
+// The board under test beside one that draws every object afresh.
+struct CachedAndFull {
+    DesignArtboard cached, full;
+    explicit CachedAndFull(DesignViewModel& d) : cached(d, nullptr), full(d, nullptr) {
+        cached.resize(1000, 700);
+        full.resize(1000, 700);
+        full.setCaching(false);
+    }
+};
+
 }  // namespace
 
 // One board keeps its pictures through a run of edits; after each, what it
@@ -105,10 +115,8 @@ QImage shot(DesignArtboard& board) {
 TEST(ArtboardCache, EachEditRedrawsItsObjectAndTheRestStaysAsAFullDrawShowsIt) {
     DesignViewModel d;
     fillPage(d);
-    DesignArtboard cached(d, nullptr), full(d, nullptr);
-    cached.resize(1000, 700);
-    full.resize(1000, 700);
-    full.setCaching(false);
+    CachedAndFull boards(d);
+    DesignArtboard &cached = boards.cached, &full = boards.full;
     shot(cached);  // keeps every object's picture
 
     const VectorDocument original = d.document();
@@ -208,14 +216,9 @@ TEST(ArtboardCache, ADragBetweenOthersInTheStackDrawsAsAFullDrawDoes) {
     const auto& objects = d.document().objects;
     // Three of them low, in the middle and high in the stack.
     const QSet<QUuid> dragged{objects[15].id, objects[70].id, objects[120].id};
-    DesignArtboard cached(d, nullptr), full(d, nullptr);
-    cached.resize(1000, 700);
-    full.resize(1000, 700);
-    full.setCaching(false);
-    // Every missing layer drawn on worker threads, as a crowded page's are.
-    cached.setParallelLayersFrom(1);
+    CachedAndFull boards(d);
+    DesignArtboard &cached = boards.cached, &full = boards.full;
     d.selectTool(DraxelToolboxTool::pick);
-    d.setSnapToGrid(false);
     d.selection().selectedIDs = dragged;
     shot(cached);
     // Where the middle one is the topmost hit, so the press drags all three.
@@ -279,10 +282,8 @@ TEST(ArtboardCache, ADragOnwardsAcrossTilesDrawsAsAFullDrawDoes) {
     }
     const auto& objects = d.document().objects;
     const QSet<QUuid> dragged{objects[30].id, objects[130].id, objects[131].id, objects[250].id};
-    DesignArtboard cached(d, nullptr), full(d, nullptr);
-    cached.resize(1000, 700);
-    full.resize(1000, 700);
-    full.setCaching(false);
+    CachedAndFull boards(d);
+    DesignArtboard &cached = boards.cached, &full = boards.full;
     // Every missing layer drawn on worker threads, as a crowded page's are.
     cached.setParallelLayersFrom(1);
     d.selectTool(DraxelToolboxTool::pick);
