@@ -14,10 +14,15 @@ QString number(double v) { return QString::number(v, 'g', 10); }
 
 QString refusal(const QString& name, double value, DesignUnit unit, Quantity quantity) {
     const double mm = toMM(unit, value);
-    const bool within = std::isfinite(mm) && mm <= kMaxPageMM && (quantity == Quantity::size || mm >= -kMaxPageMM);
+    const bool within = std::isfinite(mm) && mm <= kMaxPageMM && mm >= (quantity == Quantity::size ? 0 : -kMaxPageMM);
     if (within) return {};
     const double limit = fromMM(unit, kMaxPageMM);
     return rangeRefusal(name, value, quantity == Quantity::size ? 0 : -limit, limit, title(unit));
+}
+
+QString strokeRefusal(double mm) {
+    if (std::isfinite(mm) && mm >= 0 && mm <= kMaxStrokeMM) return {};
+    return rangeRefusal(QStringLiteral("Stroke"), mm, 0, kMaxStrokeMM, QStringLiteral("mm"));
 }
 
 QString pageRefusal(const QString& what, double widthMM, double heightMM) {

@@ -14,12 +14,19 @@ constexpr double kMaxPagePoints = 14400;
 constexpr double kMaxPageMM = kMaxPagePoints * 25.4 / 72;  // 5080 mm
 
 // Positions may lie up to the limit either side of the page's origin; sizes
-// up to the limit (negative sizes are left to whoever clamps them).
+// from 0 up to the limit.
 enum class Quantity { position, size };
+
+// The widest outline: wider ones only cover the page in ink.
+constexpr double kMaxStrokeMM = 100;
 
 // Empty when `value`, in `unit`, may stand in the field called `name`;
 // otherwise "X 1e+12 mm refused: it must be -5080 to 5080 mm".
 QString refusal(const QString& name, double value, DesignUnit unit, Quantity quantity);
+
+// Empty when an outline of `mm` may be drawn; otherwise "Stroke 1e+09 mm
+// refused: it must be 0 to 100 mm".
+QString strokeRefusal(double mm);
 
 // Empty when a page of this size (millimetres) can be drawn and written;
 // otherwise "<what> refused: its page would be W × H mm; a side must be at

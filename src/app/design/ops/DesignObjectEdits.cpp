@@ -1,5 +1,8 @@
 #include "app/design/ops/DesignObjectEdits.h"
 
+#include <QLineF>
+#include <QPolygonF>
+
 #include "app/design/model/DesignGeometry.h"
 
 #include <algorithm>
@@ -69,6 +72,24 @@ RingAt ringAt(const VectorObject& object, int index) {
 
 bool isClosedRing(const PagePoints& ring) {
     return ring.size() >= 3 && ring.front().x() == ring.back().x() && ring.front().y() == ring.back().y();
+}
+
+bool pathHolds(const VectorObject& object, QPointF p, double reach) {
+    const bool alwaysClosed = object.kind == VectorShapeKind::polygon || object.kind == VectorShapeKind::star;
+    bool inside = false;
+    for (const PagePoints& ring : rings(object)) {
+        if (ring.isEmpty()) continue;
+        if (QLineF(p, ring.front()).length() <= reach) return true;
+        for (qsizetype i = 1; i < ring.size(); ++i) {
+            const QPointF a = ring[i - 1], ab = ring[i] - a;
+            const double len2 = QPointF::dotProduct(ab, ab);
+            const double t = len2 > 0 ? std::clamp(QPointF::dotProduct(p - a, ab) / len2, 0.0, 1.0) : 0.0;
+            if (QLineF(p, a + t * ab).length() <= reach) return true;
+        }
+        if ((alwaysClosed && ring.size() >= 3) || isClosedRing(ring))
+            if (QPolygonF(ring).containsPoint(p, Qt::OddEvenFill)) inside = !inside;
+    }
+    return inside;
 }
 
 void reframe(VectorObject& object, const QRectF& to) {

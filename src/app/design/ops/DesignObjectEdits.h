@@ -36,6 +36,9 @@ struct RingAt {
 RingAt ringAt(const VectorObject& object, int index);
 // First and last points coincide: an outline that must stay closed.
 bool isClosedRing(const PagePoints& ring);
+// A path picked as it is drawn: within `reach` of a segment of its rings,
+// or inside its closed rings (even-odd; polygons and stars are always closed).
+bool pathHolds(const VectorObject& object, QPointF p, double reach);
 // Maps the points from the object's current frame onto the new one, then stores
 // the new frame. An axis without extent is shifted, not scaled.
 void reframe(VectorObject& object, const QRectF& newFrame);
@@ -50,6 +53,8 @@ bool nearScaleCorner(const VectorObject& object, QPointF p, double reach);
 inline constexpr double kKnobLift = 18;
 inline constexpr double kKnobReach = 14;
 inline constexpr double kCornerReach = 12;
+// Circuit parts and wires stand upright on the schematic: no knob, no corners.
+inline bool hasFreeTransformHandles(const VectorObject& object) { return object.kind != VectorShapeKind::circuit; }
 // A press at `p` (page points) lands on the rotate knob or a corner handle.
 inline bool onFreeTransformHandle(const VectorObject& object, QPointF p) {
     return nearRotateKnob(object, p, kKnobLift, kKnobReach) || nearScaleCorner(object, p, kCornerReach);

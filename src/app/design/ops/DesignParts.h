@@ -86,6 +86,9 @@ struct DesignDragSession {
     std::optional<QUuid> smearObjectID;
     PagePoints smearPointOrigins;
     std::optional<QPointF> smearBrushStart;
+    // The object the inspector showed at the press, to tell whether the
+    // gesture changed what it should show.
+    std::optional<VectorObject> shownAtPress;
 };
 
 // The selection and the gesture in progress.

@@ -4,21 +4,42 @@
 
 #include <QGuiApplication>
 
+namespace {
+
+bool showsSame(const std::optional<VectorObject>& a, const std::optional<VectorObject>& b) {
+    if (!a || !b) return !a && !b;
+    return a->id == b->id && a->x == b->x && a->y == b->y && a->width == b->width && a->height == b->height &&
+           a->strokeWidthMM == b->strokeWidthMM;
+}
+
+}  // namespace
+
+void DesignViewModel::showSelectionAfterTool(const std::optional<VectorObject>& before) {
+    // Whatever the tool made, picked or reshaped, the inspector shows it, so
+    // exact size never acts with another object's numbers.
+    const std::optional<VectorObject> now = selectedObject();
+    if (now && !showsSame(before, now)) syncProps(*now);
+}
+
 bool DesignViewModel::controlKeyHeld() {
     return QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
 }
 
 void DesignViewModel::beginDrag(QPointF raw) {
     const QPointF p = snap(raw);
+    const std::optional<VectorObject> shown = selectedObject();
+    selection_->drag.shownAtPress = shown;
     if (const auto kind = tools_->circuitTool()) {
         if (*kind == CircuitKind::wire) {
-            handleWireClick(p);
+            // A press on a drawn port dot is that port, wherever the grid lies.
+            handleWireClick(hitTestPort(raw, kPortHitRadius) ? raw : p);
         } else {
             placeCircuitComponent(*kind, p);
         }
-        return;
+    } else {
+        DesignToolDispatch::press(*this, tools_->tool(), p, raw);
     }
-    DesignToolDispatch::press(*this, tools_->tool(), p, raw);
+    showSelectionAfterTool(shown);
 }
 
 void DesignViewModel::updateDrag(QPointF raw) {
@@ -40,6 +61,7 @@ void DesignViewModel::endDrag(QPointF raw) {
     } else {
         DesignToolDispatch::release(*this, tool, p);
     }
+    showSelectionAfterTool(selection_->drag.shownAtPress);
     // The angle tool's three clicks span three gestures.
     if (tool != DraxelToolboxTool::angularDimension) clearDragSession();
 }

@@ -32,6 +32,7 @@ void DesignViewModel::placePhoto(const QUrl& url) {
     o.name = name;
     page_->document.mutate([&](VectorDocument& d) { d.objects.push_back(o); });
     selection_->selectedIDs = QSet<QUuid>{o.id};
+    syncProps(o);
     statusText = QStringLiteral("Photo on blank page \u2014 move/resize with Pick");
     lastToolAction = QStringLiteral("placePhoto");
 }

@@ -50,7 +50,7 @@ void DesignViewModel::beginPick(QPointF p, bool additive) {
     DesignDragSession& s = selection_->drag;
     const bool freeTransform = tools_->tool() == T::freeTransform;
     if (freeTransform && !selectedIDs().isEmpty()) {
-        if (const auto ref = selectedObject()) {
+        if (const auto ref = selectedObject(); ref && DesignEdits::hasFreeTransformHandles(*ref)) {
             const QPointF centre = DesignEdits::frameCenter(*ref);
             if (DesignEdits::nearRotateKnob(*ref, p, kKnobLift, kKnobReach)) {
                 s.freeTransformMode = FreeTransformMode::rotate;

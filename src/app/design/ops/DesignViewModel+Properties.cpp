@@ -24,14 +24,33 @@ QString exactSizeRefusal(Field field, double value, DesignUnit unit) {
 
 bool DesignViewModel::typeExactSize(ExactSizeField field, double value) {
     const QString refused = exactSizeRefusal(field, value, document().unit);
-    if (!refused.isEmpty()) {
-        statusText = refused;
-        lastToolAction = QStringLiteral("exactSizeRefused");
-        return false;
-    }
+    if (!refused.isEmpty()) return refuseTyped(refused);
     Published<double>* const targets[] = {&props_->propX, &props_->propY, &props_->propW, &props_->propH};
     *targets[int(field)] = value;
+    static const char* const names[] = {"X", "Y", "W", "H"};
+    acceptTyped(QString::fromLatin1(names[int(field)]), value, title(document().unit));
     return true;
+}
+
+bool DesignViewModel::typeStroke(double mm) {
+    const QString refused = PageLimits::strokeRefusal(mm);
+    if (!refused.isEmpty()) return refuseTyped(refused);
+    props_->propStrokeMM = mm;
+    acceptTyped(QStringLiteral("Stroke"), mm, QStringLiteral("mm"));
+    return true;
+}
+
+bool DesignViewModel::refuseTyped(const QString& refusal) {
+    statusText = refusal;
+    lastToolAction = QStringLiteral("exactSizeRefused");
+    return false;
+}
+
+void DesignViewModel::acceptTyped(const QString& name, double value, const QString& unit) {
+    // A refusal speaks of the field's last entry; a valid one replaces it.
+    if (lastToolAction() != QLatin1String("exactSizeRefused")) return;
+    statusText = QStringLiteral("%1 %2 %3 \u2014 Apply Exact Size to apply").arg(name, QString::number(value, 'g', 10), unit);
+    lastToolAction = QStringLiteral("exactSizeTyped");
 }
 
 void DesignViewModel::applyExactSizeFromProps() {
@@ -51,8 +70,11 @@ void DesignViewModel::applyExactSizeFromProps() {
     for (Field field : {Field::x, Field::y, Field::width, Field::height}) {
         const QString refused = exactSizeRefusal(field, typed[int(field)], u);
         if (refused.isEmpty()) continue;
-        statusText = refused;
-        lastToolAction = QStringLiteral("exactSizeRefused");
+        refuseTyped(refused);
+        return;
+    }
+    if (const QString refused = PageLimits::strokeRefusal(f.propStrokeMM()); !refused.isEmpty()) {
+        refuseTyped(refused);
         return;
     }
     const QRectF to(toPoints(u, f.propX()), toPoints(u, f.propY()), std::max(toPoints(u, f.propW()), 0.1),
@@ -63,6 +85,8 @@ void DesignViewModel::applyExactSizeFromProps() {
         DesignEdits::reframe(o, to);
         o.strokeWidthMM = f.propStrokeMM();
     });
+    // The fields show what the object now holds, clamps included.
+    syncProps(document().objects[size_t(index)]);
     // Report the frame as applied, after the clamp to 0.1 pt.
     statusText = QString::asprintf("Exact size %.3f \u00D7 %.3f ", fromPoints(u, to.width()), fromPoints(u, to.height())) +
                  title(u);

@@ -1,10 +1,12 @@
 // Hit testing, the selection rules of the tools and the two drag sessions.
 #include "app/design/ops/DesignObjectEdits.h"
 #include "app/design/ops/DesignViewModel.h"
+#include "app/design/model/PageLimits.h"
 
 #include <QLineF>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <numeric>
 
@@ -26,6 +28,18 @@ bool wireContains(const VectorObject& o, QPointF p) {
         if (segmentDistance(p, o.points[i - 1], o.points[i]) <= kStrokeReach) return true;
     return false;
 }
+
+// Paths drawn as their points are picked as drawn: along the stroke, and
+// inside when closed. Dimensions, scale bars and graph paper keep their frame
+// (their labels and cells lie between the points).
+bool pickedAsDrawn(const VectorObject& o) {
+    using K = VectorShapeKind;
+    switch (o.kind) {
+    case K::polygon: case K::star: case K::line: case K::freehand: case K::spiral: case K::arrow: case K::connector:
+        return o.points.size() >= 2;
+    default: return false;
+    }
+}
 }  // namespace
 
 std::optional<VectorObject> DesignViewModel::hitTest(QPointF p) const {
@@ -33,6 +47,11 @@ std::optional<VectorObject> DesignViewModel::hitTest(QPointF p) const {
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
         if (it->kind == VectorShapeKind::circuit && it->circuitKind == CircuitKind::wire && it->points.size() >= 2) {
             if (wireContains(*it, p)) return *it;
+            continue;
+        }
+        if (pickedAsDrawn(*it) && (!std::isfinite(it->rotation) || it->rotation == 0)) {
+            if (DesignEdits::pathHolds(*it, p, kStrokeReach + mmToPoints(std::clamp(it->strokeWidthMM, 0.0, PageLimits::kMaxStrokeMM)) / 2))
+                return *it;
             continue;
         }
         const QRectF grown = DesignEdits::normalizedFrame(*it).adjusted(-kHitMargin, -kHitMargin, kHitMargin, kHitMargin);

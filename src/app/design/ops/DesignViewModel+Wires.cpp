@@ -2,14 +2,16 @@
 // their ends on their ports while parts move.
 #include "app/design/ops/DesignDragIndex.h"
 #include "app/design/ops/DesignViewModel.h"
+#include "app/design/ops/DesignWireRoute.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr double kPortHitRadius = 10;
 constexpr double kCornerMinOffset = 2;
+// Half the 5 mm grid: a jog stays clear of the grid's own lines of parts.
+constexpr double kJogStep = 2.5 * 72 / 25.4;
 
 const VectorObject* findObject(const VectorDocument& d, const QUuid& id) {
     const int i = d.indexOf(id);
@@ -112,7 +114,7 @@ std::optional<WirePortPick> DesignViewModel::hitTestPort(QPointF p, double radiu
 }
 
 void DesignViewModel::handleWireClick(QPointF p) {
-    const std::optional<WirePortPick> hit = hitTestPort(p, kPortHitRadius);
+    const std::optional<WirePortPick> hit = hitTestPort(p, DesignViewModel::kPortHitRadius);
     const std::optional<WirePortPick> a = tools_->wirePortPick();
     if (!a) {
         if (!hit) {
@@ -143,9 +145,12 @@ void DesignViewModel::handleWireClick(QPointF p) {
     PagePoints pts{*pA};
     pts += tools_->wireDraftBends();
     pts.append(*pB);
-    if (tools_->wireDraftBends().isEmpty() && std::abs(pA->x() - pB->x()) > kCornerMinOffset &&
-        std::abs(pA->y() - pB->y()) > kCornerMinOffset)
-        pts = PagePoints{*pA, QPointF(pB->x(), pA->y()), *pB};
+    if (tools_->wireDraftBends().isEmpty()) {
+        if (std::abs(pA->x() - pB->x()) > kCornerMinOffset && std::abs(pA->y() - pB->y()) > kCornerMinOffset)
+            pts = PagePoints{*pA, QPointF(pB->x(), pA->y()), *pB};
+        // Bends the person clicked stay; a route of our own keeps off other nets' wires.
+        pts = DesignWireRoute::apartFromOtherNets(document(), pts, *a, *hit, kJogStep);
+    }
     commitWire(pts, a, hit);
     tools_->wirePortPick = std::nullopt;
     tools_->wireDraftBends = PagePoints();

@@ -92,6 +92,8 @@ public:
 
     // Places one part centred near the point and returns it as stored.
     VectorObject placeCircuitComponent(CircuitKind kind, QPointF at);
+    // How near a port a wire click lands on it, in page points.
+    static constexpr double kPortHitRadius = 10;
     // One click of the wire tool: port A, bends, port B.
     void handleWireClick(QPointF at);
 
@@ -140,7 +142,9 @@ public:
 
     // ===== Selection and drag sessions =====
 
-    // The topmost object whose frame grown by 4 pt holds p (rotation ignored).
+    // The topmost object under p: wires and paths along their stroke (closed
+    // paths also inside), other objects by their frame grown by 4 pt
+    // (rotation ignored).
     std::optional<VectorObject> hitTest(QPointF p) const;
     // Makes sure something is selected before a tool acts; false when nothing could be.
     bool ensureSelection(QPointF p, double expand);
@@ -157,6 +161,9 @@ public:
     // A typed X, Y, W or H in the page's unit; false, with the refusal in the
     // status, when it lies beyond the largest page.
     bool typeExactSize(ExactSizeField field, double value);
+    // A typed stroke width in mm; false, with the refusal in the status,
+    // outside 0 to PageLimits::kMaxStrokeMM.
+    bool typeStroke(double mm);
     void updateScaleBarLength(double lengthMM);
     QString distanceLabel(QPointF a, QPointF b) const;
     QString scaleBarLabel(double lengthMM) const;
@@ -382,6 +389,10 @@ public:
     PCBFiles exportPCBForAudit(const QString& folder);
 
 private:
+    bool refuseTyped(const QString& refusal);
+    // Syncs the inspector when the selection's reference object is not `before` as it was.
+    void showSelectionAfterTool(const std::optional<VectorObject>& before);
+    void acceptTyped(const QString& name, double value, const QString& unit);
     void installSimResult(CircuitSimResult result);
     void installPCB(const CircuitPCBBuilder::CompactBoard& built);
     // The pins lastPCBBoard left unreached, "N3: R1.2".

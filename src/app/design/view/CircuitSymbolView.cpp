@@ -31,8 +31,7 @@ double contrastRatio(const QColor& a, const QColor& b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-QColor legibleOnPage(const QColor& c) {
-    constexpr double kMinContrast = 4.5;
+QColor legibleOnPage(const QColor& c, double kMinContrast) {
     if (contrastRatio(c, Qt::white) >= kMinContrast) return c;
     // Parts were coloured for a dark backdrop; on paper they need depth.
     for (double f = 0.98; f > 0; f -= 0.02) {
@@ -41,6 +40,15 @@ QColor legibleOnPage(const QColor& c) {
     }
     return QColor(0, 0, 0, c.alpha());
 }
+
+QColor schematicInk(const QColor& c) { return legibleOnPage(c, 7); }
+
+double devicePixel(const QPainter& p) {
+    const double s = std::sqrt(std::abs(p.deviceTransform().determinant()));
+    return s > 0 && std::isfinite(s) ? 1 / s : 1;
+}
+
+double schematicStrokeWidth(const QPainter& p, double strokeW) { return std::max(strokeW, 2 * devicePixel(p)); }
 
 CircuitKind kindDrawn(const VectorObject& o) { return o.circuitKind.value_or(CircuitKind::junction); }
 
@@ -68,11 +76,12 @@ double boxLabelSize(CircuitKind k, double w, double h) {
     return std::max(std::min(0.28 * h, 11.0), 7.0);
 }
 
-void paint(QPainter& p, const VectorObject& o, bool selected, double strokeW) {
+void paint(QPainter& p, const VectorObject& o, bool selected, double drawnStrokeW) {
     const double w = std::max(o.width, 1.0), h = std::max(o.height, 1.0);
     const CircuitKind k = kindDrawn(o);
     const QColor fill = rgb(o.fillR, o.fillG, o.fillB, o.fillOpacity);
-    const QColor stroke = legibleOnPage(rgb(o.strokeR, o.strokeG, o.strokeB));
+    const QColor stroke = schematicInk(rgb(o.strokeR, o.strokeG, o.strokeB));
+    const double strokeW = schematicStrokeWidth(p, drawnStrokeW);
     QPen pen(stroke, strokeW, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     pen.setMiterLimit(10);
     p.save();
@@ -164,16 +173,16 @@ void paint(QPainter& p, const VectorObject& o, bool selected, double strokeW) {
         label(boxLabel(o), boxLabelSize(k, w, h), true, stroke, {w / 2, h / 2});
         break;
     }
-    const double d = portDotDiameter(k);
+    // Port dots: green ink dark enough for paper, never under three device pixels.
+    const double d = std::max(portDotDiameter(k), 3 * devicePixel(p));
+    const QColor dotInk = schematicInk(QColor::fromRgbF(0.25f, 0.95f, 0.55f));
     for (const CircuitPort& port : o.ports) {
         const QPointF c = portCentre(port, w, h);
         const QRectF dot(c.x() - d / 2, c.y() - d / 2, d, d);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor::fromRgbF(0.25f, 0.95f, 0.55f));
+        p.setBrush(dotInk);
         p.drawEllipse(dot);
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(KVTheme::withOpacity(Qt::white, 0.85), 1));
-        p.drawEllipse(dot.adjusted(0.5, 0.5, -0.5, -0.5));
     }
     if (selected) {
         QPen border(KVTheme::accent(), 1.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);

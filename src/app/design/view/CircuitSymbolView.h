@@ -29,9 +29,18 @@ double boxLabelSize(CircuitKind k, double w, double h);
 
 // Contrast of two opaque colours, 1…21.
 double contrastRatio(const QColor& a, const QColor& b);
-// The colour, darkened with its hue kept until it stands at least 4.5 : 1
-// against the white page; a colour that already does is returned as is.
-QColor legibleOnPage(const QColor& c);
+// The colour, darkened with its hue kept until it stands at least
+// `minContrast` : 1 against the white page; a colour that already does is
+// returned as is.
+QColor legibleOnPage(const QColor& c, double minContrast = 4.5);
+// Schematic ink: thin antialiased strokes only partly cover their pixels,
+// so the ink itself stands at 7 : 1 for the drawn pixels to reach 4.5 : 1.
+QColor schematicInk(const QColor& c);
+// Page units per device pixel of the painter as it stands.
+double devicePixel(const QPainter& p);
+// A schematic stroke at least two device pixels wide: one pixel across it
+// is then fully inked at any position.
+double schematicStrokeWidth(const QPainter& p, double strokeW);
 
 // Draws the symbol, the port dots and the selection border into the frame
 // (0, 0, w, h) where w, h = max(width, 1), max(height, 1).

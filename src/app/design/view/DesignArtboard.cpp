@@ -53,7 +53,7 @@ void paintObject(QPainter& p, const VectorObject& o, const ArtboardObjectLook& l
                  DesignPhotoCache* photos) {
     const double strokeW = objectStrokeWidth(o);
     switch (objectViewKind(o)) {
-    case DesignObjectViewKind::path: PathObjectView::paint(p, o, look.selected, pageH, strokeW); break;
+    case DesignObjectViewKind::path: PathObjectView::paint(p, o, look.selected, pageH, strokeW, look.rotateKnob); break;
     case DesignObjectViewKind::circuit:
         p.save();
         p.setTransform(circuitToLayer(o, pageH), true);
@@ -92,6 +92,10 @@ QRectF objectLayerBounds(const VectorObject& o, const ArtboardObjectLook& look, 
         QRectF r = v.boundingRect().adjusted(-pad, -pad, pad, pad);
         if (PathObjectView::labelCentre(o, v))
             r = r.united(ArtboardObjectCache::measure([&](QPainter& p) { paintObject(p, o, look, pageH, nullptr); }));
+        if (look.rotateKnob) {
+            const QPointF knob = PathObjectView::knobCentre(o, pageH);
+            r = r.united(QRectF(knob - QPointF(7, 7), QSizeF(14, 14)));
+        }
         return r;
     }
     case DesignObjectViewKind::circuit: {
@@ -162,6 +166,8 @@ DesignArtboard::DesignArtboard(DesignViewModel& design, DesignPhotoCache* photos
     : QWidget(parent), design_(design), photos_(photos) {
     setObjectName(QStringLiteral("designArtboard"));
     setMouseTracking(false);
+    // A click on the page takes the keys from a field, so Delete acts on the page.
+    setFocusPolicy(Qt::ClickFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setMinimumSize(200, 160);
     cache_ = std::make_unique<ArtboardObjectCache>(
@@ -268,10 +274,10 @@ QRegion DesignArtboard::syncPage() {
         [&](const VectorObject& o) {
             ArtboardObjectLook look;
             look.selected = selected.contains(o.id);
-            if (objectViewKind(o) == DesignObjectViewKind::framed) {
-                look.rotateKnob = look.selected && knobTool;
-                if (o.kind == VectorShapeKind::photo) look.containerOutline = design_.vessaraClipOutline(o);
-            }
+            // Wherever a press on the knob turns the object, the knob is drawn.
+            look.rotateKnob = look.selected && knobTool && DesignEdits::hasFreeTransformHandles(o);
+            if (objectViewKind(o) == DesignObjectViewKind::framed && o.kind == VectorShapeKind::photo)
+                look.containerOutline = design_.vessaraClipOutline(o);
             return look;
         },
         view, touched);
@@ -373,7 +379,7 @@ void DesignArtboard::paintStatic(QPainter& p, const ArtboardGeometry& g, bool wi
         for (const VectorObject& o : doc.objects) {
             ArtboardObjectLook look;
             look.selected = selected.contains(o.id);
-            look.rotateKnob = look.selected && knobTool;
+            look.rotateKnob = look.selected && knobTool && DesignEdits::hasFreeTransformHandles(o);
             if (o.kind == VectorShapeKind::photo) look.containerOutline = design_.vessaraClipOutline(o);
             paintObject(p, o, look, g.pageH, photos_.data());
         }
@@ -474,9 +480,15 @@ void DesignArtboard::paintEvent(QPaintEvent* e) {
 
 namespace {
 
+// Along the drawn stroke; a closed outline (not a wire) also inside.
+bool pathViewHolds(const VectorObject& o, double pageH, QPointF layer) {
+    if (PathObjectView::bandContains(o, pageH, layer)) return true;
+    return o.kind != VectorShapeKind::circuit && DesignEdits::pathHolds(o, QPointF(layer.x(), pageH - layer.y()), 0);
+}
+
 bool viewHolds(const VectorObject& o, double pageH, QPointF layer) {
     switch (objectViewKind(o)) {
-    case DesignObjectViewKind::path: return PathObjectView::bandContains(o, pageH, layer);
+    case DesignObjectViewKind::path: return pathViewHolds(o, pageH, layer);
     case DesignObjectViewKind::circuit: {
         const QPointF local = circuitToLayer(o, pageH).inverted().map(layer);
         return QRectF(0, 0, std::max(o.width, 1.0), std::max(o.height, 1.0)).contains(local);
@@ -510,7 +522,7 @@ std::optional<QUuid> DesignArtboard::objectAtByWalk(QPointF area) const {
         const VectorObject& o = *it;
         switch (objectViewKind(o)) {
         case DesignObjectViewKind::path:
-            if (PathObjectView::bandContains(o, g.pageH, layer)) return o.id;
+            if (pathViewHolds(o, g.pageH, layer)) return o.id;
             break;
         case DesignObjectViewKind::circuit: {
             const QPointF local = circuitToLayer(o, g.pageH).inverted().map(layer);
@@ -525,6 +537,20 @@ std::optional<QUuid> DesignArtboard::objectAtByWalk(QPointF area) const {
         }
     }
     return std::nullopt;
+}
+
+bool DesignArtboard::partAt(QPointF area) const {
+    const ArtboardGeometry g = geometry();
+    const QPointF layer((area.x() - g.ox) / g.scale, (area.y() - g.oy) / g.scale);
+    for (const VectorObject& o : design_.document().objects) {
+        if (objectViewKind(o) != DesignObjectViewKind::circuit) continue;
+        const QPointF local = circuitToLayer(o, g.pageH).inverted().map(layer);
+        // The frame and its port dots, which sit on its edges.
+        const double d = CircuitSymbolView::portDotDiameter(CircuitSymbolView::kindDrawn(o)) / 2;
+        if (QRectF(0, 0, std::max(o.width, 1.0), std::max(o.height, 1.0)).adjusted(-d, -d, d, d).contains(local))
+            return true;
+    }
+    return false;
 }
 
 bool DesignArtboard::pressMeshHandle(QPointF area) {
@@ -568,7 +594,8 @@ void DesignArtboard::mousePressEvent(QMouseEvent* e) {
     // Handles and knob drawn past the page edge still take their press.
     const auto selectedRef = design_.tools().tool() == DraxelToolboxTool::freeTransform ? design_.selectedObject()
                                                                                          : std::nullopt;
-    const bool onHandle = selectedRef && DesignEdits::onFreeTransformHandle(*selectedRef, g.areaToPage(at));
+    const bool onHandle = selectedRef && DesignEdits::hasFreeTransformHandles(*selectedRef) &&
+                          DesignEdits::onFreeTransformHandle(*selectedRef, g.areaToPage(at));
     if (!hit && !onHandle && !g.pageContainsArea(at)) return;  // bare backdrop
     pressedPath_.reset();
     if (hit) {
@@ -637,10 +664,12 @@ void DesignArtboard::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void DesignArtboard::mouseDoubleClickEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) {
+    // While a part or wire is armed a double-click is two clicks of that tool.
+    if (e->button() == Qt::LeftButton && !design_.tools().circuitTool()) {
         const std::optional<QUuid> hit = objectAt(e->position());
         const int i = hit ? design_.document().indexOf(*hit) : -1;
-        if (i >= 0 && objectViewKind(design_.document().objects[size_t(i)]) == DesignObjectViewKind::path) {
+        if (i >= 0 && objectViewKind(design_.document().objects[size_t(i)]) == DesignObjectViewKind::path &&
+            !(design_.document().objects[size_t(i)].kind == VectorShapeKind::circuit && partAt(e->position()))) {
             const VectorObject o = design_.document().objects[size_t(i)];
             design_.insertPathNode(o.id, PathObjectView::insertionTarget(o.points));
             return;

@@ -85,6 +85,8 @@ private:
     QRegion guidesArea(const ArtboardGeometry& g, const std::vector<DynamicGuide>& guides) const;
     QRect draftArea(const ArtboardGeometry& g) const;
     bool pressMeshHandle(QPointF area);
+    // A circuit part's frame or one of its port dots lies under the area point.
+    bool partAt(QPointF area) const;
     // The pointer as the running gesture reads it (page points, or screen travel for pan and zoom).
     QPointF gesturePoint(QPointF area) const;
 

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -84,6 +85,17 @@ DesignModuleView::DesignModuleView(DesignViewModel& design, Services services, Q
     actions.workbench = services_.workbench;
     inspector_ = new DesignInspector(design_, std::move(actions));
     row->addWidget(inspector_);
+
+    // Delete and Backspace delete the selection as the object menu does; a
+    // text field with the focus keeps the keys for its own editing.
+    for (const QKeySequence key : {QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)}) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            if (design_.selectedIDs().isEmpty()) design_.statusText = QStringLiteral("Select an object to delete");
+            else design_.deleteSelection();
+        });
+    }
 
     new RefreshCoalescer(&design_, [this] { refreshStatus(); }, this);
     refreshStatus();

@@ -15,7 +15,11 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -23,6 +27,25 @@ QFont captionFont(bool bold = false) {
     QFont f = TextStyle::font(TextRole::caption);
     f.setBold(bold);
     return f;
+}
+
+// A dim caption before a control, as one item of the row.
+QWidget* labelled(const QString& caption, QWidget* control) {
+    auto* holder = new QWidget;
+    auto* box = new QHBoxLayout(holder);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(4);
+    auto* label = new QLabel(caption);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(KVTheme::textDim().name(QColor::HexArgb)));
+    box->addWidget(label);
+    box->addWidget(control);
+    return holder;
+}
+
+bool textTool(DraxelToolboxTool t) { return t == DraxelToolboxTool::artisticText || t == DraxelToolboxTool::paragraphText; }
+
+bool sidesTool(DraxelToolboxTool t) {
+    return t == DraxelToolboxTool::polygon || t == DraxelToolboxTool::star || t == DraxelToolboxTool::complexStar;
 }
 
 }  // namespace
@@ -79,18 +102,40 @@ DesignPropertyBar::DesignPropertyBar(DesignViewModel& design, std::function<void
         field->setPlaceholderText(titles[i]);
         Published<double>* target = bound[i];
         if (i < 4) {
-            // X, Y, W and H beyond the largest page are refused in the field.
+            // X, Y, W and H beyond the largest page, and a stroke past its limit, are refused in the field.
             const auto which = DesignViewModel::ExactSizeField(i);
             connect(field, &NumberField::committed, this, [this, field, target, which](double v) {
                 if (!design_.typeExactSize(which, v)) field->showValue((*target)());
             });
         } else {
-            connect(field, &NumberField::committed, this, [target](double v) { *target = v; });
+            connect(field, &NumberField::committed, this, [this, field, target](double v) {
+                if (!design_.typeStroke(v)) field->showValue((*target)());
+            });
         }
         box->addWidget(field);
         fields_[i] = field;
         row->addWidget(labelled);
     }
+
+    // The words the text tools place and the sides of the polygon tools,
+    // shown while such a tool is chosen.
+    text_ = new QLineEdit;
+    text_->setObjectName(QStringLiteral("designTextContent"));
+    text_->setMaximumWidth(200);
+    text_->setToolTip(QStringLiteral("Text placed by the text tools"));
+    connect(text_, &QLineEdit::textEdited, this, [this](const QString& t) { design_.props().textContent = t; });
+    textRow_ = labelled(QStringLiteral("Text"), text_);
+    row->addWidget(textRow_);
+    sides_ = new NumberField(48, 0);
+    sides_->setObjectName(QStringLiteral("designPolygonSides"));
+    sides_->setToolTip(QStringLiteral("Sides of the polygon and star tools (3 to 1000)"));
+    connect(sides_, &NumberField::committed, this, [this](double v) {
+        design_.props().polygonSides = std::int64_t(std::llround(std::clamp(v, -1e9, 1e9)));
+        // A clamped count shows as kept.
+        sides_->showValue(double(design_.props().polygonSides()));
+    });
+    sidesRow_ = labelled(QStringLiteral("Sides"), sides_);
+    row->addWidget(sidesRow_);
 
     auto* apply = new QPushButton(QStringLiteral("Apply Exact Size"));
     apply->setObjectName(QStringLiteral("designApplyExactSize"));
@@ -135,6 +180,7 @@ DesignPropertyBar::DesignPropertyBar(DesignViewModel& design, std::function<void
     auto* coalescer = new RefreshCoalescer(&design_.page(), [this] { refresh(); }, this);
     coalescer->observe(&design_.props());
     coalescer->observe(&design_);
+    coalescer->observe(&design_.tools());
     refresh();
 }
 
@@ -144,6 +190,12 @@ void DesignPropertyBar::refresh() {
     const DesignPropsPart& p = design_.props();
     const double values[5] = {p.propX(), p.propY(), p.propW(), p.propH(), p.propStrokeMM()};
     for (int i = 0; i < 5; ++i) fields_[i]->showValue(values[i]);
+    const DraxelToolboxTool tool = design_.tools().tool();
+    const bool placing = !design_.tools().circuitTool().has_value();
+    textRow_->setVisible(placing && textTool(tool));
+    sidesRow_->setVisible(placing && sidesTool(tool));
+    if (text_->text() != p.textContent() && !text_->hasFocus()) text_->setText(p.textContent());
+    sides_->showValue(double(p.polygonSides()));
     grid_->setChecked(d.showGrid);
     snap_->setChecked(d.snapToGrid);
     const QString label = design_.measureLabel();

@@ -1,7 +1,9 @@
 #pragma once
 // The strip over the artboard: new page from a preset, the display unit,
 // exact position, size and stroke, the measuring shortcuts, grid and snap,
-// and the live measurement readout. It keeps no state of its own.
+// the words of the text tools and the sides of the polygon tools while one
+// of them is chosen, and the live measurement readout. It keeps no state of
+// its own.
 
 #include "app/design/model/DesignUnits.h"
 
@@ -14,6 +16,7 @@ class NumberField;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 
 class DesignPropertyBar : public QWidget {
     Q_OBJECT
@@ -30,6 +33,10 @@ private:
     QComboBox* page_ = nullptr;
     QComboBox* unit_ = nullptr;
     NumberField* fields_[5] = {};
+    QWidget* textRow_ = nullptr;
+    QLineEdit* text_ = nullptr;
+    QWidget* sidesRow_ = nullptr;
+    NumberField* sides_ = nullptr;
     QCheckBox* grid_ = nullptr;
     QCheckBox* snap_ = nullptr;
     QLabel* readout_ = nullptr;

@@ -3,6 +3,7 @@
 #include "app/design/view/CircuitSymbolView.h"
 
 #include "app/core/KVTheme.h"
+#include "app/design/ops/DesignObjectEdits.h"
 #include "app/design/view/PageFont.h"
 
 #include <QPainter>
@@ -207,12 +208,19 @@ bool bandContains(const VectorObject& o, double pageHeight, QPointF layerPoint) 
 
 bool isControlHandle(const VectorObject& o, int index) { return curveMode(o.name) && index % 2 == 1; }
 
-void paint(QPainter& p, const VectorObject& o, bool selected, double pageHeight, double strokeW) {
+QPointF knobCentre(const VectorObject& o, double pageHeight) {
+    const QPointF at = DesignEdits::turnedFramePoint(o, QPointF(0, o.height / 2 + 13));
+    return QPointF(at.x(), pageHeight - at.y());
+}
+
+void paint(QPainter& p, const VectorObject& o, bool selected, double pageHeight, double drawnStrokeW, bool rotateKnob) {
     const QPolygonF v = viewPoints(o, pageHeight);
     const QPainterPath path = outline(o, pageHeight);
     // A wire belongs to the schematic and keeps its legibility on the page.
-    const QColor stroke = o.kind == VectorShapeKind::circuit ? CircuitSymbolView::legibleOnPage(rgb(o.strokeR, o.strokeG, o.strokeB))
-                                                             : rgb(o.strokeR, o.strokeG, o.strokeB);
+    const bool schematic = o.kind == VectorShapeKind::circuit;
+    const QColor stroke = schematic ? CircuitSymbolView::schematicInk(rgb(o.strokeR, o.strokeG, o.strokeB))
+                                    : rgb(o.strokeR, o.strokeG, o.strokeB);
+    const double strokeW = schematic ? CircuitSymbolView::schematicStrokeWidth(p, drawnStrokeW) : drawnStrokeW;
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     if (isClosed(o.kind)) p.fillPath(path, rgb(o.fillR, o.fillG, o.fillB, o.fillOpacity));
@@ -248,6 +256,11 @@ void paint(QPainter& p, const VectorObject& o, bool selected, double pageHeight,
         QPainterPath boxPath;
         boxPath.addRect(box);
         p.strokePath(boxPath, dashed(accent, 1.2, 4, 3));
+        if (rotateKnob) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(accent);
+            p.drawEllipse(knobCentre(o, pageHeight), 5, 5);
+        }
     }
     p.restore();
 }

@@ -34,6 +34,9 @@ bool bandContains(const VectorObject& o, double pageHeight, QPointF layerPoint);
 // Handle i of a curve path is a control when i is odd.
 bool isControlHandle(const VectorObject& o, int index);
 
-void paint(QPainter& p, const VectorObject& o, bool selected, double pageHeight, double strokeW);
+// The rotate knob sits where free transform takes it, above the frame's top.
+QPointF knobCentre(const VectorObject& o, double pageHeight);
+
+void paint(QPainter& p, const VectorObject& o, bool selected, double pageHeight, double strokeW, bool rotateKnob = false);
 
 }  // namespace PathObjectView

@@ -323,3 +323,76 @@ TEST(DesignWorkbench, DemoCircuit) {
     d.placeDemoCircuit();
     EXPECT_EQ(at(d, 11).refDes, "V2") << "the counters go on";
 }
+
+TEST(DesignCircuitWires, APressOnAPortDotIsThatPortWhereverTheGridLies) {
+    // Ports in the middle of grid cells: the nearest grid corner lies just
+    // beyond the port's reach, so only the unsnapped press finds them.
+    const double g = 5 * 72 / 25.4;
+    DesignViewModel d;
+    ASSERT_TRUE(d.snapToGrid());
+    add(d, {portAt({10 * g + g / 2, 10 * g + g / 2}), portAt({20 * g + g / 2, 14 * g + g / 2})});
+    const VectorObject a = at(d, 0), b = at(d, 1);
+    d.selectCircuitTool(K::wire);
+    d.beginDrag(a.portPagePoint(a.ports[0]) + QPointF(0.5, -0.5));
+    d.endDrag(a.portPagePoint(a.ports[0]) + QPointF(0.5, -0.5));
+    EXPECT_EQ(d.tools().wirePortPick(), (WirePortPick{a.id, a.ports[0].id}));
+    d.beginDrag(b.portPagePoint(b.ports[0]) + QPointF(-0.5, 0.5));
+    d.endDrag(b.portPagePoint(b.ports[0]) + QPointF(-0.5, 0.5));
+    const VectorObject w = d.document().objects.back();
+    ASSERT_EQ(w.circuitKind, K::wire);
+    EXPECT_EQ(w.wireFromObjectID, a.id);
+    EXPECT_EQ(w.wireToObjectID, b.id);
+    EXPECT_EQ(w.points.front(), a.portPagePoint(a.ports[0]));
+    EXPECT_EQ(w.points.back(), b.portPagePoint(b.ports[0]));
+    // Empty space still snaps: a bend lands on the grid.
+    d.beginDrag(a.portPagePoint(a.ports[0]));
+    d.endDrag(a.portPagePoint(a.ports[0]));
+    d.beginDrag({30 * g + 3, 30 * g - 2});
+    EXPECT_EQ(d.tools().wireDraftBends(), (PagePoints{{30 * g, 30 * g}}));
+}
+
+TEST(DesignCircuitWires, WiresOfDifferentNetsNeverRunAlongOneAnother) {
+    // A wire of one net along y = 100 from x = 0 to 150; new wires of another
+    // net whose plain route would run along it.
+    struct Case { const char* name; QPointF a, b; };
+    const Case cases[] = {
+        {"the first corner on its line", {250, 100}, {50, 160}},
+        {"straight through it", {250, 100}, {-50, 100}},
+        {"a corner on its end", {250, 100}, {150, 160}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DesignViewModel d;
+        unsnapped(d);
+        add(d, {portAt({0, 100}), portAt({150, 100}), portAt(c.a), portAt(c.b)});
+        const VectorObject p1 = at(d, 0), p2 = at(d, 1), a = at(d, 2), b = at(d, 3);
+        d.commitWire({{0, 100}, {150, 100}}, WirePortPick{p1.id, p1.ports[0].id}, WirePortPick{p2.id, p2.ports[0].id});
+        d.selectCircuitTool(K::wire);
+        d.handleWireClick(c.a);
+        d.handleWireClick(c.b);
+        const VectorObject w = d.document().objects.back();
+        ASSERT_EQ(w.wireToObjectID, b.id);
+        EXPECT_EQ(w.points.front(), c.a);
+        EXPECT_EQ(w.points.back(), c.b);
+        for (qsizetype i = 1; i < w.points.size(); ++i) {
+            const QPointF s = w.points[i - 1], e = w.points[i];
+            EXPECT_TRUE(s.x() == e.x() || s.y() == e.y()) << "square bends only";
+            // No stretch, bend or end on the other net's line between its ends.
+            if (std::abs(s.y() - 100) < 1 && std::abs(e.y() - 100) < 1)
+                EXPECT_LT(std::min(std::max(s.x(), e.x()), 150.0) - std::max(std::min(s.x(), e.x()), 0.0), 0.5)
+                    << "segment " << i << " runs along the other net";
+            if (i + 1 < w.points.size())
+                EXPECT_FALSE(std::abs(e.y() - 100) < 1 && e.x() >= 0 && e.x() <= 150) << "bend " << i << " on it";
+        }
+    }
+    // Wires of one net may share their line.
+    DesignViewModel d;
+    unsnapped(d);
+    add(d, {portAt({0, 100}), portAt({150, 100}), portAt({250, 100})});
+    const VectorObject p1 = at(d, 0), p2 = at(d, 1), p3 = at(d, 2);
+    d.commitWire({{0, 100}, {150, 100}}, WirePortPick{p1.id, p1.ports[0].id}, WirePortPick{p2.id, p2.ports[0].id});
+    d.selectCircuitTool(K::wire);
+    d.handleWireClick({250, 100});
+    d.handleWireClick({0, 100});
+    EXPECT_EQ(d.document().objects.back().points, (PagePoints{{250, 100}, {0, 100}}));
+}

@@ -236,3 +236,47 @@ TEST(DesignPick, AWireIsHitAlongItsSegmentsNotItsFrame) {
     click(d, {30, 24});
     EXPECT_EQ(d.selectedIDs(), QSet<QUuid>{part.id});
 }
+
+TEST(DesignPick, APathIsHitAlongItsStrokeAndAClosedOneAlsoInside) {
+    // A ground symbol under a diagonal line's frame, an open L, a closed
+    // triangle, a star and a union of two squares with a hole between them.
+    DesignViewModel d;
+    snapOff(d);
+    VectorObject ground = rect(60, 30, 20, 20);
+    ground.kind = VectorShapeKind::circuit;
+    ground.circuitKind = CircuitKind::ground;
+    VectorObject line = path({{0, 0}, {200, 100}});
+    line.kind = VectorShapeKind::line;
+    add(d, {ground, line});
+    const VectorObject openL = path({{300, 0}, {400, 0}, {400, 100}});
+    const VectorObject triangle = path({{500, 0}, {600, 0}, {550, 100}, {500, 0}});
+    VectorObject star = path({{700, 0}, {750, 100}, {800, 0}});
+    star.kind = VectorShapeKind::star;
+    add(d, {openL, triangle, star});
+    d.setSnapToGrid(false);
+    const VectorObject a = rect(0, 300, 100, 100), b = rect(60, 340, 100, 100);
+    add(d, {a, b});
+    select(d, {a.id, b.id});
+    d.booleanUnionSelection();
+    const QUuid united = d.document().objects.back().id;
+    struct Case { const char* name; QPointF at; std::optional<QUuid> hit; };
+    const Case cases[] = {
+        {"ground under the line's frame", {70, 40}, ground.id},
+        {"on the line", {100, 50}, line.id},
+        {"inside an open path's corner", {350, 50}, std::nullopt},
+        {"on the open path", {400, 50}, openL.id},
+        {"inside the closed triangle", {550, 40}, triangle.id},
+        {"inside the star", {750, 30}, star.id},
+        {"outside the star, in its frame", {705, 90}, std::nullopt},
+        {"inside the union", {30, 330}, united},
+        {"in the union's frame, outside it", {20, 430}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto hit = d.hitTest(c.at);
+        EXPECT_EQ(hit ? std::optional<QUuid>(hit->id) : std::nullopt, c.hit);
+    }
+    d.selectTool(T::pick);
+    click(d, {70, 40});
+    EXPECT_EQ(d.selectedIDs(), QSet<QUuid>{ground.id});
+}

@@ -1,4 +1,6 @@
-#include "DesignOpsFixture.h"
+#include "DesignGestureFixture.h"
+
+#include <QUrl>
 
 #include <cmath>
 #include <functional>
@@ -13,8 +15,7 @@ TEST(DesignExactSize, TypedValuesBecomePointsInEachUnit) {
         {DesignUnit::millimeters, 10, 20, 50, 0, 10 * k, 20 * k, 50 * k, 0.1, "Exact size 50.000 \u00D7 0.035 mm"},
         {DesignUnit::inches, 0, 0, 1, 2, 0, 0, 72, 144, "Exact size 1.000 \u00D7 2.000 in"},
         {DesignUnit::pixels, 0, 0, 100, 30, 0, 0, 100, 30, "Exact size 100.000 \u00D7 30.000 px"},
-        {DesignUnit::millimeters, 0, 0, -5, -7, 0, 0, 0.1, 0.1, "Exact size 0.035 \u00D7 0.035 mm"},
-        {DesignUnit::pixels, 0, 0, -50, -30, 0, 0, 0.1, 0.1, "Exact size 0.100 \u00D7 0.100 px"},
+        {DesignUnit::pixels, 0, 0, 0, 0, 0, 0, 0.1, 0.1, "Exact size 0.100 \u00D7 0.100 px"},
     };
     for (const Case& c : cases) {
         DesignViewModel d;
@@ -34,6 +35,69 @@ TEST(DesignExactSize, TypedValuesBecomePointsInEachUnit) {
         EXPECT_EQ(d.statusText(), QString::fromUtf8(c.status));
         EXPECT_EQ(d.lastToolAction(), "exactSize");
     }
+}
+
+TEST(DesignExactSize, TypedFieldsRefuseWhatTheObjectCannotTakeAndNameTheRange) {
+    struct Case { const char* field; double value; const char* refusal; };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {"W", -50, "W -50 mm refused: it must be 0 to 5080 mm"},
+        {"H", -30, "H -30 mm refused: it must be 0 to 5080 mm"},
+        {"Stroke", 1e9, "Stroke 1000000000 mm refused: it must be 0 to 100 mm"},
+        {"Stroke", -0.5, "Stroke -0.5 mm refused: it must be 0 to 100 mm"},
+        {"Stroke", nan, "Stroke (not a number) mm refused: it must be 0 to 100 mm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        DesignViewModel d;
+        const VectorObject o = rect(10, 10, 100, 80);
+        add(d, {o});
+        select(d, {o.id});
+        d.syncProps(o);
+        const double shown[] = {d.props().propW(), d.props().propH(), d.props().propStrokeMM()};
+        const bool taken = QByteArray(c.field) == "Stroke" ? d.typeStroke(c.value)
+                           : QByteArray(c.field) == "W"    ? d.typeExactSize(DesignViewModel::ExactSizeField::width, c.value)
+                                                           : d.typeExactSize(DesignViewModel::ExactSizeField::height, c.value);
+        EXPECT_FALSE(taken);
+        EXPECT_EQ(d.statusText().toStdString(), c.refusal);
+        EXPECT_EQ(d.props().propW(), shown[0]);
+        EXPECT_EQ(d.props().propH(), shown[1]);
+        EXPECT_EQ(d.props().propStrokeMM(), shown[2]);
+        // Apply then sizes the object by the fields as shown, and the fields still agree with it.
+        d.applyExactSizeFromProps();
+        EXPECT_NEAR(at(d, 0).width, 100, 1e-9);
+        EXPECT_NEAR(at(d, 0).height, 80, 1e-9);
+        // A valid entry after the refusal: the refusal leaves the status.
+        if (QByteArray(c.field) == "Stroke") {
+            d.typeStroke(99);
+            EXPECT_EQ(d.props().propStrokeMM(), 99);
+        } else {
+            d.typeExactSize(DesignViewModel::ExactSizeField::width, 50);
+            EXPECT_EQ(d.props().propW(), 50);
+        }
+        d.typeExactSize(DesignViewModel::ExactSizeField::width, -1);
+        d.typeExactSize(DesignViewModel::ExactSizeField::width, 40);
+        EXPECT_FALSE(d.statusText().contains(QStringLiteral("refused"))) << d.statusText().toStdString();
+        d.applyExactSizeFromProps();
+        EXPECT_NEAR(at(d, 0).width, mmToPoints(40), 1e-9);
+        EXPECT_NEAR(d.props().propW(), 40, 1e-9);
+    }
+    // Stored out of reach by a script: Apply refuses instead of inking the page.
+    DesignViewModel d;
+    const VectorObject o = rect(10, 10, 100, 80);
+    add(d, {o});
+    select(d, {o.id});
+    d.syncProps(o);
+    d.props().propStrokeMM = 1e9;
+    d.applyExactSizeFromProps();
+    EXPECT_EQ(d.statusText().toStdString(), "Stroke 1000000000 mm refused: it must be 0 to 100 mm");
+    EXPECT_EQ(at(d, 0).strokeWidthMM, o.strokeWidthMM);
+    // A size applied below the smallest frame shows in the fields as applied.
+    d.props().propStrokeMM = 0.2;
+    d.props().propW = 0;
+    d.applyExactSizeFromProps();
+    EXPECT_NEAR(at(d, 0).width, 0.1, 1e-12);
+    EXPECT_NEAR(d.props().propW(), pointsToMM(0.1), 1e-12);
 }
 
 TEST(DesignExactSize, RefusalsLeaveTheDocumentAndPointsFollowTheFrame) {
@@ -155,4 +219,46 @@ TEST(DesignGuidelines, RulerDragAddsAGuideInMillimetres) {
     EXPECT_EQ(d.lastToolAction(), "guide");
     d.addGuideline(GuidelineOrientation::horizontal);
     EXPECT_EQ(d.statusText(), "Horizontal guide @ 100.00 mm");
+}
+
+TEST(DesignExactSize, TheFieldsShowTheSelectionAfterEveryTool) {
+    // A 90 x 100 mm path was the last object shown; each tool then leaves
+    // another object selected, or reshapes this one.
+    const double k = 72 / 25.4;
+    struct Case { const char* name; std::function<void(DesignViewModel&)> use; };
+    const Case cases[] = {
+        {"artistic text", [](DesignViewModel& d) { d.selectTool(DraxelToolboxTool::artisticText); click(d, {400, 300}); }},
+        {"photo", [](DesignViewModel& d) { d.placePhoto(QUrl(QStringLiteral("https://example.org/p.png"))); }},
+        {"callout", [](DesignViewModel& d) { d.selectTool(DraxelToolboxTool::calloutShapes); drag(d, {400, 300}, {500, 380}); }},
+        {"dimension", [](DesignViewModel& d) {
+             d.selectTool(DraxelToolboxTool::parallelDimension);
+             drag(d, {400, 300}, {{450, 300}}, {520, 300});
+         }},
+        {"eraser", [k](DesignViewModel& d) { d.selectTool(DraxelToolboxTool::eraser); click(d, {100 * k, 110 * k}); }},
+        {"twirl", [k](DesignViewModel& d) { d.selectTool(DraxelToolboxTool::twirl); click(d, {60 * k, 60 * k}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DesignViewModel d;
+        snapOff(d);
+        const VectorObject before = path({{10 * k, 10 * k}, {50 * k, 80 * k}, {100 * k, 110 * k}, {60 * k, 60 * k}});
+        add(d, {before});
+        select(d, {before.id});
+        d.syncProps(before);
+        c.use(d);
+        const auto shown = d.selectedObject();
+        ASSERT_TRUE(shown);
+        EXPECT_NEAR(d.props().propX(), shown->x / k, 1e-9);
+        EXPECT_NEAR(d.props().propY(), shown->y / k, 1e-9);
+        EXPECT_NEAR(d.props().propW(), shown->width / k, 1e-9);
+        EXPECT_NEAR(d.props().propH(), shown->height / k, 1e-9);
+        EXPECT_EQ(d.props().propStrokeMM(), shown->strokeWidthMM);
+        // Apply Exact Size as shown leaves the object's frame as it is.
+        const QRectF frame = shown->frame();
+        d.applyExactSizeFromProps();
+        const auto applied = d.selectedObject();
+        EXPECT_NEAR(applied->width, frame.width(), 1e-9);
+        EXPECT_NEAR(applied->height, frame.height(), 1e-9);
+        EXPECT_NEAR(applied->x, frame.x(), 1e-9);
+    }
 }

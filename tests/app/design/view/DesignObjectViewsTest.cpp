@@ -327,3 +327,47 @@ TEST(CircuitSymbolView, StrokesStandOutFromTheWhitePage) {
     EXPECT_GT(green.green(), green.red());
     EXPECT_GT(green.green(), green.blue());
 }
+
+TEST(CircuitSymbolView, SymbolsAndPortDotsStandOutAtThePagesOwnScale) {
+    // Parts as placed (0.12 mm outlines), drawn at the scales a window shows
+    // the page at, off the pixel grid, on device pixel ratios 1 and 2.
+    struct Scale { double scale, dpr; };
+    const Scale scales[] = {{1.0, 1}, {0.82, 1}, {1.13, 1}, {0.6, 2}, {1.0, 2}};
+    DesignViewModel d;
+    for (const Scale& s : scales) {
+        for (CircuitKind kind : {CircuitKind::ground, CircuitKind::capacitor, CircuitKind::vcc, CircuitKind::resistor,
+                                 CircuitKind::led, CircuitKind::voltageSource}) {
+            SCOPED_TRACE(title(kind).toStdString() + " at " + std::to_string(s.scale) + " x" + std::to_string(s.dpr));
+            const VectorObject o = d.placeCircuitComponent(kind, {60, 60});
+            const double w = std::max(o.width, 1.0), h = std::max(o.height, 1.0);
+            const QSize logical(int(std::ceil(w * s.scale)) + 12, int(std::ceil(h * s.scale)) + 12);
+            QImage img(logical * int(s.dpr), QImage::Format_ARGB32);
+            img.setDevicePixelRatio(s.dpr);
+            img.fill(Qt::white);
+            const QPointF origin(6.37, 6.41);
+            QPainter p(&img);
+            p.translate(origin);
+            p.scale(s.scale, s.scale);
+            CircuitSymbolView::paint(p, o, false, objectStrokeWidth(o));
+            p.end();
+            const auto darkestIn = [&](QRectF area) {
+                double best = 1;
+                const QRect px = QRectF(area.topLeft() * s.dpr, area.size() * s.dpr).toAlignedRect() & img.rect();
+                for (int y = px.top(); y <= px.bottom(); ++y)
+                    for (int x = px.left(); x <= px.right(); ++x)
+                        best = std::max(best, CircuitSymbolView::contrastRatio(img.pixelColor(x, y), Qt::white));
+                return best;
+            };
+            // The symbol's own strokes, away from its port dots.
+            if (kind == CircuitKind::ground || kind == CircuitKind::capacitor || kind == CircuitKind::vcc) {
+                const QRectF middle(origin.x() + 0.2 * w * s.scale, origin.y() + 0.3 * h * s.scale, 0.6 * w * s.scale,
+                                    0.4 * h * s.scale);
+                EXPECT_GE(darkestIn(middle), 4.5) << "strokes";
+            }
+            for (const CircuitPort& port : o.ports) {
+                const QPointF c = origin + CircuitSymbolView::portCentre(port, w, h) * s.scale;
+                EXPECT_GE(darkestIn(QRectF(c - QPointF(1.5, 1.5), QSizeF(3, 3))), 4.5) << "port dot " << port.name.toStdString();
+            }
+        }
+    }
+}

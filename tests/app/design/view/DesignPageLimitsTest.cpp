@@ -42,18 +42,24 @@ TEST(DesignPageLimits, ValuesBeyondTheLargestPageAreRefusedInTheirField) {
         {DesignUnit::inches, "X", "201", "X 201 in refused: it must be -200 to 200 in"},
         {DesignUnit::pixels, "W", "14401", "W 14401 px refused: it must be 0 to 14400 px"},
         {DesignUnit::centimeters, "H", "1000", "H 1000 cm refused: it must be 0 to 508 cm"},
+        {DesignUnit::millimeters, "W", "-50", "W -50 mm refused: it must be 0 to 5080 mm"},
+        {DesignUnit::pixels, "H", "-30", "H -30 px refused: it must be 0 to 14400 px"},
+        {DesignUnit::millimeters, "Stroke mm", "1000000000", "Stroke 1000000000 mm refused: it must be 0 to 100 mm"},
+        {DesignUnit::inches, "Stroke mm", "-1", "Stroke -1 mm refused: it must be 0 to 100 mm"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " " + c.typed);
         DesignViewModel d;
         setUnit(d, c.unit);
         DesignPropertyBar bar(d, [](DesignPagePreset) {});
-        const double before[] = {d.props().propX(), d.props().propY(), d.props().propW(), d.props().propH()};
+        const double before[] = {d.props().propX(), d.props().propY(), d.props().propW(), d.props().propH(),
+                                 d.props().propStrokeMM()};
         const QString field = shown(bar, c.field);
         type(bar, c.field, QString::fromLatin1(c.typed));
         EXPECT_EQ(d.statusText().toStdString(), c.sentence);
-        const double after[] = {d.props().propX(), d.props().propY(), d.props().propW(), d.props().propH()};
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(after[i], before[i]);
+        const double after[] = {d.props().propX(), d.props().propY(), d.props().propW(), d.props().propH(),
+                                d.props().propStrokeMM()};
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(after[i], before[i]);
         EXPECT_EQ(shown(bar, c.field), field) << "the field shows its value again";
     }
     // The limit itself is taken, in every field.
