@@ -131,8 +131,11 @@ void pressKey(QWidget* focusHolder, Qt::Key key, const char* xName) {
         settle(80);
         return;
     }
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : focusHolder;
-    QTest::keyClick(target, key);
+    // Without a window system the window is made active and the widget given the focus by hand.
+    focusHolder->activateWindow();
+    focusHolder->setFocus(Qt::MouseFocusReason);
+    settle();
+    QTest::keyClick(focusHolder, key);
     settle();
 }
 
@@ -537,9 +540,10 @@ TEST(DesignHandInMainWindow, ACircuitWiredByItsPortDotsSolvesAndBecomesABoard) {
     QFile gtl(folder + QStringLiteral("/hand.gtl"));
     ASSERT_TRUE(gtl.open(QIODevice::ReadOnly));
     const QByteArray copper = gtl.readAll();
-    // Two pads a part but one for the ground: seven flashed pads, and tracks drawn between them.
-    EXPECT_EQ(copper.count("D03*"), 7) << copper.left(2000).toStdString();
+    // Two pads for each of the three parts (ground is a net, not a part on
+    // the board), and tracks drawn between them.
+    EXPECT_EQ(copper.count("D03*"), 6) << copper.left(2000).toStdString();
     EXPECT_GT(copper.count("D01*"), 0) << "tracks";
     ASSERT_TRUE(w.design.lastPCBBoard());
-    EXPECT_EQ(w.design.lastPCBBoard()->pads.size(), 7u);
+    EXPECT_EQ(w.design.lastPCBBoard()->pads.size(), 6u);
 }

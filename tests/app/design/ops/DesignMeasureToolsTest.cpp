@@ -109,5 +109,6 @@ TEST(DesignMeasureTools, ScaleBarAndImpact) {
     EXPECT_DOUBLE_EQ(o.strokeWidthMM, 0.5);
     EXPECT_EQ(d.statusText(), QStringLiteral("Impact starburst \u00B7 33 pts"));
     EXPECT_EQ(d.lastToolAction(), QStringLiteral("impact"));
-    EXPECT_DOUBLE_EQ(d.props().propX(), 77);
+    // The fields show the new starburst, as after every tool.
+    EXPECT_NEAR(d.props().propX(), pointsToMM(o.x), 1e-9);
 }

@@ -242,7 +242,7 @@ TEST(DesignPick, APathIsHitAlongItsStrokeAndAClosedOneAlsoInside) {
     // triangle, a star and a union of two squares with a hole between them.
     DesignViewModel d;
     snapOff(d);
-    VectorObject ground = rect(60, 30, 20, 20);
+    VectorObject ground = rect(60, 10, 20, 20);
     ground.kind = VectorShapeKind::circuit;
     ground.circuitKind = CircuitKind::ground;
     VectorObject line = path({{0, 0}, {200, 100}});
@@ -261,7 +261,7 @@ TEST(DesignPick, APathIsHitAlongItsStrokeAndAClosedOneAlsoInside) {
     const QUuid united = d.document().objects.back().id;
     struct Case { const char* name; QPointF at; std::optional<QUuid> hit; };
     const Case cases[] = {
-        {"ground under the line's frame", {70, 40}, ground.id},
+        {"ground under the line's frame", {70, 15}, ground.id},
         {"on the line", {100, 50}, line.id},
         {"inside an open path's corner", {350, 50}, std::nullopt},
         {"on the open path", {400, 50}, openL.id},
@@ -277,6 +277,6 @@ TEST(DesignPick, APathIsHitAlongItsStrokeAndAClosedOneAlsoInside) {
         EXPECT_EQ(hit ? std::optional<QUuid>(hit->id) : std::nullopt, c.hit);
     }
     d.selectTool(T::pick);
-    click(d, {70, 40});
+    click(d, {70, 15});
     EXPECT_EQ(d.selectedIDs(), QSet<QUuid>{ground.id});
 }

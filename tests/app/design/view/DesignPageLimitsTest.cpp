@@ -1,6 +1,6 @@
 // Positions, sizes and pages beyond the largest page the writers take are
 // refused where they are typed or made, and nothing drawn grows with them.
-#include "../ops/DesignOpsFixture.h"
+#include "../ops/DesignGestureFixture.h"
 
 #include "app/core/widgets/NumberField.h"
 #include "app/design/export/LaserExportManager.h"
@@ -13,6 +13,7 @@
 #include "app/studio3d/ops/Studio3DViewModel.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 
 using namespace designtest;
 
@@ -163,4 +164,59 @@ TEST(DesignPageLimits, ThePdfWriterTakesTheLargestPageAndNoMore) {
     EXPECT_TRUE(PdfLaserWriter::document(page).contains("/MediaBox [0 0 14400.0000 283.4646]"));
     page.pageWidthMM = PageLimits::kMaxPageMM + 1;
     EXPECT_THROW(PdfLaserWriter::document(page), LaserExportError);
+}
+
+// The property bar gives the words of the text tools and the sides of the
+// polygon tools a field while such a tool is chosen.
+TEST(DesignPropertyBar, TextAndSidesFieldsShowWithTheirToolsAndSetWhatTheyPlace) {
+    DesignViewModel d;
+    snapOff(d);
+    DesignPropertyBar bar(d, [](DesignPagePreset) {});
+    bar.resize(1400, 80);
+    bar.show();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    auto* text = bar.findChild<QLineEdit*>(QStringLiteral("designTextContent"));
+    auto* sides = bar.findChild<NumberField*>(QStringLiteral("designPolygonSides"));
+    ASSERT_TRUE(text && sides);
+    struct Case { DraxelToolboxTool tool; bool text, sides; };
+    const Case cases[] = {{DraxelToolboxTool::pick, false, false},       {DraxelToolboxTool::artisticText, true, false}, {DraxelToolboxTool::paragraphText, true, false},
+                          {DraxelToolboxTool::polygon, false, true},     {DraxelToolboxTool::star, false, true},         {DraxelToolboxTool::complexStar, false, true},
+                          {DraxelToolboxTool::rectangle, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(rawValue(c.tool).toStdString());
+        d.selectTool(c.tool);
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        EXPECT_EQ(text->isVisibleTo(&bar), c.text);
+        EXPECT_EQ(sides->isVisibleTo(&bar), c.sides);
+    }
+    // An armed circuit part places no text or polygon.
+    d.selectTool(DraxelToolboxTool::polygon);
+    d.selectCircuitTool(CircuitKind::resistor);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_FALSE(sides->isVisibleTo(&bar));
+
+    // The words typed are the words placed.
+    d.selectTool(DraxelToolboxTool::artisticText);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(text->text(), QStringLiteral("Text"));
+    text->setText(QString());
+    text->setFocus();
+    text->insert(QStringLiteral("LED 5 V"));
+    emit text->textEdited(text->text());
+    EXPECT_EQ(d.props().textContent(), QStringLiteral("LED 5 V"));
+    click(d, {100, 100});
+    EXPECT_EQ(last(d).text, QStringLiteral("LED 5 V"));
+
+    // The sides typed are the sides drawn; a count past the limits shows as kept.
+    d.selectTool(DraxelToolboxTool::polygon);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    sides->setText(QStringLiteral("8"));
+    emit sides->returnPressed();
+    EXPECT_EQ(d.props().polygonSides(), 8);
+    drag(d, {200, 200}, {300, 300});
+    EXPECT_EQ(last(d).sides, 8);
+    sides->setText(QStringLiteral("2"));
+    emit sides->returnPressed();
+    EXPECT_EQ(d.props().polygonSides(), 3);
+    EXPECT_EQ(sides->text(), QStringLiteral("3"));
 }
