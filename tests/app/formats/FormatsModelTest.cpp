@@ -94,7 +94,9 @@ TEST(FormatsModel, TheWrittenNameEndsInTheKindsExtension) {
         const QString written = w.dir.filePath(QString::fromLatin1(c.written));
         ASSERT_TRUE(QFileInfo(written).isFile()) << w.model.message->toStdString();
         EXPECT_TRUE(w.model.message->contains(QStringLiteral("\u2192 ") + c.written)) << w.model.message->toStdString();
-        if (QString::fromLatin1(c.typed) != c.written) EXPECT_FALSE(QFileInfo::exists(w.dir.filePath(c.typed)));
+        if (QString::fromLatin1(c.typed) != c.written) {
+            EXPECT_FALSE(QFileInfo::exists(w.dir.filePath(c.typed)));
+        }
         if (c.kind == StudioFormatKind::ply) {
             EXPECT_TRUE(readAll(written).startsWith("ply\n"));
         }

@@ -149,9 +149,13 @@ TEST(GIFCreatorViewModel, RoundTripReplacesOrAppends) {
 TEST(GIFCreatorViewModel, DropsAndMovieImports) {
     Fixture f;
     auto& m = *f.model;
+    // A file that is no picture is named and never becomes a blank frame.
     m.handleDroppedURL(QUrl::fromLocalFile(f.dir.filePath("notes.txt")));
+    EXPECT_EQ(m.frames->size(), 0u);
+    EXPECT_EQ(m.message.get(), QString::fromUtf8("Not added \u00b7 1 file cannot be read as a picture: notes.txt"));
+    m.handleDroppedURL(f.image("still.png", Qt::green));
     EXPECT_EQ(m.frames->size(), 1u);
-    EXPECT_EQ(m.message.get(), "Added notes.txt");
+    EXPECT_EQ(m.message.get(), "Added still.png");
 
     for (int i = 0; i < 12; ++i) f.movieFrames.emplace_back(f.image(QString("m%1.png").arg(i), Qt::red), 0.1);
     m.handleDroppedURL(QUrl::fromLocalFile(f.dir.filePath("CLIP.MOV")));
