@@ -138,6 +138,10 @@ void AppViewModel::openImage() {
 }
 
 void AppViewModel::openImage(const QUrl& at) {
+    // Cut Out shows the editor's photo and cuts it there: a picture opened
+    // while it is in front opens into it.
+    if (selectedModule() == AppModule::cutOut)
+        return cutOut_->openPhoto(at, [this] { editorScreen_->resetZoom(); });
     leaveCurrentPhotoThen([this, at] {
         // A photo that fails to open leaves the module and the zoom as they were.
         editor->openImage(at, [this](bool opened) {

@@ -88,8 +88,9 @@ public:
     // changes nothing.
     void openImage() override;
     // Opens the photo in the editor; on success shows the editor with the
-    // zoom reset. Every way of opening a photo (panel, drop, command line,
-    // automation) comes through here.
+    // zoom reset. While Cut Out is in front the photo opens there instead (as
+    // its own "Open Image…" does). Every way of opening a photo (panel, drop,
+    // command line, automation) comes through here.
     void openImage(const QUrl& at) override;
     // A blank laser-bed page in the design module, which becomes the current module.
     void newDesignPage() override;

@@ -129,12 +129,14 @@ AppDelegate::AppDelegate(bool automationMode, Clock* clock, QObject* parent)
     // An automated run never stops to ask.
     if (!automationMode_) {
         appModel_->setUnsavedEditsPrompt([app = appModel_.get()](const QString& photoName) {
-            return UnsavedEditsPrompt::ask(photoName, OutputOps::flatSaveLeavesOut(*app->editor));
+            return UnsavedEditsPrompt::ask(photoName, OutputOps::flatSaveLeavesOut(*app->editor),
+                                           app->editor->lookIsInAFile());
         });
         QuitQuestion::setPrompt([app = appModel_.get()](const std::optional<QString>& photoName,
                                                         const QStringList& otherWork) {
             return UnsavedEditsPrompt::askBeforeQuitting(photoName, otherWork,
-                                                         OutputOps::flatSaveLeavesOut(*app->editor));
+                                                         OutputOps::flatSaveLeavesOut(*app->editor),
+                                                         app->editor->lookIsInAFile());
         });
         ReplaceWorkQuestion::setAsker([](const ReplaceWorkQuestion::Question& q) {
             QMessageBox box(QMessageBox::Information, AppViewModel::appDisplayName(), q.title, QMessageBox::NoButton,

@@ -4,6 +4,7 @@
 #include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/gif/ops/GIFCreatorViewModel.h"
+#include "app/studio3d/ops/Studio3DViewModel.h"
 
 namespace QuitQuestion {
 
@@ -26,6 +27,10 @@ QStringList workLostOnQuit(const AppViewModel& app) {
         lost << (n == 1 ? QStringLiteral("The GIF creator has 1 frame in no saved GIF.")
                         : QStringLiteral("The GIF creator has %1 frames in no saved GIF.").arg(n));
     }
+    // The automatic tray is no one's work; objects the user made are.
+    if (const int n = app.studio3D->objectsAtRisk())
+        lost << (n == 1 ? QStringLiteral("The 3D scene has 1 object.")
+                        : QStringLiteral("The 3D scene has %1 objects.").arg(n));
     return lost;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The one question before the program quits (Ctrl+Q, Quit, the window's
 // close). While only the photo's edits are at stake it is the editor's own
-// question; while the design page holds objects or the GIF creator holds
-// frames in no saved GIF, one question names every module that would lose
-// work, together with the photo's.
+// question; while the design page holds objects, the GIF creator holds
+// frames in no saved GIF or the 3D scene holds objects of the user's own,
+// one question names every module that would lose work, together with the
+// photo's.
 
 #include "app/shell/AppViewModel.h"
 

@@ -13,7 +13,8 @@
 
 namespace UnsavedEditsPrompt {
 
-std::unique_ptr<QMessageBox> makeDialog(const QString& photoName, QWidget* parent, const QString& leftOut) {
+std::unique_ptr<QMessageBox> makeDialog(const QString& photoName, QWidget* parent, const QString& leftOut,
+                                        bool lookInAFile) {
     auto box = std::make_unique<QMessageBox>(parent);
     box->setObjectName(QStringLiteral("unsavedEditsPrompt"));
     box->setIcon(QMessageBox::Warning);
@@ -21,7 +22,19 @@ std::unique_ptr<QMessageBox> makeDialog(const QString& photoName, QWidget* paren
     box->setTextFormat(Qt::PlainText);  // the name is the file's
     box->setText(QStringLiteral("Save the changes to \u201C%1\u201D?").arg(OutsideText::cut(photoName, OutsideText::kLineChars)));
     box->setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
-    if (leftOut.isEmpty()) {
+    if (lookInAFile) {
+        // A flat file holds what is shown; only the layers as layers are at stake.
+        const QString shown = QStringLiteral("The picture as shown is in a file, but not its %1 as layers that can "
+                                             "still be edited.")
+                                  .arg(leftOut.isEmpty() ? QStringLiteral("layers") : leftOut);
+        if (leftOut.isEmpty()) {
+            box->setInformativeText(shown + QStringLiteral(" If you don't save them, they are lost as layers."));
+        } else {
+            box->setInformativeText(shown + QStringLiteral(" Save Project keeps everything in a project package. "
+                                                           "If you don't save it, the layers are lost."));
+            box->button(QMessageBox::Save)->setText(QStringLiteral("Save Project\u2026"));
+        }
+    } else if (leftOut.isEmpty()) {
         box->setInformativeText(
             QStringLiteral("The edits are not in any file yet. If you don't save them, they are lost."));
     } else {
@@ -38,8 +51,8 @@ std::unique_ptr<QMessageBox> makeDialog(const QString& photoName, QWidget* paren
     return box;
 }
 
-AppViewModel::UnsavedEditsChoice ask(const QString& photoName, const QString& leftOut) {
-    const auto box = makeDialog(photoName, QApplication::activeWindow(), leftOut);
+AppViewModel::UnsavedEditsChoice ask(const QString& photoName, const QString& leftOut, bool lookInAFile) {
+    const auto box = makeDialog(photoName, QApplication::activeWindow(), leftOut, lookInAFile);
     switch (box->exec()) {
     case QMessageBox::Save: return AppViewModel::UnsavedEditsChoice::save;
     case QMessageBox::Discard: return AppViewModel::UnsavedEditsChoice::dontSave;
@@ -48,10 +61,10 @@ AppViewModel::UnsavedEditsChoice ask(const QString& photoName, const QString& le
 }
 
 std::unique_ptr<QMessageBox> makeQuitDialog(const std::optional<QString>& photoName, const QStringList& otherWork,
-                                            QWidget* parent, const QString& leftOut) {
+                                            QWidget* parent, const QString& leftOut, bool lookInAFile) {
     const QString lost = otherWork.join(QLatin1Char(' '));
     if (photoName) {
-        auto box = makeDialog(*photoName, parent, leftOut);
+        auto box = makeDialog(*photoName, parent, leftOut, lookInAFile);
         if (!lost.isEmpty())
             box->setInformativeText(box->informativeText() + QStringLiteral("\n\n") + lost +
                                     QStringLiteral(" Quitting loses that too."));
@@ -72,8 +85,9 @@ std::unique_ptr<QMessageBox> makeQuitDialog(const std::optional<QString>& photoN
 }
 
 AppViewModel::UnsavedEditsChoice askBeforeQuitting(const std::optional<QString>& photoName,
-                                                   const QStringList& otherWork, const QString& leftOut) {
-    const auto box = makeQuitDialog(photoName, otherWork, QApplication::activeWindow(), leftOut);
+                                                   const QStringList& otherWork, const QString& leftOut,
+                                                   bool lookInAFile) {
+    const auto box = makeQuitDialog(photoName, otherWork, QApplication::activeWindow(), leftOut, lookInAFile);
     switch (box->exec()) {
     case QMessageBox::Save: return AppViewModel::UnsavedEditsChoice::save;
     case QMessageBox::Discard: return AppViewModel::UnsavedEditsChoice::dontSave;

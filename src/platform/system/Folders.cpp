@@ -4,12 +4,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace Folders {
@@ -50,6 +52,40 @@ bool isPlainName(const QString& part) {
 }  // namespace
 
 QString home() { return QDir::homePath(); }
+
+bool isOrdinaryFolder(const QString& path) {
+    if (path.isEmpty()) return false;
+    const QFileInfo info(path);
+    const QString real = info.canonicalFilePath();
+    if (real.isEmpty() || !info.isDir() || !info.isReadable() || !info.isExecutable()) return false;
+    for (const char* special : {"/proc", "/sys", "/dev"}) {
+        const QString root = QString::fromLatin1(special);
+        if (real == root || real.startsWith(root + QLatin1Char('/'))) return false;
+    }
+    // The same file systems mounted elsewhere.
+    struct statfs fs {};
+    if (::statfs(QFile::encodeName(real).constData(), &fs) != 0) return false;
+    constexpr unsigned long kPseudo[] = {
+        0x9fa0,      // proc
+        0x62656572,  // sysfs
+        0x1cd1,      // devpts
+        0x64626720,  // debugfs
+        0x74726163,  // tracefs
+        0x27e0eb,    // cgroup
+        0x63677270,  // cgroup2
+        0x73636673,  // securityfs
+        0x62656570,  // configfs
+        0xcafe4a11,  // bpf
+        0x6165676c,  // pstore
+        0xde5e81e4,  // efivarfs
+        0x65735543,  // fusectl
+        0x42494e4d,  // binfmt_misc
+    };
+    const auto type = static_cast<unsigned long>(fs.f_type);
+    for (unsigned long pseudo : kPseudo)
+        if (type == pseudo) return false;
+    return true;
+}
 QString pictures() { return standardOrHome(QStandardPaths::PicturesLocation, "Pictures"); }
 QString downloads() { return standardOrHome(QStandardPaths::DownloadLocation, "Downloads"); }
 QString applicationSupport() { return standardOrHome(QStandardPaths::GenericDataLocation, ".local/share"); }

@@ -11,6 +11,12 @@ QString downloads();
 // Per-user application data (XDG data home); callers add their own subfolder.
 QString applicationSupport();
 
+// True when `path` is a folder a file panel may open in and list: an
+// existing folder this user can read and enter, not inside the kernel's
+// pseudo file systems (/proc, /sys, /dev and the like), whose entries are
+// devices and live kernel files that listing or sniffing may block on.
+bool isOrdinaryFolder(const QString& path);
+
 // A folder only this user can enter (mode 0700), made on first use and removed
 // with everything in it when the process exits. Every temporary file of the
 // program lives here, never directly in the shared system temp folder.

@@ -142,7 +142,10 @@ TEST(CollageModel, MessagesKeptPhotosAndSendingToTheEditor) {
     EXPECT_EQ(shell.shown, AppModule::editor);
     ASSERT_TRUE(editor.hasImage());
     EXPECT_EQ(editor.imagePixelSize(), QSizeF(1800, 1800));
+    EXPECT_EQ(editor.statusText(), QStringLiteral("Collage sent to Editor"));
+    editor.statusText = QStringLiteral("Opened subject.png");
     model.sendToEditor();  // again a new untitled photo, never a step over the one open
+    EXPECT_EQ(editor.statusText(), QStringLiteral("Collage sent to Editor")) << "no line about the photo it replaced";
     EXPECT_FALSE(editor.canUndo.get());
     EXPECT_EQ(editor.fileName(), QStringLiteral("Untitled"));
 

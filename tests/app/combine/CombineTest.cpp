@@ -147,8 +147,10 @@ TEST(CombineModel, MessagesMemoryCapAndSending) {
     editor.waitUntilIdle();
     ASSERT_TRUE(editor.hasImage());
     EXPECT_FALSE(editor.canUndo.get());
+    EXPECT_EQ(editor.statusText(), QStringLiteral("Opened open.png"));
     model.sendToEditor();
     EXPECT_EQ(shell.shown, AppModule::editor);
+    EXPECT_EQ(editor.statusText(), QStringLiteral("Combined image sent to Editor")) << "not a line about open.png";
     EXPECT_EQ(editor.imagePixelSize(), QSizeF(200, 150 + 150 * 200.0 / 300 + 150 * 200.0 / 400));
     EXPECT_FALSE(editor.canUndo.get()) << "a new untitled photo, not a step over open.png";
     EXPECT_EQ(editor.fileName(), QStringLiteral("Untitled"));

@@ -1,5 +1,8 @@
 // The cut-out screen: modes, stroke capture, the order of editor calls and
 // the statuses it shows, and strokes mapped through the canvas's picture.
+#include "app/core/ReplaceWorkQuestion.h"
+#include "app/core/registry/AppRegistries.h"
+#include "app/core/registry/CommandIDs.h"
 #include "app/cutout/ops/CutOutModel.h"
 #include "app/cutout/view/CutOutModuleView.h"
 #include "app/cutout/view/CutOutStrokeLayer.h"
@@ -267,4 +270,114 @@ TEST(CutOutWindow, OpenImageOpensThePhotoIntoCutOut) {
     FileHandlingManager::setPanelRunner({});
     window.reset();
     PhotoCanvasContextMenu::unregisterFromCanvas();
+}
+
+// A cut's status describes the photo as the cut left it: once the editor's
+// photo is reverted (or changed otherwise), Cut Out says what it shows now.
+TEST_F(CutOutTest, ACutsStatusGoesWhenThePhotoIsReverted) {
+    openPhoto();
+    model.mode = CutMode::brush;
+    model.addStrokePoint({0.5, 0.5});
+    model.endStroke();
+    model.runPrimary();
+    editor.waitUntilIdle();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(model.status.get(), QStringLiteral("Mask cut applied"));
+    editor.statusText = QStringLiteral("Zoom 100%");  // a word about something else keeps it
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.status.get(), QStringLiteral("Mask cut applied"));
+
+    editor.revertToPristine();
+    editor.waitUntilIdle();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor.statusText(), QStringLiteral("Reverted to original photo"));
+    EXPECT_EQ(model.status.get(), QStringLiteral("Reverted to original photo"));
+
+    // The buffer outlives the photo's changes: its line stays.
+    model.floodAt({0.02, 0.02});
+    editor.waitUntilIdle();
+    model.copyCutout();
+    editor.waitUntilIdle();
+    QCoreApplication::processEvents();
+    const QString copied = model.status.get();
+    editor.undo();
+    editor.waitUntilIdle();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.status.get(), copied);
+}
+
+// Cut Out opens a further picture into itself: its own "Open Image…" stays
+// once a photo is open, File ▸ Open (the photo's right-click Open…) opens
+// here too, and a painted mask or an applied cut is asked about first.
+TEST_F(CutOutTest, AFurtherPictureOpensIntoCutOutAfterAsking) {
+    QImage second(120, 90, QImage::Format_RGB32);
+    second.fill(QColor(200, 60, 60));
+    const QString other = dir.filePath(QStringLiteral("second.png"));
+    ASSERT_TRUE(second.save(other));
+    int panels = 0;
+    FileHandlingManager::setPanelRunner([&](QFileDialog&) -> std::optional<QList<QUrl>> {
+        ++panels;
+        return QList<QUrl>{QUrl::fromLocalFile(other)};
+    });
+    QStringList asked;
+    bool answer = false;
+    ReplaceWorkQuestion::setAsker([&](const ReplaceWorkQuestion::Question& q) {
+        asked << q.title + "|" + q.text + "|" + q.action;
+        return answer;
+    });
+    int editsAsked = 0;
+    app.setUnsavedEditsPrompt([&](const QString&) {
+        ++editsAsked;
+        return AppViewModel::UnsavedEditsChoice::cancel;
+    });
+
+    openPhoto();
+    app.selectedModule = AppModule::cutOut;
+    CutOutModuleView view(model, app.editorScreen());
+    auto* open = view.findChild<QPushButton*>(QStringLiteral("cutOpenImage"));
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->text(), QStringLiteral("Open Image\u2026"));
+
+    // A painted mask, not yet applied: asked first; Cancel keeps the photo and the mask.
+    model.mode = CutMode::lasso;
+    model.addStrokePoint({0.2, 0.2});
+    model.addStrokePoint({0.6, 0.6});
+    model.endStroke();
+    open->click();
+    editor.waitUntilIdle();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], "Open another picture?|The mask has 1 stroke not applied yet. Opening another picture clears it.|Open");
+    EXPECT_EQ(editor.fileName(), QStringLiteral("photo.png"));
+    EXPECT_EQ(model.maskStrokes->size(), 1u);
+
+    // An applied cut is the photo's edit: the editor's own question.
+    model.runPrimary();
+    editor.waitUntilIdle();
+    ASSERT_TRUE(editor.hasUnsavedEdits());
+    app.registries().commands.run(CommandID::openImage);  // the photo's right-click Open…
+    editor.waitUntilIdle();
+    EXPECT_EQ(editsAsked, 1);
+    EXPECT_EQ(editor.fileName(), QStringLiteral("photo.png")) << "Cancel keeps the cut photo";
+
+    app.setUnsavedEditsPrompt([&](const QString&) {
+        ++editsAsked;
+        return AppViewModel::UnsavedEditsChoice::dontSave;
+    });
+    app.registries().commands.run(CommandID::openImage);
+    editor.waitUntilIdle();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editsAsked, 2);
+    EXPECT_EQ(editor.fileName(), QStringLiteral("second.png"));
+    EXPECT_EQ(app.selectedModule(), AppModule::cutOut) << "the picture opened where it is cut";
+    EXPECT_TRUE(open->isVisibleTo(&view)) << "and the next one can be opened too";
+
+    // Elsewhere, Open… still opens in the editor.
+    app.selectedModule = AppModule::collage;
+    app.openImage(QUrl::fromLocalFile(dir.filePath(QStringLiteral("photo.png"))));
+    editor.waitUntilIdle();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app.selectedModule(), AppModule::editor);
+    EXPECT_GE(panels, 2);
+    ReplaceWorkQuestion::setAsker({});
+    FileHandlingManager::setPanelRunner({});
 }

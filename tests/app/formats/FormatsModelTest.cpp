@@ -70,6 +70,43 @@ TEST(FormatsModel, ExportWritesTheFileAndReportsItsSize) {
               QString::fromUtf8("Wrote 3MF \u00B7 2.5D \u2192 tray.3mf (") + QString::number(size) + " bytes)");
 }
 
+// The file holds the kind asked for and its name says which: a PLY never
+// goes out under a ".3mf" name.
+TEST(FormatsModel, TheWrittenNameEndsInTheKindsExtension) {
+    struct Case {
+        StudioFormatKind kind;
+        const char* typed;
+        const char* written;
+    };
+    const Case cases[] = {
+        {StudioFormatKind::ply, "model.3mf", "model.ply"},
+        {StudioFormatKind::ply, "model.PLY", "model.PLY"},
+        {StudioFormatKind::stl, "model", "model.stl"},
+        {StudioFormatKind::obj, "my.model", "my.model.obj"},
+        {StudioFormatKind::jsonScene, "scene.txt", "scene.json"},
+        {StudioFormatKind::dxf, "cut.svg", "cut.dxf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Work w;
+        w.answer = QString::fromLatin1(c.typed);
+        w.model.exportKind(c.kind);
+        const QString written = w.dir.filePath(QString::fromLatin1(c.written));
+        ASSERT_TRUE(QFileInfo(written).isFile()) << w.model.message->toStdString();
+        EXPECT_TRUE(w.model.message->contains(QStringLiteral("\u2192 ") + c.written)) << w.model.message->toStdString();
+        if (QString::fromLatin1(c.typed) != c.written) {
+            EXPECT_FALSE(QFileInfo::exists(w.dir.filePath(c.typed)));
+        }
+        if (c.kind == StudioFormatKind::ply) {
+            EXPECT_TRUE(readAll(written).startsWith("ply\n"));
+        }
+    }
+    EXPECT_EQ(StudioFormats::pathNamedFor(StudioFormatKind::jpeg, "/a/photo.jpg"), "/a/photo.jpg");
+    EXPECT_EQ(StudioFormats::pathNamedFor(StudioFormatKind::jpeg, "/a/photo.png"), "/a/photo.jpeg");
+    EXPECT_EQ(StudioFormats::pathNamedFor(StudioFormatKind::psdProxy, "/a/layers.zip"), "/a/layers.zip");
+    EXPECT_EQ(StudioFormats::pathNamedFor(StudioFormatKind::dxlx, "/a/.3mf"), "/a/.3mf.dxlx.xml");
+}
+
 TEST(FormatsModel, CancelAndFailureKeepTheLastSize) {
     Work w;
     w.answer = "a.stl";

@@ -149,9 +149,13 @@ TEST(GIFCreatorViewModel, RoundTripReplacesOrAppends) {
 TEST(GIFCreatorViewModel, DropsAndMovieImports) {
     Fixture f;
     auto& m = *f.model;
+    // A file that is no picture is named and never becomes a blank frame.
     m.handleDroppedURL(QUrl::fromLocalFile(f.dir.filePath("notes.txt")));
+    EXPECT_EQ(m.frames->size(), 0u);
+    EXPECT_EQ(m.message.get(), QString::fromUtf8("Not added \u00b7 1 file cannot be read as a picture: notes.txt"));
+    m.handleDroppedURL(f.image("still.png", Qt::green));
     EXPECT_EQ(m.frames->size(), 1u);
-    EXPECT_EQ(m.message.get(), "Added notes.txt");
+    EXPECT_EQ(m.message.get(), "Added still.png");
 
     for (int i = 0; i < 12; ++i) f.movieFrames.emplace_back(f.image(QString("m%1.png").arg(i), Qt::red), 0.1);
     m.handleDroppedURL(QUrl::fromLocalFile(f.dir.filePath("CLIP.MOV")));
@@ -188,8 +192,9 @@ TEST(GIFCreatorViewModel, ExportReportsAndKeepsEachFramesDelay) {
     EXPECT_EQ(m.message.get(), "Could not load frames");
     EXPECT_FALSE(QFile::exists(path));
 
-    m.addFrames({f.image("a.png", Qt::red), QUrl::fromLocalFile(f.dir.filePath("missing.png")),
-                 f.image("c.png", Qt::blue)});
+    // A frame whose file went away after it was added is left out of the save.
+    m.addFrames({f.image("a.png", Qt::red), f.image("missing.png", Qt::green), f.image("c.png", Qt::blue)});
+    ASSERT_TRUE(QFile::remove(f.dir.filePath("missing.png")));
     m.frames.mutate([](auto& l) {
         l[0].duration = 0.2;
         l[1].duration = 0.9;
@@ -199,6 +204,7 @@ TEST(GIFCreatorViewModel, ExportReportsAndKeepsEachFramesDelay) {
     m.exportGIF(path);
     EXPECT_EQ(m.message.get(), QString::fromUtf8("Saved GIF 64\u00d748 \u00b7 loop \u221e \u00b7 1.0\u00d7 \u00b7 None \u00b7 Retro TV"
                                                  " \u00b7 left out 1 unreadable frame: missing.png"));
+    EXPECT_FALSE(m.hasUnsavedFrames()) << "the save holds every frame that can be read";
     QImageReader reader(path);
     EXPECT_EQ(reader.imageCount(), 2);
     reader.read();
@@ -350,20 +356,48 @@ TEST(GIFCreatorViewModel, TheFirstFramesChooseTheOutputSize) {
     EXPECT_EQ(f.model->resolvedOutputSize(), QSize(300, 100));
 }
 
+// Files that cannot be read as pictures never become blank frames: adding
+// them (by the panel or a drop) names them and adds the rest.
+TEST(GIFCreatorViewModel, UnreadableFilesAreNotAddedAndAreNamed) {
+    Fixture f;
+    auto& m = *f.model;
+    QFile notes(f.dir.filePath("notes.png"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("not a picture");
+    notes.close();
+    const QUrl missing = QUrl::fromLocalFile(f.dir.filePath("missing.png"));
+    const QUrl folder = QUrl::fromLocalFile(f.dir.path());
+    m.addFrames({f.image("a.png", Qt::red), QUrl::fromLocalFile(notes.fileName()), missing, f.image("b.png", Qt::blue)});
+    ASSERT_EQ(m.frames->size(), 2u);
+    EXPECT_EQ(m.frames->at(0).url.fileName(), "a.png");
+    EXPECT_EQ(m.frames->at(1).url.fileName(), "b.png");
+    EXPECT_EQ(m.message.get(), QString::fromUtf8("Not added \u00b7 2 files cannot be read as pictures: notes.png, missing.png"));
+
+    m.handleDroppedURL(missing);
+    EXPECT_EQ(m.frames->size(), 2u);
+    EXPECT_EQ(m.message.get(), QString::fromUtf8("Not added \u00b7 1 file cannot be read as a picture: missing.png"));
+    m.addFrames({folder});
+    EXPECT_EQ(m.frames->size(), 2u) << "a folder is no picture";
+    m.handleDroppedURL(f.image("c.png", Qt::green));
+    EXPECT_EQ(m.frames->size(), 3u);
+    EXPECT_EQ(m.message.get(), "Added c.png");
+}
+
 TEST(GIFCreatorViewModel, ExportNamesTheFramesItLeftOut) {
     Fixture f;
     auto& m = *f.model;
     QList<QUrl> urls;
     for (int i = 0; i < 6; ++i) {
         const bool bad = i % 2 == 1 || i == 4;
-        urls << (bad ? QUrl::fromLocalFile(f.dir.filePath(QString("bad%1.png").arg(i)))
-                     : f.image(QString("ok%1.png").arg(i), QColor::fromHsv(i * 60, 200, 200)));
+        urls << f.image(QString(bad ? "bad%1.png" : "ok%1.png").arg(i), QColor::fromHsv(i * 60, 200, 200));
     }
+    m.addFrames(urls);
+    // Files that stopped being pictures after they were added.
+    for (int i : {3, 4, 5}) ASSERT_TRUE(QFile::remove(f.dir.filePath(QString("bad%1.png").arg(i))));
     QFile notes(f.dir.filePath("bad1.png"));
-    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly | QIODevice::Truncate));
     notes.write("not a picture");
     notes.close();
-    m.addFrames(urls);
     const QString path = f.dir.filePath("out.gif");
     m.exportGIF(path);
     EXPECT_TRUE(m.message->endsWith(QString::fromUtf8(" \u00b7 left out 4 unreadable frames: bad1.png, bad3.png, bad4.png, \u2026")))

@@ -1,15 +1,24 @@
 #include "app/core/AppSettings.h"
 #include "app/core/ReplaceWorkQuestion.h"
 #include "app/core/registry/AppRegistries.h"
+#include "app/core/widgets/NumberField.h"
 #include "app/design/ops/DesignViewModel.h"
+#include "app/design/view/DesignInspector.h"
+#include "app/design/view/DesignModuleView.h"
+#include "app/design/view/DesignPropertyBar.h"
+#include "app/formats/ops/FlattenActions.h"
 #include "app/shell/AppViewModel.h"
 #include "app/studio3d/ops/Studio3DViewModel.h"
 #include "app/studio3d/view/Studio3DModuleView.h"
 #include "platform/tasks/Clock.h"
+#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QTest>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -136,4 +145,56 @@ TEST(FlattenCommands, TheStudioAsksBeforeReplacingThePageAndThenShowsIt) {
     EXPECT_EQ(app.selectedModule.get(), AppModule::design);
     AppSettings::setConfirmBeforeFlatten(true);
     ReplaceWorkQuestion::setAsker({});
+}
+
+// A flattened page or a new blank page is a new page on screen: the old
+// page's simulation verdict, multimeter rows, property numbers and page name
+// go with it.
+TEST(FlattenCommands, TheDesignScreenShowsTheNewPageNotTheOldOnes) {
+    ManualClock clock;
+    AppViewModel app{AppViewModel::Options{.clock = &clock}};
+    DesignViewModel& design = *app.design;
+    std::unique_ptr<QWidget> screen(app.registries().modules.makeView(AppModule::design, nullptr));
+    auto* view = qobject_cast<DesignModuleView*>(screen.get());
+    ASSERT_TRUE(view);
+    screen->resize(1600, 1000);
+    screen->show();
+    const auto settle = [] {
+        for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
+    };
+    auto* picker = view->propertyBar()->findChild<QComboBox*>("designPagePreset");
+    auto* x = view->propertyBar()->findChild<NumberField*>("designProp-X");
+    ASSERT_TRUE(picker && x);
+
+    design.placeWorkbenchRCDemo(false);
+    QElapsedTimer waited;
+    waited.start();
+    while (!design.tools().lastSimResult() && waited.elapsed() < 20000) QTest::qWait(20);
+    ASSERT_TRUE(design.tools().lastSimResult()) << "the demo ran";
+    design.props().propX = 123;  // as a selected part shows it
+    settle();
+    ASSERT_FALSE(view->findChildren<QWidget*>("reading").isEmpty()) << "multimeter rows of the demo";
+    ASSERT_EQ(x->text(), NumberField::format(123, 3));
+
+    app.studio3D->buildBatteryTray();
+    FlattenActions::flattenBatteryLaserToDesign(*app.studio3D, design);
+    settle();
+    const VectorDocument& sheet = design.document();
+    EXPECT_FALSE(design.tools().lastSimResult()) << "no verdict of the old page";
+    EXPECT_TRUE(view->findChildren<QWidget*>("reading").isEmpty()) << "no multimeter rows of the old page";
+    EXPECT_EQ(x->text(), NumberField::format(10, 3));
+    EXPECT_EQ(picker->currentIndex(), -1);
+    EXPECT_EQ(picker->placeholderText(), QStringLiteral("Page %1\u00D7%2 mm")
+                                             .arg(QString::number(sheet.pageWidthMM, 'g', 6),
+                                                  QString::number(sheet.pageHeightMM, 'g', 6)));
+    EXPECT_FALSE(picker->currentText().contains(QStringLiteral("Laser bed")));
+    screen->grab().save(TestPaths::buildDir() + QStringLiteral("/design-after-flatten.png"));
+
+    design.props().propX = 77;
+    // An empty page is replaced without the question.
+    design.page().document.mutate([](VectorDocument& d) { d.objects.clear(); });
+    view->inspector()->findChild<QPushButton*>("New Blank Page")->click();
+    settle();
+    EXPECT_EQ(x->text(), NumberField::format(10, 3));
+    EXPECT_EQ(picker->currentText(), QString::fromUtf8("Laser bed 300\u00D7200 mm"));
 }

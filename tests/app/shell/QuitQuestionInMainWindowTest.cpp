@@ -9,6 +9,8 @@
 #include "app/gif/ops/GIFCreatorViewModel.h"
 #include "app/shell/AppViewModel.h"
 #include "app/shell/QuilmarEditorApp.h"
+#include "app/shell/QuitQuestion.h"
+#include "app/studio3d/ops/Studio3DViewModel.h"
 #include "platform/tasks/Clock.h"
 #include "TestPaths.h"
 
@@ -198,4 +200,38 @@ TEST(QuitInMainWindow, OneQuestionNamesThePhotoAndEveryModule) {
     p.pressCtrlQ();
     ASSERT_TRUE(waitFor([&] { return !p.window->isVisible(); }));
     EXPECT_EQ(answers.texts.size(), 1);
+}
+
+// Objects the user added to the 3D scene are work: Ctrl+Q and the close
+// button ask when only the studio holds them, and the question names the
+// scene beside the other modules. Its automatic tray alone is no one's work.
+TEST(QuitInMainWindow, ThreeDWorkAloneAsksAndIsNamedWithTheRest) {
+    Program p;
+    QuestionAnswerer answers;
+    p.app.studio3D->buildBatteryTray();
+    EXPECT_TRUE(QuitQuestion::workLostOnQuit(p.app).isEmpty()) << "the tray its numbers build";
+
+    p.app.studio3D->addPrimitive(Studio3DPrimitive::box);
+    const int n = int(p.app.studio3D->document->objects.size());
+    p.pressCtrlQ();
+    ASSERT_TRUE(waitFor([&] { return answers.texts.size() == 1; })) << "Ctrl+Q asks";
+    EXPECT_TRUE(answers.texts[0].contains(QStringLiteral("The 3D scene has %1 objects.").arg(n)))
+        << answers.texts[0].toStdString();
+    EXPECT_TRUE(p.window->isVisible()) << "Cancel keeps the program";
+    EXPECT_EQ(int(p.app.studio3D->document->objects.size()), n);
+
+    EXPECT_FALSE(p.window->close()) << "the close button asks too";
+    ASSERT_EQ(answers.texts.size(), 2);
+
+    p.addDesignObjects(2);
+    EXPECT_FALSE(p.window->close());
+    ASSERT_EQ(answers.texts.size(), 3);
+    EXPECT_TRUE(answers.texts[2].contains(QStringLiteral("The design page has 2 objects.")));
+    EXPECT_TRUE(answers.texts[2].contains(QStringLiteral("The 3D scene has %1 objects.").arg(n)));
+
+    p.app.studio3D->clearScene();
+    p.app.studio3D->addPrimitive(Studio3DPrimitive::cone);
+    EXPECT_EQ(QuitQuestion::workLostOnQuit(p.app).last(), QStringLiteral("The 3D scene has 1 object."));
+    answers.answer = QStringLiteral("Quit");
+    EXPECT_TRUE(p.window->close());
 }

@@ -155,10 +155,11 @@ TEST(Studio3DModuleView, LaserExportPanelsFilterTheirTypeAndFailuresGiveTheReaso
         FlattenActions::exportBatteryLaser(studio, allCases<LaserExportManager::Format>()[std::size_t(formatIndex)], path);
     };
     QTemporaryDir dir;
-    QStringList filters, names;
+    QStringList filters, names, titles;
     QString target;
     FileHandlingManager::setPanelRunner([&](QFileDialog& panel) -> std::optional<QList<QUrl>> {
         filters << panel.nameFilters().join(QLatin1Char(';'));
+        titles << panel.windowTitle();
         names << QFileInfo(panel.selectedFiles().value(0)).fileName();
         return QList<QUrl>{QUrl::fromLocalFile(target)};
     });
@@ -179,6 +180,8 @@ TEST(Studio3DModuleView, LaserExportPanelsFilterTheirTypeAndFailuresGiveTheReaso
         ASSERT_EQ(filters.size(), 1);
         EXPECT_TRUE(filters[0].contains(QLatin1String(c.glob))) << filters[0].toStdString();
         EXPECT_EQ(names[0], QString::fromLatin1(c.suggested));
+        // Each panel says what it saves, never the photo editor's title.
+        EXPECT_EQ(titles.last(), QStringLiteral("Export battery tray cut sheet as ") + QString::fromUtf8(c.button));
         EXPECT_TRUE(QFileInfo(target).size() > 0);
         EXPECT_TRUE(studio.statusText().startsWith(QStringLiteral("Exported 3D\u21922D ")));
     }
@@ -188,7 +191,58 @@ TEST(Studio3DModuleView, LaserExportPanelsFilterTheirTypeAndFailuresGiveTheReaso
     buttonNamed(view, QStringLiteral("SVG (laser)"))->click();
     EXPECT_EQ(studio.statusText(), QStringLiteral("Couldn't write \u201Cbattery-tray.svg\u201D: No such file or directory"));
     EXPECT_EQ(studio.lastAction(), action);
+    // Every one of the eight, PDF and AI included, and the mesh export.
+    titles.clear();
+    for (const char* b : {"PDF", "AI (PDF-compat)", "Export USDZ\u2026"}) {
+        target = dir.filePath(QStringLiteral("other"));
+        buttonNamed(view, QString::fromUtf8(b))->click();
+    }
+    EXPECT_EQ(titles, (QStringList{"Export battery tray cut sheet as PDF", "Export battery tray cut sheet as AI (PDF-compat)",
+                                   "Export 3D scene as USDZ"}));
+    EXPECT_FALSE(titles.join(' ').contains("photo"));
     FileHandlingManager::setPanelRunner({});
+}
+
+// "Build 3D Battery Tray" and "Build Taj Mahal" ask before they replace a
+// scene of the user's own, as Clear Scene does, under the same setting.
+TEST(Studio3DModuleView, TheBuildersAskBeforeReplacingTheUsersScene) {
+    Studio3DViewModel studio;
+    testsupport::RecordingShell shell(AppModule::studio3D);
+    ImageEditorViewModel editor;
+    Studio3DModuleView view(studio, editor, shell);
+    view.show();
+    view.refreshNow();
+    QStringList asked;
+    bool answer = false;
+    ReplaceWorkQuestion::setAsker([&](const ReplaceWorkQuestion::Question& q) {
+        asked << q.title + "|" + q.text + "|" + q.action;
+        return answer;
+    });
+    const QString tray = QStringLiteral("Build 3D Battery Tray"), taj = QStringLiteral("Build Taj Mahal (in+out)");
+    buttonNamed(view, tray)->click();
+    EXPECT_TRUE(asked.isEmpty()) << "only the tray: nothing to ask";
+
+    studio.addPrimitive(Studio3DPrimitive::box);
+    const auto scene = studio.document->objects;
+    buttonNamed(view, tray)->click();
+    buttonNamed(view, taj)->click();
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0], "Build 3D Battery Tray?|The 3D scene has 10 objects. Building replaces them.|Build");
+    EXPECT_EQ(asked[1], "Build Taj Mahal?|The 3D scene has 10 objects. Building replaces them.|Build");
+    EXPECT_EQ(studio.document->objects, scene) << "Cancel keeps the scene";
+
+    answer = true;
+    buttonNamed(view, taj)->click();
+    EXPECT_EQ(asked.size(), 3);
+    EXPECT_EQ(studio.lastAction(), "tajMahal");
+
+    AppSettings::setConfirmBeforeFlatten(false);
+    answer = false;
+    buttonNamed(view, tray)->click();
+    EXPECT_EQ(asked.size(), 3) << "the setting off: no question";
+    EXPECT_EQ(studio.lastAction(), "batteryTray");
+    AppSettings::setConfirmBeforeFlatten(true);
+    ReplaceWorkQuestion::setAsker({});
 }
 
 TEST(Studio3DModuleView, ClosingTheScreenReleasesTheLiveView) {

@@ -122,7 +122,8 @@ void CollageModel::sendToEditor() {
     if (picture.isNull()) return;
     // A new photo takes the open one's place: its unsaved edits are asked about first.
     shell_.leaveCurrentPhotoThen([this, picture] {
-        ResultIntake::takeImage(editor_, imaging::Image::fromPixels(*picture.pixels));
+        ResultIntake::takeImage(editor_, imaging::Image::fromPixels(*picture.pixels),
+                                  QStringLiteral("Collage sent to Editor"));
         shell_.showModule(AppModule::editor);
     });
 }

@@ -1,5 +1,6 @@
 #include "app/cutout/ops/CutOutModel.h"
 
+#include "app/core/ReplaceWorkQuestion.h"
 #include "app/core/ShellRequests.h"
 #include "app/editor/output/OutputOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
@@ -7,12 +8,34 @@
 #include "app/editor/vision/VisionPart.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 
 CutOutModel::CutOutModel(ImageEditorViewModel& editor, ShellRequests& shell, QObject* parent)
-    : ObservableObject(parent), editor_(editor), shell_(shell) {}
+    : ObservableObject(parent), editor_(editor), shell_(shell) {
+    connect(&editor_, &ObservableObject::changed, this, [this] {
+        if (!cutPhoto_ || checkQueued_) return;
+        // After the change has run its course, so the editor's status is its last word on it.
+        checkQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            checkQueued_ = false;
+            dropOutdatedCutStatus();
+        });
+    });
+}
+
+void CutOutModel::reportCut(const QString& text) {
+    status = text;
+    cutPhoto_ = editor_.currentWorkToken();
+}
+
+void CutOutModel::dropOutdatedCutStatus() {
+    if (!cutPhoto_ || editor_.isUnchanged(*cutPhoto_)) return;
+    cutPhoto_.reset();
+    status = editor_.hasImage() ? editor_.statusText.get() : initialStatus();
+}
 
 int CutOutModel::wholeTolerance() const {
     const double t = tolerance.get();
@@ -34,12 +57,14 @@ void CutOutModel::endStroke() {
     if (mode.get() == CutMode::lasso) stroke.push_back(stroke.front());
     maskStrokes.mutate([&](std::vector<Stroke>& all) { all.push_back(std::move(stroke)); });
     currentStroke = {};
+    cutPhoto_.reset();
     status = QStringLiteral("Stroke added \u2014 Apply Cut when ready");
 }
 
 void CutOutModel::clearMask() {
     maskStrokes = {};
     currentStroke = {};
+    cutPhoto_.reset();
     status = QStringLiteral("Mask cleared");
 }
 
@@ -48,6 +73,16 @@ bool CutOutModel::canPaste() const { return editor_.vision().lastCutOutImage().h
 bool CutOutModel::canExport() const { return editor_.hasImage(); }
 
 void CutOutModel::openPhoto(const QUrl& url, std::function<void()> whenOpened) {
+    // A painted mask not yet applied belongs to the photo on screen; the
+    // applied cut is the photo's edit, which the editor's own question covers.
+    if (const int strokes = int(maskStrokes.get().size()) + (currentStroke.get().empty() ? 0 : 1); strokes > 0) {
+        const QString count = ReplaceWorkQuestion::countOf(strokes, QStringLiteral("stroke"), QStringLiteral("strokes"));
+        if (!ReplaceWorkQuestion::mayReplace({QStringLiteral("Open another picture?"),
+                                              QStringLiteral("The mask has ") + count +
+                                                  QStringLiteral(" not applied yet. Opening another picture clears it."),
+                                              QStringLiteral("Open")}))
+            return;
+    }
     QPointer<CutOutModel> self(this);
     shell_.leaveCurrentPhotoThen([self, url, whenOpened = std::move(whenOpened)] {
         if (!self) return;
@@ -64,7 +99,7 @@ void CutOutModel::runPrimary() {
     const CutMode m = mode.get();
     QPointer<CutOutModel> self(this);
     const auto copyEditorStatus = [self] {
-        if (self) self->status = self->editor_.statusText.get();
+        if (self) self->reportCut(self->editor_.statusText.get());
     };
     switch (m) {
     case CutMode::lasso:
@@ -72,6 +107,7 @@ void CutOutModel::runPrimary() {
         std::vector<Stroke> strokes = maskStrokes.get();
         if (!currentStroke.get().empty()) strokes.push_back(currentStroke.get());
         if (strokes.empty()) {
+            cutPhoto_.reset();
             status = QStringLiteral("Paint a mask first");
             return;
         }
@@ -89,23 +125,29 @@ void CutOutModel::runPrimary() {
 
 namespace {
 // The fixed text when the cut produced a new buffer, else what the editor said.
-std::function<void()> reportBufferChange(QPointer<CutOutModel> self, ImageEditorViewModel& editor, QString success) {
-    const OptionalImage before = editor.vision().lastCutOutImage();
-    return [self, &editor, before, success] {
-        if (!self) return;
-        const OptionalImage after = editor.vision().lastCutOutImage();
-        self->status = (after.has_value() && !(after == before)) ? success : editor.statusText.get();
-    };
+QString bufferChangeStatus(ImageEditorViewModel& editor, const OptionalImage& before, const QString& success) {
+    const OptionalImage after = editor.vision().lastCutOutImage();
+    return (after.has_value() && !(after == before)) ? success : editor.statusText.get();
 }
 }  // namespace
 
 void CutOutModel::floodAt(QPointF normalized) {
-    VisionOps::runFloodCutOut(editor_, clamped(normalized), wholeTolerance(),
-                              reportBufferChange(this, editor_, QStringLiteral("Magic flood erase")));
+    QPointer<CutOutModel> self(this);
+    const OptionalImage before = editor_.vision().lastCutOutImage();
+    VisionOps::runFloodCutOut(editor_, clamped(normalized), wholeTolerance(), [self, before] {
+        if (self) self->reportCut(bufferChangeStatus(self->editor_, before, QStringLiteral("Magic flood erase")));
+    });
 }
 
 void CutOutModel::copyCutout() {
-    VisionOps::copyCutOutToBuffer(editor_, reportBufferChange(this, editor_, QStringLiteral("Cutout copied to buffer")));
+    QPointer<CutOutModel> self(this);
+    const OptionalImage before = editor_.vision().lastCutOutImage();
+    VisionOps::copyCutOutToBuffer(editor_, [self, before] {
+        // The buffer outlives the photo's changes: this status stands.
+        if (!self) return;
+        self->cutPhoto_.reset();
+        self->status = bufferChangeStatus(self->editor_, before, QStringLiteral("Cutout copied to buffer"));
+    });
 }
 
 void CutOutModel::pasteOntoPhoto() {

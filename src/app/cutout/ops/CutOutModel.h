@@ -7,6 +7,7 @@
 // still reports here.
 
 #include "app/cutout/model/CutMode.h"
+#include "app/editor/session/EditorWorkState.h"
 #include "platform/observation/ObservableObject.h"
 #include "platform/observation/Published.h"
 
@@ -15,7 +16,7 @@
 #include <QUrl>
 
 #include <functional>
-
+#include <optional>
 #include <vector>
 
 class ImageEditorViewModel;
@@ -53,7 +54,8 @@ public:
     bool canExport() const;   // a photo open
 
     // Opens the photo into the editor's session while this screen stays in
-    // front (asking about unsaved edits first); `whenOpened` runs once it shows.
+    // front, asking first when a painted mask or the photo's unsaved cut would
+    // be replaced; `whenOpened` runs once it shows.
     void openPhoto(const QUrl& url, std::function<void()> whenOpened = {});
 
     void runPrimary();
@@ -66,6 +68,14 @@ public:
     static QPointF clamped(QPointF p);
 
 private:
+    // A status that describes the photo as a cut left it; replaced by the
+    // editor's own word once the photo changes otherwise (a revert, an undo,
+    // another photo).
+    void reportCut(const QString& text);
+    void dropOutdatedCutStatus();
+
     ImageEditorViewModel& editor_;
     ShellRequests& shell_;
+    std::optional<EditorWorkToken> cutPhoto_;
+    bool checkQueued_ = false;
 };

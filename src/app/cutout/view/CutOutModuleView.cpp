@@ -65,6 +65,10 @@ CutOutModuleView::CutOutModuleView(CutOutModel& model, EditorScreen& screen, QWi
     titleLabel->setFont(tf);
     header->addWidget(titleLabel);
     header->addStretch(1);
+    // A further picture opens here too, once one is already being cut.
+    auto* openOther = new QPushButton(QStringLiteral("Open Image\u2026"), panel);
+    openOther->setObjectName(QStringLiteral("cutOpenImage"));
+    header->addWidget(openOther);
     pc->addLayout(header);
 
     QStringList modeNames;
@@ -145,14 +149,16 @@ CutOutModuleView::CutOutModuleView(CutOutModel& model, EditorScreen& screen, QWi
     backdrop->hold(canvas_);
     layer_ = new CutOutStrokeLayer(model, *canvas_);
     // The photo opens here, not in the editor: this is where it is cut.
-    if (auto* empty = canvas_->findChild<CanvasEmptyState*>()) empty->setOpenAction([this, &screen] {
+    const auto openHere = [this, &screen] {
         const QList<QUrl> picked = FileHandlingManager::presentOpenPanel(false);
         if (picked.isEmpty() || !model_) return;
         QPointer<EditorScreen> s(&screen);
         model_->openPhoto(picked.first(), [s] {
             if (s) s->resetZoom();
         });
-    });
+    };
+    if (auto* empty = canvas_->findChild<CanvasEmptyState*>()) empty->setOpenAction(openHere);
+    connect(openOther, &QPushButton::clicked, this, openHere);
     col->addWidget(backdrop, 1);
 
     QWidget* statusBox = panelBox(this, KVTheme::panel2());

@@ -137,8 +137,8 @@ public:
     QHash<QString, int> refDesCounters;
 
     // ===== Circuit workbench results =====
-    // The latest simulation, failed runs included; never cleared, so a new
-    // page keeps it.
+    // The latest simulation of this page, failed runs included; a new page
+    // starts without one.
     Published<std::optional<CircuitSimResult>> lastSimResult{this, std::nullopt};
 };
 

@@ -50,7 +50,13 @@ void DesignViewModel::newBlankPage(DesignPagePreset preset) {
     const QSizeF size = sizeMM(preset);
     blank.pageWidthMM = size.width();
     blank.pageHeightMM = size.height();
-    page_->document = blank;
+    replacePage(std::move(blank));
+    statusText = QStringLiteral("Blank page ") + title(preset);
+    lastToolAction = QStringLiteral("newBlank");
+}
+
+void DesignViewModel::replacePage(VectorDocument page) {
+    page_->document = std::move(page);
     selection_->selectedIDs = QSet<QUuid>();
     selection_->draftPoints = PagePoints();
     page_->artboardZoom = 1.0;
@@ -60,8 +66,13 @@ void DesignViewModel::newBlankPage(DesignPagePreset preset) {
     lastPCBBoard = std::nullopt;
     lastPCBUnrouted = 0;
     if (simJobs_) simJobs_->cancel();
-    statusText = QStringLiteral("Blank page ") + title(preset);
-    lastToolAction = QStringLiteral("newBlank");
+    tools_->lastSimResult = std::nullopt;
+    // The fields described an object of the old page.
+    const DesignPropsPart defaults;
+    props_->propX = defaults.propX();
+    props_->propY = defaults.propY();
+    props_->propW = defaults.propW();
+    props_->propH = defaults.propH();
 }
 
 void DesignViewModel::setShowGrid(bool on) {

@@ -62,6 +62,10 @@ public:
     // A blank page of the preset's size; clears the selection, drafts, zoom,
     // pan and drag session; keeps the tool, armed part and inspector.
     void newBlankPage(DesignPagePreset preset = DesignPagePreset::laser300x200);
+    // Puts `page` on screen in place of the current one, as a new page: the
+    // old page's selection, drafts, zoom, board, simulation result and
+    // property numbers go with it. Sets no status.
+    void replacePage(VectorDocument page);
     void toggleGrid();
     void toggleSnapToGrid();
     // Write the document's flag and the "grid:"/"snap:" tag, without a status.

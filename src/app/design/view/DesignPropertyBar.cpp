@@ -67,10 +67,10 @@ DesignPropertyBar::DesignPropertyBar(DesignViewModel& design, std::function<void
     for (DesignPagePreset preset : allCases<DesignPagePreset>()) page_->addItem(title(preset));
     page_->setCurrentIndex(int(DesignPagePreset::laser300x200));
     connect(page_, &QComboBox::activated, this, [this](int index) {
-        // The picker always reads the laser bed; a choice is a command.
-        page_->setCurrentIndex(int(DesignPagePreset::laser300x200));
+        // A choice is a command; the picker then names the page on screen, whatever the answer.
         if (index >= 0 && index < int(allCases<DesignPagePreset>().size()))
             newPage_(allCases<DesignPagePreset>()[size_t(index)]);
+        showPageSize();
     });
     row->addWidget(page_);
 
@@ -184,8 +184,26 @@ DesignPropertyBar::DesignPropertyBar(DesignViewModel& design, std::function<void
     refresh();
 }
 
+void DesignPropertyBar::showPageSize() {
+    const VectorDocument& d = design_.document();
+    int shown = -1;
+    for (DesignPagePreset preset : allCases<DesignPagePreset>()) {
+        const QSizeF size = sizeMM(preset);
+        if (preset != DesignPagePreset::custom && std::abs(size.width() - d.pageWidthMM) < 0.05 &&
+            std::abs(size.height() - d.pageHeightMM) < 0.05) {
+            shown = int(preset);
+            break;
+        }
+    }
+    // A page of no preset's size (a flattened cut sheet) is named by its size.
+    page_->setPlaceholderText(QStringLiteral("Page %1\u00D7%2 mm")
+                                  .arg(QString::number(d.pageWidthMM, 'g', 6), QString::number(d.pageHeightMM, 'g', 6)));
+    if (page_->currentIndex() != shown) page_->setCurrentIndex(shown);
+}
+
 void DesignPropertyBar::refresh() {
     const VectorDocument& d = design_.document();
+    showPageSize();
     unit_->setCurrentIndex(int(d.unit));
     const DesignPropsPart& p = design_.props();
     const double values[5] = {p.propX(), p.propY(), p.propW(), p.propH(), p.propStrokeMM()};

@@ -28,6 +28,8 @@ public:
     void refresh();
 
 private:
+    // The picker names the page on screen: its preset, else its size.
+    void showPageSize();
     DesignViewModel& design_;
     std::function<void(DesignPagePreset)> newPage_;
     QComboBox* page_ = nullptr;

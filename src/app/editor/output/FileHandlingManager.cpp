@@ -15,6 +15,7 @@
 #include "platform/system/Folders.h"
 #include "platform/system/SafeFileRead.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -73,11 +74,57 @@ void configureTypes(QFileDialog& panel, const QStringList& types) {
     if (!globs.isEmpty()) panel.setNameFilter(globs.join(QLatin1Char(' ')));
 }
 
+// A panel never opens where listing could block or read a device (a folder
+// under /proc remembered from an earlier run): it opens in Pictures instead.
 void setStartFolder(QFileDialog& panel, const QString& path) {
-    if (!path.isEmpty()) panel.setDirectory(path);
+    if (path.isEmpty()) return;
+    if (Folders::isOrdinaryFolder(path)) return panel.setDirectory(path);
+    const QString pictures = Folders::pictures();
+    panel.setDirectory(Folders::isOrdinaryFolder(pictures) ? pictures : Folders::home());
 }
 
 QString parentFolderPath(const QUrl& url) { return QFileInfo(url.toLocalFile()).absolutePath(); }
+
+// The file a save or export panel last chose. Its folder becomes the last
+// export folder only once that file has been written there, so a save that
+// failed (an unwritable or special folder) is never where the next panel opens.
+struct PickedTarget {
+    QString path;
+    QDateTime pickedAt;
+};
+std::optional<PickedTarget>& lastPicked() {
+    static std::optional<PickedTarget> picked;
+    return picked;
+}
+
+void rememberFolderIfWritten() {
+    std::optional<PickedTarget>& picked = lastPicked();
+    if (!picked) return;
+    const QFileInfo written(picked->path);
+    // A write replaces the file by a rename, which stamps its change time even
+    // when the modification date is kept from the source; a second of slack
+    // for the file system's coarser clock.
+    if (written.isFile() && written.metadataChangeTime() >= picked->pickedAt.addSecs(-1) &&
+        Folders::isOrdinaryFolder(written.absolutePath()))
+        AppSettings::setLastExportFolderPath(written.absolutePath());
+    picked.reset();
+}
+
+void noteSaveTarget(const QUrl& url) {
+    rememberFolderIfWritten();
+    lastPicked() = PickedTarget{url.toLocalFile(), QDateTime::currentDateTime()};
+    // A save that was the last thing done before quitting still counts.
+    static bool hooked = false;
+    if (!hooked && QCoreApplication::instance()) {
+        hooked = true;
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { rememberFolderIfWritten(); });
+    }
+}
+
+QString lastExportFolder() {
+    rememberFolderIfWritten();
+    return AppSettings::lastExportFolderPath();
+}
 
 // The one URL a single-choice panel returns; none when it was cancelled or chose nothing.
 std::optional<QUrl> runForOne(QFileDialog& panel) {
@@ -170,7 +217,7 @@ QList<QUrl> presentOpenPanel(bool allowsMultiple) {
     panel.setFileMode(allowsMultiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     configureTypes(panel, supportedTypes() + RAWImportManager::rawTypes());
     const QString openFolder = AppSettings::defaultOpenFolderPath();
-    setStartFolder(panel, !openFolder.isEmpty() ? openFolder : AppSettings::lastExportFolderPath());
+    setStartFolder(panel, !openFolder.isEmpty() ? openFolder : lastExportFolder());
     const std::optional<QList<QUrl>> picked = runPanel(panel);
     if (!picked) return {};
     if (!picked->isEmpty()) AppSettings::setDefaultOpenFolderPath(parentFolderPath(picked->first()));
@@ -181,8 +228,8 @@ std::optional<QUrl> presentSavePanel(const QString& suggestedName, const QString
                                      const std::optional<QUrl>& directoryURL, const QString& message) {
     const std::optional<QUrl> picked =
         runSavePanel(message, contentType,
-                     directoryURL ? directoryURL->toLocalFile() : AppSettings::lastExportFolderPath(), suggestedName);
-    if (picked) AppSettings::setLastExportFolderPath(parentFolderPath(*picked));
+                     directoryURL ? directoryURL->toLocalFile() : lastExportFolder(), suggestedName);
+    if (picked) noteSaveTarget(*picked);
     return picked;
 }
 
@@ -240,7 +287,7 @@ std::optional<ExportTarget> presentExportPanel(const QString& suggestedName, con
         const QString name = QFileInfo(files.first()).fileName();
         if (!name.isEmpty()) panel.selectFile(withExtension(name, preferredExtension(type)));
     });
-    setStartFolder(panel, AppSettings::lastExportFolderPath());
+    setStartFolder(panel, lastExportFolder());
     panel.selectFile(suggestedName);
     const std::optional<QUrl> picked = runForOne(panel);
     if (!picked) return std::nullopt;
@@ -256,7 +303,7 @@ std::optional<ExportTarget> presentExportPanel(const QString& suggestedName, con
         const QString path = picked->toLocalFile();
         target.url = QUrl::fromLocalFile(path + QLatin1Char('.') + preferredExtension(target.contentType));
     }
-    AppSettings::setLastExportFolderPath(parentFolderPath(target.url));
+    noteSaveTarget(target.url);
     return target;
 }
 

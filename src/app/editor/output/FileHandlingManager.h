@@ -64,6 +64,10 @@ struct ExportTarget {
 
 // Modal panels. Each runs a QFileDialog whose title is the panel's message line.
 // Only one runs at a time: asking for another while one is open gives a cancel.
+// A remembered folder the panel cannot list safely (one under /proc, /sys or
+// /dev) is passed over for Pictures. The save and export panels remember the
+// chosen folder as the last export folder once the chosen file has been
+// written, never for a save that failed.
 QList<QUrl> presentOpenPanel(bool allowsMultiple);
 // The save panel's title says what is saved ("Export design page as SVG (laser)").
 std::optional<QUrl> presentSavePanel(const QString& suggestedName, const QString& contentType = QStringLiteral("image/jpeg"),
@@ -72,7 +76,7 @@ std::optional<QUrl> presentSavePanel(const QString& suggestedName, const QString
 // The export panel: every type the program writes, `contentType` chosen at
 // first. The type written is the one the chosen name's extension names; a
 // name whose extension names none gets the chosen type's extension. Starts in
-// the last export folder and remembers the chosen one.
+// the last export folder.
 std::optional<ExportTarget> presentExportPanel(const QString& suggestedName, const QString& contentType);
 std::optional<QUrl> presentFolderPanel();
 std::optional<QUrl> presentProjectSavePanel(const QString& suggestedName);

@@ -59,10 +59,11 @@ void startPhotoWrite(ImageEditorViewModel& editor, const imaging::Image& image, 
     const ImageEditorViewModel::WorkToken token = editor.currentWorkToken();
     // What the file will hold: the state of this moment, not of when it lands.
     // A flat picture holds no separate text or image layers: while any exist they stay unsaved.
-    auto edits = std::make_shared<ImageEditorViewModel::SavedEditState>(editor.currentEditState());
+    auto look = std::make_shared<const ImageEditorViewModel::SavedEditState>(editor.currentEditState());
+    auto edits = std::make_shared<ImageEditorViewModel::SavedEditState>(*look);
     edits->imageLayers.clear();
     edits->textLayers.clear();
-    editor.startWork([&editor, image, write, context = editor.processor.context(), token, edits,
+    editor.startWork([&editor, image, write, context = editor.processor.context(), token, edits, look,
                       delivered = std::move(delivered)]() -> WorkExecutor::Delivery {
         std::optional<QString> failure;
         try {
@@ -73,9 +74,12 @@ void startPhotoWrite(ImageEditorViewModel& editor, const imaging::Image& image, 
         } catch (const std::exception& e) {
             failure = QString::fromUtf8(e.what());
         }
-        return [&editor, token, edits, failure, delivered] {
+        return [&editor, token, edits, look, failure, delivered] {
             const bool current = editor.isSameDocument(token);
-            if (!failure && current) editor.markEditsSaved(*edits);
+            if (!failure && current) {
+                editor.markEditsSaved(*edits);
+                editor.markLookSaved(*look);
+            }
             if (delivered) delivered(failure, current);
         };
     });

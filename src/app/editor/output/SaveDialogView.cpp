@@ -2,6 +2,7 @@
 
 #include "app/editor/session/EditorScreen.h"
 #include "app/core/KVTheme.h"
+#include "app/core/widgets/ButtonLook.h"
 #include "app/core/widgets/FlagSheet.h"
 #include "app/core/widgets/SegmentedControl.h"
 #include "app/core/widgets/StepperControl.h"
@@ -357,6 +358,10 @@ void SaveDialogView::build() {
     saveToFileNameField_ = labeledField(QStringLiteral("Filename"), "saveTo.fileName", toBox, this);
     saveToButton_ = prominent(QStringLiteral("Save to Folder"), "saveTo.save", this);
     trailingRow(toBox)->addWidget(saveToButton_);
+    // Without a folder the button waits; the panel says for what.
+    auto* saveToWhy = new DisabledReason(saveToButton_, this);
+    saveToWhy->setReason(QStringLiteral("Choose a folder in Path to save a copy there"));
+    toBox->addWidget(saveToWhy);
 
     // Hand-overs
     auto* handRow = new QHBoxLayout;
@@ -500,7 +505,7 @@ void SaveDialogView::refresh() {
     // One write at a time: the buttons wait while one runs.
     const bool hasPhoto = editor_.hasDocument() && !writing_;
     saveButton_->setEnabled(hasPhoto);
-    saveToButton_->setEnabled(hasPhoto && !fields_.saveToPath.isEmpty());
+    saveToButton_->setEnabled(hasPhoto && !fields_.saveToPath.trimmed().isEmpty());
     saveAsButton_->setEnabled(hasPhoto);
     saveProjectButton_->setEnabled(hasPhoto);
     previewButton_->setEnabled(hasPhoto && fields_.qualityTab == Tab::jpeg);

@@ -191,7 +191,12 @@ void ImageEditorViewModel::revertToPristine() {
         text().textLayers = {};
         text().activeTextLayer = std::nullopt;
         text().textLayerSelected = false;
-        statusText = QStringLiteral("Reverted to original photo");
+        // Image layers (stickers, renders) are not the photo and stay: the line says so.
+        const std::size_t kept = layers().imageLayers->size();
+        statusText = QStringLiteral("Reverted to original photo") +
+                     (kept == 0 ? QString()
+                      : kept == 1 ? QStringLiteral(" \u00B7 1 image layer kept")
+                                  : QStringLiteral(" \u00B7 %1 image layers kept").arg(kept));
     };
     jobs_->enqueue(std::move(job));
 }

@@ -200,6 +200,11 @@ public:
     SavedEditState currentEditState() const;
     // `state`, taken when a write started, is in a file now.
     void markEditsSaved(const SavedEditState& state) { savedEditState_ = state; }
+    // A flat file holds the photo as `state` showed it, its layers drawn in.
+    void markLookSaved(const SavedEditState& state) { savedLook_ = state; }
+    // True while the photo still looks as a flat file written of it shows it
+    // (its layers unsaved as layers only).
+    bool lookIsInAFile() const { return hasDocument() && savedLook_ && *savedLook_ == currentEditState(); }
 
     // ===== The project link (editor/project writes it) =====
 
@@ -394,6 +399,7 @@ private:
 
     // What the open photo looked like when it was last in a file.
     std::optional<SavedEditState> savedEditState_;
+    std::optional<SavedEditState> savedLook_;
 
     // The working image at the preview's size, while a transform session lasts.
     std::optional<PreviewProxy> transformProxy_;

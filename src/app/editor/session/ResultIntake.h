@@ -2,7 +2,10 @@
 // How another module hands the editor a finished picture (a collage, a
 // stitched strip): it becomes a new, untitled photo, so a save asks where
 // and never writes over a photo it was made from. The caller asks about the
-// open photo's unsaved edits first.
+// open photo's unsaved edits first. `status` says what arrived, so no line
+// about the photo it replaced ("Opened …") stays over it.
+
+#include <QString>
 
 class ImageEditorViewModel;
 namespace imaging {
@@ -10,5 +13,5 @@ class Image;
 }
 
 namespace ResultIntake {
-void takeImage(ImageEditorViewModel& editor, const imaging::Image& image);
+void takeImage(ImageEditorViewModel& editor, const imaging::Image& image, const QString& status);
 }

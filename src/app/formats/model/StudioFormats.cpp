@@ -1,5 +1,7 @@
 #include "app/formats/model/StudioFormats.h"
 
+#include <QStringList>
+
 namespace {
 using K = StudioFormatKind;
 constexpr EnumCase<K> kKinds[] = {
@@ -71,6 +73,38 @@ std::span<const EnumCase<PrintDimensionMode>> EnumTraits<PrintDimensionMode>::ca
 namespace StudioFormats {
 
 QString fileExtension(StudioFormatKind kind) { return QString::fromLatin1(kRows[int(kind)].extension); }
+namespace {
+// Other names a kind's files commonly carry.
+QStringList acceptedExtensions(StudioFormatKind kind) {
+    const QString own = fileExtension(kind);
+    QStringList out{own};
+    if (own.contains(QLatin1Char('.'))) out << own.section(QLatin1Char('.'), -1);
+    if (kind == K::jpeg) out << QStringLiteral("jpg");
+    if (kind == K::tiff) out << QStringLiteral("tif");
+    if (kind == K::heic) out << QStringLiteral("heif");
+    return out;
+}
+
+bool endsWithExtension(const QString& name, const QString& extension) {
+    return name.size() > extension.size() + 1 &&
+           name.endsWith(QLatin1Char('.') + extension, Qt::CaseInsensitive);
+}
+}  // namespace
+
+QString pathNamedFor(StudioFormatKind kind, const QString& path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString name = path.mid(slash + 1);
+    for (const QString& ext : acceptedExtensions(kind))
+        if (endsWithExtension(name, ext)) return path;
+    // The longest extension of another kind the name ends in goes.
+    QString other;
+    for (StudioFormatKind k : allCases<StudioFormatKind>())
+        for (const QString& ext : acceptedExtensions(k))
+            if (ext.size() > other.size() && endsWithExtension(name, ext)) other = ext;
+    const QString stem = other.isEmpty() ? path : path.left(path.size() - other.size() - 1);
+    return stem + QLatin1Char('.') + fileExtension(kind);
+}
+
 QString contentType(StudioFormatKind kind) { return QString::fromLatin1(kRows[int(kind)].contentType); }
 QString category(StudioFormatKind kind) { return QString::fromLatin1(kSectionTitles[kRows[int(kind)].section]); }
 

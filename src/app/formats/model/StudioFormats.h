@@ -24,6 +24,11 @@ struct EnumTraits<StudioFormatKind> {
 namespace StudioFormats {
 // Without a leading dot; "export." or "print." plus this is the proposed name.
 QString fileExtension(StudioFormatKind kind);
+// `path` named for what `kind` writes: kept when its extension already says
+// so ("photo.jpg" for JPEG, "sheet.xml" for DXLX), the extension of another
+// kind replaced ("model.3mf" for PLY becomes "model.ply"), else the kind's
+// extension added.
+QString pathNamedFor(StudioFormatKind kind, const QString& path);
 // The type save panels filter by: a MIME type, or "dyn.<ext>" for a type known
 // only by its extension.
 QString contentType(StudioFormatKind kind);

@@ -28,7 +28,7 @@ void flattenBatteryLaserToDesign(Studio3DViewModel& studio, DesignViewModel& des
     studio.lastAction = QStringLiteral("flattenBattery");
     if (refusedPage(studio, design, QStringLiteral("Battery tray cut sheet"), sheet)) return;
     const QString text = Flatten3DTo2D::cutSheetStatus(tray, sheet);
-    design.page().document = std::move(sheet);
+    design.replacePage(std::move(sheet));
     report(studio, design, text);
 }
 
@@ -38,7 +38,7 @@ void flattenTopToDesign(Studio3DViewModel& studio, DesignViewModel& design) {
     if (refusedPage(studio, design, QStringLiteral("3D\u21922D top view"), page)) return;
     const QString text = QStringLiteral("3D\u21922D top view loaded into Design (") + QString::number(page.objects.size()) +
                          QStringLiteral(" paths)");
-    design.page().document = std::move(page);
+    design.replacePage(std::move(page));
     report(studio, design, text);
 }
 
@@ -48,7 +48,7 @@ void flattenUnfoldToDesign(Studio3DViewModel& studio, DesignViewModel& design) {
     if (refusedPage(studio, design, QStringLiteral("Unfolded 3D tray"), page)) return;
     const QString text = QStringLiteral("Unfolded 3D tray \u2192 2D flat-pack laser (") +
                          QString::number(page.objects.size()) + QStringLiteral(" parts)");
-    design.page().document = std::move(page);
+    design.replacePage(std::move(page));
     report(studio, design, text);
 }
 

@@ -147,7 +147,8 @@ void FormatsModel::exportKind(K kind) {
         message = QStringLiteral("Save cancelled");
         return;
     }
-    const QString path = url->toLocalFile();
+    // The bytes are the kind asked for; the name says so.
+    const QString path = StudioFormats::pathNamedFor(kind, url->toLocalFile());
     const PrintDimensionMode dim = dimension.get();
     const FormatInputs inputs = snapshot();
     const quint64 generation = ++generation_;
@@ -230,7 +231,7 @@ void FormatsModel::exportPhotoPDF() {
         message = QStringLiteral("Save cancelled");
         return;
     }
-    const QString path = url->toLocalFile();
+    const QString path = StudioFormats::pathNamedFor(K::pdf, url->toLocalFile());
     const QImage image = *preview;
     const std::function<QImage()> full = fullPhotoOf(sources_.editor);
     const quint64 generation = ++generation_;
@@ -273,7 +274,7 @@ void FormatsModel::rasterizePDF(bool asJPEG) {
         message = QStringLiteral("Save cancelled");
         return;
     }
-    const QString path = url->toLocalFile();
+    const QString path = StudioFormats::pathNamedFor(asJPEG ? K::jpeg : K::png, url->toLocalFile());
     const quint64 generation = ++generation_;
     writeInBackground(
         [sourcePath, asJPEG](const QString& p) {

@@ -46,6 +46,14 @@ QString leftOutNote(const QStringList& names) {
     if (names.size() > shown.size()) note += QStringLiteral(", \u2026");
     return note;
 }
+// "Not added · 2 files cannot be read as pictures: a.png, b.txt", the first three named.
+QString notAddedNote(const QStringList& names) {
+    QString note = names.size() == 1 ? QStringLiteral("Not added \u00b7 1 file cannot be read as a picture: ")
+                                     : QStringLiteral("Not added \u00b7 %1 files cannot be read as pictures: ").arg(names.size());
+    note += names.mid(0, 3).join(QStringLiteral(", "));
+    if (names.size() > 3) note += QStringLiteral(", \u2026");
+    return note;
+}
 }  // namespace
 
 GIFCreatorViewModel::GIFCreatorViewModel() : GIFCreatorViewModel(Options{}) {}
@@ -112,11 +120,20 @@ void GIFCreatorViewModel::appendFrames(std::vector<GIFFrameItem> added) {
     selectedIndex = std::max(int(frames->size()) - 1, 0);
 }
 
-void GIFCreatorViewModel::addFrames(const QList<QUrl>& urls) {
+QStringList GIFCreatorViewModel::appendReadable(const QList<QUrl>& urls) {
     std::vector<GIFFrameItem> added;
-    for (const QUrl& u : urls) added.push_back(GIFFrameItem::make(u, 0.5));
+    QStringList unreadable;
+    // The header is enough to know a picture is there; a file without one would only be a blank frame.
+    for (const QUrl& u : urls) {
+        if (pictureSize(u)) added.push_back(GIFFrameItem::make(u, 0.5));
+        else unreadable << QFileInfo(u.path()).fileName();
+    }
     appendFrames(std::move(added));
+    if (!unreadable.isEmpty()) message = notAddedNote(unreadable);
+    return unreadable;
 }
+
+void GIFCreatorViewModel::addFrames(const QList<QUrl>& urls) { appendReadable(urls); }
 
 bool GIFCreatorViewModel::isMovieURL(const QUrl& url) {
     static const QStringList movies = {"mov", "mp4", "m4v", "avi", "mkv", "mpeg", "mpg"};
@@ -128,8 +145,7 @@ void GIFCreatorViewModel::handleDroppedURL(const QUrl& url) {
         importMovie(url, GIFMovieOptions{48, 10, 640}, true);
         return;
     }
-    appendFrames({GIFFrameItem::make(url, 0.5)});
-    message = QStringLiteral("Added ") + QFileInfo(url.path()).fileName();
+    if (appendReadable({url}).isEmpty()) message = QStringLiteral("Added ") + QFileInfo(url.path()).fileName();
 }
 
 void GIFCreatorViewModel::importMovie(const QUrl& movie) {
@@ -326,7 +342,8 @@ void GIFCreatorViewModel::exportGIF(const QString& path) {
         } catch (const GIFWriteError& e) {
             result = QString::fromUtf8(e.what());
         }
-        const bool written = result == done;
+        // Frames left out unread are in the file as far as they can ever be.
+        const bool written = result.startsWith(done);
         return [self, job, result, written, list] {
             if (!self || self->exportJob_ != job) return;
             self->exportJob_.reset();

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QList>
 #include <QSet>
+#include <QStringList>
 #include <QPointF>
 #include <QTimer>
 #include <QUrl>
@@ -119,9 +120,12 @@ public:
     void advancePlayhead();
 
     // --- adding frames
-    // "Add": appended in one change, the last selected; no message.
+    // "Add": appended in one change, the last selected; no message unless
+    // some files could not be read as pictures: those are not added and the
+    // message names them.
     void addFrames(const QList<QUrl>& urls);
-    // A drop: movies by extension are imported (48 frames, 10 fps, 640), anything else becomes a frame.
+    // A drop: movies by extension are imported (48 frames, 10 fps, 640), anything else becomes a frame
+    // when it can be read as a picture.
     void handleDroppedURL(const QUrl& url);
     static bool isMovieURL(const QUrl& url);
     // "Import Movie…" with the panel's frame rate and frame cap.
@@ -179,6 +183,8 @@ public:
 
 private:
     void appendFrames(std::vector<GIFFrameItem> added);
+    // Appends the files that read as pictures; returns the names of the others.
+    QStringList appendReadable(const QList<QUrl>& urls);
     void requestPicture(const QUrl& url) const;
     void pollProgress();
 

@@ -2,7 +2,6 @@
 #include "app/core/widgets/ButtonLook.h"
 #include "app/core/OutsideText.h"
 
-#include "app/core/AppSettings.h"
 #include "app/core/KVTheme.h"
 #include "app/core/ReplaceWorkQuestion.h"
 #include "app/core/ShellRequests.h"
@@ -20,7 +19,6 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -155,20 +153,15 @@ QWidget* Studio3DModuleView::buildObjectColumn() {
     auto* demo = new QPushButton(QStringLiteral("Build Taj Mahal (in+out)"));
     demo->setFont(caption2());
     demo->setStyleSheet(tint(KVTheme::accent()));
-    connect(demo, &QPushButton::clicked, this, [this] { studio_.buildTajMahalFull(); });
+    connect(demo, &QPushButton::clicked, this, [this] {
+        if (mayReplaceScene(QStringLiteral("Build Taj Mahal?"), QStringLiteral("Build")))
+            studio_.buildTajMahalFull();
+    });
     v->addWidget(demo);
     auto* clear = new QPushButton(QStringLiteral("Clear Scene"));
     clear->setStyleSheet(QStringLiteral("color: %1;").arg(KVTheme::danger().name()));
     connect(clear, &QPushButton::clicked, this, [this] {
-        if (const int n = studio_.objectsAtRisk(); n > 0) {
-            const QString objects = ReplaceWorkQuestion::countOf(n, QStringLiteral("object"), QStringLiteral("objects"));
-            if (!ReplaceWorkQuestion::mayReplace({QStringLiteral("Clear the 3D scene?"),
-                                                  QStringLiteral("The 3D scene has ") + objects +
-                                                      QStringLiteral(". Clearing removes them."),
-                                                  QStringLiteral("Clear")}))
-                return;
-        }
-        studio_.clearScene();
+        if (mayReplaceScene(QStringLiteral("Clear the 3D scene?"), QStringLiteral("Clear"))) studio_.clearScene();
     });
     v->addWidget(clear);
     v->addWidget(divider());
@@ -310,7 +303,10 @@ QWidget* Studio3DModuleView::buildControlColumn() {
     v->addWidget(readout_);
     auto* buildTray = new QPushButton(QStringLiteral("Build 3D Battery Tray"));
     buildTray->setStyleSheet(tint(KVTheme::accent()));
-    connect(buildTray, &QPushButton::clicked, this, [this] { studio_.buildBatteryTray(); });
+    connect(buildTray, &QPushButton::clicked, this, [this] {
+        if (mayReplaceScene(QStringLiteral("Build 3D Battery Tray?"), QStringLiteral("Build")))
+            studio_.buildBatteryTray();
+    });
     v->addWidget(buildTray);
     v->addWidget(divider());
 
@@ -354,13 +350,10 @@ QWidget* Studio3DModuleView::buildControlColumn() {
     usdz->setObjectName(QStringLiteral("exportUSDZ"));
     usdz->setStyleSheet(tint(QColor::fromRgbF(1.0f, 0.58f, 0.0f, 0.8f)));
     connect(usdz, &QPushButton::clicked, this, [this] {
-        const QString folder = AppSettings::lastExportFolderPath();
-        const QString suggested = (folder.isEmpty() ? QString() : folder + QLatin1Char('/')) + QStringLiteral("studio3d.usdz");
-        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export USDZ"), suggested,
-                                                          QStringLiteral("USDZ (*.usdz)"));
-        if (path.isEmpty()) return;
-        AppSettings::setLastExportFolderPath(QFileInfo(path).absolutePath());
-        studio_.exportUSDZ(path);
+        const std::optional<QUrl> picked = FileHandlingManager::presentSavePanel(
+            QStringLiteral("studio3d.usdz"), FileHandlingManager::typeForFilenameExtension(QStringLiteral("usdz")),
+            std::nullopt, QStringLiteral("Export 3D scene as USDZ"));
+        if (picked) studio_.exportUSDZ(picked->toLocalFile());
     });
     v->addWidget(usdz);
     v->addWidget(divider());
@@ -391,7 +384,9 @@ void Studio3DModuleView::exportLaser(int formatIndex) {
     const QString type = format.contentType ? QString::fromLatin1(format.contentType)
                                             : FileHandlingManager::typeForFilenameExtension(extension);
     const std::optional<QUrl> picked =
-        FileHandlingManager::presentSavePanel(QStringLiteral("battery-tray.") + extension, type);
+        FileHandlingManager::presentSavePanel(QStringLiteral("battery-tray.") + extension, type, std::nullopt,
+                                              QStringLiteral("Export battery tray cut sheet as ") +
+                                                  QString::fromUtf8(format.title));
     if (!picked) return;
     const QString path = picked->toLocalFile();
     try {
@@ -402,6 +397,15 @@ void Studio3DModuleView::exportLaser(int formatIndex) {
         studio_.statusText = why.isEmpty() ? QStringLiteral("Couldn\u2019t write \u201C%1\u201D").arg(QFileInfo(path).fileName())
                                            : why;
     }
+}
+
+bool Studio3DModuleView::mayReplaceScene(const QString& title, const QString& action) {
+    const int n = studio_.objectsAtRisk();
+    if (n == 0) return true;
+    const QString objects = ReplaceWorkQuestion::countOf(n, QStringLiteral("object"), QStringLiteral("objects"));
+    const QString loss = action == QLatin1String("Clear") ? QStringLiteral(". Clearing removes them.")
+                                                          : QStringLiteral(". Building replaces them.");
+    return ReplaceWorkQuestion::mayReplace({title, QStringLiteral("The 3D scene has ") + objects + loss, action});
 }
 
 void Studio3DModuleView::flattenNotAvailable() { studio_.statusText = kFlattenNotYet; }

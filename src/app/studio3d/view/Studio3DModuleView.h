@@ -62,6 +62,9 @@ private:
     void rebuildSelectedSection();
     void refresh();
     void flattenNotAvailable();
+    // Asks before the scene's own objects are cleared or replaced by a built
+    // model ("Clear", "Build"), as the replace-work setting says; true to go on.
+    bool mayReplaceScene(const QString& title, const QString& action);
     // Asks where, then writes the tray's cut sheet in the laser format.
     void exportLaser(int formatIndex);
     void runFlatten(const char* commandID);

@@ -110,7 +110,7 @@ TEST(DesignScreen, APageWithObjectsIsReplacedOnlyAfterAskingFirst) {
     emit picker->activated(0);
     EXPECT_EQ(s.asked, 2);
     EXPECT_EQ(s.design.document().objects.size(), 2u);
-    EXPECT_EQ(picker->currentIndex(), int(DesignPagePreset::laser300x200));
+    EXPECT_EQ(picker->currentIndex(), int(DesignPagePreset::laser300x200)) << "Cancel: the page on screen";
     EXPECT_EQ(DesignModuleView::replaceQuestion(2), "Replace the page? Its 2 objects will be removed.");
     EXPECT_EQ(DesignModuleView::replaceQuestion(1), "Replace the page? Its 1 object will be removed.");
     s.answer = true;
@@ -118,7 +118,7 @@ TEST(DesignScreen, APageWithObjectsIsReplacedOnlyAfterAskingFirst) {
     EXPECT_EQ(s.design.document().pageWidthMM, 210);
     EXPECT_EQ(s.design.document().pageHeightMM, 297);
     EXPECT_TRUE(s.design.document().objects.empty());
-    EXPECT_EQ(picker->currentText(), "Laser bed 300\u00D7200 mm");
+    EXPECT_EQ(picker->currentText(), "A4 (210\u00D7297 mm)") << "the picker names the page on screen";
     // An empty page is replaced without a question.
     s.asked = -1;
     s.view.inspector()->findChild<QPushButton*>("New Blank Page")->click();

@@ -112,7 +112,7 @@ TEST(FileHandlingPanels, CancellingAnyPanelChangesNoSetting) {
     EXPECT_EQ(AppSettings::lastProjectURLPath(), "/srv/p.zantprj");
 }
 
-TEST(FileHandlingPanels, SavePanelStartsInTheGivenFolderAndRemembersTheChosenOne) {
+TEST(FileHandlingPanels, SavePanelStartsInTheGivenFolderAndRemembersTheChosenOneOnceWritten) {
     QTemporaryDir given, last, chosen;
     clearFolderSettings();
     AppSettings::setLastExportFolderPath(last.path());
@@ -126,11 +126,51 @@ TEST(FileHandlingPanels, SavePanelStartsInTheGivenFolderAndRemembersTheChosenOne
     EXPECT_EQ(fake.defaultSuffix, "png");
     ASSERT_FALSE(fake.selectedFiles.isEmpty());
     EXPECT_TRUE(fake.selectedFiles.first().endsWith("photo.png"));
-    EXPECT_EQ(AppSettings::lastExportFolderPath(), QDir(chosen.path()).absolutePath());
+    EXPECT_EQ(AppSettings::lastExportFolderPath(), last.path()) << "nothing written there yet";
 
+    ASSERT_TRUE(fixtures::writeFile(target.toLocalFile(), {1, 2, 3}));
     fhm::presentSavePanel("photo.jpg");  // no folder given: the last export folder
     EXPECT_EQ(fake.directory, QDir(chosen.path()).absolutePath());
     EXPECT_TRUE(fake.nameFilters.first().contains("*.jpg"));
+    EXPECT_EQ(AppSettings::lastExportFolderPath(), QDir(chosen.path()).absolutePath());
+}
+
+// A save that failed (a folder under /proc, one that is gone) is not where
+// the next panel opens, and a special folder already remembered (from an
+// older run) is passed over: listing it could block the program for good.
+TEST(FileHandlingPanels, AFailedSaveIsNotRememberedAndNoPanelOpensInASpecialFolder) {
+    QTemporaryDir last;
+    clearFolderSettings();
+    AppSettings::setLastExportFolderPath(last.path());
+    const QString lastFolder = QDir(last.path()).absolutePath();
+    {
+        FakePanels fake(QList<QUrl>{QUrl::fromLocalFile("/proc/self/photo.png")});
+        ASSERT_TRUE(fhm::presentSavePanel("photo.png", "image/png"));
+        EXPECT_EQ(fake.directory, lastFolder);
+        EXPECT_THROW(fhm::exportPixels(fixtures::quadrants(8, 8), QUrl::fromLocalFile("/proc/self/photo.png"), "image/png"),
+                     ExportError);
+        fhm::presentSavePanel("again.png", "image/png");
+        EXPECT_EQ(fake.directory, lastFolder) << "the failed save's folder was not remembered";
+        EXPECT_EQ(AppSettings::lastExportFolderPath(), last.path());
+    }
+    const QString pictures = QDir(Folders::pictures()).absolutePath();
+    for (const char* special : {"/proc", "/proc/self", "/sys/kernel", "/dev", "/dev/null", "/no/such/folder"}) {
+        SCOPED_TRACE(special);
+        EXPECT_FALSE(Folders::isOrdinaryFolder(QString::fromLatin1(special)));
+        AppSettings::setLastExportFolderPath(QString::fromLatin1(special));
+        FakePanels fake(std::nullopt);
+        fhm::presentSavePanel("photo.png", "image/png");
+        EXPECT_FALSE(fake.directory.startsWith(QString::fromLatin1(special))) << fake.directory.toStdString();
+        if (QFileInfo(pictures).isDir()) {
+            EXPECT_EQ(fake.directory, pictures);
+        }
+        AppSettings::setDefaultOpenFolderPath(QString::fromLatin1(special));
+        fhm::presentOpenPanel(false);
+        EXPECT_FALSE(fake.directory.startsWith(QString::fromLatin1(special))) << fake.directory.toStdString();
+        AppSettings::setDefaultOpenFolderPath(QString());
+    }
+    EXPECT_TRUE(Folders::isOrdinaryFolder(lastFolder));
+    clearFolderSettings();
 }
 
 TEST(FileHandlingPanels, FolderAndProjectPanels) {

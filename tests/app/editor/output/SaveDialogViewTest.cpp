@@ -166,9 +166,17 @@ TEST(SaveDialogView, StartsFromItsDefaultsAndFollowsThePhoto) {
     // DPI off disables its stepper.
     dialog.findChild<QCheckBox*>("dpi.toggle")->setChecked(false);
     EXPECT_FALSE(dialog.findChild<StepperControl*>("dpi.stepper")->isEnabled());
-    // Emptying the folder disables "Save to Folder".
-    field(dialog, "saveTo.path")->setText(QString());
-    EXPECT_FALSE(button(dialog, "saveTo.save")->isEnabled());
+    // Emptying the folder disables "Save to Folder", and the panel says why.
+    dialog.show();
+    auto* why = dialog.findChild<QLabel*>("saveTo.save.reason");
+    ASSERT_TRUE(why);
+    EXPECT_FALSE(why->isVisible()) << "no reason while it can save";
+    for (const char* empty : {"", "   "}) {
+        field(dialog, "saveTo.path")->setText(QString::fromLatin1(empty));
+        EXPECT_FALSE(button(dialog, "saveTo.save")->isEnabled());
+        EXPECT_TRUE(why->isVisible());
+        EXPECT_EQ(why->text(), "Choose a folder in Path to save a copy there");
+    }
 }
 
 TEST(SaveDialogView, SaveWritesTheTypeItsNameSaysAndSaveToFolderMakesTheFolder) {

@@ -1,6 +1,7 @@
 #include "app/editor/session/SiblingPhotos.h"
 #include "app/editor/output/FileHandlingManager.h"
 #include "app/core/AppSettings.h"
+#include "app/editor/layers/LayersPart.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/codecs/ImageDecoder.h"
 #include "platform/codecs/ImageEncoder.h"
@@ -530,6 +531,16 @@ TEST_F(EditorTest, RevertToPristineIsOneUndoableStepThatBringsBackItsTextLayers)
     EXPECT_TRUE(editor->text().textLayers->empty()) << "redo reverts again";
     editor->undo();
     EXPECT_EQ(editor->text().textLayers->size(), 1u);
+
+    // An image layer (a sticker) is not the photo and stays: the line says so.
+    editor->redo();
+    editor->layers().imageLayers = {CanvasImageLayer{}};
+    editor->revertToPristine();
+    EXPECT_EQ(editor->statusText.get(), QString::fromUtf8("Reverted to original photo \u00B7 1 image layer kept"));
+    EXPECT_EQ(editor->layers().imageLayers->size(), 1u);
+    editor->layers().imageLayers = {CanvasImageLayer{}, CanvasImageLayer{}};
+    editor->revertToPristine();
+    EXPECT_EQ(editor->statusText.get(), QString::fromUtf8("Reverted to original photo \u00B7 2 image layers kept"));
 
     // Without a photo nothing happens.
     editor->clearDocument();
