@@ -141,6 +141,9 @@ TEST(SettingsView, EveryControlWritesItsKeyAtOnce) {
         {AppSettings::Key::defaultExportQuality, [](SettingsView& v) { v.exportQualitySlider()->setValue(500); }, 0.5},
         {AppSettings::Key::previewQuality, [](SettingsView& v) { v.previewQualitySlider()->setValue(250); }, 0.25},
         {AppSettings::Key::maxUndoSteps, [](SettingsView& v) { v.maxUndoStepper()->stepUp(); }, qlonglong(41)},
+        {AppSettings::Key::outsidePictureMegapixels,
+         [](SettingsView& v) { v.findChild<QSpinBox*>(QStringLiteral("settings.outsideMegapixels"))->setValue(40); },
+         qlonglong(40)},
     };
     for (const Case& c : cases) {
         Rig rig;

@@ -124,6 +124,8 @@ public:
     // A drop: movies by extension are imported (48 frames, 10 fps, 640), anything else becomes a frame.
     void handleDroppedURL(const QUrl& url);
     static bool isMovieURL(const QUrl& url);
+    // The open panel's filter for movies: every container isMovieURL accepts.
+    static QString movieFileFilter();
     // "Import Movie…" with the panel's frame rate and frame cap.
     void importMovie(const QUrl& movie);
     void importMovie(const QUrl& movie, const GIFMovieOptions& options, bool fromDrop);
