@@ -38,6 +38,7 @@ const char* const settingsKeys[] = {
     AppSettings::Key::autoSaveProjects,    AppSettings::Key::showRulersDefault,     AppSettings::Key::languageDisplay,
     AppSettings::Key::defaultBrushHardness, AppSettings::Key::confirmBeforeFlatten, AppSettings::Key::defaultExportFormat,
     AppSettings::Key::defaultExportQuality, AppSettings::Key::previewQuality,       AppSettings::Key::maxUndoSteps,
+    AppSettings::Key::outsidePictureMegapixels,
 };
 
 void clearSettings() {
