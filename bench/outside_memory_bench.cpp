@@ -10,11 +10,13 @@
 #include "app/grabber/ops/GrabPhotosModel.h"
 #include "app/shell/AppViewModel.h"
 #include "app/viewer/ops/ViewerViewModel.h"
-#include "platform/codecs/BandEncoder.h"
 #include "platform/system/Folders.h"
 #include "platform/tasks/WorkExecutor.h"
 
 #include "BenchPhotoSet.h"
+#include "../tests/support/PictureBomb.h"
+
+using namespace benchset;
 
 #include <QApplication>
 #include <QDir>
@@ -26,31 +28,17 @@
 
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 namespace {
 
 constexpr int kSide = 15000;
 constexpr double kLimitMB = 300;
 
-// A 15000 × 15000 RGB PNG in bands of one colour each: rows repeat, so the file stays small.
+// A 15000 × 15000 grey PNG of a few hundred kilobytes: rows of zeros pack a thousandfold.
 bool writeLargePNG(const QString& path) {
-    codecs::BandEncoder png(codecs::ImageFormat::PNG, kSide, kSide);
-    std::vector<std::uint8_t> row(std::size_t(kSide) * 4);
-    for (int y = 0; y < kSide; ++y) {
-        for (int x = 0; x < kSide; ++x) {
-            std::uint8_t* p = row.data() + std::size_t(x) * 4;
-            p[0] = std::uint8_t(40 + (y / 1000) * 12);
-            p[1] = std::uint8_t(90 + (x / 3000) * 30);
-            p[2] = 160;
-            p[3] = 255;
-        }
-        png.write(row.data(), 1, row.size());
-    }
-    const std::vector<std::uint8_t> bytes = png.finish();
+    const QByteArray bytes = picturebomb::png(kSide, kSide);
     QFile f(path);
-    return f.open(QIODevice::WriteOnly) &&
-           f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) == qint64(bytes.size());
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 bool writeLargePDF(const QString& path) {
