@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -60,16 +62,17 @@ int main(int argc, char** argv) {
     f.close();
 
     std::vector<double> ms;
-    std::size_t found = 0;
+    std::size_t found = 0, kept = 0;
     for (int run = 0; run < 3; ++run) {
         QElapsedTimer clock;
         clock.start();
         WebGalleryGrabber grabber;
-        found = grabber.discover(QUrl::fromLocalFile(path)).size();
+        kept = grabber.discover(QUrl::fromLocalFile(path)).size();
+        found = grabber.foundCount();
         ms.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("discover %.1f MB page (%zu images) %.0f ms\n", double(html.size()) / (1 << 20), found, ms[1]);
+    std::printf("discover %.1f MB page (%zu images, %zu kept) %.0f ms\n", double(html.size()) / (1 << 20), found, kept, ms[1]);
 
     // 330 000 plain image tags, through the screen.
     QByteArray tags = "<html><body>";
@@ -88,8 +91,25 @@ int main(int argc, char** argv) {
     double longest = 0;
     QTimer tick;
     tick.setInterval(1);
+    QString during;  // the status when the longest stall ended
+    // The main thread's own CPU time in each gap: on a loaded machine a gap
+    // may be mostly waiting for a core, which is no work of ours.
+    const auto cpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    };
+    double cpuBefore = cpuMs(), longestBusy = 0;
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        longest = std::max(longest, double(gap.nsecsElapsed()) / 1e6);
+        const double ms = double(gap.nsecsElapsed()) / 1e6;
+        const double cpu = cpuMs();
+        longestBusy = std::max(longestBusy, cpu - cpuBefore);
+        cpuBefore = cpu;
+        if (ms > longest) {
+            longest = ms;
+            during = model.status();
+        }
+        if (std::getenv("QUILMAR_GRAB_STALLS") && ms > 30) std::fprintf(stderr, "stall %.1f ms at \"%s\"\n", ms, qPrintable(model.status()));
         gap.restart();
     });
     model.pageURLText = tagsPath;
@@ -101,7 +121,8 @@ int main(int argc, char** argv) {
     waitFor([&model] { return !model.isBusy(); }, 600000);
     waitFor([] { return false; }, 300);  // the list's first paint
     tick.stop();
-    std::printf("discover 330000 tags through the screen: \"%s\", %.0f ms, longest event-loop stall %.1f ms (limit 50)\n",
-                qPrintable(model.status()), double(whole.nsecsElapsed()) / 1e6, longest);
+    std::printf("discover 330000 tags through the screen: \"%s\", %.0f ms, longest event-loop stall %.1f ms (limit 50), ending at \"%s\"; "
+                "longest main-thread work between two turns %.1f ms\n",
+                qPrintable(model.status()), double(whole.nsecsElapsed()) / 1e6, longest, qPrintable(during), longestBusy);
     return 0;
 }
