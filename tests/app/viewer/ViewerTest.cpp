@@ -218,6 +218,25 @@ TEST_F(ViewerThumbnails, RequestsForCellsScrolledAwayAreDroppedBeforeTheyDecode)
     EXPECT_EQ(model.thumbnail(entries[7], box, nullptr), ViewerViewModel::ThumbnailState::loading);
 }
 
+TEST_F(ViewerThumbnails, ANewFolderStopsTheDecodesUnderWayAndKeepsNoFailureForThem) {
+    // A PNG: its rows are read one by one, so its decode can stop part-way.
+    writePicture(QDir(dir.path()).filePath("wide.png"), 640, 480, QColor(40, 120, 200), "PNG");
+    std::optional<ViewerEntry> wide;
+    for (const ViewerEntry& e : ViewerFolder::listImages(dir.path()))
+        if (e.name == QStringLiteral("wide.png")) wide = e;
+    ASSERT_TRUE(wide);
+    QTemporaryDir other;
+    EXPECT_EQ(model.thumbnail(*wide, box, nullptr), ViewerViewModel::ThumbnailState::loading);
+    model.openFolder(other.path());
+    work.finishAll();
+    // Stopped, not failed: asked again, it decodes for the folder on screen now.
+    EXPECT_EQ(model.thumbnail(*wide, box, nullptr), ViewerViewModel::ThumbnailState::loading);
+    work.finishAll();
+    QImage picture;
+    EXPECT_EQ(model.thumbnail(*wide, box, &picture), ViewerViewModel::ThumbnailState::loaded);
+    EXPECT_EQ(picture.size(), box);
+}
+
 TEST_F(ViewerThumbnails, TheInfoTextComesFromTheThumbnailsOwnRead) {
     const ViewerEntry entry = entries[3];
     model.thumbnail(entry, box, nullptr);
