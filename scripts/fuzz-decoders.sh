@@ -5,15 +5,17 @@
 # ffmpeg (movie seeds).
 # Usage: [QUILMAR_FUZZ_WORKERS=n] scripts/fuzz-decoders.sh [runs per target] [targets...]
 #   decoders: jpeg png tiff webp heic gif bmp raw metadata
-#   readers:  tiled reduced rawpreview pdf movie html reply project sticker
-#   (tiled = how the editor opens a photo: the strip decode into tiles, their levels read)
+#   readers:  tiled reduced rawpreview thumbnail pdf pdfraster movie html reply project sticker
+#   (tiled = how the editor opens a photo: the strip decode into tiles, their levels read;
+#   thumbnail = the viewer's and Grab Photos' thumbnails; pdfraster = the formats module's
+#   PDF page rasterizer)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 runs="${1:-20000}"
 shift || true
 targets=("$@")
 decoders=(jpeg png tiff webp heic gif bmp raw metadata)
-readers=(tiled reduced rawpreview pdf movie html reply project sticker)
+readers=(tiled reduced rawpreview thumbnail pdf pdfraster movie html reply project sticker)
 if ((${#targets[@]} == 0)); then targets=("${decoders[@]}" "${readers[@]}"); fi
 out="${QUILMAR_FUZZ_DIR:-$root/build-fuzz}"
 jobs="${QUILMAR_FUZZ_JOBS:-2}"
@@ -31,7 +33,9 @@ reader_sources=("$root"/src/platform/codecs/tiles/*.cpp "$root"/src/platform/ima
   "$root"/src/app/editor/text/TextLayerCoding.cpp "$root"/src/app/editor/figures/FigureStrokeModel.cpp
   "$root"/src/app/editor/brush/BlendModeSupport.cpp "$root"/src/app/editor/adjustments/FavoriteSnapshot.cpp
   "$root"/src/app/editor/brush/PaintToolModels.cpp "$root"/src/app/core/OutsideText.cpp "$root"/src/app/core/PictureGate.cpp
-  "$root"/src/app/core/MemoryBudget.cpp "$root"/src/platform/system/UserDefaults.cpp "$root"/src/platform/system/FileOps.cpp "$root"/src/platform/system/JsonRawMembers.cpp)
+  "$root"/src/app/core/MemoryBudget.cpp "$root"/src/app/core/AppSettings.cpp
+  "$root"/src/platform/system/Folders.cpp "$root"/src/app/formats/ops/PictureWriters+PdfPage.cpp
+  "$root"/src/app/formats/ops/FormatHubError.cpp "$root"/src/platform/tasks/JobProgress.cpp "$root"/src/platform/system/UserDefaults.cpp "$root"/src/platform/system/FileOps.cpp "$root"/src/platform/system/JsonRawMembers.cpp)
 
 echo "fuzz: building in $out"
 # One object per source, `jobs` at a time; rebuilt when the source or any

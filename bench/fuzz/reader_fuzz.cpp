@@ -1,20 +1,25 @@
 // libFuzzer target for the readers beyond the plain decoders: the path the
 // editor opens photos through (the tiled decode with its reduced levels, the
-// quick reduced decode, a RAW file's preview) and the readers of files and
-// replies from outside (PDF pages, movies, web pages, the image service's
+// quick reduced decode, a RAW file's preview, the thumbnails of the viewer
+// and of Grab Photos) and the readers of files and replies from outside (PDF
+// pages and the PDF page rasterizer, movies, web pages, the image service's
 // reply, project records, sticker files). The reader is chosen with the
 // environment variable QUILMAR_FUZZ_READER; built and run by
 // scripts/fuzz-decoders.sh, not by CI.
 #include "app/core/MemoryBudget.h"
 #include "app/editor/project/ProjectRecords.h"
+#include "app/formats/ops/FormatHubError.h"
+#include "app/formats/ops/PictureWriters.h"
 #include "app/generation/ops/GenerationReply.h"
 #include "app/grabber/model/GalleryDiscovery.h"
 #include "platform/codecs/ImageDecoder.h"
 #include "platform/codecs/ImageEncoder.h"
+#include "platform/codecs/ThumbnailDecoder.h"
 #include "platform/codecs/tiles/TiledDecode.h"
 #include "platform/imaging/RenderContext.h"
 #include "platform/media/MovieFrameReader.h"
 #include "platform/pdf/PdfPages.h"
+#include "platform/tasks/JobProgress.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -81,6 +86,45 @@ void pdfPages(const std::uint8_t* data, std::size_t size) {
         QImage target(64, 64, QImage::Format_ARGB32_Premultiplied);
         target.fill(Qt::white);
         (void)doc->renderInto(i, box && box->width() > 0 ? std::min(1.0, 64.0 / box->width()) : 0.1, target);
+    }
+}
+
+// A thumbnail as the viewer's cells and Grab Photos' rows ask for one, and
+// one stopped part-way as a cancel stops it.
+void thumbnail(const std::uint8_t* data, std::size_t size) {
+    for (QSize box : {QSize(144, 144), QSize(1, 1), QSize(40, 900)}) (void)codecs::decodeThumbnail(data, size, box, bounded());
+    int rows = 0;
+    (void)codecs::decodeThumbnail(data, size, QSize(72, 72), bounded(), [&rows] { return ++rows > 3; });
+}
+
+// The formats module's PDF page rasterizer on a file, in bands, PNG and JPEG;
+// its pages are kept to a megapixel by the scale, and one try at the real
+// scale meets the memory check.
+void pdfRaster(const std::uint8_t* data, std::size_t size) {
+    static const QString path = QStringLiteral("/tmp/quilmar-fuzz-pdf-%1.pdf").arg(getpid());
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
+        f.write(reinterpret_cast<const char*>(data), qint64(size));
+    }
+    const auto doc = pdf::PdfDocument::fromData(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    const auto box = doc ? doc->mediaBoxPoints(0) : std::nullopt;
+    const double side = box ? std::max(box->width(), box->height()) : 0;
+    const double scale = side > 0 ? std::min(2.0, 1000.0 / side) : 1.0;
+    for (bool jpeg : {false, true}) {
+        try {
+            JobProgress progress;
+            (void)PictureWriters::rasterizePDFPage(path, 0, jpeg, scale, &progress);
+        } catch (const FormatHubError&) {
+        }
+    }
+    if (side * 2 > 4000) {  // only the check runs: the budget holds less than such a page
+        MemoryBudget::setBytesForTesting(std::size_t(16) << 20);
+        try {
+            (void)PictureWriters::rasterizePDFPage(path, 0, false, 2.0);
+        } catch (const FormatHubError&) {
+        }
+        MemoryBudget::setBytesForTesting(std::size_t(512) << 20);
     }
 }
 
@@ -158,6 +202,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (which == "tiled") tiled(data, size);
     else if (which == "reduced") reduced(data, size);
     else if (which == "rawpreview") rawPreview(data, size);
+    else if (which == "thumbnail") thumbnail(data, size);
+    else if (which == "pdfraster") pdfRaster(data, size);
     else if (which == "pdf") pdfPages(data, size);
     else if (which == "movie") movie(data, size);
     else if (which == "html") galleryPage(data, size);

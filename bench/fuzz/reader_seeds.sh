@@ -4,11 +4,12 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 seeds="$1"
-mkdir -p "$seeds"/{tiled,reduced,rawpreview,pdf,movie,html,reply,project,sticker}
+mkdir -p "$seeds"/{tiled,reduced,rawpreview,thumbnail,pdf,pdfraster,movie,html,reply,project,sticker}
 for f in jpeg png tiff webp heic gif bmp; do
   for s in "$seeds/$f"/*; do
     cp "$s" "$seeds/tiled/$f-$(basename "$s")"
     cp "$s" "$seeds/reduced/$f-$(basename "$s")"
+    cp "$s" "$seeds/thumbnail/$f-$(basename "$s")"
     cp "$s" "$seeds/sticker/$f-$(basename "$s")"
   done
 done
@@ -87,3 +88,16 @@ cat >"$seeds/project/full.json" <<'JSON'
  "figureStrokes": [{"points": [[0.1, 0.2], [0.3, 0.4]], "kind": "arrow"}, {"points": [[0.5]], "kind": "line"}],
  "textLayers": []}
 JSON
+cp "$seeds/pdf/page.pdf" "$seeds/pdfraster/"
+# A page of 8000 pt: 16000 × 16000 pixels at the rasterizer's scale.
+cat >"$seeds/pdfraster/large.pdf" <<'PDF'
+%PDF-1.4
+1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj
+2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj
+3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 8000 8000] /Contents 4 0 R >> endobj
+4 0 obj << /Length 28 >> stream
+0 0 1 rg 0 0 4000 4000 re f
+endstream endobj
+trailer << /Root 1 0 R /Size 5 >>
+%%EOF
+PDF

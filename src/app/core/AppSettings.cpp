@@ -117,6 +117,15 @@ void setGrabMaxImages(int count) {
     store().setInteger(QLatin1String(Key::grabMaxImages), std::clamp(count, 1, 100000));
 }
 
+int outsidePictureMegapixels() {
+    const qint64 stored = store().integerValue(QLatin1String(Key::outsidePictureMegapixels)).value_or(100);
+    return int(std::clamp<qint64>(stored, 1, 1000));
+}
+
+void setOutsidePictureMegapixels(int megapixels) {
+    store().setInteger(QLatin1String(Key::outsidePictureMegapixels), std::clamp(megapixels, 1, 1000));
+}
+
 int maxUndoSteps() {
     const qint64 steps = store().integerValue(QLatin1String(Key::maxUndoSteps)).value_or(40);
     return int(std::clamp<qint64>(steps, 5, INT_MAX));

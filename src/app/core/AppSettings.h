@@ -26,6 +26,7 @@ inline constexpr char studioProjectsFolder[] = "ravu.settings.studioProjectsFold
 inline constexpr char lastExportFolder[] = "ravu.settings.lastExportFolder";
 inline constexpr char lastProjectURL[] = "ravu.settings.lastProjectURL";
 inline constexpr char grabMaxImages[] = "ravu.settings.grabMaxImages";
+inline constexpr char outsidePictureMegapixels[] = "ravu.settings.outsidePictureMegapixels";
 }  // namespace Key
 
 QString defaultOpenFolderPath();
@@ -80,6 +81,12 @@ void setLastExportFolderPath(const QString& path);
 // and the setter keep it within 1…100000.
 int grabMaxImages();
 void setGrabMaxImages(int count);
+
+// The largest picture from outside (grabbed, generated, linked from a reply)
+// that is decoded, in megapixels: 100 unless stored; reads and the setter
+// keep it within 1…1000.
+int outsidePictureMegapixels();
+void setOutsidePictureMegapixels(int megapixels);
 
 QString lastProjectURLPath();  // a file path, not a URL text
 void setLastProjectURLPath(const QString& path);

@@ -1,9 +1,12 @@
 #include "app/core/PictureGate.h"
 
+#include "app/core/AppSettings.h"
 #include "platform/codecs/ImageFileProperties.h"
 
 #include <QBuffer>
 #include <QImageReader>
+
+#include <cmath>
 
 namespace PictureGate {
 
@@ -40,6 +43,30 @@ Admission admit(const QByteArray& bytes, const std::function<double(QSize)>& nee
             out.refusal = MemoryBudget::refusalText(size->width(), size->height());
     }
     return out;
+}
+
+QString ceilingRefusal(QSize size) {
+    const int ceiling = AppSettings::outsidePictureMegapixels();
+    const double pixels = double(size.width()) * double(size.height());
+    if (pixels <= double(ceiling) * 1e6) return {};
+    return QStringLiteral("%1 \u00D7 %2 pixels (%3 megapixels) is more than the %4 megapixels allowed for pictures "
+                          "from outside")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(pixels < 10e6 ? QString::number(pixels / 1e6, 'f', 1) : QString::number(qint64(std::ceil(pixels / 1e6))))
+        .arg(ceiling);
+}
+
+Admission admitOutside(const QByteArray& bytes, const std::function<bool()>& isCancelled) {
+    if (const auto size = storedSize(bytes)) {
+        if (QString refusal = ceilingRefusal(*size); !refusal.isEmpty()) {
+            Admission out;
+            out.size = size;
+            out.refusal = refusal;
+            return out;
+        }
+    }
+    return admit(bytes, {}, isCancelled);
 }
 
 }  // namespace PictureGate

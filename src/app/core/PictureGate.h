@@ -29,4 +29,12 @@ struct Admission {
 Admission admit(const QByteArray& bytes, const std::function<double(QSize)>& need = {},
                 const std::function<bool()>& isCancelled = {});
 
+// As admit, for a picture that is kept at full size (grabbed, generated,
+// linked from a reply): first refused by its header when it holds more
+// pixels than the setting allows for pictures from outside.
+Admission admitOutside(const QByteArray& bytes, const std::function<bool()>& isCancelled = {});
+// "15000 × 15000 pixels (225 megapixels) is more than the 100 megapixels allowed
+// for pictures from outside"; empty when the size is within the ceiling.
+QString ceilingRefusal(QSize size);
+
 }  // namespace PictureGate

@@ -193,6 +193,13 @@ SettingsView::SettingsView(AppViewModel& appModel, QWidget* parent) : QWidget(pa
     maxUndo_->setProperty("state", storedUndo);
     maxUndoLabel_ = plainLabel(QString(), box);
     form->addRow(maxUndoLabel_, maxUndo_);
+    outsideMegapixels_ = new QSpinBox(box);
+    outsideMegapixels_->setObjectName(QStringLiteral("settings.outsideMegapixels"));
+    outsideMegapixels_->setFont(plainFont());
+    outsideMegapixels_->setRange(1, 1000);
+    outsideMegapixels_->setSuffix(QStringLiteral(" megapixels"));
+    outsideMegapixels_->setValue(AppSettings::outsidePictureMegapixels());
+    form->addRow(plainLabel(QStringLiteral("Largest grabbed or generated picture"), box), outsideMegapixels_);
 
     // --- About
     box = section(QStringLiteral("About"), col, content, &form);
@@ -221,7 +228,7 @@ SettingsView::SettingsView(AppViewModel& appModel, QWidget* parent) : QWidget(pa
     refreshLabels();
 
     for (QWidget* control : std::initializer_list<QWidget*>{language_, hardness_, exportFormat_, exportQuality_,
-                                                            previewQuality_, maxUndo_})
+                                                            previewQuality_, maxUndo_, outsideMegapixels_})
         wheelNeedsFocus(control);
 
     // Writers: connected after the initial values, so opening the screen writes nothing.
@@ -263,6 +270,7 @@ SettingsView::SettingsView(AppViewModel& appModel, QWidget* parent) : QWidget(pa
         AppSettings::setMaxUndoSteps(v);
         refreshLabels();
     });
+    connect(outsideMegapixels_, &QSpinBox::valueChanged, this, [](int v) { AppSettings::setOutsidePictureMegapixels(v); });
     connect(whatsNew_, &QPushButton::clicked, this, [this] { setShowWhatsNew(true); });
 }
 

@@ -80,6 +80,7 @@ private:
     QLabel* previewQualityLabel_ = nullptr;
     QSpinBox* maxUndo_ = nullptr;
     QLabel* maxUndoLabel_ = nullptr;
+    QSpinBox* outsideMegapixels_ = nullptr;  // pictures from outside: the most pixels decoded
     QPushButton* whatsNew_ = nullptr;
     bool showWhatsNew_ = false;
     QPointer<QDialog> whatsNewSheet_;

@@ -24,6 +24,7 @@ enum class DecodeFailure {
     UnknownFormat,  // no decoder recognises the content
     Corrupt,        // damaged or truncated data
     TooLarge,       // a side exceeds the limit
+    Cancelled,      // the caller stopped it between rows
 };
 
 struct DecodeOptions {

@@ -2,6 +2,7 @@
 
 #include "platform/codecs/CodecInternal.h"
 #include "platform/codecs/ImageEncoder.h"
+#include "platform/codecs/ThumbnailStream.h"
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -31,12 +32,7 @@ bool sameShape(int w, int h, int fullW, int fullH) {
     return std::abs(a - b) <= 0.03 * b + 1.0 / h;
 }
 
-// The whole-number reduction that keeps both sides at least the box's.
-QSize reducedSize(int w, int h, QSize box) {
-    if (box.isEmpty()) return {w, h};
-    const int f = std::max(1, std::min(w / std::max(1, box.width()), h / std::max(1, box.height())));
-    return {std::max(1, w / f), std::max(1, h / f)};
-}
+QSize reducedSize(int w, int h, QSize box) { return detail::reducedThumbnailSize(w, h, box); }
 
 // The source range [first, last) each output column/row averages; at least
 // one sample, also where the plane is smaller than the output (chroma).
@@ -545,7 +541,8 @@ PixelBuffer averageDown(const PixelBuffer& in, QSize size) {
     return out;
 }
 
-ThumbnailDecodeResult decodeThumbnail(const std::uint8_t* data, std::size_t size, QSize box, const DecodeOptions& options) {
+ThumbnailDecodeResult decodeThumbnail(const std::uint8_t* data, std::size_t size, QSize box, const DecodeOptions& options,
+                                      const std::function<bool()>& isCancelled) {
     const QSize want = box.isEmpty() ? QSize(1, 1) : box;
     switch (sniffImageFormat(data, size)) {
     case ImageFormat::JPEG: return jpegThumbnail(data, size, want, options);
@@ -553,19 +550,25 @@ ThumbnailDecodeResult decodeThumbnail(const std::uint8_t* data, std::size_t size
         if (ThumbnailDecodeResult r = heifThumbnail(data, size, want, options); r.ok() || r.failure != DecodeFailure::None)
             return r;
         break;
-    default: break;
+    default:
+        if (std::optional<ThumbnailDecodeResult> r = detail::streamedThumbnail(data, size, want, options, isCancelled))
+            return std::move(*r);
+        break;
     }
+    if (isCancelled && isCancelled())
+        return failedWith(ImageFormat::Unknown, DecodeFailure::Cancelled, QStringLiteral("cancelled"));
     return wholeThumbnail(data, size, want, options);
 }
 
-ThumbnailDecodeResult decodeThumbnailFile(const QString& path, QSize box, const DecodeOptions& options) {
+ThumbnailDecodeResult decodeThumbnailFile(const QString& path, QSize box, const DecodeOptions& options,
+                                          const std::function<bool()>& isCancelled) {
     QByteArray bytes;
     const bool raw = imageFormatForExtension(QFileInfo(path).suffix()) == ImageFormat::RAW;
     if (!detail::readWholeFile(path, bytes))
         return failedWith(raw ? ImageFormat::RAW : ImageFormat::Unknown, DecodeFailure::Unreadable,
                           QStringLiteral("the file cannot be read"));
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
-    if (!raw) return decodeThumbnail(data, std::size_t(bytes.size()), box, options);
+    if (!raw) return decodeThumbnail(data, std::size_t(bytes.size()), box, options, isCancelled);
     // The preview's long side for pictures up to 2:1; a JPEG preview DCT-scales to it.
     ThumbnailDecodeResult r;
     static_cast<ReducedDecodeResult&>(r) =

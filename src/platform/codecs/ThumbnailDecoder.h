@@ -5,6 +5,8 @@
 
 #include <QSize>
 
+#include <functional>
+
 namespace codecs {
 
 // Where a thumbnail's pixels came from.
@@ -15,6 +17,7 @@ enum class ThumbnailSource {
     heifThumbnail,  // a thumbnail image stored in the HEIF file
     heifPlanes,     // the HEIF primary image, averaged down before colour conversion
     rawPreview,     // a camera RAW file's embedded preview
+    streamed,       // PNG, GIF, TIFF rows summed into the small size as they arrive; WebP scaled by its decoder
     whole,          // a whole decode averaged down
 };
 
@@ -28,12 +31,18 @@ struct ThumbnailDecodeResult : ReducedDecodeResult {
 // while both sides stay at least the box's (or the picture's own when it is
 // smaller): a JPEG's EXIF thumbnail or the smallest DCT scale that is large
 // enough, a HEIF thumbnail that is large enough or else the primary image's
-// planes averaged down, a RAW file's preview; other formats decode whole and
-// are averaged down. fullWidth/fullHeight are the upright stored size.
+// planes averaged down, a RAW file's preview; PNG, GIF and TIFF rows are
+// summed into the small size as they arrive and a still WebP is scaled by its
+// decoder, so no format's whole bitmap exists (BMP and animated WebP, which
+// decode whole, excepted). fullWidth/fullHeight are the upright stored size.
+// `isCancelled` is asked between rows: true ends the decode with
+// DecodeFailure::Cancelled.
 ThumbnailDecodeResult decodeThumbnail(const std::uint8_t* data, std::size_t size, QSize box,
-                                      const DecodeOptions& options = {});
+                                      const DecodeOptions& options = {},
+                                      const std::function<bool()>& isCancelled = {});
 // Reads the file once, as decodeImageFile does; RAW files by their extension.
-ThumbnailDecodeResult decodeThumbnailFile(const QString& path, QSize box, const DecodeOptions& options = {});
+ThumbnailDecodeResult decodeThumbnailFile(const QString& path, QSize box, const DecodeOptions& options = {},
+                                          const std::function<bool()>& isCancelled = {});
 
 // An RGBA8 or RGBA16 bitmap shrunk to `size` by averaging whole areas
 // (colours weighted by alpha), as RGBA8.

@@ -48,4 +48,20 @@ bool PdfDocument::renderInto(int pageIndex, double scale, QImage& target) const 
     return true;
 }
 
+QImage PdfDocument::renderBand(int pageIndex, double scale, const QRect& band) const {
+    if (pageIndex < 0 || pageIndex >= pageCount() || band.isEmpty() || !(scale > 0)) return {};
+    auto page = impl_->doc->page(pageIndex);
+    if (!page) return {};
+    const double dpi = 72.0 * scale;
+    const QImage drawn = page->renderToImage(dpi, dpi, band.x(), band.y(), band.width(), band.height());
+    if (drawn.isNull()) return {};
+    QImage out(band.size(), QImage::Format_RGBA8888);
+    if (out.isNull()) return {};
+    out.fill(Qt::white);
+    QPainter painter(&out);
+    painter.drawImage(0, 0, drawn);
+    painter.end();
+    return out;
+}
+
 }  // namespace pdf

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 #include <QSizeF>
 
 #include <memory>
@@ -27,6 +28,9 @@ public:
     // caller sized and filled (white under transparent areas). False when
     // the page cannot be drawn.
     bool renderInto(int pageIndex, double scale, QImage& target) const;
+    // The part `band` (pixels at `scale`) of the page drawn over white, as
+    // RGBA8888: a large page is drawn a band at a time. Null when it cannot be drawn.
+    QImage renderBand(int pageIndex, double scale, const QRect& band) const;
 
 private:
     struct Impl;

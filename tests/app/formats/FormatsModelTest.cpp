@@ -9,6 +9,7 @@
 #include "app/formats/ops/FormatConversionHub.h"
 #include "platform/codecs/ImageFileProperties.h"
 #include "platform/pdf/PdfPages.h"
+#include "platform/tasks/JobQueue.h"
 #include "platform/tasks/WorkExecutor.h"
 
 #include <gtest/gtest.h>
@@ -215,6 +216,43 @@ TEST(FormatsModel, AuditExportFillsTheWorkAndThrowsForJPEGWithoutPhoto) {
     EXPECT_THROW(FormatsModel::exportForAudit(StudioFormatKind::jpeg, w.model.sources(), w.dir.filePath("a.jpeg"),
                                               PrintDimensionMode::d3FDM),
                  FormatHubError);
+}
+
+TEST(FormatsModel, APdfPageIsDrawnAsAJobThatCancelStopsWithoutAFile) {
+    ImageEditorViewModel editor;
+    DesignViewModel design;
+    Studio3DViewModel studio;
+    QTemporaryDir dir;
+    ManualWorkExecutor work;
+    const QString pdf = dir.filePath("wide.pdf");
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+            "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+            "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 3000 1000] /Contents 4 0 R >> endobj\n"
+            "4 0 obj << /Length 26 >> stream\n0 0 1 rg 10 10 80 40 re f\nendstream endobj\n"
+            "trailer << /Root 1 0 R /Size 5 >>\n%%EOF\n");
+    f.close();
+    FormatsModel model{FormatSources{editor, design, studio},
+                       FormatsModel::Panels{[&](const QString&, const QString&, const QString&) -> std::optional<QUrl> {
+                                                return QUrl::fromLocalFile(dir.filePath("page.png"));
+                                            },
+                                            [&]() -> std::optional<QUrl> { return QUrl::fromLocalFile(pdf); }},
+                       nullptr, &work};
+    model.rasterizePDF(false);
+    EXPECT_EQ(model.message.get(), QString::fromUtf8("Drawing the PDF page\u2026"));
+    EXPECT_TRUE(model.pdfJobs().isRunning());
+    EXPECT_TRUE(model.isWriting());
+    model.pdfJobs().cancel();
+    work.finishAll();
+    EXPECT_EQ(model.message.get(), QString::fromUtf8("PDF page cancelled \u00B7 no file was written"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("page.png")));
+    EXPECT_FALSE(model.isWriting());
+
+    model.rasterizePDF(false);
+    work.finishAll();
+    EXPECT_EQ(QImage(dir.filePath("page.png")).size(), QSize(6000, 2000));
+    EXPECT_TRUE(model.message.get().startsWith(QString::fromUtf8("Rasterized PDF page \u2192 page.png (")));
 }
 
 TEST(FormatsModel, AnEarlierWriteLandingLateLeavesTheLaterStatus) {

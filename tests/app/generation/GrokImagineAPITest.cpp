@@ -8,6 +8,7 @@
 #include "platform/system/SecretStore.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/PictureBomb.h"
+#include "app/core/AppSettings.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -236,6 +237,24 @@ TEST_F(GrokImagineTest, RepliesThatWouldFloodMemoryOrTheScreenAreHeldBack) {
         EXPECT_EQ(out.error, refused) << c.name;
     }
     MemoryBudget::setBytesForTesting(std::nullopt);
+
+    // Within the memory budget but over the ceiling for pictures from outside (a setting).
+    AppSettings::setOutsidePictureMegapixels(1);
+    const QByteArray wide = picturebomb::png(1500, 1000);
+    server.route("/wide.png", 200, wide);
+    const Case over[] = {
+        {"inline", R"({"data":[{"b64_json":")" + wide.toBase64() + R"("}]})"},
+        {"fetched", R"({"data":[{"url":")" + server.url("/wide.png").toUtf8() + R"("}]})"},
+    };
+    for (const auto& c : over) {
+        reply(200, c.body);
+        const Outcome out = generate(grok, QStringLiteral("a wide storm"));
+        EXPECT_TRUE(out.image.isNull()) << c.name;
+        EXPECT_EQ(out.error, QStringLiteral("The image was refused: 1500 \u00d7 1000 pixels (1.5 megapixels) is more than "
+                                            "the 1 megapixels allowed for pictures from outside."))
+            << c.name;
+    }
+    AppSettings::setOutsidePictureMegapixels(100);
 
     // A 5 MB error page: its start, cut, becomes the error; markup stays text.
     QByteArray page = "<h1>Bad gateway</h1><img src=\"/etc/hosts\">";

@@ -182,6 +182,13 @@ TEST(GIFCreatorViewModel, DropsAndMovieImports) {
     m.importMovie(QUrl::fromLocalFile(f.dir.filePath("bad.mp4")));
     EXPECT_EQ(m.message.get(), "Movie import failed: The movie is broken.");
     EXPECT_EQ(m.frames->size(), 25u);
+
+    // Every container the reader decodes is a movie to a drop and in the open panel.
+    f.movieError.clear();
+    m.handleDroppedURL(QUrl::fromLocalFile(f.dir.filePath("clip.webm")));
+    EXPECT_EQ(f.imports.size(), 4u);
+    EXPECT_EQ(GIFCreatorViewModel::movieFileFilter(),
+              QStringLiteral("Movies (*.mov *.mp4 *.m4v *.mpeg *.mpg *.avi *.mkv *.webm)"));
 }
 
 TEST(GIFCreatorViewModel, ExportReportsAndKeepsEachFramesDelay) {

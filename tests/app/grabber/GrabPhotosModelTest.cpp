@@ -1,4 +1,5 @@
 #include "app/grabber/ops/GrabPhotosModel.h"
+#include "app/grabber/ops/WebGalleryGrabber.h"
 #include "platform/codecs/ImageEncoder.h"
 #include "app/core/AppSettings.h"
 #include "app/core/MemoryBudget.h"
@@ -143,8 +144,9 @@ TEST(GrabPhotosModel, LabelsLogLimitAndAddresses) {
     EXPECT_TRUE(model.resolvedPageURL().has_value());  // no scheme added; the grabber says what is wrong
 }
 
-TEST(GrabPhotosModel, ThumbnailsOfPictureBombsAreLeftOutAndTheOthersMade) {
-    // Eight thumbnails decode at once; each bomb alone is over the budget.
+TEST(GrabPhotosModel, ThumbnailsOfPictureBombsAreStreamedWithinTheBudget) {
+    // Eight thumbnails decode at once; each bomb's whole decode alone is over
+    // the budget, its rows streamed into the small size are not.
     MemoryBudget::setBytesForTesting(std::size_t(64) << 20);
     LoopbackHttpServer server;
     QByteArray page;
@@ -163,8 +165,51 @@ TEST(GrabPhotosModel, ThumbnailsOfPictureBombsAreLeftOutAndTheOthersMade) {
     QStringList made;
     for (auto it = model.thumbnails->begin(); it != model.thumbnails->end(); ++it) made << QUrl(it.key()).fileName();
     made.sort();
-    EXPECT_EQ(made, (QStringList{"fine0.jpg", "fine1.jpg", "fine2.jpg", "fine3.jpg"}));
+    EXPECT_EQ(made, (QStringList{"bomb0.png", "bomb1.png", "bomb2.png", "bomb3.png", "fine0.jpg", "fine1.jpg",
+                                 "fine2.jpg", "fine3.jpg"}));
     EXPECT_EQ(MemoryBudget::Claim::held(), 0u);
+}
+
+TEST(GrabPhotosModel, ThumbnailSourcesAreFetchedOnlyUpToTheirCapAndCancelStopsTheirDecodes) {
+    LoopbackHttpServer server;
+    // A JPEG padded past the cap: readers stop at its end marker, the fetch never gets there.
+    QByteArray padded = jpeg(160, 120);
+    padded += QByteArray(qsizetype(WebGalleryGrabber::maxThumbnailSourceBytes), '\0');
+    server.route("/g", 200, R"(<img src="/padded.jpg"><img src="/plain.jpg">)");
+    server.route("/padded.jpg", 200, padded);
+    server.route("/plain.jpg", 200, jpeg(160, 120));
+    GrabPhotosModel model;
+    model.pageURLText = server.url("/g");
+    model.discover();
+    settle(model);
+    QStringList made;
+    for (auto it = model.thumbnails->begin(); it != model.thumbnails->end(); ++it) made << QUrl(it.key()).fileName();
+    EXPECT_EQ(made, (QStringList{"plain.jpg"}));
+
+    // A decode under way stops at its next row once the run is cancelled.
+    const QByteArray bomb = picturebomb::png(3000, 3000);
+    EXPECT_FALSE(GrabPhotosModel::thumbnailOf(bomb).isNull());
+    int rows = 0;
+    EXPECT_TRUE(GrabPhotosModel::thumbnailOf(bomb, [&rows] { return ++rows > 5; }).isNull());
+    EXPECT_EQ(rows, 6);
+}
+
+TEST(GrabPhotosModel, TheListArrivesCappedWithBothCountsAndLogLinesDropFormatMarks) {
+    LoopbackHttpServer server;
+    QByteArray page;
+    for (std::size_t i = 0; i < WebGalleryGrabber::maxCandidates + 5; ++i)
+        page += "<img src=\"/p" + QByteArray::number(qulonglong(i)) + ".jpg\">";
+    server.route("/g", 200, page);
+    GrabPhotosModel model;
+    model.pageURLText = server.url("/g");
+    model.discover();
+    settle(model);
+    EXPECT_EQ(model.status(), QStringLiteral("Found 2005 image(s), kept the first 2000"));
+    EXPECT_EQ(model.candidates->size(), WebGalleryGrabber::maxCandidates);
+    EXPECT_EQ(model.selectionText(), QStringLiteral("Selected 2000 of 2000"));
+
+    model.appendLog(QStringLiteral("Saved a\u202Egnp.exe\u200F"));
+    EXPECT_EQ(model.logLines->last(), QStringLiteral("Saved agnp.exe"));
 }
 
 TEST(GrabPhotosModel, ADiscoveryUnderWayCanBeCancelled) {

@@ -1,3 +1,4 @@
+#include "app/core/AppSettings.h"
 #include "app/core/MemoryBudget.h"
 #include "app/grabber/ops/WebGalleryGrabber.h"
 #include "platform/codecs/ImageDecoder.h"
@@ -255,4 +256,63 @@ TEST_F(WebGalleryGrabberTest, APictureBombIsRefusedByItsHeaderAndTheRunGoesOn) {
         QStringLiteral("Skip: bomb.png: 4000 \u00d7 4000 pixels (about 0.3 GB) is more than the memory allowed (0.1 GB)")))
         << run.statuses.join('\n').toStdString();
     EXPECT_EQ(MemoryBudget::Claim::held(), 0u);
+}
+
+TEST_F(WebGalleryGrabberTest, TheListTheGrabAndThePictureSizeAreCappedAndEachCapSaysWhatItLeft) {
+    // Discovery keeps the first candidates and counts the rest.
+    QByteArray many;
+    for (std::size_t i = 0; i < WebGalleryGrabber::maxCandidates + 3; ++i)
+        many += "<img src=\"/m" + QByteArray::number(qulonglong(i)) + ".jpg\">";
+    server.route("/many", 200, many);
+    WebGalleryGrabber finder;
+    const auto kept = finder.discover(QUrl(server.url("/many")));
+    EXPECT_EQ(kept.size(), WebGalleryGrabber::maxCandidates);
+    EXPECT_EQ(finder.foundCount(), WebGalleryGrabber::maxCandidates + 3);
+    EXPECT_EQ(WebGalleryGrabber::foundText(finder.foundCount(), kept.size()),
+              QStringLiteral("Found 2003 image(s), kept the first 2000"));
+    EXPECT_EQ(WebGalleryGrabber::foundText(2, 2), QStringLiteral("Found 2 image(s)"));
+
+    // The grab's own cap: the final line says how many it left.
+    QByteArray page;
+    for (int i = 0; i < 5; ++i) {
+        page += "<img src=\"/" + QByteArray::number(i) + ".jpg\">";
+        server.route("/" + QByteArray::number(i) + ".jpg", 200, jpegOf(200, 150));
+    }
+    server.route("/gallery", 200, page);
+    WebGalleryGrabber grabber;
+    WebGalleryGrabOptions options;
+    options.maxImages = 2;
+    QString finished;
+    grab(grabber, QUrl(server.url("/gallery")), folder(), options, std::nullopt, [&finished](const WebGalleryGrabEvent& e) {
+        if (auto* f = std::get_if<WebGalleryGrabEvent::Finished>(&e.value)) finished = f->text();
+    });
+    EXPECT_EQ(finished, QStringLiteral("Done \u2014 saved 2, skipped 0, 3 not grabbed: one grab fetches at most 2"));
+
+    // A picture over the ceiling for pictures from outside, refused by its header with its size.
+    AppSettings::setOutsidePictureMegapixels(1);
+    server.route("/wide", 200, R"(<img src="/big.png"><img src="/fine.jpg">)");
+    server.route("/big.png", 200, picturebomb::png(1500, 1000));
+    server.route("/fine.jpg", 200, jpegOf(300, 200));
+    WebGalleryGrabber ceiling;
+    WebGalleryGrabOptions small;
+    small.ignoreLogosAdsNav = false;  // the bomb's file is under the junk size
+    const GrabRun run = grab(ceiling, QUrl(server.url("/wide")), folder(), small);
+    AppSettings::setOutsidePictureMegapixels(100);
+    EXPECT_EQ(run.savedNames, (QStringList{"fine.jpg"}));
+    EXPECT_TRUE(run.statuses.contains(QStringLiteral("Skip: big.png: 1500 \u00d7 1000 pixels (1.5 megapixels) is more "
+                                                     "than the 1 megapixels allowed for pictures from outside")))
+        << run.statuses.join('\n').toStdString();
+}
+
+TEST_F(WebGalleryGrabberTest, ANameWithAnEscapedSlashShowsWholeAndFormatMarksAreDropped) {
+    EXPECT_EQ(WebGalleryGrabber::candidateName(QUrl("https://example.com/p/a%2Fb%E2%80%AEgnp.jpg")),
+              QStringLiteral("a/bgnp.jpg"));
+    EXPECT_EQ(WebGalleryGrabber::candidateName(QUrl("https://example.com/")), QStringLiteral("https://example.com/"));
+    server.route("/gallery", 200, R"(<img src="/a%2Fb%E2%80%AEgnp.jpg">)");
+    server.route("/a%2Fb%E2%80%AEgnp.jpg", 200, jpegOf(200, 150));
+    WebGalleryGrabber grabber;
+    const GrabRun run = grab(grabber, QUrl(server.url("/gallery")), folder(), {});
+    EXPECT_TRUE(run.statuses.contains(QStringLiteral("Downloading a/bgnp.jpg\u2026"))) << run.statuses.join('\n').toStdString();
+    for (const QString& s : run.statuses) EXPECT_FALSE(s.contains(QChar(0x202E))) << s.toStdString();
+    EXPECT_EQ(run.savedNames, (QStringList{"a-bgnp.jpg"}));
 }

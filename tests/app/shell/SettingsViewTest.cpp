@@ -38,6 +38,7 @@ const char* const settingsKeys[] = {
     AppSettings::Key::autoSaveProjects,    AppSettings::Key::showRulersDefault,     AppSettings::Key::languageDisplay,
     AppSettings::Key::defaultBrushHardness, AppSettings::Key::confirmBeforeFlatten, AppSettings::Key::defaultExportFormat,
     AppSettings::Key::defaultExportQuality, AppSettings::Key::previewQuality,       AppSettings::Key::maxUndoSteps,
+    AppSettings::Key::outsidePictureMegapixels,
 };
 
 void clearSettings() {
@@ -141,6 +142,9 @@ TEST(SettingsView, EveryControlWritesItsKeyAtOnce) {
         {AppSettings::Key::defaultExportQuality, [](SettingsView& v) { v.exportQualitySlider()->setValue(500); }, 0.5},
         {AppSettings::Key::previewQuality, [](SettingsView& v) { v.previewQualitySlider()->setValue(250); }, 0.25},
         {AppSettings::Key::maxUndoSteps, [](SettingsView& v) { v.maxUndoStepper()->stepUp(); }, qlonglong(41)},
+        {AppSettings::Key::outsidePictureMegapixels,
+         [](SettingsView& v) { v.findChild<QSpinBox*>(QStringLiteral("settings.outsideMegapixels"))->setValue(40); },
+         qlonglong(40)},
     };
     for (const Case& c : cases) {
         Rig rig;

@@ -138,6 +138,49 @@ TEST(ViewerImageInfo, ThumbnailsAreUprightAndKnowTheUprightSize) {
     EXPECT_EQ(ViewerImageInfo::infoFromThumbnail("turned.jpg", t), QStringLiteral("turned.jpg\n600\u00D71000 px\nColor space: RGB"));
 }
 
+// Every source a cell's picture can come from turns it upright as the editor
+// does: a JPEG scaled by its DCT or taken from its EXIF thumbnail, and a PNG
+// whose eXIf says so; half and quarter turns both ways.
+TEST(ViewerImageInfo, EverySourceOfACellIsTurnedUprightByItsOrientation) {
+    QTemporaryDir dir;
+    const PixelBuffer stored = fixtures::quadrants(400, 300);  // red top-left
+    struct Case {
+        const char* name;
+        fixtures::Bytes bytes;
+        int orientation;
+    };
+    std::vector<Case> cases;
+    for (int o : {3, 6, 8}) {
+        cases.push_back({"jpeg", fixtures::jpegWithOrientation(stored, o), o});
+        cases.push_back({"jpeg with an exif thumbnail", fixtures::jpegWithExifThumbnail(stored, fixtures::quadrants(160, 120), o), o});
+        cases.push_back({"png", fixtures::pngAdam7(stored, o), o});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " " << c.orientation);
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("turned.bin"));
+        writeBytes(path, QByteArray(reinterpret_cast<const char*>(c.bytes.data()), qsizetype(c.bytes.size())));
+        const bool quarter = c.orientation >= 5;
+        const QSize box = quarter ? QSize(60, 80) : QSize(80, 60);
+        const ViewerImageInfo::Thumbnail t = ViewerImageInfo::makeThumbnail(path, box);
+        ASSERT_EQ(t.image.size(), box);
+        ASSERT_TRUE(t.fullSize.has_value());
+        EXPECT_EQ(*t.fullSize, quarter ? QSize(300, 400) : QSize(400, 300));
+        // Where the stored top-left quadrant lands: 3 bottom-right, 6 top-right, 8 bottom-left.
+        const QPoint red = c.orientation == 3 ? QPoint(box.width() * 3 / 4, box.height() * 3 / 4)
+                           : c.orientation == 6 ? QPoint(box.width() * 3 / 4, box.height() / 4)
+                                                : QPoint(box.width() / 4, box.height() * 3 / 4);
+        const auto isRed = [&t](QPoint at) {
+            const QRgb p = t.image.pixel(at);
+            return qRed(p) > 180 && qGreen(p) < 90 && qBlue(p) < 90;
+        };
+        for (int qx : {1, 3})
+            for (int qy : {1, 3}) {
+                const QPoint at(box.width() * qx / 4, box.height() * qy / 4);
+                EXPECT_EQ(isRed(at), at == red) << at.x() << "," << at.y();
+            }
+    }
+}
+
 // Thumbnail requests against a hand-run worker queue.
 class ViewerThumbnails : public ::testing::Test {
 protected:
@@ -173,6 +216,25 @@ TEST_F(ViewerThumbnails, RequestsForCellsScrolledAwayAreDroppedBeforeTheyDecode)
     // Those already decoding finished and are kept; those dropped were never read.
     EXPECT_EQ(model.thumbnail(entries[0], box, nullptr), ViewerViewModel::ThumbnailState::loaded);
     EXPECT_EQ(model.thumbnail(entries[7], box, nullptr), ViewerViewModel::ThumbnailState::loading);
+}
+
+TEST_F(ViewerThumbnails, ANewFolderStopsTheDecodesUnderWayAndKeepsNoFailureForThem) {
+    // A PNG: its rows are read one by one, so its decode can stop part-way.
+    writePicture(QDir(dir.path()).filePath("wide.png"), 640, 480, QColor(40, 120, 200), "PNG");
+    std::optional<ViewerEntry> wide;
+    for (const ViewerEntry& e : ViewerFolder::listImages(dir.path()))
+        if (e.name == QStringLiteral("wide.png")) wide = e;
+    ASSERT_TRUE(wide);
+    QTemporaryDir other;
+    EXPECT_EQ(model.thumbnail(*wide, box, nullptr), ViewerViewModel::ThumbnailState::loading);
+    model.openFolder(other.path());
+    work.finishAll();
+    // Stopped, not failed: asked again, it decodes for the folder on screen now.
+    EXPECT_EQ(model.thumbnail(*wide, box, nullptr), ViewerViewModel::ThumbnailState::loading);
+    work.finishAll();
+    QImage picture;
+    EXPECT_EQ(model.thumbnail(*wide, box, &picture), ViewerViewModel::ThumbnailState::loaded);
+    EXPECT_EQ(picture.size(), box);
 }
 
 TEST_F(ViewerThumbnails, TheInfoTextComesFromTheThumbnailsOwnRead) {

@@ -200,6 +200,28 @@ static void startPngWriter(Bytes& out, png_structp& png, png_infop& info) {
         nullptr);
 }
 
+Bytes pngAdam7(const PixelBuffer& rgba, int orientation) {
+    Bytes out;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    startPngWriter(out, png, info);
+    png_set_IHDR(png, info, png_uint_32(rgba.width), png_uint_32(rgba.height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                 PNG_INTERLACE_ADAM7, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Little-endian TIFF block with one entry: the orientation.
+    png_byte exif[] = {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0,
+                       png_byte(orientation), 0, 0, 0, 0, 0, 0, 0};
+    if (orientation > 1) png_set_eXIf_1(png, info, png_uint_32(sizeof exif), exif);
+    png_write_info(png, info);
+    png_set_interlace_handling(png);
+    std::vector<png_bytep> rows(std::size_t(rgba.height));
+    for (int y = 0; y < rgba.height; ++y)
+        rows[std::size_t(y)] = const_cast<png_bytep>(rgba.data.data() + std::size_t(y) * rgba.bytesPerRow());
+    png_write_image(png, rows.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
 Bytes png16(int w, int h) {
     Bytes out;
     png_structp png = nullptr;

@@ -149,11 +149,18 @@ TEST(ThumbnailDecode, HeifUsesItsStoredThumbnailOnlyWhenLargeEnoughElseItsPlanes
     }
 }
 
-TEST(ThumbnailDecode, OtherFormatsDecodeWholeAndAverageDownWeightedByAlpha) {
+TEST(ThumbnailDecode, OtherFormatsStreamOrDecodeWholeAndAverageDownWeightedByAlpha) {
+    // A BMP decodes whole; a PNG streams its rows into the same small size.
+    const Bytes bmp = encodeImage(fixtures::quadrants(2000, 1000), ImageFormat::BMP, {});
+    const ThumbnailDecodeResult b = thumb(bmp, QSize(100, 100));
+    ASSERT_TRUE(b.ok());
+    EXPECT_EQ(b.source, ThumbnailSource::whole);
+    EXPECT_EQ(QSize(b.pixels.width, b.pixels.height), QSize(200, 100));
+    expectRedAt(b.pixels, 0.25, 0.25);
     const Bytes png = encodeImage(fixtures::quadrants(2000, 1000), ImageFormat::PNG, {});
     const ThumbnailDecodeResult r = thumb(png, QSize(100, 100));
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(r.source, ThumbnailSource::whole);
+    EXPECT_EQ(r.source, ThumbnailSource::streamed);
     EXPECT_EQ(r.pixels.width, 200);  // a tenth keeps the height at the box's
     EXPECT_EQ(r.pixels.height, 100);
     EXPECT_EQ(r.fullWidth, 2000);

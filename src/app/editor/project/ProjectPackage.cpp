@@ -330,7 +330,7 @@ namespace {
 QuilmarProjectFile recordWith(const ProjectPackageContents& c, const std::vector<bool>& layerSaved,
                               const ProjectKeptItems& kept) {
     QuilmarProjectFile record;
-    record.version = 2;
+    record.version = kProjectVersion;
     record.imagePath = kWorkingAsset;
     record.fileName = c.fileName;
     record.adjustments = FavoriteSnapshot(c.adjustments);
@@ -466,6 +466,20 @@ Location locate(const QString& path) {
     return {Form::legacy, info.absoluteFilePath(), info.absolutePath()};
 }
 
+QString newerVersionText(std::int64_t version) {
+    return QStringLiteral("This project was saved by a newer version of the program (project version %1); this "
+                          "version opens project versions up to %2.")
+        .arg(version)
+        .arg(kProjectVersion);
+}
+
+namespace {
+// A newer writer may mean its values differently: nothing of it is restored.
+void refuseNewer(const QuilmarProjectFile& record) {
+    if (record.version > kProjectVersion) throw ProjectOpenError(newerVersionText(record.version).toStdString());
+}
+}  // namespace
+
 OpenedProjectPackage readPackage(const Location& location, const ReadLimits& limits) {
     OpenedProjectPackage out;
     out.root = location.root;
@@ -476,6 +490,7 @@ OpenedProjectPackage readPackage(const Location& location, const ReadLimits& lim
     } catch (const JsonRecordError&) {
         throw ProjectOpenError("Invalid project.json");
     }
+    refuseNewer(out.record);
     auto skip = [&](const QString& what, const QString& path, const QString& why) {
         out.skipped << QStringLiteral("%1 %2 %3").arg(what, quoted(path), why);
     };
@@ -560,6 +575,7 @@ OpenedLegacyProject readLegacy(const Location& location) {
     } catch (const JsonRecordError&) {
         throw ProjectOpenError("Could not read project");
     }
+    refuseNewer(out.record);
     const QString imagePath = out.record.imagePath;
     if (imagePath.isEmpty()) throw ProjectOpenError("Legacy project image path missing");
 

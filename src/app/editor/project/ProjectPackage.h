@@ -137,14 +137,21 @@ struct Location {
 // file of the package around it; anything else is a legacy file.
 Location locate(const QString& path);
 
-// Reads a package. Throws ProjectOpenError with "Invalid project.json" or
+// The project version this program writes, and the newest it opens.
+inline constexpr std::int64_t kProjectVersion = 2;
+// "This project was saved by a newer version of the program (project version
+// 99999); this version opens project versions up to 2."
+QString newerVersionText(std::int64_t version);
+
+// Reads a package. Throws ProjectOpenError with "Invalid project.json",
+// newerVersionText for a newer version, or
 // "Project missing working image"; every other problem skips its item (and
 // keeps it for later saves). Layers naming one file share one set of tiles;
 // past `limits`, further images are skipped.
 OpenedProjectPackage readPackage(const Location& location, const ReadLimits& limits = {});
 
-// Reads a legacy file. Throws ProjectOpenError with "Could not read project"
-// or "Legacy project image path missing".
+// Reads a legacy file. Throws ProjectOpenError with "Could not read project",
+// newerVersionText or "Legacy project image path missing".
 OpenedLegacyProject readLegacy(const Location& location);
 
 }  // namespace ProjectPackage

@@ -23,6 +23,8 @@ struct FormatHubError : std::runtime_error {
     static FormatHubError pdfCreate() { return {QStringLiteral("FormatHub"), 11, QStringLiteral("PDF create failed")}; }
     static FormatHubError pdfOpen() { return {QStringLiteral("FormatHub"), 12, QStringLiteral("Could not open PDF page")}; }
     static FormatHubError bitmapAlloc() { return {QStringLiteral("FormatHub"), 13, QStringLiteral("Bitmap alloc failed")}; }
+    // A PDF page whose bitmap would not fit, in plain words with its size.
+    static FormatHubError pageTooLarge(const QString& why) { return {QStringLiteral("FormatHub"), 13, why}; }
     static FormatHubError rasterEncode() { return {QStringLiteral("FormatHub"), 14, QStringLiteral("Raster encode failed")}; }
     // A failed write of the file system, with its sentence.
     static FormatHubError file(const QString& sentence) { return {QStringLiteral("File"), 1, sentence}; }

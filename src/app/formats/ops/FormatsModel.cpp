@@ -8,6 +8,7 @@
 #include "app/formats/ops/PictureWriters.h"
 #include "app/studio3d/ops/Studio3DViewModel.h"
 #include "app/core/ReplaceWorkQuestion.h"
+#include "platform/tasks/JobQueue.h"
 #include "platform/tasks/WorkExecutor.h"
 
 #include <QFileInfo>
@@ -66,7 +67,7 @@ FormatsModel::FormatsModel(FormatSources sources, Panels panels, QObject* parent
     : ObservableObject(parent), sources_(sources), panels_(std::move(panels)),
       executor_(executor ? *executor : WorkExecutor::standard()) {}
 
-FormatsModel::~FormatsModel() = default;
+FormatsModel::~FormatsModel() = default;  // the queue goes first: its installs capture this
 
 FormatInputs FormatsModel::snapshot() const {
     return {sources_.studio.document.get(), sources_.design.document(), previewOf(sources_.editor),
@@ -276,23 +277,53 @@ void FormatsModel::rasterizePDF(bool asJPEG) {
     }
     const QString path = StudioFormats::pathNamedFor(asJPEG ? K::jpeg : K::png, url->toLocalFile());
     const quint64 generation = ++generation_;
-    writeInBackground(
-        [sourcePath, asJPEG](const QString& p) {
-            PictureWriters::writeRasterizedPDF(sourcePath, p, asJPEG, 0);
-            return QString();
-        },
-        path,
-        [this, path, asJPEG, generation](const Outcome& outcome) {
-            if (generation != generation_) return;
-            if (const QString* error = std::get_if<QString>(&outcome)) {
-                message = *error;
-                return;
+    // A large page takes a while: a job the status line shows, with Cancel.
+    JobQueue::Job job;
+    job.name = QStringLiteral("PDF page");
+    job.text = QStringLiteral("Drawing the PDF page\u2026");
+    job.begin = [this, sourcePath, path, asJPEG, generation]() -> std::optional<JobQueue::Started> {
+        JobQueue::Started started;
+        started.work = [this, sourcePath, path, asJPEG, generation](JobProgress& progress) -> JobQueue::Install {
+            Outcome outcome;
+            try {
+                PictureWriters::writeRasterizedPDF(sourcePath, path, asJPEG, 0, &progress);
+                outcome = Written{writtenFileSize(path), {}};
+            } catch (const JobCancelled&) {
+                throw;
+            } catch (const FormatHubError& e) {
+                outcome = e.statusText();
+            } catch (const std::exception& e) {
+                outcome = QString::fromStdString(e.what());
             }
-            lastBytes = std::get<Written>(outcome).bytes;
-            selected = asJPEG ? K::jpeg : K::png;
-            message = QStringLiteral("Rasterized PDF page \u2192 ") + fileName(path) + QStringLiteral(" (") +
-                      QString::number(lastBytes.get()) + QStringLiteral(" bytes)");
-        });
+            return [this, outcome, path, asJPEG, generation] {
+                if (generation != generation_) return;
+                if (const QString* error = std::get_if<QString>(&outcome)) {
+                    message = *error;
+                    return;
+                }
+                lastBytes = std::get<Written>(outcome).bytes;
+                selected = asJPEG ? K::jpeg : K::png;
+                message = QStringLiteral("Rasterized PDF page \u2192 ") + fileName(path) + QStringLiteral(" (") +
+                          QString::number(lastBytes.get()) + QStringLiteral(" bytes)");
+            };
+        };
+        return started;
+    };
+    job.finished = [this, generation](JobQueue::Outcome outcome) {
+        --pending_;
+        if (outcome == JobQueue::Outcome::cancelled && generation == generation_)
+            message = QStringLiteral("PDF page cancelled \u00B7 no file was written");
+        notifyChanged();
+    };
+    ++pending_;
+    message = job.text;
+    pdfJobs().enqueue(std::move(job));
+}
+
+JobQueue& FormatsModel::pdfJobs() {
+    if (!pdfJobs_)
+        pdfJobs_ = std::make_unique<JobQueue>(executor_, Clock::system(), [this](const QString& status) { message = status; });
+    return *pdfJobs_;
 }
 
 qint64 FormatsModel::exportForAudit(K kind, FormatSources sources, const QString& path, PrintDimensionMode dimension) {

@@ -13,10 +13,12 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <variant>
 
 class DesignViewModel;
+class JobQueue;
 class ImageEditorViewModel;
 class Studio3DViewModel;
 class WorkExecutor;
@@ -72,7 +74,9 @@ public:
     void buildAATrayThenExportSTL();
     void flattenTrayThenExportSVG();
     void exportPhotoPDF();
+    // The PDF page is drawn as a job of pdfJobs(): progress and Cancel from 300 ms in.
     void rasterizePDF(bool asJPEG);
+    JobQueue& pdfJobs();
 
     // Without any panel: fills an empty scene and page, writes the kind to
     // `path` on the calling thread and returns the file's size. Throws FormatHubError.
@@ -106,6 +110,7 @@ private:
     int pending_ = 0;
     // Outcomes of earlier actions land after a later one began: only the latest writes the status.
     quint64 generation_ = 0;
+    std::unique_ptr<JobQueue> pdfJobs_;
 };
 
 // The size in bytes of the file at `path`; 0 when it cannot be read.

@@ -3,8 +3,6 @@
 #include "app/formats/ops/FormatHubError.h"
 #include "app/formats/ops/MeshWriters.h"
 #include "platform/codecs/ImageEncoder.h"
-#include "platform/pdf/PdfPages.h"
-#include "platform/system/SafeFileRead.h"
 
 #include <QBuffer>
 #include <QPageLayout>
@@ -12,6 +10,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -20,7 +19,6 @@ namespace PictureWriters {
 namespace {
 
 constexpr double kJPEGQuality = 0.92;
-constexpr qint64 kMaxPDFBytes = 512LL * 1024 * 1024;
 
 PixelBuffer pixelsOf(const QImage& image) {
     const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
@@ -99,36 +97,8 @@ QByteArray photoPDFBytes(const QImage& image) {
 
 void writePhotoPDF(const QImage& image, const QString& path) { MeshWriters::writeWhole(path, photoPDFBytes(image)); }
 
-QSize rasterizedSize(QSizeF box, double scale) {
-    const double w = std::max(box.width() * scale, 1.0), h = std::max(box.height() * scale, 1.0);
-    const double rw = std::round(w), rh = std::round(h);
-    if (!(rw <= kMaxSidePixels) || !(rh <= kMaxSidePixels) || rw * rh > double(kMaxPixels)) return {};
-    return QSize(int(rw), int(rh));
-}
-
-QByteArray rasterizePDFPage(const QString& pdfPath, int pageIndex, bool asJPEG, double scale) {
-    const SafeFileRead::Result file = SafeFileRead::readFile(pdfPath, kMaxPDFBytes);
-    if (!file.ok()) throw FormatHubError::pdfOpen();
-    const std::optional<pdf::PdfDocument> doc = pdf::PdfDocument::fromData(file.bytes);
-    if (!doc) throw FormatHubError::pdfOpen();
-    const std::optional<QSizeF> box = doc->mediaBoxPoints(pageIndex);
-    if (!box) throw FormatHubError::pdfOpen();
-    const double usableScale = std::isfinite(scale) ? scale : 0.0;
-    // A hostile media box must not make the program allocate gigabytes.
-    const QSize size = rasterizedSize(*box, usableScale);
-    if (size.isEmpty()) throw FormatHubError::bitmapAlloc();
-    QImage bitmap(size, QImage::Format_ARGB32_Premultiplied);
-    if (bitmap.isNull()) throw FormatHubError::bitmapAlloc();
-    bitmap.fill(Qt::white);
-    if (!doc->renderInto(pageIndex, usableScale, bitmap)) throw FormatHubError::pdfOpen();
-    const std::optional<QByteArray> data =
-        encoded(bitmap, asJPEG ? codecs::ImageFormat::JPEG : codecs::ImageFormat::PNG);
-    if (!data) throw FormatHubError::rasterEncode();
-    return *data;
-}
-
-void writeRasterizedPDF(const QString& pdfPath, const QString& path, bool asJPEG, int pageIndex) {
-    MeshWriters::writeWhole(path, rasterizePDFPage(pdfPath, pageIndex, asJPEG, 2.0));
+void writeRasterizedPDF(const QString& pdfPath, const QString& path, bool asJPEG, int pageIndex, JobProgress* progress) {
+    MeshWriters::writeWhole(path, rasterizePDFPage(pdfPath, pageIndex, asJPEG, 2.0, progress));
 }
 
 }  // namespace PictureWriters

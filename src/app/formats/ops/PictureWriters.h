@@ -12,6 +12,8 @@
 
 #include <optional>
 
+class JobProgress;
+
 namespace PictureWriters {
 
 // Largest bitmap the writers allocate for a page: per side and in total.
@@ -32,11 +34,16 @@ void writePSDProxy(const std::optional<QImage>& preview, const VectorDocument& d
 QByteArray photoPDFBytes(const QImage& image);
 void writePhotoPDF(const QImage& image, const QString& path);
 
-// The page drawn on white at `scale` pixels per point, as JPEG (0.92) or PNG.
-// Errors 12 (no such PDF or page), 13 (bitmap over the caps), 14 (encoding).
-QByteArray rasterizePDFPage(const QString& pdfPath, int pageIndex, bool asJPEG, double scale);
+// The page drawn on white at `scale` pixels per point, as JPEG (0.92) or PNG,
+// a band of rows at a time: only a band's pixels and the file exist at once.
+// Errors 12 (no such PDF or page), 13 (bitmap over the caps or the memory
+// budget, said with its size), 14 (encoding). With `progress`, reports each
+// band and stops (JobCancelled) when cancelled.
+QByteArray rasterizePDFPage(const QString& pdfPath, int pageIndex, bool asJPEG, double scale,
+                            JobProgress* progress = nullptr);
 // The bitmap size for a media box at that scale: each side max(side × scale, 1), rounded.
 QSize rasterizedSize(QSizeF mediaBoxPoints, double scale);
-void writeRasterizedPDF(const QString& pdfPath, const QString& path, bool asJPEG, int pageIndex = 0);
+void writeRasterizedPDF(const QString& pdfPath, const QString& path, bool asJPEG, int pageIndex = 0,
+                        JobProgress* progress = nullptr);
 
 }  // namespace PictureWriters

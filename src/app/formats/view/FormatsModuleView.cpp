@@ -3,7 +3,9 @@
 #include "app/core/OutsideText.h"
 
 #include "app/core/KVTheme.h"
+#include "app/core/widgets/JobProgressStrip.h"
 #include "app/core/widgets/PanelText.h"
+#include "app/core/widgets/SymbolButton.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/formats/ops/FormatsModel.h"
 #include "app/formats/view/FormatTile.h"
@@ -173,6 +175,11 @@ QWidget* FormatsModuleView::buildRightColumn() {
     pdfRow->addWidget(pdfToJPEG_);
     pdfRow->addStretch(1);
     col->addLayout(pdfRow);
+    // A large page's progress and its Cancel, from 300 ms in.
+    auto* pdfProgress = new JobProgressStrip(model_.pdfJobs(), content);
+    pdfProgress->setObjectName(QStringLiteral("formats.pdfProgress"));
+    pdfProgress->cancelButton()->setToolTip(QStringLiteral("Stop drawing the page; no file is written"));
+    col->addWidget(pdfProgress);
     auto* pdfWhy = new DisabledReason(photoPDF_, content);
     pdfWhy->setReason(QStringLiteral("Open a photo in Editor first"));
     col->addWidget(pdfWhy);

@@ -13,7 +13,7 @@
 
 QImage decodeReplyImage(const QByteArray& bytes, QString* refusal) {
     // The header first: a small reply may unpack to more than memory holds.
-    const PictureGate::Admission admission = PictureGate::admit(bytes);
+    const PictureGate::Admission admission = PictureGate::admitOutside(bytes);
     if (!admission.admitted()) {
         if (refusal && admission.size) *refusal = QStringLiteral("The image was refused: ") + admission.refusal + QLatin1Char('.');
         return {};

@@ -135,9 +135,22 @@ QStringList GIFCreatorViewModel::appendReadable(const QList<QUrl>& urls) {
 
 void GIFCreatorViewModel::addFrames(const QList<QUrl>& urls) { appendReadable(urls); }
 
+namespace {
+// The containers the movie reader opens.
+const QStringList& movieSuffixes() {
+    static const QStringList movies = {"mov", "mp4", "m4v", "mpeg", "mpg", "avi", "mkv", "webm"};
+    return movies;
+}
+}  // namespace
+
 bool GIFCreatorViewModel::isMovieURL(const QUrl& url) {
-    static const QStringList movies = {"mov", "mp4", "m4v", "avi", "mkv", "mpeg", "mpg"};
-    return movies.contains(QFileInfo(url.path()).suffix().toLower());
+    return movieSuffixes().contains(QFileInfo(url.path()).suffix().toLower());
+}
+
+QString GIFCreatorViewModel::movieFileFilter() {
+    QStringList patterns;
+    for (const QString& suffix : movieSuffixes()) patterns << QStringLiteral("*.") + suffix;
+    return QStringLiteral("Movies (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
 void GIFCreatorViewModel::handleDroppedURL(const QUrl& url) {

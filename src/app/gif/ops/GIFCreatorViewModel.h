@@ -128,6 +128,8 @@ public:
     // when it can be read as a picture.
     void handleDroppedURL(const QUrl& url);
     static bool isMovieURL(const QUrl& url);
+    // The open panel's filter for movies: every container isMovieURL accepts.
+    static QString movieFileFilter();
     // "Import Movie…" with the panel's frame rate and frame cap.
     void importMovie(const QUrl& movie);
     void importMovie(const QUrl& movie, const GIFMovieOptions& options, bool fromDrop);

@@ -1,6 +1,7 @@
 #include "app/gif/view/GIFPanels.h"
 
 #include "app/editor/output/FileHandlingManager.h"
+#include "app/gif/ops/GIFCreatorViewModel.h"
 
 #include <QFileDialog>
 
@@ -15,7 +16,7 @@ GIFPanels GIFPanels::standard() {
     p.openMovie = [](QWidget* parent) -> std::optional<QUrl> {
         const QUrl u = QFileDialog::getOpenFileUrl(parent, QStringLiteral("Choose a movie or clip to convert to GIF"),
                                                    QUrl(),
-                                                   QStringLiteral("Movies (*.mov *.mp4 *.m4v *.mpeg *.mpg *.avi *.mkv)"));
+                                                   GIFCreatorViewModel::movieFileFilter());
         return u.isEmpty() ? std::nullopt : std::optional<QUrl>(u);
     };
     p.chooseFolder = [](QWidget* parent) -> std::optional<QUrl> {

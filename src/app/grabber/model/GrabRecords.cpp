@@ -21,3 +21,10 @@ QString fileExtension(GrabOutputFormat format) {
     }
     return QStringLiteral("jpg");
 }
+
+QString WebGalleryGrabEvent::Finished::text() const {
+    QString done = QStringLiteral("Done \u2014 saved %1, skipped %2").arg(saved).arg(skipped);
+    if (leftByCap > 0)
+        done += QStringLiteral(", %1 not grabbed: one grab fetches at most %2").arg(leftByCap).arg(cap);
+    return done;
+}

@@ -70,6 +70,13 @@ struct WebGalleryGrabEvent {
     struct Progress { double value; };
     struct Discovered { std::vector<WebGalleryCandidate> candidates; };
     struct Saved { QUrl url; };
-    struct Finished { int saved; int skipped; };
+    struct Finished {
+        int saved;
+        int skipped;
+        int leftByCap = 0;  // chosen but over the per-grab cap
+        int cap = 0;
+        // "Done — saved n, skipped m", and what the cap left when it left any.
+        QString text() const;
+    };
     std::variant<Status, Progress, Discovered, Saved, Finished> value;
 };

@@ -29,13 +29,13 @@ using Flag = std::shared_ptr<std::atomic<bool>>;
 QByteArray fetchThumbnailBytes(const QUrl& url, bool pagePrivate, const std::function<bool()>& stop) {
     try {
         if (url.isLocalFile()) {
-            const auto read = SafeFileRead::readFile(url.toLocalFile(), WebGalleryGrabber::maxImageBytes);
+            const auto read = SafeFileRead::readFile(url.toLocalFile(), WebGalleryGrabber::maxThumbnailSourceBytes);
             return read.ok() ? read.bytes : QByteArray();
         }
         net::HttpRequest request;
         request.url = url;
         request.timeoutSeconds = 60;
-        request.maxBytes = WebGalleryGrabber::maxImageBytes;
+        request.maxBytes = WebGalleryGrabber::maxThumbnailSourceBytes;
         request.addresses = pagePrivate ? net::AddressPolicy::any : net::AddressPolicy::publicOnly;
         request.isCancelled = stop;
         return net::perform(request).body;
@@ -66,7 +66,7 @@ void GrabPhotosModel::useChosenFolder(const QUrl& folder) {
 
 void GrabPhotosModel::appendLog(const QString& line) {
     logLines.mutate([&line](QStringList& lines) {
-        lines.append(OutsideText::cut(line));
+        lines.append(OutsideText::cut(WebGalleryGrabber::withoutFormatMarks(line)));
         if (lines.size() > maxLogLines) lines.remove(0, lines.size() - maxLogLines);
     });
 }
@@ -108,12 +108,13 @@ void GrabPhotosModel::discover() {
             WebGalleryGrabber grabber([gone, stop] { return gone->load() || stop->load(); });
             auto list = grabber.discover(url, opts);
             const bool pagePrivate = grabber.pageIsPrivate();
-            return [this, list = std::move(list), pagePrivate]() mutable {
+            const QString found = WebGalleryGrabber::foundText(grabber.foundCount(), list.size());
+            QSet<QString> ids;
+            ids.reserve(qsizetype(list.size()));
+            for (const auto& c : list) ids.insert(c.id);
+            return [this, list = std::move(list), ids = std::move(ids), found, pagePrivate]() mutable {
                 candidates = list;
-                QSet<QString> ids;
-                for (const auto& c : list) ids.insert(c.id);
-                selectedIDs = ids;
-                const QString found = QStringLiteral("Found %1 image(s)").arg(list.size());
+                selectedIDs = std::move(ids);
                 status = found;
                 appendLog(found);
                 progress = 0.15;
@@ -163,25 +164,31 @@ void GrabPhotosModel::startThumbnails(std::vector<WebGalleryCandidate> list, boo
 QImage GrabPhotosModel::thumbnailOf(const QByteArray& bytes, const std::function<bool()>& isCancelled) {
     if (bytes.isEmpty()) return {};
     constexpr int kBox = 144;
-    // A JPEG decodes DCT-scaled near the box; other formats whole, then averaged down.
-    const bool jpeg = codecs::sniffImageFormat(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                               size_t(bytes.size())) == codecs::ImageFormat::JPEG;
-    const auto need = [jpeg](QSize size) {
+    const auto format = codecs::sniffImageFormat(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                                 size_t(bytes.size()));
+    // JPEG decodes DCT-scaled near the box; PNG, GIF, TIFF and WebP stream
+    // into the small size (a few rows and the box's sums); the rest whole.
+    const bool streamed = format == codecs::ImageFormat::PNG || format == codecs::ImageFormat::GIF ||
+                          format == codecs::ImageFormat::TIFF || format == codecs::ImageFormat::WebP;
+    const auto need = [format, streamed](QSize size) {
         const double pixels = double(size.width()) * double(size.height());
-        if (!jpeg) return pixels * 8.0 + kBox * kBox * 4.0;
+        const double box = double(kBox) * kBox * 4.0;
+        if (streamed) return 2.0 * size.width() * 8.0 + 16.0 * box + 2.0 * std::max(size.width(), size.height()) * 4.0;
+        if (format != codecs::ImageFormat::JPEG) return pixels * 8.0 + box;
         const double scale = std::clamp(std::min(size.width(), size.height()) / double(kBox), 1.0, 8.0);
-        return pixels * 4.0 / (scale * scale) + kBox * kBox * 4.0;
+        return pixels * 4.0 / (scale * scale) + box;
     };
     const PictureGate::Admission admission = PictureGate::admit(bytes, need, isCancelled);
     if (!admission.admitted()) return {};
     const auto decoded = codecs::decodeThumbnail(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                                 size_t(bytes.size()), QSize(kBox, kBox));
+                                                 size_t(bytes.size()), QSize(kBox, kBox), {}, isCancelled);
+    if (decoded.failure == codecs::DecodeFailure::Cancelled) return {};
     QImage source;
     PixelBuffer p;
     if (decoded.ok()) {
         p = codecs::toRGBA8(decoded.pixels);
         source = QImage(p.data.data(), p.width, p.height, int(p.bytesPerRow()), QImage::Format_RGBA8888);
-    } else {
+    } else if (format == codecs::ImageFormat::Unknown) {
         // Formats only Qt reads: its reader scales while it reads where the format allows.
         QByteArray copy = bytes;
         QBuffer buffer(&copy);
@@ -251,7 +258,7 @@ void GrabPhotosModel::handle(const WebGalleryGrabEvent& event) {
     } else if (const auto* saved = std::get_if<WebGalleryGrabEvent::Saved>(&event.value)) {
         appendLog(QStringLiteral("Saved ") + saved->url.fileName());
     } else if (const auto* f = std::get_if<WebGalleryGrabEvent::Finished>(&event.value)) {
-        const QString done = QStringLiteral("Done \u2014 saved %1, skipped %2").arg(f->saved).arg(f->skipped);
+        const QString done = f->text();
         status = done;
         appendLog(done);
         if (editorStatus_) editorStatus_(done);

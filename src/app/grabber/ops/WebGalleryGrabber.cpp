@@ -107,7 +107,36 @@ QString WebGalleryGrabber::userAgent() {
 
 WebGalleryGrabber::WebGalleryGrabber(IsCancelled isCancelled) : isCancelled_(std::move(isCancelled)) {}
 
+QString WebGalleryGrabber::withoutFormatMarks(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text)
+        if (c.category() != QChar::Other_Format && (c.category() != QChar::Other_Control || c == QLatin1Char('\t')))
+            out.append(c);
+    return out;
+}
+
+QString WebGalleryGrabber::candidateName(const QUrl& url) {
+    const QString name = withoutFormatMarks(lastPathComponent(url));
+    return name.isEmpty() ? withoutFormatMarks(url.toString(QUrl::FullyEncoded)) : name;
+}
+
+QString WebGalleryGrabber::foundText(std::size_t found, std::size_t kept) {
+    if (kept >= found) return QStringLiteral("Found %1 image(s)").arg(found);
+    return QStringLiteral("Found %1 image(s), kept the first %2").arg(found).arg(kept);
+}
+
 std::vector<WebGalleryCandidate> WebGalleryGrabber::discover(const QUrl& pageURL, const WebGalleryGrabOptions& options) {
+    std::vector<WebGalleryCandidate> list = discoverAll(pageURL, options);
+    foundCount_ = list.size();
+    if (list.size() > maxCandidates) {
+        list.resize(maxCandidates);
+        list.shrink_to_fit();
+    }
+    return list;
+}
+
+std::vector<WebGalleryCandidate> WebGalleryGrabber::discoverAll(const QUrl& pageURL, const WebGalleryGrabOptions& options) {
     QByteArray bytes;
     QUrl baseURL = pageURL;
     pageURL_ = pageURL;
@@ -202,11 +231,11 @@ std::optional<QUrl> WebGalleryGrabber::downloadAndConvert(const WebGalleryCandid
     if (candidate.url.isLocalFile()) {
         if (!GalleryDiscovery::reachableFrom(pageURL_, candidate.url))
             throw WebGalleryGrabError::fetchFailed(QStringLiteral("Not beside the page: ") +
-                                                   lastPathComponent(candidate.url));
+                                                   candidateName(candidate.url));
         const auto read = SafeFileRead::readFile(candidate.url.toLocalFile(), maxImageBytes);
         if (!read.ok())
             throw std::runtime_error(QStringLiteral("Could not read %1 \u2014 %2")
-                                         .arg(lastPathComponent(candidate.url), read.reason)
+                                         .arg(candidateName(candidate.url), read.reason)
                                          .toStdString());
         bytes = read.bytes;
     } else {
@@ -219,19 +248,19 @@ std::optional<QUrl> WebGalleryGrabber::downloadAndConvert(const WebGalleryCandid
     if (options.ignoreLogosAdsNav && bytes.size() < options.minFileBytes) return std::nullopt;
 
     // The header first: a small file may unpack to more than memory holds.
-    const PictureGate::Admission admission = PictureGate::admit(bytes, {}, isCancelled_);
+    const PictureGate::Admission admission = PictureGate::admitOutside(bytes, isCancelled_);
     if (!admission.admitted()) {
         if (cancelled()) throw WebGalleryGrabError::cancelled();
         if (!admission.size)
             throw WebGalleryGrabError::fetchFailed(QStringLiteral("Not a decodable image: ") +
-                                                   lastPathComponent(candidate.url));
-        throw WebGalleryGrabError::fetchFailed(lastPathComponent(candidate.url) + QStringLiteral(": ") +
+                                                   candidateName(candidate.url));
+        throw WebGalleryGrabError::fetchFailed(candidateName(candidate.url) + QStringLiteral(": ") +
                                                admission.refusal);
     }
     auto pixels = decode(bytes);
     if (!pixels)
         throw WebGalleryGrabError::fetchFailed(QStringLiteral("Not a decodable image: ") +
-                                               lastPathComponent(candidate.url));
+                                               candidateName(candidate.url));
     const PixelBuffer out = scaledToLongEdge(*pixels, options.maxLongEdge);
 
     // A name this run already wrote gets "-2", "-3"…: two images of one page
@@ -260,7 +289,7 @@ void WebGalleryGrabber::grab(const QUrl& pageURL, const std::optional<std::vecto
                              const Emit& send) {
     send({WebGalleryGrabEvent::Status{QStringLiteral("Fetching page\u2026")}});
     send({WebGalleryGrabEvent::Progress{0.02}});
-    const auto discovered = discover(pageURL, options);
+    const auto discovered = discoverAll(pageURL, options);
 
     std::vector<WebGalleryCandidate> list;
     if (!candidates) {
@@ -278,6 +307,7 @@ void WebGalleryGrabber::grab(const QUrl& pageURL, const std::optional<std::vecto
     send({WebGalleryGrabEvent::Discovered{list}});
     if (list.empty()) throw WebGalleryGrabError::noCandidates();
     const auto most = size_t(std::max(options.maxImages, 1));
+    const int leftByCap = list.size() > most ? int(list.size() - most) : 0;
     if (list.size() > most) {
         send({WebGalleryGrabEvent::Status{QStringLiteral("Grabbing the first %1 of %2 images: one grab fetches at most %1.")
                                               .arg(most)
@@ -297,7 +327,7 @@ void WebGalleryGrabber::grab(const QUrl& pageURL, const std::optional<std::vecto
         if (cancelled()) throw WebGalleryGrabError::cancelled();
         const auto& candidate = list[size_t(i)];
         send({WebGalleryGrabEvent::Progress{i * 0.9 / std::max(n, 1) + 0.05}});
-        send({WebGalleryGrabEvent::Status{QStringLiteral("Downloading ") + lastPathComponent(candidate.url) +
+        send({WebGalleryGrabEvent::Status{QStringLiteral("Downloading ") + candidateName(candidate.url) +
                                           QStringLiteral("\u2026")}});
         try {
             if (const auto url = downloadAndConvert(candidate, folder, options, namesOfRun)) {
@@ -313,7 +343,7 @@ void WebGalleryGrabber::grab(const QUrl& pageURL, const std::optional<std::vecto
     }
     if (cancelled()) throw WebGalleryGrabError::cancelled();
     send({WebGalleryGrabEvent::Progress{1.0}});
-    send({WebGalleryGrabEvent::Finished{saved, skipped}});
+    send({WebGalleryGrabEvent::Finished{saved, skipped, leftByCap, int(most)}});
 }
 
 std::vector<QUrl> WebGalleryGrabber::grabAll(const QUrl& pageURL, const std::optional<QUrl>& destination,

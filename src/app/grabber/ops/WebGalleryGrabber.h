@@ -22,10 +22,25 @@ public:
     static QString userAgent();
     static constexpr qint64 maxPageBytes = 16ll << 20;
     static constexpr qint64 maxImageBytes = 100ll << 20;
+    // A thumbnail's source is fetched only up to this: enough for any
+    // picture a gallery shows, and eight at a time stay within memory.
+    static constexpr qint64 maxThumbnailSourceBytes = 16ll << 20;
+    // The most candidates discovery hands on; the rest are counted, not kept.
+    static constexpr std::size_t maxCandidates = 2000;
 
     explicit WebGalleryGrabber(IsCancelled isCancelled = {});
 
+    // The page's candidates, at most maxCandidates of them (foundCount() tells how many there were).
     std::vector<WebGalleryCandidate> discover(const QUrl& pageURL, const WebGalleryGrabOptions& options = {});
+    std::size_t foundCount() const { return foundCount_; }
+    // "Found n image(s)", and the number kept when the list was cut.
+    // A candidate's name as rows and log lines show it: the address's last
+    // part, an escaped "/" kept inside it, without bidirectional or other
+    // invisible format marks; the whole address when the part is empty.
+    static QString candidateName(const QUrl& url);
+    // Text from outside for one log line: format marks and controls dropped.
+    static QString withoutFormatMarks(const QString& text);
+    static QString foundText(std::size_t found, std::size_t kept);
 
     // The grab run: discovery again, then each chosen candidate in turn.
     // Without a list every discovered candidate is taken; without a
@@ -44,6 +59,7 @@ public:
     static QString fileName(const QUrl& candidateURL, GrabOutputFormat format);
 
 private:
+    std::vector<WebGalleryCandidate> discoverAll(const QUrl& pageURL, const WebGalleryGrabOptions& options);
     std::optional<QUrl> downloadAndConvert(const WebGalleryCandidate& candidate, const QString& folder,
                                            const WebGalleryGrabOptions& options, QSet<QString>& namesOfRun);
     std::optional<qint64> headContentLength(const QUrl& url);
@@ -55,4 +71,5 @@ private:
     // its images may come from such addresses too.
     bool pageIsPrivate_ = false;
     QUrl pageURL_;
+    std::size_t foundCount_ = 0;
 };

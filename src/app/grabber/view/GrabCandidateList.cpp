@@ -3,6 +3,7 @@
 #include "app/core/KVTheme.h"
 #include "app/core/OutsideText.h"
 #include "app/grabber/ops/GrabPhotosModel.h"
+#include "app/grabber/ops/WebGalleryGrabber.h"
 
 #include <QApplication>
 #include <QImage>
@@ -13,10 +14,7 @@
 
 namespace {
 
-QString rowName(const WebGalleryCandidate& c) {
-    const QString name = c.url.fileName();
-    return name.isEmpty() ? c.url.toString(QUrl::FullyEncoded) : name;
-}
+QString rowName(const WebGalleryCandidate& c) { return WebGalleryGrabber::candidateName(c.url); }
 
 constexpr int kThumb = 56;
 

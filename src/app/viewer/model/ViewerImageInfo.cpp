@@ -57,10 +57,11 @@ QString makeInfo(const QString& path) {
     return infoText(name, small.fullSize, colorSpaceOf(path));
 }
 
-Thumbnail makeThumbnail(const QString& path, QSize box) {
+Thumbnail makeThumbnail(const QString& path, QSize box, const std::function<bool()>& isCancelled) {
     Thumbnail out;
     if (box.isEmpty()) return out;
-    const codecs::ThumbnailDecodeResult decoded = codecs::decodeThumbnailFile(path, box);
+    const codecs::ThumbnailDecodeResult decoded = codecs::decodeThumbnailFile(path, box, {}, isCancelled);
+    out.cancelled = decoded.failure == codecs::DecodeFailure::Cancelled;
     if (!decoded.ok() || decoded.fullWidth <= 0 || decoded.fullHeight <= 0) return out;
     out.image = coverCut(decoded.pixels, box);
     if (out.image.isNull()) return out;

@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace ViewerImageInfo {
@@ -21,12 +22,14 @@ struct Thumbnail {
     QImage image;                  // null: the file does not decode
     std::optional<QSize> fullSize;  // upright stored size
     QString colorModel;            // empty when the header does not say
+    bool cancelled = false;        // stopped on the caller's word, not a failure of the file
 };
 
 // The picture scaled to cover `box` (device pixels) and cut to it, from
 // the file's cheapest source that is large enough (a JPEG's EXIF thumbnail
-// or DCT scaling, a HEIF thumbnail, a RAW file's preview); one read.
-Thumbnail makeThumbnail(const QString& path, QSize box);
+// or DCT scaling, a HEIF thumbnail, a RAW file's preview, other formats
+// streamed into the small size); one read. `isCancelled` is asked between rows.
+Thumbnail makeThumbnail(const QString& path, QSize box, const std::function<bool()>& isCancelled = {});
 QImage decodeThumbnail(const QString& path, QSize box);
 // The info text from what a thumbnail's read learnt.
 QString infoFromThumbnail(const QString& name, const Thumbnail& thumbnail);

@@ -16,11 +16,12 @@
 ViewerViewModel::ViewerViewModel(ShellRequests& shell, WorkExecutor* executor, QObject* parent)
     : ObservableObject(parent), shell_(shell), executor_(executor ? *executor : WorkExecutor::standard()) {}
 
-ViewerViewModel::~ViewerViewModel() = default;
+ViewerViewModel::~ViewerViewModel() { decodesFor_->store(~quint64(0)); }
 
 void ViewerViewModel::openFolder(const QString& folder) {
     folderPath = folder;
     const quint64 listing = ++listing_;
+    decodesFor_->store(listing);
     waiting_.clear();
     facts_.clear();
     executor_.run(this, [this, folder, listing]() -> WorkExecutor::Delivery {
@@ -105,10 +106,15 @@ void ViewerViewModel::startDecodes() {
         waiting_.pop_front();
         inFlight_[r.key] = true;
         ++decodesStarted_;
-        executor_.run(this, [this, r]() -> WorkExecutor::Delivery {
-            const ViewerImageInfo::Thumbnail made = ViewerImageInfo::makeThumbnail(r.entry.path, r.box);
+        executor_.run(this, [this, r, now = decodesFor_, listing = listing_]() -> WorkExecutor::Delivery {
+            const ViewerImageInfo::Thumbnail made =
+                ViewerImageInfo::makeThumbnail(r.entry.path, r.box, [now, listing] { return now->load() != listing; });
             return [this, r, made] {
                 inFlight_.erase(r.key);
+                if (made.cancelled) {  // asked again when a cell shows it
+                    startDecodes();
+                    return;
+                }
                 ViewerImageInfo::Thumbnail facts = made;
                 facts.image = {};
                 facts_[factsKeyOf(r.entry)] = facts;

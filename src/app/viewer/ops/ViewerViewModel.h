@@ -10,7 +10,9 @@
 #include <QImage>
 #include <QSize>
 
+#include <atomic>
 #include <deque>
+#include <memory>
 #include <iterator>
 #include <list>
 #include <map>
@@ -79,6 +81,9 @@ private:
     ShellRequests& shell_;
     WorkExecutor& executor_;
     quint64 listing_ = 0;
+    // The listing decodes belong to, read by them on workers: a new folder
+    // or this object going away stops the ones under way.
+    std::shared_ptr<std::atomic<quint64>> decodesFor_ = std::make_shared<std::atomic<quint64>>(0);
     quint64 infoRequest_ = 0;
     std::map<QString, Kept> kept_;
     std::list<QString> ages_;  // least recently used first

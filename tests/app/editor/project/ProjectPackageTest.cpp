@@ -418,6 +418,16 @@ TEST_F(PackageTest, HostilePackagesOpenWithAStatusAndReadNothingOutside) {
          }),
          "Invalid project.json", nullptr},
         {"mask path as a number", editJson([](QJsonObject& o) { o.insert("filmMaskAsset", 3); }), "Invalid project.json", nullptr},
+        {"a newer version with values this one reads otherwise",
+         editJson([](QJsonObject& o) {
+             o.insert("version", 99999);
+             QJsonObject adjustments = o.value("adjustments").toObject();
+             adjustments.insert("exposure", 1e9);
+             o.insert("adjustments", adjustments);
+         }),
+         "This project was saved by a newer version of the program (project version 99999); this version opens "
+         "project versions up to 2.",
+         nullptr},
     };
 
     for (const Case& c : cases) {
