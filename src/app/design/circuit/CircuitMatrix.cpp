@@ -34,7 +34,9 @@ std::optional<FactoredMatrix> Matrix::factorInPlace(const std::function<void(dou
     f.upper.resize(N);
     const auto idx = [N](std::size_t r, std::size_t c) { return r * N + c; };
     for (std::size_t k = 0; k < N; ++k) {
-        if (checkpoint && k % 64 == 0) checkpoint(double(k) / double(N));
+        // Every column: one column of a filled-in system of thousands of nets
+        // is tens of milliseconds, so Cancel acts well within a second.
+        if (checkpoint) checkpoint(double(k) / double(N));
         std::size_t pivot = k;
         double best = std::fabs(m[idx(k, k)]);
         for (std::size_t r = k + 1; r < N; ++r) {

@@ -38,8 +38,8 @@ struct Matrix {
     double& at(int row, int column) { return a[std::size_t(row) * std::size_t(n) + std::size_t(column)]; }
 
     // None for an empty system, a pivot below 1e-18 or an entry that is not
-    // finite. `checkpoint`, when set, is called now and then with the share
-    // of columns done; it may throw to stop.
+    // finite. `checkpoint`, when set, is called before each column with the
+    // share of columns done; it may throw to stop.
     std::optional<FactoredMatrix> factor(const std::function<void(double)>& checkpoint = {}) const;
     // The same, eliminating in this matrix's own storage (left empty), so a
     // large system is not copied first.
