@@ -37,7 +37,9 @@ DesignViewModel::DesignViewModel(QObject* parent)
       selection_(std::make_unique<DesignSelectionPart>()),
       tools_(std::make_unique<DesignToolPart>()),
       props_(std::make_unique<DesignPropsPart>()),
-      dragIndex_(std::make_unique<DesignDragIndex>()) {}
+      dragIndex_(std::make_unique<DesignDragIndex>()) {
+    connect(page_.get(), &ObservableObject::changed, this, [this] { dropOutdatedPCB(); });
+}
 
 DesignViewModel::~DesignViewModel() = default;
 
@@ -59,6 +61,8 @@ void DesignViewModel::newBlankPage(DesignPagePreset preset) {
     // The old page's board and running simulation belong to it.
     lastPCBBoard = std::nullopt;
     lastPCBUnrouted = 0;
+    lastPCBOpen_.clear();
+    pcbCircuit_.clear();
     if (simJobs_) simJobs_->cancel();
     statusText = QStringLiteral("Blank page ") + title(preset);
     lastToolAction = QStringLiteral("newBlank");
