@@ -311,6 +311,7 @@ CircuitSimResult solveTransient(const Graph& g, double tStop, double dt, JobProg
 CircuitSimResult simulate(const std::vector<VectorObject>& objects, SimMode mode, double tStop, double dt,
                           JobProgress* progress) {
     const Graph g = buildGraph(objects);
+    if (progress) progress->checkCancelled();  // the graph of a large page takes a while
     const QString modeText = mode == SimMode::transient ? QStringLiteral("transient") : QStringLiteral("dc");
     const bool onlyProbes = std::all_of(g.components.begin(), g.components.end(),
                                         [](const Component& c) { return c.kind == K::probe; });

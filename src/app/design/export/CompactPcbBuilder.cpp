@@ -516,8 +516,12 @@ CompactBoard buildCompactBoard(const std::vector<VectorObject>& objects, double 
         std::vector<Part> parts;
         double rowWidth;
     };
+    const std::vector<Part> connected = byConnection(parts);
+    const double square = std::sqrt(footprintArea);
     const Layout layouts[] = {{parts, kRowWidth},
-                              {byConnection(parts), std::clamp(2.5 * std::sqrt(footprintArea), 8.0, kRowWidth)}};
+                              {connected, std::clamp(2.5 * square, 8.0, kRowWidth)},
+                              {connected, std::clamp(1.6 * square, 8.0, kRowWidth)},
+                              {connected, kRowWidth}};
     std::optional<Routed> best;
     const double gaps[] = {c, 1.0, 2.0, 3.0, 4.5};
     const int attempts = int(std::size(gaps) * std::size(layouts) * orders.size());

@@ -284,7 +284,7 @@ TEST(CircuitMatrix, PivotsSingularityAndNonFiniteEntries) {
     const auto x = m.solve({2, 8});
     ASSERT_TRUE(x);
     EXPECT_EQ(*x, (std::vector<double>{2, 1}));
-    EXPECT_EQ(m.a, (std::vector<double>{0, 2, 4, 0})) << "the matrix is not changed";
+    EXPECT_EQ(std::vector<double>(m.a.begin(), m.a.end()), (std::vector<double>{0, 2, 4, 0})) << "the matrix is not changed";
     EXPECT_FALSE(m.solve({1}));
     m.a = {1, 1, 1, 1};
     EXPECT_FALSE(m.solve({1, 2}));

@@ -623,10 +623,18 @@ Page thirtyParts() {
     std::vector<VectorObject> parts;
     for (int i = 0; i < 30; ++i) parts.push_back(page.add(kinds[i % 10], QStringLiteral("P%1").arg(i + 1)));
     const VectorObject gnd = page.add(CircuitKind::ground, QStringLiteral("GND"));
+    // The three ICs (P10, P20, P30) share four nets on their free pins: each IC
+    // a body no track passes through, its pins in a fixed order round it, so
+    // four nets each reaching all three cannot all be drawn without crossing.
+    for (int k = 2; k < 6; ++k) {
+        page.wire(parts[9], k, parts[19], k);
+        page.wire(parts[19], k, parts[29], k);
+    }
     for (int i = 0; i < 30; ++i) {
         page.wire(parts[std::size_t(i)], 1, parts[std::size_t((i + 1) % 30)], 0);
         if (i % 4 == 0) page.wire(parts[std::size_t(i)], 0, gnd, 0);
         if (i % 7 == 0) page.wire(parts[std::size_t(i)], 0, parts[std::size_t((i + 11) % 30)], 1);
+
     }
     return page;
 }

@@ -123,11 +123,14 @@ using namespace lasertest;
 constexpr double kAgreeMM = 25.4 / 72;
 
 // One line per subpath of every <path> and <rect>: closed or open, its area
-// and its bounds, in the file's units with the element's matrix applied.
+// and its bounds, in the file's units with the element's matrix applied; with
+// a second argument, as the path data stands (pdftocairo keeps the PDF's own
+// coordinates there and rounds its matrix to whole device pixels).
 const char* kSvgShapes =
     "import sys,re,xml.etree.ElementTree as ET\n"
     "ns='{http://www.w3.org/2000/svg}'\n"
     "def mat(el):\n"
+    "  if len(sys.argv)>2: return [1,0,0,1,0,0]\n"
     "  m=re.match(r'matrix\\(([^)]*)\\)', el.get('transform') or '')\n"
     "  return [float(x) for x in re.split(r'[ ,]+', m.group(1).strip())] if m else [1,0,0,1,0,0]\n"
     "def out(p, closed, m):\n"
@@ -180,17 +183,20 @@ protected:
         const QString file = path(QStringLiteral("agree.") + LaserExportManager::fileExtension(format));
         LaserExportManager::exportDocument(d.document(), format, file);
         QString svg = file;
-        double toMM = 1, flipFrom = d.document().pageHeightMM;
+        double toMM = 1;
+        QStringList args{QStringLiteral("-c"), QString::fromLatin1(format == Format::dxf ? kDxfShapes : kSvgShapes)};
         if (format == Format::pdf) {
-            // Cairo writes the page in points, y down.
+            // Cairo's path data holds the PDF's own points, y up.
             svg = path(QStringLiteral("agree-pdf.svg"));
             const ToolRun cairo = run(tool("pdftocairo"), {QStringLiteral("-svg"), file, svg});
             EXPECT_EQ(cairo.exitCode, 0) << cairo.err.toStdString();
             toMM = kAgreeMM;
         }
-        const bool dxf = format == Format::dxf;
-        const ToolRun r = run(tool("python3"), {QStringLiteral("-c"), QString::fromLatin1(dxf ? kDxfShapes : kSvgShapes),
-                                                dxf ? file : svg});
+        args << (format == Format::dxf ? file : svg);
+        if (format == Format::pdf) args << QStringLiteral("raw");
+        const bool yUp = format != Format::svg;
+        const double flipFrom = d.document().pageHeightMM;
+        const ToolRun r = run(tool("python3"), args);
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         std::vector<Shape> shapes;
         for (const QString& line : r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
@@ -201,7 +207,7 @@ protected:
             s.areaMM2 = f[1].toDouble() * toMM * toMM;
             const double x0 = f[2].toDouble() * toMM, x1 = f[4].toDouble() * toMM;
             double y0 = f[3].toDouble() * toMM, y1 = f[5].toDouble() * toMM;
-            if (!dxf) std::tie(y0, y1) = std::pair(flipFrom - y1, flipFrom - y0);
+            if (!yUp) std::tie(y0, y1) = std::pair(flipFrom - y1, flipFrom - y0);
             s.boundsMM = QRectF(QPointF(x0, y0), QPointF(x1, y1));
             shapes.push_back(s);
         }
