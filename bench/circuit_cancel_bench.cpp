@@ -84,38 +84,23 @@ int main(int argc, char** argv) {
     std::printf("circuit page of %d nets (%zu objects); memory budget %s; %d cores\n", kNets, page.size(),
                 MemoryBudget::sizeText(MemoryBudget::bytes()).toUtf8().constData(), QThread::idealThreadCount());
 
-    // Where the time goes: how soon the solver first reports, and the longest
-    // stretch between two reports (Cancel waits at most that long).
+    // The solver alone on a worker thread, Cancel 6 s into the run.
     for (const auto mode : {CircuitSimulator::SimMode::dc, CircuitSimulator::SimMode::transient}) {
         JobProgress progress;
-        QElapsedTimer t;
-        t.start();
         std::thread run([&] {
             try {
                 CircuitSimulator::simulate(page, mode, 0.02, 5e-5, &progress);
             } catch (const JobCancelled&) {
             }
         });
-        double last = 0, first = -1, widest = 0, seen = -1;
-        while (t.elapsed() < 6000) {
-            const double f = progress.fraction();
-            const double now = double(t.nsecsElapsed()) / 1e6;
-            if (f != seen) {
-                if (first < 0 && f > 0) first = now;
-                if (first >= 0) widest = std::max(widest, now - last);
-                last = now;
-                seen = f;
-            }
-            QThread::usleep(200);
-        }
+        QThread::msleep(6000);
         progress.cancel();
         QElapsedTimer stop;
         stop.start();
         run.join();
-        std::printf("%s solver: first report after %.0f ms, widest gap between reports %.1f ms over 6 s, stopped %.1f ms "
-                    "after Cancel\n",
-                    mode == CircuitSimulator::SimMode::dc ? "DC" : "transient", first, widest,
-                    double(stop.nsecsElapsed()) / 1e6);
+        std::printf("%s solver alone: stopped %.1f ms after Cancel pressed 6 s in (%.1f %% done)\n",
+                    mode == CircuitSimulator::SimMode::dc ? "DC" : "transient", double(stop.nsecsElapsed()) / 1e6,
+                    100 * progress.fraction());
     }
 
     DesignViewModel design;
