@@ -61,7 +61,7 @@ void registerDesignModule(AppRegistries& registries, DesignViewModel& design, Ed
             // The board the files will hold exists (and shows its line) before
             // the panel asks for a name; the panel waits for its build, not
             // inside the queue's delivery.
-            if (design.lastPCBBoard())
+            if (design.pcbBoardIsCurrent())
                 askAndExport();
             else
                 design.startCompactPCBBuild([&design, askAndExport] {

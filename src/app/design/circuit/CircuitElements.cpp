@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <numeric>
+#include <optional>
 
 namespace CircuitSimulator {
 
@@ -128,6 +129,49 @@ private:
     std::vector<int> parent_;
 };
 
+// Joins nets by shorts; the edge that closes a loop gives the parts round it.
+class LoopFinder {
+public:
+    explicit LoopFinder(int count) : sets_(count), edges_(std::size_t(count)) {}
+    // The components of the loop this edge closes (it first), or none.
+    std::optional<std::vector<int>> add(int a, int b, int component) {
+        if (sets_.join(a, b)) {
+            edges_[std::size_t(a)].push_back({b, component});
+            edges_[std::size_t(b)].push_back({a, component});
+            return std::nullopt;
+        }
+        // The path from a to b through the edges kept so far, by breadth.
+        std::vector<std::pair<int, int>> from(edges_.size(), {-1, -1});
+        std::vector<int> queue{a};
+        from[std::size_t(a)] = {a, -1};
+        for (std::size_t i = 0; i < queue.size() && from[std::size_t(b)].first < 0; ++i)
+            for (const auto& [next, via] : edges_[std::size_t(queue[i])])
+                if (from[std::size_t(next)].first < 0) {
+                    from[std::size_t(next)] = {queue[i], via};
+                    queue.push_back(next);
+                }
+        std::vector<int> loop{component};
+        for (int at = b; at != a && from[std::size_t(at)].first >= 0; at = from[std::size_t(at)].first)
+            loop.push_back(from[std::size_t(at)].second);
+        return loop;
+    }
+
+private:
+    NetSets sets_;
+    std::vector<std::vector<std::pair<int, int>>> edges_;
+};
+
+QString amps(double a) { return QString::asprintf("%.4g A", a); }
+
+QString seriesCurrents(const Graph& g, const QStringList& sources) {
+    QStringList values;
+    for (const QString& ref : sources)
+        for (const Component& c : g.components)
+            if (c.refDes == ref) values << amps(param(c.params, QStringLiteral("I"), 0.001));
+    return partList(sources) + QStringLiteral(" are in series with currents that disagree (") + values.join(QStringLiteral(", ")) +
+           QStringLiteral("): nothing else on the net between them carries the difference");
+}
+
 }  // namespace
 
 Elements prepareElements(const Graph& g, SimMode mode) {
@@ -156,7 +200,6 @@ Elements prepareElements(const Graph& g, SimMode mode) {
         return id(n) != 0 && pins[std::size_t(id(n))] == 1 && ends[std::size_t(id(n))] < 2;
     };
     const auto refDes = [&](const Element& e) { return g.components[std::size_t(e.component)].refDes; };
-    const auto shown = [](const QString& net) { return net == QLatin1String("0") ? QStringLiteral("ground") : net; };
 
     const auto refuse = [&](const QString& why) {
         Elements refused;
@@ -170,7 +213,8 @@ Elements prepareElements(const Graph& g, SimMode mode) {
         const bool open = alone(e.a) || alone(e.b);
         if (e.type == T::current && open && e.value != 0) return refuse(refDes(e) + nowhere);
         if (e.type == T::voltage && e.a == e.b && !open)
-            return refuse(refDes(e) + QStringLiteral(" is shorted: both its pins are on ") + shown(e.a));
+            return refuse(refDes(e) + (e.a == QLatin1String("0") ? QStringLiteral(" is shorted: both its pins are on ground")
+                                                                  : QStringLiteral(" is shorted: its two pins are wired together")));
         // An open pin, or both ends on one net: no current flows through it.
         if (!open && e.a != e.b) kept.push_back(e);
     }
@@ -179,12 +223,33 @@ Elements prepareElements(const Graph& g, SimMode mode) {
     std::vector<bool> reached(std::size_t(nets), false);
     for (const Element& e : kept)
         if (e.type != T::current) reached[std::size_t(id(e.a))] = reached[std::size_t(id(e.b))] = true;
+    // Where only current sources meet, what flows in must flow out: sources
+    // in series that agree leave that net out (no voltage, no equation) and
+    // drive what lies beyond it; sources that disagree have no answer.
+    const auto stranded = [&](const QString& n) { return id(n) != 0 && !reached[std::size_t(id(n))]; };
+    std::vector<double> inflow(std::size_t(nets), 0.0), largest(std::size_t(nets), 0.0);
+    std::vector<QStringList> feeding(static_cast<std::size_t>(nets), QStringList());
+    for (const Element& e : kept)
+        if (e.type == T::current)
+            for (const auto& [n, sign] : {std::pair{e.a, -1.0}, std::pair{e.b, 1.0}}) {
+                const std::size_t i = std::size_t(id(n));
+                inflow[i] += sign * e.value;
+                largest[i] = std::fmax(largest[i], std::fabs(e.value));
+                feeding[i] << refDes(e);
+            }
     std::vector<Element> live;
     for (const Element& e : kept) {
         // An unreached ground is answered below, as a missing ground.
-        const auto stranded = [&](const QString& n) { return id(n) != 0 && !reached[std::size_t(id(n))]; };
         if (e.type == T::current && (stranded(e.a) || stranded(e.b))) {
-            if (e.value != 0) return refuse(refDes(e) + nowhere);
+            for (const QString& n : {e.a, e.b}) {
+                const std::size_t i = std::size_t(id(n));
+                if (!stranded(n) || feeding[i].size() < 2) continue;
+                if (std::fabs(inflow[i]) > 1e-12 * largest[i]) return refuse(seriesCurrents(g, feeding[i]));
+            }
+            const bool balanced = (!stranded(e.a) || feeding[std::size_t(id(e.a))].size() >= 2) &&
+                                  (!stranded(e.b) || feeding[std::size_t(id(e.b))].size() >= 2);
+            if (balanced) live.push_back(e);
+            else if (e.value != 0) return refuse(refDes(e) + nowhere);
             continue;
         }
         live.push_back(e);
@@ -208,7 +273,12 @@ Elements prepareElements(const Graph& g, SimMode mode) {
     }
     for (const QString& n : out.nets)
         if (conductive.find(id(n)) != conductive.find(0)) {
-            out.refusal = n + QStringLiteral(" floats: nothing connects it to ground");
+            QSet<QString> group;
+            for (const QString& m : out.nets)
+                if (conductive.find(id(m)) == conductive.find(id(n))) group.insert(m);
+            const QStringList parts = partsOnNets(g, group);
+            out.refusal = parts.size() == 1 ? parts.front() + QStringLiteral(" floats: nothing connects it to ground")
+                                            : partList(parts) + QStringLiteral(" float: nothing connects them to ground");
             return out;
         }
 
@@ -219,6 +289,22 @@ Elements prepareElements(const Graph& g, SimMode mode) {
             out.refusal = refDes(e) + QStringLiteral(" closes a loop of voltage sources (in parallel or in a ring)");
             return out;
         }
+    // In DC an inductor is a short: with voltage sources or other inductors
+    // in a loop, the current round it has no answer (ngspice finds the
+    // matrix singular).
+    if (mode == SimMode::dc) {
+        LoopFinder shorts(nets);
+        for (const Element& e : live) {
+            if (e.type != T::voltage && e.type != T::inductor) continue;
+            if (const std::optional<std::vector<int>> loop = shorts.add(id(e.a), id(e.b), e.component)) {
+                QStringList names;
+                for (int c : *loop) names << g.components[std::size_t(c)].refDes;
+                out.refusal = partList(names) +
+                              QStringLiteral(" form a loop of voltage sources and inductors: DC takes an inductor as a short");
+                return out;
+            }
+        }
+    }
 
     // In DC a capacitor is open: current driven into what only capacitors
     // join to ground charges them without end.

@@ -112,6 +112,43 @@ double param(const CircuitParams& params, const QString& key, double fallback) {
     return it == params.end() ? fallback : it->second;
 }
 
+QHash<QString, QString> netPinLabels(const Graph& g) {
+    QHash<QString, QString> labels;
+    const auto marker = [](CircuitKind k) {
+        return k == CircuitKind::probe || k == CircuitKind::ground || k == CircuitKind::junction;
+    };
+    for (const bool markers : {false, true})
+        for (const Component& c : g.components) {
+            if (marker(c.kind) != markers) continue;
+            for (std::size_t i = 0; i < c.portNets.size(); ++i) {
+                const QString& n = c.portNets[i];
+                if (n == QLatin1String("0") || labels.contains(n)) continue;
+                const QString pin = i < c.portNames.size() && !c.portNames[i].isEmpty() ? c.portNames[i] : QString::number(i + 1);
+                labels.insert(n, c.refDes + '.' + pin);
+            }
+        }
+    return labels;
+}
+
+QString partList(const QStringList& refDes) {
+    constexpr int kNamed = 4;
+    if (refDes.isEmpty()) return {};
+    if (refDes.size() == 1) return refDes.front();
+    if (refDes.size() > kNamed)
+        return refDes.mid(0, kNamed).join(QStringLiteral(", ")) + QStringLiteral(" and %1 more").arg(refDes.size() - kNamed);
+    return refDes.mid(0, refDes.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + refDes.back();
+}
+
+QStringList partsOnNets(const Graph& g, const QSet<QString>& nets) {
+    QStringList out;
+    for (const Component& c : g.components) {
+        if (c.kind == CircuitKind::probe || c.kind == CircuitKind::junction) continue;
+        if (std::any_of(c.portNets.begin(), c.portNets.end(), [&](const QString& n) { return nets.contains(n); }))
+            out << c.refDes;
+    }
+    return out;
+}
+
 std::optional<std::pair<QUuid, QUuid>> nearestPort(QPointF point, const std::vector<const VectorObject*>& parts) {
     std::optional<std::pair<QUuid, QUuid>> best;
     double bestDistance = 14.0;
@@ -175,7 +212,10 @@ Graph buildGraph(const std::vector<VectorObject>& objects) {
         c.objectID = o->id;
         c.kind = *o->circuitKind;
         c.params = circuitParams(*o);
-        for (const CircuitPort& q : o->ports) c.portNets.push_back(names.value(sets.find({o->id, q.id}), QStringLiteral("0")));
+        for (const CircuitPort& q : o->ports) {
+            c.portNets.push_back(names.value(sets.find({o->id, q.id}), QStringLiteral("0")));
+            c.portNames.push_back(q.name);
+        }
         QString ref = oneField(o->refDes);
         if (ref.isEmpty() || used.contains(ref.toUpper())) {
             const QString prefix = refDesPrefix(c.kind);

@@ -6,11 +6,12 @@
 namespace CircuitSimulator {
 
 namespace {
-bool allFinite(const std::vector<double>& v) {
-    for (double x : v)
-        if (!std::isfinite(x)) return false;
+bool allFinite(const double* v, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (!std::isfinite(v[i])) return false;
     return true;
 }
+bool allFinite(const std::vector<double>& v) { return allFinite(v.data(), v.size()); }
 }  // namespace
 
 std::optional<FactoredMatrix> Matrix::factor(const std::function<void(double)>& checkpoint) const {
@@ -19,13 +20,17 @@ std::optional<FactoredMatrix> Matrix::factor(const std::function<void(double)>& 
 }
 
 std::optional<FactoredMatrix> Matrix::factorInPlace(const std::function<void(double)>& checkpoint) {
-    std::vector<double> m = std::move(a);
+    auto m = std::move(a);
     const int size = n;
     *this = Matrix();
     if (size < 1 || m.size() != std::size_t(size) * std::size_t(size)) return std::nullopt;
-    // A non-finite entry would pass the pivot test and poison the answer.
-    if (!allFinite(m)) return std::nullopt;
     const std::size_t N = std::size_t(size);
+    // A non-finite entry would pass the pivot test and poison the answer.
+    // Row by row: reading a large matrix first touches its pages.
+    for (std::size_t r = 0; r < N; ++r) {
+        if (checkpoint && r % 256 == 0) checkpoint(0);
+        if (!allFinite(m.data() + r * N, N)) return std::nullopt;
+    }
     FactoredMatrix f;
     f.n = size;
     f.pivots.assign(N, 0);
@@ -34,7 +39,9 @@ std::optional<FactoredMatrix> Matrix::factorInPlace(const std::function<void(dou
     f.upper.resize(N);
     const auto idx = [N](std::size_t r, std::size_t c) { return r * N + c; };
     for (std::size_t k = 0; k < N; ++k) {
-        if (checkpoint && k % 64 == 0) checkpoint(double(k) / double(N));
+        // Every column: one column of a filled-in system of thousands of nets
+        // is tens of milliseconds, so Cancel acts well within a second.
+        if (checkpoint) checkpoint(double(k) / double(N));
         std::size_t pivot = k;
         double best = std::fabs(m[idx(k, k)]);
         for (std::size_t r = k + 1; r < N; ++r) {

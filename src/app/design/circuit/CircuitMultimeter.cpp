@@ -30,12 +30,14 @@ std::vector<CircuitProbeReading> dmmProbes(const Graph& g, const QHash<QString, 
         out.push_back(std::move(r));
     };
 
+    const QHash<QString, QString> pins = netPinLabels(g);
+    const auto pin = [&](const QString& n) { return n == QLatin1String("0") ? QStringLiteral("GND") : pins.value(n, n); };
     QStringList nets = voltages.keys();
     std::sort(nets.begin(), nets.end());
     for (const QString& n : nets) {
         if (n == QLatin1String("0")) continue;
         const double v = voltages.value(n);
-        reading(QStringLiteral("V(") + n + ')', CircuitProbeKind::voltage, v, QStringLiteral("V"), g4(v) + QStringLiteral(" V"));
+        reading(QStringLiteral("V(") + pin(n) + ')', CircuitProbeKind::voltage, v, QStringLiteral("V"), g4(v) + QStringLiteral(" V"));
     }
     for (const Component& c : g.components) {
         if (c.kind != CircuitKind::resistor) continue;
@@ -51,7 +53,7 @@ std::vector<CircuitProbeReading> dmmProbes(const Graph& g, const QHash<QString, 
         const QString n = portNet(c, 0);
         const qint64 ch = channelNumber(param(c.params, QStringLiteral("channel"), 1));
         reading(QStringLiteral("Probe ") + c.refDes, CircuitProbeKind::voltage, V(n), QStringLiteral("V"),
-                QStringLiteral("ch ") + QString::number(ch) + QStringLiteral(" \u00B7 ") + n +
+                QStringLiteral("ch ") + QString::number(ch) + QStringLiteral(" \u00B7 ") + pin(n) +
                     (unconnected.contains(n) ? QStringLiteral(" \u00B7 not connected") : QString()));
     }
     for (const Component& c : g.components) {

@@ -1,5 +1,6 @@
 #include "app/design/circuit/CircuitSimulator.h"
 
+#include "app/core/MemoryBudget.h"
 #include "app/design/circuit/CircuitElements.h"
 #include "app/design/circuit/CircuitMatrix.h"
 #include "app/design/circuit/CircuitMultimeter.h"
@@ -73,9 +74,11 @@ CircuitSimResult failure(const Graph& g, const QString& mode, const QString& mes
     return r;
 }
 
-std::vector<CircuitNetNode> nodeList(const std::vector<QString>& nets, const std::vector<double>& x) {
+// Each net named by a part pin on it, as the page shows it.
+std::vector<CircuitNetNode> nodeList(const Graph& g, const std::vector<QString>& nets, const std::vector<double>& x) {
+    const QHash<QString, QString> pins = netPinLabels(g);
     std::vector<CircuitNetNode> nodes{{QStringLiteral("0"), QStringLiteral("GND"), 0.0}};
-    for (std::size_t i = 0; i < nets.size(); ++i) nodes.push_back({nets[i], nets[i], x[i]});
+    for (std::size_t i = 0; i < nets.size(); ++i) nodes.push_back({nets[i], pins.value(nets[i], nets[i]), x[i]});
     return nodes;
 }
 
@@ -91,6 +94,17 @@ std::function<void(double)> checkpoint(JobProgress* progress, double from, doubl
     return [progress, from, to](double done) { progress->step(from + (to - from) * done); };
 }
 
+// The system is a dense n × n matrix of doubles: a page whose matrix would
+// not fit the memory budget is refused before anything is allocated.
+QString memoryRefusal(int nets, int unknowns) {
+    const double bytes = double(unknowns) * double(unknowns) * double(sizeof(double));
+    const std::size_t budget = MemoryBudget::bytes();
+    if (bytes <= double(budget)) return {};
+    return QStringLiteral("Too large to simulate: %1 nets need about %2 to solve, more than the memory allowed (%3)")
+        .arg(nets)
+        .arg(MemoryBudget::sizeText(std::size_t(std::fmin(bytes, 1.8e19))), MemoryBudget::sizeText(budget));
+}
+
 constexpr double kTraceColours[4][3] = {{0.2, 0.9, 0.55}, {0.95, 0.55, 0.2}, {0.4, 0.65, 1.0}, {0.95, 0.35, 0.75}};
 
 }  // namespace
@@ -100,6 +114,7 @@ CircuitSimResult solveDC(const Graph& g, JobProgress* progress) {
     if (!elements.refusal.isEmpty()) return failure(g, QStringLiteral("dc"), elements.refusal);
     const int n = int(elements.nets.size()), m = sourceCount(elements), N = n + m;
     if (N < 1) return failure(g, QStringLiteral("dc"), QStringLiteral("Empty system"));
+    if (const QString refusal = memoryRefusal(n, N); !refusal.isEmpty()) return failure(g, QStringLiteral("dc"), refusal);
     const NodeIndex index(elements.nets);
     System s{Matrix(N), std::vector<double>(std::size_t(N), 0.0), index};
     int source = 0;
@@ -113,13 +128,14 @@ CircuitSimResult solveDC(const Graph& g, JobProgress* progress) {
         case T::current: s.stampI(a, b, e.value); break;
         }
     }
+    if (progress) progress->checkCancelled();  // the matrix of a large page took a while to fill
     const auto factored = s.A.factorInPlace(checkpoint(progress, 0, 0.99));
     const auto x = factored ? factored->solve(s.b) : std::nullopt;
     if (!x) return failure(g, QStringLiteral("dc"), QStringLiteral("DC solve failed \u2014 check floating nets / singular matrix"));
     CircuitSimResult r;
     r.ok = true;
     r.mode = QStringLiteral("dc");
-    r.nodes = nodeList(elements.nets, *x);
+    r.nodes = nodeList(g, elements.nets, *x);
     r.probes = dmmProbes(g, voltageMap(r.nodes), elements.unconnected);
     r.message = QString::asprintf("DC OK \u00B7 %d nodes \u00B7 %d probes", int(r.nodes.size()), int(r.probes.size()));
     r.spiceNetlist = g.netlist;
@@ -136,6 +152,8 @@ CircuitSimResult solveTransient(const Graph& g, double tStop, double dt, JobProg
     if (!elements.refusal.isEmpty()) return failure(g, QStringLiteral("transient"), elements.refusal);
     const int n = int(elements.nets.size()), m = sourceCount(elements), N = n + m;
     if (!(N >= 1 && dt > 0 && dt < tStop)) return solveDC(g, progress);
+    if (const QString refusal = memoryRefusal(n, N); !refusal.isEmpty())
+        return failure(g, QStringLiteral("transient"), refusal);
     const int steps = transientStepCount(tStop, dt);
     const NodeIndex index(elements.nets);
 
@@ -179,6 +197,7 @@ CircuitSimResult solveTransient(const Graph& g, double tStop, double dt, JobProg
         case T::current: terms.push_back({T::current, a, b, 0, -1, e.value}); break;
         }
     }
+    if (progress) progress->checkCancelled();
     // The elimination holds what is needed: it takes the matrix's storage.
     const std::optional<FactoredMatrix> factored = s.A.factorInPlace(checkpoint(progress, 0, 0.1));
 
@@ -259,7 +278,7 @@ CircuitSimResult solveTransient(const Graph& g, double tStop, double dt, JobProg
     r.ok = true;
     r.mode = QStringLiteral("transient");
     // The nodes of the last step that solved.
-    r.nodes = nodeList(elements.nets, previous);
+    r.nodes = nodeList(g, elements.nets, previous);
     r.probes = dmmProbes(g, voltageMap(r.nodes), elements.unconnected);
 
     int channel = 0;
@@ -292,12 +311,20 @@ CircuitSimResult solveTransient(const Graph& g, double tStop, double dt, JobProg
 CircuitSimResult simulate(const std::vector<VectorObject>& objects, SimMode mode, double tStop, double dt,
                           JobProgress* progress) {
     const Graph g = buildGraph(objects);
+    if (progress) progress->checkCancelled();  // the graph of a large page takes a while
     const QString modeText = mode == SimMode::transient ? QStringLiteral("transient") : QStringLiteral("dc");
     const bool onlyProbes = std::all_of(g.components.begin(), g.components.end(),
                                         [](const Component& c) { return c.kind == K::probe; });
     if (onlyProbes)
         return failure(g, modeText, QStringLiteral("No simulatable components \u2014 place R/C/V/GND and wire ports"));
-    if (g.netNames.empty()) return failure(g, modeText, QStringLiteral("No nets \u2014 wire component ports together"));
+    if (g.netNames.empty()) {
+        // Every pin on ground: a source there is shorted, and says so by name.
+        for (const Component& c : g.components)
+            if ((c.kind == K::voltageSource || c.kind == K::currentSource) && c.portNets.size() >= 2 &&
+                std::all_of(c.portNets.begin(), c.portNets.end(), [](const QString& n) { return n == QLatin1String("0"); }))
+                return failure(g, modeText, c.refDes + QStringLiteral(" is shorted: both its pins are on ground"));
+        return failure(g, modeText, QStringLiteral("No nets \u2014 wire component ports together"));
+    }
     return mode == SimMode::transient ? solveTransient(g, tStop, dt, progress) : solveDC(g, progress);
 }
 

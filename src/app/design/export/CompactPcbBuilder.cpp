@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QRectF>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -190,9 +191,38 @@ struct Placed {
     std::vector<PinLoc> pins;
 };
 
-// Rows of parts `gap` apart, from (c, c); pads of other nets closer than c
-// push a part on along its row.
-Placed place(const std::vector<Part>& parts, double c, double gap) {
+// Parts in the order a person lays them out: each next the one sharing the
+// most nets with those already down (ground counting less, as it reaches
+// most parts), so connected pins sit near each other.
+std::vector<Part> byConnection(const std::vector<Part>& parts) {
+    std::vector<Part> left = parts, out;
+    QSet<QString> down;
+    const auto weight = [](const QString& net) { return net == QLatin1String("0") ? 0.25 : 1.0; };
+    while (!left.empty()) {
+        std::size_t best = 0;
+        double bestScore = -1;
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            double score = 0;
+            for (const QString& n : left[i]->portNets) {
+                if (down.contains(n)) score += 4 * weight(n);
+                // A first part with many links to the rest beats a loner.
+                else if (out.empty()) score += weight(n);
+            }
+            if (score > bestScore) {
+                bestScore = score;
+                best = i;
+            }
+        }
+        for (const QString& n : left[best]->portNets) down.insert(n);
+        out.push_back(left[best]);
+        left.erase(left.begin() + std::ptrdiff_t(best));
+    }
+    return out;
+}
+
+// Rows of parts `gap` apart, from (c, c), each row at most `rowWidth` wide;
+// pads of other nets closer than c push a part on along its row.
+Placed place(const std::vector<Part>& parts, double c, double gap, double rowWidth = kRowWidth) {
     Placed out;
     PCBBoard& board = out.board;
     double x = c, y = c, h = 0, m = 10;
@@ -224,14 +254,14 @@ Placed place(const std::vector<Part>& parts, double c, double gap) {
         };
         std::vector<PCBPad> pads;
         for (int attempt = 0; attempt < 100000; ++attempt) {
-            if (c + x + w > kRowWidth && x > c) {
+            if (c + x + w > rowWidth && x > c) {
                 y += gap + h;
                 x = c;
                 h = 0;
             }
             pads = padsAt(x, y);
             if (!clashes(pads)) break;
-            if (x > c || c + x + w + kPitch / 2 <= kRowWidth) x += kPitch / 2;
+            if (x > c || c + x + w + kPitch / 2 <= rowWidth) x += kPitch / 2;
             else y += kPitch / 2;
         }
         board.silk.push_back({comp->refDes, x + w / 2, y + d + 0.8});
@@ -478,9 +508,23 @@ CompactBoard buildCompactBoard(const std::vector<VectorObject>& objects, double 
         out.board.nets = nets;
         return out;
     }
+    // Two layouts: by size, and by connection in rows about as wide as the
+    // parts make a square, so a net's pins lie close together.
+    double footprintArea = 0;
+    for (Part p : parts) footprintArea += area(p);
+    struct Layout {
+        std::vector<Part> parts;
+        double rowWidth;
+    };
+    const std::vector<Part> connected = byConnection(parts);
+    const double square = std::sqrt(footprintArea);
+    const Layout layouts[] = {{parts, kRowWidth},
+                              {connected, std::clamp(2.5 * square, 8.0, kRowWidth)},
+                              {connected, std::clamp(1.6 * square, 8.0, kRowWidth)},
+                              {connected, kRowWidth}};
     std::optional<Routed> best;
-    const double gaps[] = {c, 1.0, 2.0, 3.0};
-    const int attempts = int(std::size(gaps) * orders.size());
+    const double gaps[] = {c, 1.0, 2.0, 3.0, 4.5};
+    const int attempts = int(std::size(gaps) * std::size(layouts) * orders.size());
     int attempt = 0;
     // Each try of a layout and net order is an equal share of the job, its
     // passes (at most kMaxPasses) equal shares of that.
@@ -490,12 +534,15 @@ CompactBoard buildCompactBoard(const std::vector<VectorObject>& objects, double 
         progress->step((attempt + double(pass + 1) / kMaxPasses) / attempts);
     };
     for (double gap : gaps) {
-        Placed placed = place(parts, c, std::max(gap, c));
-        placed.board.nets = nets;
-        for (const auto& order : orders) {
-            Routed r = routeAll(placed, order, c, 1.0 + gap, passDone);
-            ++attempt;
-            if (!best || r.open.size() < best->open.size()) best = std::move(r);
+        for (const Layout& layout : layouts) {
+            Placed placed = place(layout.parts, c, std::max(gap, c), layout.rowWidth);
+            placed.board.nets = nets;
+            for (const auto& order : orders) {
+                Routed r = routeAll(placed, order, c, 1.0 + gap, passDone);
+                ++attempt;
+                if (!best || r.open.size() < best->open.size()) best = std::move(r);
+                if (best->open.isEmpty()) break;
+            }
             if (best->open.isEmpty()) break;
         }
         if (best->open.isEmpty()) break;

@@ -4,6 +4,7 @@
 #include "app/design/export/DxfLaserWriter.h"
 #include "app/design/export/DxlxWriter.h"
 #include "app/design/export/EpsLaserWriter.h"
+#include "app/design/export/LaserOutline.h"
 #include "app/design/export/PdfLaserWriter.h"
 #include "app/design/export/PngLaserWriter.h"
 #include "app/design/export/SvgLaserWriter.h"
@@ -69,4 +70,28 @@ void LaserExportManager::exportDocument(const VectorDocument& document, Format f
     const QByteArray bytes = render(document, format);
     QString error;
     if (!FileOps::writeFileAtomically(path, bytes, &error)) throw LaserExportError(0, error);
+}
+
+QStringList LaserExportManager::objectsPastPage(const VectorDocument& document) {
+    const QSizeF page = document.pageSizePoints();
+    // A hair of slack: an outline drawn on the edge is on the page.
+    const QRectF sheet = QRectF(QPointF(0, 0), page).adjusted(-1e-6, -1e-6, 1e-6, 1e-6);
+    QStringList names;
+    for (std::size_t i = 0; i < document.objects.size(); ++i) {
+        const VectorObject& o = document.objects[i];
+        const QPainterPath path = LaserOutline::isAnnotation(o) ? LaserOutline::annotationPath(o) : LaserOutline::pagePath(o);
+        if (path.isEmpty()) continue;
+        if (sheet.contains(path.boundingRect())) continue;
+        names << (o.name.trimmed().isEmpty() ? QString::fromUtf8(enumCase(o.kind).title) + QStringLiteral(" %1").arg(i + 1)
+                                             : o.name.trimmed());
+    }
+    return names;
+}
+
+QString LaserExportManager::pastPageNote(const QStringList& names) {
+    if (names.isEmpty()) return {};
+    constexpr int kNamed = 3;
+    QString list = names.mid(0, kNamed).join(QStringLiteral(", "));
+    if (names.size() > kNamed) list += QStringLiteral(" and %1 more").arg(names.size() - kNamed);
+    return QStringLiteral(" \u00B7 past the page edge: ") + list;
 }

@@ -6,6 +6,7 @@
 #include "app/design/model/VectorDocument.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <stdexcept>
 
@@ -35,6 +36,12 @@ public:
     // Text formats, the PDF and the PNG all replace the destination atomically.
     // Throws LaserExportError.
     static void exportDocument(const VectorDocument& document, Format format, const QString& path);
+    // The objects whose outline runs past the page's edge, named as the
+    // layers list shows them: every format writes them whole, though a
+    // viewer of the page (SVG, PDF, PNG) shows only what lies on it.
+    static QStringList objectsPastPage(const VectorDocument& document);
+    // " · past the page edge: Box, Ring" for the status line; empty when none.
+    static QString pastPageNote(const QStringList& names);
     // The file's bytes, as exportDocument would write them.
     static QByteArray render(const VectorDocument& document, Format format);
 };

@@ -51,6 +51,16 @@ bool isPathKind(VectorShapeKind kind) {
     }
 }
 
+bool drawsFrameWithoutPoints(VectorShapeKind kind) {
+    switch (kind) {
+    case VectorShapeKind::freehand:
+    case VectorShapeKind::line:
+    case VectorShapeKind::arrow:
+    case VectorShapeKind::connector: return true;
+    default: return false;
+    }
+}
+
 QTransform turnOf(const VectorObject& object) {
     if (object.rotation == 0 || !std::isfinite(object.rotation)) return {};
     const QPointF c = object.frame().center();
@@ -226,6 +236,8 @@ QPainterPath pagePath(const VectorObject& object) {
     } else if (ownPath) {
         for (const PagePoints& ring : pointRings(object)) path.addPath(polyline(ring));
         return path;
+    } else if (drawsFrameWithoutPoints(object.kind)) {
+        path.addRect(frame);
     } else {
         path.moveTo(object.x, object.y);
         path.lineTo(object.x + object.width, object.y + object.height);

@@ -19,6 +19,10 @@ bool isFramedRectKind(VectorShapeKind kind);
 // Kinds whose own points are a stroke (a path when there are at least 2).
 bool isPathKind(VectorShapeKind kind);
 
+// Path kinds the page draws as their frame's outline while they have no
+// points of their own (a blend step between a path and a frame shape).
+bool drawsFrameWithoutPoints(VectorShapeKind kind);
+
 // The object's turn about its frame centre in page space (y up). A positive
 // rotation turns the object clockwise as seen on the page, as the artboard
 // draws it. Identity for 0°.

@@ -126,6 +126,10 @@ QString svgElement(const VectorObject& o, double pageHeightMM, DesignUnit unit) 
         return rect();
     default:
         if (ownPath) return path(QStringLiteral("none"));
+        if (LaserOutline::drawsFrameWithoutPoints(o.kind))
+            return lead + QLatin1String("<rect") + attr("x", shortest(X)) + attr("y", shortest(Y)) +
+                   attr("width", shortest(W)) + attr("height", shortest(Hh)) + attr("fill", QStringLiteral("none")) +
+                   attr("stroke", stroke) + attr("stroke-width", sw) + turn + QLatin1String(" />");
         return lead + QLatin1String("<line") + attr("x1", shortest(X)) + attr("y1", shortest(Y + Hh)) +
                attr("x2", shortest(X + W)) + attr("y2", shortest(Y)) + attr("stroke", stroke) +
                attr("stroke-width", sw) + turn + QLatin1String(" />");

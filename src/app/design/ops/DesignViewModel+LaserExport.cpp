@@ -23,22 +23,23 @@ void DesignViewModel::exportLaser(LaserExportManager::Format format, const QStri
     statusText = QStringLiteral("Exporting ") + title + QStringLiteral("\u2026");
     QPointer<DesignViewModel> model(this);
     WorkExecutor::standard().run(this, [document = document(), format, path, title, generation, model] {
-        QString failure;
+        QString failure, past;
         try {
             LaserExportManager::exportDocument(document, format, path);
+            past = LaserExportManager::pastPageNote(LaserExportManager::objectsPastPage(document));
         } catch (const LaserExportError& e) {
             failure = e.description().isEmpty() ? QStringLiteral("Export failed") : e.description();
         } catch (const std::exception&) {
             failure = QStringLiteral("Export failed");
         }
-        return [model, failure, format, path, title, generation] {
+        return [model, failure, past, format, path, title, generation] {
             // A later export owns the status line now.
             if (!model || model->laserExportGeneration_ != generation) return;
             if (!failure.isEmpty()) {
                 model->statusText = failure;
                 return;
             }
-            model->statusText = QStringLiteral("Exported ") + title + QStringLiteral(" \u2192 ") + QFileInfo(path).fileName();
+            model->statusText = QStringLiteral("Exported ") + title + QStringLiteral(" \u2192 ") + QFileInfo(path).fileName() + past;
             model->lastToolAction = actionTag(format);
         };
     });

@@ -50,9 +50,41 @@ QString openSuffix(int open, const QString& note) {
     return QStringLiteral(" \u00B7 %1 connection(s) unrouted, listed in %2").arg(open).arg(QFileInfo(note).fileName());
 }
 
+std::vector<VectorObject> circuitOf(const std::vector<VectorObject>& objects) {
+    std::vector<VectorObject> out;
+    for (const VectorObject& o : objects)
+        if (o.kind == VectorShapeKind::circuit) out.push_back(o);
+    return out;
+}
+
+// The board depends on the circuit objects alone, in their order.
+bool sameCircuit(const std::vector<VectorObject>& objects, const std::vector<VectorObject>& circuit) {
+    std::size_t j = 0;
+    for (const VectorObject& o : objects) {
+        if (o.kind != VectorShapeKind::circuit) continue;
+        if (j >= circuit.size() || !(o == circuit[j])) return false;
+        ++j;
+    }
+    return j == circuit.size();
+}
+
 }  // namespace
 
-void DesignViewModel::installPCB(const CircuitPCBBuilder::CompactBoard& built) {
+bool DesignViewModel::pcbBoardIsCurrent() const {
+    return lastPCBBoard.get().has_value() && sameCircuit(document().objects, pcbCircuit_);
+}
+
+void DesignViewModel::dropOutdatedPCB() {
+    if (!lastPCBBoard.get() || sameCircuit(document().objects, pcbCircuit_)) return;
+    // The board of another circuit: the next export builds this one's.
+    pcbCircuit_.clear();
+    lastPCBOpen_.clear();
+    lastPCBUnrouted = 0;
+    lastPCBBoard = std::nullopt;
+}
+
+void DesignViewModel::installPCB(const CircuitPCBBuilder::CompactBoard& built, const std::vector<VectorObject>& from) {
+    pcbCircuit_ = circuitOf(from);
     lastPCBBoard = built.board;
     lastPCBOpen_ = built.open;
     lastPCBUnrouted = built.unrouted;
@@ -65,7 +97,7 @@ void DesignViewModel::installPCB(const CircuitPCBBuilder::CompactBoard& built) {
 }
 
 PCBBoard DesignViewModel::buildCompactPCBFromCircuit() {
-    installPCB(CircuitPCBBuilder::buildCompactBoard(document().objects, kClearanceMM));
+    installPCB(CircuitPCBBuilder::buildCompactBoard(document().objects, kClearanceMM), document().objects);
     return *lastPCBBoard.get();
 }
 
@@ -80,7 +112,7 @@ void DesignViewModel::startCompactPCBBuild(std::function<void()> built) {
         started.work = [this, objects = document().objects](JobProgress& progress) -> JobQueue::Install {
             auto result = std::make_shared<CircuitPCBBuilder::CompactBoard>(
                 CircuitPCBBuilder::buildCompactBoard(objects, kClearanceMM, &progress));
-            return [this, result] { installPCB(*result); };
+            return [this, result, objects] { installPCB(*result, objects); };
         };
         // A later build of changed objects replaces this one anyway; one of the
         // same objects would give the same board.
@@ -114,7 +146,8 @@ void DesignViewModel::exportPCBAutoCAD(const QString& chosenPath) {
     // At its turn: the board a build queued before it installed, or, when
     // there is none, this page's, built in the same job.
     job.begin = [this, files, note, shown]() -> std::optional<JobQueue::Started> {
-        std::optional<PCBBoard> board = lastPCBBoard.get();
+        // Only the board of the circuit on the page now is written.
+        std::optional<PCBBoard> board = pcbBoardIsCurrent() ? lastPCBBoard.get() : std::nullopt;
         const QStringList open = lastPCBOpen_;
         const std::vector<VectorObject> objects = board ? std::vector<VectorObject>() : document().objects;
         JobQueue::Started started;
@@ -133,7 +166,7 @@ void DesignViewModel::exportPCBAutoCAD(const QString& chosenPath) {
             return [this, built, objects, missing, note, shown] {
                 // The files hold the page as the export found it; the model
                 // keeps that board only while the page is unchanged.
-                if (built && document().objects == objects) installPCB(*built);
+                if (built && document().objects == objects) installPCB(*built, objects);
                 statusText = QStringLiteral("PCB exported DXF+SVG+Gerber \u2192 ") + shown + openSuffix(int(missing.size()), note);
                 lastToolAction = missing.isEmpty() ? QStringLiteral("ohv:pcbExport") : QStringLiteral("ohv:pcbExport:unrouted");
             };

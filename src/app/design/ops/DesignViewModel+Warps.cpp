@@ -24,10 +24,11 @@ void DesignViewModel::applyPerspectiveSelection(double pull) {
         statusText = QStringLiteral("Select a shape for perspective");
         return;
     }
+    // A shape drawn from its frame gets its closed outline first (the first
+    // point repeated), so the warp keeps every side.
+    ensurePathPoints(i);
     VectorObject o = document().objects[size_t(i)];
-    PagePoints s = o.points.size() >= 4
-                       ? o.points
-                       : PagePoints{{o.x, o.y}, {o.x + o.width, o.y}, {o.x + o.width, o.y + o.height}, {o.x, o.y + o.height}};
+    PagePoints s = o.points;
     const QRectF b = DesignGeometry::bounds(s);
     if (!(b.bottom() > b.top())) return;  // flat: nothing to recede
     const double cx = b.center().x(), w = b.width(), h = std::max(b.height(), 1.0);

@@ -37,7 +37,9 @@ DesignViewModel::DesignViewModel(QObject* parent)
       selection_(std::make_unique<DesignSelectionPart>()),
       tools_(std::make_unique<DesignToolPart>()),
       props_(std::make_unique<DesignPropsPart>()),
-      dragIndex_(std::make_unique<DesignDragIndex>()) {}
+      dragIndex_(std::make_unique<DesignDragIndex>()) {
+    connect(page_.get(), &ObservableObject::changed, this, [this] { dropOutdatedPCB(); });
+}
 
 DesignViewModel::~DesignViewModel() = default;
 
@@ -65,6 +67,8 @@ void DesignViewModel::replacePage(VectorDocument page) {
     // The old page's board and running simulation belong to it.
     lastPCBBoard = std::nullopt;
     lastPCBUnrouted = 0;
+    lastPCBOpen_.clear();
+    pcbCircuit_.clear();
     if (simJobs_) simJobs_->cancel();
     tools_->lastSimResult = std::nullopt;
     // The fields described an object of the old page.

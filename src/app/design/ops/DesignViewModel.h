@@ -362,13 +362,16 @@ public:
 
     // ===== Compact PCB =====
 
-    // The board built last; kept until the next build or a new page.
+    // The board of the page's circuit, built last; dropped when the circuit
+    // changes, so what shows and what is exported is never an older board.
     Published<std::optional<PCBBoard>> lastPCBBoard{this, std::nullopt};
     // Connections of that board no track could be found for.
     Published<int> lastPCBUnrouted{this, 0};
     // Packs and routes the page's circuit; "PCB packed …" in the status.
     // Blocks until done: for automation and tests; the window uses startCompactPCBBuild.
     PCBBoard buildCompactPCBFromCircuit();
+    // True while lastPCBBoard was built of the circuit on the page now.
+    bool pcbBoardIsCurrent() const;
     // The same build as a job of simJobs() over a snapshot of the page, with
     // progress per routing pass and Cancel. Its board is installed only while
     // the page still holds the objects it was built from; `built` then runs.
@@ -398,7 +401,11 @@ private:
     void showSelectionAfterTool(const std::optional<VectorObject>& before);
     void acceptTyped(const QString& name, double value, const QString& unit);
     void installSimResult(CircuitSimResult result);
-    void installPCB(const CircuitPCBBuilder::CompactBoard& built);
+    void installPCB(const CircuitPCBBuilder::CompactBoard& built, const std::vector<VectorObject>& from);
+    // Clears the last board once the page's circuit differs from the one it was built of.
+    void dropOutdatedPCB();
+    // The circuit objects lastPCBBoard was built of.
+    std::vector<VectorObject> pcbCircuit_;
     // The pins lastPCBBoard left unreached, "N3: R1.2".
     QStringList lastPCBOpen_;
     std::unique_ptr<JobQueue> simJobs_;

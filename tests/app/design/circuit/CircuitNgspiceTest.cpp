@@ -221,3 +221,24 @@ TEST(CircuitNgspice, BackwardEulerRunsMatch) {
         EXPECT_LE(worst, 1e-4) << c.name;
     }
 }
+
+// A source straight across an inductor: DC takes the inductor as a short, so
+// neither we nor ngspice find an operating point; in time it is an RL run.
+TEST(CircuitNgspice, ASourceAcrossAnInductorHasNoOperatingPointInEither) {
+    if (!haveNgspice()) GTEST_SKIP() << "ngspice not installed";
+    Bench b;
+    const auto v = b.part(K::voltageSource, "V1", {{"V", 5}});
+    const auto l = b.part(K::inductor, "L1", {{"L", 0.001}});
+    const auto r = b.part(K::resistor, "R1", {{"R", 1000}});
+    const auto g = b.part(K::ground, "GND1");
+    b.wire(v, 0, l, 0), b.wire(v, 0, r, 0), b.wire(l, 1, g, 0), b.wire(r, 1, g, 0), b.wire(v, 1, g, 0);
+    const auto ours = CircuitSimulator::simulate(b.objects, SimMode::dc, 0.02, 5e-5);
+    EXPECT_FALSE(ours.ok);
+    EXPECT_TRUE(ours.message.contains("V1") && ours.message.contains("L1")) << ours.message.toStdString();
+    QString log;
+    const auto g2 = b.graph();
+    runNgspice(g2.netlist, {".control", "op", "wrdata out.txt " + voltageVectors(g2).join(' '), ".endc"}, &log);
+    EXPECT_TRUE(log.contains("singular matrix")) << log.toStdString();
+    EXPECT_TRUE(log.contains("source stepping failed")) << log.toStdString();
+    EXPECT_TRUE(CircuitSimulator::simulate(b.objects, SimMode::transient, 0.002, 1e-5).ok);
+}

@@ -3,6 +3,8 @@
 
 #include "CircuitFixture.h"
 
+#include "app/core/MemoryBudget.h"
+
 #include <cmath>
 
 using namespace circuittest;
@@ -152,7 +154,8 @@ TEST(CircuitDC, IllPosedCircuitsAreRefusedWithASentence) {
         Bench b = divider();
         const auto x = b.part(K::resistor, "R8"), y = b.part(K::resistor, "R9");
         b.wire(x, 0, y, 0), b.wire(x, 1, y, 1);
-        rows.push_back({"floating pair", b, "N3 floats: nothing connects it to ground", "N3 floats: nothing connects it to ground"});
+        const char* floats = "R8 and R9 float: nothing connects them to ground";
+        rows.push_back({"floating pair", b, floats, floats});
     }
     {
         Bench b;
@@ -176,7 +179,7 @@ TEST(CircuitDC, IllPosedCircuitsAreRefusedWithASentence) {
         const auto v = b.part(K::voltageSource, "V7");
         b.wire(v, 0, v, 1);
         b.wire(v, 0, 1, 1);
-        const char* shorted = "V7 is shorted: both its pins are on N2";
+        const char* shorted = "V7 is shorted: its two pins are wired together";
         rows.push_back({"shorted source", b, shorted, shorted});
     }
     {
@@ -185,6 +188,43 @@ TEST(CircuitDC, IllPosedCircuitsAreRefusedWithASentence) {
         b.wire(i, 1, 3, 0);  // its + pin left unwired
         const char* open = "I4: its current has nowhere to flow (a pin is not connected)";
         rows.push_back({"current source with an open pin", b, open, open});
+    }
+    {
+        // DC takes an inductor as a short: across a source, or beside another.
+        Bench b;
+        const auto v = b.part(K::voltageSource, "V1");
+        const auto r = b.part(K::resistor, "R1");
+        const auto l = b.part(K::inductor, "L1");
+        const auto g = b.part(K::ground, "GND1");
+        b.wire(v, 0, r, 0), b.wire(v, 0, l, 0), b.wire(l, 1, g, 0), b.wire(r, 1, g, 0), b.wire(v, 1, g, 0);
+        rows.push_back({"source across an inductor", b,
+                        "L1 and V1 form a loop of voltage sources and inductors: DC takes an inductor as a short", nullptr});
+        Bench pair = divider();
+        const auto l1 = pair.part(K::inductor, "L1"), l2 = pair.part(K::inductor, "L2");
+        pair.wire(l1, 0, 2, 0), pair.wire(l1, 1, 3, 0), pair.wire(l2, 0, 2, 0), pair.wire(l2, 1, 3, 0);
+        rows.push_back({"inductors in parallel", pair,
+                        "L2 and L1 form a loop of voltage sources and inductors: DC takes an inductor as a short", nullptr});
+    }
+    {
+        // Ground → I1 → middle → I2 → R1 → ground: only the two sources meet in the middle.
+        Bench b;
+        const auto i1 = b.part(K::currentSource, "I1", {{"I", 0.001}});
+        const auto i2 = b.part(K::currentSource, "I2", {{"I", 0.002}});
+        const auto r = b.part(K::resistor, "R1");
+        const auto g = b.part(K::ground, "GND1");
+        b.wire(i1, 1, g, 0), b.wire(i1, 0, i2, 1), b.wire(i2, 0, r, 0), b.wire(r, 1, g, 0);
+        const char* disagree = "I1 and I2 are in series with currents that disagree (0.001 A, 0.002 A): nothing else "
+                               "on the net between them carries the difference";
+        rows.push_back({"current sources in series", b, disagree, disagree});
+    }
+    for (K kind : {K::voltageSource, K::currentSource}) {
+        Bench b;
+        const auto v = b.part(kind, kind == K::voltageSource ? "V1" : "I1");
+        const auto g = b.part(K::ground, "GND1");
+        b.wire(v, 0, g, 0), b.wire(v, 1, g, 0);
+        const char* lone = kind == K::voltageSource ? "V1 is shorted: both its pins are on ground"
+                                                     : "I1 is shorted: both its pins are on ground";
+        rows.push_back({"a source alone on ground", b, lone, lone});
     }
     Bench tiny = divider({{"R", 1e-300}});
     rows.push_back({"fine but tiny", tiny, nullptr, nullptr});
@@ -244,7 +284,7 @@ TEST(CircuitMatrix, PivotsSingularityAndNonFiniteEntries) {
     const auto x = m.solve({2, 8});
     ASSERT_TRUE(x);
     EXPECT_EQ(*x, (std::vector<double>{2, 1}));
-    EXPECT_EQ(m.a, (std::vector<double>{0, 2, 4, 0})) << "the matrix is not changed";
+    EXPECT_EQ(std::vector<double>(m.a.begin(), m.a.end()), (std::vector<double>{0, 2, 4, 0})) << "the matrix is not changed";
     EXPECT_FALSE(m.solve({1}));
     m.a = {1, 1, 1, 1};
     EXPECT_FALSE(m.solve({1, 2}));
@@ -346,4 +386,41 @@ TEST(CircuitTransient, ARunWithNoSolvedStepIsAFailure) {
     setCircuitParams(big.objects[2], {{"C", 1e308}});
     const auto huge = CircuitSimulator::simulate(big.objects, SimMode::transient, 0.02, 5e-5);
     EXPECT_FALSE(huge.ok);
+}
+
+TEST(CircuitDC, CurrentSourcesInSeriesThatAgreeDriveWhatLiesBeyond) {
+    Bench b;
+    const auto i1 = b.part(K::currentSource, "I1", {{"I", 0.002}});
+    const auto i2 = b.part(K::currentSource, "I2", {{"I", 0.002}});
+    const auto r = b.part(K::resistor, "R1", {{"R", 1000}});
+    const auto g = b.part(K::ground, "GND1");
+    b.wire(i1, 1, g, 0), b.wire(i1, 0, i2, 1), b.wire(i2, 0, r, 0), b.wire(r, 1, g, 0);
+    const CircuitSimResult res = dc(b);
+    ASSERT_TRUE(res.ok) << res.message.toStdString();
+    // I2 drives 2 mA out of its + pin through R1: −2 V across it, as ngspice has it.
+    EXPECT_NEAR(voltage(res, b.graph().components[2].portNets[0]), -2, 1e-9);
+}
+
+TEST(CircuitDC, ARunTooLargeForTheMemoryBudgetIsRefusedWithTheFigure) {
+    // A source, then 400 resistors in a chain to ground: 400 nets.
+    Bench b;
+    const auto g = b.part(K::ground, "GND1");
+    std::size_t previous = b.part(K::voltageSource, "V1"), pin = 0;
+    b.wire(previous, 1, g, 0);
+    for (int i = 0; i < 400; ++i) {
+        const auto r = b.part(K::resistor);
+        b.wire(previous, pin, r, 0);
+        previous = r, pin = 1;
+    }
+    b.wire(previous, 1, g, 0);
+    MemoryBudget::setBytesForTesting(std::size_t(1) << 20);  // 1 MB: 401 × 401 doubles are more
+    for (SimMode mode : {SimMode::dc, SimMode::transient}) {
+        const CircuitSimResult res = CircuitSimulator::simulate(b.objects, mode, 0.02, 5e-5);
+        EXPECT_FALSE(res.ok);
+        EXPECT_TRUE(res.message.startsWith(QStringLiteral("Too large to simulate: 400 nets need about 2 MB to solve, "
+                                                          "more than the memory allowed (1 MB)")))
+            << res.message.toStdString();
+    }
+    MemoryBudget::setBytesForTesting(std::nullopt);
+    EXPECT_TRUE(dc(b).ok) << dc(b).message.toStdString();
 }

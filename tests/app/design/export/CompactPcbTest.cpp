@@ -346,6 +346,37 @@ std::vector<NamedBoard> fiveBoards() {
         p.wire(s, 0, pot, 0), p.wire(pot, 2, g, 0), p.wire(pot, 1, r2, 0), p.wire(r2, 1, q, 1);
         out.push_back({"led driver", p.objects});
     }
+    {
+        // Full-wave bridge rectifier: four diodes, a reservoir capacitor and a load.
+        Page p;
+        const VectorObject v = p.add(CircuitKind::voltageSource, "V1");
+        const VectorObject d1 = p.add(CircuitKind::diode, "D1"), d2 = p.add(CircuitKind::diode, "D2");
+        const VectorObject d3 = p.add(CircuitKind::diode, "D3"), d4 = p.add(CircuitKind::diode, "D4");
+        const VectorObject r = p.add(CircuitKind::resistor, "R1"), c = p.add(CircuitKind::capacitor, "C1");
+        const VectorObject g = p.add(CircuitKind::ground, "GND1");
+        p.wire(v, 0, d1, 0), p.wire(v, 0, d3, 1), p.wire(v, 1, d2, 0), p.wire(v, 1, d4, 1);
+        p.wire(d1, 1, d2, 1), p.wire(d1, 1, r, 0), p.wire(d1, 1, c, 0);
+        p.wire(d3, 0, d4, 0), p.wire(d3, 0, r, 1), p.wire(d3, 0, c, 1), p.wire(d3, 0, g, 0);
+        out.push_back({"bridge rectifier", p.objects});
+    }
+    {
+        // Two common-emitter stages, coupled by capacitors, biased by dividers.
+        Page p;
+        const VectorObject vcc = p.add(CircuitKind::vcc, "V1"), in = p.add(CircuitKind::voltageSource, "V2");
+        const VectorObject c1 = p.add(CircuitKind::capacitor, "C1"), c2 = p.add(CircuitKind::capacitor, "C2");
+        const VectorObject r1 = p.add(CircuitKind::resistor, "R1"), r2 = p.add(CircuitKind::resistor, "R2");
+        const VectorObject r3 = p.add(CircuitKind::resistor, "R3"), r4 = p.add(CircuitKind::resistor, "R4");
+        const VectorObject r5 = p.add(CircuitKind::resistor, "R5"), r6 = p.add(CircuitKind::resistor, "R6");
+        const VectorObject q1 = p.add(CircuitKind::npn, "Q1"), q2 = p.add(CircuitKind::npn, "Q2");
+        const VectorObject g = p.add(CircuitKind::ground, "GND1");
+        p.wire(in, 0, c1, 0), p.wire(in, 1, g, 0), p.wire(c1, 1, q1, 1);
+        p.wire(vcc, 0, r1, 0), p.wire(r1, 1, q1, 1), p.wire(q1, 1, r2, 0), p.wire(r2, 1, g, 0);
+        p.wire(vcc, 0, r3, 0), p.wire(r3, 1, q1, 0), p.wire(q1, 2, g, 0);
+        p.wire(q1, 0, c2, 0), p.wire(c2, 1, q2, 1);
+        p.wire(vcc, 0, r4, 0), p.wire(r4, 1, q2, 1), p.wire(q2, 1, r5, 0), p.wire(r5, 1, g, 0);
+        p.wire(vcc, 0, r6, 0), p.wire(r6, 1, q2, 0), p.wire(q2, 2, g, 0);
+        out.push_back({"two-transistor amplifier", p.objects});
+    }
     return out;
 }
 
@@ -592,10 +623,18 @@ Page thirtyParts() {
     std::vector<VectorObject> parts;
     for (int i = 0; i < 30; ++i) parts.push_back(page.add(kinds[i % 10], QStringLiteral("P%1").arg(i + 1)));
     const VectorObject gnd = page.add(CircuitKind::ground, QStringLiteral("GND"));
+    // The three ICs (P10, P20, P30) share four nets on their free pins: each IC
+    // a body no track passes through, its pins in a fixed order round it, so
+    // four nets each reaching all three cannot all be drawn without crossing.
+    for (int k = 2; k < 6; ++k) {
+        page.wire(parts[9], k, parts[19], k);
+        page.wire(parts[19], k, parts[29], k);
+    }
     for (int i = 0; i < 30; ++i) {
         page.wire(parts[std::size_t(i)], 1, parts[std::size_t((i + 1) % 30)], 0);
         if (i % 4 == 0) page.wire(parts[std::size_t(i)], 0, gnd, 0);
         if (i % 7 == 0) page.wire(parts[std::size_t(i)], 0, parts[std::size_t((i + 11) % 30)], 1);
+
     }
     return page;
 }

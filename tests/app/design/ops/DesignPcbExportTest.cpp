@@ -94,7 +94,7 @@ TEST_F(DesignPcbExport, TheThreeFilesAreTheChosenBaseWithTheirOwnExtensions) {
 TEST_F(DesignPcbExport, ExportWritesTheLastBoardAsThreeFiles) {
     addResistor();
     d.buildCompactPCBFromCircuit();
-    addResistor();  // changed after the build: the export keeps the board built before
+    addResistor();  // changed after the build: the export writes the page as it is now
     // A name chosen with the SVG extension: DXF bytes never land under .svg.
     d.exportPCBAutoCAD(QDir(folder()).filePath(QStringLiteral("pcb.svg")));
     EXPECT_EQ(d.lastToolAction.get(), QStringLiteral("ohv:pcb"));
@@ -105,7 +105,38 @@ TEST_F(DesignPcbExport, ExportWritesTheLastBoardAsThreeFiles) {
     EXPECT_TRUE(read(base + ".dxf").startsWith("0\nSECTION\n"));
     EXPECT_TRUE(read(base + ".svg").startsWith("<?xml"));
     EXPECT_TRUE(read(base + ".gtl").startsWith("%FSLAX36Y36*%"));
-    EXPECT_EQ(read(base + ".gtl").count("D03*"), 2);
+    EXPECT_EQ(read(base + ".gtl").count("D03*"), 4);
+}
+
+// An export of an empty page leaves its board behind; a circuit placed and
+// wired afterwards is what the next export writes, and the board line never
+// shows the old board over the new parts.
+TEST_F(DesignPcbExport, AnEarlierBoardNeverStandsForTheCircuitPlacedSince) {
+    d.exportPCBAutoCAD(QDir(folder()).filePath(QStringLiteral("empty.dxf")));
+    work.finishAll();
+    ASSERT_TRUE(d.lastPCBBoard.get());
+    EXPECT_EQ(flashes(QDir(folder()).filePath(QStringLiteral("empty.gtl"))), 0);
+    addWiredPair();
+    EXPECT_FALSE(d.lastPCBBoard.get()) << "the empty board is not this circuit's";
+    EXPECT_FALSE(d.pcbBoardIsCurrent());
+    d.exportPCBAutoCAD(QDir(folder()).filePath(QStringLiteral("pair.dxf")));
+    work.finishAll();
+    EXPECT_EQ(d.statusText.get(), QStringLiteral("PCB exported DXF+SVG+Gerber \u2192 pair"));
+    const QByteArray gtl = read(QDir(folder()).filePath(QStringLiteral("pair.gtl")));
+    EXPECT_EQ(gtl.count("D03*"), 4) << "every pad of the two resistors";
+    EXPECT_GT(gtl.count("D01*"), 0) << "the wire between them is copper";
+    ASSERT_TRUE(d.lastPCBBoard.get());
+    EXPECT_EQ(d.lastPCBBoard.get()->pads.size(), 4u);
+    EXPECT_TRUE(d.pcbBoardIsCurrent());
+    // Moving a part is a change of the circuit too; a shape beside it is not.
+    VectorObject box(VectorShapeKind::rectangle, 10, 10, 20, 20);
+    designtest::add(d, {box});
+    EXPECT_TRUE(d.pcbBoardIsCurrent());
+    d.page().document.mutate([](VectorDocument& doc) {
+        for (VectorObject& o : doc.objects)
+            if (o.circuitKind == CircuitKind::resistor) o.x += 30;
+    });
+    EXPECT_FALSE(d.lastPCBBoard.get());
 }
 
 TEST_F(DesignPcbExport, AFailedWriteIsReportedAndTheAuditFormMakesItsFolder) {
@@ -192,7 +223,9 @@ TEST_F(DesignPcbExport, ACancelledOrOutdatedBuildLeavesTheBoardBefore) {
         r.meanwhile();
         work.finishAll();
         EXPECT_FALSE(d.simJobs().isBusy()) << r.name;
-        EXPECT_EQ(d.lastPCBBoard.get(), before) << r.name;
+        // The page changed since `before` was built: no board stands for it.
+        (void)before;
+        EXPECT_FALSE(d.lastPCBBoard.get()) << r.name;
         EXPECT_EQ(d.statusText.get(), r.status) << r.name;
         EXPECT_EQ(d.lastToolAction.get(), QStringLiteral("ohv:pcb")) << r.name;
         EXPECT_FALSE(built) << r.name;

@@ -15,8 +15,9 @@ TEST(DesignWarps, PerspectiveNarrowsTheTopAndNamesOnce) {
     select(d, {r.id});
     d.applyPerspectiveSelection(0.22);
     const VectorObject& o = at(d, 0);
-    ASSERT_EQ(o.points.size(), 4);
+    ASSERT_EQ(o.points.size(), 5) << "the outline stays closed: its first point ends it";
     EXPECT_EQ(o.points[0], QPointF(0, 0));
+    EXPECT_EQ(o.points[4], o.points[0]);
     EXPECT_NEAR(o.points[2].x(), 89, 1e-9);
     EXPECT_NEAR(o.points[3].x(), 11, 1e-9);
     EXPECT_EQ(o.kind, VectorShapeKind::freehand);
