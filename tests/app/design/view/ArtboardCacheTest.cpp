@@ -465,7 +465,7 @@ TEST(ArtboardCache, AFullPictureBudgetMakesRoomForWhatIsDrawnNow) {
             p.fillRect(QRectF(o.x, o.y, o.width, o.height), QColor(200, 30, 30, 160));
         },
         [](const VectorObject& o, const ArtboardObjectLook&) { return QRectF(o.x, o.y, o.width, o.height); },
-        40 * 22 * 22 * 4);  // forty of the pictures below
+        40 * 22 * 22 * 4, 0);  // forty of the pictures below, whatever the area
     VectorDocument doc;
     for (int i = 0; i < 100; ++i)
         doc.objects.push_back(VectorObject(VectorShapeKind::rectangle, 30.0 * (i % 12), 30.0 * (i / 12), 20, 20));
