@@ -1,10 +1,11 @@
 // The design page's artboard with 2000 mixed objects (paths of 50 nodes,
-// texts, circuit parts and two clipped photos) in a 1000 x 700 area, and the
-// same mix ten times over (20000). QGraphicsView paints the same scene beside
-// it: items for every object in the same page transform. Each side does the
-// same work on the same visible area with the same kind of damage; the
-// peer also draws what ours draws around the 100 selected paths (node
-// handles, a dashed box) and, during the drag, the same dynamic guides:
+// texts, circuit parts and two clipped photos), and the same mix ten times
+// over (20000), at today's 1000 x 700 area and in windows of 1600 x 1000 and
+// 2560 x 1440 at device pixel ratio 1 and 2. QGraphicsView paints the same
+// scene beside it: items for every object in the same page transform. Each
+// side does the same work on the same visible area with the same kind of
+// damage; the peer also draws what ours draws around the 100 selected paths
+// (node handles, a dashed box) and, during the drag, the same dynamic guides:
 // - repaint: the whole area, after a pan by one pixel (what each side keeps
 //   between frames it may use); the first repaint, nothing kept, apart;
 // - drag step: 100 objects moved by 1.5 points (ours through the gesture
@@ -14,7 +15,9 @@
 //   pointer moves (no peer row: a figure of ours alone), with the slowest
 //   steps over every run and the first steps of a drag apart;
 // - add: one rectangle drawn with the rectangle tool onto a page of 2000,
-//   then its area painted (the peer adds one rect item).
+//   then its area painted (the peer adds one rect item);
+// - and the design module itself in a real 1600 x 1000 window under Xvfb,
+//   dragged by pointer moves through the window system (DesignRealWindow.h).
 // Run it also under `taskset -c 0,1`.
 // libvips is linked into every benchmark program; this one does not use it.
 #include "app/core/KVTheme.h"
@@ -24,8 +27,12 @@
 #include "platform/tasks/WorkExecutor.h"
 
 #include "BenchSupport.h"
+#include "DesignBenchPage.h"
+#include "DesignRealWindow.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QScreen>
 #include <QGraphicsEllipseItem>
 #include <QGraphicsPathItem>
 #include <QGraphicsPixmapItem>
@@ -47,207 +54,186 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <string>
 
 namespace {
 
-constexpr int kAreaW = 1000, kAreaH = 700;
+using namespace design_bench;
 
+// The artboard's size on screen: today's area, and the windows people work in.
+struct AreaSize {
+    int w, h;
+    qreal dpr;
+    std::string name() const { return std::to_string(w) + "x" + std::to_string(h) + "@" + std::to_string(int(dpr)); }
+};
+const AreaSize kToday{1000, 700, 1};
+const std::vector<AreaSize> kSizes{kToday, {1600, 1000, 1}, {1600, 1000, 2}, {2560, 1440, 1}, {2560, 1440, 2}};
 
-struct Scene {
+// The page's objects and the peer's items for them, shared by every size.
+struct Page {
     QTemporaryDir dir;
     InlineWorkExecutor work;
     std::unique_ptr<DesignViewModel> design;
     std::unique_ptr<DesignPhotoCache> photos;
-    std::unique_ptr<DesignArtboard> board;
     std::vector<QUuid> moving;
-    // The peer.
     std::unique_ptr<QGraphicsScene> scene;
-    std::unique_ptr<QGraphicsView> view;
     std::vector<QGraphicsItem*> movingItems;
-    QGraphicsItem* pageItem = nullptr;
-    QImage target{kAreaW, kAreaH, QImage::Format_ARGB32_Premultiplied};
 };
 
-Scene* build(int times) {
-    {
-        const int kPaths = 1200 * times, kTexts = 400 * times, kParts = 398 * times;
-        auto* s = new Scene;
-        s->design = std::make_unique<DesignViewModel>();
-        DesignViewModel& d = *s->design;
-        d.newBlankPage(DesignPagePreset::laser300x200);
-        const QSizeF page = d.document().pageSizePoints();
-        std::mt19937 rng(7);
-        std::uniform_real_distribution<double> ux(10, page.width() - 40), uy(10, page.height() - 40), step(-3, 3);
-        const QString photoPath = s->dir.filePath("photo.png");
-        QImage photo(1600, 1000, QImage::Format_RGB32);
-        {
-            QPainter p(&photo);
-            QLinearGradient g(0, 0, 1600, 1000);
-            g.setColorAt(0, QColor(30, 120, 200));
-            g.setColorAt(1, QColor(240, 180, 40));
-            p.fillRect(photo.rect(), g);
-        }
-        photo.save(photoPath);
-        std::vector<VectorObject> objects;
-        for (int i = 0; i < kPaths; ++i) {
-            VectorObject o(i % 3 == 0 ? VectorShapeKind::polygon : VectorShapeKind::freehand, 0, 0, 1, 1);
-            QPointF at(ux(rng), uy(rng));
-            for (int k = 0; k < 50; ++k) {
-                o.points << at;
-                at += QPointF(step(rng), step(rng));
-            }
-            const QRectF b = DesignGeometry::bounds(o.points);
-            o.x = b.x(), o.y = b.y(), o.width = std::max(b.width(), 1.0), o.height = std::max(b.height(), 1.0);
-            o.strokeWidthMM = 0.2 + 0.1 * (i % 4);
-            o.fillR = 0.3 + 0.001 * (i % 500), o.fillOpacity = 0.5;
-            if (i % 7 == 0) o.name = "Bezier";
-            objects.push_back(o);
-        }
-        for (int i = 0; i < kTexts; ++i) {
-            VectorObject o(VectorShapeKind::text, ux(rng), uy(rng), 80, 20);
-            o.text = QStringLiteral("Label %1").arg(i);
-            if (i % 4 == 0) o.name = "Paragraph";
-            objects.push_back(o);
-        }
-        const CircuitKind kinds[] = {CircuitKind::resistor, CircuitKind::capacitor, CircuitKind::ic,
-                                     CircuitKind::voltageSource, CircuitKind::ground};
-        for (int i = 0; i < kParts; ++i) {
-            const CircuitKind k = kinds[i % 5];
-            VectorObject o(VectorShapeKind::circuit, ux(rng), uy(rng), 40, 20);
-            o.circuitKind = k;
-            o.ports = defaultPorts(k, 8);
-            o.refDes = QStringLiteral("X%1").arg(i);
-            objects.push_back(o);
-        }
-        for (const char* clip : {"ellipse", "star"}) {
-            VectorObject o(VectorShapeKind::photo, ux(rng), uy(rng), 160, 100);
-            o.photoURL = QUrl::fromLocalFile(photoPath);
-            o.clipShapeKind = QString::fromLatin1(clip);
-            o.name = QStringLiteral("Vessara:") + clip;
-            objects.push_back(o);
-        }
-        // QUILMAR_DESIGN_BENCH_KIND keeps one kind only, to see where the time goes.
-        const QString only = qEnvironmentVariable("QUILMAR_DESIGN_BENCH_KIND");
-        if (!only.isEmpty())
-            std::erase_if(objects, [&](const VectorObject& o) {
-                return rawValue(o.kind) != only && !(only == "path" && o.kind == VectorShapeKind::polygon) &&
-                       !(only == "path" && o.kind == VectorShapeKind::freehand);
-            });
-        d.page().document.mutate([&](VectorDocument& doc) { doc.objects = objects; });
-        // The dragged objects: 100 paths, one that a press can reach (the
-        // topmost object at one of its points, which few are on a crowded
-        // page) and the rest spread through the stack, between others above
-        // and below them. The press on the first drags them all.
-        QSet<QUuid> movingSet;
-        std::vector<const VectorObject*> paths;
-        for (const VectorObject& o : objects)
-            if (!o.points.isEmpty()) paths.push_back(&o);
-        for (const VectorObject* o : paths) {
-            for (const QPointF& p : {o->points[0], o->points[o->points.size() / 2], o->points.back()})
-                if (const auto hit = d.hitTest(p); hit && hit->id == o->id) {
-                    s->moving.push_back(o->id);
-                    break;
-                }
-            if (!s->moving.empty()) break;
-        }
-        for (const QUuid& id : s->moving) movingSet.insert(id);
-        const size_t every = std::max<size_t>(1, paths.size() / 100);
-        for (size_t i = 0; i < paths.size() && s->moving.size() < 100; i += every)
-            if (!movingSet.contains(paths[i]->id)) {
-                s->moving.push_back(paths[i]->id);
-                movingSet.insert(paths[i]->id);
-            }
-        d.selection().selectedIDs = QSet<QUuid>(s->moving.begin(), s->moving.end());
-        d.selectTool(DraxelToolboxTool::pick);
-        d.setSnapToGrid(false);
+// One size: our artboard and the peer's view, each over the page.
+struct Scene {
+    Page* page = nullptr;
+    AreaSize size;
+    DesignViewModel* design = nullptr;
+    std::unique_ptr<DesignArtboard> board;
+    std::unique_ptr<QGraphicsView> view;
+    QImage target;
+    std::vector<QUuid>& moving() { return page->moving; }
+};
 
-        s->photos = std::make_unique<DesignPhotoCache>(s->work);
-        s->board = std::make_unique<DesignArtboard>(d, s->photos.get());
-        s->board->resize(kAreaW, kAreaH);
-        s->board->render(&s->target);  // decodes the photos once
+// A widget on the screen of that device pixel ratio (see main), with a
+// window so it takes its ratio from that screen.
+void placeOn(QWidget& w, qreal dpr) {
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen->devicePixelRatio() == dpr) {
+            w.setScreen(screen);
+            break;
+        }
+    w.setAttribute(Qt::WA_DontShowOnScreen);
+    w.winId();
+}
 
-        // The same scene as QGraphicsView items, in the same page transform.
-        const ArtboardGeometry g = s->board->geometry();
-        s->scene = std::make_unique<QGraphicsScene>(QRectF(0, 0, page.width(), page.height()));
-        s->scene->setItemIndexMethod(QGraphicsScene::BspTreeIndex);
-        s->pageItem = s->scene->addRect(QRectF(0, 0, page.width(), page.height()), Qt::NoPen, Qt::white);
-        s->pageItem->setZValue(-2);
-        const double H = page.height();
-        for (size_t i = 0; i < objects.size(); ++i) {
-            const VectorObject& o = objects[i];
-            QGraphicsItem* item = nullptr;
-            if (o.kind == VectorShapeKind::polygon || o.kind == VectorShapeKind::freehand) {
-                QPainterPath path;
-                path.moveTo(o.points[0].x(), H - o.points[0].y());
-                for (qsizetype k = 1; k < o.points.size(); ++k) path.lineTo(o.points[k].x(), H - o.points[k].y());
-                if (o.kind == VectorShapeKind::polygon) path.closeSubpath();
-                auto* p = s->scene->addPath(path, QPen(Qt::black, objectStrokeWidth(o), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin),
-                                            o.kind == VectorShapeKind::polygon ? QBrush(QColor::fromRgbF(float(o.fillR), 0.9f, 0.95f, 0.5f)) : QBrush());
-                item = p;
-            } else if (o.kind == VectorShapeKind::text) {
-                auto* t = s->scene->addSimpleText(o.text);
-                t->setPos(o.x + 4, H - o.y - o.height + 4);
-                item = t;
-            } else if (o.kind == VectorShapeKind::circuit) {
-                auto* r = s->scene->addRect(QRectF(0, 0, o.width, o.height), QPen(Qt::black, 0.5), QColor(230, 230, 240));
-                r->setPos(o.x, H - o.y - o.height);
-                for (const CircuitPort& port : o.ports) {
-                    auto* dot = new QGraphicsEllipseItem(port.nx * o.width - 3, (1 - port.ny) * o.height - 3, 6, 6, r);
-                    dot->setBrush(QColor(64, 242, 140));
-                }
-                auto* label = new QGraphicsSimpleTextItem(o.refDes, r);
-                label->setPos(4, 2);
-                item = r;
-            } else if (o.kind == VectorShapeKind::photo) {
-                auto* frame = s->scene->addEllipse(QRectF(0, 0, o.width, o.height), QPen(Qt::NoPen));
-                frame->setFlag(QGraphicsItem::ItemClipsChildrenToShape);
-                frame->setPos(o.x, H - o.y - o.height);
-                auto* pix = new QGraphicsPixmapItem(QPixmap::fromImage(photo.scaled(int(o.width * 2), int(o.height * 2))), frame);
-                pix->setScale(0.5);
-                pix->setTransformationMode(Qt::SmoothTransformation);
-                item = frame;
+bool ratioAvailable(qreal dpr) {
+    const auto screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(), [&](QScreen* s) { return s->devicePixelRatio() == dpr; });
+}
+
+Page* buildPage(int times) {
+    auto* s = new Page;
+    s->design = std::make_unique<DesignViewModel>();
+    DesignViewModel& d = *s->design;
+    d.newBlankPage(DesignPagePreset::laser300x200);
+    const QSizeF page = d.document().pageSizePoints();
+    const QString photoPath = writePhoto(s->dir.filePath("photo.png"));
+    const QImage photo(photoPath);
+    const std::vector<VectorObject> objects = makeObjects(times, page, photoPath);
+    d.page().document.mutate([&](VectorDocument& doc) { doc.objects = objects; });
+    s->moving = chooseMoving(d);
+    const QSet<QUuid> movingSet(s->moving.begin(), s->moving.end());
+    d.selection().selectedIDs = movingSet;
+    d.selectTool(DraxelToolboxTool::pick);
+    d.setSnapToGrid(false);
+    s->photos = std::make_unique<DesignPhotoCache>(s->work);
+
+    // The same scene as QGraphicsView items, in the same page transform.
+    s->scene = std::make_unique<QGraphicsScene>(QRectF(0, 0, page.width(), page.height()));
+    s->scene->setItemIndexMethod(QGraphicsScene::BspTreeIndex);
+    QGraphicsItem* pageItem = s->scene->addRect(QRectF(0, 0, page.width(), page.height()), Qt::NoPen, Qt::white);
+    pageItem->setZValue(-2);
+    const double H = page.height();
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const VectorObject& o = objects[i];
+        QGraphicsItem* item = nullptr;
+        if (o.kind == VectorShapeKind::polygon || o.kind == VectorShapeKind::freehand) {
+            QPainterPath path;
+            path.moveTo(o.points[0].x(), H - o.points[0].y());
+            for (qsizetype k = 1; k < o.points.size(); ++k) path.lineTo(o.points[k].x(), H - o.points[k].y());
+            if (o.kind == VectorShapeKind::polygon) path.closeSubpath();
+            auto* p = s->scene->addPath(path, QPen(Qt::black, objectStrokeWidth(o), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin),
+                                        o.kind == VectorShapeKind::polygon ? QBrush(QColor::fromRgbF(float(o.fillR), 0.9f, 0.95f, 0.5f)) : QBrush());
+            item = p;
+        } else if (o.kind == VectorShapeKind::text) {
+            auto* t = s->scene->addSimpleText(o.text);
+            t->setPos(o.x + 4, H - o.y - o.height + 4);
+            item = t;
+        } else if (o.kind == VectorShapeKind::circuit) {
+            auto* r = s->scene->addRect(QRectF(0, 0, o.width, o.height), QPen(Qt::black, 0.5), QColor(230, 230, 240));
+            r->setPos(o.x, H - o.y - o.height);
+            for (const CircuitPort& port : o.ports) {
+                auto* dot = new QGraphicsEllipseItem(port.nx * o.width - 3, (1 - port.ny) * o.height - 3, 6, 6, r);
+                dot->setBrush(QColor(64, 242, 140));
             }
-            if (item && movingSet.contains(o.id)) {
-                s->movingItems.push_back(item);
-                // Selected as ours are: node handles and a dashed box.
-                if (!o.points.isEmpty()) {
-                    QPolygonF v;
-                    for (const QPointF& q : o.points) {
-                        v << QPointF(q.x(), H - q.y());
-                        auto* handle = new QGraphicsEllipseItem(QRectF(q.x() - 3.625, H - q.y() - 3.625, 7.25, 7.25), item);
-                        handle->setPen(QPen(KVTheme::accent(), 1.5));
-                        handle->setBrush(Qt::white);
-                    }
-                    QPen box(KVTheme::accent(), 1.2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-                    box.setDashPattern({4 / 1.2, 3 / 1.2});
-                    auto* frame = new QGraphicsRectItem(v.boundingRect().adjusted(-4, -4, 4, 4), item);
-                    frame->setPen(box);
+            auto* label = new QGraphicsSimpleTextItem(o.refDes, r);
+            label->setPos(4, 2);
+            item = r;
+        } else if (o.kind == VectorShapeKind::photo) {
+            auto* frame = s->scene->addEllipse(QRectF(0, 0, o.width, o.height), QPen(Qt::NoPen));
+            frame->setFlag(QGraphicsItem::ItemClipsChildrenToShape);
+            frame->setPos(o.x, H - o.y - o.height);
+            auto* pix = new QGraphicsPixmapItem(QPixmap::fromImage(photo.scaled(int(o.width * 2), int(o.height * 2))), frame);
+            pix->setScale(0.5);
+            pix->setTransformationMode(Qt::SmoothTransformation);
+            item = frame;
+        }
+        if (item && movingSet.contains(o.id)) {
+            s->movingItems.push_back(item);
+            // Selected as ours are: node handles and a dashed box.
+            if (!o.points.isEmpty()) {
+                QPolygonF v;
+                for (const QPointF& q : o.points) {
+                    v << QPointF(q.x(), H - q.y());
+                    auto* handle = new QGraphicsEllipseItem(QRectF(q.x() - 3.625, H - q.y() - 3.625, 7.25, 7.25), item);
+                    handle->setPen(QPen(KVTheme::accent(), 1.5));
+                    handle->setBrush(Qt::white);
                 }
+                QPen box(KVTheme::accent(), 1.2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+                box.setDashPattern({4 / 1.2, 3 / 1.2});
+                auto* frame = new QGraphicsRectItem(v.boundingRect().adjusted(-4, -4, 4, 4), item);
+                frame->setPen(box);
             }
         }
-        s->view = std::make_unique<QGraphicsView>(s->scene.get());
-        s->view->setFrameShape(QFrame::NoFrame);
-        s->view->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        s->view->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
-        s->view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        s->view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        s->view->resize(kAreaW, kAreaH);
-        s->view->setTransform(QTransform::fromScale(g.scale, g.scale));
-        s->view->setSceneRect(QRectF(-g.ox / g.scale, -g.oy / g.scale, kAreaW / g.scale, kAreaH / g.scale));
-        s->view->viewport()->render(&s->target);
-        return s;
     }
+    return s;
 }
 
-Scene& scene() {
-    static Scene* s = build(1);
-    return *s;
+Page& page(int times) {
+    static std::map<int, Page*> pages;
+    Page*& p = pages[times];
+    if (!p) p = buildPage(times);
+    return *p;
 }
 
-Scene& bigScene() {
-    static Scene* s = build(10);
-    return *s;
+Scene* buildScene(Page& page, const AreaSize& size) {
+    auto* s = new Scene;
+    s->page = &page;
+    s->size = size;
+    s->design = page.design.get();
+    DesignViewModel& d = *s->design;
+    d.selection().selectedIDs = QSet<QUuid>(page.moving.begin(), page.moving.end());
+    d.selectTool(DraxelToolboxTool::pick);
+    s->target = QImage(QSize(int(size.w * size.dpr), int(size.h * size.dpr)), QImage::Format_ARGB32_Premultiplied);
+    s->target.setDevicePixelRatio(size.dpr);
+    s->board = std::make_unique<DesignArtboard>(d, page.photos.get());
+    placeOn(*s->board, size.dpr);
+    s->board->resize(size.w, size.h);
+    s->board->render(&s->target);  // decodes the photos once
+
+    const ArtboardGeometry g = s->board->geometry();
+    s->view = std::make_unique<QGraphicsView>(page.scene.get());
+    placeOn(*s->view, size.dpr);
+    s->view->setFrameShape(QFrame::NoFrame);
+    s->view->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    s->view->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+    s->view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    s->view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    s->view->resize(size.w, size.h);
+    s->view->setTransform(QTransform::fromScale(g.scale, g.scale));
+    s->view->setSceneRect(QRectF(-g.ox / g.scale, -g.oy / g.scale, size.w / g.scale, size.h / g.scale));
+    s->view->viewport()->render(&s->target);
+    return s;
 }
+
+// One size of one page at a time: the one before is let go when another is asked for.
+Scene& scene(int times, const AreaSize& size) {
+    static std::unique_ptr<Scene> current;
+    if (!current || current->page != &page(times) || current->size.name() != size.name()) {
+        current.reset();
+        current.reset(buildScene(page(times), size));
+    }
+    return *current;
+}
+
+Scene& scene() { return scene(1, kToday); }
 
 // Paints the damaged region of ours where it lies (a region is rendered
 // from the target offset on, so that is its own corner).
@@ -262,16 +248,15 @@ QRectF extentOf(QGraphicsItem* item) {
 // The peer's area of the moved items, before and after, on screen.
 QRegion peerDamage(Scene& s, const std::vector<QRectF>& before) {
     QRegion r;
-    for (size_t i = 0; i < s.movingItems.size(); ++i) {
+    for (size_t i = 0; i < s.page->movingItems.size(); ++i) {
         r += s.view->mapFromScene(before[i]).boundingRect().adjusted(-2, -2, 2, 2);
-        r += s.view->mapFromScene(extentOf(s.movingItems[i])).boundingRect().adjusted(-2, -2, 2, 2);
+        r += s.view->mapFromScene(extentOf(s.page->movingItems[i])).boundingRect().adjusted(-2, -2, 2, 2);
     }
-    return r & QRegion(0, 0, kAreaW, kAreaH);
+    return r & QRegion(0, 0, s.size.w, s.size.h);
 }
 
 // A pan by one pixel to and fro: everything on screen moves.
-void BM_Repaint_Ours(benchmark::State& state) {
-    Scene& s = scene();
+void repaintOurs(benchmark::State& state, Scene& s) {
     DesignViewModel& d = *s.design;
     const QSizeF pan = d.page().artboardPan();
     int k = 0;
@@ -283,8 +268,7 @@ void BM_Repaint_Ours(benchmark::State& state) {
     d.page().artboardPan = pan;
 }
 
-void BM_Repaint_Peer(benchmark::State& state) {
-    Scene& s = scene();
+void repaintPeer(benchmark::State& state, Scene& s) {
     const QRectF rect = s.view->sceneRect();
     int k = 0;
     for (auto _ : state) {
@@ -301,8 +285,9 @@ void BM_FirstRepaint_Ours(benchmark::State& state) {
     Scene& s = scene();
     for (auto _ : state) {
         state.PauseTiming();
-        auto board = std::make_unique<DesignArtboard>(*s.design, s.photos.get());
-        board->resize(kAreaW, kAreaH);
+        auto board = std::make_unique<DesignArtboard>(*s.design, s.page->photos.get());
+        placeOn(*board, s.size.dpr);
+        board->resize(s.size.w, s.size.h);
         state.ResumeTiming();
         board->render(&s.target);
         benchmark::DoNotOptimize(s.target.constBits());
@@ -325,8 +310,8 @@ void BM_FirstRepaint_Peer(benchmark::State& state) {
 QPointF dragStart(Scene& s) {
     DesignViewModel& d = *s.design;
     d.selectTool(DraxelToolboxTool::pick);
-    d.selection().selectedIDs = QSet<QUuid>(s.moving.begin(), s.moving.end());
-    for (const QUuid& id : s.moving) {
+    d.selection().selectedIDs = QSet<QUuid>(s.moving().begin(), s.moving().end());
+    for (const QUuid& id : s.moving()) {
         const VectorObject& o = d.document().objects[size_t(d.document().indexOf(id))];
         for (const QPointF& p : o.points)
             if (const auto hit = d.hitTest(p); hit && d.selectedIDs().contains(hit->id)) return p;
@@ -371,16 +356,17 @@ void dragOurs(benchmark::State& state, Scene& s) {
 struct OnwardSteps {
     std::vector<double> first, onwards;
 };
-std::map<const Scene*, OnwardSteps> onwardSteps;
+std::map<std::string, OnwardSteps> onwardSteps;  // by row
 constexpr int kFirstSteps = 2;
+constexpr int kOnwardSteps = 60;
 
-void dragOnwardOurs(benchmark::State& state, Scene& s) {
+void dragOnwardOurs(benchmark::State& state, Scene& s, const std::string& row) {
     DesignViewModel& d = *s.design;
     s.board->render(&s.target);
     const QPointF start = dragStart(s);
     const double px = 1 / s.board->geometry().scale;
     d.beginDrag(start);
-    OnwardSteps& steps = onwardSteps[&s];
+    OnwardSteps& steps = onwardSteps[row];
     int k = 0;
     for (auto _ : state) {
         const auto began = std::chrono::steady_clock::now();
@@ -425,8 +411,8 @@ void dragPeer(benchmark::State& state, Scene& s) {
             if (l.item->data(0).toDouble() == g.position && l.item->data(1).toBool() == (g.orientation == GuidelineOrientation::vertical))
                 return;
         const bool vertical = g.orientation == GuidelineOrientation::vertical;
-        auto* item = vertical ? s.scene->addLine(QLineF(g.position, 0, g.position, page.height()), pen)
-                              : s.scene->addLine(QLineF(0, page.height() - g.position, page.width(), page.height() - g.position), pen);
+        auto* item = vertical ? s.page->scene->addLine(QLineF(g.position, 0, g.position, page.height()), pen)
+                              : s.page->scene->addLine(QLineF(0, page.height() - g.position, page.width(), page.height() - g.position), pen);
         item->setData(0, g.position);
         item->setData(1, vertical);
         item->setZValue(-1);
@@ -438,13 +424,13 @@ void dragPeer(benchmark::State& state, Scene& s) {
     for (const DynamicGuide& g : moved) add(g);
     s.view->viewport()->render(&s.target);
     int k = 0;
-    std::vector<QRectF> before(s.movingItems.size());
+    std::vector<QRectF> before(s.page->movingItems.size());
     for (auto _ : state) {
         const bool shifted = k++ % 2 == 0;
         const double dx = shifted ? 1.5 : -1.5;
-        for (size_t i = 0; i < s.movingItems.size(); ++i) {
-            before[i] = extentOf(s.movingItems[i]);
-            s.movingItems[i]->moveBy(dx, 0);
+        for (size_t i = 0; i < s.page->movingItems.size(); ++i) {
+            before[i] = extentOf(s.page->movingItems[i]);
+            s.page->movingItems[i]->moveBy(dx, 0);
         }
         QRegion damage = peerDamage(s, before);
         for (const Line& l : lines) {
@@ -454,25 +440,18 @@ void dragPeer(benchmark::State& state, Scene& s) {
             damage += s.view->mapFromScene(l.item->sceneBoundingRect()).boundingRect().adjusted(-2, -2, 2, 2);
         }
         {
-            const QRegion inside = damage & QRegion(0, 0, kAreaW, kAreaH);
+            const QRegion inside = damage & QRegion(0, 0, s.size.w, s.size.h);
             s.view->viewport()->render(&s.target, inside.boundingRect().topLeft(), inside);
         }
         benchmark::DoNotOptimize(s.target.constBits());
     }
     if (k % 2 == 1)
-        for (QGraphicsItem* item : s.movingItems) item->moveBy(-1.5, 0);
+        for (QGraphicsItem* item : s.page->movingItems) item->moveBy(-1.5, 0);
     for (const Line& l : lines) {
-        s.scene->removeItem(l.item);
+        s.page->scene->removeItem(l.item);
         delete l.item;
     }
 }
-
-void BM_DragStep_Ours(benchmark::State& state) { dragOurs(state, scene()); }
-void BM_DragStep_Peer(benchmark::State& state) { dragPeer(state, scene()); }
-void BM_DragStep20k_Ours(benchmark::State& state) { dragOurs(state, bigScene()); }
-void BM_DragStep20k_Peer(benchmark::State& state) { dragPeer(state, bigScene()); }
-void BM_DragOnward_Ours(benchmark::State& state) { dragOnwardOurs(state, scene()); }
-void BM_DragOnward20k_Ours(benchmark::State& state) { dragOnwardOurs(state, bigScene()); }
 
 // A rectangle dragged out with the rectangle tool on the artboard, then painted.
 void BM_AddObject_Ours(benchmark::State& state) {
@@ -505,13 +484,13 @@ void BM_AddObject_Peer(benchmark::State& state) {
     Scene& s = scene();
     const double H = s.design->document().pageSizePoints().height();
     for (auto _ : state) {
-        auto* item = s.scene->addRect(QRectF(0, 0, 60, 40), QPen(Qt::black, 0.28), QColor(230, 230, 242, 89));
+        auto* item = s.page->scene->addRect(QRectF(0, 0, 60, 40), QPen(Qt::black, 0.28), QColor(230, 230, 242, 89));
         item->setPos(100, H - 140);
         const QRect damage = s.view->mapFromScene(item->sceneBoundingRect()).boundingRect().adjusted(-2, -2, 2, 2);
         s.view->viewport()->render(&s.target, damage.topLeft(), damage);
         benchmark::DoNotOptimize(s.target.constBits());
         state.PauseTiming();
-        s.scene->removeItem(item);
+        s.page->scene->removeItem(item);
         delete item;
         state.ResumeTiming();
     }
@@ -519,22 +498,70 @@ void BM_AddObject_Peer(benchmark::State& state) {
 
 }  // namespace
 
-QUILMAR_BENCH(BM_Repaint_Ours);
-QUILMAR_BENCH(BM_Repaint_Peer);
 QUILMAR_BENCH(BM_FirstRepaint_Ours);
 QUILMAR_BENCH(BM_FirstRepaint_Peer);
-QUILMAR_BENCH(BM_DragStep_Ours);
-QUILMAR_BENCH(BM_DragStep_Peer);
 QUILMAR_BENCH(BM_AddObject_Ours);
 QUILMAR_BENCH(BM_AddObject_Peer);
-QUILMAR_BENCH(BM_DragStep20k_Ours);
-QUILMAR_BENCH(BM_DragStep20k_Peer);
-QUILMAR_BENCH(BM_DragOnward_Ours);
-QUILMAR_BENCH(BM_DragOnward20k_Ours);
+
+namespace {
+
+// The rows at every size, registered size by size so each size's artboard is built once.
+std::string rowName(const char* what, int times, const AreaSize& size) {
+    return std::string(what) + "/" + std::to_string(2000 * times) + "/" + size.name();
+}
+
+void registerSizedRows() {
+    const auto add = [](const std::string& name, auto fn) {
+        benchmark::RegisterBenchmark(name.c_str(), fn)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->MinTime(0.3)
+            ->Repetitions(3)
+            ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+    };
+    for (const AreaSize& size : kSizes) {
+        if (!ratioAvailable(size.dpr)) continue;
+        for (const int times : {1, 10}) {
+            const std::string onward = rowName("BM_DragOnward", times, size);
+            add(rowName("BM_Repaint", times, size) + "_Ours", [=](benchmark::State& st) { repaintOurs(st, scene(times, size)); });
+            add(rowName("BM_Repaint", times, size) + "_Peer", [=](benchmark::State& st) { repaintPeer(st, scene(times, size)); });
+            add(rowName("BM_DragStep", times, size) + "_Ours", [=](benchmark::State& st) { dragOurs(st, scene(times, size)); });
+            add(rowName("BM_DragStep", times, size) + "_Peer", [=](benchmark::State& st) { dragPeer(st, scene(times, size)); });
+            // One drag of a fixed number of steps a repetition, whatever each step takes.
+            benchmark::RegisterBenchmark((onward + "_Ours").c_str(),
+                                         [=](benchmark::State& st) { dragOnwardOurs(st, scene(times, size), onward); })
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->Iterations(kOnwardSteps)
+                ->Repetitions(3)
+                ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+        }
+    }
+}
+
+// Two offscreen screens, of device pixel ratio 1 and 2, for the artboards
+// of either ratio; under another window system only its own ratio is measured.
+void offerBothRatios(const QString& folder) {
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && qEnvironmentVariable("QT_QPA_PLATFORM") != "offscreen") return;
+    const QString config = folder + "/screens.json";
+    QFile f(config);
+    if (!f.open(QIODevice::WriteOnly)) return;
+    f.write(R"({"screens": [
+        {"name": "one", "x": 0, "y": 0, "width": 2560, "height": 1440, "logicalDpi": 96, "dpr": 1},
+        {"name": "two", "x": 2560, "y": 0, "width": 2560, "height": 1440, "logicalDpi": 96, "dpr": 2}]})");
+    f.close();
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == kRealWindowFlag) return driveRealWindow(argc, argv);
+    QTemporaryDir screens;
+    offerBothRatios(screens.path());
     QApplication app(argc, argv);
     scene();
+    registerSizedRows();
     benchmark::Initialize(&argc, argv);
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
@@ -543,27 +570,31 @@ int main(int argc, char** argv) {
         const auto it = collector.ms.find(n);
         return it == collector.ms.end() ? 0.0 : it->second;
     };
-    auto row = [&](const char* what, const std::string& name) {
+    auto row = [&](const std::string& what, const std::string& name) {
         const double ours = ms(name + "_Ours"), peer = ms(name + "_Peer");
-        std::printf("ratio %s ours %.3f ms / QGraphicsView %.3f ms = %.2f\n", what, ours, peer,
+        if (ours <= 0 && peer <= 0) return;
+        std::printf("ratio %s ours %.3f ms / QGraphicsView %.3f ms = %.2f\n", what.c_str(), ours, peer,
                     peer > 0 ? ours / peer : 0.0);
     };
-    row("design repaint of 2000 objects", "BM_Repaint");
     row("design first repaint of 2000 objects", "BM_FirstRepaint");
-    row("design drag step of 100 objects", "BM_DragStep");
     row("design add one object to a page of 2000", "BM_AddObject");
-    row("design drag step of 100 objects on a page of 20000", "BM_DragStep20k");
-    std::printf("design drag step %.2f ms (2000 objects) and %.2f ms (20000 objects) against a 16.7 ms frame; "
-                "adding one object %.3f ms\n",
-                ms("BM_DragStep_Ours"), ms("BM_DragStep20k_Ours"), ms("BM_AddObject_Ours"));
-    std::printf("design drag onwards by a pixel a step %.2f ms (2000 objects) and %.2f ms (20000 objects)\n",
-                ms("BM_DragOnward_Ours"), ms("BM_DragOnward20k_Ours"));
-    for (const auto& [scene, steps] : onwardSteps) {
-        if (steps.onwards.empty()) continue;
-        std::printf("design drag onwards, %zu objects: later steps 95th percentile %.2f ms, slowest %.2f ms (%zu steps); "
-                    "first %d steps of a drag: median %.2f ms, slowest %.2f ms (%zu drags)\n",
-                    scene->design->document().objects.size(), percentile(steps.onwards, 0.95), percentile(steps.onwards, 1), steps.onwards.size(),
-                    kFirstSteps, percentile(steps.first, 0.5), percentile(steps.first, 1), steps.first.size() / kFirstSteps);
-    }
+    for (const AreaSize& size : kSizes)
+        for (const int times : {1, 10}) {
+            const std::string at = std::to_string(size.w) + " x " + std::to_string(size.h) + " at ratio " +
+                                   std::to_string(int(size.dpr));
+            const std::string objects = std::to_string(2000 * times) + " objects";
+            row("design repaint of " + objects + ", " + at, rowName("BM_Repaint", times, size));
+            row("design drag step of 100 of " + objects + ", " + at, rowName("BM_DragStep", times, size));
+            const auto it = onwardSteps.find(rowName("BM_DragOnward", times, size));
+            if (it == onwardSteps.end() || it->second.onwards.empty()) continue;
+            const OnwardSteps& steps = it->second;
+            std::printf("design drag onwards, 100 of %s, %s: later steps 95th percentile %.2f ms, slowest %.2f ms "
+                        "(%zu steps); first %d steps of a drag: median %.2f ms, slowest %.2f ms (%zu drags)\n",
+                        objects.c_str(), at.c_str(), percentile(steps.onwards, 0.95), percentile(steps.onwards, 1),
+                        steps.onwards.size(), kFirstSteps, percentile(steps.first, 0.5), percentile(steps.first, 1),
+                        steps.first.size() / kFirstSteps);
+        }
+    std::fflush(stdout);
+    printRealWindowDrag(argv[0]);
     return 0;
 }

@@ -27,7 +27,6 @@ constexpr size_t kMaxShots = 2;
 // A drag's tiles: their layers (and spare buffers) up to this many bytes;
 // a layer not used by the last few repaints of its tile is let go.
 constexpr int kTile = 64;
-constexpr qint64 kMaxTileBytes = qint64(64) * 1024 * 1024;
 constexpr quint64 kLayerKeptSyncs = 2;
 constexpr size_t kMaxSpareLayers = 64;
 
@@ -537,7 +536,14 @@ void ArtboardObjectCache::makePicture(Entry& e) {
     const qreal dpr = view_.dpr;
     const qint64 pixels = qint64(e.area.width() * dpr) * qint64(e.area.height() * dpr);
     if (pixels <= 0 || pixels > kMaxPicturePixels) return;
-    if (pictureBytes_ + pixels * 4 > maxPictureBytes_ && !makeRoom(pixels * 4)) return;
+    if (pictureBytes_ + pixels * 4 > pictureBudget()) {
+        // Once what this repaint draws fills the room, its other objects are drawn straight.
+        if (noRoomAt_ == syncs_) return;
+        if (!makeRoom(pixels * 4)) {
+            noRoomAt_ = syncs_;
+            return;
+        }
+    }
     QImage picture(QSize(int(std::ceil(e.area.width() * dpr)), int(std::ceil(e.area.height() * dpr))),
                    QImage::Format_ARGB32_Premultiplied);
     picture.setDevicePixelRatio(dpr);
@@ -558,7 +564,8 @@ bool ArtboardObjectCache::makeRoom(qint64 bytes) {
     // A quarter of the room at once, so a full cache does not look at every
     // object for each picture. What changed or was drawn for this very
     // repaint stays: a drag's objects are drawn at every step.
-    const qint64 goal = std::max<qint64>(0, maxPictureBytes_ - maxPictureBytes_ / 4 - bytes);
+    const qint64 budget = pictureBudget();
+    const qint64 goal = std::max<qint64>(0, budget - budget / 4 - bytes);
     std::vector<std::pair<quint64, int>> held;
     for (size_t i = 0; i < entries_.size(); ++i) {
         const Entry& e = entries_[i];
@@ -569,7 +576,15 @@ bool ArtboardObjectCache::makeRoom(qint64 bytes) {
         if (pictureBytes_ <= goal) break;
         dropPicture(entries_[size_t(i)]);
     }
-    return pictureBytes_ + bytes <= maxPictureBytes_;
+    return pictureBytes_ + bytes <= budget;
+}
+
+qint64 ArtboardObjectCache::areaBytes() const {
+    return qint64(std::ceil(view_.area.width() * view_.dpr)) * qint64(std::ceil(view_.area.height() * view_.dpr)) * 4;
+}
+
+qint64 ArtboardObjectCache::pictureBudget() const {
+    return std::max(maxPictureBytes_, std::min(pictureAreas_ * areaBytes(), kMaxPictureBytes));
 }
 
 void ArtboardObjectCache::drawEntry(QPainter& p, Entry& e) {
@@ -621,26 +636,74 @@ std::vector<int> ArtboardObjectCache::runBounds(const DragTile& t, const std::ve
     return bounds;
 }
 
+qint64 ArtboardObjectCache::tileBudget() const { return std::max(minTileBytes_, tileAreas_ * areaBytes()); }
+
+void ArtboardObjectCache::letGoOfLayers(qint64 bytes, const QSize& wanted, QImage* reuse) {
+    const qint64 budget = tileBudget(), goal = budget - bytes;
+    // Spare buffers of another size first, then the layers used longest ago;
+    // what this repaint uses stays. Layers are emptied, not removed, so a
+    // tile's places of its layers hold while it is painted.
+    for (size_t i = spareLayers_.size(); i-- > 0 && tileBytes_ > goal;)
+        if (spareLayers_[i].size() != wanted) {
+            tileBytes_ -= spareLayers_[i].sizeInBytes();
+            spareLayers_.erase(spareLayers_.begin() + qsizetype(i));
+        }
+    if (tileBytes_ <= goal) return;
+    std::vector<std::pair<quint64, QImage*>> held;
+    for (DragTile& t : dragTiles_)
+        for (DragTile::Layer& l : t.layers)
+            if (!l.image.isNull() && l.usedAt < syncs_) held.emplace_back(l.usedAt, &l.image);
+    std::sort(held.begin(), held.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    // An eighth of the room at once, so a full budget does not look at every layer for each new one.
+    const qint64 below = goal - budget / 8;
+    for (const auto& [at, image] : held) {
+        if (tileBytes_ <= below) break;
+        if (reuse->isNull() && image->size() == wanted) {
+            // The new layer's buffer: its bytes stay counted.
+            *reuse = std::move(*image);
+            *image = QImage();
+            continue;
+        }
+        tileBytes_ -= image->sizeInBytes();
+        *image = QImage();
+    }
+}
+
 QImage ArtboardObjectCache::layerImage(const QRect& tile) {
     const qreal dpr = view_.dpr;
     const QSize pixels(int(std::ceil(tile.width() * dpr)), int(std::ceil(tile.height() * dpr)));
+    const qint64 bytes = qint64(pixels.width()) * pixels.height() * 4;
+    for (size_t i = spareLayers_.size(); i-- > 0;)
+        if (spareLayers_[i].size() == pixels) {
+            QImage image = std::move(spareLayers_[i]);
+            spareLayers_.erase(spareLayers_.begin() + qsizetype(i));
+            return image;
+        }
     QImage image;
-    while (!spareLayers_.empty() && image.isNull()) {
-        if (spareLayers_.back().size() == pixels) image = std::move(spareLayers_.back());
-        else tileBytes_ -= spareLayers_.back().sizeInBytes();
-        spareLayers_.pop_back();
-    }
-    if (image.isNull()) {
-        image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(dpr);
-        tileBytes_ += image.sizeInBytes();
-    }
+    if (tileBytes_ + bytes > tileBudget()) letGoOfLayers(bytes, pixels, &image);
+    if (!image.isNull()) return image;
+    // Past the budget the run is drawn straight from its objects' pictures.
+    if (tileBytes_ + bytes > tileBudget()) return {};
+    image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    tileBytes_ += image.sizeInBytes();
     return image;
+}
+
+void ArtboardObjectCache::letGoOfStaleLayers() {
+    // Layers of tiles the moving objects have left: their buffers serve the tiles they reach.
+    for (DragTile& t : dragTiles_)
+        std::erase_if(t.layers, [&](DragTile::Layer& l) {
+            if (!l.image.isNull() && l.usedAt + kLayerKeptSyncs >= syncs_) return false;
+            if (l.image.isNull()) return true;
+            if (spareLayers_.size() < kMaxSpareLayers) spareLayers_.push_back(std::move(l.image));
+            else tileBytes_ -= l.image.sizeInBytes();
+            return true;
+        });
 }
 
 void ArtboardObjectCache::prepare(const std::vector<QRect>& rects) {
     if (!hasView_ || !dragging_) return;
-    if (tileBytes_ > kMaxTileBytes) dropDragTiles();
     // The layers this repaint lacks, drawn side by side on worker threads
     // from the objects' pictures: the first step of a drag needs one for
     // every run of still objects in every tile it crosses.
@@ -654,7 +717,6 @@ void ArtboardObjectCache::prepare(const std::vector<QRect>& rects) {
     std::vector<Job> jobs;
     QSet<quint64> seen;
     const QRect area(QPoint(0, 0), view_.area);
-    int objects = 0;
     for (const QRect& rect : rects)
         for (int ty = std::max(rect.top(), 0) / kTile; ty <= rect.bottom() / kTile; ++ty)
             for (int tx = std::max(rect.left(), 0) / kTile; tx <= rect.right() / kTile; ++tx) {
@@ -667,10 +729,15 @@ void ArtboardObjectCache::prepare(const std::vector<QRect>& rects) {
                 const std::vector<int> bounds = runBounds(t, movingIn(tile));
                 for (size_t j = 0; j + 1 < bounds.size(); ++j) {
                     const int from = bounds[j], to = bounds[j + 1];
-                    if (from >= to || std::any_of(t.layers.begin(), t.layers.end(), [&](const DragTile::Layer& l) {
-                            return l.from == from && l.to == to;
-                        }))
+                    if (from >= to) continue;
+                    // The layers this repaint uses are kept from being let go for the ones it lacks.
+                    const auto kept = std::find_if(t.layers.begin(), t.layers.end(), [&](const DragTile::Layer& l) {
+                        return l.from == from && l.to == to && !l.image.isNull();
+                    });
+                    if (kept != t.layers.end()) {
+                        kept->usedAt = syncs_;
                         continue;
+                    }
                     // Only runs whose objects all have pictures: drawing an object afresh stays here.
                     bool pictured = true;
                     for (int k = from; k < to && pictured; ++k) {
@@ -680,12 +747,18 @@ void ArtboardObjectCache::prepare(const std::vector<QRect>& rects) {
                         if (e.picture.isNull()) makePicture(e);
                         pictured = !e.picture.isNull();
                     }
-                    if (!pictured) continue;
-                    jobs.push_back(Job{key, nullptr, tile, from, to, layerImage(tile)});
-                    objects += to - from;
+                    if (pictured) jobs.push_back(Job{key, nullptr, tile, from, to, {}});
                 }
             }
     if (jobs.empty()) return;
+    // When the budget holds only some, the runs of most objects get a layer.
+    std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.to - a.from > b.to - b.from; });
+    int objects = 0;
+    for (Job& job : jobs) {
+        job.image = layerImage(job.at);
+        if (!job.image.isNull()) objects += job.to - job.from;
+    }
+    std::erase_if(jobs, [](const Job& job) { return job.image.isNull(); });
     for (Job& job : jobs) job.tile = &dragTiles_[job.key];
     const auto draw = [&](Job& job) {
         job.image.fill(Qt::transparent);
@@ -708,6 +781,7 @@ void ArtboardObjectCache::prepare(const std::vector<QRect>& rects) {
     for (int i = 1; i < threads; ++i) helpers.emplace_back(work);
     work();
     for (std::thread& h : helpers) h.join();
+    layersMade_ += int(jobs.size());
     for (Job& job : jobs) job.tile->layers.push_back(DragTile::Layer{job.from, job.to, std::move(job.image), syncs_});
 }
 
@@ -715,15 +789,17 @@ void ArtboardObjectCache::paintTile(QPainter& p, const QRect& tile, const QRect&
     DragTile& t = dragTile(tile);
     const std::vector<int> moving = movingIn(tile);
     const std::vector<int> bounds = runBounds(t, moving);
-    // The layer of the objects that stay between two moving ones, drawn when no earlier step left it.
+    // The layer of the objects that stay between two moving ones, drawn when
+    // no earlier step left it; none when the budget has no room for it.
     const auto layerOf = [&](int from, int to) -> int {
         if (from >= to) return -1;
         for (size_t k = 0; k < t.layers.size(); ++k)
-            if (t.layers[k].from == from && t.layers[k].to == to) {
+            if (t.layers[k].from == from && t.layers[k].to == to && !t.layers[k].image.isNull()) {
                 t.layers[k].usedAt = syncs_;
                 return int(k);
             }
         QImage image = layerImage(tile);
+        if (image.isNull()) return -1;
         image.fill(Qt::transparent);
         {
             QPainter painter(&image);
@@ -731,6 +807,7 @@ void ArtboardObjectCache::paintTile(QPainter& p, const QRect& tile, const QRect&
             painter.translate(-tile.topLeft());
             for (int k = from; k < to; ++k) drawEntry(painter, entries_[size_t(t.still[size_t(k)])]);
         }
+        ++layersMade_;
         t.layers.push_back(DragTile::Layer{from, to, std::move(image), syncs_});
         return int(t.layers.size()) - 1;
     };
@@ -741,21 +818,15 @@ void ArtboardObjectCache::paintTile(QPainter& p, const QRect& tile, const QRect&
     p.setClipRect(part, Qt::IntersectClip);
     for (size_t j = 0; j < layers.size(); ++j) {
         if (layers[j] >= 0) p.drawImage(tile.topLeft(), t.layers[size_t(layers[j])].image);
+        else
+            for (int k = bounds[j]; k < bounds[j + 1]; ++k) drawEntry(p, entries_[size_t(t.still[size_t(k)])]);
         if (j < moving.size()) drawEntry(p, entries_[size_t(moving[j])]);
     }
     p.restore();
-    // Runs the last few steps did not use are let go; their buffers serve again.
-    std::erase_if(t.layers, [&](DragTile::Layer& l) {
-        if (l.usedAt + kLayerKeptSyncs >= syncs_) return false;
-        if (spareLayers_.size() < kMaxSpareLayers) spareLayers_.push_back(std::move(l.image));
-        else tileBytes_ -= l.image.sizeInBytes();
-        return true;
-    });
 }
 
 void ArtboardObjectCache::paint(QPainter& p, const QRect& rect) {
     if (!hasView_ || rect.isEmpty()) return;
-    if (tileBytes_ > kMaxTileBytes) dropDragTiles();
     p.save();
     p.setClipRect(rect, Qt::IntersectClip);
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -785,6 +856,7 @@ void ArtboardObjectCache::paint(QPainter& p, const QRect& rect) {
 }
 
 void ArtboardObjectCache::settle() {
+    if (dragging_) letGoOfStaleLayers();
     if (settleAll_) {
         for (Entry& e : entries_) e.fresh = false;
     } else {

@@ -71,10 +71,17 @@ public:
     // Conservative extent of an object's drawing and of its hit area, in the page layer.
     using Bounds = std::function<QRectF(const VectorObject&, const ArtboardObjectLook&)>;
 
-    // Pictures are kept up to `pictureBytes`; past it the longest unused give way.
+    // Pictures are kept up to `pictureBytes`, or `pictureAreas` times the
+    // area's bytes (up to kMaxPictureBytes) where that is more: a crowded
+    // page needs a picture of every object in view, each over its own
+    // extent. Past it the longest unused give way.
     static constexpr qint64 kPictureBytes = qint64(192) * 1024 * 1024;
-    ArtboardObjectCache(Painter paint, Bounds bounds, qint64 pictureBytes = kPictureBytes)
-        : paint_(std::move(paint)), bounds_(std::move(bounds)), maxPictureBytes_(pictureBytes) {}
+    static constexpr qint64 kPictureAreas = 64;
+    static constexpr qint64 kMaxPictureBytes = qint64(2) * 1024 * 1024 * 1024;
+    ArtboardObjectCache(Painter paint, Bounds bounds, qint64 pictureBytes = kPictureBytes,
+                        qint64 pictureAreas = kPictureAreas)
+        : paint_(std::move(paint)), bounds_(std::move(bounds)), maxPictureBytes_(pictureBytes),
+          pictureAreas_(pictureAreas) {}
     // The extent of whatever `draw` paints, in the painter's starting space
     // (pens, text and images included); clips are not applied.
     static QRectF measure(const std::function<void(QPainter&)>& draw);
@@ -97,6 +104,16 @@ public:
     // once, on several threads when they hold `parallelFrom` objects or more.
     void prepare(const std::vector<QRect>& rects);
     void setParallelLayersFrom(int objects) { parallelFrom_ = objects; }
+    // A drag's tile layers (and spare buffers) are kept up to `areas` times
+    // the area's bytes, and no less than `floor` bytes; past that the layers
+    // used longest ago give way, and a run no layer fits is drawn straight.
+    static constexpr qint64 kMinTileBytes = qint64(64) * 1024 * 1024;
+    static constexpr qint64 kTileAreas = 8;
+    void setTileBudget(qint64 floor, qint64 areas) { minTileBytes_ = floor, tileAreas_ = areas; }
+    qint64 tileBudget() const;
+    // Bytes the drag's tiles hold now, and layers drawn so far (tests).
+    qint64 tileBytes() const { return tileBytes_; }
+    int layersMade() const { return layersMade_; }
     // After a repaint: what changed is now drawn and may get its picture.
     void settle();
     // Document indices of the objects whose drawing may hold the layer point, topmost first.
@@ -148,14 +165,22 @@ private:
     std::vector<int> movingIn(const QRect& tile) const;
     // Where each run of still objects between moving ones begins and ends, as places in `still`.
     static std::vector<int> runBounds(const DragTile& t, const std::vector<int>& moving);
-    // A buffer for a tile's layer, from those let go where one fits.
+    // A buffer for a tile's layer, from those let go where one fits; null when the budget has no room.
     QImage layerImage(const QRect& tile);
+    // Lets go of spare buffers and of the layers used longest ago, none that
+    // this repaint used, until `bytes` more fit; `reuse` takes a let-go buffer of size `wanted`.
+    void letGoOfLayers(qint64 bytes, const QSize& wanted, QImage* reuse);
+    // Lets go of the layers the last few repaints did not use.
+    void letGoOfStaleLayers();
     QRect areaRectOf(const QRectF& layer) const;
     // Finds the object's area on screen; `measure` also its extent (and files it in the grid).
     void place(int index, bool measure);
     void makePicture(Entry& e);
     // Lets go of the pictures drawn longest ago until `bytes` more fit; false when they cannot.
     bool makeRoom(qint64 bytes);
+    qint64 pictureBudget() const;
+    // The bytes of the whole area at the view's pixel ratio.
+    qint64 areaBytes() const;
     void dropPicture(Entry& e);
     void dropShots(Entry& e);
     // The entry is about to show `o` with `look`: its picture is kept as a
@@ -178,6 +203,9 @@ private:
     double pageH_ = -1;
     qint64 pictureBytes_ = 0;
     qint64 maxPictureBytes_ = kPictureBytes;
+    qint64 pictureAreas_ = kPictureAreas;
+    // The sync whose repaint found the pictures' room full of what it draws: it makes no more.
+    quint64 noRoomAt_ = ~quint64(0);
     int picturesMade_ = 0;
     quint64 syncs_ = 0;
     // The objects the last sync found changed; the same ones again make a drag.
@@ -186,6 +214,9 @@ private:
     QHash<quint64, DragTile> dragTiles_;  // by tile
     std::vector<QImage> spareLayers_;       // buffers of layers let go, to draw the next ones in
     qint64 tileBytes_ = 0;
+    qint64 minTileBytes_ = kMinTileBytes;
+    qint64 tileAreas_ = kTileAreas;
+    int layersMade_ = 0;
     int parallelFrom_ = 512;
     // Where each object is, and the clipped photos, while the order holds.
     QHash<QUuid, int> byId_;

@@ -465,7 +465,7 @@ TEST(ArtboardCache, AFullPictureBudgetMakesRoomForWhatIsDrawnNow) {
             p.fillRect(QRectF(o.x, o.y, o.width, o.height), QColor(200, 30, 30, 160));
         },
         [](const VectorObject& o, const ArtboardObjectLook&) { return QRectF(o.x, o.y, o.width, o.height); },
-        40 * 22 * 22 * 4);  // forty of the pictures below
+        40 * 22 * 22 * 4, 0);  // forty of the pictures below, whatever the area
     VectorDocument doc;
     for (int i = 0; i < 100; ++i)
         doc.objects.push_back(VectorObject(VectorShapeKind::rectangle, 30.0 * (i % 12), 30.0 * (i / 12), 20, 20));
@@ -497,6 +497,96 @@ TEST(ArtboardCache, AFullPictureBudgetMakesRoomForWhatIsDrawnNow) {
         EXPECT_EQ(target.pixelColor(int(doc.objects.back().x) + 10, int(doc.objects.back().y) + 10).alpha(), 160)
             << "step " << step;
     }
+}
+
+// A drag across a wide, crowded area at pixel ratio 2 needs more tile layers
+// than a fixed cap once held: the layers it keeps stay within a budget that
+// grows with the area, and each later step draws only the few layers it
+// lacks, never all of them again. With a budget that holds almost none, the
+// runs no layer fits are drawn straight and the picture is the same.
+TEST(ArtboardCache, ALongDragKeepsItsTileLayersWithinTheAreasBudget) {
+    const auto paintRect = [](QPainter& p, const VectorObject& o, const ArtboardObjectLook&) {
+        p.fillRect(QRectF(o.x, o.y, o.width, o.height), QColor::fromHsv(int(qHash(o.id) % 360), 180, 220, 170));
+    };
+    const auto bounds = [](const VectorObject& o, const ArtboardObjectLook&) { return QRectF(o.x, o.y, o.width, o.height); };
+    // Small objects all over, and large moving ones spread through the stack among them.
+    VectorDocument doc;
+    std::vector<size_t> moving;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> ux(-20, 1580), uy(-20, 980), mx(-100, 1400), my(-100, 800);
+    for (int i = 0; i < 3000; ++i) {
+        doc.objects.push_back(VectorObject(VectorShapeKind::rectangle, ux(rng), uy(rng), 40, 40));
+        if (i % 37 == 18) {
+            moving.push_back(doc.objects.size());
+            doc.objects.push_back(VectorObject(VectorShapeKind::rectangle, mx(rng), my(rng), 240, 240));
+        }
+    }
+    ArtboardObjectCache::View view;
+    view.pageW = 1600, view.pageH = 1000, view.area = QSize(1600, 1000), view.dpr = 2;
+    const auto look = [](const VectorObject&) { return ArtboardObjectLook{}; };
+    const auto newTarget = [] {
+        QImage target(3200, 2000, QImage::Format_ARGB32_Premultiplied);
+        target.setDevicePixelRatio(2);
+        target.fill(Qt::transparent);
+        return target;
+    };
+    // What changed, as the artboard repaints it.
+    const auto repaint = [&](ArtboardObjectCache& cache, QImage& target, const VectorDocument& page) {
+        const QRegion damage = cache.sync(page, look, view);
+        const std::vector<QRect> rects(damage.begin(), damage.end());
+        cache.prepare(rects);
+        QPainter p(&target);
+        for (const QRect& r : rects) {
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(r, Qt::transparent);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            cache.paint(p, r);
+        }
+        p.end();
+        cache.settle();
+    };
+    // The drag, onwards by a pixel a step; returns the last step's picture.
+    const auto drag = [&](ArtboardObjectCache& cache, bool roomy) {
+        VectorDocument page = doc;
+        QImage target = newTarget();
+        repaint(cache, target, page);
+        int firstLayers = -1;
+        for (int step = 1; step <= 8; ++step) {
+            for (size_t i : moving) page.objects[i].x += 1;
+            const int before = cache.layersMade();
+            repaint(cache, target, page);
+            const int made = cache.layersMade() - before;
+            EXPECT_LE(cache.tileBytes(), cache.tileBudget()) << "step " << step;
+            if (step < 2 || !roomy) continue;
+            EXPECT_TRUE(cache.composesDragTiles());
+            if (firstLayers < 0) {
+                firstLayers = made;
+                // More than the 64 MB that once held a drag's layers at any size.
+                EXPECT_GT(qint64(made) * 128 * 128 * 4, ArtboardObjectCache::kMinTileBytes);
+            } else {
+                EXPECT_LT(made, firstLayers / 8) << "step " << step;
+            }
+        }
+        return target;
+    };
+    QImage roomyShot, tightShot;
+    {
+        ArtboardObjectCache roomy(paintRect, bounds);
+        roomyShot = drag(roomy, true);
+    }
+    {
+        ArtboardObjectCache tight(paintRect, bounds);
+        tight.setTileBudget(256 * 1024, 0);  // four layers
+        tightShot = drag(tight, false);
+    }
+    // Both as one full draw of the moved page shows it.
+    VectorDocument moved = doc;
+    for (size_t i : moving) moved.objects[i].x += 8;
+    ArtboardObjectCache fresh(paintRect, bounds);
+    QImage freshShot = newTarget();
+    repaint(fresh, freshShot, moved);
+    EXPECT_EQ(compare(roomyShot, freshShot, 6).second, 0);
+    EXPECT_EQ(compare(tightShot, freshShot, 6).second, 0);
 }
 
 // A moved object whose move comes to whole pixels on screen is shown from a
