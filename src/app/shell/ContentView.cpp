@@ -11,11 +11,14 @@
 #include "app/shell/TopModuleBar.h"
 #include "platform/ui/SheetHost.h"
 
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -101,6 +104,24 @@ ContentView::ContentView(AppViewModel& appModel, QWidget* parent)
     sheets_->watch(&app_);
     for (ObservableObject* source : app_.registries().modules.sheetSources()) sheets_->watch(source);
     for (const SheetHost::Sheet& sheet : app_.registries().modules.sheets()) sheets_->addSheet(sheet);
+    connect(sheets_, &SheetHost::presentedChanged, this, [this] { placeFloatingSheet(); });
+}
+
+// A palette floats over the module's area, below the module bar and inside
+// the window, so every module stays one click away while it is open.
+void ContentView::placeFloatingSheet() {
+    QDialog* d = sheets_ ? sheets_->presentedDialog() : nullptr;
+    if (!d || !d->property("sheetModeless").toBool()) return;
+    constexpr int margin = 8;
+    const QRect area(moduleArea_->mapToGlobal(QPoint(0, 0)), moduleArea_->size());
+    const QSize frame = d->frameGeometry().size() - d->geometry().size();
+    const int roomHigh = area.height() - 2 * margin - frame.height();
+    // The height it was made with is what it asks for; a short window gets less.
+    if (!d->property("askedHeight").isValid()) d->setProperty("askedHeight", d->height());
+    const int asked = d->property("askedHeight").toInt();
+    d->resize(d->width(), std::max(std::min(asked, roomHigh), d->minimumHeight()));
+    const int wide = d->width() + frame.width();
+    d->move(area.left() + std::max(margin, (area.width() - wide) / 2), area.top() + margin);
 }
 
 ContentView::~ContentView() = default;
@@ -160,6 +181,7 @@ void ContentView::paintEvent(QPaintEvent*) {
 void ContentView::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     dropFrame_->setGeometry(rect());
+    placeFloatingSheet();
 }
 
 namespace {

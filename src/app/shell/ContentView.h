@@ -51,6 +51,7 @@ private:
     void onAppChanged();
     void showModule(AppModule module);
     void setDropTargeted(bool on);
+    void placeFloatingSheet();
 
     AppViewModel& app_;
     AppModule shownModule_;
