@@ -11,11 +11,14 @@
 #include "app/shell/TopModuleBar.h"
 #include "platform/ui/SheetHost.h"
 
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -100,7 +103,54 @@ ContentView::ContentView(AppViewModel& appModel, QWidget* parent)
     sheets_ = new SheetHost(this);
     sheets_->watch(&app_);
     for (ObservableObject* source : app_.registries().modules.sheetSources()) sheets_->watch(source);
-    for (const SheetHost::Sheet& sheet : app_.registries().modules.sheets()) sheets_->addSheet(sheet);
+    for (SheetHost::Sheet sheet : app_.registries().modules.sheets()) {
+        // A palette is placed as it shows, before the window manager maps it where it likes.
+        sheet.makeDialog = [this, make = std::move(sheet.makeDialog)](QWidget* window) {
+            QDialog* d = make(window);
+            if (d && d->property("sheetModeless").toBool()) d->installEventFilter(this);
+            return d;
+        };
+        sheets_->addSheet(sheet);
+    }
+    connect(sheets_, &SheetHost::presentedChanged, this, [this] { placeFloatingSheet(); });
+}
+
+bool ContentView::eventFilter(QObject* watched, QEvent* event) {
+    auto* d = qobject_cast<QDialog*>(watched);
+    if (!d || d != sheets_->presentedDialog()) return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::Show) placeFloatingSheet();
+    // A window manager may still centre it on the window as it maps it: placed
+    // once more then; every later move is the user's.
+    if (event->type() == QEvent::Move && d->isVisible() && !d->property("placedTwice").toBool() &&
+        d->pos() != d->property("placedAt").toPoint()) {
+        d->setProperty("placedTwice", true);
+        placeFloatingSheet();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// A palette floats over the module's area, below the module bar and inside
+// the window, so every module stays one click away while it is open.
+void ContentView::placeFloatingSheet() {
+    QDialog* d = sheets_ ? sheets_->presentedDialog() : nullptr;
+    if (!d || !d->property("sheetModeless").toBool()) return;
+    constexpr int margin = 8;
+    const QRect area(moduleArea_->mapToGlobal(QPoint(0, 0)), moduleArea_->size());
+    QSize frame = d->frameGeometry().size() - d->geometry().size();
+    // Before it is mapped the window manager's title bar is unknown: leave room for one.
+    if (frame.height() == 0) frame.setHeight(32);
+    // Also short enough that, centred on the window as some window managers
+    // insist, it still clears the module bar.
+    const int centreY = window()->frameGeometry().center().y();
+    const int roomHigh = std::min(area.height() - 2 * margin, 2 * (centreY - area.top() - margin)) - frame.height();
+    // The height it was made with is what it asks for; a short window gets less.
+    if (!d->property("askedHeight").isValid()) d->setProperty("askedHeight", d->height());
+    const int asked = d->property("askedHeight").toInt();
+    d->resize(d->width(), std::max(std::min(asked, roomHigh), d->minimumHeight()));
+    const int wide = d->width() + frame.width();
+    const QPoint at(area.left() + std::max(margin, (area.width() - wide) / 2), area.top() + margin);
+    d->setProperty("placedAt", at);
+    d->move(at);
 }
 
 ContentView::~ContentView() = default;
@@ -160,6 +210,7 @@ void ContentView::paintEvent(QPaintEvent*) {
 void ContentView::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     dropFrame_->setGeometry(rect());
+    placeFloatingSheet();
 }
 
 namespace {

@@ -41,6 +41,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent*) override;
     void dragEnterEvent(QDragEnterEvent*) override;
     void dragMoveEvent(QDragMoveEvent*) override;
@@ -51,6 +52,7 @@ private:
     void onAppChanged();
     void showModule(AppModule module);
     void setDropTargeted(bool on);
+    void placeFloatingSheet();
 
     AppViewModel& app_;
     AppModule shownModule_;

@@ -3,6 +3,8 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 
+#include <algorithm>
+
 namespace TextStyle {
 namespace {
 
@@ -31,7 +33,7 @@ const RoleSpec& spec(TextRole role) {
     return kRoles[int(role)];
 }
 
-QFont system(int pixelSize, QFont::Weight weight, bool rounded) {
+QFont system(int pointSize, QFont::Weight weight, bool rounded) {
     QFont f = QGuiApplication::font();
     if (rounded) {
         // Prefer a rounded face where one exists; otherwise keep the UI face.
@@ -43,7 +45,8 @@ QFont system(int pixelSize, QFont::Weight weight, bool rounded) {
         }();
         if (!roundedFamily.isEmpty()) f.setFamily(roundedFamily);
     }
-    f.setPixelSize(pixelSize);
+    // Points, as the desktop sizes its own text; nothing in a control is smaller than 8.
+    f.setPointSizeF(std::max(pointSize, 8));
     f.setWeight(weight);
     return f;
 }

@@ -2,7 +2,7 @@
 #include <QFont>
 
 // The named text roles every view uses, so sizes and weights stay consistent.
-// Sizes are in logical pixels (one pixel per design point).
+// Sizes are points (the fields keep their old name); none is under 8 points.
 enum class TextRole {
     largeTitle,
     title,
@@ -33,7 +33,7 @@ const RoleSpec& spec(TextRole role);
 // The application font at the role's size and weight.
 QFont font(TextRole role);
 
-// The application font at an explicit size (pixels) and weight; `rounded`
+// The application font at an explicit size (points, at least 8) and weight; `rounded`
 // asks for a rounded face when one is installed.
 QFont system(int pixelSize, QFont::Weight weight = QFont::Normal, bool rounded = false);
 

@@ -94,3 +94,36 @@ TEST(GrokImagineSheet, AnErrorFromTheServiceShowsAsPlainText) {
         }
     EXPECT_GT(red, 20);
 }
+
+// Why "Generate" is off is said inside the sheet, with room for all its
+// lines, also while a long error and a status take their room above it.
+TEST(GrokImagineSheet, TheReasonGenerateIsOffShowsInsideTheSheet) {
+    MemorySecretStore store;
+    GrokImagineAPI grok(store, QUrl(QStringLiteral("http://127.0.0.1:9/v1/images/generations")));
+    ImageEditorViewModel editor;
+    NoShell shell;
+    GrokImagineSheet sheet(grok, editor, shell, [] {});
+    sheet.show();
+    QApplication::processEvents();
+    for (bool withError : {false, true}) {
+        SCOPED_TRACE(withError ? "with an error" : "without an error");
+        if (withError) {
+            grok.lastError = QStringLiteral("The service refused the request: ") + QString(QStringLiteral("reason ")).repeated(30);
+            QApplication::processEvents();
+            QApplication::processEvents();
+        }
+        auto* why = sheet.findChild<QLabel*>(QStringLiteral("grokGenerate.reason"));
+        ASSERT_TRUE(why);
+        EXPECT_TRUE(why->isVisible());
+        EXPECT_EQ(why->text(), QStringLiteral("Save an xAI API key to generate"));
+        for (QWidget* w : sheet.findChildren<QWidget*>()) {
+            if (!w->isVisible() || w->parentWidget() != &sheet) continue;
+            const QRect r(w->mapTo(&sheet, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(sheet.rect().contains(r)) << w->objectName().toStdString() << " at " << r.top() << ".." << r.bottom()
+                                                  << " in a sheet " << sheet.height() << " high";
+            if (auto* l = qobject_cast<QLabel*>(w); l && l->wordWrap() && !l->text().isEmpty() && l->maximumHeight() >= QWIDGETSIZE_MAX)
+                EXPECT_GE(l->height(), l->heightForWidth(l->width())) << l->objectName().toStdString() << " is cut";
+        }
+        sheet.grab().toImage().save(TestPaths::buildDir() + QStringLiteral("/grok-imagine-sheet-reason-%1.png").arg(withError));
+    }
+}

@@ -11,7 +11,9 @@
 #include <QAbstractItemModel>
 #include <QListView>
 #include <QSignalSpy>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -132,4 +134,28 @@ TEST(GrabPhotosModuleView, NamesFromAPageStayTextAndTenThousandRowsCostOnlyWhatS
     EXPECT_GT(light, 50);
     auto* cancel = view.findChild<QPushButton*>(QStringLiteral("grabCancel"));
     EXPECT_FALSE(cancel->isEnabled());
+}
+
+// Scrolled to the bottom, the log follows the lines that arrive; scrolled up, it stays put.
+TEST(GrabPhotosModuleView, TheLogFollowsNewLinesOnlyFromTheBottom) {
+    GrabPhotosModel model;
+    GrabPhotosModuleView view(model, [] { return std::nullopt; });
+    view.resize(1100, 560);
+    view.show();
+    auto* log = view.findChild<QPlainTextEdit*>(QStringLiteral("grabLog"));
+    ASSERT_TRUE(log);
+    QScrollBar* bar = log->verticalScrollBar();
+    const auto add = [&](int count) {
+        for (int i = 0; i < count; ++i) model.appendLog(QStringLiteral("Saved photo-%1.jpg").arg(i));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return log->toPlainText().endsWith(QStringLiteral("photo-%1.jpg").arg(count - 1)); }, 5000));
+    };
+    add(120);
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum()) << "from an empty log, the reader is at the bottom";
+    add(5);
+    EXPECT_EQ(bar->value(), bar->maximum()) << "at the bottom it follows";
+    bar->setValue(bar->maximum() / 3);
+    const int reading = bar->value();
+    add(7);
+    EXPECT_EQ(bar->value(), reading) << "scrolled up, it stays where the reader is";
 }

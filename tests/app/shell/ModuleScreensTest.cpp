@@ -5,6 +5,7 @@
 // Offscreen as usual; under Xvfb (xvfb-gtest.sh) in a real window, the
 // wheel turned by xdotool.
 #include "app/core/registry/AppRegistries.h"
+#include "app/editor/session/EditorScreen.h"
 #include "app/editor/canvas/PhotoCanvasContextMenu.h"
 #include "app/gif/ops/GIFCreatorViewModel.h"
 #include "app/shell/AppViewModel.h"
@@ -16,6 +17,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -25,6 +27,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
@@ -353,4 +356,119 @@ TEST(ModuleScreens, ScrolledColumnsKeepTheirPlaceAcrossVisits) {
             EXPECT_EQ(scroll->verticalScrollBar()->value(), at) << name;
         }
     }
+}
+
+// Every text of every module's screen, at the desktop's default font, is
+// sized in points and no smaller than 8: the smallest one is named when not.
+TEST(ModuleScreens, NoTextOnAnyScreenIsUnderEightPoints) {
+    ScreensProgramWindow w;
+    w.window->resize(1600, 1000);
+    const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchY();
+    const auto pointsOf = [dpi](const QFont& f) { return f.pointSizeF() > 0 ? f.pointSizeF() : f.pixelSize() * 72.0 / dpi; };
+    QStringList pixelSized;
+    for (AppModule m : allCases<AppModule>()) {
+        w.show(m);
+        double smallest = 1e9;
+        QString smallestName;
+        QList<QWidget*> all = w.window->findChildren<QWidget*>();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != w.window.get() && top->isVisible()) all << top << top->findChildren<QWidget*>();
+        for (QWidget* widget : all) {
+            if (!widget->isVisible()) continue;
+            const QFont f = widget->font();
+            if (f.pointSizeF() <= 0) pixelSized << rawValue(m) + ": " + where(widget);
+            const double points = pointsOf(f);
+            if (points < smallest) {
+                smallest = points;
+                smallestName = where(widget);
+            }
+        }
+        EXPECT_GE(smallest, 8.0) << rawValue(m).toStdString() << ": the smallest text is " << smallest << " pt, in "
+                                 << smallestName.toStdString();
+    }
+    pixelSized.removeDuplicates();
+    EXPECT_TRUE(pixelSized.isEmpty()) << "sized in pixels, not points:\n" << pixelSized.mid(0, 20).join('\n').toStdString();
+}
+
+// The Tools palette floats beside the module bar, never over it, at every
+// window size people use: each module stays one click away while it is open.
+TEST(ModuleScreens, TheToolsPaletteLeavesTheModuleBarWhole) {
+    ScreensProgramWindow w;
+    for (QSize size : {QSize(1280, 800), QSize(1440, 900), QSize(1600, 1000)}) {
+        w.window->resize(size);
+        screenTurn();
+        for (AppModule m : allCases<AppModule>()) {
+            w.show(m);
+            w.app.editorScreen().showToolsPalette = true;
+            QDialog* palette = nullptr;
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                palette = w.window->findChild<QDialog*>("sheet.toolsPalette");
+                return palette && palette->isVisible();
+            }, 5000)) << rawValue(m).toStdString();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(palette));
+            screenTurn();
+            auto* bar = w.window->findChild<QWidget*>("TopModuleBar");
+            ASSERT_TRUE(bar);
+            const QRect barOnScreen(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+            const QRect paletteOnScreen = palette->frameGeometry();
+            const std::string name = rawValue(m).toStdString() + " at " + std::to_string(size.width()) + "x" +
+                                     std::to_string(size.height());
+            EXPECT_FALSE(paletteOnScreen.intersects(barOnScreen))
+                << name << ": the palette " << paletteOnScreen.top() << ".." << paletteOnScreen.bottom()
+                << " covers the module bar " << barOnScreen.top() << ".." << barOnScreen.bottom();
+            const QRect windowOnScreen(w.window->mapToGlobal(QPoint(0, 0)), w.window->size());
+            EXPECT_TRUE(windowOnScreen.contains(palette->geometry())) << name << ": the palette leaves the window";
+            if (realWindow() && size != QSize(1440, 900)) {
+                // The whole screen, palette included, to be looked at.
+                QScreen* screen = w.window->screen();
+                screen->grabWindow(0).save(screenShotPath(QStringLiteral("palette-%1-%2x%3.png")
+                                                              .arg(rawValue(m))
+                                                              .arg(size.width())
+                                                              .arg(size.height())));
+            }
+            w.app.editorScreen().showToolsPalette = false;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !w.window->findChild<QDialog*>("sheet.toolsPalette"); }, 5000));
+        }
+    }
+}
+
+// Settings opened from the gear and closed with Escape leaves the module bar
+// as it was: no module button keeps a focus frame, so one module looks selected.
+TEST(ModuleScreens, ClosingSettingsLeavesNoFocusFrameOnTheModuleBar) {
+    ScreensProgramWindow w;
+    w.window->resize(1280, 800);
+    w.show(AppModule::editor);
+    auto* bar = w.window->findChild<QWidget*>("TopModuleBar");
+    ASSERT_TRUE(bar);
+    const QImage before = bar->grab().toImage();
+    auto* gear = bar->findChild<QAbstractButton*>("gear");
+    ASSERT_TRUE(gear);
+    if (realWindow()) {
+        const QPoint at = gear->mapToGlobal(gear->rect().center());
+        QProcess::execute("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y())});
+        QProcess::execute("xdotool", {"click", "1"});
+    } else {
+        gear->click();
+    }
+    QWidget* settings = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (settings = w.delegate->settingsWindow()) && settings->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+    if (realWindow()) {
+        QProcess::execute("xdotool", {"key", "--window", QString::number(settings->winId()), "Escape"});
+    } else {
+        QTest::keyClick(settings, Qt::Key_Escape);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !settings->isVisible(); }, 5000)) << "Escape closes Settings";
+    QApplication::setActiveWindow(w.window.get());
+    static_cast<void>(QTest::qWaitFor([&] { return QApplication::activeWindow() == w.window.get(); }, 3000));
+    if (realWindow()) {
+        // The pointer off the gear, so its hover look goes.
+        const QPoint away = w.window->mapToGlobal(w.window->rect().center());
+        QProcess::execute("xdotool", {"mousemove", QString::number(away.x()), QString::number(away.y())});
+        static_cast<void>(QTest::qWaitFor([&] { return !gear->underMouse(); }, 3000));
+    }
+    screenTurn();
+    before.save(screenShotPath("settings-closed-bar-before.png"));
+    bar->grab().toImage().save(screenShotPath("settings-closed-bar-after.png"));
+    EXPECT_EQ(bar->grab().toImage(), before) << "the module bar looks as before Settings";
 }

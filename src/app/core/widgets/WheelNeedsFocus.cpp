@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QScrollBar>
 #include <QWidget>
 
 namespace {
@@ -22,7 +23,10 @@ protected:
     }
 };
 
+// A scroll bar is a slider too, but a scroll area hands it every wheel turn
+// over the area: it scrolls whether or not it has focus.
 bool isValueControl(QObject* o) {
+    if (qobject_cast<QScrollBar*>(o)) return false;
     return qobject_cast<QAbstractSlider*>(o) || qobject_cast<QAbstractSpinBox*>(o) || qobject_cast<QComboBox*>(o);
 }
 

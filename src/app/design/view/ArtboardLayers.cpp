@@ -172,7 +172,7 @@ void paintRulers(QPainter& p, const ArtboardGeometry& g, QSizeF area, double pag
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     QFont labelFont;
-    labelFont.setPointSizeF(7);
+    labelFont.setPointSizeF(8);
     const QColor tickColor = KVTheme::withOpacity(Qt::white, 0.55);
     const QColor labelColor = KVTheme::withOpacity(Qt::white, 0.75);
     const QColor rulerBg = QColor::fromRgbF(0.16f, 0.16f, 0.16f);

@@ -4,7 +4,6 @@
 #include "app/design/ops/DesignViewModel.h"
 #include "platform/observation/RefreshCoalescer.h"
 #include "platform/ui/SymbolIcons.h"
-#include "platform/ui/FontScale.h"
 #include "platform/ui/TextStyle.h"
 
 #include <QFontMetricsF>
@@ -21,7 +20,7 @@ namespace {
 
 QFont titleFont() {
     QFont f;
-    f.setPointSizeF(7);
+    f.setPointSizeF(8);
     f.setWeight(QFont::DemiBold);
     return f;
 }
@@ -29,7 +28,7 @@ QFont titleFont() {
 QLabel* heading(const QString& text, bool accent) {
     auto* l = new QLabel(text);
     QFont f;
-    f.setPointSizeF(accent ? 8.5 : 7);
+    f.setPointSizeF(accent ? 9 : 8);
     f.setBold(true);
     l->setFont(f);
     l->setStyleSheet(QStringLiteral("color: %1; padding: 0 8px;")
@@ -54,8 +53,9 @@ void DesignToolboxButton::setActive(bool active) {
     update();
 }
 
-QSize DesignToolboxButton::sizeHint() const { return {70, 48}; }
-QSize DesignToolboxButton::minimumSizeHint() const { return {40, 48}; }
+// Room for the symbol and two lines of 8-point title.
+QSize DesignToolboxButton::sizeHint() const { return {70, 54}; }
+QSize DesignToolboxButton::minimumSizeHint() const { return {40, 54}; }
 
 void DesignToolboxButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -68,13 +68,15 @@ void DesignToolboxButton::paintEvent(QPaintEvent*) {
     SymbolIcons::paint(p, QRectF(r.center().x() - 8, 5, 16, 16), symbol_, fg);
     // The title wraps onto at most two centred lines.
     const double width = r.width() - 6;
-    // Words are never split: a word wider than the button gets a smaller type.
-    QFont font = titleFont();
-    double widest = 0;
-    for (const QString& word : text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        widest = std::max(widest, QFontMetricsF(font).horizontalAdvance(word));
-    if (widest > width && widest > 0) font = FontScale::scaled(font, width / widest);
-    QTextLayout layout(text(), font);
+    // Words are never split, and the type never goes under 8 points: a word
+    // wider than the button is cut with "…" (the tooltip names it whole).
+    const QFont font = titleFont();
+    const QFontMetricsF metrics(font);
+    QStringList words = text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (QString& word : words)
+        if (metrics.horizontalAdvance(word) > width) word = metrics.elidedText(word, Qt::ElideRight, width);
+    const QString shown = words.join(QLatin1Char(' '));
+    QTextLayout layout(shown, font);
     QTextOption option(Qt::AlignHCenter);
     option.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(option);

@@ -22,7 +22,7 @@ const QColor& labelColor() { static const QColor c = QColor::fromRgbF(1, 1, 1, 0
 
 QFont labelFont() {
     QFont f;
-    f.setPixelSize(8);
+    f.setPointSizeF(8);
     f.setStyleHint(QFont::SansSerif);
     return f;
 }

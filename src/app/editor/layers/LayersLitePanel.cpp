@@ -236,7 +236,7 @@ QWidget* LayersLitePanel::makeFigureRow(const LayersLiteRow& row, QWidget* paren
     connect(name, &QAbstractButton::clicked, name, [&e, id] { e.figures().activeFigureStrokeID = id; });
     lineRow->addWidget(name, 1);
     SymbolButton::Style trashStyle =
-        SymbolButton::iconOnly(TextStyle::font(TextRole::caption2).pixelSize(), 2, KVTheme::text());
+        SymbolButton::iconOnly(TextStyle::spec(TextRole::caption2).pixelSize, 2, KVTheme::text());
     trashStyle.minWidth = 16;
     auto* trash = new SymbolButton(QStringLiteral("trash"), QString(), trashStyle, line);
     trash->setObjectName(QStringLiteral("layersLiteTrash"));

@@ -78,7 +78,6 @@ QWidget* EditorWorkspaceView::buildCategoryStrip() {
     for (EditorCategory c : allCases<EditorCategory>()) {
         auto* b = new SymbolButton(systemImage(c), title(c), categoryStyle(c, false), content);
         b->setObjectName(QStringLiteral("category.") + rawValue(c));
-        b->setFixedWidth(isInsertFamily(c) ? 58 : 56);
         connect(b, &QAbstractButton::clicked, this, [this, c] { chooseCategory(c); });
         row->addWidget(b, 0, Qt::AlignVCenter);
         categoryButtons_[c] = b;

@@ -17,13 +17,13 @@ namespace {
 constexpr int kColumns = 3;
 constexpr int kSpacing = 6;
 
-// The caption in `font`, shrunk to 70 % before it is cut short.
+// The caption in `font`, shrunk to 70 % (never under 8 points) before it is cut short.
 void drawCaption(QPainter& p, const QRectF& r, const QString& text, QFont font, bool shrink) {
-    const int full = font.pixelSize();
-    if (shrink) {
-        const int smallest = int(std::ceil(full * 0.7));
-        for (int size = full; size >= smallest; --size) {
-            font.setPixelSize(size);
+    const double full = font.pointSizeF();
+    if (shrink && full > 0) {
+        const double smallest = std::min(full, std::max(8.0, full * 0.7));
+        for (double size = full; size >= smallest; size -= 0.5) {
+            font.setPointSizeF(size);
             if (QFontMetrics(font).horizontalAdvance(text) <= r.width()) break;
         }
     }

@@ -1,5 +1,6 @@
 #include "app/editor/panels/ShrinkingLabel.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -27,8 +28,10 @@ void ShrinkingLabel::setColor(const QColor& color) {
 }
 
 int ShrinkingLabel::fittedPixelSize(int width) const {
-    const int full = font().pixelSize() > 0 ? font().pixelSize() : int(std::lround(font().pointSizeF()));
-    const int smallest = std::max(1, int(std::ceil(full * 0.7)));
+    const int full = QFontInfo(font()).pixelSize();
+    // Never under 8 points on this screen.
+    const int eightPoints = int(std::ceil(8 * logicalDpiY() / 72.0));
+    const int smallest = std::min(full, std::max(eightPoints, int(std::ceil(full * 0.7))));
     QFont f = font();
     for (int size = full; size >= smallest; --size) {
         f.setPixelSize(size);

@@ -1,5 +1,6 @@
 #include "app/editor/session/EditorScreen.h"
 
+#include "app/core/AppSettings.h"
 #include "app/core/ShellRequests.h"
 
 #include "app/editor/text/TextTemplateStore.h"
@@ -81,7 +82,10 @@ void EditorScreen::saveProjectInBackground(const QUrl& to, std::function<void(st
     ProjectOps::saveProjectInBackground(*editor, to, std::move(done));
 }
 
-void EditorScreen::exportImage() { OutputOps::exportCurrentImage(*editor, QStringLiteral("image/png"), 0.92); }
+// The export panel proposes the format and quality the settings name.
+void EditorScreen::exportImage() {
+    OutputOps::exportCurrentImage(*editor, AppSettings::defaultExportUTType(), AppSettings::defaultExportQuality());
+}
 
 void EditorScreen::captureScreenToEditor() {
     ScreenServices::shared().captureScreen([self = QPointer<EditorScreen>(this)](ScreenServices::Capture capture) {

@@ -150,7 +150,12 @@ GrokImagineSheet::GrokImagineSheet(GrokImagineAPI& grok, ImageEditorViewModel& e
     });
     actions->addWidget(generate_);
     col->addLayout(actions);
-    col->addWidget(new DisabledReason(generate_, this), 0, Qt::AlignRight);
+    // The whole width, its text at the right under the button: a narrow label
+    // wraps into more lines than the sheet's fixed size leaves room for.
+    auto* why = new DisabledReason(generate_, this);
+    why->setFixedWidth(440);
+    why->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    col->addWidget(why);
 
     auto* coalescer = new RefreshCoalescer(&grok_, [this] { refresh(); }, this);
     Q_UNUSED(coalescer);

@@ -68,7 +68,7 @@ void GIFFrameStrip::paintEvent(QPaintEvent* e) {
     number.setPointSizeF(9);
     number.setBold(true);
     QFont small = font();
-    small.setPointSizeF(7.5);
+    small.setPointSizeF(8);
     // Only the tiles in view: thousands of frames cost no more than a screenful.
     const auto [first, last] = framesIn(e->rect());
     for (int i = first; i < last; ++i) {

@@ -338,7 +338,7 @@ void GIFSettingsPanel::rebuildKinds() {
         b->setCheckable(true);
         b->setAutoRaise(true);
         QFont f = b->font();
-        f.setPointSizeF(7);
+        f.setPointSizeF(8);
         b->setFont(f);
         GIFCreatorViewModel* m = &model_;
         connect(b, &QToolButton::clicked, this, [m, kind] { m->chooseSceneFrame(kind); });

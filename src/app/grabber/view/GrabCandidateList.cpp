@@ -5,6 +5,7 @@
 #include "app/grabber/ops/GrabPhotosModel.h"
 #include "app/grabber/ops/WebGalleryGrabber.h"
 
+#include "platform/ui/TextStyle.h"
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -114,11 +115,9 @@ void GrabCandidateDelegate::paint(QPainter* p, const QStyleOptionViewItem& optio
 
     const int textLeft = int(thumbRect.right()) + 10;
     const int textWidth = std::max(0, r.right() - 4 - textLeft);
-    QFont nameFont = option.font;
-    nameFont.setPointSizeF(std::max(6.0, nameFont.pointSizeF() - 1));
-    nameFont.setBold(true);
-    QFont smallFont = option.font;
-    smallFont.setPointSizeF(std::max(6.0, smallFont.pointSizeF() - 2));
+    // The name at the body size, the address and size a little smaller.
+    const QFont nameFont = TextStyle::font(TextRole::headline);
+    const QFont smallFont = TextStyle::font(TextRole::footnote);
     const QFontMetrics nameMetrics(nameFont), smallMetrics(smallFont);
     const int lines = nameMetrics.height() + 2 * smallMetrics.height() + 4;
     int y = r.top() + (r.height() - lines) / 2;

@@ -276,10 +276,12 @@ void GrabPhotosModuleView::refresh() {
 
     if (m.logLines.get() != shownLog_) {
         shownLog_ = m.logLines.get();
-        // Kept where the reader left it: the log does not scroll by itself.
-        const int at = log_->verticalScrollBar()->value();
+        // At the bottom it follows new lines; scrolled up, it stays where the reader left it.
+        QScrollBar* bar = log_->verticalScrollBar();
+        const bool following = bar->value() >= bar->maximum();
+        const int at = bar->value();
         log_->setPlainText(shownLog_.join(QLatin1Char('\n')));
-        log_->verticalScrollBar()->setValue(at);
+        bar->setValue(following ? bar->maximum() : at);
     }
     progress_->setValue(int(std::lround(m.progress.get() * 1000)));
     OutsideText::show(status_, m.status.get());

@@ -132,7 +132,7 @@ QDialog* ViewerModuleView::makeInfoSheet() {
     auto* text = new QLabel(model_->infoText.get(), d);
     text->setObjectName(QStringLiteral("viewer.infoText"));
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPixelSize(TextStyle::spec(TextRole::body).pixelSize);
+    mono.setPointSizeF(TextStyle::spec(TextRole::body).pixelSize);  // points
     text->setFont(mono);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     col->addWidget(text);

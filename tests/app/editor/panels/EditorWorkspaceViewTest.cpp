@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QScrollArea>
 #include <QStyleFactory>
+#include <QFontMetrics>
 #include <gtest/gtest.h>
 
 namespace {
@@ -129,7 +130,9 @@ TEST(EditorWorkspace, StripHoldsTwelveCategoriesInOrderThenTheGear) {
         SymbolButton* b = w.view.categoryButton(c);
         ASSERT_TRUE(b);
         EXPECT_EQ(b->text(), title(c));
-        EXPECT_EQ(b->width(), isInsertFamily(c) ? 58 : 56);
+        // Its width from the style, wider where the 8-point title needs more: never cut.
+        EXPECT_GE(b->width(), isInsertFamily(c) ? 58 : 56);
+        EXPECT_GE(b->width(), QFontMetrics(b->style().titleFont).horizontalAdvance(b->text())) << b->text().toStdString();
         EXPECT_GT(b->x(), lastX);
         lastX = b->x();
     }

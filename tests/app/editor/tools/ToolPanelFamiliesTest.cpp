@@ -222,3 +222,31 @@ TEST(ToolPanelFamilies, OnShowWritesOfToneAndHintOnlyPanels) {
     std::unique_ptr<QWidget> hand(makeHandToolPanel(rig.app.editorScreen(), nullptr));
     EXPECT_EQ(rig.brush.adjustColorMode(), AdjustColorBrushMode::burn) << "the mode stays for Adjust Color";
 }
+
+namespace {
+QStringList missingSymbols;
+void catchMissingSymbols(QtMsgType, const QMessageLogContext&, const QString& message) {
+    if (message.startsWith(QLatin1String("SymbolIcons: no icon"))) missingSymbols << message;
+}
+}  // namespace
+
+// Every tool's option panel draws each of its symbols; none falls back to the
+// placeholder (which also warns on every start).
+TEST(ToolPanelFamilies, EveryPanelDrawsItsOwnSymbols) {
+    missingSymbols.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(catchMissingSymbols);
+    {
+        ToolPanelRig rig;
+        ActiveToolPanel router(rig.app.editorScreen());
+        for (StudioTool tool : allCases<StudioTool>()) {
+            rig.app.editorScreen().selectTool(tool);
+            ToolPanelRig::settle();
+            if (QWidget* panel = router.optionPanel()) {
+                panel->resize(panel->sizeHint().expandedTo(QSize(260, 400)));
+                panel->grab();
+            }
+        }
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(missingSymbols.isEmpty()) << missingSymbols.join('\n').toStdString();
+}
