@@ -44,7 +44,7 @@ std::vector<QRectF> PrintPreviewGrid::photoRects() const {
 QString PrintPreviewGrid::cropNote() const {
     if (!photo_ || photo_->isNull() || !PrintLayoutPDF::cropsPhoto(QSizeF(photo_->size()), pagePoints(), mode_, cutBorder_))
         return {};
-    return QStringLiteral("Each cell crops the photo to fill it \u00B7 1\u00D71 prints it whole");
+    return QStringLiteral("Cells crop the photo to fill them \u00B7 1\u00D71 prints it whole");
 }
 
 void PrintPreviewGrid::paintEvent(QPaintEvent*) {
@@ -85,10 +85,10 @@ void PrintPreviewGrid::paintEvent(QPaintEvent*) {
         QFont f = font();
         f.setPointSizeF(std::max(7.0, f.pointSizeF() - 1));
         p.setFont(f);
-        const QRectF band(page.left(), page.bottom() - QFontMetricsF(f).height() - 6, page.width(),
-                          QFontMetricsF(f).height() + 6);
+        const QRectF text = QFontMetricsF(f).boundingRect(page.adjusted(6, 0, -6, 0), Qt::AlignCenter | Qt::TextWordWrap, note);
+        const QRectF band(page.left(), page.bottom() - text.height() - 6, page.width(), text.height() + 6);
         p.fillRect(band, QColor(0, 0, 0, 170));
         p.setPen(Qt::white);
-        p.drawText(band, Qt::AlignCenter | Qt::TextSingleLine, note);
+        p.drawText(band.adjusted(6, 0, -6, 0), Qt::AlignCenter | Qt::TextWordWrap, note);
     }
 }
