@@ -2,7 +2,7 @@
 
 #include "app/editor/session/EditorScreen.h"
 
-#include "app/editor/layers/LayerCompositor.h"
+#include "app/editor/output/LayeredPhoto.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/codecs/PngBytes.h"
 #include "platform/system/FileOps.h"
@@ -65,8 +65,8 @@ bool AppViewModel::returnEditedFrameToGIF() {
         return false;
     }
     // The edited picture at the frame's own pixel size (the preview bitmap may be scaled down):
-    // what the canvas shows, its text and image layers drawn in.
-    const std::optional<imaging::Image> rendered = composedImage(*editor);
+    // what the canvas shows, its text and image layers drawn in on the worker below.
+    const std::optional<LayeredPhoto> rendered = LayeredPhoto::of(*editor);
     const QString root = Folders::temporaryRoot();
     if (root.isEmpty()) {
         editor->statusText = QStringLiteral("The temporary folder is not available");
@@ -81,7 +81,7 @@ bool AppViewModel::returnEditedFrameToGIF() {
     // the hand-back lands only while the same frame is still being edited.
     WorkExecutor::standard().run(this, [this, processor = editor->processor, rendered, folder, path, index = *index,
                                         token = *token]() -> WorkExecutor::Delivery {
-        const QImage picture = rendered ? processor.makeCGImage(*rendered, 30000) : QImage();
+        const QImage picture = rendered ? processor.makeCGImage(rendered->composed(), 30000) : QImage();
         QString error;
         const QByteArray png = codecs::pngBytes(picture);
         if (png.isEmpty()) {

@@ -1,6 +1,8 @@
 #include "app/core/AppSettings.h"
 #include "app/design/ops/DesignViewModel.h"
+#include "app/editor/layers/LayerOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/text/TextPart.h"
 #include "app/formats/ops/FormatHubError.h"
 #include "app/formats/ops/FormatsModel.h"
 #include "app/studio3d/ops/Studio3DViewModel.h"
@@ -15,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+
+#include <functional>
 
 using namespace FormatFixtures;
 
@@ -414,4 +418,82 @@ TEST(FormatsModel, ShortcutsAskBeforeReplacingWork) {
     EXPECT_EQ(w.studio.document->tray.cell, BatteryCellKind::aa);
     EXPECT_EQ(w.studio.objectsAtRisk(), 0) << "replaced by the tray";
     ReplaceWorkQuestion::setAsker({});
+}
+
+namespace {
+
+// A 600 × 400 grey photo with a red sticker near its left edge and a blue
+// text at its right, both image and text layers.
+void openWithStickerAndText(Work& w) {
+    QImage img(600, 400, QImage::Format_RGB32);
+    img.fill(QColor(128, 128, 128));
+    const QString path = w.dir.filePath(QStringLiteral("grey.png"));
+    ASSERT_TRUE(img.save(path));
+    ASSERT_TRUE(w.editor.openImage(QUrl::fromLocalFile(path)));
+    w.editor.renderPreviewImmediately();
+    w.editor.waitUntilIdle();
+    QImage sticker(100, 100, QImage::Format_ARGB32);
+    sticker.fill(QColor(255, 0, 0));
+    ASSERT_TRUE(LayerOps::addImageLayer(w.editor, sticker, {0.2, 0.5}, 0.2));
+    CanvasTextLayer text;
+    text.text = QStringLiteral("HI");
+    text.fontSize = 120;
+    text.positionX = 0.72;
+    text.positionY = 0.5;
+    text.color = RGBAColor{0, 0, 1, 1};
+    w.editor.text().textLayers = {text};
+}
+
+// Pixels near (x, y) of the written picture that pass `test`.
+int pixelsNear(const QImage& image, QPoint at, int reach, const std::function<bool(QColor)>& test) {
+    int n = 0;
+    for (int y = at.y() - reach; y <= at.y() + reach; ++y)
+        for (int x = at.x() - reach; x <= at.x() + reach; ++x)
+            if (image.rect().contains(x, y) && test(image.pixelColor(x, y))) ++n;
+    return n;
+}
+
+}  // namespace
+
+// The photo kinds write what File ▸ Export… writes: the sticker and the text
+// drawn in, at full size.
+TEST(FormatsModel, PhotoKindsHoldTheVisibleLayers) {
+    const auto red = [](QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; };
+    const auto blue = [](QColor c) { return c.blue() > 180 && c.red() < 80 && c.green() < 80; };
+    for (const StudioFormatKind kind : {StudioFormatKind::png, StudioFormatKind::jpeg, StudioFormatKind::pdf}) {
+        SCOPED_TRACE(title(kind).toStdString());
+        Work w;
+        openWithStickerAndText(w);
+        const QString name = "layers." + StudioFormats::fileExtension(kind);
+        w.answer = name;
+        w.model.exportKind(kind);
+        QImage written;
+        if (kind == StudioFormatKind::pdf) {
+            const auto doc = pdf::PdfDocument::fromData(readAll(w.dir.filePath(name)));
+            ASSERT_TRUE(doc);
+            written = QImage(600, 400, QImage::Format_ARGB32_Premultiplied);
+            written.fill(Qt::white);
+            ASSERT_TRUE(doc->renderInto(0, 1, written));
+        } else {
+            written = QImage(w.dir.filePath(name));
+        }
+        ASSERT_EQ(written.size(), QSize(600, 400)) << w.model.message.get().toStdString();
+        EXPECT_GT(pixelsNear(written, {120, 200}, 20, red), 1000) << "the sticker";
+        EXPECT_GT(pixelsNear(written, {432, 200}, 60, blue), 200) << "the text";
+        EXPECT_EQ(pixelsNear(written, {300, 60}, 20, [](QColor c) { return c.red() != c.blue(); }), 0)
+            << "the grey photo elsewhere";
+    }
+    {  // the photo PDF button too
+        Work w;
+        openWithStickerAndText(w);
+        w.answer = "photo.pdf";
+        w.model.exportPhotoPDF();
+        const auto doc = pdf::PdfDocument::fromData(readAll(w.dir.filePath("photo.pdf")));
+        ASSERT_TRUE(doc);
+        QImage page(600, 400, QImage::Format_ARGB32_Premultiplied);
+        page.fill(Qt::white);
+        ASSERT_TRUE(doc->renderInto(0, 1, page));
+        EXPECT_GT(pixelsNear(page, {120, 200}, 20, red), 1000);
+        EXPECT_GT(pixelsNear(page, {432, 200}, 60, blue), 200);
+    }
 }

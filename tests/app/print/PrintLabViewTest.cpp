@@ -1,7 +1,10 @@
 #include "app/core/ShellRequests.h"
 #include "app/core/widgets/SegmentedControl.h"
 #include "app/design/ops/DesignViewModel.h"
+#include "app/editor/layers/LayerOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/text/TextPart.h"
+#include "app/print/ops/PrintLayoutPDF.h"
 #include "app/formats/ops/FormatsModel.h"
 #include "app/formats/ops/PictureWriters.h"
 #include "app/print/ops/PrintLabModel.h"
@@ -19,6 +22,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -255,4 +262,112 @@ TEST(PrintLab, SavePanelsSayWhatTheySave) {
     lab.model.savePhotoPDF();
     EXPECT_EQ(lab.titles, (QStringList{"Export 3D scene as G-code (FDM)", "Export design page as PDF/X print",
                                        "Export photo as PDF", "Save print layout as PDF"}));
+}
+
+namespace {
+
+// "Page size:" of pdfinfo, in points; empty when it cannot be read.
+QSizeF pdfinfoPageSize(const QString& path) {
+    QProcess run;
+    run.start(QStringLiteral("pdfinfo"), {path});
+    if (!run.waitForFinished(30000)) return {};
+    const QString out = QString::fromUtf8(run.readAllStandardOutput());
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts")).match(out);
+    return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+}
+
+// A PDF page as pdftoppm draws it, at 72 dpi; null when it cannot.
+QImage pdftoppmPage(const QString& path, const QString& folder) {
+    const QString prefix = QDir(folder).filePath(QStringLiteral("page"));
+    if (QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"),
+                                                       QStringLiteral("-png"), QStringLiteral("-singlefile"), path,
+                                                       prefix}) != 0)
+        return {};
+    return QImage(prefix + QStringLiteral(".png"));
+}
+
+}  // namespace
+
+// Save Photo PDF writes the paper chosen, the photo fitted on it whole with
+// 1×1, a wide photo too, and the photo as File ▸ Export… writes it: its
+// sticker and its text drawn in.
+TEST(PrintLab, APhotoPDFIsThePaperWithThePhotoAndItsLayers) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    for (const QSize size : {QSize(600, 600), QSize(1600, 150)}) {
+        SCOPED_TRACE(size.width());
+        Lab lab;
+        QImage photo(size, QImage::Format_RGB32);
+        photo.fill(QColor(128, 128, 128));
+        const QString source = lab.dir.filePath(QStringLiteral("grey.png"));
+        ASSERT_TRUE(photo.save(source));
+        ASSERT_TRUE(lab.editor.openImage(QUrl::fromLocalFile(source)));
+        lab.editor.renderPreviewImmediately();
+        lab.editor.waitUntilIdle();
+        QImage sticker(50, 50, QImage::Format_ARGB32);
+        sticker.fill(QColor(255, 0, 0));
+        ASSERT_TRUE(LayerOps::addImageLayer(lab.editor, sticker, {0.25, 0.5}, 0.1));
+        CanvasTextLayer text;
+        text.text = QStringLiteral("HI");
+        text.fontSize = size.height() / 2.0;
+        text.positionX = 0.7;
+        text.color = RGBAColor{0, 0, 1, 1};
+        lab.editor.text().textLayers = {text};
+        lab.settle();
+        ASSERT_EQ(lab.model.cellMode.get(), PrintCellMode::oneByOne);
+        ASSERT_EQ(lab.model.paper.get(), QStringLiteral("A4"));
+
+        lab.answer = "a4.pdf";
+        lab.model.savePhotoPDF();
+        lab.settle();
+        const QString pdf = lab.dir.filePath("a4.pdf");
+        const QSizeF points = pdfinfoPageSize(pdf);
+        EXPECT_NEAR(points.width(), 595, 1) << lab.view.statusLabel()->text().toStdString();
+        EXPECT_NEAR(points.height(), 842, 1);
+        EXPECT_TRUE(lab.view.statusLabel()->text().startsWith(QString::fromUtf8("Saved PDF \u00B7 A4 \u00B7 1\u00D71 \u00B7 ")));
+
+        // The photo fitted within the margins, where the preview shows it.
+        const QImage page = pdftoppmPage(pdf, lab.dir.path());
+        ASSERT_EQ(page.size(), QSize(595, 842));
+        const QRectF cell = PrintLayoutPDF::pageCells(QSizeF(595, 842), PrintCellMode::oneByOne, true).front();
+        const QRectF drawn = PrintLayoutPDF::photoRect(cell, QSizeF(size), PrintCellMode::oneByOne);
+        EXPECT_NEAR(drawn.width() / drawn.height(), double(size.width()) / size.height(), 0.01) << "whole, not cut";
+        auto at = [&](double fx, double fy) {
+            return QPoint(int(drawn.left() + fx * drawn.width()), int(drawn.top() + fy * drawn.height()));
+        };
+        auto count = [&](QPoint c, int reach, auto test) {
+            int n = 0;
+            for (int y = c.y() - reach; y <= c.y() + reach; ++y)
+                for (int x = c.x() - reach; x <= c.x() + reach; ++x)
+                    if (page.rect().contains(x, y) && test(page.pixelColor(x, y))) ++n;
+            return n;
+        };
+        const int reach = std::max(2, int(drawn.height() / 12));
+        EXPECT_GT(count(at(0.25, 0.5), reach / 2, [](QColor c) { return c.red() > 200 && c.green() < 70 && c.blue() < 70; }), 0)
+            << "the sticker";
+        EXPECT_GT(count(at(0.7, 0.5), reach * 3, [](QColor c) { return c.blue() > 170 && c.red() < 90 && c.green() < 90; }), 0)
+            << "the text";
+        const QColor margin = page.pixelColor(10, 10);
+        EXPECT_GT(margin.red() + margin.green() + margin.blue(), 700) << "white paper around the photo";
+        const QRectF shown = lab.view.preview()->photoRects().front();
+        const QRectF pageOnScreen = lab.view.preview()->pageRect();
+        EXPECT_NEAR((shown.left() - pageOnScreen.left()) / pageOnScreen.width(), drawn.left() / 595, 0.01)
+            << "the preview shows that page";
+        EXPECT_TRUE(lab.view.preview()->cropNote().isEmpty());
+    }
+}
+
+// Cells that the photo fills cut part of it away, and the preview says so.
+TEST(PrintLab, ThePreviewSaysWhenCellsCropThePhoto) {
+    Lab lab;
+    lab.editor.previewImage = OptionalBitmap(FormatFixtures::photo(300, 100));
+    lab.view.cellModeButton(1)->click();
+    lab.settle();
+    EXPECT_FALSE(lab.view.preview()->cropNote().isEmpty());
+    lab.view.preview()->grab().save(TestPaths::buildDir() + "/print-lab-crop-note.png");
+    lab.view.cellModeButton(2)->click();
+    lab.settle();
+    EXPECT_TRUE(lab.view.preview()->cropNote().isEmpty()) << "1×1 prints it whole";
 }

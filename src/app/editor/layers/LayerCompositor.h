@@ -7,7 +7,6 @@
 
 #include <optional>
 
-class ImageEditorViewModel;
 class QImage;
 
 // `base` with the layer drawn on it: its picture sized from the base's WIDTH
@@ -19,8 +18,3 @@ std::optional<imaging::Image> compositeImageLayer(const CanvasImageLayer& layer,
 // A system picture as layer pixels (sRGB, straight alpha in; shared tiles
 // out). Empty for a null or empty picture.
 imaging::TiledImage layerPixelsFromPicture(const QImage& picture, const imaging::RenderContext& context);
-
-// What the canvas shows, as a flat file holds it: the rendered photo
-// (adjustments, masks, figures) with its visible image layers, then its
-// visible text layers, drawn in as a merge would; none without a photo.
-std::optional<imaging::Image> composedImage(const ImageEditorViewModel& editor);

@@ -10,6 +10,7 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/layers/LayersPart.h"
 #include "app/editor/text/TextPart.h"
+#include "app/editor/text/TextLayerStyle.h"
 #include "app/editor/figures/FiguresPart.h"
 
 #include <QStringList>
@@ -108,27 +109,7 @@ void eraseMergedLayers(ImageEditorViewModel& editor, const Merged& m) {
 }  // namespace
 
 imaging::Image LayerOps::burnSingleTextLayer(const ImageEditorViewModel& editor, const CanvasTextLayer& layer, const imaging::Image& onto) {
-    TextOverlaySettings s = editor.text().textOverlay.get();
-    const bool liveOutline = s.outline;
-    const QString liveBlend = s.blendModeName;
-    static_cast<TextStyleRecord&>(s) = static_cast<const TextStyleRecord&>(layer);
-    // The layer's outline switch is the live text's shadow; the live outline stays.
-    s.shadow = layer.outline;
-    s.outline = liveOutline;
-    if (layer.blendModeName.isEmpty()) s.blendModeName = liveBlend;
-    s.angle = layer.rotationDegrees;
-    return editor.frameText.applyText(s, onto);
-}
-
-std::optional<imaging::Image> composedImage(const ImageEditorViewModel& editor) {
-    std::optional<imaging::Image> image = editor.renderedCIImage();
-    if (!image) return std::nullopt;
-    for (const CanvasImageLayer& layer : editor.layers().imageLayers.get())
-        if (layer.isVisible)
-            if (std::optional<imaging::Image> drawn = compositeImageLayer(layer, *image)) image = *drawn;
-    for (const CanvasTextLayer& layer : editor.text().textLayers.get())
-        if (layer.isVisible) image = LayerOps::burnSingleTextLayer(editor, layer, *image);
-    return image;
+    return editor.frameText.applyText(textLayerStyle(editor.text().textOverlay.get(), layer), onto);
 }
 
 void LayerOps::updateActiveTextLayer(ImageEditorViewModel& editor, const CanvasTextLayer& layer) {

@@ -6,7 +6,7 @@
 #include "app/editor/output/FileHandlingManager.h"
 #include "app/editor/project/ProjectOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
-#include "app/editor/layers/LayerCompositor.h"
+#include "app/editor/output/LayeredPhoto.h"
 #include "app/editor/layers/LayersPart.h"
 #include "platform/codecs/PngBytes.h"
 #include "app/editor/text/TextPart.h"
@@ -54,7 +54,7 @@ struct PhotoWrite {
 // Writes `image` as `write` says. `delivered` runs on the main thread with the
 // failure, if any, and whether the photo written is still the open one; only
 // then does it count as saved.
-void startPhotoWrite(ImageEditorViewModel& editor, const imaging::Image& image, const PhotoWrite& write,
+void startPhotoWrite(ImageEditorViewModel& editor, const LayeredPhoto& photo, const PhotoWrite& write,
                      std::function<void(std::optional<QString> failure, bool current)> delivered) {
     const ImageEditorViewModel::WorkToken token = editor.currentWorkToken();
     // What the file will hold: the state of this moment, not of when it lands.
@@ -63,11 +63,12 @@ void startPhotoWrite(ImageEditorViewModel& editor, const imaging::Image& image, 
     auto edits = std::make_shared<ImageEditorViewModel::SavedEditState>(*look);
     edits->imageLayers.clear();
     edits->textLayers.clear();
-    editor.startWork([&editor, image, write, context = editor.processor.context(), token, edits, look,
+    editor.startWork([&editor, photo, write, context = editor.processor.context(), token, edits, look,
                       delivered = std::move(delivered)]() -> WorkExecutor::Delivery {
         std::optional<QString> failure;
         try {
-            FileHandlingManager::exportImage(image, write.url, *context, write.contentType, write.quality,
+            // The layers are drawn in here, off the main thread.
+            FileHandlingManager::exportImage(photo.composed(), write.url, *context, write.contentType, write.quality,
                                              write.tagsFrom, write.keepMetadata, write.preserveDate, write.dpi);
         } catch (const ExportError& e) {
             failure = e.localizedDescription();
@@ -100,7 +101,7 @@ void OutputOps::exportCurrentImage(ImageEditorViewModel& editor, const QString& 
         base + QStringLiteral("-edited.") + FileHandlingManager::preferredExtension(contentType), contentType);
     if (!target) return finish(false);
     // What the canvas shows: its layers go into the file too.
-    const std::optional<imaging::Image> image = composedImage(editor);
+    const std::optional<LayeredPhoto> image = LayeredPhoto::of(editor);
     if (!image) {
         ModalAlert::present(QStringLiteral("Export failed"), QStringLiteral("No image"));
         return finish(false);
@@ -122,7 +123,7 @@ void OutputOps::exportCurrentImage(ImageEditorViewModel& editor, const QString& 
 
 void OutputOps::exportToURL(ImageEditorViewModel& editor, const QUrl& url, const QString& contentType, double quality,
                             bool keepMetadata, bool preserveDate, std::optional<double> dpi, WriteOutcome done) {
-    const std::optional<imaging::Image> image = composedImage(editor);
+    const std::optional<LayeredPhoto> image = LayeredPhoto::of(editor);
     if (!image) {
         if (done) done(QStringLiteral("No image"));
         return;
@@ -142,7 +143,7 @@ void OutputOps::exportToURL(ImageEditorViewModel& editor, const QUrl& url, const
 
 void OutputOps::saveInPlace(ImageEditorViewModel& editor, WriteDone done) {
     const ImageDocumentRef doc = editor.document.get();
-    const std::optional<imaging::Image> image = composedImage(editor);
+    const std::optional<LayeredPhoto> image = LayeredPhoto::of(editor);
     // Only the user's own file: never the private import copy, a project
     // package or a file of a type the writer would misname.
     const std::optional<QUrl> target = doc ? doc->pickedFileURL : std::nullopt;

@@ -12,7 +12,7 @@
 #include "platform/tasks/WorkExecutor.h"
 #include "platform/ui/ModalAlert.h"
 #include "platform/ui/TextStyle.h"
-#include "app/editor/layers/LayerCompositor.h"
+#include "app/editor/output/LayeredPhoto.h"
 #include "app/editor/output/OutputOperations.h"
 #include "app/editor/project/ProjectOperations.h"
 
@@ -264,7 +264,7 @@ void SaveDialogView::saveProject() {
 void SaveDialogView::openJPEGPreview() {
     if (previewPending_) return;
     const double q = fields_.quality / 100.0;
-    const std::optional<imaging::Image> rendered = composedImage(editor_);
+    const std::optional<LayeredPhoto> rendered = LayeredPhoto::of(editor_);
     if (!rendered) {
         editor_.statusText = QStringLiteral("JPEG preview failed");
         return;
@@ -273,7 +273,7 @@ void SaveDialogView::openJPEGPreview() {
     // The full-size render, the encoding and the decoding run on a worker.
     WorkExecutor::standard().run(this, [this, image = *rendered, context = editor_.processor.context(),
                                         q]() -> WorkExecutor::Delivery {
-        const std::optional<QByteArray> data = FileHandlingManager::jpegPreviewData(image, *context, q);
+        const std::optional<QByteArray> data = FileHandlingManager::jpegPreviewData(image.composed(), *context, q);
         QImage decoded;
         if (data) decoded.loadFromData(*data, "JPEG");
         // What the file would hold: the length of the data just encoded.

@@ -1,7 +1,8 @@
 // Text: every layer of the styled text (boxes, effect copies, the final text)
 // is painted into a bitmap the size of the text's box; the drop shadow is the
 // final text's blurred alpha; the result is composited with the style's blend
-// mode over the photo's recipe within that box only.
+// mode over the photo's recipe within that box only. The canvas asks for the
+// same layer at its own scale, so the screen shows what a file holds.
 
 #include "app/core/PainterPatch.h"
 #include "app/editor/adjustments/ImageProcessingManager.h"
@@ -9,6 +10,7 @@
 #include "app/editor/text/TextFontResolver.h"
 #include "app/editor/text/TextGlyphLayout.h"
 #include "app/editor/text/TextOverlaySettings.h"
+#include "app/editor/text/StyledTextLayer.h"
 #include "app/editor/text/TextStylePlan.h"
 #include "platform/imaging/Filters.h"
 #include "platform/imaging/Splice.h"
@@ -118,30 +120,39 @@ QTransform styleTransform(const TextStylePlan& plan, QPointF anchor) {
     return m;
 }
 
-}  // namespace
-
-Image FrameTextRenderer::applyText(const TextOverlaySettings& settings, const Image& image) const {
-    return drawText(settings, image).image;
-}
-
-FrameTextRenderer::TextResult FrameTextRenderer::drawText(const TextOverlaySettings& s, const Image& image) const {
-    const Rect E = ImageProcessingManager::safeExtent(image);
-    // The result covers the whole-pixel extent even when the input covers
-    // less of it (a 0.3 x 0.2 image draws into one pixel).
-    Image base = image.cropped(E);
-    if (!(base.extent() == E))
-        base = imaging::sourceOverCompositing(base, imaging::constantColor(imaging::Color::clear()).cropped(E));
-    const double W = E.width, H = E.height;
-    const TextStylePlan plan = TextStylePlan::make(s, W, H);
-
-    ResolvedFont resolved = fonts().resolve(s.fontName, s.bold ? QFont::Black : QFont::Normal);
+// The text's font and laid-out glyphs for an image of W x H.
+StyledGlyphs layoutFor(const FrameTextRenderer& renderer, const TextOverlaySettings& s, const TextStylePlan& plan,
+                       double W) {
+    ResolvedFont resolved = renderer.fonts().resolve(s.fontName, s.bold ? QFont::Black : QFont::Normal);
     if (s.italic) resolved.italic = true;
     QFont font = resolved.font(plan.fontSize);
     if (plan.kern) font.setLetterSpacing(QFont::AbsoluteSpacing, *plan.kern);
-    StyledGlyphs glyphs(TextGlyphLayout::make(s.text, font,
+    return StyledGlyphs(TextGlyphLayout::make(s.text, font,
                                               {0.85 * W, plan.alignment, plan.lineSpacing, plan.underline,
                                                plan.strikethrough}),
                         plan.fontSize);
+}
+
+Rect scaledRect(const QRectF& r, double scale) {
+    return Rect(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale);
+}
+
+}  // namespace
+
+StyledText::Measure StyledText::measure(const FrameTextRenderer& renderer, const TextOverlaySettings& s, double W,
+                                        double H) {
+    const TextStylePlan plan = TextStylePlan::make(s, W, H);
+    const StyledGlyphs glyphs = layoutFor(renderer, s, plan, W);
+    return {plan.anchor(W, H), QSizeF(glyphs.layout().width, glyphs.layout().height)};
+}
+
+StyledText::Layer StyledText::draw(const FrameTextRenderer& renderer, const TextOverlaySettings& s, double W, double H,
+                                   double scale, const QRectF& clip) {
+    Layer out;
+    if (!(scale > 0) || !std::isfinite(scale)) return out;
+    const TextStylePlan plan = TextStylePlan::make(s, W, H);
+    out.blendMode = plan.blendMode;
+    StyledGlyphs glyphs = layoutFor(renderer, s, plan, W);
     const TextGlyphLayout& layout = glyphs.layout();
 
     // Placement, in image pixels from the extent's corner, y up.
@@ -159,12 +170,13 @@ FrameTextRenderer::TextResult FrameTextRenderer::drawText(const TextOverlaySetti
     QRectF effects;
     if (plan.overlayPanel) effects |= panelBox;
     if (plan.background) effects |= backgroundBox;
+    // Copies land on whole device pixels: a device pixel more either way.
+    const double pixel = 1 / scale;
     if (!inImage.isEmpty()) {
-        // Copies land on whole pixels: a pixel more either way.
-        if (plan.longShadow) effects |= grown(inImage | inImage.translated(28.8, -28.8), 1, 1);
+        if (plan.longShadow) effects |= grown(inImage | inImage.translated(28.8, -28.8), pixel, pixel);
         if (plan.outerGlow) {
             const auto& g = *plan.outerGlow;
-            effects |= grown(inImage.translated(g.dx, g.dy), g.radius + 1, g.radius + 1);
+            effects |= grown(inImage.translated(g.dx, g.dy), g.radius + pixel, g.radius + pixel);
         }
         if (plan.emboss) effects |= grown(inImage, 1.5, 1.5);
         for (const auto& inner : {plan.innerGlow, plan.innerShadow}) {
@@ -178,8 +190,7 @@ FrameTextRenderer::TextResult FrameTextRenderer::drawText(const TextOverlaySetti
     const double finalMargin = glyphs.strokeMargin(plan.finalStrokeWidth);
     const QRectF finalBox = inImage.isEmpty() ? QRectF() : grown(inImage, finalMargin, finalMargin);
 
-    // The same in the image, clipped to it.
-    const QRectF imageRect(0, 0, W, H);
+    // The same in the image, clipped.
     const QRectF effectsOnImage = effects.isEmpty() ? QRectF() : T.mapRect(effects);
     const QRectF finalOnImage = finalBox.isEmpty() ? QRectF() : T.mapRect(finalBox);
     double shadowReach = 0;
@@ -188,18 +199,16 @@ FrameTextRenderer::TextResult FrameTextRenderer::drawText(const TextOverlaySetti
         shadowReach = 3 * TextStylePlan::shadowSigma(plan.dropShadow->blur) + 2;
         covered |= grown(finalOnImage.translated(plan.dropShadow->dx, plan.dropShadow->dy), shadowReach, shadowReach);
     }
-    const Rect box = irect(covered.intersected(imageRect)).integral();
-    if (covered.isEmpty() || box.isEmpty()) return {base, std::nullopt};
+    const QRectF coveredInClip = covered.intersected(clip);
+    const Rect box = scaledRect(coveredInClip, scale).integral();
+    if (covered.isEmpty() || coveredInClip.isEmpty() || box.isEmpty()) return out;
 
     auto textAt = [&](PainterPatch& patch, double dx, double dy) {
         return localToImage * QTransform::fromTranslate(dx, dy) * T * patch.canvasTransform();
     };
-    auto placed = [&](PainterPatch& patch) {
-        return patch.finish().transformed(AffineTransform::translation(E.x, E.y));
-    };
 
-    PainterPatch layers(box);
-    if (!layers.isValid()) return {base, std::nullopt};
+    PainterPatch layers(box, scale);
+    if (!layers.isValid()) return out;
     QPainter& p = layers.painter();
     if (plan.overlayPanel) {
         p.setTransform(T * layers.canvasTransform());
@@ -246,32 +255,51 @@ FrameTextRenderer::TextResult FrameTextRenderer::drawText(const TextOverlaySetti
     if (!plan.dropShadow) {
         if (!finalBox.isEmpty())
             glyphs.draw(p, textAt(layers, 0, 0), plan.finalFill, plan.outlineColor, plan.finalStrokeWidth);
-        layer = placed(layers);
+        layer = layers.finish();
     } else {
-        layer = placed(layers);
+        layer = layers.finish();
         // The shadow is cast by the final text alone, also by its parts just
-        // outside the image whose blur reaches in.
-        const QRectF source = finalOnImage.intersected(grown(imageRect, std::fabs(plan.dropShadow->dx) + shadowReach,
+        // outside the clip whose blur reaches in.
+        const QRectF source = finalOnImage.intersected(grown(clip, std::fabs(plan.dropShadow->dx) + shadowReach,
                                                              std::fabs(plan.dropShadow->dy) + shadowReach));
-        PainterPatch finalText(irect(source).integral());
+        PainterPatch finalText(scaledRect(source, scale).integral(), scale);
         if (finalText.isValid()) {
             glyphs.draw(finalText.painter(), textAt(finalText, 0, 0), plan.finalFill, plan.outlineColor,
                         plan.finalStrokeWidth);
-            const Image text = placed(finalText);
-            const double sigma = TextStylePlan::shadowSigma(plan.dropShadow->blur);
+            const Image text = finalText.finish();
+            const double sigma = TextStylePlan::shadowSigma(plan.dropShadow->blur) * scale;
             const Image blurred = sigma > 0.01 ? imaging::gaussianBlur(text, sigma) : text;
             const Image shadow =
                 imaging::sourceInCompositing(imaging::constantColor(engineColor(plan.dropShadow->color)), blurred)
-                    .transformed(AffineTransform::translation(plan.dropShadow->dx, plan.dropShadow->dy));
+                    .transformed(
+                        AffineTransform::translation(plan.dropShadow->dx * scale, plan.dropShadow->dy * scale));
             layer = imaging::sourceOverCompositing(text, imaging::sourceOverCompositing(shadow, layer));
         }
     }
+    out.image = layer.cropped(box);
+    out.covered = box;
+    return out;
+}
 
-    const Rect changed = box.offsetBy(E.x, E.y);
+Image FrameTextRenderer::applyText(const TextOverlaySettings& settings, const Image& image) const {
+    return drawText(settings, image).image;
+}
+
+FrameTextRenderer::TextResult FrameTextRenderer::drawText(const TextOverlaySettings& s, const Image& image) const {
+    const Rect E = ImageProcessingManager::safeExtent(image);
+    // The result covers the whole-pixel extent even when the input covers
+    // less of it (a 0.3 x 0.2 image draws into one pixel).
+    Image base = image.cropped(E);
+    if (!(base.extent() == E))
+        base = imaging::sourceOverCompositing(base, imaging::constantColor(imaging::Color::clear()).cropped(E));
+    const StyledText::Layer text = StyledText::draw(*this, s, E.width, E.height, 1, QRectF(0, 0, E.width, E.height));
+    if (text.isEmpty()) return {base, std::nullopt};
+    const Rect changed = text.covered.offsetBy(E.x, E.y);
+    const Image layer = text.image.transformed(AffineTransform::translation(E.x, E.y));
     const Image under = base.cropped(changed);
-    const Image patch = (plan.blendMode == PaintBlendMode::normal
+    const Image patch = (text.blendMode == PaintBlendMode::normal
                              ? imaging::sourceOverCompositing(layer, under)
-                             : PaintBlendModes::blend(plan.blendMode, layer, under))
+                             : PaintBlendModes::blend(text.blendMode, layer, under))
                             .cropped(changed);
     return {imaging::spliced(base, {patch}), changed};
 }

@@ -5,7 +5,8 @@
 #include "app/editor/canvas/CanvasSharedState.h"
 #include "app/editor/layers/LayerCanvasGestures.h"
 #include "app/editor/session/ImageEditorViewModel.h"
-#include "app/editor/text/TextFontResolver.h"
+#include "app/editor/text/StyledTextLayer.h"
+#include "app/editor/text/TextLayerStyle.h"
 #include "app/editor/text/TextLayerOperations.h"
 #include "app/editor/layers/LayerOperations.h"
 #include "app/editor/layers/LayerDrawLimits.h"
@@ -33,8 +34,8 @@ bool isSelected(const ImageEditorViewModel& e, const QUuid& id) {
 
 // How far the chrome (handles, the turn knob) reaches beyond a text box.
 constexpr double kChromeReach = 80;
-// How long one frame may spend laying out text layers; this many are laid
-// out in every frame however long they take.
+// How long one frame may spend drawing text layers anew; this many are
+// drawn in every frame however long they take.
 constexpr qint64 kShapeMillisecondsPerFrame = 12;
 constexpr int kShapesAlwaysMade = 16;
 
@@ -69,40 +70,63 @@ struct TextLayerOverlay::Press {
 TextLayerOverlay::TextLayerOverlay(ImageCanvasView&) {}
 TextLayerOverlay::~TextLayerOverlay() = default;
 
-TextLayerOverlay::Placement TextLayerOverlay::placement(const CanvasTextLayer& layer, const CanvasGeometry& g) {
-    Placement out;
-    const double z = g.liveScale();
-    out.pointSize = TextLayerPainter::displayPointSize(layer.fontSize, z, g.displaySize().height());
-    out.shape = TextLayerPainter::shape(layer, TextLayerPainter::displayFont(layer, out.pointSize, TextFontResolver::shared()));
+namespace {
+
+// The style the layer is drawn with and the photo's pixel size it is drawn for.
+TextOverlaySettings styleOf(const ImageEditorViewModel& e, const CanvasTextLayer& layer) {
+    return textLayerStyle(e.text().textOverlay.get(), layer);
+}
+
+// The text's box does not move with the layer: measured once for all positions.
+TextOverlaySettings unplaced(TextOverlaySettings s) {
+    s.positionX = s.positionY = 0.5;
+    return s;
+}
+
+// The box's centre and turn on the canvas.
+QTransform boxToCanvas(const CanvasTextLayer& layer, const CanvasGeometry& g) {
     const QRectF d = g.displayRect();
-    out.toCanvas.translate(d.left() + layer.positionX * d.width(), d.top() + layer.positionY * d.height());
+    QTransform t;
+    t.translate(d.left() + layer.positionX * d.width(), d.top() + layer.positionY * d.height());
     // Positive angles turn clockwise on screen, as Qt's do.
-    out.toCanvas.rotate(std::isfinite(layer.rotationDegrees) ? layer.rotationDegrees : 0);
+    t.rotate(std::isfinite(layer.rotationDegrees) ? layer.rotationDegrees : 0);
+    return t;
+}
+
+QSizeF paddedBox(QSizeF textBox, double photoWidth, const CanvasGeometry& g) {
+    const double k = photoWidth > 0 ? g.displayRect().width() / photoWidth : 1;
+    return QSizeF(textBox.width() * k + 2 * TextLayerPainter::kPadding,
+                  textBox.height() * k + 2 * TextLayerPainter::kPadding);
+}
+
+}  // namespace
+
+TextLayerOverlay::Placement TextLayerOverlay::placement(const ImageEditorViewModel& e, const CanvasTextLayer& layer,
+                                                        const CanvasGeometry& g) {
+    const QSizeF pixels = e.imagePixelSize();
+    const StyledText::Measure m =
+        StyledText::measure(e.frameText, styleOf(e, layer), pixels.width(), pixels.height());
+    Placement out;
+    out.shape.box = paddedBox(m.box, pixels.width(), g);
+    out.toCanvas = boxToCanvas(layer, g);
     return out;
 }
 
-std::optional<TextLayerOverlay::Placement> TextLayerOverlay::placed(const CanvasTextLayer& layer,
+std::optional<TextLayerOverlay::Placement> TextLayerOverlay::placed(const ImageEditorViewModel& e,
+                                                                    const CanvasTextLayer& layer,
                                                                     const CanvasGeometry& g, bool make) const {
-    Placement out;
-    out.pointSize = TextLayerPainter::displayPointSize(layer.fontSize, g.liveScale(), g.displaySize().height());
-    const QString key = QStringLiteral("%1|%2|%3|%4%5%6%7")
-                            .arg(layer.text, layer.fontName)
-                            .arg(out.pointSize, 0, 'g', 9)
-                            .arg(layer.bold)
-                            .arg(layer.italic)
-                            .arg(layer.underline)
-                            .arg(layer.strikethrough);
+    const QSizeF pixels = e.imagePixelSize();
+    const TextOverlaySettings style = unplaced(styleOf(e, layer));
     auto cached = shapes_.find(layer.id);
-    if (cached == shapes_.end() || cached->key != key) {
+    if (cached == shapes_.end() || !(cached->style == style) || cached->width != pixels.width() ||
+        cached->height != pixels.height()) {
         if (!make) return std::nullopt;
-        const TextLayerPainter::Shape shape = TextLayerPainter::shape(
-            layer, TextLayerPainter::displayFont(layer, out.pointSize, TextFontResolver::shared()));
-        cached = shapes_.insert(layer.id, CachedShape{key, shape});
+        const StyledText::Measure m = StyledText::measure(e.frameText, style, pixels.width(), pixels.height());
+        cached = shapes_.insert(layer.id, Measured{style, pixels.width(), pixels.height(), m.box});
     }
-    out.shape = cached->shape;
-    const QRectF d = g.displayRect();
-    out.toCanvas.translate(d.left() + layer.positionX * d.width(), d.top() + layer.positionY * d.height());
-    out.toCanvas.rotate(std::isfinite(layer.rotationDegrees) ? layer.rotationDegrees : 0);
+    Placement out;
+    out.shape.box = paddedBox(cached->box, pixels.width(), g);
+    out.toCanvas = boxToCanvas(layer, g);
     return out;
 }
 
@@ -117,25 +141,32 @@ void TextLayerOverlay::paint(QPainter& p, const CanvasContext& ctx) {
     ImageEditorViewModel* e = editorOf(ctx);
     if (!e) return;
     QSet<QUuid> listed;
-    // Only layers that can reach the screen are laid out and drawn, and of
+    const QSizeF pixels = e->imagePixelSize();
+    if (pixels.isEmpty()) return;
+    // Only layers that can reach the screen are measured and drawn, and of
     // those the topmost kMostDrawn: laying out text is the costly part, so
     // the test before it is a bound of the box from the text's length.
     const auto& layers = e->text().textLayers.get();
     const QRectF visible = LayerDrawLimits::visibleArea(p);
     const QRectF d = ctx.geometry.displayRect();
-    const double z = ctx.geometry.liveScale();
-    const double displayHeight = ctx.geometry.displaySize().height();
+    const double k = d.width() / pixels.width();
     std::vector<std::size_t> drawn;
     for (std::size_t i = layers.size(); i-- > 0;) {
         const CanvasTextLayer& layer = layers[i];
         listed.insert(layer.id);
         if (drawn.size() >= LayerDrawLimits::kMostDrawn || !placeable(layer)) continue;
-        const double size = TextLayerPainter::displayPointSize(layer.fontSize, z, displayHeight);
+        const double size = std::isfinite(layer.fontSize) ? std::fabs(layer.fontSize) * k : 0;
         const double reach = (double(layer.text.size()) + 4) * size * 2 + kChromeReach;
         const QPointF centre(d.left() + layer.positionX * d.width(), d.top() + layer.positionY * d.height());
         if (!std::isfinite(reach) || visible.adjusted(-reach, -reach, reach, reach).contains(centre)) drawn.push_back(i);
     }
-    // Shapes not laid out yet are made for a few milliseconds per frame; the
+    // The photo's pixels on screen and how many device pixels each takes.
+    const QTransform toCanvas = TextLayerPainter::imageToCanvas(pixels.width(), pixels.height(), d);
+    const QRectF needed = toCanvas.inverted().mapRect(visible).intersected(
+        QRectF(-4 * pixels.width(), -4 * pixels.height(), 9 * pixels.width(), 9 * pixels.height()));
+    const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const double scale = std::max(k * dpr * std::sqrt(std::fabs(p.worldTransform().determinant())), 1e-4);
+    // Texts not drawn yet are made for a few milliseconds per frame; the
     // rest follow in the next frames.
     QElapsedTimer making;
     making.start();
@@ -145,20 +176,23 @@ void TextLayerOverlay::paint(QPainter& p, const CanvasContext& ctx) {
     for (auto index = drawn.rbegin(); index != drawn.rend(); ++index) {
         const CanvasTextLayer& layer = layers[*index];
         const bool mayMake = made < kShapesAlwaysMade || making.elapsed() < kShapeMillisecondsPerFrame;
-        std::optional<Placement> placedNow = placed(layer, ctx.geometry, false);
-        if (!placedNow && mayMake) {
-            placedNow = placed(layer, ctx.geometry, true);
+        const TextLayerPainter::Request request{styleOf(*e, layer), pixels.width(), pixels.height(), scale, needed};
+        std::optional<Placement> placedNow = placed(*e, layer, ctx.geometry, false);
+        const TextLayerPainter::Picture* picture = cache_.picture(layer.id, request, e->frameText, false);
+        if ((!placedNow || !picture) && mayMake) {
+            placedNow = placed(*e, layer, ctx.geometry, true);
+            picture = cache_.picture(layer.id, request, e->frameText, true);
             ++made;
         }
-        if (!placedNow) {
+        if (!placedNow || !picture) {
             more = true;
             continue;
         }
         const Placement& place = *placedNow;
         drawnLast_.insert(layer.id);
+        TextLayerPainter::paint(p, *picture, toCanvas);
         p.save();
         p.setTransform(place.toCanvas, true);
-        TextLayerPainter::paint(p, layer, place.shape, place.pointSize, cache_);
         LayerChrome::Style style;
         style.selected = isSelected(*e, layer.id);
         style.showBoundary = layer.showBoundary;
@@ -184,7 +218,7 @@ std::optional<std::pair<QUuid, LayerChrome::Hit>> TextLayerOverlay::hitAt(QPoint
     const bool onlyDrawn = list.size() > LayerDrawLimits::kMostDrawn;
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         if (!placeable(*it) || (onlyDrawn && !drawnLast_.contains(it->id))) continue;
-        const std::optional<Placement> placedNow = placed(*it, ctx.geometry, true);
+        const std::optional<Placement> placedNow = placed(*e, *it, ctx.geometry, true);
         const Placement& place = *placedNow;
         const QPointF local = place.toCanvas.inverted().map(point);
         const bool selected = isSelected(*e, it->id);
@@ -201,7 +235,7 @@ bool TextLayerOverlay::mousePress(QMouseEvent* ev, const CanvasContext& ctx) {
     if (!hit) return false;
     const CanvasTextLayer* layer = findLayer(*e, hit->first);
     if (!layer) return false;
-    const Placement place = placement(*layer, ctx.geometry);
+    const Placement place = placement(*e, *layer, ctx.geometry);
     press_ = std::make_unique<Press>();
     press_->layerID = hit->first;
     press_->hit = hit->second;

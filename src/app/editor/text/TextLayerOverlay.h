@@ -4,6 +4,8 @@
 #include "app/editor/text/TextLayerPainter.h"
 
 #include <QHash>
+
+class ImageEditorViewModel;
 #include <QSet>
 #include <QTransform>
 #include <QUuid>
@@ -11,8 +13,8 @@
 #include <memory>
 #include <optional>
 
-// The text layers over the photo (row textLayers, z 50): each in its font,
-// fill, halo, flips and turn with the selection chrome, and the pointer
+// The text layers over the photo (row textLayers, z 50): each drawn as a file
+// holds it, with the selection chrome around its box, and the pointer
 // handling that selects, moves, resizes, turns and deletes them.
 class TextLayerOverlay final : public CanvasOverlay {
 public:
@@ -31,27 +33,33 @@ public:
     bool contextMenu(QContextMenuEvent* e, const CanvasContext& ctx) override;
     void cancelInteraction(const CanvasContext& ctx) override;
 
+    struct Shape {
+        QSizeF box;  // the text's box on the canvas and the padding, canvas points
+    };
     struct Placement {
-        double pointSize = 0;
-        TextLayerPainter::Shape shape;
+        Shape shape;
         QTransform toCanvas;  // box space (origin at its centre) → canvas points
     };
-    static Placement placement(const CanvasTextLayer& layer, const CanvasGeometry& geometry);
+    static Placement placement(const ImageEditorViewModel& editor, const CanvasTextLayer& layer,
+                               const CanvasGeometry& geometry);
 
 private:
     struct Press;
     std::optional<std::pair<QUuid, LayerChrome::Hit>> hitAt(QPointF canvasPoint, const CanvasContext& ctx) const;
     void endGesture(const CanvasContext& ctx);
-    // The placement with the shape laid out once per text, font and size:
-    // laying text out is what makes thousands of layers slow. Null when the
-    // shape is not made yet and `make` is false.
-    std::optional<Placement> placed(const CanvasTextLayer& layer, const CanvasGeometry& geometry, bool make) const;
+    // The placement with the text measured once per style and photo size:
+    // laying text out is what makes thousands of layers slow. Null when it is
+    // not measured yet and `make` is false.
+    std::optional<Placement> placed(const ImageEditorViewModel& editor, const CanvasTextLayer& layer,
+                                    const CanvasGeometry& geometry, bool make) const;
     TextLayerPainter::Cache cache_;
-    struct CachedShape {
-        QString key;
-        TextLayerPainter::Shape shape;
+    // The measured text box (image pixels) per layer, for the style it was measured in.
+    struct Measured {
+        TextOverlaySettings style;
+        double width = 0, height = 0;
+        QSizeF box;
     };
-    mutable QHash<QUuid, CachedShape> shapes_;
+    mutable QHash<QUuid, Measured> shapes_;
     // The layers the last frame drew: with more layers than the canvas
     // draws, only these take the pointer.
     QSet<QUuid> drawnLast_;

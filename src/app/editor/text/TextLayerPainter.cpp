@@ -1,148 +1,94 @@
 #include "app/editor/text/TextLayerPainter.h"
 
-#include "app/editor/text/TextFontResolver.h"
+#include "app/editor/frames/FrameTextRenderer.h"
+#include "app/editor/text/StyledTextLayer.h"
 
-#include <QFontMetricsF>
-#include <QLinearGradient>
 #include <QPainter>
 
-#include <algorithm>
 #include <cmath>
 
 namespace TextLayerPainter {
 namespace {
 
-float unit(double v) { return float(std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0); }
-
-QColor rgb(double r, double g, double b, double a = 1) { return QColor::fromRgbF(unit(r), unit(g), unit(b), unit(a)); }
-
-// A separable box blur run three times: close enough to a Gaussian for a halo.
-void blurAlpha(QImage& img, int radius) {
-    if (radius < 1) return;
-    const int w = img.width(), h = img.height();
-    std::vector<int> line(std::size_t(std::max(w, h)));
-    auto pass = [&](bool horizontal) {
-        const int outer = horizontal ? h : w, inner = horizontal ? w : h;
-        for (int o = 0; o < outer; ++o) {
-            auto at = [&](int i) -> uchar& {
-                return horizontal ? img.scanLine(o)[i] : img.scanLine(i)[o];
-            };
-            for (int i = 0; i < inner; ++i) line[std::size_t(i)] = at(i);
-            int sum = 0;
-            const int span = 2 * radius + 1;
-            for (int i = -radius; i <= radius; ++i) sum += (i >= 0 && i < inner) ? line[std::size_t(i)] : 0;
-            for (int i = 0; i < inner; ++i) {
-                at(i) = uchar(sum / span);
-                const int add = i + radius + 1, drop = i - radius;
-                if (add < inner) sum += line[std::size_t(add)];
-                if (drop >= 0) sum -= line[std::size_t(drop)];
-            }
-        }
-    };
-    for (int k = 0; k < 3; ++k) {
-        pass(true);
-        pass(false);
+// Screen blend modes QPainter has; the others show as plain text over the photo.
+QPainter::CompositionMode compositionFor(PaintBlendMode mode) {
+    switch (mode) {
+    case PaintBlendMode::multiply: return QPainter::CompositionMode_Multiply;
+    case PaintBlendMode::screen: return QPainter::CompositionMode_Screen;
+    case PaintBlendMode::overlay: return QPainter::CompositionMode_Overlay;
+    case PaintBlendMode::darken: return QPainter::CompositionMode_Darken;
+    case PaintBlendMode::lighten: return QPainter::CompositionMode_Lighten;
+    case PaintBlendMode::colorDodge: return QPainter::CompositionMode_ColorDodge;
+    case PaintBlendMode::colorBurn: return QPainter::CompositionMode_ColorBurn;
+    case PaintBlendMode::hardLight: return QPainter::CompositionMode_HardLight;
+    case PaintBlendMode::softLight: return QPainter::CompositionMode_SoftLight;
+    case PaintBlendMode::difference: return QPainter::CompositionMode_Difference;
+    case PaintBlendMode::exclusion: return QPainter::CompositionMode_Exclusion;
+    default: return QPainter::CompositionMode_SourceOver;
     }
 }
 
 }  // namespace
 
-double displayPointSize(double fontSize, double zoom, double displayedHeight) {
-    const double f = std::isfinite(fontSize) ? std::clamp(fontSize, 0.0, kMaxFontSize) : 0;
-    const double size = std::min(0.9 * f * zoom, 0.2 * displayedHeight * zoom);
-    return std::max(kMinimumPointSize, std::isfinite(size) ? size : kMinimumPointSize);
-}
-
-QFont displayFont(const CanvasTextLayer& layer, double size, const TextFontResolver& fonts) {
-    ResolvedFont resolved = fonts.resolve(layer.fontName, layer.bold ? QFont::Black : QFont::DemiBold);
-    if (layer.italic) resolved.italic = true;
-    QFont font = resolved.font(size);
-    font.setUnderline(layer.underline);
-    font.setStrikeOut(layer.strikethrough);
-    return font;
-}
-
-Shape shape(const CanvasTextLayer& layer, const QFont& font) {
-    Shape out;
-    const QFontMetricsF m(font);
-    const double width = m.horizontalAdvance(layer.text);
-    const double height = m.height();
-    QPainterPath path;
-    path.addText(QPointF(-width / 2, -height / 2 + m.ascent()), font, layer.text);
-    out.glyphs = path;
-    out.box = QSizeF(width + 2 * kPadding, height + 2 * kPadding);
-    return out;
-}
-
-QColor haloColor(const CanvasTextLayer& layer) {
-    if (layer.outline) return rgb(layer.outlineColor.red, layer.outlineColor.green, layer.outlineColor.blue);
-    return QColor::fromRgbF(0, 0, 0, 0.45f);
-}
-
-double haloRadius(const CanvasTextLayer& layer) { return layer.outline ? 4 : 2; }
-
-const QImage& Cache::halo(const CanvasTextLayer& layer, const Shape& shape, double size) {
-    const QColor c = haloColor(layer);
-    const QString key = QStringLiteral("%1|%2|%3|%4|%5%6%7%8|%9")
-                            .arg(layer.text, layer.fontName)
-                            .arg(size, 0, 'g', 6)
-                            .arg(c.name(QColor::HexArgb))
-                            .arg(layer.bold)
-                            .arg(layer.italic)
-                            .arg(layer.underline)
-                            .arg(layer.strikethrough)
-                            .arg(haloRadius(layer));
-    Entry& e = entries_[layer.id];
-    if (e.key == key) return e.image;
-    e.key = key;
-    e.image = QImage();
-    const int radius = int(std::ceil(haloRadius(layer)));
-    const QRectF bounds = shape.glyphs.boundingRect().adjusted(-3 * radius, -3 * radius, 3 * radius, 3 * radius);
-    if (bounds.isEmpty() || bounds.width() * bounds.height() > 64e6) return e.image;
-    QImage alpha(bounds.size().toSize() + QSize(1, 1), QImage::Format_Alpha8);
-    alpha.fill(0);
-    {
-        QPainter q(&alpha);
-        q.setRenderHint(QPainter::Antialiasing);
-        q.translate(-bounds.topLeft());
-        q.fillPath(shape.glyphs, Qt::black);
+const Picture* Cache::picture(const QUuid& id, const Request& r, const FrameTextRenderer& renderer, bool make) {
+    auto it = entries_.find(id);
+    if (it != entries_.end() && it->style == r.style && it->width == r.width && it->height == r.height &&
+        it->scale == r.scale && it->clip.contains(r.needed))
+        return &it->picture;
+    if (!make) return nullptr;
+    Entry e;
+    e.style = r.style;
+    e.width = r.width;
+    e.height = r.height;
+    e.scale = r.scale;
+    // Half as much again on every side, so a small pan draws nothing anew.
+    e.clip = r.needed.adjusted(-r.needed.width() / 2, -r.needed.height() / 2, r.needed.width() / 2,
+                               r.needed.height() / 2);
+    const StyledText::Layer layer = StyledText::draw(renderer, r.style, r.width, r.height, r.scale, e.clip);
+    e.picture.blendMode = layer.blendMode;
+    if (!layer.isEmpty() && renderer.context()->renderToARGB32(layer.image, layer.covered, e.picture.image)) {
+        const imaging::Rect c = layer.covered;
+        e.picture.rect = QRectF(c.x / r.scale, c.y / r.scale, c.width / r.scale, c.height / r.scale);
+    } else {
+        e.picture.image = QImage();
     }
-    // A radius-r shadow is a blur of about r/2 per box pass, three passes.
-    blurAlpha(alpha, std::max(1, radius / 2 + (radius % 2)));
-    QImage tinted(alpha.size(), QImage::Format_ARGB32_Premultiplied);
-    tinted.fill(Qt::transparent);
-    {
-        QPainter q(&tinted);
-        q.fillRect(tinted.rect(), c);
-        q.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        q.drawImage(0, 0, alpha);
-    }
-    tinted.setOffset(bounds.topLeft().toPoint());
-    e.image = tinted;
-    return e.image;
+    it = entries_.insert(id, std::move(e));
+    return &it->picture;
 }
 
 void Cache::retain(const QSet<QUuid>& ids) {
     for (auto it = entries_.begin(); it != entries_.end();) it = ids.contains(it.key()) ? std::next(it) : entries_.erase(it);
 }
 
-void paint(QPainter& p, const CanvasTextLayer& layer, const Shape& s, double size, Cache& cache) {
+QTransform imageToCanvas(double width, double height, const QRectF& d) {
+    const double kx = width > 0 ? d.width() / width : 1, ky = height > 0 ? d.height() / height : 1;
+    return QTransform(kx, 0, 0, -ky, d.left(), d.top() + height * ky);
+}
+
+void paint(QPainter& p, const Picture& picture, const QTransform& imageToPainter) {
+    if (picture.image.isNull() || picture.rect.isEmpty()) return;
     p.save();
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.scale(layer.flipH ? -1 : 1, layer.flipV ? -1 : 1);
-    const QImage& halo = cache.halo(layer, s, size);
-    if (!halo.isNull()) p.drawImage(halo.offset(), halo);
-    const double opacity = std::isfinite(layer.opacity) ? std::clamp(layer.opacity, 0.0, 1.0) : 1.0;
-    p.setOpacity(p.opacity() * opacity);
-    if (layer.useGradient) {
-        const QRectF b = s.glyphs.boundingRect();
-        QLinearGradient g(QPointF(b.left(), 0), QPointF(b.right(), 0));
-        g.setColorAt(0, rgb(layer.color.red, layer.color.green, layer.color.blue));
-        g.setColorAt(0.5, rgb(1.0, 0.45, 0.25));
-        g.setColorAt(1, rgb(1.0, 0.9, 0.2));
-        p.fillPath(s.glyphs, g);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.setCompositionMode(compositionFor(picture.blendMode));
+    // The bitmap's top row lies at the rectangle's top (its largest y).
+    const QRectF r = picture.rect;
+    const QTransform toDevice = QTransform(r.width() / picture.image.width(), 0, 0, -r.height() / picture.image.height(),
+                                           r.left(), r.bottom()) *
+                                imageToPainter * p.deviceTransform();
+    const bool unscaled = toDevice.type() <= QTransform::TxTranslate ||
+                          (std::fabs(toDevice.m11() - 1) < 1e-6 && std::fabs(toDevice.m22() - 1) < 1e-6 &&
+                           toDevice.m12() == 0 && toDevice.m21() == 0);
+    if (unscaled) {
+        // One bitmap pixel to one screen pixel: on whole pixels, as the photo under it is drawn.
+        const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+        p.setTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
+        p.drawImage(QPointF(std::round(toDevice.dx()), std::round(toDevice.dy())), picture.image);
     } else {
-        p.fillPath(s.glyphs, rgb(layer.color.red, layer.color.green, layer.color.blue));
+        p.setTransform(QTransform(r.width() / picture.image.width(), 0, 0, -r.height() / picture.image.height(),
+                                  r.left(), r.bottom()) *
+                           imageToPainter,
+                       true);
+        p.drawImage(QPointF(0, 0), picture.image);
     }
     p.restore();
 }

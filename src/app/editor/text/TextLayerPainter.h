@@ -1,59 +1,67 @@
 #pragma once
-// How a text layer looks on the canvas: its glyphs in the font the burn also
-// resolves (the "Impact" stand-in, else the system font), filled plainly or
-// with the three-stop gradient, over a halo made of the blurred glyph alpha,
-// mirrored about its centre. Sizes are logical pixels. The halo bitmap is
-// cached per look, so a drag repaints without blurring again.
+// How a text layer looks on the canvas: the very drawing a file gets (the
+// layer's style over the live text's, at the photo's own pixel scale), made
+// at the canvas's scale and placed over the photo. Pictures are kept per
+// layer, so a repaint that changes nothing draws nothing again.
 
-#include "app/editor/text/TextLayerActions.h"
+#include "app/editor/brush/BlendModeSupport.h"
+#include "app/editor/text/TextOverlaySettings.h"
 
-#include <QFont>
 #include <QHash>
 #include <QImage>
-#include <QPainterPath>
+#include <QRectF>
+#include <QSet>
 #include <QSizeF>
+#include <QTransform>
+#include <QUuid>
 
+class FrameTextRenderer;
 class QPainter;
-class TextFontResolver;
 
 namespace TextLayerPainter {
 
+// Room around the text's box for the selection chrome, in canvas points.
 constexpr double kPadding = 12;
-constexpr double kMinimumPointSize = 28;
-// Font sizes from a file beyond this are drawn at this.
-constexpr double kMaxFontSize = 4000;
 
-// max(28, min(0.9 × fontSize × z, 0.2 × H × z)); H the displayed height before zoom.
-double displayPointSize(double fontSize, double zoom, double displayedHeight);
-// The layer's font at `size`: the named font, else the system font, black when
-// bold and semibold otherwise; italic when asked.
-QFont displayFont(const CanvasTextLayer& layer, double size, const TextFontResolver& fonts);
-
-struct Shape {
-    QPainterPath glyphs;  // centred on the origin, decorations included
-    QSizeF box;           // the padded box
+// The drawn text of one layer: a bitmap lying at `rect` (image pixels, y up).
+struct Picture {
+    QImage image;
+    QRectF rect;
+    PaintBlendMode blendMode = PaintBlendMode::normal;
 };
-Shape shape(const CanvasTextLayer& layer, const QFont& font);
 
-// Halo colour and blur radius: the outline colour at radius 4, else black 0.45 at radius 2.
-QColor haloColor(const CanvasTextLayer& layer);
-double haloRadius(const CanvasTextLayer& layer);
+// What a picture is drawn for: the style, the photo's pixel size, device
+// pixels per photo pixel, and the part of the photo (pixels, y up) it must
+// cover at least.
+struct Request {
+    TextOverlaySettings style;
+    double width = 0, height = 0;
+    double scale = 1;
+    QRectF needed;
+};
 
 class Cache {
 public:
-    // The halo as an image centred on the origin (null when there are no glyphs).
-    const QImage& halo(const CanvasTextLayer& layer, const Shape& shape, double size);
+    // The layer's picture, drawn again only when its style, the photo's size
+    // or the scale changed or it does not cover what is needed; null when it
+    // would have to be drawn and `make` is false.
+    const Picture* picture(const QUuid& id, const Request& request, const FrameTextRenderer& renderer, bool make);
     void retain(const QSet<QUuid>& ids);
 
 private:
     struct Entry {
-        QString key;
-        QImage image;
+        TextOverlaySettings style;
+        double width = 0, height = 0, scale = 0;
+        QRectF clip;
+        Picture picture;
     };
     QHash<QUuid, Entry> entries_;
 };
 
-// Paints the text (halo, fill, mirrored) centred on the painter's origin.
-void paint(QPainter& p, const CanvasTextLayer& layer, const Shape& shape, double size, Cache& cache);
+// Photo pixels (y up) of a width x height photo to the canvas rectangle it is shown in.
+QTransform imageToCanvas(double width, double height, const QRectF& displayRect);
+
+// Paints the picture with the transform from photo pixels to the painter's space.
+void paint(QPainter& p, const Picture& picture, const QTransform& imageToPainter);
 
 }  // namespace TextLayerPainter

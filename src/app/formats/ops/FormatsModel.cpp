@@ -1,6 +1,7 @@
 #include "app/formats/ops/FormatsModel.h"
 
 #include "app/design/ops/DesignViewModel.h"
+#include "app/editor/output/LayeredPhoto.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "platform/codecs/ImageDecoder.h"
 #include "app/formats/ops/FlattenActions.h"
@@ -43,12 +44,13 @@ std::optional<QImage> previewOf(const ImageEditorViewModel& editor) {
 
 QString fileName(const QString& path) { return QFileInfo(path).fileName(); }
 
-// The photo as the editor's export renders it: full size, on whichever thread calls.
+// The photo as File ▸ Export… writes it, its visible image and text layers
+// drawn in: full size, composed on whichever thread calls.
 std::function<QImage()> fullPhotoOf(const ImageEditorViewModel& editor) {
-    const std::optional<imaging::Image> rendered = editor.renderedCIImage();
-    if (!rendered) return {};
-    return [recipe = *rendered, processor = editor.processor] {
-        return processor.makeCGImage(recipe, codecs::kMaxImageSide);
+    std::optional<LayeredPhoto> layered = LayeredPhoto::of(editor);
+    if (!layered) return {};
+    return [layered = std::move(*layered), processor = editor.processor] {
+        return processor.makeCGImage(layered.composed(), codecs::kMaxImageSide);
     };
 }
 

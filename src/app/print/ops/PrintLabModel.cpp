@@ -63,17 +63,19 @@ void PrintLabModel::print() {
 
 void PrintLabModel::savePhotoPDF() {
     const OptionalBitmap& preview = formats_.sources().editor.previewImage.get();
-    if (cellMode.get() == PrintCellMode::oneByOne || !preview) {
+    if (!preview) {
         exportPrint(StudioFormatKind::pdf);
         return;
     }
-    // A repeated layout is saved as it is shown: the grid on the chosen paper.
+    // The page is saved as it is shown: the chosen paper with the photo fitted
+    // on it (1×1) or repeated in its cells.
     followEditorStatus_ = false;
     const FormatsModel::Panels& panels = formats_.panels();
     const StudioFormatKind kind = StudioFormatKind::pdf;
+    const bool single = cellMode.get() == PrintCellMode::oneByOne;
     const std::optional<QUrl> url =
         panels.save ? panels.save(QStringLiteral("print.") + StudioFormats::fileExtension(kind), StudioFormats::contentType(kind),
-                                  QStringLiteral("Save print layout as PDF"))
+                                  single ? FormatsModel::saveTitle(kind, true) : QStringLiteral("Save print layout as PDF"))
                     : std::nullopt;
     if (!url) return;
     const QImage shown = *preview;
@@ -83,7 +85,7 @@ void PrintLabModel::savePhotoPDF() {
     const QString paperName = paper.get();
     formats_.writeInBackground(
         [shown, full, mode, guides, paperName](const QString& p) {
-            // The cells are drawn from the full-size photo, as the photo PDF is.
+            // The cells are drawn from the full-size photo with its layers, as File ▸ Export… writes it.
             const QImage photo = full ? full() : QImage();
             MeshWriters::writeWhole(p, PrintLayoutPDF::bytes(photo.isNull() ? shown : photo, mode, guides, paperName));
             return QString();

@@ -46,7 +46,7 @@ public:
 
     // The editor's print panel; the status line follows the editor's outcome.
     void print();
-    // The photo PDF; with Cell Size or Tile, the grid on the chosen paper.
+    // The chosen paper with the photo fitted on it (1×1) or in its grid.
     void savePhotoPDF();
     // A PDF of the design page; an empty page gets the tray's cut sheet first.
     void laserDesignToPDFX();

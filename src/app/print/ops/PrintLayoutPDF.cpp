@@ -36,6 +36,23 @@ std::vector<QRectF> pageCells(QSizeF page, PrintCellMode mode, bool cutBorder) {
     return cells(area, cellsPerSide(mode), cutBorder ? 4.0 : 2.0);
 }
 
+QRectF photoRect(const QRectF& cell, QSizeF photo, PrintCellMode mode) {
+    if (photo.isEmpty()) return cell;
+    const QSizeF fitted = photo.scaled(
+        cell.size(), mode == PrintCellMode::oneByOne ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
+    return QRectF(cell.center().x() - fitted.width() / 2, cell.center().y() - fitted.height() / 2, fitted.width(),
+                  fitted.height());
+}
+
+bool cropsPhoto(QSizeF photo, QSizeF page, PrintCellMode mode, bool cutBorder) {
+    if (mode == PrintCellMode::oneByOne || photo.isEmpty()) return false;
+    const std::vector<QRectF> all = pageCells(page, mode, cutBorder);
+    if (all.empty()) return false;
+    const QRectF cell = all.front();
+    const QRectF drawn = photoRect(cell, photo, mode);
+    return drawn.width() - cell.width() > 1 || drawn.height() - cell.height() > 1;
+}
+
 QByteArray bytes(const QImage& photo, PrintCellMode mode, bool cutBorder, const QString& paper) {
     const QSizeF page = paperPoints(paper);
     QByteArray out;
@@ -52,11 +69,11 @@ QByteArray bytes(const QImage& photo, PrintCellMode mode, bool cutBorder, const 
         for (const QRectF& cell : pageCells(page, mode, cutBorder)) {
             p.save();
             p.setClipRect(cell);
-            const QSizeF fitted = QSizeF(photo.size()).scaled(cell.size(), Qt::KeepAspectRatioByExpanding);
-            p.drawImage(QRectF(cell.center().x() - fitted.width() / 2, cell.center().y() - fitted.height() / 2,
-                               fitted.width(), fitted.height()),
-                        photo);
+            const QRectF drawn = photoRect(cell, QSizeF(photo.size()), mode);
+            p.drawImage(drawn, photo);
             p.restore();
+            // The guides trim what is printed: the fitted photo with 1×1.
+            const QRectF trim = mode == PrintCellMode::oneByOne ? drawn.intersected(cell) : cell;
             if (cutBorder) {
                 QPen pen(QColor(255, 0, 0, int(0.65 * 255)), 1.0);
                 pen.setDashPattern({4.0, 3.0});
@@ -64,7 +81,7 @@ QByteArray bytes(const QImage& photo, PrintCellMode mode, bool cutBorder, const 
                 pen.setJoinStyle(Qt::MiterJoin);
                 p.setPen(pen);
                 p.setBrush(Qt::NoBrush);
-                p.drawRect(cell.adjusted(0.5, 0.5, -0.5, -0.5));
+                p.drawRect(trim.adjusted(0.5, 0.5, -0.5, -0.5));
             }
         }
         p.end();

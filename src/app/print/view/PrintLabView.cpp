@@ -8,6 +8,7 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/formats/ops/FormatsModel.h"
 #include "app/print/ops/PrintLabModel.h"
+#include "app/print/view/LayeredPreview.h"
 #include "app/print/view/PrintPreviewGrid.h"
 #include "platform/ui/SymbolIcons.h"
 
@@ -111,6 +112,8 @@ PrintLabView::PrintLabView(PrintLabModel& model, QWidget* parent) : QWidget(pare
     col->addStretch(1);
 
     auto schedule = [this] { QTimer::singleShot(0, this, [this] { refresh(); }); };
+    // The preview shows the photo with its layers, as the page is written.
+    layered_ = new LayeredPreview(model_.formats().sources().editor, schedule, this);
     connect(&model_, &ObservableObject::changed, this, schedule);
     connect(&model_.formats().sources().editor, &ObservableObject::changed, this, schedule);
     refresh();
@@ -134,6 +137,5 @@ void PrintLabView::refresh() {
     print_->setEnabled(model_.hasPhoto());
     // The PDF is made from the preview, so it waits for one.
     savePDF_->setEnabled(model_.hasPhoto() && preview.has_value());
-    preview_->setLayout(model_.cellMode.get(), model_.cutBorder.get(),
-                        preview ? std::optional<QImage>(*preview) : std::nullopt, model_.paper.get());
+    preview_->setLayout(model_.cellMode.get(), model_.cutBorder.get(), layered_->current(), model_.paper.get());
 }

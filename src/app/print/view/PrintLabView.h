@@ -3,6 +3,7 @@
 
 #include <vector>
 
+class LayeredPreview;
 class PrintLabModel;
 class PrintPreviewGrid;
 class QAbstractButton;
@@ -41,6 +42,7 @@ private:
     std::vector<QAbstractButton*> cellModes_;
     QCheckBox* cutBorder_ = nullptr;
     PrintPreviewGrid* preview_ = nullptr;
+    LayeredPreview* layered_ = nullptr;
     QPushButton* print_ = nullptr;
     QPushButton* savePDF_ = nullptr;
     QPushButton* laser_ = nullptr;

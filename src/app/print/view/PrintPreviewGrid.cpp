@@ -2,7 +2,10 @@
 
 #include "app/print/ops/PrintLayoutPDF.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+
+#include <algorithm>
 
 PrintPreviewGrid::PrintPreviewGrid(QWidget* parent) : QWidget(parent) {}
 
@@ -14,11 +17,7 @@ void PrintPreviewGrid::setLayout(PrintCellMode mode, bool cutBorder, std::option
     update();
 }
 
-QSizeF PrintPreviewGrid::pagePoints() const {
-    // 1×1 writes the photo PDF, whose page is the photo's pixel size in points.
-    if (showsPhotoPage()) return QSizeF(photo_->size());
-    return PrintLayoutPDF::paperPoints(paper_);
-}
+QSizeF PrintPreviewGrid::pagePoints() const { return PrintLayoutPDF::paperPoints(paper_); }
 
 QRectF PrintPreviewGrid::pageRect() const {
     const QSizeF fitted = pagePoints().scaled(QSizeF(size()), Qt::KeepAspectRatio);
@@ -27,7 +26,6 @@ QRectF PrintPreviewGrid::pageRect() const {
 
 std::vector<QRectF> PrintPreviewGrid::cellRects() const {
     const QRectF page = pageRect();
-    if (showsPhotoPage()) return {page};
     const QSizeF points = pagePoints();
     const double k = points.width() > 0 ? page.width() / points.width() : 0;
     std::vector<QRectF> cells;
@@ -36,22 +34,36 @@ std::vector<QRectF> PrintPreviewGrid::cellRects() const {
     return cells;
 }
 
+std::vector<QRectF> PrintPreviewGrid::photoRects() const {
+    std::vector<QRectF> out;
+    if (!photo_ || photo_->isNull()) return out;
+    for (const QRectF& cell : cellRects()) out.push_back(PrintLayoutPDF::photoRect(cell, QSizeF(photo_->size()), mode_));
+    return out;
+}
+
+QString PrintPreviewGrid::cropNote() const {
+    if (!photo_ || photo_->isNull() || !PrintLayoutPDF::cropsPhoto(QSizeF(photo_->size()), pagePoints(), mode_, cutBorder_))
+        return {};
+    return QStringLiteral("Cells crop the photo to fill them \u00B7 1\u00D71 prints it whole");
+}
+
 void PrintPreviewGrid::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.fillRect(pageRect(), QColor(255, 255, 255, int(0.9 * 255)));
-    const bool guides = cutBorder_ && !showsPhotoPage();  // the photo PDF has no trim guides
+    const bool guides = cutBorder_;
+    const bool hasPhoto = photo_ && !photo_->isNull();
     for (const QRectF& cell : cellRects()) {
         if (cell.width() <= 0 || cell.height() <= 0) continue;
         p.save();
         p.setClipRect(cell);
-        if (photo_ && !photo_->isNull()) {
-            // Fill the cell keeping the aspect ratio; the overflow is cut away, as in the file.
-            const QSizeF fitted = QSizeF(photo_->size()).scaled(cell.size(), Qt::KeepAspectRatioByExpanding);
-            const QRectF target(cell.center().x() - fitted.width() / 2, cell.center().y() - fitted.height() / 2,
-                                fitted.width(), fitted.height());
+        QRectF trim = cell;
+        if (hasPhoto) {
+            // As in the file: fitted whole with 1×1, else filling the cell with the overflow cut away.
+            const QRectF target = PrintLayoutPDF::photoRect(cell, QSizeF(photo_->size()), mode_);
             p.drawImage(target, *photo_);
+            if (mode_ == PrintCellMode::oneByOne) trim = target.intersected(cell);
         } else {
             p.fillRect(cell, QColor(0, 255, 255, int(0.35 * 255)));
         }
@@ -63,8 +75,20 @@ void PrintPreviewGrid::paintEvent(QPaintEvent*) {
             pen.setMiterLimit(10);
             p.setPen(pen);
             p.setBrush(Qt::NoBrush);
-            p.drawRect(cell.adjusted(0.5, 0.5, -0.5, -0.5));
+            p.drawRect(trim.adjusted(0.5, 0.5, -0.5, -0.5));
         }
         p.restore();
+    }
+    if (const QString note = cropNote(); !note.isEmpty()) {
+        // Along the page's foot, on a plate of its own so it reads over the photo.
+        const QRectF page = pageRect();
+        QFont f = font();
+        f.setPointSizeF(std::max(7.0, f.pointSizeF() - 1));
+        p.setFont(f);
+        const QRectF text = QFontMetricsF(f).boundingRect(page.adjusted(6, 0, -6, 0), Qt::AlignCenter | Qt::TextWordWrap, note);
+        const QRectF band(page.left(), page.bottom() - text.height() - 6, page.width(), text.height() + 6);
+        p.fillRect(band, QColor(0, 0, 0, 170));
+        p.setPen(Qt::white);
+        p.drawText(band.adjusted(6, 0, -6, 0), Qt::AlignCenter | Qt::TextWordWrap, note);
     }
 }

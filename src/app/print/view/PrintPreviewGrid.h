@@ -6,10 +6,10 @@
 
 #include <optional>
 
-// The page the lab writes, fitted into the widget: with Cell Size or Tile the
-// paper with its margins and N × N cells, each the photo filled in (or a
-// cyan stand-in) with dashed red trim guides when asked for; with 1×1 and a
-// photo, the photo PDF's page, which is the photo itself.
+// The page the lab writes, fitted into the widget: the paper with its
+// margins and N × N cells, each the photo (or a cyan stand-in) with dashed
+// red trim guides when asked for. 1×1 fits the whole photo in its cell; more
+// cells are filled by the photo, and the preview says when that cuts it.
 class PrintPreviewGrid : public QWidget {
     Q_OBJECT
 public:
@@ -22,8 +22,10 @@ public:
     QSizeF pagePoints() const;
     // The cells in widget coordinates, row by row.
     std::vector<QRectF> cellRects() const;
-    // True when the page is the photo alone (1×1 with a photo: no cells, no guides).
-    bool showsPhotoPage() const { return mode_ == PrintCellMode::oneByOne && photo_ && !photo_->isNull(); }
+    // Where the photo lies in each cell, in widget coordinates (empty without a photo).
+    std::vector<QRectF> photoRects() const;
+    // The note shown when the cells cut away part of the photo; empty when they do not.
+    QString cropNote() const;
     QSize sizeHint() const override { return QSize(420, 320); }
 
 protected:

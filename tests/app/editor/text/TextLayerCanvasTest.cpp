@@ -1,5 +1,6 @@
-// Text layers on a canvas over a real editor: their size, font, fill, halo,
-// flips and turn, the chrome, the mouse, and the layer menu.
+// Text layers on a canvas over a real editor: drawn as the file holds them
+// (size at the photo's scale, fill, outline, shadow, flips and turn), the
+// chrome, the mouse, and the layer menu.
 #include "../canvas/CanvasTestSupport.h"
 
 #include "app/shell/AppViewModel.h"
@@ -10,7 +11,9 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/text/TextFontResolver.h"
 #include "app/editor/text/TextLayerOverlay.h"
+#include "app/editor/text/StyledTextLayer.h"
 #include "app/editor/text/TextLayerPainter.h"
+#include "app/editor/text/TextLayerStyle.h"
 #include "app/editor/text/TextTemplateStore.h"
 #include "platform/tasks/Clock.h"
 #include "app/editor/layers/LayerOperations.h"
@@ -34,7 +37,7 @@ CanvasTextLayer layer(const QString& text, double x, double y) {
     t.text = text;
     t.positionX = x;
     t.positionY = y;
-    t.fontSize = 80;
+    t.fontSize = 160;  // 80 points on this canvas, which shows the photo at half size
     t.showBoundary = false;
     return t;
 }
@@ -72,7 +75,7 @@ struct TextCanvas : ::testing::Test {
         return image;
     }
     TextLayerOverlay::Placement place(const CanvasTextLayer& t) {
-        return TextLayerOverlay::placement(t, canvas->geometry());
+        return TextLayerOverlay::placement(editor, t, canvas->geometry());
     }
     void drag(QPointF from, QPointF to) {
         press(canvas.get(), from);
@@ -106,40 +109,24 @@ struct TextCanvas : ::testing::Test {
 
 }  // namespace
 
-TEST(TextLayerLook, DisplaySizesFontsAndHalos) {
-    struct Case {
-        double fontSize, zoom, height, expected;
-    };
-    for (const Case& c : {Case{96, 1, 600, 86.4}, Case{400, 1, 500, 100}, Case{10, 1, 600, 28}, Case{96, 1, 100, 28},
-                          Case{96, 2, 600, 172.8}, Case{400, 2, 500, 200}, Case{1e300, 1, 600, 120}})
-        EXPECT_NEAR(TextLayerPainter::displayPointSize(c.fontSize, c.zoom, c.height), c.expected, 1e-9)
-            << c.fontSize << " at zoom " << c.zoom;
-
-    // Unknown names fall back to the system font, black when bold, else semibold.
-    const TextFontResolver fonts({QStringLiteral("DejaVu Sans"), QStringLiteral("Nimbus Sans Narrow")});
-    CanvasTextLayer t;
-    t.fontName = QStringLiteral("No Such Face");
-    t.bold = true;
-    QFont f = TextLayerPainter::displayFont(t, 40, fonts);
-    EXPECT_EQ(f.family(), "DejaVu Sans");
-    EXPECT_EQ(f.weight(), QFont::Black);
-    t.bold = false;
-    EXPECT_EQ(TextLayerPainter::displayFont(t, 40, fonts).weight(), QFont::DemiBold);
-    // "Impact" draws with its stand-in as the burn does; bold adds nothing to a named face.
-    t.fontName = QStringLiteral("Impact");
-    t.bold = true;
-    f = TextLayerPainter::displayFont(t, 40, fonts);
-    EXPECT_EQ(f.families().value(0, f.family()), "Nimbus Sans Narrow");
-    EXPECT_EQ(fonts.resolve(t.fontName, QFont::Normal).family, f.families().value(0, f.family()));
-
-    t.outline = true;
-    t.outlineColor = RGBAColor{0, 0, 1, 1};
-    EXPECT_EQ(TextLayerPainter::haloColor(t), QColor(0, 0, 255));
-    EXPECT_EQ(TextLayerPainter::haloRadius(t), 4);
-    t.outline = false;
-    EXPECT_NEAR(TextLayerPainter::haloColor(t).alphaF(), 0.45, 0.01);
-    EXPECT_EQ(TextLayerPainter::haloColor(t).red(), 0);
-    EXPECT_EQ(TextLayerPainter::haloRadius(t), 2);
+// The box on the canvas is the text measured at the photo's own pixel scale,
+// shown at the canvas's scale: zoom changes how large it shows, never how
+// large it is on the photo.
+TEST_F(TextCanvas, TheBoxIsTheTextAtThePhotosScale) {
+    CanvasTextLayer t = layer("ZOOM", 0.5, 0.5);
+    editor.text().textLayers = {t};
+    const StyledText::Measure m = StyledText::measure(editor.frameText, textLayerStyle(editor.text().textOverlay.get(), t),
+                                                      2000, 1400);
+    ASSERT_GT(m.box.width(), 100);
+    for (double zoom : {1.0, 1.81}) {
+        SCOPED_TRACE(zoom);
+        app.editorScreen().zoomScale = zoom;
+        settle();
+        const double k = canvas->geometry().displayRect().width() / 2000;
+        const QSizeF box = place(t).shape.box;
+        EXPECT_NEAR(box.width(), m.box.width() * k + 2 * TextLayerPainter::kPadding, 0.5);
+        EXPECT_NEAR(box.height(), m.box.height() * k + 2 * TextLayerPainter::kPadding, 0.5);
+    }
 }
 
 TEST_F(TextCanvas, GradientOutlineRotatedFlippedAndSelectedLayers) {
@@ -164,12 +151,11 @@ TEST_F(TextCanvas, GradientOutlineRotatedFlippedAndSelectedLayers) {
     LayerOps::selectLayer(editor, selected.id, false);
     const QImage image = shot("text-layers.png");
 
-    // The gradient runs from the layer's blue to warm yellow.
-    const QRectF g = place(gradient).toCanvas.mapRect(QRectF(QPointF(-150, -30), QSizeF(300, 60)));
-    const QRect left = QRectF(g.left(), g.top(), g.width() / 4, g.height()).toRect();
-    const QRect right = QRectF(g.right() - g.width() / 4, g.top(), g.width() / 4, g.height()).toRect();
-    EXPECT_GT(countNear(image, left, [](QColor c) { return c.blue() > 180 && c.red() < 120; }), 3);
-    EXPECT_GT(countNear(image, right, [](QColor c) { return c.red() > 200 && c.green() > 150 && c.blue() < 120; }), 3);
+    // The gradient is the renderer's warm colour made from the layer's blue, as files hold it.
+    const QRect g = place(gradient).toCanvas.mapRect(QRectF(QPointF(-150, -30), QSizeF(300, 60))).toRect();
+    EXPECT_GT(countNear(image, g, [](QColor c) { return std::abs(c.red() - 143) < 20 && std::abs(c.green() - 116) < 20 &&
+                                                          std::abs(c.blue() - 89) < 20; }), 10);
+    EXPECT_EQ(countNear(image, g, [](QColor c) { return c.blue() > 180 && c.red() < 120; }), 0) << "not the plain blue";
     // The outline halo is red around white letters.
     const QRect o = place(outlined).toCanvas.mapRect(QRectF(-120, -40, 240, 80)).toRect();
     EXPECT_GT(countNear(image, o, [](QColor c) { return c.red() > 150 && c.green() < 90 && c.blue() < 90; }), 10);
@@ -207,7 +193,7 @@ TEST_F(TextCanvas, MovedResizedTurnedAndDeletedWithTheMouse) {
     const auto p1 = place(text(0));
     const QPointF corner = p1.toCanvas.map(LayerChrome::handleCentre(LayerChrome::scaleHandles()[3], p1.shape.box));
     drag(corner, corner + QPointF(60, 40));
-    EXPECT_GT(text(0).fontSize, 80);
+    EXPECT_GT(text(0).fontSize, 160);
     // The knob turns it.
     const auto p2 = place(text(0));
     const QPointF knob = p2.toCanvas.map(LayerChrome::knobRect(p2.shape.box).center());

@@ -110,6 +110,34 @@ TEST(TextLayerOperations, SyncPlaceAndBurnCarryTheFieldsEachTheirWay) {
     EXPECT_EQ(r.text().textOverlay->text, "   ") << "the editor's state is untouched";
 }
 
+// A turned layer is burned turned the way the canvas shows it: clockwise as
+// seen for a positive angle, its right end lower than its left.
+TEST(TextLayerOperations, ABurnedLayerTurnsAsTheCanvasShowsIt) {
+    TextRig r;
+    const imaging::Image before = *r.e().currentSourceImage();
+    const imaging::Rect E = before.extent();
+    CanvasTextLayer turned = textAt(0.5, 0.5, "MMMMMMMM");
+    turned.fontSize = 50;
+    turned.color = RGBAColor{1, 0, 0, 1};
+    turned.outline = false;
+    turned.rotationDegrees = 30;
+    r.live([](TextOverlaySettings& s) { s.dropShadow = false; });
+    const QImage burned = r.e().processor.makeCGImage(LayerOps::burnSingleTextLayer(r.e(), turned, before), 4096);
+    ASSERT_EQ(burned.width(), int(E.width));
+    double left = 0, right = 0;
+    int nLeft = 0, nRight = 0;
+    for (int y = 0; y < burned.height(); ++y)
+        for (int x = 0; x < burned.width(); ++x) {
+            const QColor c = burned.pixelColor(x, y);
+            if (c.red() < 200 || c.green() > 80) continue;
+            if (x < burned.width() / 2 - 20) left += y, ++nLeft;
+            if (x > burned.width() / 2 + 20) right += y, ++nRight;
+        }
+    ASSERT_GT(nLeft, 20);
+    ASSERT_GT(nRight, 20);
+    EXPECT_GT(right / nRight, left / nLeft + 20) << "rows grow downwards: the right end is lower";
+}
+
 TEST(TextLayerOperations, PlacingNeedsAPhoto) {
     ManualClock clock;
     ImageEditorViewModel empty(clock);
