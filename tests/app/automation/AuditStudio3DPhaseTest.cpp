@@ -37,17 +37,45 @@ TEST(AuditStudio3DPhase, PocketWidthPassesWithinATenThousandthOfAMillimetre) {
     }
 }
 
-TEST(AuditStudio3DPhase, ALaserFileNeedsMoreThanTwentyBytes) {
+// A laser file passes when it reads back as its kind, not on its size.
+TEST(AuditStudio3DPhase, ALaserFileMustReadBackAsItsKind) {
     QTemporaryDir dir;
-    const auto write = [&](const char* name, int bytes) {
+    const auto write = [&](const char* name, const QByteArray& bytes) {
         QFile f(dir.filePath(QString::fromLatin1(name)));
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(bytes, 'x'));
+        f.write(bytes);
         return f.fileName();
     };
-    EXPECT_EQ(UIAuditRunner::exportedFileCheck(write("a.svg", 20)), std::make_pair(false, QStringLiteral("missing")));
-    EXPECT_EQ(UIAuditRunner::exportedFileCheck(write("b.svg", 21)), std::make_pair(true, QStringLiteral("b.svg bytes=21")));
+    const QByteArray svg = "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"><rect/></svg>\n";
+    EXPECT_EQ(UIAuditRunner::exportedFileCheck(write("a.svg", svg)).first, true);
+    EXPECT_EQ(UIAuditRunner::exportedFileCheck(write("b.svg", QByteArray(400, 'x'))).first, false);
+    EXPECT_EQ(UIAuditRunner::exportedFileCheck(write("c.svg", svg.left(30))).first, false);
     EXPECT_EQ(UIAuditRunner::exportedFileCheck(dir.filePath(QStringLiteral("none.svg"))).first, false);
+}
+
+// With no 3D view on screen the rows that need one fail: nothing is there to draw or to click.
+TEST(AuditStudio3DPhase, WithoutAShownViewTheLiveRowsFail) {
+    qputenv("QUILMAR_AUTOMATION_PACE", "0");
+    ManualClock clock;
+    AppViewModel app{AppViewModel::Options{.clock = &clock}};
+    QTemporaryDir out;
+    const AutomationTarget target{app.editorScreen(), app, app.registries(), *app.design, *app.studio3D, app.grok};
+    UIAuditRunner::AuditRun run(target, out.filePath(QStringLiteral("sample.png")), out.path(), clock, {}, {});
+    bool finished = false;
+    UIAuditRunner::studio3DProbes(run, [&] { finished = true; });
+    for (int i = 0; i < 200 && !finished; ++i) {
+        clock.advance(10);
+        QCoreApplication::processEvents();
+    }
+    qunsetenv("QUILMAR_AUTOMATION_PACE");
+    ASSERT_TRUE(finished);
+    int seen = 0;
+    for (const auto& r : run.results())
+        if (r.id == QLatin1String("studio3d.liveClickPick") || r.id == QLatin1String("studio3d.ui")) {
+            ++seen;
+            EXPECT_EQ(r.status, QStringLiteral("fail")) << r.id.toStdString() << ": " << r.detail.toStdString();
+        }
+    EXPECT_EQ(seen, 2);
 }
 
 // The phase on the shown window: every row in order and passing, the eight
@@ -90,9 +118,12 @@ TEST(AuditStudio3DPhase, EveryRowPassesOnTheShownModule) {
         "laser3d.dxf", "laser3d.pdf", "laser3d.eps", "laser3d.ai", "laser3d.dxlx", "laser3d.png", "laser3d.csv",
         "studio3d.ui"};
     EXPECT_EQ(ids, expected);
-    // The shown module's own view answers the live pick, through the ring the offscreen pick left.
+    // The shown module's own view answers a click where it drew an object.
     for (const auto& r : run.results())
         if (r.id == QLatin1String("studio3d.liveClickPick")) EXPECT_TRUE(r.detail.startsWith(QStringLiteral("Picked "))) << r.detail.toStdString();
+    // The view's own picture shows the tray.
+    for (const auto& r : run.results())
+        if (r.id == QLatin1String("studio3d.ui")) EXPECT_TRUE(r.detail.startsWith(QStringLiteral("objects drawn at "))) << r.detail.toStdString();
     EXPECT_EQ(QDir(out.filePath(QStringLiteral("laser-3d"))).entryList(QDir::Files).size(), 8);
     EXPECT_EQ(app.selectedModule.get(), AppModule::formats);
     // The exports rebuilt the tray (the primitives are gone); the design page keeps the top view.
