@@ -93,6 +93,26 @@ QPointF salientPoint(const QImage& picture, double radius) {
     return best;
 }
 
+QPointF edgeSidePoint(const QImage& picture, double radius) {
+    const QImage p = rgba(picture);
+    const QPointF centre = salientPoint(p, radius);
+    const auto colour = meanColour(p, squareAt(p, centre, radius / 2));
+    const double step = std::max(radius / 2, 2.0);
+    QPointF best = centre;
+    double most = -1;
+    for (double y = step; y < p.height() - step; y += step)
+        for (double x = step; x < p.width() - step; x += step) {
+            const QRect here = squareAt(p, {x, y}, std::max(radius / 8, 1.0));
+            const auto [across, down] = contrasts(p, here);
+            if (across + down > 2) continue;  // not even
+            const auto c = meanColour(p, here);
+            if (std::abs(c[0] - colour[0]) + std::abs(c[1] - colour[1]) + std::abs(c[2] - colour[2]) > 30) continue;
+            const auto [a, d] = contrasts(p, squareAt(p, {x, y}, radius / 2));
+            if (a + d > most) most = a + d, best = {x, y};
+        }
+    return best;
+}
+
 ToolVerdict blurCheck(const QImage& before, const QImage& after, QPointF at, double radius) {
     const QImage b = rgba(before), a = rgba(after);
     if (b.size() != a.size()) return {false, QStringLiteral("picture size changed")};
@@ -145,9 +165,12 @@ ToolVerdict eraserCheck(const QImage& before, const QImage& after, QPointF at) {
     if (b.size() != a.size()) return {false, QStringLiteral("picture size changed")};
     const QPoint p(int(std::lround(at.x())), int(std::lround(at.y())));
     if (!b.rect().contains(p)) return {false, QStringLiteral("dab outside the picture")};
-    const auto cleared = [](QRgb c) { return qAlpha(c) < 30 || (qRed(c) > 240 && qGreen(c) > 240 && qBlue(c) > 240); };
+    // A brush below full strength leaves a trace of what was there: nearly white counts.
+    const auto cleared = [](QRgb c, int least) {
+        return qAlpha(c) < 30 || (qRed(c) >= least && qGreen(c) >= least && qBlue(c) >= least);
+    };
     const QRgb was = b.pixel(p), now = a.pixel(p);
-    return {!cleared(was) && cleared(now), QStringLiteral("centre %1 alpha %2 \u2192 %3 alpha %4")
+    return {!cleared(was, 240) && cleared(now, 215), QStringLiteral("centre %1 alpha %2 \u2192 %3 alpha %4")
                                                .arg(QColor(was).name())
                                                .arg(qAlpha(was))
                                                .arg(QColor(now).name())

@@ -23,6 +23,9 @@ QPointF texturedPoint(const QImage& picture, double radius);
 // The point of the same grid whose even surroundings differ most in colour
 // from the whole picture: inside the picture's most distinct area.
 QPointF salientPoint(const QImage& picture, double radius);
+// An even point of that area's colour with an edge within `radius`: a
+// brush dab there reaches the area's border.
+QPointF edgeSidePoint(const QImage& picture, double radius);
 // Mean of |Δ| across and down, 0…255, in the square of half side `half` round `at`.
 double localContrast(const QImage& picture, QPointF at, double half);
 

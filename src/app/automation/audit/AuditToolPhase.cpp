@@ -286,9 +286,9 @@ void probeStudioTool(AuditRun& run, StudioTool tool, int i, AuditRun::Next step)
                     const QPointF px = texturedPoint(probe.before, probe.radius);
                     at = QPointF(px.x() / toPicture, image.height() - px.y() / toPicture);
                 }
-                // Quick selection starts inside the most distinct area, so it has an edge to grow to.
+                // Quick selection starts inside the most distinct area beside its edge, so it has an edge to meet.
                 if (tool == StudioTool::quickSelection && !probe.before.isNull()) {
-                    const QPointF px = salientPoint(probe.before, probe.radius);
+                    const QPointF px = edgeSidePoint(probe.before, probe.radius);
                     at = QPointF(px.x() / toPicture, image.height() - px.y() / toPicture);
                 }
                 // Photo points count up from the bottom; the preview's rows down from the top.

@@ -2,6 +2,7 @@
 
 #include "app/automation/art/DemoArtFactory.h"
 #include "app/automation/audit/AuditCanvasGestures.h"
+#include "app/automation/audit/AuditFileChecks.h"
 #include "app/automation/audit/AuditToolChecks.h"
 #include "app/automation/delivery/DeliveryEditorKit.h"
 #include "app/core/ShellRequests.h"
@@ -367,7 +368,7 @@ void oneTool(DeliveryRun& run, StudioTool tool, Next next) {
         probe.textured = QPointF(px.x(), image.height() - px.y());
         const QPointF inside = probe.before.isNull()
                                    ? px
-                                   : UIAuditRunner::salientPoint(probe.before, 48 * probe.toPicture) / probe.toPicture;
+                                   : UIAuditRunner::edgeSidePoint(probe.before, 48 * probe.toPicture) / probe.toPicture;
         probe.salient = QPointF(inside.x(), image.height() - inside.y());
         probe.panBefore = screen.canvasPanOffset();
         probe.zoomBefore = screen.zoomScale();
@@ -422,7 +423,9 @@ void exportFormats(DeliveryRun& run, Next next) {
                                            run.formatFails << file + QLatin1Char(':') + *failure;
                                        } else {
                                            const qint64 size = fileSize(target);
-                                           if (!exportIsLargeEnough(size)) run.formatFails << file;
+                                           // Read back by its kind: bytes alone prove nothing about the writer.
+                                           const auto [readable, detail] = UIAuditRunner::readBackCheck(target);
+                                           if (!exportIsLargeEnough(size) || !readable) run.formatFails << file + QLatin1Char(':') + detail;
                                            else run.note(QStringLiteral("   %1 %2 bytes").arg(file).arg(size));
                                        }
                                        step();
