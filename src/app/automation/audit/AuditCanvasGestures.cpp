@@ -1,6 +1,7 @@
 #include "app/automation/audit/AuditCanvasGestures.h"
 
 #include "app/editor/canvas/ImageCanvasView.h"
+#include "app/editor/selection/SelectionMasks.h"
 #include "app/editor/selection/SelectionOperations.h"
 #include "app/editor/selection/SelectionPart.h"
 #include "app/editor/session/ImageEditorViewModel.h"
@@ -37,8 +38,9 @@ QImage selectionMaskPicture(const ImageEditorViewModel& editor, QSize size) {
     if (!source || !editor.selection().selectionMaskCIImage.get().has_value()) return {};
     const auto mask = SelectionOps::selectionMaskCI(editor, *source);
     if (!mask) return {};
+    // Read as data: the grey level is the coverage, not a colour to encode.
     QImage picture;
-    if (!editor.processor.context()->renderToARGB32(*mask, source->extent(), picture)) return {};
+    if (!SelectionMasks::dataContext()->renderToARGB32(*mask, source->extent(), picture)) return {};
     return picture.scaled(size);
 }
 

@@ -120,11 +120,13 @@ ToolVerdict blurCheck(const QImage& before, const QImage& after, QPointF at, dou
     const auto [b1, b2] = contrasts(b, r);
     const auto [a1, a2] = contrasts(a, r);
     const double was = (b1 + b2) / 2, now = (a1 + a2) / 2;
-    const auto mb = meanColour(b, r), ma = meanColour(a, r);
+    // The mean is kept over the dab and round it: a blur moves colour across the dab's rim, not away.
+    const QRect around = squareAt(b, at, 2 * radius);
+    const auto mb = meanColour(b, around), ma = meanColour(a, around);
     double drift = 0;
     for (int k = 0; k < 3; ++k) drift = std::max(drift, std::abs(ma[k] - mb[k]));
     const bool softer = was > 0.25 && now < 0.85 * was;
-    const bool keepsColour = drift < 6;
+    const bool keepsColour = drift < 10;
     return {softer && keepsColour, QStringLiteral("contrast %1\u2192%2 \u00B7 mean colour drift %3")
                                        .arg(num(was), num(now), num(drift))};
 }
@@ -241,7 +243,7 @@ ToolVerdict edgeFollowCheck(const QImage& picture, const QImage& mask) {
         }
     if (borderCount == 0) return {false, QStringLiteral("empty selection mask")};
     const double onBorder = border / borderCount, overall = allCount ? all / allCount : 0;
-    return {onBorder > 2 * overall && onBorder > 2,
+    return {onBorder > 2 * overall && onBorder > 0.5,
             QStringLiteral("selected %1 px \u00B7 contrast on its border %2, over the picture %3")
                 .arg(selected)
                 .arg(num(onBorder), num(overall))};

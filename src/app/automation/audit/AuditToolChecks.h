@@ -29,7 +29,7 @@ QPointF edgeSidePoint(const QImage& picture, double radius);
 // Mean of |Δ| across and down, 0…255, in the square of half side `half` round `at`.
 double localContrast(const QImage& picture, QPointF at, double half);
 
-// Blur: lower local contrast round the dab, the same mean colour.
+// Blur: lower local contrast in the dab, the same mean colour over it and round it.
 ToolVerdict blurCheck(const QImage& before, const QImage& after, QPointF at, double radius);
 // Smudge: round the dab the picture is the one before moved along `direction`.
 ToolVerdict smudgeCheck(const QImage& before, const QImage& after, QPointF at, QPointF direction, double radius);

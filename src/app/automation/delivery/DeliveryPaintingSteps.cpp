@@ -282,9 +282,9 @@ void driveTool(DeliveryRun& run, StudioTool tool, const ToolProbe& probe, Next t
         break;
     }
     case StudioTool::smudge: {
-        // Along x, ending on the most detailed place: the colour is dragged onto it.
+        // A short push along x ending on the most detailed place: the colour is dragged onto it.
         const QPointF c = probe.textured;
-        stroke(e, curve(6, size, [c, W, H](double t, int) { return QPointF((c.x() - (1 - t) * 48) / W, c.y() / H); }));
+        stroke(e, {QPointF(c.x() - 24, c.y()), c});
         break;
     }
     default:
