@@ -123,7 +123,8 @@ void drive(ImageEditorViewModel& editor, EditorScreen& screen, Form form, QPoint
         break;
     case Form::quickSelection:
         brush.brushRadius = std::max(brush.brushRadius.get(), 48.0);
-        selection.magicWandTolerance = 55.0;
+        // A tolerance that stops at a clear edge, so the selection can follow one.
+        selection.magicWandTolerance = 25.0;
         BrushOps::beginBrushStroke(editor);
         VisionOps::paintQuickSelection(editor, p);
         BrushOps::endBrushStroke(editor);
