@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace UIAuditRunner {
 
@@ -221,18 +222,37 @@ ToolVerdict zoomCheck(double before, double after, double factor) {
 ToolVerdict edgeFollowCheck(const QImage& picture, const QImage& mask) {
     const QImage p = rgba(picture);
     const QImage m = mask.convertToFormat(QImage::Format_Grayscale8);
-    if (m.isNull() || m.size() != p.size()) return {false, QStringLiteral("no selection mask")};
-    const auto inside = [&](int x, int y) { return m.pixelColor(x, y).value() >= 128; };
-    const auto edge = [&](int x, int y) {
-        const double l = luma(p.pixel(x, y));
-        return (std::abs(luma(p.pixel(x + 1, y)) - l) + std::abs(luma(p.pixel(x, y + 1)) - l) +
-                std::abs(luma(p.pixel(x - 1, y)) - l) + std::abs(luma(p.pixel(x, y - 1)) - l)) / 4;
-    };
+    if (m.isNull() || m.size() != p.size() || p.width() < 3 || p.height() < 3) return {false, QStringLiteral("no selection mask")};
+    const int w = p.width(), h = p.height();
+    // Each pixel's contrast with its four neighbours, then the most within 3 px:
+    // a soft or anti-aliased mask edge lies a pixel or two off the picture's.
+    std::vector<float> edge(std::size_t(w) * std::size_t(h), 0.f), near(edge.size(), 0.f), tmp(edge.size(), 0.f);
+    const auto at = [w](int x, int y) { return std::size_t(y) * std::size_t(w) + std::size_t(x); };
+    for (int y = 1; y < h - 1; ++y)
+        for (int x = 1; x < w - 1; ++x) {
+            const double l = luma(p.pixel(x, y));
+            edge[at(x, y)] = float((std::abs(luma(p.pixel(x + 1, y)) - l) + std::abs(luma(p.pixel(x - 1, y)) - l) +
+                                    std::abs(luma(p.pixel(x, y + 1)) - l) + std::abs(luma(p.pixel(x, y - 1)) - l)) / 4);
+        }
+    constexpr int reach = 3;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float most = 0;
+            for (int k = std::max(0, x - reach); k <= std::min(w - 1, x + reach); ++k) most = std::max(most, edge[at(k, y)]);
+            tmp[at(x, y)] = most;
+        }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float most = 0;
+            for (int k = std::max(0, y - reach); k <= std::min(h - 1, y + reach); ++k) most = std::max(most, tmp[at(x, k)]);
+            near[at(x, y)] = most;
+        }
+    const auto inside = [&](int x, int y) { return m.constScanLine(y)[x] >= 128; };
     double border = 0, all = 0;
     int borderCount = 0, allCount = 0, selected = 0;
-    for (int y = 1; y < p.height() - 1; ++y)
-        for (int x = 1; x < p.width() - 1; ++x) {
-            const double e = edge(x, y);
+    for (int y = 1; y < h - 1; ++y)
+        for (int x = 1; x < w - 1; ++x) {
+            const double e = near[at(x, y)];
             all += e;
             ++allCount;
             if (!inside(x, y)) continue;
