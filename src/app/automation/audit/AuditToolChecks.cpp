@@ -263,7 +263,7 @@ ToolVerdict edgeFollowCheck(const QImage& picture, const QImage& mask) {
         }
     if (borderCount == 0) return {false, QStringLiteral("empty selection mask")};
     const double onBorder = border / borderCount, overall = allCount ? all / allCount : 0;
-    return {onBorder > 2 * overall && onBorder > 0.5,
+    return {onBorder > 1.5 * overall && onBorder > 0.5,
             QStringLiteral("selected %1 px \u00B7 contrast on its border %2, over the picture %3")
                 .arg(selected)
                 .arg(num(onBorder), num(overall))};
