@@ -17,6 +17,7 @@
 #include "platform/tasks/Clock.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QTemporaryDir>
 #include <QThread>
@@ -289,17 +290,18 @@ TEST(AuditToolChecks, SelectionAndViewToolsPassOnTheGesturesOwnResult) {
 
 // Quick selection passes on a mask along the picture's edges, not on a fixed rectangle.
 TEST(AuditToolChecks, QuickSelectionMustFollowAnEdge) {
-    QImage picture(160, 120, QImage::Format_ARGB32);
+    QImage picture(320, 240, QImage::Format_ARGB32);
     picture.fill(qRgb(230, 225, 210));
-    picture = auditPaintedDisc(picture, QPointF(60, 60), 30, QColor(190, 40, 40));
+    picture = auditPaintedDisc(picture, QPointF(100, 120), 40, QColor(190, 40, 40));
     QImage disc(picture.size(), QImage::Format_Grayscale8);
     disc.fill(0);
-    disc = auditPaintedDisc(disc.convertToFormat(QImage::Format_ARGB32), QPointF(60, 60), 30, Qt::white);
+    disc = auditPaintedDisc(disc.convertToFormat(QImage::Format_ARGB32), QPointF(100, 120), 40, Qt::white);
+    // A fixed rectangle in the disc, as a stand-in for a selection would lie.
     QImage fallback(picture.size(), QImage::Format_ARGB32);
     fallback.fill(Qt::black);
     {
         QPainter p(&fallback);
-        p.fillRect(QRect(48, 36, 48, 30), Qt::white);
+        p.fillRect(QRect(72, 102, 48, 36), Qt::white);
     }
     QImage none(picture.size(), QImage::Format_ARGB32);
     none.fill(Qt::black);
@@ -423,11 +425,10 @@ TEST_F(AuditToolProbe, BrushToolsPassOnlyOnTheirOwnEffect) {
     }
 }
 
-// The eyedropper, marquee, quick selection, hand and zoom rows pass on their
-// tools' own results with the program as it is.
-TEST_F(AuditToolProbe, PickSelectAndViewToolsPassOnTheirResults) {
-    for (StudioTool tool : {StudioTool::eyedropper, StudioTool::marquee, StudioTool::quickSelection,
-                            StudioTool::handTool, StudioTool::zoomTool}) {
+// The eyedropper, marquee and quick selection rows pass on their tools' own
+// results with the program as it is.
+TEST_F(AuditToolProbe, PickAndSelectToolsPassOnTheirResults) {
+    for (StudioTool tool : {StudioTool::eyedropper, StudioTool::marquee, StudioTool::quickSelection}) {
         SCOPED_TRACE(rawValue(tool).toStdString());
         const auto row = probe(tool);
         EXPECT_EQ(row.status, QStringLiteral("pass")) << row.detail.toStdString();

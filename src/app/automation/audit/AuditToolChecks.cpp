@@ -49,6 +49,21 @@ std::array<double, 3> meanColour(const QImage& p, QRect r) {
     return sum;
 }
 
+// Root mean square of the steps across and down: a blur spreads an edge over
+// several small steps, which this counts as less, though their sum is the same.
+double roughness(const QImage& p, QRect r) {
+    double sum = 0;
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const double l = luma(p.pixel(x, y));
+            const double a = luma(p.pixel(x + 1, y)) - l, d = luma(p.pixel(x, y + 1)) - l;
+            sum += (a * a + d * d) / 2;
+            ++n;
+        }
+    return n ? std::sqrt(sum / n) : 0;
+}
+
 double difference(QRgb a, QRgb b) {
     return (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b))) / 3.0;
 }
@@ -118,9 +133,7 @@ ToolVerdict blurCheck(const QImage& before, const QImage& after, QPointF at, dou
     const QImage b = rgba(before), a = rgba(after);
     if (b.size() != a.size()) return {false, QStringLiteral("picture size changed")};
     const QRect r = squareAt(b, at, radius / 2);
-    const auto [b1, b2] = contrasts(b, r);
-    const auto [a1, a2] = contrasts(a, r);
-    const double was = (b1 + b2) / 2, now = (a1 + a2) / 2;
+    const double was = roughness(b, r), now = roughness(a, r);
     // The mean is kept over the dab and round it: a blur moves colour across the dab's rim, not away.
     const QRect around = squareAt(b, at, 2 * radius);
     const auto mb = meanColour(b, around), ma = meanColour(a, around);
