@@ -5,6 +5,10 @@
 namespace codecs {
 
 namespace {
+// 1 January 1980, 00:00, the earliest DOS date.
+constexpr zip_uint16_t kDosTime = 0;
+constexpr zip_uint16_t kDosDate = (0 << 9) | (1 << 5) | 1;
+
 [[noreturn]] void fail(const char* what, zip_error_t* error) {
     const std::string text = std::string(what) + ": " + (error ? zip_error_strerror(error) : "unknown error");
     throw ZipPackageError(text);
@@ -31,11 +35,18 @@ QByteArray zipPackage(const std::vector<ZipPackageEntry>& entries) {
             throw ZipPackageError("zip entry " + e.name.toStdString());
         }
         const QByteArray name = e.name.toUtf8();
-        if (zip_file_add(archive, name.constData(), part, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+        const zip_int64_t index = zip_file_add(archive, name.constData(), part, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        if (index < 0) {
             zip_source_free(part);
             zip_discard(archive);
             zip_source_free(buffer);
             throw ZipPackageError("zip entry " + e.name.toStdString());
+        }
+        // A fixed stamp, not the clock's: the same parts always give the same bytes.
+        if (zip_file_set_dostime(archive, zip_uint64_t(index), kDosTime, kDosDate, 0) < 0) {
+            zip_discard(archive);
+            zip_source_free(buffer);
+            throw ZipPackageError("zip entry time " + e.name.toStdString());
         }
     }
     if (zip_close(archive) < 0) {

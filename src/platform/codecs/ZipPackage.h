@@ -19,7 +19,8 @@ struct ZipPackageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The whole archive with the entries in the given order. Throws ZipPackageError.
+// The whole archive with the entries in the given order, each stamped 1 January
+// 1980 so that the same entries always give the same bytes. Throws ZipPackageError.
 QByteArray zipPackage(const std::vector<ZipPackageEntry>& entries);
 
 }  // namespace codecs

@@ -8,7 +8,6 @@
 #include "app/studio3d/model/Studio3DDocument.h"
 #include "app/studio3d/ops/Studio3DViewModel.h"
 #include "platform/tasks/Clock.h"
-
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +15,19 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "app/automation/audit/AuditFileChecks.h"
+#include "app/automation/audit/AuditModuleChecks.h"
+#include "app/automation/audit/AuditSceneChecks.h"
+#include "app/collage/ops/CollageRenderer.h"
+#include "app/combine/ops/CombineBlender.h"
+#include "app/editor/session/RAWImportManager.h"
+#include "app/formats/ops/FormatConversionHub.h"
+#include "app/gif/ops/GIFExporter.h"
+#include "app/gif/ops/GIFFrameEdits.h"
+#include "../formats/FormatFixtures.h"
+#include <QPainter>
+#include <QUrl>
+
 
 namespace {
 
@@ -37,17 +49,45 @@ TEST(AuditStudio3DPhase, PocketWidthPassesWithinATenThousandthOfAMillimetre) {
     }
 }
 
-TEST(AuditStudio3DPhase, ALaserFileNeedsMoreThanTwentyBytes) {
+// A laser file passes when it reads back as its kind, not on its size.
+TEST(AuditStudio3DPhase, ALaserFileMustReadBackAsItsKind) {
     QTemporaryDir dir;
-    const auto write = [&](const char* name, int bytes) {
+    const auto write = [&](const char* name, const QByteArray& bytes) {
         QFile f(dir.filePath(QString::fromLatin1(name)));
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(bytes, 'x'));
+        f.write(bytes);
         return f.fileName();
     };
-    EXPECT_EQ(UIAuditRunner::exportedFileCheck(write("a.svg", 20)), std::make_pair(false, QStringLiteral("missing")));
-    EXPECT_EQ(UIAuditRunner::exportedFileCheck(write("b.svg", 21)), std::make_pair(true, QStringLiteral("b.svg bytes=21")));
+    const QByteArray svg = "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"><rect/></svg>\n";
+    EXPECT_EQ(UIAuditRunner::exportedFileCheck(write("a.svg", svg)).first, true);
+    EXPECT_EQ(UIAuditRunner::exportedFileCheck(write("b.svg", QByteArray(400, 'x'))).first, false);
+    EXPECT_EQ(UIAuditRunner::exportedFileCheck(write("c.svg", svg.left(30))).first, false);
     EXPECT_EQ(UIAuditRunner::exportedFileCheck(dir.filePath(QStringLiteral("none.svg"))).first, false);
+}
+
+// With no 3D view on screen the rows that need one fail: nothing is there to draw or to click.
+TEST(AuditStudio3DPhase, WithoutAShownViewTheLiveRowsFail) {
+    qputenv("QUILMAR_AUTOMATION_PACE", "0");
+    ManualClock clock;
+    AppViewModel app{AppViewModel::Options{.clock = &clock}};
+    QTemporaryDir out;
+    const AutomationTarget target{app.editorScreen(), app, app.registries(), *app.design, *app.studio3D, app.grok};
+    UIAuditRunner::AuditRun run(target, out.filePath(QStringLiteral("sample.png")), out.path(), clock, {}, {});
+    bool finished = false;
+    UIAuditRunner::studio3DProbes(run, [&] { finished = true; });
+    for (int i = 0; i < 200 && !finished; ++i) {
+        clock.advance(10);
+        QCoreApplication::processEvents();
+    }
+    qunsetenv("QUILMAR_AUTOMATION_PACE");
+    ASSERT_TRUE(finished);
+    int seen = 0;
+    for (const auto& r : run.results())
+        if (r.id == QLatin1String("studio3d.liveClickPick") || r.id == QLatin1String("studio3d.ui")) {
+            ++seen;
+            EXPECT_EQ(r.status, QStringLiteral("fail")) << r.id.toStdString() << ": " << r.detail.toStdString();
+        }
+    EXPECT_EQ(seen, 2);
 }
 
 // The phase on the shown window: every row in order and passing, the eight
@@ -90,9 +130,12 @@ TEST(AuditStudio3DPhase, EveryRowPassesOnTheShownModule) {
         "laser3d.dxf", "laser3d.pdf", "laser3d.eps", "laser3d.ai", "laser3d.dxlx", "laser3d.png", "laser3d.csv",
         "studio3d.ui"};
     EXPECT_EQ(ids, expected);
-    // The shown module's own view answers the live pick, through the ring the offscreen pick left.
+    // The shown module's own view answers a click where it drew an object.
     for (const auto& r : run.results())
         if (r.id == QLatin1String("studio3d.liveClickPick")) EXPECT_TRUE(r.detail.startsWith(QStringLiteral("Picked "))) << r.detail.toStdString();
+    // The view's own picture shows the tray.
+    for (const auto& r : run.results())
+        if (r.id == QLatin1String("studio3d.ui")) EXPECT_TRUE(r.detail.startsWith(QStringLiteral("objects drawn at "))) << r.detail.toStdString();
     EXPECT_EQ(QDir(out.filePath(QStringLiteral("laser-3d"))).entryList(QDir::Files).size(), 8);
     EXPECT_EQ(app.selectedModule.get(), AppModule::formats);
     // The exports rebuilt the tray (the primitives are gone); the design page keeps the top view.
@@ -102,3 +145,141 @@ TEST(AuditStudio3DPhase, EveryRowPassesOnTheShownModule) {
 }
 
 }  // namespace
+
+
+
+namespace {
+
+QImage outputSample(int w = 160, int h = 120) {
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) img.setPixel(x, y, qRgb(60 + x * 150 / w, 90 + y * 100 / h, 150));
+    return img;
+}
+
+void writeJunkFile(const QString& path, QByteArray bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+imaging::Image decodedSample(const QTemporaryDir& dir, const QImage& picture) {
+    const QString path = dir.filePath(QStringLiteral("sample.png"));
+    picture.save(path);
+    return *RAWImportManager().loadImage(QUrl::fromLocalFile(path));
+}
+
+}  // namespace
+
+// Every kind the formats hub writes reads back as its kind; the same names
+// filled with junk, left empty or (kinds with an end) cut short do not.
+TEST(AuditFileChecks, EveryWrittenKindReadsBackAndJunkDoesNot) {
+    QTemporaryDir dir;
+    VectorDocument design;
+    design.objects.emplace_back(VectorShapeKind::rectangle, 10, 20, 30, 40);
+    design.objects.emplace_back(VectorShapeKind::ellipse, 50, 20, 30, 30);
+    const FormatInputs inputs{FormatFixtures::defaultTrayScene(), design, FormatFixtures::photo(40, 30), {}};
+    for (StudioFormatKind kind : allCases<StudioFormatKind>()) {
+        SCOPED_TRACE(rawValue(kind).toStdString());
+        const QString path = dir.filePath(QStringLiteral("az.") + StudioFormats::fileExtension(kind));
+        FormatConversionHub::write(kind, inputs, path, PrintDimensionMode::d3FDM);
+        const auto [pass, detail] = UIAuditRunner::readBackCheck(path);
+        EXPECT_TRUE(pass) << detail.toStdString();
+        const QByteArray written = FormatFixtures::readAll(path);
+
+        writeJunkFile(path, QByteArray(4096, 'x'));
+        EXPECT_FALSE(UIAuditRunner::readBackCheck(path).first) << UIAuditRunner::readBackCheck(path).second.toStdString();
+        // Line-by-line text kinds have no end to miss; the others do.
+        using K = StudioFormatKind;
+        const bool hasAnEnd = kind != K::obj && kind != K::ply && kind != K::gcode && kind != K::txt &&
+                              kind != K::csvCuts && kind != K::eps;
+        writeJunkFile(path, written.left(written.size() / 3));
+        if (hasAnEnd) EXPECT_FALSE(UIAuditRunner::readBackCheck(path).first) << "cut short: " << UIAuditRunner::readBackCheck(path).second.toStdString();
+        writeJunkFile(path, {});
+        EXPECT_FALSE(UIAuditRunner::readBackCheck(path).first);
+    }
+    EXPECT_FALSE(UIAuditRunner::readBackCheck(dir.filePath(QStringLiteral("none.png"))).first);
+}
+
+// Collage: the canvas at its size with the photos in their cells; a canvas
+// left white or of another size fails.
+TEST(AuditModuleChecks, CollageCellsHoldThePhotos) {
+    QTemporaryDir dir;
+    const imaging::Image photo = decodedSample(dir, outputSample());
+    const std::vector<imaging::Image> four(4, photo);
+    const imaging::Image white = imaging::Image::constantColor(imaging::Color(1, 1, 1, 1)).cropped(imaging::Rect(0, 0, 600, 600));
+    for (CollageLayout layout : allCases<CollageLayout>()) {
+        SCOPED_TRACE(rawValue(layout).toStdString());
+        const auto good = UIAuditRunner::collageCheck(layout, CollageRenderer::render(four, layout, 600, 600, 8, 8, 0), 4, QSize(600, 600), 8, 8);
+        EXPECT_TRUE(good.first) << good.second.toStdString();
+        EXPECT_FALSE(UIAuditRunner::collageCheck(layout, white, 4, QSize(600, 600), 8, 8).first);
+        EXPECT_FALSE(UIAuditRunner::collageCheck(layout, CollageRenderer::render(four, layout, 500, 600, 8, 8, 0), 4, QSize(600, 600), 8, 8).first);
+        EXPECT_FALSE(UIAuditRunner::collageCheck(layout, std::nullopt, 4, QSize(600, 600), 8, 8).first);
+    }
+}
+
+// Combine: stitches double the width or height with both photos shown,
+// blends keep the size; the base handed back unchanged fails every stitch.
+TEST(AuditModuleChecks, CombineResultsHaveTheirGeometry) {
+    QTemporaryDir dir;
+    const imaging::Image photo = decodedSample(dir, outputSample());
+    for (CombineMode mode : allCases<CombineMode>()) {
+        SCOPED_TRACE(rawValue(mode).toStdString());
+        const auto good = UIAuditRunner::combineCheck(mode, QSize(160, 120), CombineBlender::blend(photo, photo, mode, 0.55));
+        EXPECT_TRUE(good.first) << good.second.toStdString();
+        EXPECT_EQ(UIAuditRunner::combineCheck(mode, QSize(160, 120), photo).first, !isStitch(mode));
+    }
+    const imaging::Image whiteStrip =
+        imaging::Image::constantColor(imaging::Color(1, 1, 1, 1)).cropped(imaging::Rect(0, 0, 320, 120));
+    EXPECT_FALSE(UIAuditRunner::combineCheck(CombineMode::horizontal, QSize(160, 120), whiteStrip).first) << "the right size, no photos";
+}
+
+// Frame effects and the written GIF: sizes, turns and frame counts.
+TEST(AuditModuleChecks, GIFEffectsAndFilesHaveTheirSizesAndFrames) {
+    const QImage picture = outputSample();
+    EXPECT_TRUE(UIAuditRunner::frameEffectCheck(true, picture, GIFFrameEdits::rotated(picture, 90)).first);
+    EXPECT_FALSE(UIAuditRunner::frameEffectCheck(true, picture, picture).first) << "not turned";
+    EXPECT_TRUE(UIAuditRunner::frameEffectCheck(false, picture, GIFFrameEdits::inverted(picture)).first);
+    EXPECT_FALSE(UIAuditRunner::frameEffectCheck(false, picture, picture).first) << "unchanged";
+    EXPECT_FALSE(UIAuditRunner::frameEffectCheck(false, picture, picture.scaled(80, 60)).first) << "another size";
+    EXPECT_FALSE(UIAuditRunner::frameEffectCheck(false, picture, QImage()).first);
+
+    QTemporaryDir dir;
+    const QString two = dir.filePath(QStringLiteral("two.gif")), one = dir.filePath(QStringLiteral("one.gif"));
+    GIFExporter().exportGIF({picture, picture.mirrored(true, false)}, two, 0.1);
+    GIFExporter().exportGIF({picture}, one, 0.1);
+    EXPECT_TRUE(UIAuditRunner::gifFileCheck(two, 2, picture.size()).first) << UIAuditRunner::gifFileCheck(two, 2, picture.size()).second.toStdString();
+    EXPECT_FALSE(UIAuditRunner::gifFileCheck(one, 2, picture.size()).first);
+    EXPECT_FALSE(UIAuditRunner::gifFileCheck(two, 2, QSize(80, 60)).first);
+    writeJunkFile(one, QByteArray(500, 'x'));
+    EXPECT_FALSE(UIAuditRunner::gifFileCheck(one, 1, picture.size()).first);
+}
+
+// The 3D view's picture must show the objects where they are and the
+// background where nothing stands: a view that drew only its background, one
+// colour, or nothing, fails.
+TEST(AuditSceneChecks, TheViewMustDrawTheScene) {
+    const QRgb background = qRgb(235, 235, 235);
+    QImage empty(400, 300, QImage::Format_RGB32);
+    empty.fill(background);
+    QImage drawn = empty.copy();
+    {
+        QPainter p(&drawn);
+        p.fillRect(QRect(100, 100, 200, 100), QColor(120, 110, 100));
+    }
+    QImage black(400, 300, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    const std::vector<UIAuditRunner::DrawnObject> objects = {{{150, 150}, QUuid::createUuid()}, {{250, 120}, QUuid::createUuid()},
+                                              {{200, 180}, QUuid::createUuid()}};
+    const std::vector<QPointF> open = {{20, 20}, {380, 280}, {50, 250}};
+    const QSizeF size(400, 300);
+    EXPECT_TRUE(UIAuditRunner::sceneDrawnCheck(drawn, size, objects, open, background).first);
+    EXPECT_FALSE(UIAuditRunner::sceneDrawnCheck(empty, size, objects, open, background).first) << "only the background";
+    EXPECT_FALSE(UIAuditRunner::sceneDrawnCheck(black, size, objects, open, background).first) << "one colour, not the scene";
+    EXPECT_FALSE(UIAuditRunner::sceneDrawnCheck(QImage(), size, objects, open, background).first);
+    EXPECT_FALSE(UIAuditRunner::sceneDrawnCheck(drawn, size, {}, open, background).first) << "no object in the view";
+    // A picture at twice the points (a high-density screen) is read at the same places.
+    EXPECT_TRUE(UIAuditRunner::sceneDrawnCheck(drawn.scaled(800, 600), size, objects, open, background).first);
+    EXPECT_EQ(UIAuditRunner::shownIn(drawn, size, objects, background).size(), 3u);
+    EXPECT_TRUE(UIAuditRunner::shownIn(empty, size, objects, background).empty());
+}

@@ -2,8 +2,27 @@
 #include "app/automation/audit/AuditCapture.h"
 #include "app/design/model/DesignTools.h"
 #include "app/editor/looks/FilterPreset.h"
-
 #include <gtest/gtest.h>
+#include "app/automation/audit/AuditToolChecks.h"
+#include <QPainter>
+#include "app/automation/AutomationTarget.h"
+#include "app/core/AppModule.h"
+#include "app/editor/brush/BrushPart.h"
+#include "app/editor/brush/BrushStrokeRules.h"
+#include "app/editor/session/EditorScreen.h"
+#include "app/editor/session/ImageEditorViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "app/shell/ContentView.h"
+#include "platform/imaging/Filters.h"
+#include "platform/tasks/Clock.h"
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+
 
 // The probe points cycle through four x and three y fractions of the photo.
 TEST(AuditToolPhase, ProbePointsCycleThroughTheirFractions) {
@@ -158,4 +177,260 @@ TEST(AuditCircuitPhase, TheRubberBandRowNeedsTheWireToFollowThePart) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(UIAuditRunner::rubberBandFollowed(part, c.partAfter, wire, c.wireAfter), c.passes) << c.what;
+}
+
+
+
+namespace {
+
+// Vertical stripes 6 px wide in two colours: texture across, none down.
+QImage auditStripes(int w = 120, int h = 90) {
+    QImage img(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) img.setPixel(x, y, (x / 6) % 2 ? qRgb(40, 80, 160) : qRgb(220, 180, 60));
+    return img;
+}
+
+// A 5 × 5 box blur: what a blur brush does, wholly.
+QImage auditBoxBlurred(const QImage& src) {
+    QImage out = src.copy();
+    for (int y = 0; y < src.height(); ++y)
+        for (int x = 0; x < src.width(); ++x) {
+            int r = 0, g = 0, b = 0, n = 0;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx) {
+                    const QPoint p(std::clamp(x + dx, 0, src.width() - 1), std::clamp(y + dy, 0, src.height() - 1));
+                    const QRgb c = src.pixel(p);
+                    r += qRed(c), g += qGreen(c), b += qBlue(c), ++n;
+                }
+            out.setPixel(x, y, qRgb(r / n, g / n, b / n));
+        }
+    return out;
+}
+
+QImage auditPaintedDisc(const QImage& src, QPointF at, double radius, QColor colour) {
+    QImage out = src.copy();
+    QPainter p(&out);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawEllipse(at, radius, radius);
+    return out;
+}
+
+// The picture moved `by` px to the right (its left column repeated).
+QImage auditShiftedRight(const QImage& src, int by) {
+    QImage out = src.copy();
+    for (int y = 0; y < src.height(); ++y)
+        for (int x = 0; x < src.width(); ++x) out.setPixel(x, y, src.pixel(std::max(0, x - by), y));
+    return out;
+}
+
+}  // namespace
+
+// Blur, smudge and eraser each pass on their own effect only: a tool that did
+// nothing fails, and so does one that painted white over the dab.
+TEST(AuditToolChecks, BrushToolsPassOnTheirOwnEffectOnly) {
+    const QImage before = auditStripes();
+    const QPointF at(60, 45);
+    const double radius = 20;
+    const QImage white = auditPaintedDisc(before, at, radius, Qt::white);
+    const QImage clear = auditPaintedDisc(before, at, radius, Qt::transparent);
+    struct Case {
+        const char* what;
+        QImage after;
+        bool blur, smudge, eraser;
+    } cases[] = {
+        {"nothing", before, false, false, false},
+        {"white paint", white, false, false, true},
+        {"cleared alpha", clear, false, false, true},
+        {"blurred", auditBoxBlurred(before), true, false, false},
+        {"moved right", auditShiftedRight(before, 4), false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(UIAuditRunner::blurCheck(before, c.after, at, radius).first, c.blur) << UIAuditRunner::blurCheck(before, c.after, at, radius).second.toStdString();
+        EXPECT_EQ(UIAuditRunner::smudgeCheck(before, c.after, at, QPointF(1, 0), radius).first, c.smudge)
+            << UIAuditRunner::smudgeCheck(before, c.after, at, QPointF(1, 0), radius).second.toStdString();
+        EXPECT_EQ(UIAuditRunner::eraserCheck(before, c.after, at).first, c.eraser);
+    }
+    // On a flat picture a blur has nothing to soften.
+    QImage flat(120, 90, QImage::Format_ARGB32);
+    flat.fill(qRgb(128, 128, 128));
+    EXPECT_FALSE(UIAuditRunner::blurCheck(flat, flat, at, radius).first);
+}
+
+TEST(AuditToolChecks, TheEyedropperMustPickTheColourUnderThePoint) {
+    const QImage picture = auditStripes();
+    EXPECT_TRUE(UIAuditRunner::eyedropperCheck(picture, QPointF(3.5, 10.5), QColor(220, 180, 60)).first);
+    EXPECT_TRUE(UIAuditRunner::eyedropperCheck(picture, QPointF(8.2, 10.5), QColor(40, 80, 160)).first);
+    EXPECT_FALSE(UIAuditRunner::eyedropperCheck(picture, QPointF(8.2, 10.5), QColor(220, 180, 60)).first) << "the colour beside it";
+    EXPECT_FALSE(UIAuditRunner::eyedropperCheck(picture, QPointF(3.5, 10.5), QColor::fromRgbF(0.05f, 0.2f, 1)).first) << "nothing picked";
+    EXPECT_FALSE(UIAuditRunner::eyedropperCheck(picture, QPointF(-4, 10), QColor(220, 180, 60)).first);
+}
+
+TEST(AuditToolChecks, SelectionAndViewToolsPassOnTheGesturesOwnResult) {
+    const QSizeF image(640, 480);
+    const QRectF dragged(QPointF(0.3, 0.35), QPointF(0.62, 0.58));
+    EXPECT_TRUE(UIAuditRunner::marqueeCheck(dragged, dragged, image).first);
+    EXPECT_TRUE(UIAuditRunner::marqueeCheck(dragged, dragged.adjusted(0.001, 0, 0, 0), image).first) << "within a pixel";
+    EXPECT_FALSE(UIAuditRunner::marqueeCheck(dragged, QRectF(0.3, 0.3, 0.3, 0.25), image).first) << "another rectangle";
+    EXPECT_FALSE(UIAuditRunner::marqueeCheck(dragged, std::nullopt, image).first);
+
+    EXPECT_TRUE(UIAuditRunner::panCheck(QSizeF(0, 0), QSizeF(70, 40), QPointF(70, 40)).first);
+    EXPECT_TRUE(UIAuditRunner::panCheck(QSizeF(10, 5), QSizeF(80, 45), QPointF(70, 40)).first);
+    EXPECT_FALSE(UIAuditRunner::panCheck(QSizeF(0, 0), QSizeF(0, 0), QPointF(70, 40)).first) << "the view did not move";
+    EXPECT_FALSE(UIAuditRunner::panCheck(QSizeF(0, 0), QSizeF(70, 0), QPointF(70, 40)).first);
+
+    EXPECT_TRUE(UIAuditRunner::zoomCheck(1, 1.3, 1.3).first);
+    EXPECT_TRUE(UIAuditRunner::zoomCheck(2, 2.6, 1.3).first);
+    EXPECT_FALSE(UIAuditRunner::zoomCheck(1, 1, 1.3).first) << "no zoom";
+    EXPECT_FALSE(UIAuditRunner::zoomCheck(1, 1.2, 1.3).first) << "a fixed step, not the gesture's";
+}
+
+// Quick selection passes on a mask along the picture's edges, not on a fixed rectangle.
+TEST(AuditToolChecks, QuickSelectionMustFollowAnEdge) {
+    QImage picture(320, 240, QImage::Format_ARGB32);
+    picture.fill(qRgb(230, 225, 210));
+    picture = auditPaintedDisc(picture, QPointF(100, 120), 40, QColor(190, 40, 40));
+    QImage disc(picture.size(), QImage::Format_Grayscale8);
+    disc.fill(0);
+    disc = auditPaintedDisc(disc.convertToFormat(QImage::Format_ARGB32), QPointF(100, 120), 40, Qt::white);
+    // A fixed rectangle in the disc, as a stand-in for a selection would lie.
+    QImage fallback(picture.size(), QImage::Format_ARGB32);
+    fallback.fill(Qt::black);
+    {
+        QPainter p(&fallback);
+        p.fillRect(QRect(72, 102, 48, 36), Qt::white);
+    }
+    QImage none(picture.size(), QImage::Format_ARGB32);
+    none.fill(Qt::black);
+    EXPECT_TRUE(UIAuditRunner::edgeFollowCheck(picture, disc).first) << UIAuditRunner::edgeFollowCheck(picture, disc).second.toStdString();
+    EXPECT_FALSE(UIAuditRunner::edgeFollowCheck(picture, fallback).first) << UIAuditRunner::edgeFollowCheck(picture, fallback).second.toStdString();
+    EXPECT_FALSE(UIAuditRunner::edgeFollowCheck(picture, none).first);
+    EXPECT_FALSE(UIAuditRunner::edgeFollowCheck(picture, QImage()).first) << "no mask at all";
+}
+
+// Probes land where the picture varies both ways; a flat picture has no such place.
+TEST(AuditToolChecks, ProbesLandOnTexture) {
+    QImage picture(200, 150, QImage::Format_ARGB32);
+    picture.fill(qRgb(128, 128, 128));
+    for (int y = 100; y < 140; ++y)
+        for (int x = 140; x < 190; ++x) picture.setPixel(x, y, (x + y) % 2 ? qRgb(250, 250, 250) : qRgb(10, 10, 10));
+    const QPointF p = UIAuditRunner::texturedPoint(picture, 16);
+    EXPECT_TRUE(QRectF(140, 100, 50, 40).contains(p)) << p.x() << "," << p.y();
+    EXPECT_GT(UIAuditRunner::localContrast(picture, p, 8), 100);
+    EXPECT_EQ(UIAuditRunner::localContrast(picture, QPointF(40, 40), 8), 0);
+}
+
+
+
+namespace {
+
+// The self-audit's sample: a vertical gradient with a red disc and a green box.
+QImage auditSample() {
+    QImage img(640, 480, QImage::Format_RGB32);
+    QPainter p(&img);
+    QLinearGradient g(0, 0, 0, 480);
+    g.setColorAt(0, QColor("#3a6ea5"));
+    g.setColorAt(1, QColor("#f2c14e"));
+    p.fillRect(img.rect(), g);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor("#c0392b"));
+    p.drawEllipse(QPointF(200, 240), 90, 90);
+    p.setBrush(QColor("#27ae60"));
+    p.drawRect(380, 120, 180, 240);
+    return img;
+}
+
+
+// Engines standing in for the brush engine: one that does nothing, and one
+// that paints a flat colour over the dab.
+BrushStrokeRules::EngineRunner auditEngineDoingNothing() {
+    return [](const BrushStrokeRules::EngineCall& c) { return BrushDabResult{c.image, imaging::Rect::null()}; };
+}
+BrushStrokeRules::EngineRunner auditEnginePainting(imaging::Color colour) {
+    return [colour](const BrushStrokeRules::EngineCall& c) {
+        const imaging::Rect box = imaging::Rect(c.at.x() - c.radius, c.at.y() - c.radius, 2 * c.radius, 2 * c.radius).integral().intersected(c.image.extent());
+        const imaging::Image flat = imaging::crop(imaging::Image::constantColor(colour), box);
+        return BrushDabResult{imaging::crop(flat.composited(c.image), c.image.extent()), box};
+    };
+}
+
+class AuditToolProbe : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qputenv("QUILMAR_AUTOMATION_PACE", "0");
+        view.resize(1380, 860);
+        view.show();
+        ASSERT_TRUE(auditSample().save(dir.filePath(QStringLiteral("sample.png"))));
+    }
+    void TearDown() override { qunsetenv("QUILMAR_AUTOMATION_PACE"); }
+
+    // The tool's row from one probe, with the editor's engine replaced when `engine` is set.
+    UIAuditRunner::ResultItem probe(StudioTool tool, BrushStrokeRules::EngineRunner engine = {}) {
+        app.editorScreen().editor->brush().engineRunner = std::move(engine);
+        const AutomationTarget target{app.editorScreen(), app, app.registries(), *app.design, *app.studio3D, app.grok};
+        UIAuditRunner::AuditRun run(target, dir.filePath(QStringLiteral("sample.png")), dir.path(), clock, {}, {});
+        const auto& tools = allCases<StudioTool>();
+        const int index = int(std::find(tools.begin(), tools.end(), tool) - tools.begin());
+        bool finished = false;
+        UIAuditRunner::probeStudioTool(run, tool, index, [&] { finished = true; });
+        QElapsedTimer waited;
+        waited.start();
+        while (!finished && waited.elapsed() < 60000) {
+            clock.advance(10);
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+        app.editorScreen().editor->brush().engineRunner = {};
+        EXPECT_TRUE(finished);
+        EXPECT_EQ(run.results().size(), 1u);
+        return run.results().empty() ? UIAuditRunner::ResultItem{} : run.results().front();
+    }
+
+    QTemporaryDir dir;
+    ManualClock clock;
+    AppViewModel app{AppViewModel::Options{.clock = &clock}};
+    ContentView view{app};
+};
+
+}  // namespace
+
+// Blur, smudge and eraser pass with the real brush engine and fail when it
+// does nothing or paints a flat colour over the dab: pixels that changed
+// are not enough.
+TEST_F(AuditToolProbe, BrushToolsPassOnlyOnTheirOwnEffect) {
+    struct Case {
+        StudioTool tool;
+        const char* engine;
+        BrushStrokeRules::EngineRunner runner;
+        bool pass;
+    } cases[] = {
+        {StudioTool::blur, "real", {}, true},
+        {StudioTool::blur, "nothing", auditEngineDoingNothing(), false},
+        {StudioTool::blur, "white", auditEnginePainting(imaging::Color(1, 1, 1, 1)), false},
+        {StudioTool::smudge, "real", {}, true},
+        {StudioTool::smudge, "nothing", auditEngineDoingNothing(), false},
+        {StudioTool::smudge, "white", auditEnginePainting(imaging::Color(1, 1, 1, 1)), false},
+        {StudioTool::eraser, "real", {}, true},
+        {StudioTool::eraser, "nothing", auditEngineDoingNothing(), false},
+        {StudioTool::eraser, "red", auditEnginePainting(imaging::Color(1, 0, 0, 1)), false},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(rawValue(c.tool).toStdString() + " with " + c.engine + " engine");
+        const auto row = probe(c.tool, std::move(c.runner));
+        EXPECT_EQ(row.id, QStringLiteral("studioTool.") + rawValue(c.tool));
+        EXPECT_EQ(row.status, c.pass ? QStringLiteral("pass") : QStringLiteral("fail")) << row.detail.toStdString();
+    }
+}
+
+// The eyedropper, marquee and quick selection rows pass on their tools' own
+// results with the program as it is.
+TEST_F(AuditToolProbe, PickAndSelectToolsPassOnTheirResults) {
+    for (StudioTool tool : {StudioTool::eyedropper, StudioTool::marquee, StudioTool::quickSelection}) {
+        SCOPED_TRACE(rawValue(tool).toStdString());
+        const auto row = probe(tool);
+        EXPECT_EQ(row.status, QStringLiteral("pass")) << row.detail.toStdString();
+    }
 }

@@ -1,6 +1,7 @@
 // The seven editor brushes, one dab each, then one continuous paint stroke.
 #include "app/automation/audit/AuditCapture.h"
 #include "app/automation/audit/AuditPhases.h"
+#include "app/automation/audit/AuditToolChecks.h"
 
 #include "app/editor/brush/BrushOperations.h"
 #include "app/editor/brush/BrushPart.h"
@@ -60,7 +61,13 @@ void brushProbes(AuditRun& run, AuditRun::Next next) {
                 editor.brush().selectedBrush = brush;
                 const QString before = editorPreviewPrint(editor);
                 const QSizeF size = editor.imagePixelSize();
-                const QPointF dab(0.55 * size.width(), 0.45 * size.height());
+                QImage picture;
+                if (const OptionalBitmap shown = editor.previewImage.get()) picture = *shown;
+                // Where the picture has texture, so a brush that acts on detail has some to act on.
+                const double toPicture = size.width() > 0 && !picture.isNull() ? picture.width() / size.width() : 1;
+                const QPointF px = picture.isNull() ? QPointF(0.55 * size.width(), 0.55 * size.height())
+                                                    : texturedPoint(picture, editor.brush().brushRadius() * toPicture) / toPicture;
+                const QPointF dab(px.x(), size.height() - px.y());
                 if (brush == EditorBrushTool::clone) {
                     screen.selectTool(StudioTool::cloneStamp);
                     editor.brush().cloneSourcePoint = QPointF(0.2 * size.width(), 0.25 * size.height());
@@ -70,17 +77,22 @@ void brushProbes(AuditRun& run, AuditRun::Next next) {
                 } else {
                     BrushOps::applyBrush(editor, dab);
                 }
-                run.settle(300, [&run, brush, j, step, before] {
+                run.settle(300, [&run, brush, j, step, before, picture, at = px * toPicture] {
                     ImageEditorViewModel& editor = *run.app.editorScreen.editor;
                     // No emptiness test here: a preview that vanished counts as a change.
-                    const bool changed = editorPreviewPrint(editor) != before;
+                    bool changed = editorPreviewPrint(editor) != before;
+                    QString detail = changed ? QStringLiteral("pixels changed \u00B7 ") + editor.statusText.get()
+                                             : QStringLiteral("no pixel change");
+                    if (brush == EditorBrushTool::eraser) {
+                        const OptionalBitmap shown = editor.previewImage.get();
+                        const auto [cleared, what] = eraserCheck(picture, shown ? *shown : QImage(), at);
+                        changed = cleared;
+                        detail = what + QStringLiteral(" \u00B7 ") + editor.statusText.get();
+                    }
                     const auto shot = run.snap(QStringLiteral("31-brush-%1-").arg(j, 2, 10, QLatin1Char('0')) +
                                                rawValue(brush));
                     run.record({QStringLiteral("brush.") + rawValue(brush), QStringLiteral("Brushes"), title(brush),
-                                changed ? QStringLiteral("pass") : QStringLiteral("fail"),
-                                changed ? QStringLiteral("pixels changed \u00B7 ") + editor.statusText.get()
-                                        : QStringLiteral("no pixel change"),
-                                shot});
+                                passFail(changed), detail, shot});
                     step();
                 });
             });

@@ -1,6 +1,7 @@
 // The output catalogue: every kind written without a panel and checked,
 // the tray converted to STL and SVG, then the print lab and formats screens.
 #include "app/automation/audit/AuditCapture.h"
+#include "app/automation/audit/AuditFileChecks.h"
 #include "app/automation/audit/AuditPhases.h"
 
 #include "app/core/ShellRequests.h"
@@ -31,25 +32,23 @@ void exportAll(AuditRun& run) {
             StudioFormats::category(kind) == QLatin1String("3D Print") ? PrintDimensionMode::d3FDM : PrintDimensionMode::d2Flat;
         const QString id = QStringLiteral("format.") + rawValue(kind);
         try {
-            const qint64 n = FormatsModel::exportForAudit(kind, sourcesOf(run), path, dimension);
-            const bool written = n > 10 && QFileInfo::exists(path);
-            row(run, id, "FormatsAZ", title(kind), written,
-                written ? QStringLiteral(".") + StudioFormats::fileExtension(kind) + QStringLiteral(" bytes=") + QString::number(n)
-                        : QStringLiteral("empty/missing"));
+            FormatsModel::exportForAudit(kind, sourcesOf(run), path, dimension);
+            const auto [pass, detail] = readBackCheck(path);
+            row(run, id, "FormatsAZ", title(kind), pass, detail);
         } catch (const std::exception& e) {
             row(run, id, "FormatsAZ", title(kind), false, QString::fromUtf8(e.what()));
         }
     }
     const QString chainName = QStringLiteral("Convert 3D tray \u2192 STL + SVG");
     try {
-        const qint64 s = FormatsModel::exportForAudit(StudioFormatKind::stl, sourcesOf(run),
-                                                      QDir(folder).filePath(QStringLiteral("chain.stl")),
-                                                      PrintDimensionMode::d3FDM);
-        const qint64 v = FormatsModel::exportForAudit(StudioFormatKind::svg, sourcesOf(run),
-                                                      QDir(folder).filePath(QStringLiteral("chain.svg")),
-                                                      PrintDimensionMode::d2Flat);
-        row(run, QStringLiteral("formats.convertChain"), "Formats", chainName, s > 100 && v > 100,
-            QStringLiteral("stl=%1 svg=%2").arg(s).arg(v));
+        const QString stl = QDir(folder).filePath(QStringLiteral("chain.stl"));
+        const QString svg = QDir(folder).filePath(QStringLiteral("chain.svg"));
+        FormatsModel::exportForAudit(StudioFormatKind::stl, sourcesOf(run), stl, PrintDimensionMode::d3FDM);
+        FormatsModel::exportForAudit(StudioFormatKind::svg, sourcesOf(run), svg, PrintDimensionMode::d2Flat);
+        const auto [stlPass, stlDetail] = readBackCheck(stl);
+        const auto [svgPass, svgDetail] = readBackCheck(svg);
+        row(run, QStringLiteral("formats.convertChain"), "Formats", chainName, stlPass && svgPass,
+            stlDetail + QStringLiteral(" \u00B7 ") + svgDetail);
     } catch (const std::exception& e) {
         row(run, QStringLiteral("formats.convertChain"), "Formats", chainName, false, QString::fromUtf8(e.what()));
     }
@@ -72,12 +71,12 @@ void formatsAndPrintProbes(AuditRun& run, AuditRun::Next next) {
         run.app.shell.showModule(AppModule::printLab);
         run.settle(200, [&run, next] {
             row(run, QStringLiteral("printlab.ui"), "Print", QStringLiteral("Print Lab UI"), true,
-                QStringLiteral("Print\u2026 uses NSPrintOperation \u00B7 PDF/laser export still available"),
+                QStringLiteral("Print\u2026 opens the system print dialog (QPrintDialog) \u00B7 PDF/laser export still available"),
                 run.snap(QStringLiteral("96-print-formats")));
             const ImageEditorViewModel& editor = *run.app.editorScreen.editor;
             row(run, QStringLiteral("printlab.api"), "Print", QStringLiteral("System print API wired"),
                 editor.hasImage() && editor.previewImage.get().has_value(),
-                QStringLiteral("printImageWithSystemPanel available \u00B7 File \u2192 Print\u2026 / \u2318P"));
+                QStringLiteral("printImageWithSystemPanel available \u00B7 File \u2192 Print\u2026 / Ctrl+P"));
             run.app.shell.showModule(AppModule::formats);
             run.settle(200, [&run, next] {
                 row(run, QStringLiteral("formats.ui"), "Formats", QStringLiteral("Formats module UI"), true,

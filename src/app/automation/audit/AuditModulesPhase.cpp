@@ -1,6 +1,7 @@
 // The engines behind cut-out, collage, combine, the GIF creator and batch,
 // driven directly, with each module shown once on the way.
 #include "app/automation/audit/AuditCapture.h"
+#include "app/automation/audit/AuditModuleChecks.h"
 #include "app/automation/audit/AuditPhases.h"
 
 #include "app/batch/ops/BatchProcessor.h"
@@ -103,9 +104,10 @@ void gifCreator(AuditRun& run, AuditRun::Next next) {
             const QImage out = effect.apply(sample);
             QString id = QString::fromLatin1(effect.name);
             id.replace(QLatin1Char(' '), QLatin1Char('_'));
+            const bool turns = id.startsWith(QLatin1String("Rotate"));
+            const auto [pass, detail] = frameEffectCheck(turns, sample, out);
             run.record({QStringLiteral("gifFx.") + id, QStringLiteral("GIFFrameFX"), QString::fromLatin1(effect.name),
-                        passFail(!out.isNull()),
-                        out.isNull() ? QStringLiteral("nil") : QStringLiteral("transform produced image"), std::nullopt});
+                        passFail(pass), detail, std::nullopt});
         }
     }
     const QString target = QDir(run.outputDir).filePath(QStringLiteral("audit-export.gif"));
@@ -113,14 +115,13 @@ void gifCreator(AuditRun& run, AuditRun::Next next) {
     const QString name = QStringLiteral("Save GIF dialog");
     if (again.isNull()) {
         run.record({QStringLiteral("gif.save"), QStringLiteral("GIF"), name, QStringLiteral("fail"),
-                    QStringLiteral("sample NSImage nil"), std::nullopt});
+                    QStringLiteral("sample picture unreadable"), std::nullopt});
     } else {
         try {
-            GIFExporter().exportGIF({again, again}, target, 0.1);
-            const qint64 size = QFileInfo(target).exists() ? QFileInfo(target).size() : 0;
-            run.record({QStringLiteral("gif.save"), QStringLiteral("GIF"), name, passFail(size > 100),
-                        QStringLiteral("exported %1 bytes (non-interactive Save path)").arg(size),
-                        run.snap(QStringLiteral("63-gif-save"))});
+            GIFExporter().exportGIF({again, again.mirrored(true, false)}, target, 0.1);
+            const auto [pass, detail] = gifFileCheck(target, 2, again.size());
+            run.record({QStringLiteral("gif.save"), QStringLiteral("GIF"), name, passFail(pass),
+                        detail + QStringLiteral(" (non-interactive Save path)"), run.snap(QStringLiteral("63-gif-save"))});
         } catch (const std::exception& e) {
             run.record({QStringLiteral("gif.save"), QStringLiteral("GIF"), name, QStringLiteral("fail"),
                         QString::fromUtf8(e.what()), std::nullopt});
@@ -134,11 +135,11 @@ void combine(AuditRun& run, AuditRun::Next next) {
     const auto overlay = base ? loadSample(run) : std::nullopt;
     if (base && overlay) {
         for (CombineMode mode : allCases<CombineMode>()) {
-            const imaging::Rect extent = CombineBlender::blend(*base, *overlay, mode, 0.55).extent();
+            const imaging::Rect e = base->extent();
+            const auto [pass, detail] = combineCheck(mode, QSize(int(std::lround(e.width)), int(std::lround(e.height))),
+                                                     CombineBlender::blend(*base, *overlay, mode, 0.55));
             run.record({QStringLiteral("combine.") + rawValue(mode), QStringLiteral("Combine"), title(mode),
-                        passFail(extent.width > 0),
-                        QStringLiteral("extent=") + whole(extent.width) + QLatin1Char('x') + whole(extent.height),
-                        std::nullopt});
+                        passFail(pass), detail, std::nullopt});
         }
     }
     run.app.shell.showModule(AppModule::combine);
@@ -155,9 +156,10 @@ void collage(AuditRun& run, AuditRun::Next next) {
         std::vector<imaging::Image> images;
         for (int k = 0; k < 4; ++k)
             if (auto image = loadSample(run)) images.push_back(std::move(*image));
-        const bool rendered = CollageRenderer::render(images, layout, 1800, 1800, 16, 16, 0).has_value();
+        const auto [pass, detail] = collageCheck(layout, CollageRenderer::render(images, layout, 1800, 1800, 16, 16, 0),
+                                                 int(images.size()), QSize(1800, 1800), 16, 16);
         run.record({QStringLiteral("collage.") + rawValue(layout), QStringLiteral("Collage"), title(layout),
-                    passFail(rendered), rendered ? QStringLiteral("rendered") : QStringLiteral("nil"), std::nullopt});
+                    passFail(pass), detail, std::nullopt});
     }
     run.app.shell.showModule(AppModule::collage);
     run.settle(200, [&run, next] {

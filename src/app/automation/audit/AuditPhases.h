@@ -16,6 +16,7 @@ struct BatteryTraySpec;
 struct VectorDocument;
 enum class DraxelToolboxTool;
 enum class FilterPreset;
+enum class StudioTool;
 
 namespace UIAuditRunner {
 
@@ -23,6 +24,8 @@ namespace UIAuditRunner {
 void openingAndWalks(AuditRun& run, AuditRun::Next next);
 // Each of the 42 studio tools driven once without the pointer.
 void studioToolProbes(AuditRun& run, AuditRun::Next next);
+// One studio tool, the `index`th, probed on a fresh copy of the sample and judged by its own effect.
+void probeStudioTool(AuditRun& run, StudioTool tool, int index, AuditRun::Next next);
 // Where the tool probe of tool `index` acts, in image pixels.
 QPointF toolProbePoint(int index, QSizeF imageSize);
 // One dab per editor brush, then a continuous paint stroke.
@@ -78,7 +81,7 @@ void studio3DProbes(AuditRun& run, AuditRun::Next next);
 BatteryTraySpec precisionTray();
 // Whether a pocket width is 15.35 mm within 0.0001 mm, and the row's detail.
 std::pair<bool, QString> pocketPrecision(double widthMM);
-// A laser file passes with more than 20 bytes; the detail names it and its size.
+// A laser file passes when it reads back as its kind; the detail names it, its size and what was read.
 std::pair<bool, QString> exportedFileCheck(const QString& path);
 // Every output kind written and checked, the tray chain, the print lab and formats screens.
 void formatsAndPrintProbes(AuditRun& run, AuditRun::Next next);

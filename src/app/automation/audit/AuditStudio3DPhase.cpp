@@ -3,7 +3,9 @@
 // wireframe switches, the three flattenings onto the design page, the pocket
 // arithmetic, the tray's cut sheet in every laser format and the screen.
 #include "app/automation/audit/AuditCapture.h"
+#include "app/automation/audit/AuditFileChecks.h"
 #include "app/automation/audit/AuditPhases.h"
+#include "app/automation/audit/AuditSceneChecks.h"
 
 #include "app/core/ShellRequests.h"
 #include "app/design/export/LaserExportManager.h"
@@ -11,6 +13,11 @@
 #include "app/formats/ops/FlattenActions.h"
 #include "app/studio3d/ops/Studio3DViewModel.h"
 #include "app/studio3d/scene/StudioScene.h"
+#include "app/studio3d/view/Studio3DViewport.h"
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QMouseEvent>
 
 #include <QDir>
 #include <QFile>
@@ -57,6 +64,54 @@ void primitivesAndSelection(AuditRun& run) {
             (selected ? selected->toString(QUuid::WithoutBraces).left(8).toUpper() : QStringLiteral("nil")));
 }
 
+QRgb backgroundOf(const Studio3DViewModel& studio) {
+    const scene3d::Color bg = studio.scene() ? studio.scene()->background : scene3d::Color{0, 0, 0, 1};
+    return QColor::fromRgbF(float(bg.r), float(bg.g), float(bg.b)).rgb();
+}
+
+// A left click on the shown view where an object is drawn, from no selection:
+// only that object selected passes. Without a view on screen there is nothing to click.
+void liveClickPick(AuditRun& run) {
+    Studio3DViewModel& studio = run.app.studio3D;
+    const QString name = QStringLiteral("Live 3D view click-pick");
+    Studio3DViewport* viewport = shownStudioViewport();
+    if (!viewport || studio.liveSceneView() != &viewport->sceneView()) {
+        studioRow(run, "studio3d.liveClickPick", name, false, QStringLiteral("no live 3D view on screen to click"));
+        return;
+    }
+    const std::vector<DrawnObject> drawn = shownIn(grabViewport(*viewport), viewport->sceneView().viewSize(),
+                                                   objectsInView(viewport->sceneView(), studio), backgroundOf(studio));
+    if (drawn.empty()) {
+        studioRow(run, "studio3d.liveClickPick", name, false, QStringLiteral("no object drawn in the live view"));
+        return;
+    }
+    studio.selectObject(std::nullopt);
+    const DrawnObject target = drawn[drawn.size() / 2];
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, target.point, viewport->mapToGlobal(target.point), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &click);
+    }
+    const auto selected = studio.selectedID();
+    studioRow(run, "studio3d.liveClickPick", name, selected == target.id,
+        studio.statusText() + QStringLiteral(" \u00B7 click at %1,%2").arg(whole(target.point.x()), whole(target.point.y())));
+}
+
+// The shown view drew the scene: its picture has the objects where they are.
+void viewDrewTheScene(AuditRun& run) {
+    Studio3DViewModel& studio = run.app.studio3D;
+    const QString name = QStringLiteral("3D module UI");
+    Studio3DViewport* viewport = shownStudioViewport();
+    if (!viewport) {
+        studioRow(run, "studio3d.ui", name, false, QStringLiteral("no 3D view on screen"), run.snap(QStringLiteral("95-3d-ui")));
+        return;
+    }
+    const scene3d::SceneView& view = viewport->sceneView();
+    const auto [pass, detail] = sceneDrawnCheck(grabViewport(*viewport), view.viewSize(), objectsInView(view, studio),
+                                                emptyInView(view), backgroundOf(studio));
+    studioRow(run, "studio3d.ui", name, pass, detail, run.snap(QStringLiteral("95-3d-ui")));
+}
+
 void picks(AuditRun& run) {
     Studio3DViewModel& studio = run.app.studio3D;
     const QPointer<scene3d::SceneView> kept = studio.liveSceneView();
@@ -66,14 +121,7 @@ void picks(AuditRun& run) {
     studioRow(run, "studio3d.clickPick", QStringLiteral("Click-pick 3D object"),
         offscreen && studio.lastAction() == QLatin1String("pick3d"), studio.statusText());
 
-    const QString liveName = QStringLiteral("Live 3D view click-pick");
-    if (!kept) {
-        studioRow(run, "studio3d.liveClickPick", liveName, true, QStringLiteral("view not yet attached in headless settle"));
-        return;
-    }
-    const QSizeF size = kept->viewSize();
-    const bool live = studio.pickInView(kept.data(), QPointF(size.width() / 2, size.height() / 2));
-    studioRow(run, "studio3d.liveClickPick", liveName, live || studio.selectedID().has_value(), studio.statusText());
+    liveClickPick(run);
 }
 
 bool sceneHasGrid(const Studio3DViewModel& studio) {
@@ -203,13 +251,7 @@ std::pair<bool, QString> pocketPrecision(double widthMM) {
             QString::asprintf("pocket=%.6f mm expected=%.6f mm \u00B7 nm=%.0f", widthMM, expected, widthMM * 1e6)};
 }
 
-std::pair<bool, QString> exportedFileCheck(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {false, QStringLiteral("missing")};
-    const qint64 bytes = file.readAll().size();
-    if (bytes <= 20) return {false, QStringLiteral("missing")};
-    return {true, QFileInfo(path).fileName() + QStringLiteral(" bytes=") + QString::number(bytes)};
-}
+std::pair<bool, QString> exportedFileCheck(const QString& path) { return readBackCheck(path); }
 
 void studio3DProbes(AuditRun& run, AuditRun::Next next) {
     Studio3DViewModel& studio = run.app.studio3D;
@@ -233,8 +275,7 @@ void studio3DProbes(AuditRun& run, AuditRun::Next next) {
             gridWireAndFlattenings(run);
             laserExports(run);
             run.settle(200, [&run, next] {
-                studioRow(run, "studio3d.ui", QStringLiteral("3D module UI"), true, QStringLiteral("OpenGL view + tray inspector"),
-                    run.snap(QStringLiteral("95-3d-ui")));
+                viewDrewTheScene(run);
                 run.app.shell.showModule(AppModule::formats);
                 run.settle(250, next);
             });

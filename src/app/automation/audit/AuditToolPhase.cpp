@@ -2,6 +2,8 @@
 // sample, judged by the preview's pixels or by the selection it left.
 #include "app/automation/audit/AuditCapture.h"
 #include "app/automation/audit/AuditPhases.h"
+#include "app/automation/audit/AuditCanvasGestures.h"
+#include "app/automation/audit/AuditToolChecks.h"
 
 #include "app/editor/brush/BrushOperations.h"
 #include "app/editor/brush/BrushPart.h"
@@ -12,6 +14,7 @@
 #include "app/editor/vision/VisionOperations.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace UIAuditRunner {
 
@@ -59,6 +62,14 @@ bool hasSelection(const ImageEditorViewModel& editor) {
     return SelectionOps::hasPixelSelection(editor) || editor.selection().selectionMaskCIImage.get().has_value();
 }
 
+const QRectF& marqueeDrag() {
+    static const QRectF r(QPointF(0.3, 0.35), QPointF(0.62, 0.58));
+    return r;
+}
+// Widget pixels: the hand drags right and down, the zoom drags 60 up (× 1.3).
+QPointF handDrag() { return {70, 40}; }
+QPointF zoomDrag() { return {0, -60}; }
+
 void drive(ImageEditorViewModel& editor, EditorScreen& screen, Form form, QPointF p) {
     const QSizeF size = editor.imagePixelSize();
     const double w = size.width(), h = size.height();
@@ -68,6 +79,14 @@ void drive(ImageEditorViewModel& editor, EditorScreen& screen, Form form, QPoint
     case Form::dab:
         // A colour of the probe's own, not whatever an earlier probe picked up.
         brush.paintColor = RGBAColor{0.05, 0.2, 1, 1};
+        if (screen.activeStudioTool() == StudioTool::smudge) {
+            // A short stroke along x ending at the point: the smudge drags colour along it.
+            BrushOps::beginBrushStroke(editor);
+            BrushOps::applyBrush(editor, p - QPointF(0.5 * brush.brushRadius(), 0));
+            BrushOps::applyBrush(editor, p);
+            BrushOps::endBrushStroke(editor);
+            break;
+        }
         BrushOps::applyBrush(editor, p);
         break;
     case Form::cloneDab:
@@ -90,7 +109,11 @@ void drive(ImageEditorViewModel& editor, EditorScreen& screen, Form form, QPoint
         VisionOps::contentAwareMoveSelection(editor, 0.05, -0.03);
         break;
     case Form::perspectiveCrop: VisionOps::applyPerspectiveCropLite(editor); break;
-    case Form::eyedropper: VisionOps::samplePaintColor(editor, p); break;
+    case Form::eyedropper:
+        // A colour the picture is unlikely to hold, so a pick that did nothing shows.
+        brush.paintColor = RGBAColor{0.05, 0.2, 1, 1};
+        VisionOps::samplePaintColor(editor, p);
+        break;
     case Form::lasso: SelectionOps::commitLassoSelection(editor, lassoPolygon()); break;
     case Form::polygonalLasso: SelectionOps::commitPolygonalLasso(editor, lassoPolygon()); break;
     case Form::magneticLasso: SelectionOps::commitMagneticLasso(editor, lassoPolygon()); break;
@@ -100,21 +123,27 @@ void drive(ImageEditorViewModel& editor, EditorScreen& screen, Form form, QPoint
         break;
     case Form::quickSelection:
         brush.brushRadius = std::max(brush.brushRadius.get(), 48.0);
-        selection.magicWandTolerance = 55.0;
+        // A tolerance that stops at a clear edge, so the selection can follow one.
+        selection.magicWandTolerance = 25.0;
         BrushOps::beginBrushStroke(editor);
         VisionOps::paintQuickSelection(editor, p);
         BrushOps::endBrushStroke(editor);
-        if (!SelectionOps::hasPixelSelection(editor) && !selection.selectionMaskCIImage.get().has_value())
-            selection.selectionNormalized = QRectF(0.3, 0.3, 0.3, 0.25);
         break;
     case Form::quickMask:
         SelectionOps::enterQuickMask(editor);
         BrushOps::applyBrush(editor, p);
         break;
-    case Form::zoom: screen.zoomScale = std::min(8.0, 1.2 * screen.zoomScale.get()); break;
     case Form::marquee:
-    case Form::objectSelection:
-    case Form::hand: break;
+        SelectionOps::updateMarqueeFromDrag(editor, marqueeDrag().topLeft(), marqueeDrag().bottomRight());
+        SelectionOps::commitMarqueeDrag(editor);
+        break;
+    case Form::zoom:
+        dragOnCanvas(zoomDrag());
+        break;
+    case Form::hand:
+        dragOnCanvas(handDrag());
+        break;
+    case Form::objectSelection: break;
     }
 }
 
@@ -123,10 +152,46 @@ struct Verdict {
     QString detail;
 };
 
-Verdict judge(const ImageEditorViewModel& editor, StudioTool tool, Form form, bool pixelsChanged) {
+// What a probe saw: the preview before and after, where it acted and the view's state before.
+struct Probe {
+    QImage before, after;
+    QPointF at;           // in the preview's pixels, from the top-left
+    double radius = 0;    // in the preview's pixels
+    QSizeF panBefore;
+    double zoomBefore = 1;
+};
+
+Verdict fromCheck(const ToolVerdict& v, const QString& status) {
+    return {v.first, v.second + QStringLiteral(" \u00B7 ") + status};
+}
+
+Verdict judge(const ImageEditorViewModel& editor, const EditorScreen& screen, StudioTool tool, Form form,
+              bool pixelsChanged, const Probe& probe) {
     const QString status = editor.statusText.get();
     const QString name = title(tool);
     const QString dot = QStringLiteral(" \u00B7 ");
+    switch (tool) {
+    case StudioTool::blur: return fromCheck(blurCheck(probe.before, probe.after, probe.at, probe.radius), status);
+    case StudioTool::smudge:
+        return fromCheck(smudgeCheck(probe.before, probe.after, probe.at, QPointF(1, 0), probe.radius), status);
+    case StudioTool::eraser: return fromCheck(eraserCheck(probe.before, probe.after, probe.at), status);
+    case StudioTool::eyedropper: {
+        const RGBAColor c = editor.brush().paintColor();
+        return fromCheck(eyedropperCheck(probe.before, probe.at, QColor::fromRgbF(float(c.red), float(c.green), float(c.blue))), status);
+    }
+    case StudioTool::marquee:
+        return fromCheck(marqueeCheck(marqueeDrag(), editor.selection().selectionNormalized.get(), editor.imagePixelSize()),
+                         status);
+    case StudioTool::handTool:
+        if (!shownCanvas()) return {false, QStringLiteral("no canvas on screen to drag")};
+        return fromCheck(panCheck(probe.panBefore, screen.canvasPanOffset(), handDrag()), status);
+    case StudioTool::zoomTool:
+        if (!shownCanvas()) return {false, QStringLiteral("no canvas on screen to drag")};
+        return fromCheck(zoomCheck(probe.zoomBefore, screen.zoomScale(), 1 - zoomDrag().y() / 200.0), status);
+    case StudioTool::quickSelection:
+        return fromCheck(edgeFollowCheck(probe.before, selectionMaskPicture(editor, probe.before.size())), status);
+    default: break;
+    }
     if (isBrushKind(form))
         return pixelsChanged ? Verdict{true, QStringLiteral("brush applied \u00B7 pixels changed \u00B7 ") + status}
                              : Verdict{false, QStringLiteral("brush selected but preview fingerprint unchanged \u00B7 brush=") +
@@ -180,50 +245,89 @@ void paintAStepBefore(EditorScreen& screen, QPointF p) {
 
 }  // namespace
 
+namespace {
+// Tools whose effect needs detail under the dab: they probe where the picture has texture.
+bool dabsOnTexture(StudioTool tool) {
+    switch (tool) {
+    case StudioTool::blur:
+    case StudioTool::smudge:
+    case StudioTool::sharpen:
+    case StudioTool::softenSkin:
+    case StudioTool::mosaic:
+        return true;
+    default: return false;
+    }
+}
+}  // namespace
+
 QPointF toolProbePoint(int index, QSizeF imageSize) {
     return {imageSize.width() * (0.25 + 0.15 * (index % 4)), imageSize.height() * (0.25 + 0.2 * (index % 3))};
+}
+
+void probeStudioTool(AuditRun& run, StudioTool tool, int i, AuditRun::Next step) {
+    run.reopenClean([&run, tool, i, step] {
+        auto probe = [&run, tool, i, step] {
+            EditorScreen& screen = run.app.editorScreen;
+            ImageEditorViewModel& editor = *screen.editor;
+            screen.editorCategory = EditorCategory::tools;
+            const QString before = editorPreviewPrint(editor);
+            screen.selectTool(tool);
+            screen.showToolsPalette = false;
+            run.settle(150, [&run, tool, i, step, before] {
+                EditorScreen& screen = run.app.editorScreen;
+                ImageEditorViewModel& editor = *screen.editor;
+                const Form form = formOf(tool);
+                Probe probe;
+                if (const OptionalBitmap shown = editor.previewImage.get()) probe.before = *shown;
+                const QSizeF image = editor.imagePixelSize();
+                const double toPicture = image.width() > 0 ? probe.before.width() / image.width() : 1;
+                probe.radius = editor.brush().brushRadius() * toPicture;
+                QPointF at = toolProbePoint(i, image);
+                if (dabsOnTexture(tool) && !probe.before.isNull()) {
+                    const QPointF px = texturedPoint(probe.before, probe.radius);
+                    at = QPointF(px.x() / toPicture, image.height() - px.y() / toPicture);
+                }
+                // Quick selection starts inside the most distinct area beside its edge, so it has an edge to meet.
+                if (tool == StudioTool::quickSelection && !probe.before.isNull()) {
+                    const QPointF px = edgeSidePoint(probe.before, probe.radius);
+                    at = QPointF(px.x() / toPicture, image.height() - px.y() / toPicture);
+                }
+                // Photo points count up from the bottom; the preview's rows down from the top.
+                probe.at = tool == StudioTool::eyedropper
+                               ? QPointF((std::trunc(at.x()) + 0.5) * toPicture,
+                                         (image.height() - std::trunc(at.y()) - 0.5) * toPicture)
+                               : QPointF(at.x() * toPicture, (image.height() - at.y()) * toPicture);
+                probe.panBefore = screen.canvasPanOffset();
+                probe.zoomBefore = screen.zoomScale();
+                drive(editor, screen, form, at);
+                const qint64 extra = form == Form::objectSelection ? 800 : 0;
+                run.settle(extra + 250, [&run, tool, i, step, before, form, probe]() mutable {
+                    EditorScreen& screen = run.app.editorScreen;
+                    ImageEditorViewModel& editor = *screen.editor;
+                    const QString after = editorPreviewPrint(editor);
+                    const bool changed = !before.isEmpty() && !after.isEmpty() && before != after;
+                    if (const OptionalBitmap shown = editor.previewImage.get()) probe.after = *shown;
+                    const Verdict v = judge(editor, screen, tool, form, changed, probe);
+                    const auto shot = run.snap(QStringLiteral("30-tool-%1-").arg(i, 2, 10, QLatin1Char('0')) +
+                                               rawValue(tool));
+                    run.record({QStringLiteral("studioTool.") + rawValue(tool), QStringLiteral("StudioTools"),
+                                title(tool), v.pass ? QStringLiteral("pass") : QStringLiteral("fail"), v.detail,
+                                shot});
+                    step();
+                });
+            });
+        };
+        if (tool != StudioTool::history) return probe();
+        EditorScreen& screen = run.app.editorScreen;
+        paintAStepBefore(screen, toolProbePoint(i, screen.editor->imagePixelSize()));
+        run.settle(250, probe);
+    });
 }
 
 void studioToolProbes(AuditRun& run, AuditRun::Next next) {
     const std::vector<StudioTool>& tools = allCases<StudioTool>();
     run.forEach(
-        int(tools.size()),
-        [&run, tools](int i, AuditRun::Next step) {
-            const StudioTool tool = tools[std::size_t(i)];
-            run.reopenClean([&run, tool, i, step] {
-                auto probe = [&run, tool, i, step] {
-                EditorScreen& screen = run.app.editorScreen;
-                ImageEditorViewModel& editor = *screen.editor;
-                screen.editorCategory = EditorCategory::tools;
-                const QString before = editorPreviewPrint(editor);
-                screen.selectTool(tool);
-                screen.showToolsPalette = false;
-                run.settle(150, [&run, tool, i, step, before] {
-                    EditorScreen& screen = run.app.editorScreen;
-                    ImageEditorViewModel& editor = *screen.editor;
-                    const Form form = formOf(tool);
-                    drive(editor, screen, form, toolProbePoint(i, editor.imagePixelSize()));
-                    const qint64 extra = form == Form::objectSelection ? 800 : 0;
-                    run.settle(extra + 250, [&run, tool, i, step, before, form] {
-                        ImageEditorViewModel& editor = *run.app.editorScreen.editor;
-                        const QString after = editorPreviewPrint(editor);
-                        const bool changed = !before.isEmpty() && !after.isEmpty() && before != after;
-                        const Verdict v = judge(editor, tool, form, changed);
-                        const auto shot = run.snap(QStringLiteral("30-tool-%1-").arg(i, 2, 10, QLatin1Char('0')) +
-                                                   rawValue(tool));
-                        run.record({QStringLiteral("studioTool.") + rawValue(tool), QStringLiteral("StudioTools"),
-                                    title(tool), v.pass ? QStringLiteral("pass") : QStringLiteral("fail"), v.detail,
-                                    shot});
-                        step();
-                    });
-                });
-                };
-                if (tool != StudioTool::history) return probe();
-                EditorScreen& screen = run.app.editorScreen;
-                paintAStepBefore(screen, toolProbePoint(i, screen.editor->imagePixelSize()));
-                run.settle(250, probe);
-            });
-        },
+        int(tools.size()), [&run, tools](int i, AuditRun::Next step) { probeStudioTool(run, tools[std::size_t(i)], i, step); },
         next);
 }
 

@@ -330,12 +330,16 @@ void textEffects(DeliveryRun& run, bool curves, bool mini, Next next) {
             set(overlay);
             e.text().textOverlay = overlay;
         }
+        const QString plain = previewPrint(e);
         QuickTextOps::applyTextOverlay(e);
-        settle(run, 0, [&run, curves, mini, next] {
+        settle(run, 0, [&run, curves, mini, next, plain] {
             savePreview(run, QStringLiteral("text-longshadow-emboss.png"));
-            run.note(curves && mini ? QStringLiteral("   Curves+Miniature+Text effects OK")
-                                    : QStringLiteral("   FAIL curves=") + truthText(curves) + QStringLiteral(" mini=") +
-                                          truthText(mini));
+            const bool text = changedPixels(plain, previewPrint(editorOf(run)));
+            run.note(QStringLiteral("   Text long-shadow+emboss+glow previewChanged=") + truthText(text));
+            run.note(curves && mini && text ? QStringLiteral("   Curves+Miniature+Text effects OK")
+                                            : QStringLiteral("   FAIL curves=") + truthText(curves) +
+                                                  QStringLiteral(" mini=") + truthText(mini) +
+                                                  QStringLiteral(" text=") + truthText(text));
             cropFavouritesFrame(run, next);
         });
     });
@@ -434,15 +438,27 @@ void menusStep(DeliveryRun& run, Next next) {
             ImageEditorViewModel& e = editorOf(run);
             const ColorAdjustments& now = e.adjustments();
             // The values kept are not enough: the preview must show them.
-            run.set(Area::colorMenu, now.brighten >= 30 && now.vibrance >= 40 && now.clarity >= 20 &&
-                                         now.colorProfile == 2 && changedPixels(plain, previewPrint(e)));
+            const bool colourShown = changedPixels(plain, previewPrint(e));
+            const bool colourOK = now.brighten >= 30 && now.vibrance >= 40 && now.clarity >= 20 &&
+                                  now.colorProfile == 2 && colourShown;
+            run.set(Area::colorMenu, colourOK);
+            run.note(QStringLiteral("   %1 brighten=%2 vibrance=%3 clarity=%4 profile=%5 previewChanged=%6")
+                         .arg(colourOK ? QStringLiteral("COLOR OK") : QStringLiteral("COLOR FAIL"), whole(now.brighten),
+                              whole(now.vibrance), whole(now.clarity), QString::number(now.colorProfile),
+                              truthText(colourShown)));
             run.app.editorScreen.editorCategory = EditorCategory::film;
+            const QString unfilmed = previewPrint(e);
             LookOps::applyFilmLook(e, 0, QStringLiteral("Cinema"));
-            settle(run, 200, [&run, next] {
+            settle(run, 200, [&run, next, unfilmed] {
                 run.snap(QStringLiteral("09-film-menu"));
+                run.note(QStringLiteral("   FILM Cinema previewChanged=") +
+                         truthText(changedPixels(unfilmed, previewPrint(editorOf(run)))));
+                const QString cinema = previewPrint(editorOf(run));
                 LookOps::applyFilmLook(editorOf(run), 5, filmDirtLook());
-                settle(run, 150, [&run, next] {
+                settle(run, 150, [&run, next, cinema] {
                     run.snap(QStringLiteral("09-film-dirt"));
+                    run.note(QStringLiteral("   FILM ") + filmDirtLook() + QStringLiteral(" previewChanged=") +
+                             truthText(changedPixels(cinema, previewPrint(editorOf(run)))));
                     run.app.editorScreen.editorCategory = EditorCategory::light;
                     ImageEditorViewModel& e = editorOf(run);
                     auto light = std::make_shared<ColorAdjustments>(e.adjustments());
@@ -458,8 +474,13 @@ void menusStep(DeliveryRun& run, Next next) {
                         settle(run, 150, [&run, next, unlit] {
                             run.snap(QStringLiteral("10-light-menu"));
                             const ImageEditorViewModel& e = editorOf(run);
-                            run.set(Area::lightMenu, e.adjustments().lightOverlayAmount > 0.5 &&
-                                                         changedPixels(unlit, previewPrint(e)));
+                            const bool lit = changedPixels(unlit, previewPrint(e));
+                            const bool lightOK = e.adjustments().lightOverlayAmount > 0.5 && lit;
+                            run.set(Area::lightMenu, lightOK);
+                            run.note(QStringLiteral("   %1 amount=%2 style=%3 previewChanged=%4")
+                                         .arg(lightOK ? QStringLiteral("LIGHT OK") : QStringLiteral("LIGHT FAIL"),
+                                              QString::asprintf("%.2f", e.adjustments().lightOverlayAmount),
+                                              QString::number(e.adjustments().lightOverlayStyle), truthText(lit)));
                             next();
                         });
                     });
@@ -473,8 +494,12 @@ void curvesAndPhotoChecksStep(DeliveryRun& run, Next next) {
     run.note(QStringLiteral("8b. Curves \u00B7 Miniature \u00B7 Text long-shadow"));
     effectChanges(run, QStringLiteral("Curves"), [&run, next](bool curves) {
         run.set(Area::curves, curves);
+        run.note(curves ? QStringLiteral("   Curves changed the painting's pixels")
+                        : QStringLiteral("   CURVES FAIL pixels unchanged"));
         effectChanges(run, QStringLiteral("Miniature"), [&run, next, curves](bool mini) {
             run.set(Area::mini, mini);
+            run.note(mini ? QStringLiteral("   Miniature changed the painting's pixels")
+                          : QStringLiteral("   MINIATURE FAIL pixels unchanged"));
             savePreview(run, QStringLiteral("miniature-tilt-shift.png"));
             textEffects(run, curves, mini, next);
         });

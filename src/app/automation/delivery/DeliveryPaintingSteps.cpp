@@ -1,6 +1,9 @@
 #include "app/automation/delivery/DeliveryPaintingSteps.h"
 
 #include "app/automation/art/DemoArtFactory.h"
+#include "app/automation/audit/AuditCanvasGestures.h"
+#include "app/automation/audit/AuditFileChecks.h"
+#include "app/automation/audit/AuditToolChecks.h"
 #include "app/automation/delivery/DeliveryEditorKit.h"
 #include "app/core/ShellRequests.h"
 #include "app/editor/adjustments/ColorAdjustments.h"
@@ -27,6 +30,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <utility>
 #include <memory>
 
 namespace DeliveryDemoRunner {
@@ -157,7 +161,29 @@ void paintStrokes(DeliveryRun& run) {
 
 // ===== Step 2 =====
 
-void driveTool(DeliveryRun& run, StudioTool tool, Next then) {
+// What step 2 needs to judge a tool by its own effect: the preview before,
+// where the tool acted (preview pixels, from the top-left) and the view before.
+struct ToolProbe {
+    QImage before;
+    double toPicture = 1;  // preview pixels per photo pixel
+    QPointF textured;      // photo pixels, up from the bottom
+    QPointF salient;       // photo pixels, up from the bottom
+    QSizeF panBefore;
+    double zoomBefore = 1;
+};
+
+const QRectF& marqueeDrag() {
+    static const QRectF r(QPointF(0.35, 0.35), QPointF(0.63, 0.57));
+    return r;
+}
+QPointF handDrag() { return {80, 50}; }
+QPointF zoomDrag() { return {0, -60}; }  // × 1.3
+
+QPointF toPicture(const ToolProbe& probe, QPointF at, QSizeF image) {
+    return {at.x() * probe.toPicture, (image.height() - at.y()) * probe.toPicture};
+}
+
+void driveTool(DeliveryRun& run, StudioTool tool, const ToolProbe& probe, Next then) {
     EditorScreen& screen = run.app.editorScreen;
     ImageEditorViewModel& e = *screen.editor;
     BrushPart& brush = e.brush();
@@ -179,7 +205,8 @@ void driveTool(DeliveryRun& run, StudioTool tool, Next then) {
     case StudioTool::marquee:
         selection.selectionShape = MarqueeSelectionShape::rectangular;
         selection.selectionFeather = 8.0;
-        selection.selectionNormalized = QRectF(0.35, 0.35, 0.28, 0.22);
+        SelectionOps::updateMarqueeFromDrag(e, marqueeDrag().topLeft(), marqueeDrag().bottomRight());
+        SelectionOps::commitMarqueeDrag(e);
         SelectionOps::contentAwareFillSelection(e);
         break;
     case StudioTool::lasso:
@@ -199,12 +226,15 @@ void driveTool(DeliveryRun& run, StudioTool tool, Next then) {
         SelectionOps::contentAwareFillSelection(e);
         break;
     case StudioTool::quickSelection:
+        // Inside the painting's most distinct area, so the selection has an edge to grow to.
         BrushOps::beginBrushStroke(e);
-        for (const QPointF& p : curve(8, size, [](double t, int) { return QPointF(0.4 + 0.08 * t, 0.45 + 0.04 * t); }))
+        for (const QPointF& p : curve(8, size, [c = probe.salient, W, H](double t, int) {
+                 return QPointF((c.x() + (t - 0.5) * 24) / W, c.y() / H);
+             }))
             VisionOps::paintQuickSelection(e, p);
         BrushOps::endBrushStroke(e);
-        if (!SelectionOps::hasPixelSelection(e)) selection.selectionNormalized = QRectF(0.35, 0.35, 0.25, 0.2);
-        SelectionOps::contentAwareFillSelection(e);
+        // No stand-in rectangle: the row judges the selection the brush made.
+        if (SelectionOps::hasPixelSelection(e)) SelectionOps::contentAwareFillSelection(e);
         break;
     case StudioTool::objectSelect:
         selection.selectionNormalized = QRectF(0.3, 0.3, 0.35, 0.35);
@@ -243,13 +273,19 @@ void driveTool(DeliveryRun& run, StudioTool tool, Next then) {
         });
         return;
     case StudioTool::perspectiveCrop: VisionOps::applyPerspectiveCropLite(e); break;
-    case StudioTool::handTool:
-    case StudioTool::zoomTool: {
-        ColorAdjustments adjustments = e.adjustments();
-        adjustments.contrast += 0.08;
-        e.adjustments = adjustments;
-        EffectOps::applyEditEffect(e, QStringLiteral("Blur"), then);
-        return;
+    case StudioTool::handTool: UIAuditRunner::dragOnCanvas(handDrag()); break;
+    case StudioTool::zoomTool: UIAuditRunner::dragOnCanvas(zoomDrag()); break;
+    case StudioTool::blur: {
+        // Across the most detailed place: a blur needs detail to soften.
+        const QPointF c = probe.textured;
+        stroke(e, curve(6, size, [c, W, H](double t, int) { return QPointF((c.x() + (t - 0.5) * 48) / W, c.y() / H); }));
+        break;
+    }
+    case StudioTool::smudge: {
+        // A short push along x ending on the most detailed place: the colour is dragged onto it.
+        const QPointF c = probe.textured;
+        stroke(e, {QPointF(c.x() - 24, c.y()), c});
+        break;
     }
     default:
         if (tool == StudioTool::cloneStamp) brush.cloneSourcePoint = QPointF(0.25 * W, 0.35 * H);
@@ -257,6 +293,53 @@ void driveTool(DeliveryRun& run, StudioTool tool, Next then) {
         break;
     }
     then();
+}
+
+// A tool's own effect where it has one to show, else changed pixels.
+std::pair<bool, QString> toolVerdict(DeliveryRun& run, StudioTool tool, const ToolProbe& probe, bool pixelsChanged) {
+    using namespace UIAuditRunner;
+    const EditorScreen& screen = run.app.editorScreen;
+    const ImageEditorViewModel& e = *screen.editor;
+    const OptionalBitmap shown = e.previewImage.get();
+    const QImage after = shown ? *shown : QImage();
+    const QSizeF size = e.imagePixelSize();
+    const double radius = 48 * probe.toPicture;
+    const QPointF at = toPicture(probe, probe.textured, size);
+    const QString changed = QStringLiteral("pixelsChanged=") + truthText(pixelsChanged);
+    switch (tool) {
+    case StudioTool::blur: return blurCheck(probe.before, after, at, radius);
+    case StudioTool::smudge: return smudgeCheck(probe.before, after, at, QPointF(1, 0), radius);
+    case StudioTool::eraser: {
+        // Most of the stroke's points cleared to the background.
+        int cleared = 0;
+        const std::vector<QPointF> points = standardStroke(size);
+        for (const QPointF& p : points)
+            if (eraserCheck(probe.before, after, toPicture(probe, p, size)).first) ++cleared;
+        return {2 * cleared >= int(points.size()), QStringLiteral("cleared at %1 of %2 stroke points").arg(cleared).arg(points.size())};
+    }
+    case StudioTool::eyedropper: {
+        const RGBAColor c = e.brush().paintColor();
+        const QPointF sampled(std::trunc(0.5 * size.width()) + 0.5, size.height() - std::trunc(0.5 * size.height()) - 0.5);
+        const auto [picked, detail] = eyedropperCheck(
+            probe.before, sampled * probe.toPicture, QColor::fromRgbF(float(c.red), float(c.green), float(c.blue)));
+        return {picked && pixelsChanged, detail + QStringLiteral(" \u00B7 ") + changed};
+    }
+    case StudioTool::marquee: {
+        const auto [bounds, detail] = marqueeCheck(marqueeDrag(), e.selection().selectionNormalized.get(), size);
+        return {bounds && pixelsChanged, detail + QStringLiteral(" \u00B7 ") + changed};
+    }
+    case StudioTool::quickSelection: {
+        const auto [follows, detail] = edgeFollowCheck(probe.before, selectionMaskPicture(e, probe.before.size()));
+        return {follows && pixelsChanged, detail + QStringLiteral(" \u00B7 ") + changed};
+    }
+    case StudioTool::handTool:
+        if (!shownCanvas()) return {false, QStringLiteral("no canvas on screen to drag")};
+        return panCheck(probe.panBefore, screen.canvasPanOffset(), handDrag());
+    case StudioTool::zoomTool:
+        if (!shownCanvas()) return {false, QStringLiteral("no canvas on screen to drag")};
+        return zoomCheck(probe.zoomBefore, screen.zoomScale(), 1 - zoomDrag().y() / 200.0);
+    default: return {pixelsChanged, changed};
+    }
 }
 
 void oneTool(DeliveryRun& run, StudioTool tool, Next next) {
@@ -276,16 +359,32 @@ void oneTool(DeliveryRun& run, StudioTool tool, Next next) {
         brush.mixerLoad = 80.0;
         brush.paintColor = RGBAColor{1.0, 0.2, 0.15, 1.0};
         const QString before = previewPrint(e);
+        ToolProbe probe;
+        if (const OptionalBitmap shown = e.previewImage.get()) probe.before = *shown;
+        const QSizeF image = e.imagePixelSize();
+        probe.toPicture = image.width() > 0 && !probe.before.isNull() ? probe.before.width() / image.width() : 1;
+        const QPointF px = probe.before.isNull() ? QPointF(0.5 * image.width(), 0.5 * image.height())
+                                                 : UIAuditRunner::texturedPoint(probe.before, 48 * probe.toPicture) / probe.toPicture;
+        probe.textured = QPointF(px.x(), image.height() - px.y());
+        const QPointF inside = probe.before.isNull()
+                                   ? px
+                                   : UIAuditRunner::edgeSidePoint(probe.before, 48 * probe.toPicture) / probe.toPicture;
+        probe.salient = QPointF(inside.x(), image.height() - inside.y());
+        probe.panBefore = screen.canvasPanOffset();
+        probe.zoomBefore = screen.zoomScale();
         // Dabs that fill or erase on a worker land first: Apply would make them stale.
-        driveTool(run, tool, [&run, tool, next, before] {
-            settle(run, 0, [&run, tool, next, before] {
+        driveTool(run, tool, probe, [&run, tool, next, before, probe] {
+            settle(run, 0, [&run, tool, next, before, probe] {
                 editorOf(run).commitToolApply(title(tool));
-                settle(run, 30, [&run, tool, next, before] {
-                    if (changedPixels(before, previewPrint(editorOf(run)))) {
+                settle(run, 30, [&run, tool, next, before, probe] {
+                    const auto [ok, detail] = toolVerdict(run, tool, probe, changedPixels(before, previewPrint(editorOf(run))));
+                    // The view tools leave the view as the next steps expect it.
+                    if (tool == StudioTool::handTool || tool == StudioTool::zoomTool) run.app.editorScreen.resetZoom();
+                    if (ok) {
                         run.note(QStringLiteral("   ok ") + rawValue(tool));
                     } else {
                         run.toolFails << title(tool);
-                        run.note(QStringLiteral("   FAIL ") + rawValue(tool));
+                        run.note(QStringLiteral("   FAIL ") + rawValue(tool) + QStringLiteral(" \u00B7 ") + detail);
                     }
                     next();
                 });
@@ -324,7 +423,9 @@ void exportFormats(DeliveryRun& run, Next next) {
                                            run.formatFails << file + QLatin1Char(':') + *failure;
                                        } else {
                                            const qint64 size = fileSize(target);
-                                           if (!exportIsLargeEnough(size)) run.formatFails << file;
+                                           // Read back by its kind: bytes alone prove nothing about the writer.
+                                           const auto [readable, detail] = UIAuditRunner::readBackCheck(target);
+                                           if (!exportIsLargeEnough(size) || !readable) run.formatFails << file + QLatin1Char(':') + detail;
                                            else run.note(QStringLiteral("   %1 %2 bytes").arg(file).arg(size));
                                        }
                                        step();

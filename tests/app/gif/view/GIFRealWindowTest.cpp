@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QMainWindow>
@@ -66,9 +67,11 @@ void click(QWidget* w, QPoint at = {-1, -1}, int button = 1) {
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
 }
 
-// Events until `done` or about two seconds.
+// Events until `done` or ten seconds: generous for a sanitized build.
 bool waitFor(const std::function<bool()>& done) {
-    for (int i = 0; i < 200 && !done(); ++i) QTest::qWait(10);
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 10000) QTest::qWait(10);
     return done();
 }
 
@@ -112,16 +115,25 @@ TEST(GIFRealWindow, TheStripDrawsTheFramesInViewFromAKeptCache) {
         urls << QUrl::fromLocalFile(writePNG(s.dir.path(), QString("f%1.png").arg(i), QColor::fromHsv(i % 360, 200, 220)));
     s.model->addFrames(urls);
     s.model->selectedIndex = 0;
-    QTest::qWait(100);
     GIFFrameStrip* strip = s.view->strip();
     const int visibleTiles = s.view->width() / (GIFFrameStrip::tile + GIFFrameStrip::spacing) + 2;
+    // Every frame whose tile shows has its thumbnail once the strip has drawn.
+    const auto framesShown = [&] {
+        const QRect shown = strip->visibleRegion().boundingRect();
+        int n = 0;
+        for (int i = 0; i < 1500; ++i)
+            if (strip->tileRect(i).intersects(shown)) ++n;
+        return n;
+    };
+    ASSERT_TRUE(waitFor([&] { return framesShown() > 3 && strip->thumbnailsMade() >= framesShown(); }))
+        << strip->thumbnailsMade() << " of " << framesShown();
     EXPECT_LE(s.model->picturesLoaded.get(), visibleTiles + 8) << "only the frames in view were read";
     const int made = strip->thumbnailsMade();
     EXPECT_GT(made, 3);
     EXPECT_LE(made, visibleTiles);
     strip->repaint();
     s.model->selectedIndex = 1;
-    QTest::qWait(50);
+    strip->repaint();
     EXPECT_EQ(strip->thumbnailsMade(), made) << "a redraw reuses the thumbnails";
     testsupport::saveShot(s.view->grab().toImage(), "gif-strip-1500.png");
 
@@ -150,13 +162,17 @@ TEST(GIFRealWindow, TheMovieTileShowsTheHourglassWhileImporting) {
     const QRect tile = strip->tileRect(1);
     const QImage idle = strip->grab(tile).toImage();
     s.model->isImportingMovie = true;
-    QTest::qWait(30);
-    const QImage busy = strip->grab(tile).toImage();
-    testsupport::saveShot(busy, "gif-strip-movie-busy.png");
+    QImage busy;
     int differ = 0;
-    for (int y = 0; y < busy.height(); ++y)
-        for (int x = 0; x < busy.width(); ++x)
-            if (!testsupport::rgbNear(busy.pixelColor(x, y), idle.pixelColor(x, y), 30)) ++differ;
+    waitFor([&] {
+        busy = strip->grab(tile).toImage();
+        differ = 0;
+        for (int y = 0; y < busy.height(); ++y)
+            for (int x = 0; x < busy.width(); ++x)
+                if (!testsupport::rgbNear(busy.pixelColor(x, y), idle.pixelColor(x, y), 30)) ++differ;
+        return differ > 40;
+    });
+    testsupport::saveShot(busy, "gif-strip-movie-busy.png");
     EXPECT_GT(differ, 40) << "another symbol than the film";
 }
 
@@ -188,7 +204,7 @@ TEST(GIFRealWindow, FolderClicksEachAddAFrameAndTheFolderStaysOpen) {
 
     // Another folder arrives at the top: the open one keeps its row and stays open.
     s.model->addRecentFolder(QUrl::fromLocalFile(pictures.path() + "/none"));
-    QTest::qWait(30);
+    waitFor([&] { return browser->folderHeader(2) == header; });
     EXPECT_EQ(browser->folderHeader(2), header);
     EXPECT_TRUE(browser->folderBody(2)->isVisible());
 
@@ -212,7 +228,10 @@ TEST(GIFRealWindow, RightClickOnTheStageOpensThePhotoMenu) {
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     delegate->appModel().selectedModule = AppModule::gifCreator;
-    QTest::qWait(100);
+    waitFor([&] {
+        auto* shown = window->findChild<GIFStageView*>();
+        return shown && shown->isVisible();
+    });
     auto* stage = window->findChild<GIFStageView*>();
     ASSERT_NE(stage, nullptr);
     ASSERT_TRUE(stage->isVisible());

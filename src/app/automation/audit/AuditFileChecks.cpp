@@ -1,0 +1,178 @@
+#include "app/automation/audit/AuditFileChecks.h"
+
+#include "platform/codecs/ImageDecoder.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QtEndian>
+
+namespace UIAuditRunner {
+
+namespace {
+
+struct Read {
+    bool pass;
+    QString what;
+};
+
+// A picture the program's own decoders read whole: its size, and for GIF its frame count.
+Read picture(const QByteArray& bytes, const QByteArray& magic, qsizetype magicAt = 0) {
+    if (bytes.mid(magicAt, magic.size()) != magic) return {false, QStringLiteral("wrong magic")};
+    const codecs::DecodeResult decoded =
+        codecs::decodeImage(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
+    if (!decoded.ok()) return {false, QStringLiteral("undecodable: ") + decoded.message};
+    const int w = decoded.pixels.width, h = decoded.pixels.height;
+    if (w <= 0 || h <= 0) return {false, QStringLiteral("empty picture")};
+    QString what = QStringLiteral("size=%1x%2").arg(w).arg(h);
+    if (magic == "GIF8") {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        QImageReader reader(&buffer, "gif");
+        what += QStringLiteral(" frames=%1").arg(reader.imageCount());
+    }
+    return {true, what};
+}
+
+Read pdf(const QByteArray& bytes) {
+    if (!bytes.startsWith("%PDF-")) return {false, QStringLiteral("wrong magic")};
+    if (!bytes.trimmed().endsWith("%%EOF")) return {false, QStringLiteral("no end of file")};
+    // Page objects, or the page tree's count where they sit in compressed streams.
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
+    static const QRegularExpression count(QStringLiteral("/Type\\s*/Pages[^>]*/Count\\s+(\\d+)"));
+    const QString text = QString::fromLatin1(bytes);
+    int pages = 0;
+    for (auto it = page.globalMatch(text); it.hasNext(); it.next()) ++pages;
+    if (const auto m = count.match(text); pages == 0 && m.hasMatch()) pages = m.captured(1).toInt();
+    return {pages > 0, QStringLiteral("pages=%1").arg(pages)};
+}
+
+Read stl(const QByteArray& bytes) {
+    if (bytes.startsWith("solid") && bytes.contains("facet")) {
+        const int facets = int(bytes.count("facet normal"));
+        return {facets > 0, QStringLiteral("facets=%1").arg(facets)};
+    }
+    if (bytes.size() < 84) return {false, QStringLiteral("no header")};
+    const quint32 n = qFromLittleEndian<quint32>(bytes.constData() + 80);
+    const bool whole = n > 0 && qint64(bytes.size()) == 84 + 50 * qint64(n);
+    return {whole, QStringLiteral("triangles=%1").arg(n)};
+}
+
+Read lines(const QByteArray& bytes, const QByteArray& start, const QByteArray& needed) {
+    if (!bytes.startsWith(start)) return {false, QStringLiteral("wrong magic")};
+    const int count = int(bytes.count(needed));
+    return {count > 0, QStringLiteral("%1=%2").arg(QString::fromLatin1(needed.trimmed())).arg(count)};
+}
+
+Read ply(const QByteArray& bytes) {
+    if (!bytes.startsWith("ply\n")) return {false, QStringLiteral("wrong magic")};
+    static const QRegularExpression vertices(QStringLiteral("element vertex (\\d+)"));
+    const auto m = vertices.match(QString::fromLatin1(bytes.left(2048)));
+    const int n = m.hasMatch() ? m.captured(1).toInt() : 0;
+    return {n > 0, QStringLiteral("vertices=%1").arg(n)};
+}
+
+Read zip(const QByteArray& bytes, const QByteArray& part) {
+    if (!bytes.startsWith("PK\x03\x04")) return {false, QStringLiteral("wrong magic")};
+    // The central directory's end closes every whole archive.
+    if (bytes.lastIndexOf("PK\x05\x06") < 0) return {false, QStringLiteral("no central directory")};
+    if (!part.isEmpty() && !bytes.contains(part)) return {false, QStringLiteral("no ") + QString::fromLatin1(part)};
+    return {true, QStringLiteral("zip")};
+}
+
+Read xml(const QByteArray& bytes, const QByteArray& root, const QByteArray& end) {
+    const QByteArray head = bytes.left(512);
+    if (!head.startsWith("<?xml") && !head.trimmed().startsWith("<" + root)) return {false, QStringLiteral("wrong magic")};
+    if (!bytes.contains("<" + root) || !bytes.trimmed().endsWith(end)) return {false, QStringLiteral("no whole <") + QString::fromLatin1(root) + QLatin1Char('>')};
+    return {true, QString::fromLatin1(root)};
+}
+
+Read csv(const QByteArray& bytes) {
+    const QList<QByteArray> rows = bytes.trimmed().split('\n');
+    const qsizetype columns = rows.isEmpty() ? 0 : rows.front().count(',') + 1;
+    bool even = rows.size() > 1 && columns > 1;
+    for (const QByteArray& r : rows) even = even && r.count(',') + 1 == columns;
+    return {even, QStringLiteral("rows=%1 columns=%2").arg(rows.size()).arg(columns)};
+}
+
+Read json(const QByteArray& bytes) {
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) return {false, QStringLiteral("not a JSON object")};
+    return {!doc.object().isEmpty(), QStringLiteral("keys=%1").arg(doc.object().size())};
+}
+
+// The header, the layer line and, where there is one, the preview PNG.
+Read psdProxy(const QByteArray& bytes) {
+    if (!bytes.startsWith("QUILMAR-PSD-PROXY\n")) return {false, QStringLiteral("wrong magic")};
+    static const QRegularExpression layers(QStringLiteral("\nlayers=design\\+(\\d+)\n"));
+    const auto m = layers.match(QString::fromLatin1(bytes.left(256)));
+    if (!m.hasMatch()) return {false, QStringLiteral("no layer line")};
+    QString what = QStringLiteral("layers=") + m.captured(1);
+    const qsizetype at = bytes.indexOf("\npreviewPNGBase64=");
+    if (at >= 0) {
+        const qsizetype from = at + qsizetype(sizeof("\npreviewPNGBase64=")) - 1;
+        const qsizetype end = bytes.indexOf('\n', from);
+        const QImage preview = QImage::fromData(QByteArray::fromBase64(bytes.mid(from, end < 0 ? -1 : end - from)), "PNG");
+        if (preview.isNull()) return {false, what + QStringLiteral(" preview unreadable")};
+        what += QStringLiteral(" preview=%1x%2").arg(preview.width()).arg(preview.height());
+    }
+    return {true, what};
+}
+
+Read byKind(const QString& name, const QByteArray& bytes) {
+    const QString n = name.toLower();
+    const auto ends = [&](const char* e) { return n.endsWith(QLatin1String(e)); };
+    if (ends(".jpeg") || ends(".jpg")) return picture(bytes, "\xFF\xD8\xFF");
+    if (ends(".png")) return picture(bytes, "\x89PNG\r\n\x1A\n");
+    if (ends(".heic")) return picture(bytes, "ftyp", 4);
+    if (ends(".tiff") || ends(".tif"))
+        return picture(bytes, bytes.startsWith("MM") ? QByteArray("MM\0*", 4) : QByteArray("II*\0", 4));
+    if (ends(".gif")) return picture(bytes, "GIF8");
+    if (ends(".webp")) {
+        if (bytes.mid(8, 4) != "WEBP") return {false, QStringLiteral("wrong magic")};
+        return picture(bytes, "RIFF");
+    }
+    if (ends(".bmp")) return picture(bytes, "BM");
+    if (ends(".psdproxy.zip")) return psdProxy(bytes);
+    if (ends(".pdf") || ends(".ai")) return pdf(bytes);
+    if (ends(".eps")) return lines(bytes, "%!PS", "%%BoundingBox");
+    if (ends(".svg")) return xml(bytes, "svg", "</svg>");
+    if (ends(".dxf")) {
+        if (!bytes.startsWith("0\nSECTION") || !bytes.trimmed().endsWith("EOF")) return {false, QStringLiteral("no whole DXF")};
+        return {true, QStringLiteral("entities=%1").arg(bytes.count("ENTITIES"))};
+    }
+    if (ends(".dxlx.xml")) return xml(bytes, "QuilmarStudioDraxelExchange", "</QuilmarStudioDraxelExchange>");
+    if (ends(".csv")) return csv(bytes);
+    if (ends(".stl")) return stl(bytes);
+    if (ends(".obj")) return lines(bytes, "#", "\nf ");
+    if (ends(".3mf")) return zip(bytes, "3D/3dmodel.model");
+    if (ends(".3dxml")) return zip(bytes, {});
+    if (ends(".ply")) return ply(bytes);
+    if (ends(".amf")) return xml(bytes, "amf", "</amf>");
+    if (ends(".gcode")) return lines(bytes, ";", "\nG1 ");
+    if (ends(".txt")) return {bytes.startsWith("Quilmar Studio") && bytes.count('\n') > 1,
+                              QStringLiteral("lines=%1").arg(bytes.count('\n'))};
+    if (ends(".json")) return json(bytes);
+    return {false, QStringLiteral("unknown kind")};
+}
+
+}  // namespace
+
+std::pair<bool, QString> readBackCheck(const QString& path) {
+    QFile file(path);
+    const QString name = QFileInfo(path).fileName();
+    if (!file.open(QIODevice::ReadOnly)) return {false, name + QStringLiteral(" missing")};
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty()) return {false, name + QStringLiteral(" empty")};
+    const Read read = byKind(name, bytes);
+    return {read.pass, name + QStringLiteral(" bytes=") + QString::number(bytes.size()) + QLatin1Char(' ') +
+                           (read.pass ? QString() : QStringLiteral("unreadable: ")) + read.what};
+}
+
+}  // namespace UIAuditRunner

@@ -1,0 +1,113 @@
+#include "app/automation/audit/AuditSceneChecks.h"
+
+#include "app/studio3d/model/Studio3DDocument.h"
+#include "app/studio3d/ops/Studio3DViewModel.h"
+#include "app/studio3d/scene/StudioScene.h"
+#include "app/studio3d/view/Studio3DViewport.h"
+
+#include <QApplication>
+#include <QColor>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace UIAuditRunner {
+
+namespace {
+
+std::optional<QUuid> objectOf(const scene3d::Node* node, const Studio3DViewModel& studio) {
+    const auto& objects = studio.document->objects;
+    for (const scene3d::Node* n = node; n; n = n->parent()) {
+        if (n->name == StudioScene::kGridName || n->name == StudioScene::kCameraName ||
+            n->name == StudioScene::kGizmoName || n->name == StudioScene::kRingName)
+            return std::nullopt;
+        if (const auto id = idFromNodeName(n->name);
+            id && std::any_of(objects.begin(), objects.end(), [&](const auto& o) { return o.id == *id; }))
+            return id;
+    }
+    return std::nullopt;
+}
+
+int distance(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
+}  // namespace
+
+std::vector<QPointF> emptyInView(const scene3d::SceneView& view) {
+    std::vector<QPointF> found;
+    const QSizeF size = view.viewSize();
+    constexpr int columns = 24, rows = 18;
+    for (int r = 1; r < rows; ++r)
+        for (int c = 1; c < columns; ++c) {
+            const QPointF p(size.width() * c / columns, size.height() * r / rows);
+            if (view.hitTest(p).empty()) found.push_back(p);
+        }
+    return found;
+}
+
+std::vector<DrawnObject> objectsInView(const scene3d::SceneView& view, const Studio3DViewModel& studio) {
+    std::vector<DrawnObject> found;
+    const QSizeF size = view.viewSize();
+    constexpr int columns = 24, rows = 18;
+    for (int r = 1; r < rows; ++r)
+        for (int c = 1; c < columns; ++c) {
+            const QPointF p(size.width() * c / columns, size.height() * r / rows);
+            const auto hits = view.hitTest(p);
+            if (hits.empty()) continue;
+            if (const auto id = objectOf(hits.front().node.get(), studio)) found.push_back({p, *id});
+        }
+    return found;
+}
+
+std::vector<DrawnObject> shownIn(const QImage& grab, QSizeF viewSize, const std::vector<DrawnObject>& objects,
+                                 QRgb background) {
+    std::vector<DrawnObject> shown;
+    if (grab.isNull() || viewSize.isEmpty()) return shown;
+    const QImage picture = grab.convertToFormat(QImage::Format_RGB32);
+    const double sx = picture.width() / viewSize.width(), sy = picture.height() / viewSize.height();
+    for (const DrawnObject& o : objects) {
+        const QPoint at(std::clamp(int(o.point.x() * sx), 0, picture.width() - 1),
+                        std::clamp(int(o.point.y() * sy), 0, picture.height() - 1));
+        if (distance(picture.pixel(at), background) > 30) shown.push_back(o);
+    }
+    return shown;
+}
+
+std::pair<bool, QString> sceneDrawnCheck(const QImage& grab, QSizeF viewSize, const std::vector<DrawnObject>& objects,
+                                         const std::vector<QPointF>& emptyPoints, QRgb background) {
+    if (grab.isNull() || viewSize.isEmpty()) return {false, QStringLiteral("the view drew no picture")};
+    if (objects.empty()) return {false, QStringLiteral("no object in the view")};
+    const int drawn = int(shownIn(grab, viewSize, objects, background).size());
+    const int total = int(objects.size());
+    // Where nothing stands the background shows: a picture of one colour is not the scene.
+    std::vector<DrawnObject> empties;
+    for (const QPointF& p : emptyPoints) empties.push_back({p, QUuid()});
+    const int open = int(empties.size());
+    const int bare = open - int(shownIn(grab, viewSize, empties, background).size());
+    return {2 * drawn >= total && open > 0 && 2 * bare >= open,
+            QStringLiteral("objects drawn at %1 of %2 points \u00B7 background at %3 of %4 \u00B7 %5 \u00B7 %6\u00D7%7 px")
+                .arg(drawn)
+                .arg(total)
+                .arg(bare)
+                .arg(open)
+                .arg(QColor(background).name())
+                .arg(grab.width())
+                .arg(grab.height())};
+}
+
+Studio3DViewport* shownStudioViewport() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (Studio3DViewport* v : top->findChildren<Studio3DViewport*>())
+            if (v->isVisible()) return v;
+    return nullptr;
+}
+
+QImage grabViewport(Studio3DViewport& viewport) {
+    // The OpenGL surface, where one could be made; the panel saying there is none draws no scene.
+    for (QWidget* child : viewport.findChildren<QWidget*>())
+        if (child->inherits("QOpenGLWidget")) return child->grab().toImage();
+    return {};
+}
+
+}  // namespace UIAuditRunner
