@@ -3,8 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Other work on a shared machine makes single runs noisy: each benchmark is
@@ -28,3 +31,30 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 };
+
+// The first line of a run: the processor and its vector extensions, so every
+// figure says where it was measured.
+inline void printProcessorLine() {
+    std::string model = "unknown processor";
+    std::ifstream info("/proc/cpuinfo");
+    for (std::string line; std::getline(info, line);)
+        if (line.rfind("model name", 0) == 0) {
+            model = line.substr(line.find(':') + 2);
+            break;
+        }
+    std::string ext;
+    auto add = [&](bool has, const char* name) {
+        if (has) ext += std::string(ext.empty() ? "" : " ") + name;
+    };
+    __builtin_cpu_init();
+    add(__builtin_cpu_supports("sse4.2"), "sse4.2");
+    add(__builtin_cpu_supports("avx"), "avx");
+    add(__builtin_cpu_supports("avx2"), "avx2");
+    add(__builtin_cpu_supports("fma"), "fma");
+    add(__builtin_cpu_supports("avx512f"), "avx512f");
+    add(__builtin_cpu_supports("avx512bw"), "avx512bw");
+    add(__builtin_cpu_supports("avx512vl"), "avx512vl");
+    std::printf("processor: %s; %d threads; vector extensions: %s\n", model.c_str(),
+                int(std::thread::hardware_concurrency()), ext.empty() ? "none" : ext.c_str());
+    std::fflush(stdout);
+}

@@ -266,6 +266,7 @@ QUILMAR_BENCH(BM_LanczosResize_Vips);
 }  // namespace
 
 int main(int argc, char** argv) {
+    printProcessorLine();
     if (VIPS_INIT(argv[0])) return 1;
     vips_cache_set_max(0);  // no cached results between iterations
     benchmark::Initialize(&argc, argv);

@@ -24,6 +24,7 @@
 #include "platform/system/ProcessAllocator.h"
 
 #include "BenchPhotoSet.h"
+#include "BenchSupport.h"
 
 #include <libheif/heif.h>
 
@@ -415,6 +416,7 @@ int main(int argc, char** argv) {
         return runPlain(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), std::atoi(argv[4]));
     }
 
+    printProcessorLine();
     QApplication app(argc, argv);
     const int count = qEnvironmentVariableIntValue("QUILMAR_VIEWER_PHOTOS") > 0
                           ? qEnvironmentVariableIntValue("QUILMAR_VIEWER_PHOTOS")

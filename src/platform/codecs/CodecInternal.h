@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -59,11 +60,23 @@ struct JpegInfo {
     int orientation = 1;
     std::vector<std::uint8_t> icc;      // RGB profile still to apply (CMYK is converted already)
 };
-// Receives a JPEG's RGBA8 rows, top-down, a strip at a time.
+// Takes one horizontal band of a JPEG's rows, decoded on a worker while other
+// bands are decoded on others: each band has its own, and bands never overlap.
+struct JpegBandSink {
+    virtual ~JpegBandSink() = default;
+    // Where row `row` may be decoded straight into (rows `bytesPerRow` apart
+    // to the band's end), or null for strips handed to rows().
+    virtual std::uint8_t* directRows(int row, std::size_t& bytesPerRow) { return nullptr; }
+    virtual void rows(int firstRow, std::uint8_t* rows, int count, std::size_t bytesPerRow) = 0;
+};
+// Receives a JPEG's RGBA8 rows, top-down, a strip at a time; or, when it can
+// take bands, in bands decoded side by side.
 struct JpegRowSink {
     virtual ~JpegRowSink() = default;
     virtual void start(const JpegInfo& info) = 0;
     virtual void rows(std::uint8_t* rows, int count, std::size_t bytesPerRow) = 0;  // the sink may change them
+    // Null when the sink takes rows in order only. Called after start().
+    virtual std::unique_ptr<JpegBandSink> band() { return nullptr; }
 };
 // Throws DecodeAbort like the other decoders; minLongEdge as for decodeJpeg.
 void decodeJpegRows(const std::uint8_t* data, std::size_t size, const DecodeOptions& options, int minLongEdge,

@@ -1,5 +1,6 @@
 #include "platform/codecs/CodecInternal.h"
 #include "platform/codecs/JpegErrors.h"
+#include "platform/imaging/detail/ThreadPool.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -50,6 +51,76 @@ struct JpegState {
     bool tooLarge = false;
 };
 
+constexpr int kStripRows = 16;
+
+// Large baseline pictures decode in bands side by side: each band's own
+// decompressor skips to its first row (entropy decoding only, no transform
+// or colour work) and decodes its rows. Smaller ones are not worth the
+// second look at the header.
+constexpr long long kBandMinPixels = 2'000'000;
+constexpr int kBandMinRows = 256;
+
+void startErrors(JpegState& s) {
+    s.cinfo.err = jpeg_std_error(&s.err.pub);
+    s.err.pub.error_exit = jpegErrorExit;
+    s.err.pub.emit_message = onMessage;
+}
+
+// Rows [first, first + count) of a baseline colour JPEG, into `out`.
+void decodeBand(const std::uint8_t* data, std::size_t size, int first, int count, JpegBandSink& out) {
+    auto st = std::make_unique<JpegState>();
+    JpegState* s = st.get();
+    startErrors(*s);
+    if (setjmp(s->err.jump)) corrupt(std::string("JPEG: ") + s->err.message);
+    jpeg_create_decompress(&s->cinfo);
+    s->created = true;
+    jpeg_mem_src(&s->cinfo, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&s->cinfo, TRUE);
+    s->cinfo.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&s->cinfo);
+    if (first > 0 && int(jpeg_skip_scanlines(&s->cinfo, JDIMENSION(first))) != first) corrupt("JPEG: no rows");
+    const std::size_t stripBpr = std::size_t(s->cinfo.output_width) * 4;
+    const int end = first + count;
+    int row = first;
+    while (row < end) {
+        const int want = std::min(kStripRows, end - row);
+        std::size_t bpr = stripBpr;
+        std::uint8_t* target = out.directRows(row, bpr);
+        if (!target) {
+            s->strip.resize(stripBpr * kStripRows);
+            target = s->strip.data();
+            bpr = stripBpr;
+        }
+        JSAMPROW rows[kStripRows];
+        for (int k = 0; k < want; ++k) rows[k] = target + std::size_t(k) * bpr;
+        int got = 0;
+        while (got < want) {
+            const int n = int(jpeg_read_scanlines(&s->cinfo, rows + got, JDIMENSION(want - got)));
+            if (n <= 0) break;
+            got += n;
+        }
+        if (got <= 0) corrupt("JPEG: no rows");
+        if (target == s->strip.data()) out.rows(row, target, got, bpr);
+        row += got;
+    }
+    jpeg_abort_decompress(&s->cinfo);
+}
+
+// The bands for `rows` rows: whole iMCU rows each, one per thread at most.
+std::vector<std::pair<int, int>> bandsFor(int rows, int imcuRows, int threads) {
+    std::vector<std::pair<int, int>> bands;
+    const int n = std::min(threads, rows / kBandMinRows);
+    if (n < 2) return bands;
+    const int units = (rows + imcuRows - 1) / imcuRows;
+    for (int i = 0, at = 0; i < n; ++i) {
+        const int endUnit = int((long long)units * (i + 1) / n);
+        const int end = std::min(rows, endUnit * imcuRows);
+        if (end > at) bands.emplace_back(at, end - at);
+        at = end;
+    }
+    return bands;
+}
+
 }  // namespace
 
 // Reads the file's rows in strips and hands each strip on: into a whole
@@ -59,9 +130,7 @@ void decodeJpegRows(const std::uint8_t* data, std::size_t size, const DecodeOpti
                     JpegRowSink& sink) {
     auto st = std::make_unique<JpegState>();
     JpegState* s = st.get();
-    s->cinfo.err = jpeg_std_error(&s->err.pub);
-    s->err.pub.error_exit = jpegErrorExit;
-    s->err.pub.emit_message = onMessage;
+    startErrors(*s);
     if (setjmp(s->err.jump)) {
         if (s->tooLarge) checkSize(s->cinfo.image_width, s->cinfo.image_height, options);
         corrupt(std::string("JPEG: ") + s->err.message);
@@ -109,6 +178,27 @@ void decodeJpegRows(const std::uint8_t* data, std::size_t size, const DecodeOpti
             }
     s->cinfo.scale_num = 1;
     s->cinfo.scale_denom = unsigned(denom);
+    bool started = false;  // a sink that takes no bands still gets its rows in order
+    if (!cmyk && denom == 1 && !jpeg_has_multiple_scans(&s->cinfo) && w * h >= kBandMinPixels) {
+        auto& pool = imaging::detail::ThreadPool::shared();
+        const auto bands = bandsFor(int(h), s->cinfo.max_v_samp_factor * DCTSIZE, pool.threadCount());
+        if (!bands.empty()) {
+            info.width = int(w);
+            info.height = int(h);
+            sink.start(info);
+            started = true;
+            std::vector<std::unique_ptr<JpegBandSink>> outs;
+            for (std::size_t i = 0; i < bands.size(); ++i)
+                if (auto b = sink.band()) outs.push_back(std::move(b));
+            if (outs.size() == bands.size()) {
+                jpeg_abort_decompress(&s->cinfo);
+                pool.parallelFor(int(bands.size()), [&](int i) {
+                    decodeBand(data, size, bands[std::size_t(i)].first, bands[std::size_t(i)].second, *outs[std::size_t(i)]);
+                });
+                return;
+            }
+        }
+    }
     jpeg_start_decompress(&s->cinfo);
     const int outW = int(s->cinfo.output_width), outH = int(s->cinfo.output_height);
     info.width = outW;
@@ -117,8 +207,7 @@ void decodeJpegRows(const std::uint8_t* data, std::size_t size, const DecodeOpti
     const bool inverted = s->cinfo.saw_Adobe_marker;
     if (cmyk && !info.icc.empty()) s->profile = CmykTransform(info.icc, inverted);
     if (cmyk) info.icc.clear();  // converted to sRGB here (through the profile when there is one)
-    sink.start(info);
-    constexpr int kStripRows = 16;
+    if (!started) sink.start(info);
     const std::size_t bpr = std::size_t(outW) * 4;
     std::vector<std::uint8_t>& strip = s->strip;
     strip.resize(bpr * kStripRows);
@@ -160,6 +249,17 @@ struct BitmapSink final : JpegRowSink {
         std::memcpy(out.pixels.data.data() + std::size_t(next) * out.pixels.bytesPerRow(), rows, bytesPerRow * count);
         next += count;
     }
+    // Bands decode straight into the bitmap's rows.
+    struct Band final : JpegBandSink {
+        PixelBuffer* pixels;
+        explicit Band(PixelBuffer* p) : pixels(p) {}
+        std::uint8_t* directRows(int row, std::size_t& bytesPerRow) override {
+            bytesPerRow = pixels->bytesPerRow();
+            return pixels->data.data() + std::size_t(row) * bytesPerRow;
+        }
+        void rows(int, std::uint8_t*, int, std::size_t) override {}
+    };
+    std::unique_ptr<JpegBandSink> band() override { return std::make_unique<Band>(&out.pixels); }
 };
 }  // namespace
 

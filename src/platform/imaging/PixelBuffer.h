@@ -34,7 +34,10 @@ struct PixelBuffer {
         b.width = w;
         b.height = h;
         b.format = f;
-        b.data.assign(std::size_t(w) * std::size_t(h) * bytesPerPixel(f), 0);
+        allocateZeroed(b.data, std::size_t(w) * std::size_t(h) * bytesPerPixel(f));
         return b;
     }
+    // `bytes` zeroed bytes; a large block is asked for in huge pages, so
+    // its first touch faults a few hundred times rather than tens of thousands.
+    static void allocateZeroed(std::vector<std::uint8_t>& into, std::size_t bytes);
 };

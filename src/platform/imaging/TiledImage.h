@@ -106,6 +106,10 @@ public:
         RowWriter& operator=(const RowWriter&) = delete;
         // The next `count` rows, top-down, `bytesPerRow` apart.
         void addRows(const std::uint8_t* rows, int count, std::size_t bytesPerRow);
+        // Rows `firstRow`... of a band decoded beside others; calls for
+        // bands that do not overlap may run on several threads at once.
+        // Rows added so are counted as added when all of them have come.
+        void addRowsAt(int firstRow, const std::uint8_t* rows, int count, std::size_t bytesPerRow);
         int rowsAdded() const;
         // The tiles and reduced levels (rows never added are transparent).
         // The writer is empty afterwards.

@@ -2,6 +2,9 @@
 #include "platform/imaging/RenderContext.h"
 #include "platform/imaging/detail/TilePlanes.h"
 
+#include <atomic>
+#include <mutex>
+
 namespace imaging {
 
 using namespace detail;
@@ -13,6 +16,11 @@ struct TiledImage::RowWriter::State {
     PixelBuffer::Encoding encoding;
     bool premultiplied;
     int added = 0;
+    std::atomic<long long> bandRows{0};
+    // Band rows with translucent pixels change their tiles' kind: kept
+    // here and written by finish(), on one thread.
+    std::mutex pendingLock;
+    std::vector<std::pair<int, std::vector<std::uint8_t>>> pending;
     Plane plane;
     std::vector<std::shared_ptr<TileData>> tiles;  // writable until finished
 
@@ -48,6 +56,19 @@ struct TiledImage::RowWriter::State {
         }
         std::uint8_t* d = t.bytes.data() + at * 3;
         for (int i = 0; i < n; ++i) std::memcpy(d + i * 3, src + i * 4, 3);
+    }
+    // Stored row `sy`, RGBA, wherever the orientation puts it.
+    void putRow(int sy, const std::uint8_t* src, bool solid) {
+        if (orientation == 1) {
+            // Upright: whole runs per tile.
+            for (int x0 = 0; x0 < width; x0 += T) put(x0, sy, src + std::size_t(x0) * 4, std::min(T, width - x0), solid);
+            return;
+        }
+        for (int sx = 0; sx < width; ++sx) {
+            int x, y;
+            place(sx, sy, x, y);
+            put(x, y, src + std::size_t(sx) * 4, 1, solid);
+        }
     }
 };
 
@@ -87,19 +108,25 @@ void TiledImage::RowWriter::addRows(const std::uint8_t* rows, int count, std::si
     count = std::min(count, s.height - s.added);
     for (int k = 0; k < count; ++k, ++s.added) {
         const std::uint8_t* src = rows + std::size_t(k) * bytesPerRow;
-        const int sy = s.added;
-        const bool solid = opaqueRun(src, s.width);
-        if (s.orientation == 1) {
-            // Upright: whole runs per tile.
-            for (int x0 = 0; x0 < s.width; x0 += T) s.put(x0, sy, src + std::size_t(x0) * 4, std::min(T, s.width - x0), solid);
-            continue;
-        }
-        for (int sx = 0; sx < s.width; ++sx) {
-            int x, y;
-            s.place(sx, sy, x, y);
-            s.put(x, y, src + std::size_t(sx) * 4, 1, solid);
+        s.putRow(s.added, src, opaqueRun(src, s.width));
+    }
+}
+
+void TiledImage::RowWriter::addRowsAt(int firstRow, const std::uint8_t* rows, int count, std::size_t bytesPerRow) {
+    if (!s_ || firstRow < 0) return;
+    State& s = *s_;
+    count = std::min(count, s.height - firstRow);
+    for (int k = 0; k < count; ++k) {
+        const std::uint8_t* src = rows + std::size_t(k) * bytesPerRow;
+        if (opaqueRun(src, s.width)) {
+            // Opaque rows only write their own pixels: bands never meet.
+            s.putRow(firstRow + k, src, true);
+        } else {
+            std::lock_guard<std::mutex> lock(s.pendingLock);
+            s.pending.emplace_back(firstRow + k, std::vector<std::uint8_t>(src, src + std::size_t(s.width) * 4));
         }
     }
+    if (count > 0 && (s.bandRows += count) >= s.height) s.added = s.height;
 }
 
 TiledImage TiledImage::RowWriter::finish(const RenderContext& context) {
@@ -107,6 +134,7 @@ TiledImage TiledImage::RowWriter::finish(const RenderContext& context) {
     if (!s_) return out;
     std::unique_ptr<State> st = std::move(s_);
     if (st->outW <= 0 || st->outH <= 0) return out;
+    for (const auto& [row, px] : st->pending) st->putRow(row, px.data(), false);
     const EvalContext ctx = ContextAccess::evalContext(context);
     auto s = std::make_shared<Storage>();
     s->managed = ctx.colorManaged;

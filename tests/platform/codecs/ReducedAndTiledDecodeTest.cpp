@@ -174,3 +174,31 @@ TEST(ReducedDecode, OtherFormatsComeWholeAndFailuresSaySo) {
     EXPECT_FALSE(raw.message.isEmpty());
     EXPECT_EQ(decodeReducedFile(QStringLiteral("/nonexistent/photo.jpg"), 16).failure, DecodeFailure::Unreadable);
 }
+
+TEST(BandedDecode, LargeJpegsDecodedInBandsEqualTheRowByRowDecode) {
+    // Large enough to be split into bands; the reduced decode at full size
+    // reads the same file row by row, in order.
+    for (const int orientation : {1, 6}) {
+        SCOPED_TRACE(orientation);
+        const PixelBuffer stored = busyPicture(1999, 1203);
+        const Bytes jpeg = fixtures::jpegWithOrientation(stored, orientation);
+        const DecodeResult banded = decodeImage(jpeg.data(), jpeg.size());
+        const ReducedDecodeResult inOrder = decodeReduced(jpeg.data(), jpeg.size(), 1999);
+        ASSERT_TRUE(banded.ok() && inOrder.ok());
+        ASSERT_EQ(banded.pixels.width, inOrder.pixels.width);
+        ASSERT_EQ(banded.pixels.height, inOrder.pixels.height);
+        EXPECT_TRUE(banded.pixels.data == inOrder.pixels.data);
+        const TiledDecodeResult tiled = decodeImageTiled(jpeg.data(), jpeg.size(), context());
+        ASSERT_TRUE(tiled.ok());
+        const imaging::Image fromRows = imaging::Image::fromPixels(inOrder.pixels);
+        EXPECT_TRUE(context().render(tiled.tiles.image(), fromRows.extent()).data ==
+                    context().render(fromRows, fromRows.extent()).data);
+    }
+}
+
+TEST(BandedDecode, ATruncatedLargeJpegFailsInBandsAsItDoesRowByRow) {
+    const Bytes whole = fixtures::jpegWithOrientation(busyPicture(1999, 1203), 1);
+    const Bytes cut(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() * 6 / 10));
+    EXPECT_FALSE(decodeImage(cut.data(), cut.size()).ok());
+    EXPECT_FALSE(decodeImageTiled(cut.data(), cut.size(), context()).ok());
+}

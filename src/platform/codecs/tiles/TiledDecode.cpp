@@ -31,7 +31,8 @@ struct TileSink final : detail::JpegRowSink {
     void start(const detail::JpegInfo& info) override {
         orientation = info.orientation;
         width = info.width;
-        if (!info.icc.empty()) profile = std::make_unique<detail::RgbProfileTransform>(info.icc);
+        icc = info.icc;
+        if (!icc.empty()) profile = std::make_unique<detail::RgbProfileTransform>(icc);
         writer = std::make_unique<imaging::TiledImage::RowWriter>(
             info.width, info.height, PixelBuffer::Encoding::SRGB, false, options.applyOrientation ? orientation : 1);
     }
@@ -39,6 +40,25 @@ struct TileSink final : detail::JpegRowSink {
         if (profile && profile->valid()) profile->run(rows, width, count, bpr);
         writer->addRows(rows, count, bpr);
     }
+    // Each band converts with a profile transform of its own: one is not
+    // safe on two threads at once.
+    struct Band final : detail::JpegBandSink {
+        imaging::TiledImage::RowWriter* writer;
+        std::unique_ptr<detail::RgbProfileTransform> profile;
+        int width;
+        void rows(int firstRow, std::uint8_t* rows, int count, std::size_t bpr) override {
+            if (profile && profile->valid()) profile->run(rows, width, count, bpr);
+            writer->addRowsAt(firstRow, rows, count, bpr);
+        }
+    };
+    std::unique_ptr<detail::JpegBandSink> band() override {
+        auto b = std::make_unique<Band>();
+        b->writer = writer.get();
+        b->width = width;
+        if (!icc.empty()) b->profile = std::make_unique<detail::RgbProfileTransform>(icc);
+        return b;
+    }
+    std::vector<std::uint8_t> icc;
 };
 
 }  // namespace
