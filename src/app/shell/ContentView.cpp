@@ -104,10 +104,15 @@ ContentView::ContentView(AppViewModel& appModel, QWidget* parent)
     sheets_->watch(&app_);
     for (ObservableObject* source : app_.registries().modules.sheetSources()) sheets_->watch(source);
     for (SheetHost::Sheet sheet : app_.registries().modules.sheets()) {
-        // A palette is placed as it shows, before the window manager maps it where it likes.
+        // A palette lives inside the window, not as a window of its own: no
+        // window manager can then move it over the module bar.
         sheet.makeDialog = [this, make = std::move(sheet.makeDialog)](QWidget* window) {
             QDialog* d = make(window);
-            if (d && d->property("sheetModeless").toBool()) d->installEventFilter(this);
+            if (d && d->property("sheetModeless").toBool()) {
+                d->setParent(this, Qt::Widget);
+                d->setAutoFillBackground(true);
+                d->installEventFilter(this);
+            }
             return d;
         };
         sheets_->addSheet(sheet);
@@ -117,15 +122,7 @@ ContentView::ContentView(AppViewModel& appModel, QWidget* parent)
 
 bool ContentView::eventFilter(QObject* watched, QEvent* event) {
     auto* d = qobject_cast<QDialog*>(watched);
-    if (!d || d != sheets_->presentedDialog()) return QWidget::eventFilter(watched, event);
-    if (event->type() == QEvent::Show) placeFloatingSheet();
-    // A window manager may still centre it on the window as it maps it: placed
-    // once more then; every later move is the user's.
-    if (event->type() == QEvent::Move && d->isVisible() && !d->property("placedTwice").toBool() &&
-        d->pos() != d->property("placedAt").toPoint()) {
-        d->setProperty("placedTwice", true);
-        placeFloatingSheet();
-    }
+    if (d && d == sheets_->presentedDialog() && event->type() == QEvent::Show) placeFloatingSheet();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -133,24 +130,16 @@ bool ContentView::eventFilter(QObject* watched, QEvent* event) {
 // the window, so every module stays one click away while it is open.
 void ContentView::placeFloatingSheet() {
     QDialog* d = sheets_ ? sheets_->presentedDialog() : nullptr;
-    if (!d || !d->property("sheetModeless").toBool()) return;
+    if (!d || !d->property("sheetModeless").toBool() || d->isWindow()) return;
     constexpr int margin = 8;
-    const QRect area(moduleArea_->mapToGlobal(QPoint(0, 0)), moduleArea_->size());
-    QSize frame = d->frameGeometry().size() - d->geometry().size();
-    // Before it is mapped the window manager's title bar is unknown: leave room for one.
-    if (frame.height() == 0) frame.setHeight(32);
-    // Also short enough that, centred on the window as some window managers
-    // insist, it still clears the module bar.
-    const int centreY = window()->frameGeometry().center().y();
-    const int roomHigh = std::min(area.height() - 2 * margin, 2 * (centreY - area.top() - margin)) - frame.height();
+    const QRect area = moduleArea_->geometry();
     // The height it was made with is what it asks for; a short window gets less.
     if (!d->property("askedHeight").isValid()) d->setProperty("askedHeight", d->height());
     const int asked = d->property("askedHeight").toInt();
-    d->resize(d->width(), std::max(std::min(asked, roomHigh), d->minimumHeight()));
-    const int wide = d->width() + frame.width();
-    const QPoint at(area.left() + std::max(margin, (area.width() - wide) / 2), area.top() + margin);
-    d->setProperty("placedAt", at);
-    d->move(at);
+    const int high = std::max(std::min(asked, area.height() - 2 * margin), d->minimumHeight());
+    d->resize(std::min(d->width(), std::max(area.width() - 2 * margin, d->minimumWidth())), high);
+    d->move(area.left() + std::max(margin, (area.width() - d->width()) / 2), area.top() + margin);
+    d->raise();
 }
 
 ContentView::~ContentView() = default;

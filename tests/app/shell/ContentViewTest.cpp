@@ -44,6 +44,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDragEnterEvent>
+#include <QKeyEvent>
 #include <QDir>
 #include <QLabel>
 #include <QMimeData>
@@ -356,6 +357,35 @@ TEST(ContentView, SheetsFollowTheirFlagsAndAnyCloseLowersThem) {
         turn();
         EXPECT_FALSE(cases[i].flag->get());
         EXPECT_EQ(host.presentedIndex(), -1);
+    }
+}
+
+// The Tools palette is part of the view, under the module bar: no window
+// manager can place it over the bar. Its close button and Escape close it.
+TEST(ContentView, TheToolsPaletteLivesUnderTheModuleBarAndCloses) {
+    Window w;
+    for (const char* how : {"close button", "Escape"}) {
+        SCOPED_TRACE(how);
+        w.app.editorScreen().showToolsPalette = true;
+        turn();
+        QDialog* palette = w.view.sheetHost()->presentedDialog();
+        ASSERT_TRUE(palette);
+        EXPECT_FALSE(palette->isWindow());
+        EXPECT_EQ(palette->parentWidget(), &w.view);
+        EXPECT_TRUE(palette->isVisible());
+        EXPECT_GE(palette->geometry().top(), w.view.moduleBar()->geometry().bottom());
+        EXPECT_TRUE(w.view.rect().contains(palette->geometry()));
+        if (std::string(how) == "Escape") {
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(palette, &esc);
+        } else {
+            auto* close = palette->findChild<QPushButton*>("tools.close");
+            ASSERT_TRUE(close);
+            close->click();
+        }
+        turn();
+        EXPECT_FALSE(w.app.editorScreen().showToolsPalette());
+        EXPECT_EQ(w.view.sheetHost()->presentedIndex(), -1);
     }
 }
 

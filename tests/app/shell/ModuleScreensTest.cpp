@@ -406,18 +406,22 @@ TEST(ModuleScreens, TheToolsPaletteLeavesTheModuleBarWhole) {
                 return palette && palette->isVisible();
             }, 5000)) << rawValue(m).toStdString();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(palette));
+            // A window of its own would be the window manager's to place.
+            EXPECT_EQ(palette->window(), w.window.get()) << rawValue(m).toStdString() << ": the palette is a window";
             screenTurn();
             auto* bar = w.window->findChild<QWidget*>("TopModuleBar");
             ASSERT_TRUE(bar);
             const QRect barOnScreen(bar->mapToGlobal(QPoint(0, 0)), bar->size());
-            const QRect paletteOnScreen = palette->frameGeometry();
+            // On the screen, whatever it is a part of: a window manager may place a window anywhere.
+            const QRect paletteOnScreen =
+                palette->isWindow() ? palette->frameGeometry() : QRect(palette->mapToGlobal(QPoint(0, 0)), palette->size());
             const std::string name = rawValue(m).toStdString() + " at " + std::to_string(size.width()) + "x" +
                                      std::to_string(size.height());
             EXPECT_FALSE(paletteOnScreen.intersects(barOnScreen))
                 << name << ": the palette " << paletteOnScreen.top() << ".." << paletteOnScreen.bottom()
                 << " covers the module bar " << barOnScreen.top() << ".." << barOnScreen.bottom();
             const QRect windowOnScreen(w.window->mapToGlobal(QPoint(0, 0)), w.window->size());
-            EXPECT_TRUE(windowOnScreen.contains(palette->geometry())) << name << ": the palette leaves the window";
+            EXPECT_TRUE(windowOnScreen.contains(paletteOnScreen)) << name << ": the palette leaves the window";
             if (realWindow() && size != QSize(1440, 900)) {
                 // The whole screen, palette included, to be looked at.
                 QScreen* screen = w.window->screen();
