@@ -354,6 +354,31 @@ TEST_F(ViewerScreen, CellsShowTheirPicturesOrAWarningAndOnlyThoseInViewDecode) {
     EXPECT_GT(viewerModel().decodesStarted(), started) << "scrolling decodes the cells that come into view";
 }
 
+// A camera's portrait: stored landscape with a quarter-turn tag and a small
+// EXIF thumbnail; the drawn cell shows it upright.
+TEST_F(ViewerScreen, ACellDrawsACameraPortraitUpright) {
+    const QString photos = folder("Camera");
+    const fixtures::Bytes bytes =
+        fixtures::jpegWithExifThumbnail(fixtures::quadrants(800, 600), fixtures::quadrants(160, 120), 6);
+    writeBytes(QDir(photos).filePath("portrait.jpg"), QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+    openFolder(photos);
+    ASSERT_EQ(view->grid()->entryCount(), 1);
+    const QRect cell = view->grid()->cellRect(0).translated(view->grid()->viewport()->mapTo(view.get(), QPoint()));
+    const auto isRed = [](QColor c) { return c.red() > 180 && c.green() < 90 && c.blue() < 90; };
+    // Stored top-left red, turned clockwise: the top-right of the upright picture.
+    const QPoint topRight(cell.left() + cell.width() * 3 / 4, cell.top() + 20);
+    const QPoint topLeft(cell.left() + cell.width() / 4, cell.top() + 20);
+    QImage shot;
+    for (int i = 0; i < 250; ++i) {
+        shot = view->grab().toImage();
+        if (isRed(shot.pixelColor(topRight)) || isRed(shot.pixelColor(topLeft))) break;
+        QTest::qWait(20);
+    }
+    ASSERT_TRUE(shot.save(TestPaths::buildDir() + "/viewer-camera-portrait.png"));
+    EXPECT_TRUE(isRed(shot.pixelColor(topRight)));
+    EXPECT_FALSE(isRed(shot.pixelColor(topLeft)));
+}
+
 TEST_F(ViewerScreen, DoubleClickOpensInTheEditorEvenWhenItFails) {
     const QString photos = folder("Open");
     writePicture(QDir(photos).filePath("good.png"), 64, 48);
@@ -401,3 +426,4 @@ TEST_F(ViewerScreen, ContextMenuShowsInfoAndCopies) {
 }
 
 }  // namespace
+
