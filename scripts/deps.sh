@@ -32,6 +32,7 @@ TEST=(
   libxml2-utils librsvg2-bin python3-ezdxf ghostscript gerbv  # laser and PCB files
   admesh assimp-utils prusa-slicer  # mesh readers for the formats tests
   xdotool  # real wheel turns in the Xvfb runs
+  openbox  # a window manager for the Xvfb runs that check placement
   nodejs npm  # the USDZ reader check (three.js pinned in tests/studio3d-reader)
 )
 BENCH=(

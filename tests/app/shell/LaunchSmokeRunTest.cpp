@@ -18,6 +18,10 @@
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -193,9 +197,19 @@ TEST(LaunchSmokeRun, MissingSampleStillLeavesTheOpenFailureLine) {
                         " status=Could not open missing.png\n");
 }
 
+// The ids of the rows a JSON audit report marks failed, sorted.
+static QStringList launchFailedRows(const QString& json) {
+    QStringList ids;
+    for (const QJsonValue& row : QJsonDocument::fromJson(json.toUtf8()).object().value("results").toArray())
+        if (row.toObject().value("status").toString() == QLatin1String("fail"))
+            ids << row.toObject().value("id").toString();
+    ids.sort();
+    return ids;
+}
+
 TEST(LaunchSmokeRun, DemonstrationAndAuditReportWhatTheyCouldRun) {
     LaunchRig rig;
-    const QString sample = rig.writeSample(64, 48);
+    const QString sample = rig.writeSample(320, 240);
 
     Launch run = rig.run({"--demo-delivery"});
     EXPECT_EQ(run.exitCode, 1);
@@ -206,14 +220,15 @@ TEST(LaunchSmokeRun, DemonstrationAndAuditReportWhatTheyCouldRun) {
     EXPECT_TRUE(run.stderrText.contains("DELIVERY_BIN ")) << "logged before the run";
 
     run = rig.run({"--ui-audit", "sample.png"});
-    // Every row can pass on a small photo-like sample, so the run ends clean.
-    EXPECT_EQ(run.exitCode, 0) << run.stderrText.right(2000).toStdString();
+    // The live 3D view's rows need a display: without one they fail, never pass.
+    EXPECT_EQ(run.exitCode, 1) << run.stderrText.right(2000).toStdString();
     const QString auditDir = rig.path("pics/ui-audit-out");
     const QString json = readAll(auditDir + "/" + UIAuditRunner::jsonReportFileName);
     EXPECT_TRUE(json.contains("\"id\" : \"open.image\"")) << json.left(400).toStdString();
-    EXPECT_FALSE(json.contains("\"status\" : \"fail\""));
+    const QStringList failed = launchFailedRows(json);
+    EXPECT_TRUE(failed.contains("studio3d.liveClickPick") && failed.contains("studio3d.ui")) << failed.join(' ').toStdString();
     EXPECT_TRUE(readAll(auditDir + "/" + UIAuditRunner::markdownReportFileName).startsWith("# Quilmar Studio Deep UI Audit\n\nSummary: ["));
-    EXPECT_FALSE(run.stderrText.contains("UI_AUDIT_NOT_CLEAN"));
+    EXPECT_TRUE(run.stderrText.contains("UI_AUDIT_NOT_CLEAN"));
 
     // The demonstration wins over the smoke test: no smoke result appears.
     run = rig.run({"--ui-smoke", "sample.png", "--demo-delivery", rig.path("demo")});
@@ -237,7 +252,7 @@ TEST(LaunchSmokeRun, AutomatedRunsNeverTouchTheUsersSettings) {
 
     EXPECT_EQ(rig.run({"--ui-smoke", "sample.png"}).exitCode, 0);
     EXPECT_EQ(rig.run({"--demo-delivery", rig.path("demo")}).exitCode, 1);
-    EXPECT_EQ(rig.run({"--ui-audit", "sample.png"}).exitCode, 0);
+    EXPECT_EQ(rig.run({"--ui-audit", "sample.png"}).exitCode, 1) << "the live 3D rows need a display";
 
     EXPECT_EQ(readAll(settingsFile).toUtf8(), stored);
     EXPECT_EQ(QDir(rig.path("config/QuilmarStudio")).entryList(QDir::Files | QDir::NoDotAndDotDot),

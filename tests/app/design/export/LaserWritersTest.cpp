@@ -100,7 +100,9 @@ TEST(SvgLaserWriter, ElementsByKind) {
 
     VectorObject line(VectorShapeKind::line, 0, 0, 72, 36);
     line.points = {QPointF(0, 0)};
-    EXPECT_TRUE(svgOf(line).startsWith(QLatin1String("\n  <line x1=\"0.0\" y1=\"100.0\" x2=\"25.4\" y2=\"87.3\"")));
+    // Without points of its own a line is drawn on the page as its frame.
+    EXPECT_TRUE(svgOf(line).startsWith(QLatin1String("\n  <rect x=\"0.0\" y=\"87.3\" width=\"25.4\" height=\"12.7\"")))
+        << svgOf(line).toStdString();
     line.points = {QPointF(0, 0), QPointF(72, 36)};
     EXPECT_TRUE(svgOf(line).contains(QLatin1String("d=\"M 0.0 100.0 L 25.4 87.3\" fill=\"none\"")));
 

@@ -78,7 +78,7 @@ TEST(DesignViewModelState, NewBlankPageByPreset) {
     EXPECT_FALSE(d.selection().drag.moveStart);
     EXPECT_TRUE(d.selection().dynamicGuides().empty());
     EXPECT_EQ(d.tools().circuitTool(), CircuitKind::led) << "an armed part stays armed";
-    EXPECT_EQ(d.props().propW(), 7) << "the inspector is kept";
+    EXPECT_EQ(d.props().propW(), DesignViewModel().props().propW()) << "the bar shows the new page, not the old object";
 }
 
 TEST(DesignViewModelState, GridAndSnapToggles) {
