@@ -60,6 +60,21 @@ constexpr int kStripRows = 16;
 constexpr long long kBandMinPixels = 2'000'000;
 constexpr int kBandMinRows = 256;
 
+// Reads up to `want` rows into `target` (rows `bpr` apart) and returns how
+// many came; none is a damaged file. Locals stay trivial: a libjpeg error
+// jumps back over this frame.
+int readStrip(jpeg_decompress_struct& cinfo, std::uint8_t* target, int want, std::size_t bpr, JSAMPROW* rows) {
+    for (int k = 0; k < want; ++k) rows[k] = target + std::size_t(k) * bpr;
+    int got = 0;
+    while (got < want) {
+        const int n = int(jpeg_read_scanlines(&cinfo, rows + got, JDIMENSION(want - got)));
+        if (n <= 0) break;
+        got += n;
+    }
+    if (got <= 0) corrupt("JPEG: no rows");
+    return got;
+}
+
 void startErrors(JpegState& s) {
     s.cinfo.err = jpeg_std_error(&s.err.pub);
     s.err.pub.error_exit = jpegErrorExit;
@@ -92,14 +107,7 @@ void decodeBand(const std::uint8_t* data, std::size_t size, int first, int count
             bpr = stripBpr;
         }
         JSAMPROW rows[kStripRows];
-        for (int k = 0; k < want; ++k) rows[k] = target + std::size_t(k) * bpr;
-        int got = 0;
-        while (got < want) {
-            const int n = int(jpeg_read_scanlines(&s->cinfo, rows + got, JDIMENSION(want - got)));
-            if (n <= 0) break;
-            got += n;
-        }
-        if (got <= 0) corrupt("JPEG: no rows");
+        const int got = readStrip(s->cinfo, target, want, bpr, rows);
         if (target == s->strip.data()) out.rows(row, target, got, bpr);
         row += got;
     }
@@ -216,14 +224,7 @@ void decodeJpegRows(const std::uint8_t* data, std::size_t size, const DecodeOpti
         const int want = std::min<int>(kStripRows, int(s->cinfo.output_height - s->cinfo.output_scanline));
         JSAMPROW rows[kStripRows];
         std::uint8_t* target = cmyk ? s->cmykRow.data() : strip.data();
-        for (int k = 0; k < want; ++k) rows[k] = target + std::size_t(k) * bpr;
-        int got = 0;
-        while (got < want) {
-            const int n = int(jpeg_read_scanlines(&s->cinfo, rows + got, JDIMENSION(want - got)));
-            if (n <= 0) break;
-            got += n;
-        }
-        if (got <= 0) corrupt("JPEG: no rows");
+        const int got = readStrip(s->cinfo, target, want, bpr, rows);
         if (cmyk)
             for (int k = 0; k < got; ++k) {
                 std::uint8_t* out = strip.data() + std::size_t(k) * bpr;
