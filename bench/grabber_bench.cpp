@@ -11,6 +11,8 @@
 #include "platform/system/Folders.h"
 #include "platform/tasks/WorkExecutor.h"
 
+#include "BenchEvents.h"
+
 #include <QApplication>
 #include <QThread>
 #include <QTimer>
@@ -24,21 +26,6 @@
 #include <ctime>
 #include <vector>
 
-namespace {
-
-// Runs the event loop until `done` or the limit.
-template <class Fn>
-bool waitFor(Fn done, int limitMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limitMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
-}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -13,6 +13,7 @@
 #include "platform/system/Folders.h"
 #include "platform/tasks/WorkExecutor.h"
 
+#include "BenchEvents.h"
 #include "BenchPhotoSet.h"
 #include "../tests/support/PictureBomb.h"
 
@@ -54,18 +55,6 @@ bool writeLargePDF(const QString& path) {
     return f.open(QIODevice::WriteOnly) && f.write(pdf) == pdf.size();
 }
 
-// Runs the event loop until `done` or the limit.
-template <class Fn>
-bool waitFor(Fn done, int limitMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limitMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 void resetPeak() {
     if (FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {

@@ -28,6 +28,15 @@ std::optional<QUuid> objectOf(const scene3d::Node* node, const Studio3DViewModel
     return std::nullopt;
 }
 
+// The points of a 24 × 18 grid inside the view, edges left out.
+template <class Fn>
+void forEachGridPoint(const scene3d::SceneView& view, Fn fn) {
+    const QSizeF size = view.viewSize();
+    constexpr int columns = 24, rows = 18;
+    for (int r = 1; r < rows; ++r)
+        for (int c = 1; c < columns; ++c) fn(QPointF(size.width() * c / columns, size.height() * r / rows));
+}
+
 int distance(QRgb a, QRgb b) {
     return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
 }
@@ -36,27 +45,19 @@ int distance(QRgb a, QRgb b) {
 
 std::vector<QPointF> emptyInView(const scene3d::SceneView& view) {
     std::vector<QPointF> found;
-    const QSizeF size = view.viewSize();
-    constexpr int columns = 24, rows = 18;
-    for (int r = 1; r < rows; ++r)
-        for (int c = 1; c < columns; ++c) {
-            const QPointF p(size.width() * c / columns, size.height() * r / rows);
-            if (view.hitTest(p).empty()) found.push_back(p);
-        }
+    forEachGridPoint(view, [&](const QPointF& p) {
+        if (view.hitTest(p).empty()) found.push_back(p);
+    });
     return found;
 }
 
 std::vector<DrawnObject> objectsInView(const scene3d::SceneView& view, const Studio3DViewModel& studio) {
     std::vector<DrawnObject> found;
-    const QSizeF size = view.viewSize();
-    constexpr int columns = 24, rows = 18;
-    for (int r = 1; r < rows; ++r)
-        for (int c = 1; c < columns; ++c) {
-            const QPointF p(size.width() * c / columns, size.height() * r / rows);
-            const auto hits = view.hitTest(p);
-            if (hits.empty()) continue;
-            if (const auto id = objectOf(hits.front().node.get(), studio)) found.push_back({p, *id});
-        }
+    forEachGridPoint(view, [&](const QPointF& p) {
+        const auto hits = view.hitTest(p);
+        if (hits.empty()) return;
+        if (const auto id = objectOf(hits.front().node.get(), studio)) found.push_back({p, *id});
+    });
     return found;
 }
 
