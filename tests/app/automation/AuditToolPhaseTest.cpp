@@ -6,6 +6,9 @@
 #include "app/automation/audit/AuditToolChecks.h"
 #include <QPainter>
 #include "app/automation/AutomationTarget.h"
+#include "app/editor/canvas/CanvasExtensions.h"
+#include "app/editor/canvas/CanvasOverlay.h"
+#include "app/editor/tools/ToolGestures.h"
 #include "app/core/AppModule.h"
 #include "app/editor/brush/BrushPart.h"
 #include "app/editor/brush/BrushStrokeRules.h"
@@ -361,9 +364,15 @@ class AuditToolProbe : public ::testing::Test {
 protected:
     void SetUp() override {
         qputenv("QUILMAR_AUTOMATION_PACE", "0");
-        view.resize(1380, 860);
-        view.show();
+        showView();
         ASSERT_TRUE(auditSample().save(dir.filePath(QStringLiteral("sample.png"))));
+    }
+    // The program's window afresh: its canvas takes the overlays registered by then.
+    void showView() {
+        view.reset();
+        view = std::make_unique<ContentView>(app);
+        view->resize(1380, 860);
+        view->show();
     }
     void TearDown() override { qunsetenv("QUILMAR_AUTOMATION_PACE"); }
 
@@ -392,7 +401,7 @@ protected:
     QTemporaryDir dir;
     ManualClock clock;
     AppViewModel app{AppViewModel::Options{.clock = &clock}};
-    ContentView view{app};
+    std::unique_ptr<ContentView> view;
 };
 
 }  // namespace
@@ -433,4 +442,50 @@ TEST_F(AuditToolProbe, PickAndSelectToolsPassOnTheirResults) {
         const auto row = probe(tool);
         EXPECT_EQ(row.status, QStringLiteral("pass")) << row.detail.toStdString();
     }
+}
+
+namespace {
+
+// Over the photo, taking every press: a canvas whose view nothing moves.
+struct AuditPressTaker final : CanvasOverlay {
+    bool isPresent(const CanvasContext& ctx) const override { return !ctx.displayImage.isNull(); }
+    void paint(QPainter&, const CanvasContext&) override {}
+    bool mousePress(QMouseEvent*, const CanvasContext&) override { return true; }
+};
+
+// A zoom drag that steps by a fixed factor, whatever the drag's length.
+struct AuditFixedZoomStep final : CanvasDragHandler {
+    void ended(const CanvasDragEvent&, const CanvasContext& ctx) override {
+        if (ctx.appModel) ctx.appModel->zoomScale = ctx.appModel->zoomScale() * 1.2;
+    }
+};
+
+}  // namespace
+
+// The hand and zoom rows drag on the canvas and pass only when the view moved
+// by the drag and scaled by the factor the drag asks for.
+TEST_F(AuditToolProbe, HandAndZoomPassOnlyWhenTheViewFollowsTheDrag) {
+    for (StudioTool tool : {StudioTool::handTool, StudioTool::zoomTool}) {
+        SCOPED_TRACE(rawValue(tool).toStdString());
+        const auto row = probe(tool);
+        EXPECT_EQ(row.status, QStringLiteral("pass")) << row.detail.toStdString();
+    }
+    const int taker = CanvasExtensions::registerOverlay(CanvasLayerRow::crop, [](ImageCanvasView&) {
+        return std::make_unique<AuditPressTaker>();
+    });
+    showView();
+    CanvasExtensions::removeOverlay(taker);
+    for (StudioTool tool : {StudioTool::handTool, StudioTool::zoomTool}) {
+        SCOPED_TRACE(rawValue(tool).toStdString() + " on a canvas that keeps its view");
+        const auto row = probe(tool);
+        EXPECT_EQ(row.status, QStringLiteral("fail")) << row.detail.toStdString();
+    }
+    const ToolGesture& zoom = ToolGestures::zoomTool();
+    const CanvasExtensions::DragFactory own = *CanvasExtensions::dragFactory(zoom);
+    CanvasExtensions::registerDrag(zoom, [](ImageCanvasView&) { return std::make_unique<AuditFixedZoomStep>(); });
+    showView();
+    const auto fixed = probe(StudioTool::zoomTool);
+    CanvasExtensions::removeDrag(zoom);
+    CanvasExtensions::registerDrag(zoom, own);
+    EXPECT_EQ(fixed.status, QStringLiteral("fail")) << "a fixed step: " << fixed.detail.toStdString();
 }

@@ -408,6 +408,9 @@ void ImageCanvasView::mousePressEvent(QMouseEvent* e) {
         e->ignore();
         return;
     }
+    // A photo opened since the last refresh: the press starts on it, not on
+    // the one before, whose drag the first move would otherwise end.
+    if (bridge_->documentIdentity() != seenDocument_) watchForResets();
     const CanvasContext ctx = context();
     for (CanvasOverlay* ov : overlaysTopFirst(ctx)) {
         if (ov->mousePress(e, ctx)) {
