@@ -6,6 +6,9 @@
 #include "app/automation/audit/AuditToolChecks.h"
 #include <QPainter>
 #include "app/automation/AutomationTarget.h"
+#include "platform/codecs/ImageEncoder.h"
+#include "support/SyntheticPhoto.h"
+#include <QFile>
 #include "app/editor/canvas/CanvasExtensions.h"
 #include "app/editor/canvas/CanvasOverlay.h"
 #include "app/editor/tools/ToolGestures.h"
@@ -376,6 +379,14 @@ protected:
     }
     void TearDown() override { qunsetenv("QUILMAR_AUTOMATION_PACE"); }
 
+    // The launch tests' photo-like sample in place of the shapes.
+    void useSyntheticPhoto(int width, int height) {
+        const auto bytes = codecs::encodeImage(testsupport::makeSyntheticPhoto(width, height), codecs::ImageFormat::PNG);
+        QFile file(dir.filePath(QStringLiteral("sample.png")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())), qint64(bytes.size()));
+    }
+
     // The tool's row from one probe, with the editor's engine replaced when `engine` is set.
     UIAuditRunner::ResultItem probe(StudioTool tool, BrushStrokeRules::EngineRunner engine = {}) {
         app.editorScreen().editor->brush().engineRunner = std::move(engine);
@@ -488,4 +499,33 @@ TEST_F(AuditToolProbe, HandAndZoomPassOnlyWhenTheViewFollowsTheDrag) {
     CanvasExtensions::removeDrag(zoom);
     CanvasExtensions::registerDrag(zoom, own);
     EXPECT_EQ(fixed.status, QStringLiteral("fail")) << "a fixed step: " << fixed.detail.toStdString();
+}
+
+// On small photo-like samples too, blur, smudge and quick selection pass with
+// the program as it is, and blur and smudge fail when the engine does nothing
+// or paints over the dab.
+TEST_F(AuditToolProbe, SmallPhotosStillShowEachBrushsOwnEffect) {
+    for (const QSize size : {QSize(64, 48), QSize(320, 240)}) {
+        useSyntheticPhoto(size.width(), size.height());
+        struct Case {
+            StudioTool tool;
+            const char* engine;
+            BrushStrokeRules::EngineRunner runner;
+            bool pass;
+        } cases[] = {
+            {StudioTool::blur, "real", {}, true},
+            {StudioTool::blur, "nothing", auditEngineDoingNothing(), false},
+            {StudioTool::blur, "white", auditEnginePainting(imaging::Color(1, 1, 1, 1)), false},
+            {StudioTool::smudge, "real", {}, true},
+            {StudioTool::smudge, "nothing", auditEngineDoingNothing(), false},
+            {StudioTool::smudge, "white", auditEnginePainting(imaging::Color(1, 1, 1, 1)), false},
+            {StudioTool::quickSelection, "real", {}, true},
+        };
+        for (Case& c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1\u00D7%2 ").arg(size.width()).arg(size.height()).toStdString() +
+                         rawValue(c.tool).toStdString() + " with " + c.engine + " engine");
+            const auto row = probe(c.tool, std::move(c.runner));
+            EXPECT_EQ(row.status, c.pass ? QStringLiteral("pass") : QStringLiteral("fail")) << row.detail.toStdString();
+        }
+    }
 }

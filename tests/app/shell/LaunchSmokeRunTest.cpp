@@ -197,15 +197,18 @@ TEST(LaunchSmokeRun, MissingSampleStillLeavesTheOpenFailureLine) {
                         " status=Could not open missing.png\n");
 }
 
-// The ids of the rows a JSON audit report marks failed, sorted.
-static QStringList launchFailedRows(const QString& json) {
+// The ids of the rows a JSON audit report does not mark passed, sorted.
+static QStringList launchRowsNotPassed(const QString& json) {
     QStringList ids;
     for (const QJsonValue& row : QJsonDocument::fromJson(json.toUtf8()).object().value("results").toArray())
-        if (row.toObject().value("status").toString() == QLatin1String("fail"))
+        if (row.toObject().value("status").toString() != QLatin1String("pass"))
             ids << row.toObject().value("id").toString();
     ids.sort();
     return ids;
 }
+
+// Offscreen, only the live 3D view's rows cannot pass: they need a display.
+static const QStringList launchRowsNeedingADisplay = {"studio3d.liveClickPick", "studio3d.ui"};
 
 TEST(LaunchSmokeRun, DemonstrationAndAuditReportWhatTheyCouldRun) {
     LaunchRig rig;
@@ -225,8 +228,7 @@ TEST(LaunchSmokeRun, DemonstrationAndAuditReportWhatTheyCouldRun) {
     const QString auditDir = rig.path("pics/ui-audit-out");
     const QString json = readAll(auditDir + "/" + UIAuditRunner::jsonReportFileName);
     EXPECT_TRUE(json.contains("\"id\" : \"open.image\"")) << json.left(400).toStdString();
-    const QStringList failed = launchFailedRows(json);
-    EXPECT_TRUE(failed.contains("studio3d.liveClickPick") && failed.contains("studio3d.ui")) << failed.join(' ').toStdString();
+    EXPECT_EQ(launchRowsNotPassed(json), launchRowsNeedingADisplay) << "every other row passes on a small photo";
     EXPECT_TRUE(readAll(auditDir + "/" + UIAuditRunner::markdownReportFileName).startsWith("# Quilmar Studio Deep UI Audit\n\nSummary: ["));
     EXPECT_TRUE(run.stderrText.contains("UI_AUDIT_NOT_CLEAN"));
 
@@ -253,6 +255,9 @@ TEST(LaunchSmokeRun, AutomatedRunsNeverTouchTheUsersSettings) {
     EXPECT_EQ(rig.run({"--ui-smoke", "sample.png"}).exitCode, 0);
     EXPECT_EQ(rig.run({"--demo-delivery", rig.path("demo")}).exitCode, 1);
     EXPECT_EQ(rig.run({"--ui-audit", "sample.png"}).exitCode, 1) << "the live 3D rows need a display";
+    EXPECT_EQ(launchRowsNotPassed(readAll(rig.path("pics/ui-audit-out/") + UIAuditRunner::jsonReportFileName)),
+              launchRowsNeedingADisplay)
+        << "every other row passes on a 64 \u00D7 48 photo";
 
     EXPECT_EQ(readAll(settingsFile).toUtf8(), stored);
     EXPECT_EQ(QDir(rig.path("config/QuilmarStudio")).entryList(QDir::Files | QDir::NoDotAndDotDot),

@@ -70,6 +70,60 @@ double difference(QRgb a, QRgb b) {
 
 QString num(double v) { return QString::number(v, 'f', 1); }
 
+// Each pixel's contrast with its four neighbours, then the most within 3 px:
+// a soft or anti-aliased mask edge lies a pixel or two off the picture's.
+std::vector<float> edgesNear(const QImage& p) {
+    const int w = p.width(), h = p.height();
+    std::vector<float> edge(std::size_t(w) * std::size_t(h), 0.f), near(edge.size(), 0.f), tmp(edge.size(), 0.f);
+    const auto at = [w](int x, int y) { return std::size_t(y) * std::size_t(w) + std::size_t(x); };
+    for (int y = 1; y < h - 1; ++y)
+        for (int x = 1; x < w - 1; ++x) {
+            const double l = luma(p.pixel(x, y));
+            edge[at(x, y)] = float((std::abs(luma(p.pixel(x + 1, y)) - l) + std::abs(luma(p.pixel(x - 1, y)) - l) +
+                                    std::abs(luma(p.pixel(x, y + 1)) - l) + std::abs(luma(p.pixel(x, y - 1)) - l)) / 4);
+        }
+    constexpr int reach = 3;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float most = 0;
+            for (int k = std::max(0, x - reach); k <= std::min(w - 1, x + reach); ++k) most = std::max(most, edge[at(k, y)]);
+            tmp[at(x, y)] = most;
+        }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float most = 0;
+            for (int k = std::max(0, y - reach); k <= std::min(h - 1, y + reach); ++k) most = std::max(most, tmp[at(x, k)]);
+            near[at(x, y)] = most;
+        }
+    return near;
+}
+
+// The pixels joined to `seed` within `tolerance` per channel of its colour,
+// inside the square of half side `half` round it, as a flood grows them.
+std::vector<QPoint> floodFrom(const QImage& p, QPoint seed, int half, int tolerance) {
+    const QRect box = QRect(seed.x() - half, seed.y() - half, 2 * half + 1, 2 * half + 1).intersected(p.rect());
+    std::vector<char> seen(std::size_t(box.width()) * std::size_t(box.height()), 0);
+    const auto index = [&box](QPoint q) {
+        return std::size_t(q.y() - box.top()) * std::size_t(box.width()) + std::size_t(q.x() - box.left());
+    };
+    const QRgb from = p.pixel(seed);
+    const auto like = [&](QPoint q) {
+        const QRgb c = p.pixel(q);
+        return std::abs(qRed(c) - qRed(from)) <= tolerance && std::abs(qGreen(c) - qGreen(from)) <= tolerance &&
+               std::abs(qBlue(c) - qBlue(from)) <= tolerance;
+    };
+    std::vector<QPoint> region{seed};
+    seen[index(seed)] = 1;
+    for (std::size_t k = 0; k < region.size(); ++k)
+        for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+            const QPoint q = region[k] + d;
+            if (!box.contains(q) || seen[index(q)]) continue;
+            seen[index(q)] = 1;
+            if (like(q)) region.push_back(q);
+        }
+    return region;
+}
+
 }  // namespace
 
 double localContrast(const QImage& picture, QPointF at, double half) {
@@ -109,22 +163,36 @@ QPointF salientPoint(const QImage& picture, double radius) {
     return best;
 }
 
-QPointF edgeSidePoint(const QImage& picture, double radius) {
+QPointF edgeSidePoint(const QImage& picture, double radius, int tolerance) {
     const QImage p = rgba(picture);
-    const QPointF centre = salientPoint(p, radius);
-    const auto colour = meanColour(p, squareAt(p, centre, radius / 2));
+    const int w = p.width(), h = p.height();
+    QPointF best(w / 2.0, h / 2.0);
+    if (w < 3 || h < 3) return best;
+    const std::vector<float> near = edgesNear(p);
+    const int half = std::max(1, int(std::lround(radius)));
+    // A region worth selecting: a sixteenth of the dab's square at least.
+    const std::size_t least = std::max<std::size_t>(16, std::size_t(half) * std::size_t(half) / 4);
     const double step = std::max(radius / 2, 2.0);
-    QPointF best = centre;
     double most = -1;
-    for (double y = step; y < p.height() - step; y += step)
-        for (double x = step; x < p.width() - step; x += step) {
-            const QRect here = squareAt(p, {x, y}, std::max(radius / 8, 1.0));
-            const auto [across, down] = contrasts(p, here);
-            if (across + down > 2) continue;  // not even
-            const auto c = meanColour(p, here);
-            if (std::abs(c[0] - colour[0]) + std::abs(c[1] - colour[1]) + std::abs(c[2] - colour[2]) > 30) continue;
-            const auto [a, d] = contrasts(p, squareAt(p, {x, y}, radius / 2));
-            if (a + d > most) most = a + d, best = {x, y};
+    for (double y = step; y < h - step; y += step)
+        for (double x = step; x < w - step; x += step) {
+            const QPoint seed(int(std::lround(x)), int(std::lround(y)));
+            const std::vector<QPoint> region = floodFrom(p, seed, half, tolerance);
+            if (region.size() < least) continue;
+            std::vector<char> in(std::size_t(w) * std::size_t(h), 0);
+            for (const QPoint q : region) in[std::size_t(q.y()) * std::size_t(w) + std::size_t(q.x())] = 1;
+            const auto inside = [&](int px, int py) {
+                return px >= 0 && py >= 0 && px < w && py < h && in[std::size_t(py) * std::size_t(w) + std::size_t(px)];
+            };
+            double border = 0;
+            int count = 0;
+            for (const QPoint q : region) {
+                if (inside(q.x() + 1, q.y()) && inside(q.x() - 1, q.y()) && inside(q.x(), q.y() + 1) && inside(q.x(), q.y() - 1))
+                    continue;
+                border += near[std::size_t(q.y()) * std::size_t(w) + std::size_t(q.x())];
+                ++count;
+            }
+            if (count && border / count > most) most = border / count, best = QPointF(seed);
         }
     return best;
 }
@@ -237,29 +305,8 @@ ToolVerdict edgeFollowCheck(const QImage& picture, const QImage& mask) {
     const QImage m = mask.convertToFormat(QImage::Format_Grayscale8);
     if (m.isNull() || m.size() != p.size() || p.width() < 3 || p.height() < 3) return {false, QStringLiteral("no selection mask")};
     const int w = p.width(), h = p.height();
-    // Each pixel's contrast with its four neighbours, then the most within 3 px:
-    // a soft or anti-aliased mask edge lies a pixel or two off the picture's.
-    std::vector<float> edge(std::size_t(w) * std::size_t(h), 0.f), near(edge.size(), 0.f), tmp(edge.size(), 0.f);
+    const std::vector<float> near = edgesNear(p);
     const auto at = [w](int x, int y) { return std::size_t(y) * std::size_t(w) + std::size_t(x); };
-    for (int y = 1; y < h - 1; ++y)
-        for (int x = 1; x < w - 1; ++x) {
-            const double l = luma(p.pixel(x, y));
-            edge[at(x, y)] = float((std::abs(luma(p.pixel(x + 1, y)) - l) + std::abs(luma(p.pixel(x - 1, y)) - l) +
-                                    std::abs(luma(p.pixel(x, y + 1)) - l) + std::abs(luma(p.pixel(x, y - 1)) - l)) / 4);
-        }
-    constexpr int reach = 3;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            float most = 0;
-            for (int k = std::max(0, x - reach); k <= std::min(w - 1, x + reach); ++k) most = std::max(most, edge[at(k, y)]);
-            tmp[at(x, y)] = most;
-        }
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            float most = 0;
-            for (int k = std::max(0, y - reach); k <= std::min(h - 1, y + reach); ++k) most = std::max(most, tmp[at(x, k)]);
-            near[at(x, y)] = most;
-        }
     const auto inside = [&](int x, int y) { return m.constScanLine(y)[x] >= 128; };
     double border = 0, all = 0;
     int borderCount = 0, allCount = 0, selected = 0;

@@ -23,9 +23,11 @@ QPointF texturedPoint(const QImage& picture, double radius);
 // The point of the same grid whose even surroundings differ most in colour
 // from the whole picture: inside the picture's most distinct area.
 QPointF salientPoint(const QImage& picture, double radius);
-// An even point of that area's colour with an edge within `radius`: a
-// brush dab there reaches the area's border.
-QPointF edgeSidePoint(const QImage& picture, double radius);
+// The point of a grid `radius` / 2 apart where what a flood grows from it
+// (within `tolerance` per channel, 0…255, inside the square of half side
+// `radius`) ends most on the picture's edges: a selecting dab there can
+// follow an edge.
+QPointF edgeSidePoint(const QImage& picture, double radius, int tolerance = 35);
 // Mean of |Δ| across and down, 0…255, in the square of half side `half` round `at`.
 double localContrast(const QImage& picture, QPointF at, double half);
 

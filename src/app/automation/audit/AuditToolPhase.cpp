@@ -122,7 +122,6 @@ void drive(ImageEditorViewModel& editor, EditorScreen& screen, Form form, QPoint
         BrushOps::applyBrush(editor, p);
         break;
     case Form::quickSelection:
-        brush.brushRadius = std::max(brush.brushRadius.get(), 48.0);
         // A tolerance that stops at a clear edge, so the selection can follow one.
         selection.magicWandTolerance = 25.0;
         BrushOps::beginBrushStroke(editor);
@@ -260,6 +259,20 @@ bool dabsOnTexture(StudioTool tool) {
 }
 }  // namespace
 
+namespace {
+// A dab judged by what lies round it spans at most a fifth of the picture's
+// short side: on a small sample a wider one covers the whole picture, leaving
+// no texture to seek and no ground to compare with.
+void fitProbeRadius(BrushPart& brush, StudioTool tool, QSizeF image) {
+    const bool quick = tool == StudioTool::quickSelection;
+    if (!dabsOnTexture(tool) && !quick) return;
+    // Quick selection wants a dab wide enough to meet an edge.
+    const double wanted = quick ? std::max(brush.brushRadius(), 48.0) : brush.brushRadius();
+    const double fits = std::max(std::min(image.width(), image.height()) / 5, 4.0);
+    brush.brushRadius = std::min(wanted, fits);
+}
+}  // namespace
+
 QPointF toolProbePoint(int index, QSizeF imageSize) {
     return {imageSize.width() * (0.25 + 0.15 * (index % 4)), imageSize.height() * (0.25 + 0.2 * (index % 3))};
 }
@@ -277,6 +290,7 @@ void probeStudioTool(AuditRun& run, StudioTool tool, int i, AuditRun::Next step)
                 EditorScreen& screen = run.app.editorScreen;
                 ImageEditorViewModel& editor = *screen.editor;
                 const Form form = formOf(tool);
+                fitProbeRadius(editor.brush(), tool, editor.imagePixelSize());
                 Probe probe;
                 if (const OptionalBitmap shown = editor.previewImage.get()) probe.before = *shown;
                 const QSizeF image = editor.imagePixelSize();

@@ -52,6 +52,9 @@ Image feathered(const Image& mask, double feather, const Rect& extent) {
 Image aligned(const Image& mask, const Rect& extent) {
     const Rect m = mask.extent();
     if (m.isNull() || m.isInfinite()) return mask.cropped(extent);
+    // A mask lying within the photo is in place already: a brush's mask
+    // covers only where it painted, and moving it would shift the selection.
+    if (m.intersected(extent) == m) return mask.cropped(extent);
     return mask.transformed(AffineTransform::translation(extent.minX() - m.minX(), extent.minY() - m.minY()))
         .cropped(extent);
 }

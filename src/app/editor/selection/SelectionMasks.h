@@ -31,7 +31,8 @@ imaging::Image rectangle(const imaging::Rect& r, const imaging::Rect& extent);
 imaging::Image ellipse(const imaging::Rect& r, const imaging::Rect& extent);
 // Blurred by `feather` pixels with edges repeated outward; unchanged at 0.5 or less.
 imaging::Image feathered(const imaging::Image& mask, double feather, const imaging::Rect& extent);
-// Moved so its extent starts at `extent`'s origin, then cut to `extent`.
+// Cut to `extent`; a mask not lying within it is first moved so that its
+// extent starts at `extent`'s origin.
 imaging::Image aligned(const imaging::Image& mask, const imaging::Rect& extent);
 // The coverage as opaque grey over `extent` (black where nothing is covered).
 imaging::Image opaqueCoverage(const imaging::Image& mask, const imaging::Rect& extent);

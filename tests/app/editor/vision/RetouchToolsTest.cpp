@@ -159,6 +159,21 @@ TEST_F(RetouchTest, QuickSelectionGrowsTheMask) {
     EXPECT_EQ(editor->statusText(), QStringLiteral("Quick Selection \u2014 no region"));
 }
 
+// The mask a dab leaves covers only its reach; read for the whole photo (as
+// filters, copies and invert read it) it stays where the dab painted.
+TEST_F(RetouchTest, QuickSelectionMaskStaysWhereItWasPainted) {
+    openPhoto(200, 100, [](QPainter& p) { p.fillRect(QRect(0, 0, 100, 100), Qt::blue); });
+    editor->brush().brushRadius = 8;
+    VisionOps::paintQuickSelection(*editor, QPointF(60, 50));
+    ASSERT_TRUE(editor->selection().selectionMaskCIImage.get().has_value());
+    ASSERT_GT(editor->selection().selectionMaskCIImage.get()->extent().minX(), 0) << "the dab's reach, not the photo";
+    const std::optional<imaging::Image> mask = SelectionOps::selectionMaskCI(*editor, *editor->currentSourceImage());
+    ASSERT_TRUE(mask.has_value());
+    const imaging::RenderContext data(imaging::RenderOptions{.colorManaged = false});
+    EXPECT_GT(data.readPixel(*mask, {60.5, 50.5})[0], 0.9f) << "selected under the dab";
+    EXPECT_LT(data.readPixel(*mask, {20.5, 10.5})[0], 0.1f) << "nothing selected near the corner";
+}
+
 // While a drag goes on, each dab scans only its own reach for the bounds and,
 // within the mask's box, stores only the tiles it reaches: the bounds and mask
 // are those of storing and scanning the whole mask after every dab.
