@@ -205,6 +205,30 @@ TEST_F(CanvasFixture, InterruptedStrokesAlwaysEnd) {
     }
 }
 
+// A photo that arrived before the press, with no refresh since, is the one
+// the press starts on: the drag carries on instead of ending at its first move.
+TEST_F(CanvasFixture, APressRightAfterAnotherPhotoArrivesStartsOnIt) {
+    RecordingBridge* rec = nullptr;
+    auto canvas = makeCanvas(true, &rec);
+    rec->document = QUuid::createUuid();
+    press(canvas.get(), {100, 100});
+    move(canvas.get(), {150, 120});
+    EXPECT_TRUE(canvas->dragInProgress());
+    release(canvas.get(), {150, 120});
+    EXPECT_EQ(rec->calls.count(QStringLiteral("begin")), 1);
+    EXPECT_EQ(rec->calls.count(QStringLiteral("end")), 1);
+    EXPECT_GT(rec->dabs.size(), 2u) << "dabs along the drag";
+
+    app.editorScreen().activeStudioTool = StudioTool::handTool;
+    QCoreApplication::processEvents();
+    const QSizeF before = app.editorScreen().canvasPanOffset();
+    rec->document = QUuid::createUuid();
+    press(canvas.get(), {100, 100});
+    move(canvas.get(), {160, 130});
+    release(canvas.get(), {160, 130});
+    EXPECT_NE(app.editorScreen().canvasPanOffset(), before) << "the hand panned";
+}
+
 TEST_F(CanvasFixture, DestroyingTheCanvasMidStrokeClosesTheStroke) {
     // The bridge dies with the canvas, so it reports to a list outside.
     struct Spy : RecordingBridge {
