@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include <cmath>
 
 
 // The probe points cycle through four x and three y fractions of the photo.
@@ -315,6 +316,25 @@ TEST(AuditToolChecks, QuickSelectionMustFollowAnEdge) {
     EXPECT_FALSE(UIAuditRunner::edgeFollowCheck(picture, fallback).first) << UIAuditRunner::edgeFollowCheck(picture, fallback).second.toStdString();
     EXPECT_FALSE(UIAuditRunner::edgeFollowCheck(picture, none).first);
     EXPECT_FALSE(UIAuditRunner::edgeFollowCheck(picture, QImage()).first) << "no mask at all";
+}
+
+// Quick selection starts where what grows from the point ends on hard edges:
+// at the sharp box, not in the soft glow nor on the grainy ground.
+TEST(AuditToolChecks, QuickSelectionStartsBesideAHardEdge) {
+    QImage picture(200, 150, QImage::Format_ARGB32);
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const int grain = int((x * 7 + y * 13) % 9) - 4;
+            const double glow = 90 * std::exp(-std::hypot(x - 50, y - 75) / 18);
+            const int g = std::clamp(int(110 + glow) + grain, 0, 255);
+            picture.setPixel(x, y, qRgb(g, g, g));
+        }
+    {
+        QPainter p(&picture);
+        p.fillRect(QRect(130, 55, 40, 40), QColor(200, 60, 40));
+    }
+    const QPointF at = UIAuditRunner::edgeSidePoint(picture, 24);
+    EXPECT_LE(std::hypot(at.x() - 150, at.y() - 75), 30) << at.x() << "," << at.y();
 }
 
 // Probes land where the picture varies both ways; a flat picture has no such place.
