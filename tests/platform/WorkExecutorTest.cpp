@@ -1,5 +1,8 @@
 #include "platform/tasks/WorkExecutor.h"
 
+#include "platform/imaging/detail/ThreadPool.h"
+#include "platform/system/ThreadPriority.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QObject>
@@ -8,6 +11,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -122,4 +133,45 @@ TEST(ThreadPoolWorkExecutor, RunsJobsOffTheMainThreadAndDeliversOnALaterTurn) {
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     EXPECT_FALSE(lateDelivery);
+}
+
+namespace {
+int niceOfThisThread() {
+    errno = 0;
+    return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
+}
+}  // namespace
+
+// When workers outnumber the processors, the main thread must still get its
+// turn: background jobs and the engine's shared workers run below it, the
+// main thread and the engine's interactive helpers at its own priority.
+TEST(ThreadPoolExecutor, BackgroundWorkRunsBelowTheMainThreadWhichKeepsItsPriority) {
+    const int mainNice = niceOfThisThread();
+    std::atomic<int> jobNice{1000};
+    WorkExecutor::threadPool().run(nullptr, [&]() -> WorkExecutor::Delivery {
+        ThreadPriority::becomeBackground();  // a second call must not lower it further
+        jobNice = niceOfThisThread();
+        return {};
+    });
+    ASSERT_TRUE(spinUntil([&] { return jobNice.load() != 1000; }));
+    EXPECT_EQ(jobNice.load(), std::min(mainNice + ThreadPriority::kBackgroundNice, 19));
+    EXPECT_EQ(niceOfThisThread(), mainNice);
+
+    // The engine: a parallel loop's items on the shared pool's workers run
+    // lowered; the calling thread itself is never lowered.
+    std::mutex m;
+    std::set<int> sharedNices, interactiveNices;
+    const auto record = [&](std::set<int>& into) {
+        return [&m, &into](int) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));  // spread the items over the workers
+            std::lock_guard lk(m);
+            into.insert(niceOfThisThread());
+        };
+    };
+    imaging::detail::ThreadPool::shared().parallelFor(64, record(sharedNices));
+    imaging::detail::ThreadPool::interactive().parallelFor(64, record(interactiveNices));
+    EXPECT_EQ(niceOfThisThread(), mainNice);
+    EXPECT_TRUE(interactiveNices == std::set<int>{mainNice});
+    if (imaging::detail::ThreadPool::shared().threadCount() > 1)
+        EXPECT_TRUE(sharedNices.count(std::min(mainNice + ThreadPriority::kBackgroundNice, 19)));
 }

@@ -1,5 +1,7 @@
 #include "platform/tasks/WorkExecutor.h"
 
+#include "platform/system/ThreadPriority.h"
+
 #include <QCoreApplication>
 #include <QFuture>
 #include <QObject>
@@ -47,6 +49,7 @@ public:
         // future that has already finished runs at once inside run().
         QtConcurrent::run(QThreadPool::globalInstance(),
                           [job = std::move(job), hub = hub_, recipient = Recipient(context)] {
+                              ThreadPriority::becomeBackground();
                               Delivery deliver = runGuarded(job);
                               QMetaObject::invokeMethod(
                                   hub,

@@ -1,5 +1,7 @@
 #include "platform/imaging/detail/ThreadPool.h"
 
+#include "platform/system/ThreadPriority.h"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -54,8 +56,9 @@ struct ThreadPool::Impl {
         }
     }
 
-    void workerLoop(int index) {
+    void workerLoop(int index, bool background) {
         tInsideJob = true;
+        if (background) ThreadPriority::becomeBackground();
         std::uint64_t seen = 0;
         std::unique_lock lk(m);
         for (;;) {
@@ -72,8 +75,9 @@ struct ThreadPool::Impl {
     }
 };
 
-ThreadPool::ThreadPool(int workers) : impl_(new Impl) {
-    for (int i = 0; i < workers; ++i) impl_->workers.emplace_back([this, i] { impl_->workerLoop(i); });
+ThreadPool::ThreadPool(int workers, bool background) : impl_(new Impl) {
+    for (int i = 0; i < workers; ++i)
+        impl_->workers.emplace_back([this, i, background] { impl_->workerLoop(i, background); });
 }
 
 ThreadPool::~ThreadPool() {
@@ -87,12 +91,12 @@ ThreadPool::~ThreadPool() {
 }
 
 ThreadPool& ThreadPool::shared() {
-    static ThreadPool pool(usableCpus() - 1);
+    static ThreadPool pool(usableCpus() - 1, true);
     return pool;
 }
 
 ThreadPool& ThreadPool::interactive() {
-    static ThreadPool pool(std::min(usableCpus(), 4) - 1);
+    static ThreadPool pool(std::min(usableCpus(), 4) - 1, false);
     return pool;
 }
 

@@ -23,7 +23,9 @@ public:
     ~ThreadPool();
 
 private:
-    explicit ThreadPool(int workers);
+    // Background pools' workers yield to the main thread; an interactive
+    // pool's workers help it finish a frame, so they keep its priority.
+    ThreadPool(int workers, bool background);
     struct Impl;
     Impl* impl_;
 };
