@@ -1,6 +1,7 @@
 #include "platform/codecs/ThumbnailDecoder.h"
 
 #include "platform/codecs/CodecInternal.h"
+#include "platform/codecs/HeifHevcFastDecoder.h"
 #include "platform/codecs/ImageEncoder.h"
 #include "platform/codecs/ThumbnailStream.h"
 
@@ -430,6 +431,7 @@ ThumbnailDecodeResult heifThumbnail(const std::uint8_t* data, std::size_t size, 
     try {
         std::unique_ptr<heif_context, HeifFree> ctx(heif_context_alloc());
         if (!ctx) throw std::bad_alloc();
+        detail::useFastHevcDecoder(ctx.get());
         heif_context_set_maximum_image_size_limit(ctx.get(), options.maxSide);
         if (heif_context_read_from_memory_without_copy(ctx.get(), data, size, nullptr).code != heif_error_Ok)
             return failedWith(decodeImage(data, size, options));  // says why in the decoder's words
