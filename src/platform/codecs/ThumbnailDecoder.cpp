@@ -1,6 +1,7 @@
 #include "platform/codecs/ThumbnailDecoder.h"
 
 #include "platform/codecs/CodecInternal.h"
+#include "platform/codecs/HeifHevcFastDecoder.h"
 #include "platform/codecs/ImageEncoder.h"
 #include "platform/codecs/ThumbnailStream.h"
 
@@ -12,7 +13,6 @@
 #include <libheif/heif.h>
 #include <memory>
 #include <new>
-#include <string.h>  // memmem
 
 namespace codecs {
 namespace {
@@ -319,31 +319,17 @@ PlaneMeans planeMeans(heif_image* image, heif_channel channel, int ow, int oh) {
     return m;
 }
 
-// The HEVC chroma format (0 grey, 1 4:2:0, 2 4:2:2, 3 4:4:4) of the first
-// decoder configuration in the file, -1 when there is none.
-int hevcChromaFormat(const std::uint8_t* data, std::size_t size) {
-    static const std::uint8_t tag[4] = {'h', 'v', 'c', 'C'};
-    const std::uint8_t* at = static_cast<const std::uint8_t*>(memmem(data, size, tag, 4));
-    // After the tag: version, profile, 4 + 6 flag bytes, level, 2 segmentation bytes, parallelism, chroma.
-    if (!at || std::size_t(data + size - at) < 4 + 16 + 1) return -1;
-    return at[4 + 16] & 3;
-}
-
 // The primary image in its own planes (libheif's full-size colour
 // conversion is slower than its decode), each averaged down, then converted
 // at thumbnail size. Empty when its layout is not one this reads; the caller
 // then decodes it whole.
-PixelBuffer heifPlanes(heif_image_handle* handle, QSize box, int chromaFormat) {
-    heif_colorspace wantSpace = heif_colorspace_undefined;
-    heif_chroma wantChroma = heif_chroma_undefined;
-    switch (chromaFormat) {
-    case 0: wantSpace = heif_colorspace_monochrome, wantChroma = heif_chroma_monochrome; break;
-    case 1: wantSpace = heif_colorspace_YCbCr, wantChroma = heif_chroma_420; break;
-    case 2: wantSpace = heif_colorspace_YCbCr, wantChroma = heif_chroma_422; break;
-    default: break;  // 4:4:4 may be RGB: as it comes
-    }
+PixelBuffer heifPlanes(heif_image_handle* handle, QSize box) {
+    // As decoded: asking for a layout, even the decoder's own, costs a
+    // full-size copy.
     heif_image* rawImage = nullptr;
-    if (heif_decode_image(handle, &rawImage, wantSpace, wantChroma, nullptr).code != heif_error_Ok) return {};
+    if (heif_decode_image(handle, &rawImage, heif_colorspace_undefined, heif_chroma_undefined, nullptr).code !=
+        heif_error_Ok)
+        return {};
     HeifImage image(rawImage);
     const heif_colorspace space = heif_image_get_colorspace(image.get());
     const heif_chroma chroma = heif_image_get_chroma_format(image.get());
@@ -430,6 +416,7 @@ ThumbnailDecodeResult heifThumbnail(const std::uint8_t* data, std::size_t size, 
     try {
         std::unique_ptr<heif_context, HeifFree> ctx(heif_context_alloc());
         if (!ctx) throw std::bad_alloc();
+        detail::useFastHevcDecoder(ctx.get());
         heif_context_set_maximum_image_size_limit(ctx.get(), options.maxSide);
         if (heif_context_read_from_memory_without_copy(ctx.get(), data, size, nullptr).code != heif_error_Ok)
             return failedWith(decodeImage(data, size, options));  // says why in the decoder's words
@@ -449,7 +436,7 @@ ThumbnailDecodeResult heifThumbnail(const std::uint8_t* data, std::size_t size, 
         r.pixels = heifStoredThumbnail(handle.get(), box, fullW, fullH, options);
         r.source = ThumbnailSource::heifThumbnail;
         if (r.pixels.isNull()) {
-            r.pixels = heifPlanes(handle.get(), box, hevcChromaFormat(data, size));
+            r.pixels = heifPlanes(handle.get(), box);
             r.source = ThumbnailSource::heifPlanes;
         }
         if (r.pixels.isNull()) return {};  // the caller decodes it whole

@@ -6,8 +6,8 @@ namespace codecs {
 
 namespace {
 // 1 January 1980, 00:00, the earliest DOS date.
-constexpr zip_uint16_t kDosTime = 0;
-constexpr zip_uint16_t kDosDate = (0 << 9) | (1 << 5) | 1;
+constexpr zip_uint16_t kEntryDosTime = 0;
+constexpr zip_uint16_t kEntryDosDate = (0 << 9) | (1 << 5) | 1;
 
 [[noreturn]] void fail(const char* what, zip_error_t* error) {
     const std::string text = std::string(what) + ": " + (error ? zip_error_strerror(error) : "unknown error");
@@ -43,7 +43,7 @@ QByteArray zipPackage(const std::vector<ZipPackageEntry>& entries) {
             throw ZipPackageError("zip entry " + e.name.toStdString());
         }
         // A fixed stamp, not the clock's: the same parts always give the same bytes.
-        if (zip_file_set_dostime(archive, zip_uint64_t(index), kDosTime, kDosDate, 0) < 0) {
+        if (zip_file_set_dostime(archive, zip_uint64_t(index), kEntryDosTime, kEntryDosDate, 0) < 0) {
             zip_discard(archive);
             zip_source_free(buffer);
             throw ZipPackageError("zip entry time " + e.name.toStdString());

@@ -218,6 +218,23 @@ TEST_F(ViewerThumbnails, RequestsForCellsScrolledAwayAreDroppedBeforeTheyDecode)
     EXPECT_EQ(model.thumbnail(entries[7], box, nullptr), ViewerViewModel::ThumbnailState::loading);
 }
 
+TEST_F(ViewerThumbnails, AHeifFileWhoseThumbnailTakesAWholeDecodeStartsBeforeTheOthersWaiting) {
+    ASSERT_EQ(entries.size(), 12u);
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("phone.heic"));
+    writeBytes(path, QByteArray("not really a HEIF file"));
+    const ViewerEntry heif{path, QStringLiteral("phone.heic"), 0, 22};
+    for (int i = 0; i < 10; ++i) model.thumbnail(entries[std::size_t(i)], box, nullptr);
+    model.thumbnail(heif, box, nullptr);
+    model.thumbnail(entries[10], box, nullptr);  // asked after it, still behind it
+    // The decodes under way end one by one; the next one to start is the HEIF file's.
+    for (int i = 0; i < ViewerViewModel::maxDecodesInFlight; ++i) work.finish(0);
+    work.finish(0);
+    EXPECT_EQ(model.thumbnail(heif, box, nullptr), ViewerViewModel::ThumbnailState::failed);
+    EXPECT_EQ(model.thumbnail(entries[10], box, nullptr), ViewerViewModel::ThumbnailState::loading);
+    work.finishAll();
+    EXPECT_EQ(model.thumbnail(entries[10], box, nullptr), ViewerViewModel::ThumbnailState::loaded);
+}
+
 TEST_F(ViewerThumbnails, ANewFolderStopsTheDecodesUnderWayAndKeepsNoFailureForThem) {
     // A PNG: its rows are read one by one, so its decode can stop part-way.
     writePicture(QDir(dir.path()).filePath("wide.png"), 640, 480, QColor(40, 120, 200), "PNG");

@@ -2,12 +2,15 @@
 // which source is taken for which box, and that the pixels come out upright.
 #include "CodecFixtures.h"
 
+#include "platform/codecs/HeifHevcFastDecoder.h"
 #include "platform/codecs/ImageEncoder.h"
 #include "platform/codecs/ThumbnailDecoder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <libheif/heif.h>
+#include <random>
 
 using namespace codecs;
 using fixtures::Bytes;
@@ -147,6 +150,60 @@ TEST(ThumbnailDecode, HeifUsesItsStoredThumbnailOnlyWhenLargeEnoughElseItsPlanes
         EXPECT_GT(white[2], 220);
         EXPECT_EQ(white[3], 255);
     }
+}
+
+// The primary image's planes as decoded by libheif's own decoder, or by the
+// threaded one; empty when the file does not decode.
+std::vector<std::vector<std::uint8_t>> heifPlanesOf(const Bytes& file, bool fast, int& width, int& height) {
+    std::vector<std::vector<std::uint8_t>> planes;
+    heif_context* ctx = heif_context_alloc();
+    if (fast) detail::useFastHevcDecoder(ctx);
+    heif_image_handle* handle = nullptr;
+    heif_image* image = nullptr;
+    if (heif_context_read_from_memory_without_copy(ctx, file.data(), file.size(), nullptr).code == heif_error_Ok &&
+        heif_context_get_primary_image_handle(ctx, &handle).code == heif_error_Ok &&
+        heif_decode_image(handle, &image, heif_colorspace_YCbCr, heif_chroma_420, nullptr).code == heif_error_Ok) {
+        width = heif_image_get_width(image, heif_channel_Y);
+        height = heif_image_get_height(image, heif_channel_Y);
+        for (heif_channel c : {heif_channel_Y, heif_channel_Cb, heif_channel_Cr}) {
+            int stride = 0;
+            const std::uint8_t* p = heif_image_get_plane_readonly(image, c, &stride);
+            const int w = heif_image_get_width(image, c), h = heif_image_get_height(image, c);
+            std::vector<std::uint8_t>& plane = planes.emplace_back();
+            for (int y = 0; p && y < h; ++y) plane.insert(plane.end(), p + std::size_t(y) * stride, p + std::size_t(y) * stride + w);
+        }
+    }
+    if (image) heif_image_release(image);
+    if (handle) heif_image_handle_release(handle);
+    heif_context_free(ctx);
+    return planes;
+}
+
+TEST(ThumbnailDecode, TheThreadedHevcDecodeGivesTheSamePlanesAsLibheifsOwn) {
+    // Noise, so the picture is large enough to decode on several threads;
+    // odd sides, so the chroma planes round up.
+    PixelBuffer noisy = fixtures::quadrants(1201, 901);
+    std::mt19937 random(7);
+    for (std::size_t i = 0; i < noisy.data.size(); ++i)
+        if (i % 4 != 3) noisy.data[i] = std::uint8_t(std::clamp(int(noisy.data[i]) + int(random() % 61) - 30, 0, 255));
+    const Bytes file = fixtures::heicWithThumbnail(noisy, 0);
+    if (file.empty()) GTEST_SKIP() << "no HEVC encoder in libheif here";
+    ASSERT_GT(file.size(), 256u * 1024u) << "too small for the threaded decode";
+    int w0 = 0, h0 = 0, w1 = 0, h1 = 0;
+    const auto own = heifPlanesOf(file, false, w0, h0);
+    const auto fast = heifPlanesOf(file, true, w1, h1);
+    ASSERT_EQ(own.size(), 3u);
+    ASSERT_EQ(fast.size(), 3u);
+    EXPECT_EQ(w1, 1201);
+    EXPECT_EQ(h1, 901);
+    // HEVC decoding is exact: every conforming decoder gives the same samples.
+    for (std::size_t c = 0; c < 3; ++c) EXPECT_TRUE(own[c] == fast[c]) << "plane " << c;
+    // A file cut short fails or decodes what it has; it never crashes.
+    const Bytes cut(file.begin(), file.begin() + std::ptrdiff_t(file.size() * 2 / 3));
+    int wc = 0, hc = 0;
+    heifPlanesOf(cut, true, wc, hc);
+    const ThumbnailDecodeResult r = thumb(cut, QSize(150, 110));
+    if (r.ok()) EXPECT_TRUE(r.pixels.width >= 150 && r.pixels.height >= 110);
 }
 
 TEST(ThumbnailDecode, OtherFormatsStreamOrDecodeWholeAndAverageDownWeightedByAlpha) {

@@ -19,14 +19,15 @@ QString colorSpaceOf(const QString& path) {
 }
 
 // The middle of the picture with the box's shape, scaled to the box: the
-// cut comes first, so only what shows is scaled.
+// cut comes first (a view, not a copy), so only what shows is scaled.
 QImage coverCut(const PixelBuffer& rgba, QSize box) {
     if (rgba.isNull() || rgba.format != PixelBuffer::Format::RGBA8 || box.isEmpty()) return {};
-    const QImage view(rgba.data.data(), rgba.width, rgba.height, qsizetype(rgba.bytesPerRow()), QImage::Format_RGBA8888);
     const double scale = std::max(double(box.width()) / rgba.width, double(box.height()) / rgba.height);
     const int cutW = std::clamp(int(std::lround(box.width() / scale)), 1, rgba.width);
     const int cutH = std::clamp(int(std::lround(box.height() / scale)), 1, rgba.height);
-    const QImage cut = view.copy((rgba.width - cutW) / 2, (rgba.height - cutH) / 2, cutW, cutH);
+    const std::size_t bpr = rgba.bytesPerRow();
+    const QImage cut(rgba.data.data() + std::size_t((rgba.height - cutH) / 2) * bpr + std::size_t((rgba.width - cutW) / 2) * 4,
+                     cutW, cutH, qsizetype(bpr), QImage::Format_RGBA8888);
     const QImage scaled =
         cut.size() == box ? cut : cut.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return scaled.convertToFormat(QImage::Format_ARGB32_Premultiplied);

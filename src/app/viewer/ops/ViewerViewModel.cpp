@@ -4,6 +4,7 @@
 #include "app/viewer/model/ViewerImageInfo.h"
 #include "platform/codecs/ImageDecoder.h"
 #include "platform/codecs/ImageEncoder.h"
+#include "platform/codecs/ImageFormat.h"
 #include "platform/system/FileReveal.h"
 #include "platform/system/Pasteboard.h"
 #include "platform/tasks/WorkExecutor.h"
@@ -11,6 +12,7 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 ViewerViewModel::ViewerViewModel(ShellRequests& shell, WorkExecutor* executor, QObject* parent)
@@ -90,12 +92,25 @@ ViewerViewModel::ThumbnailState ViewerViewModel::thumbnail(const ViewerEntry& en
         return it->second.image.isNull() ? ThumbnailState::failed : ThumbnailState::loaded;
     }
     if (!inFlight_.count(key)) {
-        // Newest first: what the user looks at now comes before what scrolled by.
+        // Newest first: what the user looks at now comes before what scrolled
+        // by; but the files whose thumbnail takes a whole decode start before
+        // all others, so the screen does not wait for one begun last.
         std::erase_if(waiting_, [&key](const Request& r) { return r.key == key; });
-        waiting_.push_front({entry, box, key});
+        Request request{entry, box, key, slowToThumbnail(entry)};
+        const auto at = request.slow ? waiting_.begin()
+                                     : std::find_if(waiting_.begin(), waiting_.end(),
+                                                    [](const Request& r) { return !r.slow; });
+        waiting_.insert(at, std::move(request));
         startDecodes();
     }
     return ThumbnailState::loading;
+}
+
+// HEIF files without a stored thumbnail large enough decode whole: many
+// times a JPEG's reduced decode.
+bool ViewerViewModel::slowToThumbnail(const ViewerEntry& entry) {
+    const qsizetype dot = entry.name.lastIndexOf(QLatin1Char('.'));
+    return dot >= 0 && codecs::imageFormatForExtension(entry.name.mid(dot + 1)) == codecs::ImageFormat::HEIC;
 }
 
 void ViewerViewModel::beginVisiblePass() { waiting_.clear(); }

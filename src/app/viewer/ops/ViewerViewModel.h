@@ -68,6 +68,7 @@ private:
         ViewerEntry entry;
         QSize box;
         QString key;
+        bool slow = false;  // queued before the others
     };
     struct Kept {
         QImage image;  // null: the file did not decode
@@ -75,6 +76,7 @@ private:
     };
     static QString keyOf(const ViewerEntry& entry, QSize box);
     static QString factsKeyOf(const ViewerEntry& entry);
+    static bool slowToThumbnail(const ViewerEntry& entry);
     void startDecodes();
     void keep(const QString& key, QImage image);
 
