@@ -1,4 +1,5 @@
 #include "platform/imaging/Filters.h"
+#include "platform/imaging/detail/LanczosRows.h"
 #include "platform/imaging/detail/Node.h"
 #include "platform/imaging/detail/Sampling.h"
 #include "platform/imaging/detail/Simd.h"
@@ -184,6 +185,8 @@ private:
         // bands, so a large shrink holds a few dozen filtered rows, not the
         // whole part's.
         const int srcW = x1 - x0 + 1;
+        const KernelWidth width = widestKernel();
+        const HorizontalTaps horizontal{cols.first.data(), cols.count.data(), cols.weight.data(), cols.width, x0};
         const std::size_t rowFloats = std::size_t(r.w) * 4;
         constexpr int kBand = 32, kStrip = 16;
         int have0 = y0, have1 = y0;  // the source rows [have0, have1) in `tmp`
@@ -214,34 +217,16 @@ private:
             for (int sy = from; sy < need1; sy += kStrip) {
                 Tile strip(IRect{x0, sy, srcW, std::min(kStrip, need1 - sy)});
                 evaluate(in_.get(), ctx, strip);
-                for (int j = 0; j < strip.rect.h; ++j) {
-                    const float* src = strip.px.data() + std::size_t(j) * srcW * 4;
-                    float* d = tmp.data() + std::size_t(sy + j - have0) * rowFloats;
-                    for (int i = 0; i < r.w; ++i, d += 4) {
-                        const float* p = src + std::size_t(cols.first[i] - x0) * 4;
-                        const float* w = cols.weight.data() + std::size_t(i) * cols.width;
-                        V acc = V::splat(0);
-                        for (int k = 0, n = cols.count[i]; k < n; ++k) acc = acc + V::load(p + k * 4) * V::splat(w[k]);
-                        acc.store(d);
-                    }
-                }
+                for (int j = 0; j < strip.rect.h; ++j)
+                    lanczosRow(width, strip.px.data() + std::size_t(j) * srcW * 4, horizontal, r.w,
+                               tmp.data() + std::size_t(sy + j - have0) * rowFloats);
             }
             have1 = need1;
             // Vertical pass.
-            for (int j = j0; j < j1; ++j) {
-                float* d = out + j * stride;
-                const float* base = tmp.data() + std::size_t(rows.first[j] - have0) * rowFloats;
-                const float* wr = rows.weight.data() + std::size_t(j) * rows.width;
-                {
-                    const V w = V::splat(wr[0]);
-                    for (std::size_t i = 0; i < rowFloats; i += 4) (V::load(base + i) * w).store(d + i);
-                }
-                for (int k = 1, n = rows.count[j]; k < n; ++k) {
-                    const float* src = base + std::size_t(k) * rowFloats;
-                    const V w = V::splat(wr[k]);
-                    for (std::size_t i = 0; i < rowFloats; i += 4) (V::load(d + i) + V::load(src + i) * w).store(d + i);
-                }
-            }
+            for (int j = j0; j < j1; ++j)
+                lanczosColumn(width, tmp.data() + std::size_t(rows.first[j] - have0) * rowFloats, rowFloats,
+                              rows.weight.data() + std::size_t(j) * rows.width, rows.count[j], rowFloats,
+                              out + j * stride);
         }
     }
 
