@@ -178,15 +178,35 @@ private:
     void evalPart(const EvalContext& ctx, const IRect& r, float* out, std::ptrdiff_t stride, Span span) const {
         const auto [x0, x1] = span(r.x, r.w, sx_, p_.x, p_.maxX() - 1);
         const auto [y0, y1] = span(r.y, r.h, sy_, p_.y, p_.maxY() - 1);
-        const auto cols = lanczosTaps(r.x, r.w, sx_, p_.x, p_.maxX() - 1);
-        const auto rows = lanczosTaps(r.y, r.h, sy_, p_.y, p_.maxY() - 1);
+        // Every output column's and row's weights are made once for the
+        // whole picture: a render asks for many parts, and each would
+        // otherwise evaluate its own sines.
+        const IRect all = pixelsCovering(extent());
+        std::call_once(tapsOnce_, [&] {
+            cols_ = lanczosTaps(all.x, all.w, sx_, p_.x, p_.maxX() - 1);
+            rows_ = lanczosTaps(all.y, all.h, sy_, p_.y, p_.maxY() - 1);
+        });
+        Taps ownCols, ownRows;
+        std::size_t cx = std::size_t(r.x - all.x), cy = std::size_t(r.y - all.y);
+        const bool inside = all.intersected(r) == r;
+        if (!inside) {
+            ownCols = lanczosTaps(r.x, r.w, sx_, p_.x, p_.maxX() - 1);
+            ownRows = lanczosTaps(r.y, r.h, sy_, p_.y, p_.maxY() - 1);
+            cx = cy = 0;
+        }
+        const Taps& colTaps = inside ? cols_ : ownCols;
+        const Taps& rowTaps = inside ? rows_ : ownRows;
+        const int* rowFirst = rowTaps.first.data() + cy;
+        const int* rowCount = rowTaps.count.data() + cy;
+        const float* rowWeight = rowTaps.weight.data() + cy * rowTaps.width;
         // The output rows go in bands; each band's source rows pass the
         // horizontal filter once into a window that slides down with the
         // bands, so a large shrink holds a few dozen filtered rows, not the
         // whole part's.
         const int srcW = x1 - x0 + 1;
         const KernelWidth width = widestKernel();
-        const HorizontalTaps horizontal{cols.first.data(), cols.count.data(), cols.weight.data(), cols.width, x0};
+        const HorizontalTaps horizontal{colTaps.first.data() + cx, colTaps.count.data() + cx,
+                                        colTaps.weight.data() + cx * colTaps.width, colTaps.width, x0};
         const std::size_t rowFloats = std::size_t(r.w) * 4;
         constexpr int kBand = 32, kStrip = 16;
         int have0 = y0, have1 = y0;  // the source rows [have0, have1) in `tmp`
@@ -194,9 +214,9 @@ private:
         std::size_t capacity = 0;
         for (int j0 = 0; j0 < r.h; j0 += kBand) {
             const int j1 = std::min(r.h, j0 + kBand);
-            int need1 = rows.first[j0];
-            for (int j = j0; j < j1; ++j) need1 = std::max(need1, rows.first[j] + std::max(rows.count[j], 1));
-            const int need0 = rows.first[j0];
+            int need1 = rowFirst[j0];
+            for (int j = j0; j < j1; ++j) need1 = std::max(need1, rowFirst[j] + std::max(rowCount[j], 1));
+            const int need0 = rowFirst[j0];
             // Rows above the band are done with; rows already filtered move up.
             const int keep0 = std::max(have0, need0), keep1 = std::min(have1, need1);
             const std::size_t want = std::size_t(need1 - need0) * rowFloats;
@@ -224,8 +244,8 @@ private:
             have1 = need1;
             // Vertical pass.
             for (int j = j0; j < j1; ++j)
-                lanczosColumn(width, tmp.data() + std::size_t(rows.first[j] - have0) * rowFloats, rowFloats,
-                              rows.weight.data() + std::size_t(j) * rows.width, rows.count[j], rowFloats,
+                lanczosColumn(width, tmp.data() + std::size_t(rowFirst[j] - have0) * rowFloats, rowFloats,
+                              rowWeight + std::size_t(j) * rowTaps.width, rowCount[j], rowFloats,
                               out + j * stride);
         }
     }
@@ -233,6 +253,8 @@ private:
     NodePtr in_;
     IRect p_;
     double sx_, sy_;
+    mutable std::once_flag tapsOnce_;
+    mutable Taps cols_, rows_;
 };
 
 }  // namespace
