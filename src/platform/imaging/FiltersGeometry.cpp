@@ -199,25 +199,26 @@ private:
         const int* rowFirst = rowTaps.first.data() + cy;
         const int* rowCount = rowTaps.count.data() + cy;
         const float* rowWeight = rowTaps.weight.data() + cy * rowTaps.width;
-        // The output rows go in bands; each band's source rows pass the
-        // horizontal filter once into a window that slides down with the
-        // bands, so a large shrink holds a few dozen filtered rows, not the
-        // whole part's.
+        // The output rows go in bands; each band's source rows come into a
+        // window that slides down with the bands, so a large shrink holds a
+        // few dozen source rows, not the whole part's. Each output row is
+        // the vertical filter of its source rows, then the horizontal one:
+        // a shrink filters along its (fewer) output rows.
         const int srcW = x1 - x0 + 1;
         const KernelWidth width = widestKernel();
         const HorizontalTaps horizontal{colTaps.first.data() + cx, colTaps.count.data() + cx,
                                         colTaps.weight.data() + cx * colTaps.width, colTaps.width, x0};
-        const std::size_t rowFloats = std::size_t(r.w) * 4;
-        constexpr int kBand = 32, kStrip = 16;
+        const std::size_t rowFloats = std::size_t(srcW) * 4;
+        constexpr int kBand = 16, kStrip = 16;
         int have0 = y0, have1 = y0;  // the source rows [have0, have1) in `tmp`
-        FloatBuffer tmp(0);
+        FloatBuffer tmp(0), column(rowFloats);
         std::size_t capacity = 0;
         for (int j0 = 0; j0 < r.h; j0 += kBand) {
             const int j1 = std::min(r.h, j0 + kBand);
             int need1 = rowFirst[j0];
             for (int j = j0; j < j1; ++j) need1 = std::max(need1, rowFirst[j] + std::max(rowCount[j], 1));
             const int need0 = rowFirst[j0];
-            // Rows above the band are done with; rows already filtered move up.
+            // Rows above the band are done with; rows already read move up.
             const int keep0 = std::max(have0, need0), keep1 = std::min(have1, need1);
             const std::size_t want = std::size_t(need1 - need0) * rowFloats;
             if (want > capacity) {
@@ -233,20 +234,18 @@ private:
             }
             const int from = keep1 > keep0 ? keep1 : need0;
             have0 = need0;
-            // Horizontal pass, fed by strips of source rows that stay in cache.
             for (int sy = from; sy < need1; sy += kStrip) {
                 Tile strip(IRect{x0, sy, srcW, std::min(kStrip, need1 - sy)});
                 evaluate(in_.get(), ctx, strip);
-                for (int j = 0; j < strip.rect.h; ++j)
-                    lanczosRow(width, strip.px.data() + std::size_t(j) * srcW * 4, horizontal, r.w,
-                               tmp.data() + std::size_t(sy + j - have0) * rowFloats);
+                std::memcpy(tmp.data() + std::size_t(sy - have0) * rowFloats, strip.px.data(),
+                            std::size_t(strip.rect.h) * rowFloats * sizeof(float));
             }
             have1 = need1;
-            // Vertical pass.
-            for (int j = j0; j < j1; ++j)
+            for (int j = j0; j < j1; ++j) {
                 lanczosColumn(width, tmp.data() + std::size_t(rowFirst[j] - have0) * rowFloats, rowFloats,
-                              rowWeight + std::size_t(j) * rowTaps.width, rowCount[j], rowFloats,
-                              out + j * stride);
+                              rowWeight + std::size_t(j) * rowTaps.width, rowCount[j], rowFloats, column.data());
+                lanczosRow(width, column.data(), horizontal, r.w, out + j * stride);
+            }
         }
     }
 
