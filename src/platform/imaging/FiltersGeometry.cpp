@@ -209,7 +209,7 @@ private:
         const HorizontalTaps horizontal{colTaps.first.data() + cx, colTaps.count.data() + cx,
                                         colTaps.weight.data() + cx * colTaps.width, colTaps.width, x0};
         const std::size_t rowFloats = std::size_t(srcW) * 4;
-        constexpr int kBand = 16, kStrip = 16;
+        constexpr int kBand = 16;
         int have0 = y0, have1 = y0;  // the source rows [have0, have1) in `tmp`
         FloatBuffer tmp(0), column(rowFloats);
         std::size_t capacity = 0;
@@ -234,12 +234,9 @@ private:
             }
             const int from = keep1 > keep0 ? keep1 : need0;
             have0 = need0;
-            for (int sy = from; sy < need1; sy += kStrip) {
-                Tile strip(IRect{x0, sy, srcW, std::min(kStrip, need1 - sy)});
-                evaluate(in_.get(), ctx, strip);
-                std::memcpy(tmp.data() + std::size_t(sy - have0) * rowFloats, strip.px.data(),
-                            std::size_t(strip.rect.h) * rowFloats * sizeof(float));
-            }
+            if (need1 > from)
+                evaluate(in_.get(), ctx, IRect{x0, from, srcW, need1 - from},
+                         tmp.data() + std::size_t(from - have0) * rowFloats, std::ptrdiff_t(rowFloats));
             have1 = need1;
             for (int j = j0; j < j1; ++j) {
                 lanczosColumn(width, tmp.data() + std::size_t(rowFirst[j] - have0) * rowFloats, rowFloats,
