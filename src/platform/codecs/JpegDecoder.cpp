@@ -5,8 +5,6 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
-#include <cmath>
 #include <memory>
 #include <jpeglib.h>
 #include <jerror.h>
@@ -61,11 +59,6 @@ constexpr int kStripRows = 16;
 // second look at the header.
 constexpr long long kBandMinPixels = 2'000'000;
 constexpr int kBandMinRows = 256;
-// A reduced decode does little but read the entropy codes, which skipping
-// rows reads too: skipping a row costs nearly what decoding it does, so a
-// third band would gain nothing and two gain an eighth.
-constexpr double kReducedSkipCost = 0.85;
-constexpr int kReducedBands = 2;
 
 // Reads up to `want` rows into `target` (rows `bpr` apart) and returns how
 // many came; none is a damaged file. Locals stay trivial: a libjpeg error
@@ -89,7 +82,7 @@ void startErrors(JpegState& s) {
 }
 
 // Rows [first, first + count) of a baseline colour JPEG, into `out`.
-void decodeBand(const std::uint8_t* data, std::size_t size, int denom, int first, int count, JpegBandSink& out) {
+void decodeBand(const std::uint8_t* data, std::size_t size, int first, int count, JpegBandSink& out) {
     auto st = std::make_unique<JpegState>();
     JpegState* s = st.get();
     startErrors(*s);
@@ -99,8 +92,6 @@ void decodeBand(const std::uint8_t* data, std::size_t size, int denom, int first
     jpeg_mem_src(&s->cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(&s->cinfo, TRUE);
     s->cinfo.out_color_space = JCS_EXT_RGBA;
-    s->cinfo.scale_num = 1;
-    s->cinfo.scale_denom = unsigned(denom);
     jpeg_start_decompress(&s->cinfo);
     if (first > 0 && int(jpeg_skip_scanlines(&s->cinfo, JDIMENSION(first))) != first) corrupt("JPEG: no rows");
     const std::size_t stripBpr = std::size_t(s->cinfo.output_width) * 4;
@@ -123,20 +114,14 @@ void decodeBand(const std::uint8_t* data, std::size_t size, int denom, int first
     jpeg_abort_decompress(&s->cinfo);
 }
 
-// The bands for `rows` output rows of `storedRows` stored ones: whole iMCU
-// rows each, one per thread at most. A band pays for reading the entropy
-// codes of every row above it at `skipCost` of a decoded row, so later
-// bands are made shorter until each costs the same.
-std::vector<std::pair<int, int>> bandsFor(int rows, int storedRows, int imcuRows, int threads, double skipCost) {
+// The bands for `rows` rows: whole iMCU rows each, one per thread at most.
+std::vector<std::pair<int, int>> bandsFor(int rows, int imcuRows, int threads) {
     std::vector<std::pair<int, int>> bands;
-    const int n = std::min(threads, storedRows / kBandMinRows);
+    const int n = std::min(threads, rows / kBandMinRows);
     if (n < 2) return bands;
     const int units = (rows + imcuRows - 1) / imcuRows;
-    // Band k starts at (1 - r^k) / (1 - r^n) of the rows, r = 1 - skipCost.
-    const double r = 1.0 - std::clamp(skipCost, 0.0, 0.95);
-    auto share = [&](int k) { return r >= 1.0 ? double(k) / n : (1.0 - std::pow(r, k)) / (1.0 - std::pow(r, n)); };
     for (int i = 0, at = 0; i < n; ++i) {
-        const int endUnit = i + 1 == n ? units : int(std::lround(units * share(i + 1)));
+        const int endUnit = int((long long)units * (i + 1) / n);
         const int end = std::min(rows, endUnit * imcuRows);
         if (end > at) bands.emplace_back(at, end - at);
         at = end;
@@ -202,17 +187,12 @@ void decodeJpegRows(const std::uint8_t* data, std::size_t size, const DecodeOpti
     s->cinfo.scale_num = 1;
     s->cinfo.scale_denom = unsigned(denom);
     bool started = false;  // a sink that takes no bands still gets its rows in order
-    if (!cmyk && !jpeg_has_multiple_scans(&s->cinfo) && w * h >= kBandMinPixels) {
+    if (!cmyk && denom == 1 && !jpeg_has_multiple_scans(&s->cinfo) && w * h >= kBandMinPixels) {
         auto& pool = imaging::detail::ThreadPool::shared();
-        jpeg_calc_output_dimensions(&s->cinfo);
-        const bool reduced = denom > 1;
-        const auto bands = bandsFor(int(s->cinfo.output_height), int(h),
-                                    s->cinfo.max_v_samp_factor * s->cinfo.min_DCT_scaled_size,
-                                    reduced ? std::min(kReducedBands, pool.threadCount()) : pool.threadCount(),
-                                    reduced ? kReducedSkipCost : 0.0);
+        const auto bands = bandsFor(int(h), s->cinfo.max_v_samp_factor * DCTSIZE, pool.threadCount());
         if (!bands.empty()) {
-            info.width = int(s->cinfo.output_width);
-            info.height = int(s->cinfo.output_height);
+            info.width = int(w);
+            info.height = int(h);
             sink.start(info);
             started = true;
             std::vector<std::unique_ptr<JpegBandSink>> outs;
@@ -221,8 +201,7 @@ void decodeJpegRows(const std::uint8_t* data, std::size_t size, const DecodeOpti
             if (outs.size() == bands.size()) {
                 jpeg_abort_decompress(&s->cinfo);
                 pool.parallelFor(int(bands.size()), [&](int i) {
-                    decodeBand(data, size, denom, bands[std::size_t(i)].first, bands[std::size_t(i)].second,
-                               *outs[std::size_t(i)]);
+                    decodeBand(data, size, bands[std::size_t(i)].first, bands[std::size_t(i)].second, *outs[std::size_t(i)]);
                 });
                 return;
             }
