@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <sched.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,7 +55,12 @@ inline void printProcessorLine() {
     add(__builtin_cpu_supports("avx512f"), "avx512f");
     add(__builtin_cpu_supports("avx512bw"), "avx512bw");
     add(__builtin_cpu_supports("avx512vl"), "avx512vl");
-    std::printf("processor: %s; %d threads; vector extensions: %s\n", model.c_str(),
+    // The CPUs this run may use (taskset narrows them), of the machine's.
+    int usable = int(std::thread::hardware_concurrency());
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) usable = CPU_COUNT(&set);
+    std::printf("processor: %s; %d of %d CPUs; vector extensions: %s\n", model.c_str(), usable,
                 int(std::thread::hardware_concurrency()), ext.empty() ? "none" : ext.c_str());
     std::fflush(stdout);
 }

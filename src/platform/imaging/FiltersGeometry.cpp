@@ -1,4 +1,5 @@
 #include "platform/imaging/Filters.h"
+#include "platform/imaging/detail/LanczosRows.h"
 #include "platform/imaging/detail/Node.h"
 #include "platform/imaging/detail/Sampling.h"
 #include "platform/imaging/detail/Simd.h"
@@ -177,24 +178,47 @@ private:
     void evalPart(const EvalContext& ctx, const IRect& r, float* out, std::ptrdiff_t stride, Span span) const {
         const auto [x0, x1] = span(r.x, r.w, sx_, p_.x, p_.maxX() - 1);
         const auto [y0, y1] = span(r.y, r.h, sy_, p_.y, p_.maxY() - 1);
-        const auto cols = lanczosTaps(r.x, r.w, sx_, p_.x, p_.maxX() - 1);
-        const auto rows = lanczosTaps(r.y, r.h, sy_, p_.y, p_.maxY() - 1);
-        // The output rows go in bands; each band's source rows pass the
-        // horizontal filter once into a window that slides down with the
-        // bands, so a large shrink holds a few dozen filtered rows, not the
-        // whole part's.
+        // Every output column's and row's weights are made once for the
+        // whole picture: a render asks for many parts, and each would
+        // otherwise evaluate its own sines.
+        const IRect all = pixelsCovering(extent());
+        std::call_once(tapsOnce_, [&] {
+            cols_ = lanczosTaps(all.x, all.w, sx_, p_.x, p_.maxX() - 1);
+            rows_ = lanczosTaps(all.y, all.h, sy_, p_.y, p_.maxY() - 1);
+        });
+        Taps ownCols, ownRows;
+        std::size_t cx = std::size_t(r.x - all.x), cy = std::size_t(r.y - all.y);
+        const bool inside = all.intersected(r) == r;
+        if (!inside) {
+            ownCols = lanczosTaps(r.x, r.w, sx_, p_.x, p_.maxX() - 1);
+            ownRows = lanczosTaps(r.y, r.h, sy_, p_.y, p_.maxY() - 1);
+            cx = cy = 0;
+        }
+        const Taps& colTaps = inside ? cols_ : ownCols;
+        const Taps& rowTaps = inside ? rows_ : ownRows;
+        const int* rowFirst = rowTaps.first.data() + cy;
+        const int* rowCount = rowTaps.count.data() + cy;
+        const float* rowWeight = rowTaps.weight.data() + cy * rowTaps.width;
+        // The output rows go in bands; each band's source rows come into a
+        // window that slides down with the bands, so a large shrink holds a
+        // few dozen source rows, not the whole part's. Each output row is
+        // the vertical filter of its source rows, then the horizontal one:
+        // a shrink filters along its (fewer) output rows.
         const int srcW = x1 - x0 + 1;
-        const std::size_t rowFloats = std::size_t(r.w) * 4;
-        constexpr int kBand = 32, kStrip = 16;
+        const KernelWidth width = widestKernel();
+        const HorizontalTaps horizontal{colTaps.first.data() + cx, colTaps.count.data() + cx,
+                                        colTaps.weight.data() + cx * colTaps.width, colTaps.width, x0};
+        const std::size_t rowFloats = std::size_t(srcW) * 4;
+        constexpr int kBand = 16;
         int have0 = y0, have1 = y0;  // the source rows [have0, have1) in `tmp`
-        FloatBuffer tmp(0);
+        FloatBuffer tmp(0), column(rowFloats);
         std::size_t capacity = 0;
         for (int j0 = 0; j0 < r.h; j0 += kBand) {
             const int j1 = std::min(r.h, j0 + kBand);
-            int need1 = rows.first[j0];
-            for (int j = j0; j < j1; ++j) need1 = std::max(need1, rows.first[j] + std::max(rows.count[j], 1));
-            const int need0 = rows.first[j0];
-            // Rows above the band are done with; rows already filtered move up.
+            int need1 = rowFirst[j0];
+            for (int j = j0; j < j1; ++j) need1 = std::max(need1, rowFirst[j] + std::max(rowCount[j], 1));
+            const int need0 = rowFirst[j0];
+            // Rows above the band are done with; rows already read move up.
             const int keep0 = std::max(have0, need0), keep1 = std::min(have1, need1);
             const std::size_t want = std::size_t(need1 - need0) * rowFloats;
             if (want > capacity) {
@@ -210,37 +234,14 @@ private:
             }
             const int from = keep1 > keep0 ? keep1 : need0;
             have0 = need0;
-            // Horizontal pass, fed by strips of source rows that stay in cache.
-            for (int sy = from; sy < need1; sy += kStrip) {
-                Tile strip(IRect{x0, sy, srcW, std::min(kStrip, need1 - sy)});
-                evaluate(in_.get(), ctx, strip);
-                for (int j = 0; j < strip.rect.h; ++j) {
-                    const float* src = strip.px.data() + std::size_t(j) * srcW * 4;
-                    float* d = tmp.data() + std::size_t(sy + j - have0) * rowFloats;
-                    for (int i = 0; i < r.w; ++i, d += 4) {
-                        const float* p = src + std::size_t(cols.first[i] - x0) * 4;
-                        const float* w = cols.weight.data() + std::size_t(i) * cols.width;
-                        V acc = V::splat(0);
-                        for (int k = 0, n = cols.count[i]; k < n; ++k) acc = acc + V::load(p + k * 4) * V::splat(w[k]);
-                        acc.store(d);
-                    }
-                }
-            }
+            if (need1 > from)
+                evaluate(in_.get(), ctx, IRect{x0, from, srcW, need1 - from},
+                         tmp.data() + std::size_t(from - have0) * rowFloats, std::ptrdiff_t(rowFloats));
             have1 = need1;
-            // Vertical pass.
             for (int j = j0; j < j1; ++j) {
-                float* d = out + j * stride;
-                const float* base = tmp.data() + std::size_t(rows.first[j] - have0) * rowFloats;
-                const float* wr = rows.weight.data() + std::size_t(j) * rows.width;
-                {
-                    const V w = V::splat(wr[0]);
-                    for (std::size_t i = 0; i < rowFloats; i += 4) (V::load(base + i) * w).store(d + i);
-                }
-                for (int k = 1, n = rows.count[j]; k < n; ++k) {
-                    const float* src = base + std::size_t(k) * rowFloats;
-                    const V w = V::splat(wr[k]);
-                    for (std::size_t i = 0; i < rowFloats; i += 4) (V::load(d + i) + V::load(src + i) * w).store(d + i);
-                }
+                lanczosColumn(width, tmp.data() + std::size_t(rowFirst[j] - have0) * rowFloats, rowFloats,
+                              rowWeight + std::size_t(j) * rowTaps.width, rowCount[j], rowFloats, column.data());
+                lanczosRow(width, column.data(), horizontal, r.w, out + j * stride);
             }
         }
     }
@@ -248,6 +249,8 @@ private:
     NodePtr in_;
     IRect p_;
     double sx_, sy_;
+    mutable std::once_flag tapsOnce_;
+    mutable Taps cols_, rows_;
 };
 
 }  // namespace

@@ -93,7 +93,9 @@ TiledImage::RowWriter::RowWriter(int width, int height, PixelBuffer::Encoding en
             d->premultiplied = premultiplied;
             // Colours only until a translucent pixel arrives (a JPEG never sends one).
             d->opaque = true;
-            d->bytes.assign(std::size_t(d->rect.w) * d->rect.h * 3, 0);
+            // Left unset: every pixel is written by its row, or cleared by
+            // finish() when its row never came.
+            d->bytes.resize(std::size_t(d->rect.w) * d->rect.h * 3);
             s.tiles[s.plane.index(tx, ty)] = std::move(d);
         }
 }

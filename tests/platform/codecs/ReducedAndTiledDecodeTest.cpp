@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
+#include <cstdio>
+#include <jpeglib.h>
+
 using namespace codecs;
 using fixtures::Bytes;
 
@@ -201,4 +204,50 @@ TEST(BandedDecode, ATruncatedLargeJpegFailsInBandsAsItDoesRowByRow) {
     const Bytes cut(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() * 6 / 10));
     EXPECT_FALSE(decodeImage(cut.data(), cut.size()).ok());
     EXPECT_FALSE(decodeImageTiled(cut.data(), cut.size(), context()).ok());
+}
+
+namespace {
+// The file read row by row at 1/scale by libjpeg itself, RGBA.
+std::vector<std::uint8_t> libjpegRowByRow(const Bytes& jpeg, int scale, int& w, int& h) {
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr err{};
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_EXT_RGBA;
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = unsigned(scale);
+    jpeg_start_decompress(&cinfo);
+    w = int(cinfo.output_width);
+    h = int(cinfo.output_height);
+    std::vector<std::uint8_t> out(std::size_t(w) * h * 4);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = out.data() + std::size_t(cinfo.output_scanline) * w * 4;
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return out;
+}
+}  // namespace
+
+TEST(ReducedDecode, LargeJpegsReducedEqualLibjpegsOwnRowByRowDecode) {
+    // Sides that are not multiples of a reduced iMCU row, at two qualities.
+    const PixelBuffer stored = busyPicture(2001, 1307);
+    for (const double quality : {0.9, 1.0}) {
+        EncodeOptions o;
+        o.quality = quality;
+        const Bytes jpeg = encodeImage(stored, ImageFormat::JPEG, o);
+        for (const int scale : {2, 4, 8}) {
+            SCOPED_TRACE(testing::Message() << quality << " 1/" << scale);
+            int w = 0, h = 0;
+            const std::vector<std::uint8_t> expected = libjpegRowByRow(jpeg, scale, w, h);
+            const ReducedDecodeResult r = decodeReduced(jpeg.data(), jpeg.size(), (2001 + scale - 1) / scale);
+            ASSERT_TRUE(r.ok()) << r.message.toStdString();
+            ASSERT_EQ(r.pixels.width, w);
+            ASSERT_EQ(r.pixels.height, h);
+            EXPECT_TRUE(r.pixels.data == expected);
+        }
+    }
 }

@@ -344,7 +344,6 @@ AVX2 void encodeStraightRow8Avx2(const float* s, std::uint8_t* d, int n, bool ma
 AVX2 void decodeRow8Avx2(const std::uint8_t* s, float* d, int n, bool linearise, bool premul) {
     const float* lin = srgb8ToLinearTable();
     const __m256 k = splat(1.0f / 255.0f);
-    const __m256 alphaLanes = _mm256_castsi256_ps(_mm256_setr_epi32(0, 0, 0, -1, 0, 0, 0, -1));
     int i = 0;
     for (; i + 8 <= n; i += 8, s += 32, d += 32) {
         const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
@@ -354,12 +353,22 @@ AVX2 void decodeRow8Avx2(const std::uint8_t* s, float* d, int n, bool linearise,
             for (int j = 0; j < 8; ++j) scalar::decode8(s + j * 4, d + j * 4, linearise, premul);
             continue;
         }
+        if (linearise) {
+            // Three table loads per pixel beat a gather, which some
+            // processors run an element at a time anyway.
+            const __m128 one = _mm_set1_ps(255.0f * (1.0f / 255.0f));
+            for (int j = 0; j < 8; ++j) {
+                const std::uint8_t* q = s + j * 4;
+                __m128 v = _mm_insert_ps(one, _mm_load_ss(lin + q[0]), 0x00);
+                v = _mm_insert_ps(v, _mm_load_ss(lin + q[1]), 0x10);
+                v = _mm_insert_ps(v, _mm_load_ss(lin + q[2]), 0x20);
+                _mm_storeu_ps(d + j * 4, v);
+            }
+            continue;
+        }
         for (int h = 0; h < 4; ++h) {
             const __m256i c = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + h * 8)));
-            const __m256 plain = mul(_mm256_cvtepi32_ps(c), k);
-            __m256 v = plain;
-            if (linearise) v = _mm256_blendv_ps(_mm256_i32gather_ps(lin, c, 4), plain, alphaLanes);
-            _mm256_storeu_ps(d + h * 8, v);
+            _mm256_storeu_ps(d + h * 8, mul(_mm256_cvtepi32_ps(c), k));
         }
     }
     for (; i < n; ++i, s += 4, d += 4) scalar::decode8(s, d, linearise, premul);

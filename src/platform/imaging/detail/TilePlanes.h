@@ -4,12 +4,14 @@
 #include "platform/imaging/TiledImage.h"
 #include "platform/imaging/detail/Node.h"
 #include "platform/imaging/detail/PixelKernels.h"
+#include "platform/imaging/detail/TileMemory.h"
 #include "platform/imaging/detail/Transfer.h"
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -21,6 +23,7 @@ constexpr int T = TiledImage::kTileSize;
 
 // Storage every writer fills completely: resize() leaves the values
 // unset instead of clearing hundreds of megabytes a commit overwrites anyway.
+// The blocks come from the tile memory (huge pages).
 template <class V>
 struct UnsetAllocator : std::allocator<V> {
     template <class U>
@@ -30,6 +33,11 @@ struct UnsetAllocator : std::allocator<V> {
     UnsetAllocator() = default;
     template <class U>
     UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+    V* allocate(std::size_t n) {
+        if (n > std::size_t(-1) / sizeof(V)) throw std::bad_array_new_length();
+        return static_cast<V*>(detail::allocateTileBlock(n * sizeof(V)));
+    }
+    void deallocate(V* p, std::size_t n) noexcept { detail::releaseTileBlock(p, n * sizeof(V)); }
     template <class U>
     void construct(U* p) noexcept {
         ::new (static_cast<void*>(p)) U;
