@@ -66,13 +66,15 @@ public:
         p.start(TestPaths::buildDir() + "/quilmar-studio", args);
         Launch out;
         // A run that never ends (a window left waiting) fails here instead of hanging the suite.
+        // The demonstration takes about a minute on a quiet machine and its jobs yield
+        // to other programs, so a busy test machine gets a generous limit.
         // The address sanitizer makes the program several times slower.
 #ifdef __SANITIZE_ADDRESS__
         constexpr int slowdown = 5;
 #else
         constexpr int slowdown = 1;
 #endif
-        out.finished = p.waitForFinished(120000 * slowdown);
+        out.finished = p.waitForFinished(360000 * slowdown);
         if (!out.finished) {
             p.kill();
             p.waitForFinished();
