@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <sched.h>
 #include <thread>
 
@@ -48,17 +51,88 @@ int threads() {
     return std::clamp(n, 1, 8);
 }
 
+namespace {
+
+// Helpers kept between repaints: starting threads for every repaint costs
+// as much as a small one takes. One job at a time; a job asked for from
+// inside a job runs on its caller.
+class Helpers {
+public:
+    static Helpers& shared() {
+        static Helpers helpers(7);
+        return helpers;
+    }
+    void run(int count, int threadCount, const std::function<void(int)>& fn) {
+        if (inside_ || threadCount <= 1 || count <= 1) {
+            for (int i = 0; i < count; ++i) fn(i);
+            return;
+        }
+        std::lock_guard one(submit_);
+        {
+            std::lock_guard lk(m_);
+            fn_ = &fn;
+            count_ = count;
+            next_ = 0;
+            allowed_ = std::min(threadCount, count) - 1;
+            ++generation_;
+        }
+        wake_.notify_all();
+        inside_ = true;
+        work();
+        inside_ = false;
+        std::unique_lock lk(m_);
+        finished_.wait(lk, [&] { return joined_ == 0 && next_ >= count_; });
+        fn_ = nullptr;
+    }
+    ~Helpers() {
+        {
+            std::lock_guard lk(m_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+
+private:
+    explicit Helpers(int n) {
+        for (int i = 0; i < n; ++i) threads_.emplace_back([this, i] { loop(i); });
+    }
+    void work() {
+        for (int i = next_++; i < count_; i = next_++) (*fn_)(i);
+    }
+    void loop(int index) {
+        inside_ = true;
+        std::uint64_t seen = 0;
+        std::unique_lock lk(m_);
+        for (;;) {
+            wake_.wait(lk, [&] { return stop_ || generation_ != seen; });
+            if (stop_) return;
+            seen = generation_;
+            if (index >= allowed_) continue;
+            ++joined_;
+            lk.unlock();
+            work();
+            lk.lock();
+            if (--joined_ == 0) finished_.notify_all();
+        }
+    }
+    static thread_local bool inside_;
+    std::mutex submit_, m_;
+    std::condition_variable wake_, finished_;
+    const std::function<void(int)>* fn_ = nullptr;
+    int count_ = 0, allowed_ = 0, joined_ = 0;
+    std::atomic<int> next_{0};
+    std::uint64_t generation_ = 0;
+    bool stop_ = false;
+    std::vector<std::thread> threads_;
+};
+
+thread_local bool Helpers::inside_ = false;
+
+}  // namespace
+
 void inParallel(int count, int threadCount, const std::function<void(int)>& fn) {
-    const int helpers = std::min(threadCount, count) - 1;
-    std::atomic<int> next{0};
-    const auto work = [&] {
-        for (int i = next++; i < count; i = next++) fn(i);
-    };
-    std::vector<std::thread> pool;
-    pool.reserve(size_t(std::max(helpers, 0)));
-    for (int i = 0; i < helpers; ++i) pool.emplace_back(work);
-    work();
-    for (std::thread& t : pool) t.join();
+    Helpers::shared().run(count, threadCount, fn);
 }
 
 void compose(QImage& backing, const QImage& page, const QImage& objects, const ArtboardLayers::GuideRaster* guides,

@@ -1,5 +1,7 @@
 #include "app/design/view/ArtboardObjectCache.h"
 
+#include "app/design/view/ArtboardCompose.h"
+
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -7,11 +9,9 @@
 #include <QTextItem>
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <cmath>
 
 namespace {
@@ -770,17 +770,8 @@ void ArtboardObjectCache::prepare(const std::vector<QRect>& rects) {
             painter.drawImage(e.area.topLeft(), e.picture);
         }
     };
-    const int threads = objects < parallelFrom_
-                            ? 1
-                            : int(std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), jobs.size(), 8}));
-    std::atomic<size_t> next{0};
-    const auto work = [&] {
-        for (size_t j = next++; j < jobs.size(); j = next++) draw(jobs[j]);
-    };
-    std::vector<std::thread> helpers;
-    for (int i = 1; i < threads; ++i) helpers.emplace_back(work);
-    work();
-    for (std::thread& h : helpers) h.join();
+    ArtboardCompose::inParallel(int(jobs.size()), objects < parallelFrom_ ? 1 : ArtboardCompose::threads(),
+                                [&](int j) { draw(jobs[size_t(j)]); });
     layersMade_ += int(jobs.size());
     for (Job& job : jobs) job.tile->layers.push_back(DragTile::Layer{job.from, job.to, std::move(job.image), syncs_});
 }
