@@ -532,32 +532,83 @@ QRegion ArtboardObjectCache::dropPhotoPictures() {
     return damage;
 }
 
-void ArtboardObjectCache::makePicture(Entry& e) {
+qint64 ArtboardObjectCache::pictureBytesOf(const Entry& e) const {
+    const qreal dpr = view_.dpr;
+    return qint64(std::ceil(e.area.width() * dpr)) * qint64(std::ceil(e.area.height() * dpr)) * 4;
+}
+
+bool ArtboardObjectCache::roomFor(const Entry& e) {
     const qreal dpr = view_.dpr;
     const qint64 pixels = qint64(e.area.width() * dpr) * qint64(e.area.height() * dpr);
-    if (pixels <= 0 || pixels > kMaxPicturePixels) return;
-    if (pictureBytes_ + pixels * 4 > pictureBudget()) {
+    if (pixels <= 0 || pixels > kMaxPicturePixels) return false;
+    const qint64 bytes = pictureBytesOf(e);
+    if (pictureBytes_ + bytes > pictureBudget()) {
         // Once what this repaint draws fills the room, its other objects are drawn straight.
-        if (noRoomAt_ == syncs_) return;
-        if (!makeRoom(pixels * 4)) {
+        if (noRoomAt_ == syncs_) return false;
+        if (!makeRoom(bytes)) {
             noRoomAt_ = syncs_;
-            return;
+            return false;
         }
     }
+    return true;
+}
+
+QImage ArtboardObjectCache::drawPicture(const Entry& e) const {
+    const qreal dpr = view_.dpr;
     QImage picture(QSize(int(std::ceil(e.area.width() * dpr)), int(std::ceil(e.area.height() * dpr))),
                    QImage::Format_ARGB32_Premultiplied);
     picture.setDevicePixelRatio(dpr);
     picture.fill(Qt::transparent);
-    {
-        QPainter p(&picture);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.translate(view_.ox - e.area.x(), view_.oy - e.area.y());
-        p.scale(view_.scale, view_.scale);
-        paint_(p, e.object, e.look);
-    }
-    pictureBytes_ += picture.sizeInBytes();
-    e.picture = std::move(picture);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.translate(view_.ox - e.area.x(), view_.oy - e.area.y());
+    p.scale(view_.scale, view_.scale);
+    paint_(p, e.object, e.look);
+    return picture;
+}
+
+void ArtboardObjectCache::makePicture(Entry& e) {
+    if (!roomFor(e)) return;
+    e.picture = drawPicture(e);
+    pictureBytes_ += e.picture.sizeInBytes();
     ++picturesMade_;
+}
+
+void ArtboardObjectCache::makePictures(const std::vector<QRect>& rects) {
+    // The objects these rectangles show that have no picture yet; photos
+    // ask the photo cache, which lives on this thread, so they wait for the
+    // repaint itself.
+    std::vector<int> lacking;
+    const double s = view_.scale;
+    for (const QRect& rect : rects) {
+        const QRectF layer((rect.x() - 1 - view_.ox) / s, (rect.y() - 1 - view_.oy) / s, (rect.width() + 2) / s,
+                           (rect.height() + 2) / s);
+        for (int i : grid_.query(layer))
+            if (size_t(i) < entries_.size() && entries_[size_t(i)].picture.isNull() &&
+                entries_[size_t(i)].object.kind != VectorShapeKind::photo && entries_[size_t(i)].area.intersects(rect))
+                lacking.push_back(i);
+    }
+    std::sort(lacking.begin(), lacking.end());
+    lacking.erase(std::unique(lacking.begin(), lacking.end()), lacking.end());
+    if (int(lacking.size()) < kParallelPictures) return;
+    // Room is made here, in document order, as the repaint would make it.
+    for (int i : lacking) entries_[size_t(i)].drawnAt = syncs_;
+    std::vector<int> jobs;
+    for (int i : lacking) {
+        Entry& e = entries_[size_t(i)];
+        if (!roomFor(e)) continue;
+        pictureBytes_ += pictureBytesOf(e);
+        jobs.push_back(i);
+    }
+    std::vector<QImage> pictures(jobs.size());
+    ArtboardCompose::inParallel(int(jobs.size()), ArtboardCompose::threads(),
+                                [&](int j) { pictures[size_t(j)] = drawPicture(entries_[size_t(jobs[size_t(j)])]); });
+    for (size_t j = 0; j < jobs.size(); ++j) {
+        Entry& e = entries_[size_t(jobs[j])];
+        pictureBytes_ += pictures[j].sizeInBytes() - pictureBytesOf(e);
+        e.picture = std::move(pictures[j]);
+        ++picturesMade_;
+    }
 }
 
 bool ArtboardObjectCache::makeRoom(qint64 bytes) {
@@ -703,7 +754,11 @@ void ArtboardObjectCache::letGoOfStaleLayers() {
 }
 
 void ArtboardObjectCache::prepare(const std::vector<QRect>& rects) {
-    if (!hasView_ || !dragging_) return;
+    if (!hasView_) return;
+    if (!dragging_) {
+        makePictures(rects);
+        return;
+    }
     // The layers this repaint lacks, drawn side by side on worker threads
     // from the objects' pictures: the first step of a drag needs one for
     // every run of still objects in every tile it crosses.
