@@ -871,6 +871,75 @@ void ArtboardObjectCache::paintTile(QPainter& p, const QRect& tile, const QRect&
     p.restore();
 }
 
+bool ArtboardObjectCache::paintDragInBands(QImage& layer, const std::vector<QRect>& runs) {
+    if (!hasView_ || !dragging_ || runs.empty() || layer.devicePixelRatio() != view_.dpr) return false;
+    const double bandPixels = kTile * view_.dpr;
+    if (bandPixels != std::floor(bandPixels)) return false;
+    // What each part of a tile shows, in order: kept layers and the moving
+    // objects' pictures. Anything missing (no room for a layer or a
+    // picture) leaves the repaint to the painter, tile by tile.
+    struct Part {
+        QRect clip;
+        std::vector<std::pair<QPoint, QImage>> images;
+    };
+    const int tileRows = (view_.area.height() + kTile - 1) / kTile;
+    std::vector<std::vector<Part>> byRow(static_cast<size_t>(std::max(tileRows, 0)));
+    const QRect area(QPoint(0, 0), view_.area);
+    for (const QRect& rect : runs)
+        for (int ty = std::max(rect.top(), 0) / kTile; ty <= rect.bottom() / kTile && ty < tileRows; ++ty)
+            for (int tx = std::max(rect.left(), 0) / kTile; tx <= rect.right() / kTile; ++tx) {
+                const QRect tile = QRect(tx * kTile, ty * kTile, kTile, kTile) & area;
+                const QRect clip = tile & rect;
+                if (clip.isEmpty()) continue;
+                DragTile& t = dragTile(tile);
+                const std::vector<int> moving = movingIn(tile);
+                const std::vector<int> bounds = runBounds(t, moving);
+                Part part{clip, {}};
+                for (size_t j = 0; j + 1 < bounds.size(); ++j) {
+                    if (bounds[j] < bounds[j + 1]) {
+                        const auto kept = std::find_if(t.layers.begin(), t.layers.end(), [&](const DragTile::Layer& l) {
+                            return l.from == bounds[j] && l.to == bounds[j + 1] && !l.image.isNull();
+                        });
+                        if (kept == t.layers.end()) return false;
+                        kept->usedAt = syncs_;
+                        part.images.emplace_back(tile.topLeft(), kept->image);
+                    }
+                    if (j < moving.size()) {
+                        Entry& e = entries_[size_t(moving[j])];
+                        e.drawnAt = syncs_;
+                        if (e.picture.isNull()) makePicture(e);
+                        if (e.picture.isNull()) return false;
+                        part.images.emplace_back(e.area.topLeft(), e.picture);
+                    }
+                }
+                byRow[size_t(ty)].push_back(std::move(part));
+            }
+    std::vector<int> busy;
+    for (int ty = 0; ty < tileRows; ++ty)
+        if (!byRow[size_t(ty)].empty()) busy.push_back(ty);
+    uchar* bits = layer.bits();
+    const qsizetype stride = layer.bytesPerLine();
+    // Each row of tiles through its own image over the layer's rows.
+    ArtboardCompose::inParallel(int(busy.size()), ArtboardCompose::threads(), [&](int i) {
+        const int ty = busy[size_t(i)], top = ty * int(bandPixels);
+        const int rows = std::min(int(bandPixels), layer.height() - top);
+        if (rows <= 0) return;
+        QImage band(bits + qsizetype(top) * stride, layer.width(), rows, stride, layer.format());
+        band.setDevicePixelRatio(view_.dpr);
+        QPainter p(&band);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.translate(0, -ty * kTile);
+        for (const Part& part : byRow[size_t(ty)]) {
+            p.setClipRect(part.clip);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(part.clip, Qt::transparent);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            for (const auto& [at, image] : part.images) p.drawImage(at, image);
+        }
+    });
+    return true;
+}
+
 void ArtboardObjectCache::paint(QPainter& p, const QRect& rect) {
     if (!hasView_ || rect.isEmpty()) return;
     p.save();

@@ -106,6 +106,11 @@ public:
     // painter must then be safe on any thread for all but photos.
     void prepare(const std::vector<QRect>& rects);
     void setParallelLayersFrom(int objects) { parallelFrom_ = objects; }
+    // During a drag, after `prepare`: clears `runs` (area space) of `layer`
+    // (the objects over nothing, at the view's ratio) and draws them there,
+    // rows of tiles side by side on several threads. False, having drawn
+    // nothing, when a layer or picture is missing: `paint` then draws them.
+    bool paintDragInBands(QImage& layer, const std::vector<QRect>& runs);
     // A drag's tile layers (and spare buffers) are kept up to `areas` times
     // the area's bytes, and no less than `floor` bytes; past that the layers
     // used longest ago give way, and a run no layer fits is drawn straight.

@@ -391,17 +391,19 @@ void DesignArtboard::paintEvent(QPaintEvent* e) {
     if (!objectDamage_.isEmpty()) {
         // The objects alone, over nothing, redrawn where they changed, in
         // runs of tiles: plain rectangles clip far faster than a region of hundreds.
-        QPainter o(&objects_);
         const std::vector<QRect> runs = ArtboardDamage::runs(objectDamage_, size());
         cache_->prepare(runs);
-        for (const QRect& r : runs) {
-            o.save();
-            o.setClipRect(r);
-            o.setCompositionMode(QPainter::CompositionMode_Source);
-            o.fillRect(r, Qt::transparent);
-            o.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            cache_->paint(o, r);
-            o.restore();
+        if (!cache_->paintDragInBands(objects_, runs)) {
+            QPainter o(&objects_);
+            for (const QRect& r : runs) {
+                o.save();
+                o.setClipRect(r);
+                o.setCompositionMode(QPainter::CompositionMode_Source);
+                o.fillRect(r, Qt::transparent);
+                o.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                cache_->paint(o, r);
+                o.restore();
+            }
         }
         cache_->settle();
         objectDamage_ = QRegion();
