@@ -591,12 +591,14 @@ void ArtboardObjectCache::makePictures(const std::vector<QRect>& rects) {
     std::sort(lacking.begin(), lacking.end());
     lacking.erase(std::unique(lacking.begin(), lacking.end()), lacking.end());
     if (int(lacking.size()) < kParallelPictures) return;
-    // Room is made here, in document order, as the repaint would make it.
-    for (int i : lacking) entries_[size_t(i)].drawnAt = syncs_;
+    // Only into the room left: letting others go for them is the repaint's
+    // choice, made object by object as it draws them.
     std::vector<int> jobs;
     for (int i : lacking) {
         Entry& e = entries_[size_t(i)];
-        if (!roomFor(e)) continue;
+        const qint64 pixels = qint64(e.area.width() * view_.dpr) * qint64(e.area.height() * view_.dpr);
+        if (pixels <= 0 || pixels > kMaxPicturePixels) continue;
+        if (pictureBytes_ + pictureBytesOf(e) > pictureBudget()) break;
         pictureBytes_ += pictureBytesOf(e);
         jobs.push_back(i);
     }
