@@ -591,17 +591,20 @@ void ArtboardObjectCache::makePictures(const std::vector<QRect>& rects) {
     std::sort(lacking.begin(), lacking.end());
     lacking.erase(std::unique(lacking.begin(), lacking.end()), lacking.end());
     if (int(lacking.size()) < kParallelPictures) return;
-    // Only into the room left: letting others go for them is the repaint's
-    // choice, made object by object as it draws them.
+    // Only when all of them fit the room left: letting others go for them
+    // is the repaint's choice, made object by object as it draws them.
     std::vector<int> jobs;
+    qint64 bytes = 0;
     for (int i : lacking) {
         Entry& e = entries_[size_t(i)];
         const qint64 pixels = qint64(e.area.width() * view_.dpr) * qint64(e.area.height() * view_.dpr);
         if (pixels <= 0 || pixels > kMaxPicturePixels) continue;
-        if (pictureBytes_ + pictureBytesOf(e) > pictureBudget()) break;
-        pictureBytes_ += pictureBytesOf(e);
+        bytes += pictureBytesOf(e);
         jobs.push_back(i);
     }
+    if (pictureBytes_ + bytes > pictureBudget()) return;
+    pictureBytes_ += bytes;
+    for (int i : jobs) entries_[size_t(i)].drawnAt = syncs_;
     std::vector<QImage> pictures(jobs.size());
     ArtboardCompose::inParallel(int(jobs.size()), ArtboardCompose::threads(),
                                 [&](int j) { pictures[size_t(j)] = drawPicture(entries_[size_t(jobs[size_t(j)])]); });
