@@ -279,6 +279,8 @@ inline uint byteMul(uint x, uint a) {
     return x | t;
 }
 
+int alphaOf(float cover) { return std::min(int(cover * 255 + 0.5f), 255); }
+
 }  // namespace
 
 const std::vector<float>& GuideRaster::across(bool vertical, double offset) {
@@ -324,10 +326,33 @@ void GuideRaster::paint(QImage& image, const ArtboardGeometry& g, const std::vec
         }
         return;
     }
-    const int width = image.width(), height = image.height();
-    const View view{g.scale * dpr, g.ox * dpr, g.oy * dpr, g.pageW, g.pageH, image.size()};
+    if (!ready(image.size(), dpr, g, guides)) return;
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const QRect all(QPoint(0, 0), image.size());
+    for (const QRect& run : runs) {
+        const QRect d = QRect(QPoint(int(std::floor(run.left() * dpr)), int(std::floor(run.top() * dpr))),
+                              QPoint(int(std::ceil((run.right() + 1) * dpr)) - 1,
+                                     int(std::ceil((run.bottom() + 1) * dpr)) - 1)) &
+                        all;
+        if (!d.isEmpty()) lay(bits, stride, d);
+    }
+}
+
+float GuideRaster::Lines::cover(float dash) const {
+    if (dash >= 1) return full;
+    float clear = 1 - (1 - clearRest) * dash;
+    for (int i = 0; i < n; ++i) clear *= 1 - a[i] * dash;
+    return 1 - clear;
+}
+
+bool GuideRaster::ready(QSize pixels, qreal dpr, const ArtboardGeometry& g, const std::vector<DynamicGuide>& guides) {
+    readyFor_ = QSize();
+    if (guides.empty() || pixels.isEmpty()) return false;
+    const int width = pixels.width(), height = pixels.height();
+    const View view{g.scale * dpr, g.ox * dpr, g.oy * dpr, g.pageW, g.pageH, pixels};
     const double s = view.scale;
-    if (!(s > 0) || !std::isfinite(s)) return;
+    if (!(s > 0) || !std::isfinite(s)) return false;
     if (!(view == view_)) {
         view_ = view;
         acrossV_.clear(), acrossH_.clear();
@@ -364,26 +389,14 @@ void GuideRaster::paint(QImage& image, const ArtboardGeometry& g, const std::vec
     }
     // The lines' cover in each column (vertical guides) and row (horizontal
     // ones), as each line drawn over the others leaves it.
-    struct Lines {
-        float a[3] = {0, 0, 0};  // the first few lines' own cover
-        int n = 0;
-        float clearRest = 1;  // what the further ones leave
-        float full = 0;  // all of them where the dashes cover the pixel
-        // Where the dashes cover only part of the pixel, each line's part.
-        float cover(float dash) const {
-            if (dash >= 1) return full;
-            float clear = 1 - (1 - clearRest) * dash;
-            for (int i = 0; i < n; ++i) clear *= 1 - a[i] * dash;
-            return 1 - clear;
-        }
-    };
-    std::vector<Lines> columns(static_cast<size_t>(width)), rows(static_cast<size_t>(height));
+    columns_.assign(size_t(width), Lines{});
+    rows_.assign(size_t(height), Lines{});
     const int r = reach(s);
     for (const DynamicGuide& guide : guides) {
         if (!std::isfinite(guide.position)) continue;
         const bool vertical = guide.orientation == GuidelineOrientation::vertical;
         const double at = vertical ? view.ox + s * guide.position : view.oy + s * (g.pageH - guide.position);
-        std::vector<Lines>& lines = vertical ? columns : rows;
+        std::vector<Lines>& lines = vertical ? columns_ : rows_;
         if (!(at > -r - 1 && at < double(lines.size()) + r + 1)) continue;
         const int pixel = int(std::floor(at));
         const std::vector<float>& profile = across(vertical, at - pixel);
@@ -395,76 +408,70 @@ void GuideRaster::paint(QImage& image, const ArtboardGeometry& g, const std::vec
             else l.clearRest *= 1 - profile[i];
         }
     }
-    for (std::vector<Lines>* lines : {&columns, &rows})
+    for (std::vector<Lines>* lines : {&columns_, &rows_})
         for (Lines& l : *lines) {
             float clear = l.clearRest;
             for (int i = 0; i < l.n; ++i) clear *= 1 - l.a[i];
             l.full = 1 - clear;
         }
-    std::vector<int> lit;  // columns a vertical guide touches
+    lit_.clear();
     for (int x = 0; x < width; ++x)
-        if (columns[size_t(x)].full > 0) lit.push_back(x);
+        if (columns_[size_t(x)].full > 0) lit_.push_back(x);
     // Columns no vertical guide touches, where the dashes across the page are wholly off or on.
-    constexpr uchar kDashOff = 0, kDashOn = 1, kMixed = 2;
-    std::vector<uchar> columnKind(static_cast<size_t>(width), kMixed);
+    columnKind_.assign(size_t(width), kMixed);
     for (int x = 0; x < width; ++x) {
-        if (columns[size_t(x)].n) continue;
+        if (columns_[size_t(x)].n) continue;
         const float along = alongH_[size_t(x)];
-        if (along <= 0) columnKind[size_t(x)] = kDashOff;
-        else if (along >= 1) columnKind[size_t(x)] = kDashOn;
+        if (along <= 0) columnKind_[size_t(x)] = kDashOff;
+        else if (along >= 1) columnKind_[size_t(x)] = kDashOn;
     }
     // The pen's colour, premultiplied, for each level of cover.
-    QRgb tint[256];
-    for (int a = 0; a < 256; ++a) tint[a] = qPremultiply(qRgba(255, 45, 85, a));
-    const auto blendAlpha = [&](uint& d, int a) {
-        if (a > 0) d = tint[a] + byteMul(d, uint(255 - a));
-    };
-    const auto alphaOf = [](float cover) { return std::min(int(cover * 255 + 0.5f), 255); };
-    const auto blend = [&](uint& d, float cover) { blendAlpha(d, alphaOf(cover)); };
+    for (int a = 0; a < 256; ++a) tint_[a] = qPremultiply(qRgba(255, 45, 85, a));
     // Where the dashes down the page cover a pixel wholly, a column's cover is all its lines'.
-    std::vector<int> columnAlpha(static_cast<size_t>(width));
-    for (int x = 0; x < width; ++x) columnAlpha[size_t(x)] = alphaOf(columns[size_t(x)].full);
-    uchar* bits = image.bits();
-    const qsizetype stride = image.bytesPerLine();
-    const QRect all(0, 0, width, height);
-    for (const QRect& run : runs) {
-        const QRect d = QRect(QPoint(int(std::floor(run.left() * dpr)), int(std::floor(run.top() * dpr))),
-                              QPoint(int(std::ceil((run.right() + 1) * dpr)) - 1,
-                                     int(std::ceil((run.bottom() + 1) * dpr)) - 1)) &
-                        all;
-        if (d.isEmpty()) continue;
-        const auto from = std::lower_bound(lit.begin(), lit.end(), d.left());
-        for (int y = d.top(); y <= d.bottom(); ++y) {
-            uint* line = reinterpret_cast<uint*>(bits + y * stride);
-            const float down = alongV_[size_t(y)];
-            const Lines& row = rows[size_t(y)];
-            if (row.full > 0) {
-                // A horizontal guide's row: every pixel, over what a vertical one left there.
-                // Away from vertical guides and the dashes' ends the row's cover is all or nothing.
-                const int fullAlpha = std::min(int(row.full * 255 + 0.5f), 255);
-                const QRgb fullTint = tint[fullAlpha];
-                for (int x = d.left(); x <= d.right(); ++x) {
-                    const uchar kind = columnKind[size_t(x)];
-                    if (kind == kDashOff) continue;
-                    if (kind == kDashOn) {
-                        if (fullAlpha > 0) line[x] = fullTint + byteMul(line[x], uint(255 - fullAlpha));
-                        continue;
-                    }
-                    const float along = alongH_[size_t(x)];
-                    if (down >= 1 && along <= 0) {
-                        // The row's dash is off here: the column's cover alone.
-                        blendAlpha(line[x], columnAlpha[size_t(x)]);
-                        continue;
-                    }
-                    const float v = columns[size_t(x)].n ? columns[size_t(x)].cover(down) : 0;
-                    const float h = row.cover(along);
-                    blend(line[x], v + h - v * h);
+    columnAlpha_.resize(size_t(width));
+    for (int x = 0; x < width; ++x) columnAlpha_[size_t(x)] = alphaOf(columns_[size_t(x)].full);
+    readyFor_ = pixels;
+    return true;
+}
+
+void GuideRaster::lay(uchar* bits, qsizetype stride, const QRect& devicePixels) const {
+    const QRect d = devicePixels & QRect(QPoint(0, 0), readyFor_);
+    if (d.isEmpty()) return;
+    const auto blendAlpha = [&](uint& p, int a) {
+        if (a > 0) p = tint_[a] + byteMul(p, uint(255 - a));
+    };
+    const auto blend = [&](uint& p, float cover) { blendAlpha(p, alphaOf(cover)); };
+    const auto from = std::lower_bound(lit_.begin(), lit_.end(), d.left());
+    for (int y = d.top(); y <= d.bottom(); ++y) {
+        uint* line = reinterpret_cast<uint*>(bits + y * stride);
+        const float down = alongV_[size_t(y)];
+        const Lines& row = rows_[size_t(y)];
+        if (row.full > 0) {
+            // A horizontal guide's row: every pixel, over what a vertical one left there.
+            // Away from vertical guides and the dashes' ends the row's cover is all or nothing.
+            const int fullAlpha = std::min(int(row.full * 255 + 0.5f), 255);
+            const QRgb fullTint = tint_[fullAlpha];
+            for (int x = d.left(); x <= d.right(); ++x) {
+                const uchar kind = columnKind_[size_t(x)];
+                if (kind == kDashOff) continue;
+                if (kind == kDashOn) {
+                    if (fullAlpha > 0) line[x] = fullTint + byteMul(line[x], uint(255 - fullAlpha));
+                    continue;
                 }
-            } else if (down >= 1) {
-                for (auto it = from; it != lit.end() && *it <= d.right(); ++it) blendAlpha(line[*it], columnAlpha[size_t(*it)]);
-            } else if (down > 0) {
-                for (auto it = from; it != lit.end() && *it <= d.right(); ++it) blend(line[*it], columns[size_t(*it)].cover(down));
+                const float along = alongH_[size_t(x)];
+                if (down >= 1 && along <= 0) {
+                    // The row's dash is off here: the column's cover alone.
+                    blendAlpha(line[x], columnAlpha_[size_t(x)]);
+                    continue;
+                }
+                const float v = columns_[size_t(x)].n ? columns_[size_t(x)].cover(down) : 0;
+                const float h = row.cover(along);
+                blend(line[x], v + h - v * h);
             }
+        } else if (down >= 1) {
+            for (auto it = from; it != lit_.end() && *it <= d.right(); ++it) blendAlpha(line[*it], columnAlpha_[size_t(*it)]);
+        } else if (down > 0) {
+            for (auto it = from; it != lit_.end() && *it <= d.right(); ++it) blend(line[*it], columns_[size_t(*it)].cover(down));
         }
     }
 }

@@ -74,6 +74,13 @@ class GuideRaster {
 public:
     void paint(QImage& image, const ArtboardGeometry& g, const std::vector<DynamicGuide>& guides,
                const std::vector<QRect>& runs);
+    // The same in two halves, for several threads: `ready` takes the guides
+    // for an image of `pixels` (device pixels) at `dpr`, false when there is
+    // nothing to draw; `lay` then draws them over a rectangle of device
+    // pixels of that image's bits. Rectangles that share no row may be laid
+    // at once.
+    bool ready(QSize pixels, qreal dpr, const ArtboardGeometry& g, const std::vector<DynamicGuide>& guides);
+    void lay(uchar* bits, qsizetype stride, const QRect& devicePixels) const;
 
 private:
     struct View {
@@ -84,9 +91,26 @@ private:
     // The pen's cover across a line whose centre lies `offset` pixels into
     // its first pixel, from kReach pixels before that pixel.
     const std::vector<float>& across(bool vertical, double offset);
+    // The lines' cover in a column (vertical guides) or row (horizontal ones), as each drawn over the others leaves it.
+    struct Lines {
+        float a[3] = {0, 0, 0};  // the first few lines' own cover
+        int n = 0;
+        float clearRest = 1;  // what the further ones leave
+        float full = 0;  // all of them where the dashes cover the pixel
+        // Where the dashes cover only part of the pixel, each line's part.
+        float cover(float dash) const;
+    };
+    static constexpr uchar kDashOff = 0, kDashOn = 1, kMixed = 2;
     View view_;
     QHash<int, std::vector<float>> acrossV_, acrossH_;  // by offset in 1/256 pixel
     std::vector<float> alongV_, alongH_;  // dash cover down and across the page, 0…1
+    // What `ready` found for the guides now.
+    QSize readyFor_;
+    std::vector<Lines> columns_, rows_;
+    std::vector<int> lit_;  // columns a vertical guide touches
+    std::vector<uchar> columnKind_;  // for columns no vertical guide touches: dashes across wholly off or on
+    std::vector<int> columnAlpha_;
+    QRgb tint_[256] = {};
 };
 
 }  // namespace ArtboardLayers

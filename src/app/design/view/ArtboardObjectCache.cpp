@@ -1,5 +1,7 @@
 #include "app/design/view/ArtboardObjectCache.h"
 
+#include "app/design/view/ArtboardCompose.h"
+
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -7,11 +9,9 @@
 #include <QTextItem>
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <cmath>
 
 namespace {
@@ -532,32 +532,88 @@ QRegion ArtboardObjectCache::dropPhotoPictures() {
     return damage;
 }
 
-void ArtboardObjectCache::makePicture(Entry& e) {
+qint64 ArtboardObjectCache::pictureBytesOf(const Entry& e) const {
+    const qreal dpr = view_.dpr;
+    return qint64(std::ceil(e.area.width() * dpr)) * qint64(std::ceil(e.area.height() * dpr)) * 4;
+}
+
+bool ArtboardObjectCache::roomFor(const Entry& e) {
     const qreal dpr = view_.dpr;
     const qint64 pixels = qint64(e.area.width() * dpr) * qint64(e.area.height() * dpr);
-    if (pixels <= 0 || pixels > kMaxPicturePixels) return;
-    if (pictureBytes_ + pixels * 4 > pictureBudget()) {
+    if (pixels <= 0 || pixels > kMaxPicturePixels) return false;
+    const qint64 bytes = pictureBytesOf(e);
+    if (pictureBytes_ + bytes > pictureBudget()) {
         // Once what this repaint draws fills the room, its other objects are drawn straight.
-        if (noRoomAt_ == syncs_) return;
-        if (!makeRoom(pixels * 4)) {
+        if (noRoomAt_ == syncs_) return false;
+        if (!makeRoom(bytes)) {
             noRoomAt_ = syncs_;
-            return;
+            return false;
         }
     }
+    return true;
+}
+
+QImage ArtboardObjectCache::drawPicture(const Entry& e) const {
+    const qreal dpr = view_.dpr;
     QImage picture(QSize(int(std::ceil(e.area.width() * dpr)), int(std::ceil(e.area.height() * dpr))),
                    QImage::Format_ARGB32_Premultiplied);
     picture.setDevicePixelRatio(dpr);
     picture.fill(Qt::transparent);
-    {
-        QPainter p(&picture);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.translate(view_.ox - e.area.x(), view_.oy - e.area.y());
-        p.scale(view_.scale, view_.scale);
-        paint_(p, e.object, e.look);
-    }
-    pictureBytes_ += picture.sizeInBytes();
-    e.picture = std::move(picture);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.translate(view_.ox - e.area.x(), view_.oy - e.area.y());
+    p.scale(view_.scale, view_.scale);
+    paint_(p, e.object, e.look);
+    return picture;
+}
+
+void ArtboardObjectCache::makePicture(Entry& e) {
+    if (!roomFor(e)) return;
+    e.picture = drawPicture(e);
+    pictureBytes_ += e.picture.sizeInBytes();
     ++picturesMade_;
+}
+
+void ArtboardObjectCache::makePictures(const std::vector<QRect>& rects) {
+    // The objects these rectangles show that have no picture yet; photos
+    // ask the photo cache, which lives on this thread, so they wait for the
+    // repaint itself.
+    std::vector<int> lacking;
+    const double s = view_.scale;
+    for (const QRect& rect : rects) {
+        const QRectF layer((rect.x() - 1 - view_.ox) / s, (rect.y() - 1 - view_.oy) / s, (rect.width() + 2) / s,
+                           (rect.height() + 2) / s);
+        for (int i : grid_.query(layer))
+            if (size_t(i) < entries_.size() && entries_[size_t(i)].picture.isNull() &&
+                entries_[size_t(i)].object.kind != VectorShapeKind::photo && entries_[size_t(i)].area.intersects(rect))
+                lacking.push_back(i);
+    }
+    std::sort(lacking.begin(), lacking.end());
+    lacking.erase(std::unique(lacking.begin(), lacking.end()), lacking.end());
+    if (int(lacking.size()) < kParallelPictures) return;
+    // Only when all of them fit the room left: letting others go for them
+    // is the repaint's choice, made object by object as it draws them.
+    std::vector<int> jobs;
+    qint64 bytes = 0;
+    for (int i : lacking) {
+        Entry& e = entries_[size_t(i)];
+        const qint64 pixels = qint64(e.area.width() * view_.dpr) * qint64(e.area.height() * view_.dpr);
+        if (pixels <= 0 || pixels > kMaxPicturePixels) continue;
+        bytes += pictureBytesOf(e);
+        jobs.push_back(i);
+    }
+    if (pictureBytes_ + bytes > pictureBudget()) return;
+    pictureBytes_ += bytes;
+    for (int i : jobs) entries_[size_t(i)].drawnAt = syncs_;
+    std::vector<QImage> pictures(jobs.size());
+    ArtboardCompose::inParallel(int(jobs.size()), ArtboardCompose::threads(),
+                                [&](int j) { pictures[size_t(j)] = drawPicture(entries_[size_t(jobs[size_t(j)])]); });
+    for (size_t j = 0; j < jobs.size(); ++j) {
+        Entry& e = entries_[size_t(jobs[j])];
+        pictureBytes_ += pictures[j].sizeInBytes() - pictureBytesOf(e);
+        e.picture = std::move(pictures[j]);
+        ++picturesMade_;
+    }
 }
 
 bool ArtboardObjectCache::makeRoom(qint64 bytes) {
@@ -703,7 +759,11 @@ void ArtboardObjectCache::letGoOfStaleLayers() {
 }
 
 void ArtboardObjectCache::prepare(const std::vector<QRect>& rects) {
-    if (!hasView_ || !dragging_) return;
+    if (!hasView_) return;
+    if (!dragging_) {
+        makePictures(rects);
+        return;
+    }
     // The layers this repaint lacks, drawn side by side on worker threads
     // from the objects' pictures: the first step of a drag needs one for
     // every run of still objects in every tile it crosses.
@@ -770,17 +830,8 @@ void ArtboardObjectCache::prepare(const std::vector<QRect>& rects) {
             painter.drawImage(e.area.topLeft(), e.picture);
         }
     };
-    const int threads = objects < parallelFrom_
-                            ? 1
-                            : int(std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), jobs.size(), 8}));
-    std::atomic<size_t> next{0};
-    const auto work = [&] {
-        for (size_t j = next++; j < jobs.size(); j = next++) draw(jobs[j]);
-    };
-    std::vector<std::thread> helpers;
-    for (int i = 1; i < threads; ++i) helpers.emplace_back(work);
-    work();
-    for (std::thread& h : helpers) h.join();
+    ArtboardCompose::inParallel(int(jobs.size()), objects < parallelFrom_ ? 1 : ArtboardCompose::threads(),
+                                [&](int j) { draw(jobs[size_t(j)]); });
     layersMade_ += int(jobs.size());
     for (Job& job : jobs) job.tile->layers.push_back(DragTile::Layer{job.from, job.to, std::move(job.image), syncs_});
 }
@@ -823,6 +874,75 @@ void ArtboardObjectCache::paintTile(QPainter& p, const QRect& tile, const QRect&
         if (j < moving.size()) drawEntry(p, entries_[size_t(moving[j])]);
     }
     p.restore();
+}
+
+bool ArtboardObjectCache::paintDragInBands(QImage& layer, const std::vector<QRect>& runs) {
+    if (!hasView_ || !dragging_ || runs.empty() || layer.devicePixelRatio() != view_.dpr) return false;
+    const double bandPixels = kTile * view_.dpr;
+    if (bandPixels != std::floor(bandPixels)) return false;
+    // What each part of a tile shows, in order: kept layers and the moving
+    // objects' pictures. Anything missing (no room for a layer or a
+    // picture) leaves the repaint to the painter, tile by tile.
+    struct Part {
+        QRect clip;
+        std::vector<std::pair<QPoint, QImage>> images;
+    };
+    const int tileRows = (view_.area.height() + kTile - 1) / kTile;
+    std::vector<std::vector<Part>> byRow(static_cast<size_t>(std::max(tileRows, 0)));
+    const QRect area(QPoint(0, 0), view_.area);
+    for (const QRect& rect : runs)
+        for (int ty = std::max(rect.top(), 0) / kTile; ty <= rect.bottom() / kTile && ty < tileRows; ++ty)
+            for (int tx = std::max(rect.left(), 0) / kTile; tx <= rect.right() / kTile; ++tx) {
+                const QRect tile = QRect(tx * kTile, ty * kTile, kTile, kTile) & area;
+                const QRect clip = tile & rect;
+                if (clip.isEmpty()) continue;
+                DragTile& t = dragTile(tile);
+                const std::vector<int> moving = movingIn(tile);
+                const std::vector<int> bounds = runBounds(t, moving);
+                Part part{clip, {}};
+                for (size_t j = 0; j + 1 < bounds.size(); ++j) {
+                    if (bounds[j] < bounds[j + 1]) {
+                        const auto kept = std::find_if(t.layers.begin(), t.layers.end(), [&](const DragTile::Layer& l) {
+                            return l.from == bounds[j] && l.to == bounds[j + 1] && !l.image.isNull();
+                        });
+                        if (kept == t.layers.end()) return false;
+                        kept->usedAt = syncs_;
+                        part.images.emplace_back(tile.topLeft(), kept->image);
+                    }
+                    if (j < moving.size()) {
+                        Entry& e = entries_[size_t(moving[j])];
+                        e.drawnAt = syncs_;
+                        if (e.picture.isNull()) makePicture(e);
+                        if (e.picture.isNull()) return false;
+                        part.images.emplace_back(e.area.topLeft(), e.picture);
+                    }
+                }
+                byRow[size_t(ty)].push_back(std::move(part));
+            }
+    std::vector<int> busy;
+    for (int ty = 0; ty < tileRows; ++ty)
+        if (!byRow[size_t(ty)].empty()) busy.push_back(ty);
+    uchar* bits = layer.bits();
+    const qsizetype stride = layer.bytesPerLine();
+    // Each row of tiles through its own image over the layer's rows.
+    ArtboardCompose::inParallel(int(busy.size()), ArtboardCompose::threads(), [&](int i) {
+        const int ty = busy[size_t(i)], top = ty * int(bandPixels);
+        const int rows = std::min(int(bandPixels), layer.height() - top);
+        if (rows <= 0) return;
+        QImage band(bits + qsizetype(top) * stride, layer.width(), rows, stride, layer.format());
+        band.setDevicePixelRatio(view_.dpr);
+        QPainter p(&band);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.translate(0, -ty * kTile);
+        for (const Part& part : byRow[size_t(ty)]) {
+            p.setClipRect(part.clip);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(part.clip, Qt::transparent);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            for (const auto& [at, image] : part.images) p.drawImage(at, image);
+        }
+    });
+    return true;
 }
 
 void ArtboardObjectCache::paint(QPainter& p, const QRect& rect) {

@@ -100,10 +100,17 @@ public:
     // Draws, in document order, the objects that meet `rect` (area space),
     // from their pictures where they have one; the painter is in area space.
     void paint(QPainter& p, const QRect& rect);
-    // Before painting `rects` during a drag: draws the tile layers they lack at
-    // once, on several threads when they hold `parallelFrom` objects or more.
+    // Before painting `rects`: draws the pictures of objects they lack on
+    // several threads; during a drag, the tile layers they lack at once, on
+    // several threads when they hold `parallelFrom` objects or more. The
+    // painter must then be safe on any thread for all but photos.
     void prepare(const std::vector<QRect>& rects);
     void setParallelLayersFrom(int objects) { parallelFrom_ = objects; }
+    // During a drag, after `prepare`: clears `runs` (area space) of `layer`
+    // (the objects over nothing, at the view's ratio) and draws them there,
+    // rows of tiles side by side on several threads. False, having drawn
+    // nothing, when a layer or picture is missing: `paint` then draws them.
+    bool paintDragInBands(QImage& layer, const std::vector<QRect>& runs);
     // A drag's tile layers (and spare buffers) are kept up to `areas` times
     // the area's bytes, and no less than `floor` bytes; past that the layers
     // used longest ago give way, and a run no layer fits is drawn straight.
@@ -176,6 +183,14 @@ private:
     // Finds the object's area on screen; `measure` also its extent (and files it in the grid).
     void place(int index, bool measure);
     void makePicture(Entry& e);
+    // The picture's bytes; whether the budget has room for it (made when it can be).
+    qint64 pictureBytesOf(const Entry& e) const;
+    bool roomFor(const Entry& e);
+    // The object alone over its area; safe on several threads at once.
+    QImage drawPicture(const Entry& e) const;
+    // The pictures that the objects in `rects` lack, drawn on several threads when there are many.
+    void makePictures(const std::vector<QRect>& rects);
+    static constexpr int kParallelPictures = 32;
     // Lets go of the pictures drawn longest ago until `bytes` more fit; false when they cannot.
     bool makeRoom(qint64 bytes);
     qint64 pictureBudget() const;

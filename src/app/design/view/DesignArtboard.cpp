@@ -2,6 +2,8 @@
 
 #include "app/design/ops/DesignObjectEdits.h"
 #include "app/design/ops/DesignViewModel.h"
+#include "app/design/view/ArtboardCompose.h"
+#include "app/design/view/ArtboardDamage.h"
 #include "app/design/view/ArtboardLayers.h"
 #include "app/design/view/ArtboardObjectCache.h"
 #include "app/design/view/CircuitSymbolView.h"
@@ -121,40 +123,6 @@ QRectF objectLayerBounds(const VectorObject& o, const ArtboardObjectLook& look, 
     return {};
 }
 
-// The parts of a region to redraw, as plain rectangles (they clip far
-// faster than a region of hundreds): in each tile of 64 pixels, the box
-// around what the region covers there; neighbours in a row that meet
-// along the same rows of pixels are joined.
-std::vector<QRect> damagedRuns(const QRegion& region, QSize area) {
-    constexpr int kTile = 64;
-    const int cols = (area.width() + kTile - 1) / kTile, rows = (area.height() + kTile - 1) / kTile;
-    std::vector<QRect> parts(size_t(std::max(cols * rows, 0)));
-    const QRect all(QPoint(0, 0), area);
-    for (const QRect& r : region) {
-        const QRect c = r & all;
-        if (c.isEmpty()) continue;
-        for (int y = c.top() / kTile; y <= c.bottom() / kTile; ++y)
-            for (int x = c.left() / kTile; x <= c.right() / kTile; ++x) {
-                QRect& part = parts[size_t(y * cols + x)];
-                part |= c & QRect(x * kTile, y * kTile, kTile, kTile);
-            }
-    }
-    std::vector<QRect> runs;
-    for (const QRect& part : parts) {
-        if (part.isEmpty()) continue;
-        if (!runs.empty()) {
-            QRect& last = runs.back();
-            if (last.right() + 1 == part.left() && part.left() % kTile == 0 && last.top() == part.top() &&
-                last.bottom() == part.bottom()) {
-                last.setRight(part.right());
-                continue;
-            }
-        }
-        runs.push_back(part);
-    }
-    return runs;
-}
-
 bool isPickTool(DraxelToolboxTool t) {
     using T = DraxelToolboxTool;
     return t == T::pick || t == T::freehandPick || t == T::freeTransform || t == T::shapeNode;
@@ -213,10 +181,12 @@ QRegion DesignArtboard::guidesArea(const ArtboardGeometry& g, const std::vector<
     QRegion r;
     for (const DynamicGuide& d : guides) {
         if (!std::isfinite(d.position)) continue;
+        // The pen's half width and a pixel for its soft edge; the dashes end flat at the page's edges.
+        const double half = 0.45 * g.scale + 1;
         const QRectF a = d.orientation == GuidelineOrientation::vertical
-                             ? QRectF(g.ox + g.scale * d.position - 2, g.oy - 2, 4, g.scale * g.pageH + 4)
-                             : QRectF(g.ox - 2, g.oy + g.scale * (g.pageH - d.position) - 2, g.scale * g.pageW + 4, 4);
-        const QRectF clipped = a.adjusted(-g.scale, -g.scale, g.scale, g.scale) & QRectF(rect());
+                             ? QRectF(g.ox + g.scale * d.position - half, g.oy - 1, 2 * half, g.scale * g.pageH + 2)
+                             : QRectF(g.ox - 1, g.oy + g.scale * (g.pageH - d.position) - half, g.scale * g.pageW + 2, 2 * half);
+        const QRectF clipped = a & QRectF(rect());
         if (!clipped.isEmpty()) r += clipped.toAlignedRect();
     }
     return r;
@@ -319,6 +289,8 @@ QRegion DesignArtboard::syncPage() {
         repaint += draft;
         shownDraft_ = draft;
     }
+    // What lies between nearby changes is repainted too: the backing holds it already.
+    repaint = ArtboardDamage::coarse(repaint, size());
     if (!painting_ && !repaint.isEmpty()) update(repaint);
     return repaint;
 }
@@ -419,17 +391,19 @@ void DesignArtboard::paintEvent(QPaintEvent* e) {
     if (!objectDamage_.isEmpty()) {
         // The objects alone, over nothing, redrawn where they changed, in
         // runs of tiles: plain rectangles clip far faster than a region of hundreds.
-        QPainter o(&objects_);
-        const std::vector<QRect> runs = damagedRuns(objectDamage_, size());
+        const std::vector<QRect> runs = ArtboardDamage::runs(objectDamage_, size());
         cache_->prepare(runs);
-        for (const QRect& r : runs) {
-            o.save();
-            o.setClipRect(r);
-            o.setCompositionMode(QPainter::CompositionMode_Source);
-            o.fillRect(r, Qt::transparent);
-            o.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            cache_->paint(o, r);
-            o.restore();
+        if (!cache_->paintDragInBands(objects_, runs)) {
+            QPainter o(&objects_);
+            for (const QRect& r : runs) {
+                o.save();
+                o.setClipRect(r);
+                o.setCompositionMode(QPainter::CompositionMode_Source);
+                o.fillRect(r, Qt::transparent);
+                o.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                cache_->paint(o, r);
+                o.restore();
+            }
         }
         cache_->settle();
         objectDamage_ = QRegion();
@@ -439,7 +413,7 @@ void DesignArtboard::paintEvent(QPaintEvent* e) {
             pageLayer_.fill(Qt::transparent);
             QPainter l(&pageLayer_);
             // In bands, as below: one tall fill is spread over threads and costs far more.
-            for (const QRect& r : damagedRuns(QRegion(rect()), size())) {
+            for (const QRect& r : ArtboardDamage::runs(QRegion(rect()), size())) {
                 l.save();
                 l.setClipRect(r);
                 paintStatic(l, g, false, r);
@@ -448,34 +422,30 @@ void DesignArtboard::paintEvent(QPaintEvent* e) {
             pageLayerStale_ = false;
         }
         // The page, its grid and guides, and the objects over them: a guide
-        // that comes or goes does not draw the objects again.
-        QPainter b(&backing_);
-        b.setCompositionMode(QPainter::CompositionMode_Source);
-        const std::vector<QRect> runs = damagedRuns(backingDamage_, size());
-        const qreal ldpr = pageLayer_.devicePixelRatio();
-        for (const QRect& r : runs)
-            b.drawImage(QRectF(r), pageLayer_, QRectF(r.x() * ldpr, r.y() * ldpr, r.width() * ldpr, r.height() * ldpr));
-        b.end();
-        // Hundreds of dashed page-long lines cost more than the objects: laid
-        // down per pixel, not rasterised one by one.
-        guides_->paint(backing_, g, design_.selection().dynamicGuides(), runs);
-        b.begin(&backing_);
-        b.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        const qreal odpr = objects_.devicePixelRatio();
-        for (const QRect& r : runs)
-            b.drawImage(QRectF(r), objects_, QRectF(r.x() * odpr, r.y() * odpr, r.width() * odpr, r.height() * odpr));
+        // that comes or goes does not draw the objects again. Hundreds of
+        // dashed page-long lines cost more than the objects: laid down per
+        // pixel, not rasterised one by one.
+        const bool guided =
+            guides_->ready(backing_.size(), backing_.devicePixelRatio(), g, design_.selection().dynamicGuides());
+        ArtboardCompose::compose(backing_, pageLayer_, objects_, guided ? guides_.get() : nullptr,
+                                 ArtboardDamage::runs(backingDamage_, size()));
         backingDamage_ = QRegion();
     }
     QPainter p(this);
-    // In bands of a few rows: a tall blit is spread over threads, which costs
-    // more than it saves for the small areas a change repaints.
+    // Each rectangle clipped to itself (a blit clipped by a region goes span
+    // by span), in bands of a few rows: a tall blit is spread over threads,
+    // which costs more than it saves for the small areas a change repaints.
     const qreal dpr = backing_.devicePixelRatio();
-    for (const QRect& r : e->region())
+    const QRegion& exposed = e->region();
+    for (const QRect& r : exposed) {
+        if (exposed.rectCount() > 1) p.setClipRect(r);
         for (int y = r.top(); y <= r.bottom(); y += 64) {
             const QRect band(r.left(), y, r.width(), std::min(64, r.bottom() + 1 - y));
             p.drawImage(band, backing_, QRectF(band.x() * dpr, band.y() * dpr, band.width() * dpr, band.height() * dpr));
         }
-    paintOverlays(p, g, &e->region());
+    }
+    p.setClipping(false);
+    paintOverlays(p, g, &exposed);
 }
 
 namespace {

@@ -126,7 +126,8 @@ struct FittedText {
 };
 
 const FittedText& fittedText(const QString& text, double size, int limit, QSizeF room) {
-    static QHash<QString, std::shared_ptr<FittedText>> cache;
+    // Per thread: pictures may be drawn on several.
+    thread_local QHash<QString, std::shared_ptr<FittedText>> cache;
     const QString key = text + QChar(0x1F) + QString::number(size, 'g', 6) + QChar(0x1F) + QString::number(limit) +
                         QChar(0x1F) + QString::number(room.width(), 'f', 2) + QChar(0x1F) +
                         QString::number(room.height(), 'f', 2);

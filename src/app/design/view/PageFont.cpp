@@ -33,7 +33,8 @@ QFont pageFont(double size, QFont::Weight weight, const QPaintDevice* device) {
 }
 
 void drawCentredText(QPainter& p, const QString& text, const QFont& font, const QPointF& centre) {
-    static QHash<QString, QStaticText> cache;
+    // Per thread: pictures may be drawn on several.
+    thread_local QHash<QString, QStaticText> cache;
     const QString key = font.key() + QChar(0x1F) + text;
     auto it = cache.find(key);
     if (it == cache.end()) {

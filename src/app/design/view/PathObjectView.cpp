@@ -81,7 +81,8 @@ void paintHandle(QPainter& p, QPointF at, bool control) {
         QRgb accent;
         bool operator==(const Key&) const = default;
     };
-    static std::vector<std::pair<Key, QImage>> stamps;
+    // Per thread: pictures may be drawn on several.
+    thread_local std::vector<std::pair<Key, QImage>> stamps;
     const Key key{s, dpr, int(fx * 8), int(fy * 8), control, KVTheme::accent().rgba()};
     auto it = std::find_if(stamps.begin(), stamps.end(), [&](const auto& e) { return e.first == key; });
     if (it == stamps.end()) {

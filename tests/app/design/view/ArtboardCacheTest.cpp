@@ -716,3 +716,53 @@ TEST(ArtboardCache, GuidesLaidDownPerPixelLookAsTheDashedPathDoes) {
     EXPECT_NE(part.pixelColor(210, 12), QColor(Qt::white));
     EXPECT_EQ(part.pixelColor(210, 100 + 12 * 2), QColor(Qt::white));
 }
+
+// As a window repaints: only the area each change returns is drawn over
+// what the screen kept. A drag among hundreds of objects brings and takes
+// dozens of page-long guides at every step, so the area comes as a few
+// wide rectangles; the picture kept must stay what a full draw shows.
+TEST(ArtboardCache, RepaintingOnlyWhatADragChangedKeepsTheFullPicture) {
+    DesignViewModel d;
+    d.newBlankPage(DesignPagePreset::laser300x200);
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<double> ux(20, 800), uy(20, 540), side(8, 50), tint(0, 1);
+    for (int i = 0; i < 400; ++i) {
+        VectorObject o(i % 2 ? VectorShapeKind::rectangle : VectorShapeKind::ellipse, ux(rng), uy(rng), side(rng), side(rng));
+        o.fillR = tint(rng), o.fillG = tint(rng), o.fillB = tint(rng), o.fillOpacity = 0.7;
+        designviewtest::add(d, o);
+    }
+    const auto& objects = d.document().objects;
+    QSet<QUuid> dragged;
+    for (int i = 10; i < 400; i += 33) dragged.insert(objects[size_t(i)].id);
+    CachedAndFull boards(d);
+    DesignArtboard &cached = boards.cached, &full = boards.full;
+    d.selectTool(DraxelToolboxTool::pick);
+    d.setSnapToGrid(false);
+    d.selection().selectedIDs = dragged;
+    QImage screen(cached.size(), QImage::Format_ARGB32_Premultiplied);
+    screen.fill(QColor(40, 40, 44));
+    cached.render(&screen);
+    const VectorObject top = objects[373];
+    const QPointF press(top.x + top.width / 2, top.y + top.height / 2);
+    ASSERT_TRUE(d.hitTest(press) && d.hitTest(press)->id == top.id);
+    const double s = cached.geometry().scale;
+    d.beginDrag(press);
+    size_t mostGuides = 0;
+    int over = 0, worst = 0, first = -1;
+    for (int step = 1; step <= 40; ++step) {
+        d.updateDrag(press + QPointF(step * 1.5 / s, -0.5 * step / s));
+        mostGuides = std::max(mostGuides, d.selection().dynamicGuides().size());
+        const QRegion changed = cached.syncPage();
+        cached.render(&screen, changed.boundingRect().topLeft(), changed);
+        if (step % 4) continue;
+        const auto [w, o] = compare(screen, shot(full), 6);
+        if (o > 0 && first < 0) {
+            first = step;
+            screen.save(designviewtest::shotPath("artboard-repainted-where-changed.png"));
+        }
+        over += o, worst = std::max(worst, w);
+    }
+    d.endDrag(press);
+    EXPECT_GT(mostGuides, 20u) << "a crowded drag";
+    EXPECT_EQ(over, 0) << "first wrong at step " << first << ", worst difference " << worst;
+}
