@@ -21,14 +21,6 @@ constexpr int kBandRows = 32;
 // Below this many device pixels the threads cost more than they save.
 constexpr qint64 kParallelPixels = 128 * 1024;
 
-// x × a / 255 on the four channels at once, as the painter rounds it.
-inline uint byteMul(uint x, uint a) {
-    uint t = (x & 0xff00ff) * a;
-    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-    x = ((x >> 8) & 0xff00ff) * a;
-    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-    return x | t;
-}
 
 // The objects layer over a row: most of it is empty, much of the rest opaque.
 void over(uint* dst, const uint* src, int n) {
@@ -36,7 +28,7 @@ void over(uint* dst, const uint* src, int n) {
         const uint s = src[x];
         if (s == 0) continue;
         const uint a = s >> 24;
-        dst[x] = a == 255 ? s : s + byteMul(dst[x], 255 - a);
+        dst[x] = a == 255 ? s : s + ArtboardLayers::premultipliedByteMul(dst[x], 255 - a);
     }
 }
 

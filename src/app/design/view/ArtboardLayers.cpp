@@ -270,14 +270,6 @@ QPen guidePen(bool dashed) {
     return dashed ? linePen(QColor(255, 45, 85), 0.9, 0.9, {5, 3}, 0.9) : linePen(QColor(255, 45, 85), 0.9, 0.9, {}, 0.9);
 }
 
-// x × a / 255 on the four channels at once.
-inline uint byteMul(uint x, uint a) {
-    uint t = (x & 0xff00ff) * a;
-    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-    x = ((x >> 8) & 0xff00ff) * a;
-    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-    return x | t;
-}
 
 int alphaOf(float cover) { return std::min(int(cover * 255 + 0.5f), 255); }
 
@@ -438,7 +430,7 @@ void GuideRaster::lay(uchar* bits, qsizetype stride, const QRect& devicePixels) 
     const QRect d = devicePixels & QRect(QPoint(0, 0), readyFor_);
     if (d.isEmpty()) return;
     const auto blendAlpha = [&](uint& p, int a) {
-        if (a > 0) p = tint_[a] + byteMul(p, uint(255 - a));
+        if (a > 0) p = tint_[a] + premultipliedByteMul(p, uint(255 - a));
     };
     const auto blend = [&](uint& p, float cover) { blendAlpha(p, alphaOf(cover)); };
     const auto from = std::lower_bound(lit_.begin(), lit_.end(), d.left());
@@ -455,7 +447,7 @@ void GuideRaster::lay(uchar* bits, qsizetype stride, const QRect& devicePixels) 
                 const uchar kind = columnKind_[size_t(x)];
                 if (kind == kDashOff) continue;
                 if (kind == kDashOn) {
-                    if (fullAlpha > 0) line[x] = fullTint + byteMul(line[x], uint(255 - fullAlpha));
+                    if (fullAlpha > 0) line[x] = fullTint + premultipliedByteMul(line[x], uint(255 - fullAlpha));
                     continue;
                 }
                 const float along = alongH_[size_t(x)];

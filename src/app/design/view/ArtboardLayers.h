@@ -21,6 +21,16 @@ class QPainter;
 
 namespace ArtboardLayers {
 
+// x × a / 255 on the four channels of a premultiplied pixel at once, rounded
+// as the painter rounds it, so layers put together by hand match its blits.
+inline uint premultipliedByteMul(uint x, uint a) {
+    uint t = (x & 0xff00ff) * a;
+    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return x | t;
+}
+
 struct RulerTick {
     double at = 0;  // x on the top ruler, y on the left ruler, area space
     bool major = false;
