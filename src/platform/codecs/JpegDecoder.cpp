@@ -1,5 +1,6 @@
 #include "platform/codecs/CodecInternal.h"
 #include "platform/codecs/JpegErrors.h"
+#include "platform/codecs/JpegScanDecoder.h"
 #include "platform/imaging/detail/ThreadPool.h"
 
 #include <csetjmp>
@@ -129,6 +130,44 @@ std::vector<std::pair<int, int>> bandsFor(int rows, int imcuRows, int threads) {
     return bands;
 }
 
+// Rows of a scan decoded by our own decoder into the sink: in bands side by
+// side when it takes them, else strip by strip in order.
+void writeScaledRows(const JpegScaledScan& scan, JpegRowSink& sink) {
+    auto& pool = imaging::detail::ThreadPool::shared();
+    const int height = scan.height();
+    const std::size_t stripBpr = std::size_t(scan.width()) * 4;
+    const int bandCount = std::max(1, std::min(pool.threadCount() * 2, height / kStripRows));
+    std::vector<std::unique_ptr<JpegBandSink>> outs;
+    for (int i = 0; i < bandCount; ++i)
+        if (auto b = sink.band()) outs.push_back(std::move(b));
+    if (int(outs.size()) == bandCount) {
+        pool.parallelFor(bandCount, [&](int i) {
+            const int first = int((long long)height * i / bandCount);
+            const int end = int((long long)height * (i + 1) / bandCount);
+            JpegBandSink& out = *outs[std::size_t(i)];
+            std::vector<std::uint8_t> strip;
+            for (int row = first; row < end; row += kStripRows) {
+                const int count = std::min(kStripRows, end - row);
+                std::size_t bpr = stripBpr;
+                if (std::uint8_t* target = out.directRows(row, bpr)) {
+                    scan.rgbaRows(row, end - row, target, bpr);
+                    break;
+                }
+                strip.resize(stripBpr * kStripRows);
+                scan.rgbaRows(row, count, strip.data(), stripBpr);
+                out.rows(row, strip.data(), count, stripBpr);
+            }
+        });
+        return;
+    }
+    std::vector<std::uint8_t> strip(stripBpr * kStripRows);
+    for (int row = 0; row < height; row += kStripRows) {
+        const int count = std::min(kStripRows, height - row);
+        scan.rgbaRows(row, count, strip.data(), stripBpr);
+        sink.rows(strip.data(), count, stripBpr);
+    }
+}
+
 }  // namespace
 
 // Reads the file's rows in strips and hands each strip on: into a whole
@@ -186,6 +225,17 @@ void decodeJpegRows(const std::uint8_t* data, std::size_t size, const DecodeOpti
             }
     s->cinfo.scale_num = 1;
     s->cinfo.scale_denom = unsigned(denom);
+    // Reduced sizes of large files: our own scan decode, side by side.
+    if (!cmyk && denom > 1 && w * h >= kBandMinPixels) {
+        auto scan = std::make_unique<JpegScaledScan>();
+        if (scan->decode(s->cinfo, data, size, denom)) {
+            info.width = scan->width();
+            info.height = scan->height();
+            sink.start(info);
+            writeScaledRows(*scan, sink);
+            return;
+        }
+    }
     bool started = false;  // a sink that takes no bands still gets its rows in order
     if (!cmyk && denom == 1 && !jpeg_has_multiple_scans(&s->cinfo) && w * h >= kBandMinPixels) {
         auto& pool = imaging::detail::ThreadPool::shared();

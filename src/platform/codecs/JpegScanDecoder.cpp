@@ -1,0 +1,338 @@
+#include "platform/codecs/JpegScanDecoder.h"
+
+#include "platform/imaging/detail/ThreadPool.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+
+namespace codecs::detail {
+namespace {
+
+struct BlockRecord {
+    std::uint64_t key;     // where the block starts (JpegBitReader::key)
+    std::uint32_t sample;  // its first sample in the chunk's samples
+    std::int16_t dc;       // DC difference
+    std::uint8_t phase;    // block within the MCU
+    std::uint8_t bad;      // bits that are no valid block
+};
+
+// One restart interval, or the whole scan when there are none.
+struct Segment {
+    std::size_t begin = 0, end = 0;
+    long long firstMcu = 0, mcus = 0;
+    int firstChunk = 0, chunks = 0;
+};
+
+struct Chunk {
+    std::size_t begin = 0, end = 0;
+    int segment = 0;
+    std::vector<BlockRecord> recs;  // as decoded from `begin`, assumed to start an MCU
+    std::vector<BlockRecord> head;  // decoded truly before joining recs
+    std::size_t syncAt = 0;         // first of recs that is true
+    std::vector<std::int16_t> samples;
+    JpegBitReader endReader;
+    int endPhase = 0;
+    std::uint64_t trueEndKey = 0;
+    long long first = 0, count = 0;  // blocks within the segment
+    long long dcStart[3] = {}, dcSum[3] = {};
+    bool bad = false;
+
+    std::size_t listed() const { return head.size() + recs.size() - syncAt; }
+    const BlockRecord& at(std::size_t i) const {
+        return i < head.size() ? head[i] : recs[syncAt + i - head.size()];
+    }
+};
+
+template <int NN>
+void decodeBlock(JpegBitReader& r, const JpegScaledComponent& c, BlockRecord& rec, std::int16_t* out) {
+    bool bad = false;
+    float acc[NN > 0 ? NN : 1] = {};
+    r.refill();
+    int s = c.dc->decode(r, bad);
+    int diff = 0;
+    if (s) {
+        diff = r.value(s);
+        if (s > 11) {
+            bad = true;
+            diff = 0;
+        }
+    }
+    for (int k = 1; k < 64; ++k) {
+        if (r.bits < 31) r.refill();
+        const int sym = c.ac->decode(r, bad);
+        const int run = sym >> 4, size = sym & 15;
+        if (size) {
+            k += run;
+            const int v = r.value(size);
+            if (k > 63) {
+                bad = true;
+                break;
+            }
+            if constexpr (NN > 0) {
+                const float f = float(v);
+                const float* w = c.acWeights.data() + std::size_t(k) * NN;
+                for (int i = 0; i < NN; ++i) acc[i] += f * w[i];
+            }
+        } else if (run == 15) {
+            k += 15;
+        } else {
+            break;
+        }
+    }
+    if constexpr (NN > 0)
+        for (int i = 0; i < NN; ++i) out[i] = std::int16_t(std::lrint(std::clamp(acc[i], -32768.0f, 32767.0f)));
+    rec.dc = std::int16_t(diff);
+    rec.bad = bad;
+}
+
+class BlockDecoder {
+public:
+    explicit BlockDecoder(const JpegScanLayout& layout) : l_(layout) {}
+
+    int next(int phase) const { return phase + 1 == l_.blocksPerMcu ? 0 : phase + 1; }
+
+    void one(JpegBitReader& r, int phase, std::vector<BlockRecord>& recs, std::vector<std::int16_t>& samples) const {
+        const JpegScaledComponent& c = l_.comp[l_.phaseComp[phase]];
+        const int nn = c.size == 1 ? 0 : c.size * c.size;
+        BlockRecord rec{r.key(), std::uint32_t(samples.size()), 0, std::uint8_t(phase), 0};
+        samples.resize(samples.size() + std::size_t(nn));
+        std::int16_t* out = samples.data() + rec.sample;
+        switch (nn) {
+        case 0: decodeBlock<0>(r, c, rec, out); break;
+        case 4: decodeBlock<4>(r, c, rec, out); break;
+        case 16: decodeBlock<16>(r, c, rec, out); break;
+        default: decodeBlock<64>(r, c, rec, out); break;
+        }
+        recs.push_back(rec);
+    }
+
+    // Decodes blocks while they start before `stopKey`.
+    void run(JpegBitReader& r, int& phase, std::uint64_t stopKey, std::size_t maxBlocks, Chunk& ch) const {
+        while (r.key() < stopKey && ch.recs.size() < maxBlocks) {
+            one(r, phase, ch.recs, ch.samples);
+            phase = next(phase);
+        }
+    }
+
+private:
+    const JpegScanLayout& l_;
+};
+
+// The next marker at or after `from`: a 0xFF not followed by a stuffed zero.
+std::size_t findMarker(const std::uint8_t* data, std::size_t size, std::size_t from) {
+    while (from < size) {
+        const void* p = std::memchr(data + from, 0xFF, size - from);
+        if (!p) return size;
+        const std::size_t i = std::size_t(static_cast<const std::uint8_t*>(p) - data);
+        if (i + 1 >= size || data[i + 1] != 0) return i;
+        from = i + 2;
+    }
+    return size;
+}
+
+// Restart intervals split the scan; each must be where its marker says.
+bool findSegments(const JpegScanLayout& l, const std::uint8_t* data, std::size_t size, std::vector<Segment>& segs) {
+    const long long interval = l.restartInterval > 0 ? l.restartInterval : l.mcuCount;
+    const long long count = (l.mcuCount + interval - 1) / interval;
+    if (count > 100000) return false;  // not worth it; libjpeg reads these as they come
+    std::size_t at = l.scanStart;
+    for (long long s = 0; s < count; ++s) {
+        const std::size_t end = findMarker(data, size, at);
+        if (end + 1 >= size) return false;  // no marker after it: cut short
+        const std::uint8_t marker = data[end + 1];
+        const bool restart = marker >= 0xD0 && marker <= 0xD7;
+        if (s + 1 < count ? marker != 0xD0 + (s & 7) : restart) return false;
+        Segment seg;
+        seg.begin = at;
+        seg.end = end;
+        seg.firstMcu = s * interval;
+        seg.mcus = std::min(interval, l.mcuCount - seg.firstMcu);
+        segs.push_back(seg);
+        at = end + 2;
+    }
+    return true;
+}
+
+void makeChunks(const std::uint8_t* data, std::vector<Segment>& segs, std::size_t target, std::vector<Chunk>& chunks) {
+    for (std::size_t si = 0; si < segs.size(); ++si) {
+        Segment& seg = segs[si];
+        const std::size_t bytes = seg.end - seg.begin;
+        const std::size_t n = std::max<std::size_t>(1, (bytes + target - 1) / target);
+        seg.firstChunk = int(chunks.size());
+        for (std::size_t c = 0; c < n; ++c) {
+            std::size_t b = seg.begin + std::size_t((unsigned __int128)bytes * c / n);
+            if (c > 0) {
+                if (data[b - 1] == 0xFF) ++b;  // never start on a stuffed zero
+                if (b <= chunks.back().begin || b >= seg.end) continue;
+                chunks.back().end = b;
+            }
+            Chunk ch;
+            ch.begin = b;
+            ch.end = seg.end;
+            ch.segment = int(si);
+            chunks.push_back(std::move(ch));
+        }
+        seg.chunks = int(chunks.size()) - seg.firstChunk;
+    }
+}
+
+// Follows the true decode from each chunk's end into the next until it meets
+// a block the next one decoded from the same place in the same phase.
+// False when the segment does not hold exactly its blocks, ending at its marker.
+bool join(const BlockDecoder& dec, const Segment& seg, long long blocks, Chunk* chunks) {
+    JpegBitReader r = chunks[0].endReader;
+    int phase = chunks[0].endPhase;
+    chunks[0].trueEndKey = r.key();
+    long long count = (long long)chunks[0].recs.size();
+    for (int i = 1; i < seg.chunks; ++i) {
+        Chunk& c = chunks[i];
+        c.syncAt = c.recs.size();
+        if (count >= blocks) continue;
+        const std::uint64_t stop = std::uint64_t(c.end) * 8;
+        std::size_t j = 0;
+        bool synced = false;
+        for (;;) {
+            const std::uint64_t key = r.key();
+            while (j < c.recs.size() && c.recs[j].key < key) ++j;
+            if (j < c.recs.size() && c.recs[j].key == key && c.recs[j].phase == phase) {
+                synced = true;
+                break;
+            }
+            if (key >= stop || count + (long long)c.head.size() >= blocks) break;
+            dec.one(r, phase, c.head, c.samples);
+            phase = dec.next(phase);
+        }
+        if (synced) {
+            c.syncAt = j;
+            r = c.endReader;
+            phase = c.endPhase;
+        }
+        c.trueEndKey = r.key();
+        count += (long long)c.listed();
+    }
+    long long before = 0;
+    int last = -1;
+    for (int i = 0; i < seg.chunks; ++i) {
+        Chunk& c = chunks[i];
+        c.first = before;
+        c.count = std::clamp(blocks - before, 0LL, (long long)c.listed());
+        before += c.count;
+        if (c.count > 0) last = i;
+    }
+    if (before < blocks || last < 0) return false;
+    const Chunk& lc = chunks[last];
+    const std::uint64_t endKey =
+        std::size_t(lc.count) < lc.listed() ? lc.at(std::size_t(lc.count)).key : lc.trueEndKey;
+    return (endKey + 7) / 8 == seg.end;
+}
+
+int clampSample(long long v) { return v < 0 ? 0 : v > 255 ? 255 : int(v); }
+
+}  // namespace
+
+bool JpegScaledScan::decode(const jpeg_decompress_struct& cinfo, const std::uint8_t* data, std::size_t size, int denom,
+                            std::size_t chunkBytes) {
+    layout_ = JpegScanLayout{};
+    if (!layout_.read(cinfo, data, size, denom)) return false;
+    for (int i = 0; i < layout_.components; ++i) {
+        const JpegScaledComponent& k = layout_.comp[i];
+        planes_[i].stride = k.blocksAcross * k.size;
+        planes_[i].samples.assign(std::size_t(planes_[i].stride) * std::size_t(k.blocksDown * k.size), 0);
+    }
+    return decodeScan(data, size, chunkBytes);
+}
+
+bool JpegScaledScan::decodeScan(const std::uint8_t* data, std::size_t size, std::size_t chunkBytes) {
+    const JpegScanLayout& l = layout_;
+    std::vector<Segment> segs;
+    if (!findSegments(l, data, size, segs)) return false;
+    auto& pool = imaging::detail::ThreadPool::shared();
+    std::size_t total = 0;
+    for (const Segment& s : segs) total += s.end - s.begin;
+    const std::size_t target =
+        chunkBytes ? chunkBytes : std::max<std::size_t>(32 * 1024, total / std::size_t(pool.threadCount() * 4) + 1);
+    std::vector<Chunk> chunks;
+    makeChunks(data, segs, target, chunks);
+
+    const BlockDecoder dec(l);
+    const int bpm = l.blocksPerMcu;
+    int samplesPerMcu = 0;
+    for (int p = 0; p < bpm; ++p) {
+        const int n = l.comp[l.phaseComp[p]].size;
+        samplesPerMcu += n == 1 ? 0 : n * n;
+    }
+    pool.parallelFor(int(chunks.size()), [&](int i) {
+        Chunk& c = chunks[std::size_t(i)];
+        const Segment& seg = segs[std::size_t(c.segment)];
+        const long long blocks = seg.mcus * bpm;
+        const double share = double(c.end - c.begin) / double(std::max<std::size_t>(1, seg.end - seg.begin));
+        const std::size_t expect = std::size_t(double(blocks) * share * 1.25) + 16;
+        c.recs.reserve(expect);
+        c.samples.reserve(expect * std::size_t(samplesPerMcu) / std::size_t(bpm));
+        JpegBitReader r(data, c.begin, seg.end);
+        int phase = 0;
+        dec.run(r, phase, std::uint64_t(c.end) * 8, std::size_t(blocks) + 1, c);
+        c.endReader = r;
+        c.endPhase = phase;
+    });
+    for (const Segment& seg : segs)
+        if (!join(dec, seg, seg.mcus * bpm, chunks.data() + seg.firstChunk)) return false;
+
+    // DC values are differences: each chunk's sum, then where each chunk starts.
+    pool.parallelFor(int(chunks.size()), [&](int i) {
+        Chunk& c = chunks[std::size_t(i)];
+        for (std::size_t b = 0; b < std::size_t(c.count); ++b) {
+            const BlockRecord& rec = c.at(b);
+            if (rec.bad || rec.phase != (c.first + (long long)b) % bpm) c.bad = true;
+            c.dcSum[l.phaseComp[rec.phase]] += rec.dc;
+        }
+    });
+    for (const Segment& seg : segs) {
+        long long run[3] = {};
+        for (int i = 0; i < seg.chunks; ++i) {
+            Chunk& c = chunks[std::size_t(seg.firstChunk + i)];
+            if (c.bad) return false;
+            for (int k = 0; k < 3; ++k) {
+                c.dcStart[k] = run[k];
+                run[k] += c.dcSum[k];
+            }
+        }
+    }
+    pool.parallelFor(int(chunks.size()), [&](int i) {
+        const Chunk& c = chunks[std::size_t(i)];
+        const Segment& seg = segs[std::size_t(c.segment)];
+        long long pred[3] = {c.dcStart[0], c.dcStart[1], c.dcStart[2]};
+        for (std::size_t b = 0; b < std::size_t(c.count); ++b) {
+            const BlockRecord& rec = c.at(b);
+            const long long g = c.first + (long long)b;
+            const long long mcu = seg.firstMcu + g / bpm;
+            const int p = rec.phase;
+            const int ci = l.phaseComp[p];
+            const JpegScaledComponent& k = l.comp[ci];
+            pred[ci] += rec.dc;
+            long long bx = mcu % l.mcusAcross, by = mcu / l.mcusAcross;
+            if (l.components > 1) {
+                bx = bx * k.h + l.phaseX[p];
+                by = by * k.v + l.phaseY[p];
+            }
+            const int n = k.size;
+            const std::size_t stride = std::size_t(planes_[ci].stride);
+            std::uint8_t* dst = planes_[ci].samples.data() + std::size_t(by) * std::size_t(n) * stride + std::size_t(bx) * std::size_t(n);
+            const long long dc = pred[ci] * k.dcQuant;  // in eighths, as the samples
+            if (n == 1) {
+                dst[0] = std::uint8_t(clampSample(((dc + 4) >> 3) + 128));
+                continue;
+            }
+            const std::int16_t* s = c.samples.data() + rec.sample;
+            for (int y = 0; y < n; ++y)
+                for (int x = 0; x < n; ++x)
+                    dst[std::size_t(y) * stride + std::size_t(x)] =
+                        std::uint8_t(clampSample(((dc + s[y * n + x] + 4) >> 3) + 128));
+        }
+    });
+    return true;
+}
+
+}  // namespace codecs::detail

@@ -1,0 +1,41 @@
+#pragma once
+// A baseline JPEG decoded at 1/2, 1/4 or 1/8 of its size by our own entropy
+// decoder, its one scan cut into pieces decoded side by side on the engine's
+// workers. Huffman codes fall back into step within a few blocks, so each
+// piece is first decoded as if it began a block; the true decode of the
+// piece before it then joins it where both agree.
+
+#include "platform/codecs/JpegScanLayout.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+#include <jpeglib.h>
+
+namespace codecs::detail {
+
+class JpegScaledScan {
+public:
+    // `cinfo` has read the header of `data` (jpeg_read_header). False when
+    // the file needs libjpeg's own decode: a kind this one does not handle,
+    // or a scan that is damaged or does not end where it should.
+    // `chunkBytes` > 0 sets the size of the pieces (0: a few per worker).
+    bool decode(const jpeg_decompress_struct& cinfo, const std::uint8_t* data, std::size_t size, int denom,
+                std::size_t chunkBytes = 0);
+
+    int width() const { return layout_.width; }
+    int height() const { return layout_.height; }
+    // Output rows [first, first + count) as RGBA8 into `out`, rows `bytesPerRow` apart.
+    void rgbaRows(int first, int count, std::uint8_t* out, std::size_t bytesPerRow) const;
+
+private:
+    struct Plane {
+        std::vector<std::uint8_t> samples;
+        int stride = 0;
+    };
+    JpegScanLayout layout_;
+    Plane planes_[3];
+    bool decodeScan(const std::uint8_t* data, std::size_t size, std::size_t chunkBytes);
+};
+
+}  // namespace codecs::detail
