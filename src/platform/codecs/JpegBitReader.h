@@ -68,7 +68,7 @@ struct JpegBitReader {
     int value(int n) {
         const int v = int(peek(n));
         skip(n);
-        return v < (1 << (n - 1)) ? v - (1 << n) + 1 : v;
+        return v + (((v >> (n - 1)) - 1) & (1 - (1 << n)));  // no branch: the sign is a coin toss
     }
 };
 
@@ -79,6 +79,9 @@ struct JpegHuffman {
     std::int32_t maxCode[18] = {};            // largest code of each length, -1 for none
     std::int32_t offset[17] = {};             // symbol index minus code, per length
     std::uint8_t symbols[256] = {};
+    // For AC tables: a code and its value bits both within kFastBits, as
+    // (value << 16) | (run << 8) | bits taken; 0 otherwise.
+    std::int32_t acFast[1 << kFastBits] = {};
 
     // From the counts of codes per length (1..16) and their symbols; false when the table is not a prefix code.
     bool build(const std::uint8_t counts[17], const std::uint8_t* values);

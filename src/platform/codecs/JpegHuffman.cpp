@@ -23,6 +23,14 @@ bool JpegHuffman::build(const std::uint8_t counts[17], const std::uint8_t* value
         code <<= 1;
     }
     maxCode[17] = 0x7FFFFFFF;
+    for (int peek = 0; peek < (1 << kFastBits); ++peek) {
+        const int e = fast[peek];
+        const int len = e >> 8, sym = e & 0xFF, size = sym & 15;
+        if (!e || !size || len + size > kFastBits) continue;
+        int v = (peek >> (kFastBits - len - size)) & ((1 << size) - 1);
+        if (v < (1 << (size - 1))) v -= (1 << size) - 1;
+        acFast[peek] = std::int32_t(std::uint32_t(v) << 16) | ((sym >> 4) << 8) | (len + size);
+    }
     return true;
 }
 

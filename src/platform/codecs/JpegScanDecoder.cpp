@@ -61,6 +61,20 @@ void decodeBlock(JpegBitReader& r, const JpegScaledComponent& c, BlockRecord& re
     }
     for (int k = 1; k < 64; ++k) {
         if (r.bits < 31) r.refill();
+        if (const std::int32_t e = c.ac->acFast[r.peek(JpegHuffman::kFastBits)]) {
+            r.skip(e & 0xFF);
+            k += (e >> 8) & 0xFF;
+            if (k > 63) {
+                bad = true;
+                break;
+            }
+            if constexpr (NN > 0) {
+                const float f = float(e >> 16);
+                const float* w = c.acWeights.data() + std::size_t(k) * NN;
+                for (int i = 0; i < NN; ++i) acc[i] += f * w[i];
+            }
+            continue;
+        }
         const int sym = c.ac->decode(r, bad);
         const int run = sym >> 4, size = sym & 15;
         if (size) {
@@ -82,7 +96,8 @@ void decodeBlock(JpegBitReader& r, const JpegScaledComponent& c, BlockRecord& re
         }
     }
     if constexpr (NN > 0)
-        for (int i = 0; i < NN; ++i) out[i] = std::int16_t(std::lrint(std::clamp(acc[i], -32768.0f, 32767.0f)));
+        for (int i = 0; i < NN; ++i)  // rounded to nearest: truncation of a positive value is its floor
+            out[i] = std::int16_t(int(std::clamp(acc[i], -32768.0f, 32767.0f) + 32768.5f) - 32768);
     rec.dc = std::int16_t(diff);
     rec.bad = bad;
 }
