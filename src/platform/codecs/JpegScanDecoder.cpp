@@ -25,13 +25,25 @@ struct Segment {
     int firstChunk = 0, chunks = 0;
 };
 
+// Samples of a chunk's blocks, grown without zeroing each block's share.
+struct SampleStore {
+    std::vector<std::int16_t> data;
+    std::size_t used = 0;
+    std::int16_t* grow(std::size_t n) {
+        if (used + n > data.size()) data.resize(std::max(data.size() * 2, used + n + 4096));
+        std::int16_t* p = data.data() + used;
+        used += n;
+        return p;
+    }
+};
+
 struct Chunk {
     std::size_t begin = 0, end = 0;
     int segment = 0;
     std::vector<BlockRecord> recs;  // as decoded from `begin`, assumed to start an MCU
     std::vector<BlockRecord> head;  // decoded truly before joining recs
     std::size_t syncAt = 0;         // first of recs that is true
-    std::vector<std::int16_t> samples;
+    SampleStore samples;
     JpegBitReader endReader;
     int endPhase = 0;
     std::uint64_t trueEndKey = 0;
@@ -108,12 +120,11 @@ public:
 
     int next(int phase) const { return phase + 1 == l_.blocksPerMcu ? 0 : phase + 1; }
 
-    void one(JpegBitReader& r, int phase, std::vector<BlockRecord>& recs, std::vector<std::int16_t>& samples) const {
+    void one(JpegBitReader& r, int phase, std::vector<BlockRecord>& recs, SampleStore& samples) const {
         const JpegScaledComponent& c = l_.comp[l_.phaseComp[phase]];
         const int nn = c.size == 1 ? 0 : c.size * c.size;
-        BlockRecord rec{r.key(), std::uint32_t(samples.size()), 0, std::uint8_t(phase), 0};
-        samples.resize(samples.size() + std::size_t(nn));
-        std::int16_t* out = samples.data() + rec.sample;
+        BlockRecord rec{r.key(), std::uint32_t(samples.used), 0, std::uint8_t(phase), 0};
+        std::int16_t* out = samples.grow(std::size_t(nn));
         switch (nn) {
         case 0: decodeBlock<0>(r, c, rec, out); break;
         case 4: decodeBlock<4>(r, c, rec, out); break;
@@ -285,7 +296,7 @@ bool JpegScaledScan::decodeScan(const std::uint8_t* data, std::size_t size, std:
         const double share = double(c.end - c.begin) / double(std::max<std::size_t>(1, seg.end - seg.begin));
         const std::size_t expect = std::size_t(double(blocks) * share * 1.25) + 16;
         c.recs.reserve(expect);
-        c.samples.reserve(expect * std::size_t(samplesPerMcu) / std::size_t(bpm));
+        c.samples.data.resize(expect * std::size_t(samplesPerMcu) / std::size_t(bpm) + 64);
         JpegBitReader r(data, c.begin, seg.end);
         int phase = 0;
         dec.run(r, phase, std::uint64_t(c.end) * 8, std::size_t(blocks) + 1, c);
@@ -317,34 +328,39 @@ bool JpegScaledScan::decodeScan(const std::uint8_t* data, std::size_t size, std:
     }
     pool.parallelFor(int(chunks.size()), [&](int i) {
         const Chunk& c = chunks[std::size_t(i)];
+        if (c.count <= 0) return;
         const Segment& seg = segs[std::size_t(c.segment)];
         long long pred[3] = {c.dcStart[0], c.dcStart[1], c.dcStart[2]};
+        // Where the chunk's first block is; then step along without dividing.
+        const long long mcu = seg.firstMcu + c.first / bpm;
+        int p = int(c.first % bpm);
+        long long mx = mcu % l.mcusAcross, my = mcu / l.mcusAcross;
+        const std::int16_t* samples = c.samples.data.data();
         for (std::size_t b = 0; b < std::size_t(c.count); ++b) {
             const BlockRecord& rec = c.at(b);
-            const long long g = c.first + (long long)b;
-            const long long mcu = seg.firstMcu + g / bpm;
-            const int p = rec.phase;
             const int ci = l.phaseComp[p];
             const JpegScaledComponent& k = l.comp[ci];
             pred[ci] += rec.dc;
-            long long bx = mcu % l.mcusAcross, by = mcu / l.mcusAcross;
-            if (l.components > 1) {
-                bx = bx * k.h + l.phaseX[p];
-                by = by * k.v + l.phaseY[p];
-            }
+            const long long bx = l.components > 1 ? mx * k.h + l.phaseX[p] : mx;
+            const long long by = l.components > 1 ? my * k.v + l.phaseY[p] : my;
             const int n = k.size;
             const std::size_t stride = std::size_t(planes_[ci].stride);
             std::uint8_t* dst = planes_[ci].samples.data() + std::size_t(by) * std::size_t(n) * stride + std::size_t(bx) * std::size_t(n);
-            const long long dc = pred[ci] * k.dcQuant;  // in eighths, as the samples
+            const long long dc = pred[ci] * k.dcQuant + 4 + 128 * 8;  // in eighths, as the samples
             if (n == 1) {
-                dst[0] = std::uint8_t(clampSample(((dc + 4) >> 3) + 128));
-                continue;
+                dst[0] = std::uint8_t(clampSample(dc >> 3));
+            } else {
+                const std::int16_t* s = samples + rec.sample;
+                for (int y = 0; y < n; ++y, dst += stride, s += n)
+                    for (int x = 0; x < n; ++x) dst[x] = std::uint8_t(clampSample((dc + s[x]) >> 3));
             }
-            const std::int16_t* s = c.samples.data() + rec.sample;
-            for (int y = 0; y < n; ++y)
-                for (int x = 0; x < n; ++x)
-                    dst[std::size_t(y) * stride + std::size_t(x)] =
-                        std::uint8_t(clampSample(((dc + s[y * n + x] + 4) >> 3) + 128));
+            if (++p == bpm) {
+                p = 0;
+                if (++mx == l.mcusAcross) {
+                    mx = 0;
+                    ++my;
+                }
+            }
         }
     });
     return true;
