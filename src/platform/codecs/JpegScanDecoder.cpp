@@ -58,7 +58,10 @@ struct Chunk {
 };
 
 template <int NN>
-void decodeBlock(JpegBitReader& r, const JpegScaledComponent& c, BlockRecord& rec, std::int16_t* out) {
+void decodeBlock(JpegBitReader& reader, const JpegScaledComponent& c, BlockRecord& rec, std::int16_t* out) {
+    JpegBitReader r = reader;  // a local copy stays in registers
+    const std::int32_t* acFast = c.ac->acFast;
+    const float* weights = c.acWeights.data();
     bool bad = false;
     float acc[NN > 0 ? NN : 1] = {};
     r.refill();
@@ -73,7 +76,7 @@ void decodeBlock(JpegBitReader& r, const JpegScaledComponent& c, BlockRecord& re
     }
     for (int k = 1; k < 64; ++k) {
         if (r.bits < 31) r.refill();
-        if (const std::int32_t e = c.ac->acFast[r.peek(JpegHuffman::kFastBits)]) {
+        if (const std::int32_t e = acFast[r.peek(JpegHuffman::kFastBits)]) {
             r.skip(e & 0xFF);
             k += (e >> 8) & 0xFF;
             if (k > 63) {
@@ -82,7 +85,7 @@ void decodeBlock(JpegBitReader& r, const JpegScaledComponent& c, BlockRecord& re
             }
             if constexpr (NN > 0) {
                 const float f = float(e >> 16);
-                const float* w = c.acWeights.data() + std::size_t(k) * NN;
+                const float* w = weights + std::size_t(k) * NN;
                 for (int i = 0; i < NN; ++i) acc[i] += f * w[i];
             }
             continue;
@@ -98,7 +101,7 @@ void decodeBlock(JpegBitReader& r, const JpegScaledComponent& c, BlockRecord& re
             }
             if constexpr (NN > 0) {
                 const float f = float(v);
-                const float* w = c.acWeights.data() + std::size_t(k) * NN;
+                const float* w = weights + std::size_t(k) * NN;
                 for (int i = 0; i < NN; ++i) acc[i] += f * w[i];
             }
         } else if (run == 15) {
@@ -112,6 +115,7 @@ void decodeBlock(JpegBitReader& r, const JpegScaledComponent& c, BlockRecord& re
             out[i] = std::int16_t(int(std::clamp(acc[i], -32768.0f, 32767.0f) + 32768.5f) - 32768);
     rec.dc = std::int16_t(diff);
     rec.bad = bad;
+    reader = r;
 }
 
 class BlockDecoder {
