@@ -185,8 +185,9 @@ TEST(JpegScanDecode, MatchesLibjpegsScaledDecodeForEverySamplingAndScale) {
             ASSERT_EQ(got.w, want.w);
             ASSERT_EQ(got.h, want.h);
             const Difference d = differ(got, want);
-            EXPECT_LE(d.mean, 1.0);
-            EXPECT_LE(d.max, 12);
+            // Measured: mean under 0.12 of a level, at most 3 levels apart.
+            EXPECT_LE(d.mean, 0.25);
+            EXPECT_LE(d.max, 4);
         }
     }
     // One look at a result.

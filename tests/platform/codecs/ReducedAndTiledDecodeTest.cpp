@@ -247,7 +247,7 @@ TEST(ReducedDecode, LargeJpegsReducedMatchLibjpegsOwnRowByRowDecode) {
             ASSERT_TRUE(r.ok()) << r.message.toStdString();
             ASSERT_EQ(r.pixels.width, w);
             ASSERT_EQ(r.pixels.height, h);
-            // Our own scan decoder rounds its own way: within a level on average.
+            // Our own scan decoder rounds its own way: a fraction of a level on average.
             long long sum = 0;
             int worst = 0;
             for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -255,8 +255,8 @@ TEST(ReducedDecode, LargeJpegsReducedMatchLibjpegsOwnRowByRowDecode) {
                 sum += d;
                 worst = std::max(worst, d);
             }
-            EXPECT_LE(double(sum) / double(expected.size()), 1.0);
-            EXPECT_LE(worst, 12);
+            EXPECT_LE(double(sum) / double(expected.size()), 0.25);
+            EXPECT_LE(worst, 4);
         }
     }
 }
