@@ -65,15 +65,10 @@ void decodeBlock(JpegBitReader& reader, const JpegScaledComponent& c, BlockRecor
     bool bad = false;
     float acc[NN > 0 ? NN : 1] = {};
     r.refill();
-    int s = c.dc->decode(r, bad);
+    const int s = c.dc->decode(r, bad);
     int diff = 0;
-    if (s) {
-        diff = r.value(s);
-        if (s > 11) {
-            bad = true;
-            diff = 0;
-        }
-    }
+    if (s > 11) bad = true;  // more than 8-bit samples can need (and more bits than are at hand)
+    else if (s) diff = r.value(s);
     for (int k = 1; k < 64; ++k) {
         if (r.bits < 31) r.refill();
         if (const std::int32_t e = acFast[r.peek(JpegHuffman::kFastBits)]) {
