@@ -269,17 +269,6 @@ ReducedDecodeResult decodeReduced(const std::uint8_t* data, std::size_t size, in
                     std::memcpy(out.pixels.data.data() + std::size_t(next) * bpr, rows, bpr * std::size_t(count));
                     next += count;
                 }
-                // Bands decode straight into the bitmap's rows.
-                struct Band final : detail::JpegBandSink {
-                    PixelBuffer* pixels;
-                    explicit Band(PixelBuffer* p) : pixels(p) {}
-                    std::uint8_t* directRows(int row, std::size_t& bytesPerRow) override {
-                        bytesPerRow = pixels->bytesPerRow();
-                        return pixels->data.data() + std::size_t(row) * bytesPerRow;
-                    }
-                    void rows(int, std::uint8_t*, int, std::size_t) override {}
-                };
-                std::unique_ptr<detail::JpegBandSink> band() override { return std::make_unique<Band>(&out.pixels); }
             } sink;
             detail::decodeJpegRows(data, size, options, std::max(maxLongEdge, 1), sink);
             fullW = sink.fullW;

@@ -130,41 +130,22 @@ std::vector<std::pair<int, int>> bandsFor(int rows, int imcuRows, int threads) {
     return bands;
 }
 
-// Rows of a scan decoded by our own decoder into the sink: in bands side by
-// side when it takes them, else strip by strip in order.
+// Rows of a scan decoded by our own decoder into the sink, in order: groups
+// of rows made side by side, each handed on whole.
 void writeScaledRows(const JpegScaledScan& scan, JpegRowSink& sink) {
     auto& pool = imaging::detail::ThreadPool::shared();
     const int height = scan.height();
-    const std::size_t stripBpr = std::size_t(scan.width()) * 4;
-    const int bandCount = std::max(1, std::min(pool.threadCount() * 2, height / kStripRows));
-    std::vector<std::unique_ptr<JpegBandSink>> outs;
-    for (int i = 0; i < bandCount; ++i)
-        if (auto b = sink.band()) outs.push_back(std::move(b));
-    if (int(outs.size()) == bandCount) {
-        pool.parallelFor(bandCount, [&](int i) {
-            const int first = int((long long)height * i / bandCount);
-            const int end = int((long long)height * (i + 1) / bandCount);
-            JpegBandSink& out = *outs[std::size_t(i)];
-            std::vector<std::uint8_t> strip;
-            for (int row = first; row < end; row += kStripRows) {
-                const int count = std::min(kStripRows, end - row);
-                std::size_t bpr = stripBpr;
-                if (std::uint8_t* target = out.directRows(row, bpr)) {
-                    scan.rgbaRows(row, end - row, target, bpr);
-                    break;
-                }
-                strip.resize(stripBpr * kStripRows);
-                scan.rgbaRows(row, count, strip.data(), stripBpr);
-                out.rows(row, strip.data(), count, stripBpr);
-            }
+    const std::size_t bpr = std::size_t(scan.width()) * 4;
+    const int parts = pool.threadCount();
+    const int groupRows = std::min(height, parts * 4 * kStripRows);
+    std::vector<std::uint8_t> group(bpr * std::size_t(groupRows));
+    for (int row = 0; row < height; row += groupRows) {
+        const int count = std::min(groupRows, height - row);
+        pool.parallelFor(parts, [&](int i) {
+            const int first = int((long long)count * i / parts), end = int((long long)count * (i + 1) / parts);
+            if (end > first) scan.rgbaRows(row + first, end - first, group.data() + std::size_t(first) * bpr, bpr);
         });
-        return;
-    }
-    std::vector<std::uint8_t> strip(stripBpr * kStripRows);
-    for (int row = 0; row < height; row += kStripRows) {
-        const int count = std::min(kStripRows, height - row);
-        scan.rgbaRows(row, count, strip.data(), stripBpr);
-        sink.rows(strip.data(), count, stripBpr);
+        sink.rows(group.data(), count, bpr);
     }
 }
 
