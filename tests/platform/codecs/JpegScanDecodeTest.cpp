@@ -240,12 +240,16 @@ TEST(JpegScanDecode, DamagedScansFailOrDecodeAsOnePieceWould) {
         std::vector<Bytes> damaged;
         for (const int tenths : {1, 5, 9}) damaged.emplace_back(file.begin(), file.begin() + long(file.size() * tenths / 10));
         damaged.emplace_back(file.begin(), file.end() - 2);  // no end marker
-        for (std::size_t at = file.size() / 3; at < file.size() - 2; at += file.size() / 9)
-            for (const std::uint8_t bit : {0x01, 0x10, 0x80}) {
-                Bytes b = file;
-                b[at] ^= bit;
-                damaged.push_back(std::move(b));
-            }
+        // Flipped bits and stray 0xFF bytes over the scan, from a fixed seed.
+        std::uint32_t seed = 99;
+        for (int n = 0; n < 60; ++n) {
+            Bytes b = file;
+            seed = seed * 1664525u + 1013904223u;
+            const std::size_t at = file.size() / 4 + (seed >> 8) % (file.size() * 3 / 4 - 2);
+            if (n % 5 == 4) b[at] = 0xFF;
+            else b[at] ^= std::uint8_t(1u << (seed & 7));
+            damaged.push_back(std::move(b));
+        }
         Bytes markerInside = file;
         markerInside[file.size() / 2] = 0xFF;
         markerInside[file.size() / 2 + 1] = 0xD9;
@@ -268,6 +272,7 @@ TEST(JpegScanDecode, DamagedScansFailOrDecodeAsOnePieceWould) {
             ASSERT_TRUE(ref.ok);
             EXPECT_LE(differ(whole, ref).mean, 1.0);
         }
+        EXPECT_GT(decoded, 0);                    // a flipped bit often leaves a readable scan
         EXPECT_LT(decoded, int(damaged.size()));  // the cut files at least are refused
     }
 }
