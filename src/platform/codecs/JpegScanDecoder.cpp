@@ -3,8 +3,6 @@
 #include "platform/imaging/detail/ThreadPool.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cmath>
 #include <cstring>
 
 namespace codecs::detail {
@@ -253,7 +251,7 @@ bool join(const BlockDecoder& dec, const Segment& seg, long long blocks, Chunk* 
     return (endKey + 7) / 8 == seg.end;
 }
 
-int clampSample(long long v) { return v < 0 ? 0 : v > 255 ? 255 : int(v); }
+std::uint8_t clampSample(int v) { return std::uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
 
 }  // namespace
 
@@ -345,13 +343,14 @@ bool JpegScaledScan::decodeScan(const std::uint8_t* data, std::size_t size, std:
             const int n = k.size;
             const std::size_t stride = std::size_t(planes_[ci].stride);
             std::uint8_t* dst = planes_[ci].samples.data() + std::size_t(by) * std::size_t(n) * stride + std::size_t(bx) * std::size_t(n);
-            const long long dc = pred[ci] * k.dcQuant + 4 + 128 * 8;  // in eighths, as the samples
+            // In eighths, as the samples; far enough out of range is all the same.
+            const int dc = int(std::clamp(pred[ci] * k.dcQuant, -(1LL << 20), 1LL << 20)) + 4 + 128 * 8;
             if (n == 1) {
-                dst[0] = std::uint8_t(clampSample(dc >> 3));
+                dst[0] = clampSample(dc >> 3);
             } else {
                 const std::int16_t* s = samples + rec.sample;
                 for (int y = 0; y < n; ++y, dst += stride, s += n)
-                    for (int x = 0; x < n; ++x) dst[x] = std::uint8_t(clampSample((dc + s[x]) >> 3));
+                    for (int x = 0; x < n; ++x) dst[x] = clampSample((dc + s[x]) >> 3);
             }
             if (++p == bpm) {
                 p = 0;
