@@ -206,8 +206,9 @@ void decodeJpegRows(const std::uint8_t* data, std::size_t size, const DecodeOpti
             }
     s->cinfo.scale_num = 1;
     s->cinfo.scale_denom = unsigned(denom);
-    // Reduced sizes of large files: our own scan decode, side by side.
-    if (!cmyk && denom > 1 && w * h >= kBandMinPixels) {
+    // Reduced sizes of large files: our own scan decode, side by side. On
+    // one CPU libjpeg's own decode is the quicker.
+    if (!cmyk && denom > 1 && w * h >= kBandMinPixels && imaging::detail::ThreadPool::shared().threadCount() > 1) {
         auto scan = std::make_unique<JpegScaledScan>();
         if (scan->decode(s->cinfo, data, size, denom)) {
             info.width = scan->width();
