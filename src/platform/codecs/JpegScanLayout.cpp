@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace codecs::detail {
 namespace {
@@ -17,7 +18,7 @@ double basis(int u, int x, int n) {
     const int span = 8 / n;
     const double cu = u == 0 ? std::sqrt(0.5) : 1.0;
     double sum = 0;
-    for (int p = x * span; p < (x + 1) * span; ++p) sum += std::cos((2 * p + 1) * u * M_PI / 16.0);
+    for (int p = x * span; p < (x + 1) * span; ++p) sum += std::cos((2 * p + 1) * u * std::numbers::pi / 16.0);
     return cu / 2 * sum / span;
 }
 
