@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 namespace codecs::detail {
 namespace {
@@ -54,6 +55,47 @@ struct Chunk {
         return i < head.size() ? head[i] : recs[syncAt + i - head.size()];
     }
 };
+
+}  // namespace
+
+// Large buffers of one decode, kept for the next: handed back to the system
+// and touched again page by page, they cost more than the decoding itself.
+struct JpegScaledScan::Scratch {
+    std::vector<Chunk> chunks;
+    std::vector<std::uint8_t> planes[3];
+
+    std::size_t bytes() const {
+        std::size_t n = 0;
+        for (const Chunk& c : chunks)
+            n += (c.recs.capacity() + c.head.capacity()) * sizeof(BlockRecord) + c.samples.data.capacity() * 2;
+        for (const auto& p : planes) n += p.capacity();
+        return n;
+    }
+    // Lends its buffers to `into`, emptied.
+    void lend(std::vector<Chunk>& into) {
+        for (std::size_t i = 0; i < std::min(into.size(), chunks.size()); ++i) {
+            into[i].recs.swap(chunks[i].recs);
+            into[i].head.swap(chunks[i].head);
+            into[i].samples.data.swap(chunks[i].samples.data);
+            into[i].recs.clear();
+            into[i].head.clear();
+        }
+    }
+    void takeBack(std::vector<Chunk>& from) {
+        if (chunks.size() < from.size()) chunks.resize(from.size());
+        for (std::size_t i = 0; i < from.size(); ++i) {
+            chunks[i].recs.swap(from[i].recs);
+            chunks[i].head.swap(from[i].head);
+            chunks[i].samples.data.swap(from[i].samples.data);
+        }
+    }
+};
+
+namespace {
+
+std::mutex gScratchLock;
+std::unique_ptr<JpegScaledScan::Scratch> gScratch;  // one decode's worth at most
+constexpr std::size_t kScratchKeptBytes = std::size_t(128) << 20;
 
 template <int NN>
 void decodeBlock(JpegBitReader& reader, const JpegScaledComponent& c, BlockRecord& rec, std::int16_t* out) {
@@ -255,14 +297,31 @@ std::uint8_t clampSample(int v) { return std::uint8_t(v < 0 ? 0 : v > 255 ? 255 
 
 }  // namespace
 
+JpegScaledScan::JpegScaledScan() = default;
+
+JpegScaledScan::~JpegScaledScan() {
+    if (!scratch_) return;
+    for (int i = 0; i < 3; ++i) scratch_->planes[i].swap(planes_[i].samples);
+    if (scratch_->bytes() > kScratchKeptBytes) return;
+    std::lock_guard lock(gScratchLock);
+    if (!gScratch || gScratch->bytes() < scratch_->bytes()) gScratch = std::move(scratch_);
+}
+
 bool JpegScaledScan::decode(const jpeg_decompress_struct& cinfo, const std::uint8_t* data, std::size_t size, int denom,
                             std::size_t chunkBytes) {
     layout_ = JpegScanLayout{};
     if (!layout_.read(cinfo, data, size, denom)) return false;
+    if (!scratch_) {
+        std::lock_guard lock(gScratchLock);
+        scratch_ = std::move(gScratch);
+    }
+    if (!scratch_) scratch_ = std::make_unique<Scratch>();
     for (int i = 0; i < layout_.components; ++i) {
         const JpegScaledComponent& k = layout_.comp[i];
         planes_[i].stride = k.blocksAcross * k.size;
-        planes_[i].samples.assign(std::size_t(planes_[i].stride) * std::size_t(k.blocksDown * k.size), 0);
+        planes_[i].samples.swap(scratch_->planes[i]);
+        // Every block writes its own samples: no need to clear what a decode before left.
+        planes_[i].samples.resize(std::size_t(planes_[i].stride) * std::size_t(k.blocksDown * k.size));
     }
     return decodeScan(data, size, chunkBytes);
 }
@@ -278,6 +337,12 @@ bool JpegScaledScan::decodeScan(const std::uint8_t* data, std::size_t size, std:
         chunkBytes ? chunkBytes : std::max<std::size_t>(32 * 1024, total / std::size_t(pool.threadCount() * 4) + 1);
     std::vector<Chunk> chunks;
     makeChunks(data, segs, target, chunks);
+    scratch_->lend(chunks);
+    struct GiveBack {
+        Scratch& scratch;
+        std::vector<Chunk>& chunks;
+        ~GiveBack() { scratch.takeBack(chunks); }
+    } giveBack{*scratch_, chunks};
 
     const BlockDecoder dec(l);
     const int bpm = l.blocksPerMcu;
@@ -293,7 +358,8 @@ bool JpegScaledScan::decodeScan(const std::uint8_t* data, std::size_t size, std:
         const double share = double(c.end - c.begin) / double(std::max<std::size_t>(1, seg.end - seg.begin));
         const std::size_t expect = std::size_t(double(blocks) * share * 1.25) + 16;
         c.recs.reserve(expect);
-        c.samples.data.resize(expect * std::size_t(samplesPerMcu) / std::size_t(bpm) + 64);
+        const std::size_t samples = expect * std::size_t(samplesPerMcu) / std::size_t(bpm) + 64;
+        if (c.samples.data.size() < samples) c.samples.data.resize(samples);
         JpegBitReader r(data, c.begin, seg.end);
         int phase = 0;
         dec.run(r, phase, std::uint64_t(c.end) * 8, std::size_t(blocks) + 1, c);

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 #include <jpeglib.h>
 
@@ -16,6 +17,11 @@ namespace codecs::detail {
 
 class JpegScaledScan {
 public:
+    JpegScaledScan();
+    ~JpegScaledScan();
+    JpegScaledScan(const JpegScaledScan&) = delete;
+    JpegScaledScan& operator=(const JpegScaledScan&) = delete;
+
     // `cinfo` has read the header of `data` (jpeg_read_header). False when
     // the file needs libjpeg's own decode: a kind this one does not handle,
     // or a scan that is damaged or does not end where it should.
@@ -28,6 +34,8 @@ public:
     // Output rows [first, first + count) as RGBA8 into `out`, rows `bytesPerRow` apart.
     void rgbaRows(int first, int count, std::uint8_t* out, std::size_t bytesPerRow) const;
 
+    struct Scratch;
+
 private:
     struct Plane {
         std::vector<std::uint8_t> samples;
@@ -35,6 +43,7 @@ private:
     };
     JpegScanLayout layout_;
     Plane planes_[3];
+    std::unique_ptr<Scratch> scratch_;
     bool decodeScan(const std::uint8_t* data, std::size_t size, std::size_t chunkBytes);
 };
 
