@@ -34,7 +34,7 @@ public:
     // Output rows [first, first + count) as RGBA8 into `out`, rows `bytesPerRow` apart.
     void rgbaRows(int first, int count, std::uint8_t* out, std::size_t bytesPerRow) const;
 
-    struct Scratch;
+    struct Scratch;  // buffers passed from one decode to the next
 
 private:
     struct Plane {
