@@ -307,10 +307,24 @@ JpegScaledScan::~JpegScaledScan() {
     if (!gScratch || gScratch->bytes() < scratch_->bytes()) gScratch = std::move(scratch_);
 }
 
+std::size_t JpegScaledScan::scratchBytesFor(const JpegScanLayout& l) {
+    std::size_t perMcu = 0, planes = 0;
+    for (int p = 0; p < l.blocksPerMcu; ++p) {
+        const int n = l.comp[l.phaseComp[p]].size;
+        perMcu += sizeof(BlockRecord) + (n == 1 ? 0 : std::size_t(n) * std::size_t(n) * sizeof(std::int16_t));
+    }
+    for (int i = 0; i < l.components; ++i) {
+        const JpegScaledComponent& k = l.comp[i];
+        planes += std::size_t(k.blocksAcross) * std::size_t(k.blocksDown) * std::size_t(k.size) * std::size_t(k.size);
+    }
+    return std::size_t(l.mcuCount) * perMcu + planes;
+}
+
 bool JpegScaledScan::decode(const jpeg_decompress_struct& cinfo, const std::uint8_t* data, std::size_t size, int denom,
-                            std::size_t chunkBytes) {
+                            std::size_t chunkBytes, std::size_t scratchLimit) {
     layout_ = JpegScanLayout{};
     if (!layout_.read(cinfo, data, size, denom)) return false;
+    if (scratchBytesFor(layout_) > scratchLimit) return false;
     if (!scratch_) {
         std::lock_guard lock(gScratchLock);
         scratch_ = std::move(gScratch);

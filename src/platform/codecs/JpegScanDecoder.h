@@ -26,8 +26,13 @@ public:
     // the file needs libjpeg's own decode: a kind this one does not handle,
     // or a scan that is damaged or does not end where it should.
     // `chunkBytes` > 0 sets the size of the pieces (0: a few per worker).
+    // A file whose decode would need more scratch memory than `scratchLimit`
+    // is left to libjpeg too, which decodes in strips.
+    static constexpr std::size_t kScratchLimitBytes = std::size_t(256) << 20;
     bool decode(const jpeg_decompress_struct& cinfo, const std::uint8_t* data, std::size_t size, int denom,
-                std::size_t chunkBytes = 0);
+                std::size_t chunkBytes = 0, std::size_t scratchLimit = kScratchLimitBytes);
+    // The scratch memory decoding `layout` takes: block records, samples and planes.
+    static std::size_t scratchBytesFor(const JpegScanLayout& layout);
 
     int width() const { return layout_.width; }
     int height() const { return layout_.height; }

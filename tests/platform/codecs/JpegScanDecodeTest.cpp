@@ -121,7 +121,8 @@ Picture libjpeg(const Bytes& file, int denom) {
 }
 
 // Our decode, the scan cut into pieces of `chunkBytes` (the maximum: one piece).
-Picture ours(const Bytes& file, int denom, std::size_t chunkBytes) {
+Picture ours(const Bytes& file, int denom, std::size_t chunkBytes,
+             std::size_t scratchLimit = JpegScaledScan::kScratchLimitBytes) {
     jpeg_decompress_struct cinfo{};
     codecs::detail::JpegErrorManager err;
     cinfo.err = jpeg_std_error(&err.pub);
@@ -135,7 +136,7 @@ Picture ours(const Bytes& file, int denom, std::size_t chunkBytes) {
     jpeg_mem_src(&cinfo, file.data(), static_cast<unsigned long>(file.size()));
     jpeg_read_header(&cinfo, TRUE);
     auto scan = std::make_unique<JpegScaledScan>();
-    p.ok = scan->decode(cinfo, file.data(), file.size(), denom, chunkBytes);
+    p.ok = scan->decode(cinfo, file.data(), file.size(), denom, chunkBytes, scratchLimit);
     jpeg_destroy_decompress(&cinfo);
     if (!p.ok) return p;
     p.w = scan->width();
@@ -229,6 +230,15 @@ TEST(JpegScanDecode, OtherKindsAreLeftToLibjpeg) {
         ASSERT_TRUE(r.ok());
         EXPECT_EQ(r.pixels.width, 50);
     }
+}
+
+TEST(JpegScanDecode, ADecodeNeedingMoreScratchThanAllowedIsLeftToLibjpeg) {
+    // A huge picture at half size would hold about two bytes per source pixel
+    // beside its output; past the limit the strip-by-strip decode takes it.
+    const Bytes file = encode(kKinds[2], 333, 229);
+    EXPECT_TRUE(ours(file, 2, 0).ok);
+    EXPECT_FALSE(ours(file, 2, 0, 64 * 1024).ok);
+    EXPECT_TRUE(ours(file, 8, 0, 64 * 1024).ok);  // an eighth needs far less
 }
 
 TEST(JpegScanDecode, DamagedScansFailOrDecodeAsOnePieceWould) {
