@@ -324,6 +324,22 @@ void ArtboardObjectCache::place(int index, bool measure) {
     if (measure || !gridKept_) grid_.insert(index, e.layer);
 }
 
+void ArtboardObjectCache::placeAll(const std::vector<int>& measured, const std::vector<int>& kept) {
+    // Measuring draws a part or a label once more: a page's worth is spread over the threads.
+    const auto measure = [&](int j) {
+        Entry& e = entries_[size_t(measured[size_t(j)])];
+        e.layer = bounds_(e.object, e.look);
+    };
+    ArtboardCompose::inParallel(int(measured.size()),
+                                int(measured.size()) < kParallelMeasures ? 1 : ArtboardCompose::threads(), measure);
+    for (int i : measured) {
+        Entry& e = entries_[size_t(i)];
+        e.area = areaRectOf(e.layer);
+        grid_.insert(i, e.layer);
+    }
+    for (int i : kept) place(i, false);
+}
+
 QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookOf, const View& view,
                                   const QSet<QUuid>* touched) {
     QRegion damage;
@@ -432,13 +448,15 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
     for (size_t i = 0; sameOrder && i < entries_.size(); ++i) sameOrder = entries_[i].object.id == objects[i].id;
     if (sameOrder) {
         // Objects changed in place, and any appended: only those are looked at again.
+        std::vector<int> measured, kept;
+        const size_t known = entries_.size();
+        entries_.reserve(n);
         for (size_t i = 0; i < n; ++i) {
             const VectorObject& o = objects[i];
-            if (i >= entries_.size()) {
+            if (i >= known) {
                 entries_.push_back(Entry{o, lookOf(o), {}, {}, {}, true, {}});
                 freshOnes_.push_back(int(i));
-                place(int(i), true);
-                areas.push_back(entries_[i].area);
+                measured.push_back(int(i));
                 changed.push_back(int(i));
                 continue;
             }
@@ -453,14 +471,18 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
                     e.object = o;
                     e.look = std::move(look);
                 }
-                place(int(i), differs || remeasure);
+                (differs || remeasure ? measured : kept).push_back(int(i));
                 continue;
             }
             update(i);
         }
+        placeAll(measured, kept);
         // An object may have become a photo, or one appended.
         if (!changed.empty() || viewChanged) byIdStale_ = true;
         if (!viewChanged) noteChanged();
+        // A new view repaints the whole area already.
+        if (viewChanged) return damage;
+        for (size_t i = known; i < n; ++i) areas.push_back(entries_[i].area);
         return damage | unite(std::move(areas));
     }
     stopDrag();
@@ -506,11 +528,16 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
     settleAll_ = true;
     grid_.clear();
     gridKept_ = false;
+    std::vector<QRect> before(entries_.size());
+    std::vector<int> measured, placed;
     for (size_t i = 0; i < entries_.size(); ++i) {
-        const QRect before = entries_[i].area;
-        place(int(i), entries_[i].fresh || remeasure || entries_[i].layer.isNull());
-        if (entries_[i].fresh || entries_[i].area != before) areas.push_back(entries_[i].area);
+        before[i] = entries_[i].area;
+        (entries_[i].fresh || remeasure || entries_[i].layer.isNull() ? measured : placed).push_back(int(i));
     }
+    placeAll(measured, placed);
+    if (viewChanged) return damage;
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].fresh || entries_[i].area != before[i]) areas.push_back(entries_[i].area);
     return damage | unite(std::move(areas));
 }
 

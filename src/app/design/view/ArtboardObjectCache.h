@@ -182,6 +182,10 @@ private:
     QRect areaRectOf(const QRectF& layer) const;
     // Finds the object's area on screen; `measure` also its extent (and files it in the grid).
     void place(int index, bool measure);
+    // Measures the `measured` objects (on several threads when there are
+    // many) and places them and the `kept`, whose extent holds.
+    void placeAll(const std::vector<int>& measured, const std::vector<int>& kept);
+    static constexpr int kParallelMeasures = 64;
     void makePicture(Entry& e);
     // The picture's bytes; whether the budget has room for it (made when it can be).
     qint64 pictureBytesOf(const Entry& e) const;
