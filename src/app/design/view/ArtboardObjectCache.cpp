@@ -3,12 +3,15 @@
 #include "app/design/view/ArtboardCompose.h"
 
 #include <QPaintDevice>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextItem>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <memory>
 #include <optional>
@@ -153,6 +156,48 @@ protected:
         }
     }
 };
+
+// A runnable that runs one share of a job.
+class Share : public QRunnable {
+public:
+    explicit Share(std::function<void()> fn) : fn_(std::move(fn)) { setAutoDelete(false); }
+    void run() override { fn_(); }
+
+private:
+    std::function<void()> fn_;
+};
+
+// Runs fn(0) … fn(count − 1) on the threads of Qt's shared pool and on the
+// caller. The raster engine hands every large fill made on any other thread
+// to that pool in pieces and waits for them: on the pool's own threads it
+// fills at once. Shares the pool has not started when the caller runs out
+// of work are taken back, so work queued there before cannot hold this up.
+void onPoolThreads(int count, const std::function<void(int)>& fn) {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int helpers = std::min(ArtboardCompose::threads(), count - 1);
+    if (helpers <= 0 || !pool) {
+        for (int i = 0; i < count; ++i) fn(i);
+        return;
+    }
+    std::atomic<int> next{0};
+    const auto work = [&] {
+        for (int i = next++; i < count; i = next++) fn(i);
+    };
+    QSemaphore finished;
+    std::vector<std::unique_ptr<Share>> shares;
+    for (int t = 0; t < helpers; ++t) {
+        shares.push_back(std::make_unique<Share>([&] {
+            work();
+            finished.release();
+        }));
+        pool->start(shares.back().get());
+    }
+    work();
+    int running = helpers;
+    for (const auto& share : shares)
+        if (pool->tryTake(share.get())) --running;
+    finished.acquire(running);
+}
 
 }  // namespace
 
@@ -633,8 +678,7 @@ void ArtboardObjectCache::makePictures(const std::vector<QRect>& rects) {
     pictureBytes_ += bytes;
     for (int i : jobs) entries_[size_t(i)].drawnAt = syncs_;
     std::vector<QImage> pictures(jobs.size());
-    ArtboardCompose::inParallel(int(jobs.size()), ArtboardCompose::threads(),
-                                [&](int j) { pictures[size_t(j)] = drawPicture(entries_[size_t(jobs[size_t(j)])]); });
+    onPoolThreads(int(jobs.size()), [&](int j) { pictures[size_t(j)] = drawPicture(entries_[size_t(jobs[size_t(j)])]); });
     for (size_t j = 0; j < jobs.size(); ++j) {
         Entry& e = entries_[size_t(jobs[j])];
         pictureBytes_ += pictures[j].sizeInBytes() - pictureBytesOf(e);
@@ -967,6 +1011,72 @@ bool ArtboardObjectCache::paintDragInBands(QImage& layer, const std::vector<QRec
             p.fillRect(part.clip, Qt::transparent);
             p.setCompositionMode(QPainter::CompositionMode_SourceOver);
             for (const auto& [at, image] : part.images) p.drawImage(at, image);
+        }
+    });
+    return true;
+}
+
+bool ArtboardObjectCache::paintInBands(QImage& layer, const std::vector<QRect>& runs) {
+    if (!hasView_ || dragging_ || runs.empty() || layer.devicePixelRatio() != view_.dpr) return false;
+    const double bandPixels = kTile * view_.dpr;
+    if (bandPixels != std::floor(bandPixels)) return false;
+    const int tileRows = (view_.area.height() + kTile - 1) / kTile;
+    // Each run lies in one row of tiles: the objects meeting it, in stacking order.
+    struct Part {
+        QRect clip;
+        std::vector<int> objects;
+    };
+    std::vector<std::vector<Part>> byRow(static_cast<size_t>(std::max(tileRows, 0)));
+    std::vector<int> shown;
+    const double s = view_.scale;
+    size_t images = 0;
+    for (const QRect& rect : runs) {
+        if (rect.isEmpty()) continue;
+        const int ty = std::max(rect.top(), 0) / kTile;
+        if (rect.top() < 0 || ty != rect.bottom() / kTile || ty >= tileRows) return false;
+        const QRectF layerRect((rect.x() - 1 - view_.ox) / s, (rect.y() - 1 - view_.oy) / s, (rect.width() + 2) / s,
+                               (rect.height() + 2) / s);
+        Part part{rect, grid_.query(layerRect)};
+        std::erase_if(part.objects,
+                      [&](int i) { return size_t(i) >= entries_.size() || !entries_[size_t(i)].area.intersects(rect); });
+        std::sort(part.objects.begin(), part.objects.end());
+        images += part.objects.size();
+        shown.insert(shown.end(), part.objects.begin(), part.objects.end());
+        byRow[size_t(ty)].push_back(std::move(part));
+    }
+    std::vector<int> busy;
+    for (int ty = 0; ty < tileRows; ++ty)
+        if (!byRow[size_t(ty)].empty()) busy.push_back(ty);
+    if (busy.size() < 2 || images < size_t(kParallelPictures) * 2) return false;
+    std::sort(shown.begin(), shown.end());
+    shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
+    // Drawn now, all of them: none gives way to a picture made for another.
+    for (int i : shown) entries_[size_t(i)].drawnAt = syncs_;
+    for (int i : shown) {
+        Entry& e = entries_[size_t(i)];
+        if (e.picture.isNull()) makePicture(e);
+        if (e.picture.isNull()) return false;
+    }
+    uchar* bits = layer.bits();
+    const qsizetype stride = layer.bytesPerLine();
+    ArtboardCompose::inParallel(int(busy.size()), ArtboardCompose::threads(), [&](int k) {
+        const int ty = busy[size_t(k)], top = ty * int(bandPixels);
+        const int rows = std::min(int(bandPixels), layer.height() - top);
+        if (rows <= 0) return;
+        QImage band(bits + qsizetype(top) * stride, layer.width(), rows, stride, layer.format());
+        band.setDevicePixelRatio(view_.dpr);
+        QPainter p(&band);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.translate(0, -ty * kTile);
+        for (const Part& part : byRow[size_t(ty)]) {
+            p.setClipRect(part.clip);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(part.clip, Qt::transparent);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            for (int i : part.objects) {
+                const Entry& e = entries_[size_t(i)];
+                p.drawImage(e.area.topLeft(), e.picture);
+            }
         }
     });
     return true;
