@@ -167,15 +167,16 @@ private:
     std::function<void()> fn_;
 };
 
-// Runs fn(0) … fn(count − 1) on the threads of Qt's shared pool and on the
-// caller. The raster engine hands every large fill made on any other thread
-// to that pool in pieces and waits for them: on the pool's own threads it
-// fills at once. Shares the pool has not started when the caller runs out
-// of work are taken back, so work queued there before cannot hold this up.
+// Runs fn(0) … fn(count − 1) on the threads of Qt's shared pool. The raster
+// engine hands every large fill made on any other thread to that pool in
+// pieces and waits for them; on the pool's own threads it fills at once. The
+// caller works only when the pool takes up no share soon (its own fills would
+// wait for the pool's threads), and takes back the shares the pool has not
+// started once the work is done, so work queued there before cannot hold it up.
 void onPoolThreads(int count, const std::function<void(int)>& fn) {
     QThreadPool* pool = QThreadPool::globalInstance();
-    const int helpers = std::min(ArtboardCompose::threads(), count - 1);
-    if (helpers <= 0 || !pool) {
+    const int helpers = std::min(ArtboardCompose::threads(), count);
+    if (helpers <= 1 || !pool) {
         for (int i = 0; i < count; ++i) fn(i);
         return;
     }
@@ -183,17 +184,24 @@ void onPoolThreads(int count, const std::function<void(int)>& fn) {
     const auto work = [&] {
         for (int i = next++; i < count; i = next++) fn(i);
     };
-    QSemaphore finished;
+    QSemaphore begun, finished;
     std::vector<std::unique_ptr<Share>> shares;
     for (int t = 0; t < helpers; ++t) {
         shares.push_back(std::make_unique<Share>([&] {
+            begun.release();
             work();
             finished.release();
         }));
         pool->start(shares.back().get());
     }
-    work();
     int running = helpers;
+    if (begun.tryAcquire(1, 5)) {
+        // A share ends only when every item is taken.
+        finished.acquire(1);
+        --running;
+    } else {
+        work();
+    }
     for (const auto& share : shares)
         if (pool->tryTake(share.get())) --running;
     finished.acquire(running);
