@@ -11,10 +11,13 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QPaintEngine>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <random>
 
@@ -841,5 +844,43 @@ TEST(ArtboardCache, ARepaintOfManyObjectsInRowsEqualsPaintingRunByRun) {
         EXPECT_EQ(inRows, expected) << c.what;
         // And the objects are there: over the damage the layer is not what it held before.
         EXPECT_NE(inRows.pixelColor(QPoint(300, 300) * c.dpr), untouched.pixelColor(0, 0)) << c.what;
+    }
+}
+
+// Pictures are drawn on the threads of Qt's shared pool when it takes them
+// up; a pool busy with long work does not hold a repaint up: the pictures
+// are drawn all the same, before that work ends.
+TEST(ArtboardCache, PicturesDoNotWaitForABusyPool) {
+    const auto paintRect = [](QPainter& p, const VectorObject& o, const ArtboardObjectLook&) {
+        p.fillRect(QRectF(o.x, o.y, o.width, o.height), Qt::darkCyan);
+    };
+    const auto bounds = [](const VectorObject& o, const ArtboardObjectLook&) { return QRectF(o.x, o.y, o.width, o.height); };
+    VectorDocument doc;
+    for (int i = 0; i < 200; ++i)
+        doc.objects.push_back(VectorObject(VectorShapeKind::rectangle, 25.0 * (i % 20), 30.0 * (i / 20), 20, 20));
+    ArtboardObjectCache::View view;
+    view.pageW = 600, view.pageH = 400, view.area = QSize(600, 400);
+    const auto look = [](const VectorObject&) { return ArtboardObjectLook{}; };
+    const std::vector<QRect> runs = ArtboardDamage::runs(QRegion(0, 0, 600, 400), view.area);
+
+    for (const bool busy : {false, true}) {
+        QThreadPool* pool = QThreadPool::globalInstance();
+        QSemaphore release, holding;
+        std::atomic<int> ended{0};
+        const int threads = busy ? pool->maxThreadCount() : 0;
+        for (int t = 0; t < threads; ++t)
+            pool->start([&] {
+                holding.release();
+                release.tryAcquire(1, 20000);
+                ++ended;
+            });
+        ASSERT_TRUE(holding.tryAcquire(threads, 30000));
+        ArtboardObjectCache cache(paintRect, bounds);
+        cache.sync(doc, look, view);
+        cache.prepare(runs);
+        EXPECT_EQ(cache.picturesMade(), 200) << (busy ? "busy pool" : "idle pool");
+        EXPECT_EQ(ended.load(), 0) << "the repaint waited for the pool's work";
+        release.release(threads);
+        pool->waitForDone(60000);
     }
 }
