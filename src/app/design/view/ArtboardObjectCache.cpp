@@ -173,10 +173,12 @@ private:
 // caller works only when the pool takes up no share soon (its own fills would
 // wait for the pool's threads), and takes back the shares the pool has not
 // started once the work is done, so work queued there before cannot hold it up.
-void onPoolThreads(int count, const std::function<void(int)>& fn) {
+// `meanwhile` is the caller's own work, done while the pool draws.
+void onPoolThreads(int count, const std::function<void(int)>& fn, const std::function<void()>& meanwhile) {
     QThreadPool* pool = QThreadPool::globalInstance();
     const int helpers = std::min(ArtboardCompose::threads(), count);
     if (helpers <= 1 || !pool) {
+        meanwhile();
         for (int i = 0; i < count; ++i) fn(i);
         return;
     }
@@ -194,6 +196,7 @@ void onPoolThreads(int count, const std::function<void(int)>& fn) {
         }));
         pool->start(shares.back().get());
     }
+    meanwhile();
     int running = helpers;
     if (begun.tryAcquire(1, 5)) {
         // A share ends only when every item is taken.
@@ -656,20 +659,22 @@ void ArtboardObjectCache::makePicture(Entry& e) {
 
 void ArtboardObjectCache::makePictures(const std::vector<QRect>& rects) {
     // The objects these rectangles show that have no picture yet; photos
-    // ask the photo cache, which lives on this thread, so they wait for the
-    // repaint itself.
-    std::vector<int> lacking;
+    // ask the photo cache, which lives on this thread, so this thread draws
+    // them while the others draw the rest.
+    std::vector<int> lacking, photos;
     const double s = view_.scale;
     for (const QRect& rect : rects) {
         const QRectF layer((rect.x() - 1 - view_.ox) / s, (rect.y() - 1 - view_.oy) / s, (rect.width() + 2) / s,
                            (rect.height() + 2) / s);
         for (int i : grid_.query(layer))
             if (size_t(i) < entries_.size() && entries_[size_t(i)].picture.isNull() &&
-                entries_[size_t(i)].object.kind != VectorShapeKind::photo && entries_[size_t(i)].area.intersects(rect))
-                lacking.push_back(i);
+                entries_[size_t(i)].area.intersects(rect))
+                (entries_[size_t(i)].object.kind == VectorShapeKind::photo ? photos : lacking).push_back(i);
     }
     std::sort(lacking.begin(), lacking.end());
     lacking.erase(std::unique(lacking.begin(), lacking.end()), lacking.end());
+    std::sort(photos.begin(), photos.end());
+    photos.erase(std::unique(photos.begin(), photos.end()), photos.end());
     if (int(lacking.size()) < kParallelPictures) return;
     // Only when all of them fit the room left: letting others go for them
     // is the repaint's choice, made object by object as it draws them.
@@ -686,7 +691,16 @@ void ArtboardObjectCache::makePictures(const std::vector<QRect>& rects) {
     pictureBytes_ += bytes;
     for (int i : jobs) entries_[size_t(i)].drawnAt = syncs_;
     std::vector<QImage> pictures(jobs.size());
-    onPoolThreads(int(jobs.size()), [&](int j) { pictures[size_t(j)] = drawPicture(entries_[size_t(jobs[size_t(j)])]); });
+    // The others' pictures are not theirs yet: making room for a photo lets none of them go.
+    const auto drawPhotos = [&] {
+        for (int i : photos) {
+            Entry& e = entries_[size_t(i)];
+            e.drawnAt = syncs_;
+            makePicture(e);
+        }
+    };
+    onPoolThreads(int(jobs.size()), [&](int j) { pictures[size_t(j)] = drawPicture(entries_[size_t(jobs[size_t(j)])]); },
+                  drawPhotos);
     for (size_t j = 0; j < jobs.size(); ++j) {
         Entry& e = entries_[size_t(jobs[j])];
         pictureBytes_ += pictures[j].sizeInBytes() - pictureBytesOf(e);
