@@ -884,3 +884,34 @@ TEST(ArtboardCache, PicturesDoNotWaitForABusyPool) {
         pool->waitForDone(60000);
     }
 }
+
+// The first repaint of a crowded page, its pictures drawn on several threads
+// and put together in rows, shows what a full draw does.
+TEST(ArtboardCache, TheFirstRepaintOfACrowdedPageDrawsAsAFullDrawDoes) {
+    DesignViewModel d;
+    fillPage(d);
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<double> ux(20, 800), uy(20, 540), side(5, 120), step(-6, 6);
+    for (int i = 0; i < 240; ++i) {
+        if (i % 3 == 0) {
+            VectorObject path(i % 2 ? VectorShapeKind::polygon : VectorShapeKind::freehand, 0, 0, 1, 1);
+            PagePoints points;
+            QPointF at(ux(rng), uy(rng));
+            for (int k = 0; k < 20; ++k, at += QPointF(step(rng), step(rng))) points << at;
+            setPoints(path, points);
+            path.strokeWidthMM = 0.2 + 0.1 * (i % 4);
+            path.fillB = 0.8, path.fillOpacity = 0.5;
+            designviewtest::add(d, path);
+            continue;
+        }
+        VectorObject o(i % 2 ? VectorShapeKind::rectangle : VectorShapeKind::text, ux(rng), uy(rng), side(rng), side(rng));
+        o.fillR = 0.2 + 0.003 * i, o.fillOpacity = 0.7;
+        designviewtest::add(d, o);
+    }
+    d.selection().selectedIDs = QSet<QUuid>{d.document().objects[20].id, d.document().objects[40].id};
+    CachedAndFull boards(d);
+    const QImage a = shot(boards.cached), b = shot(boards.full);
+    const auto [worst, over] = compare(a, b, 6);
+    EXPECT_EQ(over, 0) << "worst difference " << worst;
+    if (over > 0) a.save(designviewtest::shotPath("artboard-first-crowded.png"));
+}
