@@ -3,12 +3,15 @@
 #include "app/design/view/ArtboardCompose.h"
 
 #include <QPaintDevice>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextItem>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <memory>
 #include <optional>
@@ -153,6 +156,59 @@ protected:
         }
     }
 };
+
+// A runnable that runs one share of a job.
+class Share : public QRunnable {
+public:
+    explicit Share(std::function<void()> fn) : fn_(std::move(fn)) { setAutoDelete(false); }
+    void run() override { fn_(); }
+
+private:
+    std::function<void()> fn_;
+};
+
+// Runs fn(0) … fn(count − 1) on the threads of Qt's shared pool. The raster
+// engine hands every large fill made on any other thread to that pool in
+// pieces and waits for them; on the pool's own threads it fills at once. The
+// caller works only when the pool takes up no share soon (its own fills would
+// wait for the pool's threads), and takes back the shares the pool has not
+// started once the work is done, so work queued there before cannot hold it up.
+// `meanwhile` is the caller's own work, done while the pool draws.
+void onPoolThreads(int count, const std::function<void(int)>& fn, const std::function<void()>& meanwhile) {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int helpers = std::min(ArtboardCompose::threads(), count);
+    if (helpers <= 1 || !pool) {
+        meanwhile();
+        for (int i = 0; i < count; ++i) fn(i);
+        return;
+    }
+    std::atomic<int> next{0};
+    const auto work = [&] {
+        for (int i = next++; i < count; i = next++) fn(i);
+    };
+    QSemaphore begun, finished;
+    std::vector<std::unique_ptr<Share>> shares;
+    for (int t = 0; t < helpers; ++t) {
+        shares.push_back(std::make_unique<Share>([&] {
+            begun.release();
+            work();
+            finished.release();
+        }));
+        pool->start(shares.back().get());
+    }
+    meanwhile();
+    int running = helpers;
+    if (begun.tryAcquire(1, 5)) {
+        // A share ends only when every item is taken.
+        finished.acquire(1);
+        --running;
+    } else {
+        work();
+    }
+    for (const auto& share : shares)
+        if (pool->tryTake(share.get())) --running;
+    finished.acquire(running);
+}
 
 }  // namespace
 
@@ -324,6 +380,22 @@ void ArtboardObjectCache::place(int index, bool measure) {
     if (measure || !gridKept_) grid_.insert(index, e.layer);
 }
 
+void ArtboardObjectCache::placeAll(const std::vector<int>& measured, const std::vector<int>& kept) {
+    // Measuring draws a part or a label once more: a page's worth is spread over the threads.
+    const auto measure = [&](int j) {
+        Entry& e = entries_[size_t(measured[size_t(j)])];
+        e.layer = bounds_(e.object, e.look);
+    };
+    ArtboardCompose::inParallel(int(measured.size()),
+                                int(measured.size()) < kParallelMeasures ? 1 : ArtboardCompose::threads(), measure);
+    for (int i : measured) {
+        Entry& e = entries_[size_t(i)];
+        e.area = areaRectOf(e.layer);
+        grid_.insert(i, e.layer);
+    }
+    for (int i : kept) place(i, false);
+}
+
 QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookOf, const View& view,
                                   const QSet<QUuid>* touched) {
     QRegion damage;
@@ -432,13 +504,15 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
     for (size_t i = 0; sameOrder && i < entries_.size(); ++i) sameOrder = entries_[i].object.id == objects[i].id;
     if (sameOrder) {
         // Objects changed in place, and any appended: only those are looked at again.
+        std::vector<int> measured, kept;
+        const size_t known = entries_.size();
+        entries_.reserve(n);
         for (size_t i = 0; i < n; ++i) {
             const VectorObject& o = objects[i];
-            if (i >= entries_.size()) {
+            if (i >= known) {
                 entries_.push_back(Entry{o, lookOf(o), {}, {}, {}, true, {}});
                 freshOnes_.push_back(int(i));
-                place(int(i), true);
-                areas.push_back(entries_[i].area);
+                measured.push_back(int(i));
                 changed.push_back(int(i));
                 continue;
             }
@@ -453,14 +527,18 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
                     e.object = o;
                     e.look = std::move(look);
                 }
-                place(int(i), differs || remeasure);
+                (differs || remeasure ? measured : kept).push_back(int(i));
                 continue;
             }
             update(i);
         }
+        placeAll(measured, kept);
         // An object may have become a photo, or one appended.
         if (!changed.empty() || viewChanged) byIdStale_ = true;
         if (!viewChanged) noteChanged();
+        // A new view repaints the whole area already.
+        if (viewChanged) return damage;
+        for (size_t i = known; i < n; ++i) areas.push_back(entries_[i].area);
         return damage | unite(std::move(areas));
     }
     stopDrag();
@@ -506,11 +584,16 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
     settleAll_ = true;
     grid_.clear();
     gridKept_ = false;
+    std::vector<QRect> before(entries_.size());
+    std::vector<int> measured, placed;
     for (size_t i = 0; i < entries_.size(); ++i) {
-        const QRect before = entries_[i].area;
-        place(int(i), entries_[i].fresh || remeasure || entries_[i].layer.isNull());
-        if (entries_[i].fresh || entries_[i].area != before) areas.push_back(entries_[i].area);
+        before[i] = entries_[i].area;
+        (entries_[i].fresh || remeasure || entries_[i].layer.isNull() ? measured : placed).push_back(int(i));
     }
+    placeAll(measured, placed);
+    if (viewChanged) return damage;
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].fresh || entries_[i].area != before[i]) areas.push_back(entries_[i].area);
     return damage | unite(std::move(areas));
 }
 
@@ -576,20 +659,22 @@ void ArtboardObjectCache::makePicture(Entry& e) {
 
 void ArtboardObjectCache::makePictures(const std::vector<QRect>& rects) {
     // The objects these rectangles show that have no picture yet; photos
-    // ask the photo cache, which lives on this thread, so they wait for the
-    // repaint itself.
-    std::vector<int> lacking;
+    // ask the photo cache, which lives on this thread, so this thread draws
+    // them while the others draw the rest.
+    std::vector<int> lacking, photos;
     const double s = view_.scale;
     for (const QRect& rect : rects) {
         const QRectF layer((rect.x() - 1 - view_.ox) / s, (rect.y() - 1 - view_.oy) / s, (rect.width() + 2) / s,
                            (rect.height() + 2) / s);
         for (int i : grid_.query(layer))
             if (size_t(i) < entries_.size() && entries_[size_t(i)].picture.isNull() &&
-                entries_[size_t(i)].object.kind != VectorShapeKind::photo && entries_[size_t(i)].area.intersects(rect))
-                lacking.push_back(i);
+                entries_[size_t(i)].area.intersects(rect))
+                (entries_[size_t(i)].object.kind == VectorShapeKind::photo ? photos : lacking).push_back(i);
     }
     std::sort(lacking.begin(), lacking.end());
     lacking.erase(std::unique(lacking.begin(), lacking.end()), lacking.end());
+    std::sort(photos.begin(), photos.end());
+    photos.erase(std::unique(photos.begin(), photos.end()), photos.end());
     if (int(lacking.size()) < kParallelPictures) return;
     // Only when all of them fit the room left: letting others go for them
     // is the repaint's choice, made object by object as it draws them.
@@ -606,8 +691,16 @@ void ArtboardObjectCache::makePictures(const std::vector<QRect>& rects) {
     pictureBytes_ += bytes;
     for (int i : jobs) entries_[size_t(i)].drawnAt = syncs_;
     std::vector<QImage> pictures(jobs.size());
-    ArtboardCompose::inParallel(int(jobs.size()), ArtboardCompose::threads(),
-                                [&](int j) { pictures[size_t(j)] = drawPicture(entries_[size_t(jobs[size_t(j)])]); });
+    // The others' pictures are not theirs yet: making room for a photo lets none of them go.
+    const auto drawPhotos = [&] {
+        for (int i : photos) {
+            Entry& e = entries_[size_t(i)];
+            e.drawnAt = syncs_;
+            makePicture(e);
+        }
+    };
+    onPoolThreads(int(jobs.size()), [&](int j) { pictures[size_t(j)] = drawPicture(entries_[size_t(jobs[size_t(j)])]); },
+                  drawPhotos);
     for (size_t j = 0; j < jobs.size(); ++j) {
         Entry& e = entries_[size_t(jobs[j])];
         pictureBytes_ += pictures[j].sizeInBytes() - pictureBytesOf(e);
@@ -940,6 +1033,72 @@ bool ArtboardObjectCache::paintDragInBands(QImage& layer, const std::vector<QRec
             p.fillRect(part.clip, Qt::transparent);
             p.setCompositionMode(QPainter::CompositionMode_SourceOver);
             for (const auto& [at, image] : part.images) p.drawImage(at, image);
+        }
+    });
+    return true;
+}
+
+bool ArtboardObjectCache::paintInBands(QImage& layer, const std::vector<QRect>& runs) {
+    if (!hasView_ || dragging_ || runs.empty() || layer.devicePixelRatio() != view_.dpr) return false;
+    const double bandPixels = kTile * view_.dpr;
+    if (bandPixels != std::floor(bandPixels)) return false;
+    const int tileRows = (view_.area.height() + kTile - 1) / kTile;
+    // Each run lies in one row of tiles: the objects meeting it, in stacking order.
+    struct Part {
+        QRect clip;
+        std::vector<int> objects;
+    };
+    std::vector<std::vector<Part>> byRow(static_cast<size_t>(std::max(tileRows, 0)));
+    std::vector<int> shown;
+    const double s = view_.scale;
+    size_t images = 0;
+    for (const QRect& rect : runs) {
+        if (rect.isEmpty()) continue;
+        const int ty = std::max(rect.top(), 0) / kTile;
+        if (rect.top() < 0 || ty != rect.bottom() / kTile || ty >= tileRows) return false;
+        const QRectF layerRect((rect.x() - 1 - view_.ox) / s, (rect.y() - 1 - view_.oy) / s, (rect.width() + 2) / s,
+                               (rect.height() + 2) / s);
+        Part part{rect, grid_.query(layerRect)};
+        std::erase_if(part.objects,
+                      [&](int i) { return size_t(i) >= entries_.size() || !entries_[size_t(i)].area.intersects(rect); });
+        std::sort(part.objects.begin(), part.objects.end());
+        images += part.objects.size();
+        shown.insert(shown.end(), part.objects.begin(), part.objects.end());
+        byRow[size_t(ty)].push_back(std::move(part));
+    }
+    std::vector<int> busy;
+    for (int ty = 0; ty < tileRows; ++ty)
+        if (!byRow[size_t(ty)].empty()) busy.push_back(ty);
+    if (busy.size() < 2 || images < size_t(kParallelPictures) * 2) return false;
+    std::sort(shown.begin(), shown.end());
+    shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
+    // Drawn now, all of them: none gives way to a picture made for another.
+    for (int i : shown) entries_[size_t(i)].drawnAt = syncs_;
+    for (int i : shown) {
+        Entry& e = entries_[size_t(i)];
+        if (e.picture.isNull()) makePicture(e);
+        if (e.picture.isNull()) return false;
+    }
+    uchar* bits = layer.bits();
+    const qsizetype stride = layer.bytesPerLine();
+    ArtboardCompose::inParallel(int(busy.size()), ArtboardCompose::threads(), [&](int k) {
+        const int ty = busy[size_t(k)], top = ty * int(bandPixels);
+        const int rows = std::min(int(bandPixels), layer.height() - top);
+        if (rows <= 0) return;
+        QImage band(bits + qsizetype(top) * stride, layer.width(), rows, stride, layer.format());
+        band.setDevicePixelRatio(view_.dpr);
+        QPainter p(&band);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.translate(0, -ty * kTile);
+        for (const Part& part : byRow[size_t(ty)]) {
+            p.setClipRect(part.clip);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(part.clip, Qt::transparent);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            for (int i : part.objects) {
+                const Entry& e = entries_[size_t(i)];
+                p.drawImage(e.area.topLeft(), e.picture);
+            }
         }
     });
     return true;

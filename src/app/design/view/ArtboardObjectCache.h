@@ -111,6 +111,11 @@ public:
     // rows of tiles side by side on several threads. False, having drawn
     // nothing, when a layer or picture is missing: `paint` then draws them.
     bool paintDragInBands(QImage& layer, const std::vector<QRect>& runs);
+    // Outside a drag, after `prepare`: the same for a repaint of many
+    // objects, each from its picture (photos get theirs here, on this
+    // thread). False, having drawn nothing, when it is small or a picture
+    // cannot be had: `paint` then draws it.
+    bool paintInBands(QImage& layer, const std::vector<QRect>& runs);
     // A drag's tile layers (and spare buffers) are kept up to `areas` times
     // the area's bytes, and no less than `floor` bytes; past that the layers
     // used longest ago give way, and a run no layer fits is drawn straight.
@@ -182,6 +187,10 @@ private:
     QRect areaRectOf(const QRectF& layer) const;
     // Finds the object's area on screen; `measure` also its extent (and files it in the grid).
     void place(int index, bool measure);
+    // Measures the `measured` objects (on several threads when there are
+    // many) and places them and the `kept`, whose extent holds.
+    void placeAll(const std::vector<int>& measured, const std::vector<int>& kept);
+    static constexpr int kParallelMeasures = 64;
     void makePicture(Entry& e);
     // The picture's bytes; whether the budget has room for it (made when it can be).
     qint64 pictureBytesOf(const Entry& e) const;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace CircuitSymbolView {
 
@@ -31,7 +32,9 @@ double contrastRatio(const QColor& a, const QColor& b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-QColor legibleOnPage(const QColor& c, double kMinContrast) {
+namespace {
+
+QColor darkenedUntilLegible(const QColor& c, double kMinContrast) {
     if (contrastRatio(c, Qt::white) >= kMinContrast) return c;
     // Parts were coloured for a dark backdrop; on paper they need depth.
     for (double f = 0.98; f > 0; f -= 0.02) {
@@ -39,6 +42,25 @@ QColor legibleOnPage(const QColor& c, double kMinContrast) {
         if (contrastRatio(d, Qt::white) >= kMinContrast) return d;
     }
     return QColor(0, 0, 0, c.alpha());
+}
+
+}  // namespace
+
+QColor legibleOnPage(const QColor& c, double kMinContrast) {
+    // Every symbol and wire asks for the same few inks, each a search of
+    // dozens of powers: the answers are kept, per thread (symbols are drawn on several).
+    struct Known {
+        QColor asked;
+        double minContrast;
+        QColor ink;
+    };
+    thread_local std::vector<Known> known;
+    for (const Known& k : known)
+        if (k.minContrast == kMinContrast && k.asked == c) return k.ink;
+    const QColor ink = darkenedUntilLegible(c, kMinContrast);
+    if (known.size() >= 64) known.clear();
+    known.push_back(Known{c, kMinContrast, ink});
+    return ink;
 }
 
 QColor schematicInk(const QColor& c) { return legibleOnPage(c, 7); }

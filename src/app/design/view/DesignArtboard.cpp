@@ -393,7 +393,7 @@ void DesignArtboard::paintEvent(QPaintEvent* e) {
         // runs of tiles: plain rectangles clip far faster than a region of hundreds.
         const std::vector<QRect> runs = ArtboardDamage::runs(objectDamage_, size());
         cache_->prepare(runs);
-        if (!cache_->paintDragInBands(objects_, runs)) {
+        if (!cache_->paintDragInBands(objects_, runs) && !cache_->paintInBands(objects_, runs)) {
             QPainter o(&objects_);
             for (const QRect& r : runs) {
                 o.save();

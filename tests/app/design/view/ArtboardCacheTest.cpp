@@ -2,6 +2,7 @@
 // through its grid: both must show and hit exactly what a full walk does.
 #include "app/design/ops/DesignViewModel.h"
 #include "app/design/model/DesignGeometry.h"
+#include "app/design/view/ArtboardDamage.h"
 #include "app/design/view/ArtboardLayers.h"
 #include "app/design/view/ArtboardObjectCache.h"
 #include "app/design/view/DesignArtboard.h"
@@ -10,10 +11,13 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QPaintEngine>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <random>
 
@@ -765,4 +769,149 @@ TEST(ArtboardCache, RepaintingOnlyWhatADragChangedKeepsTheFullPicture) {
     d.endDrag(press);
     EXPECT_GT(mostGuides, 20u) << "a crowded drag";
     EXPECT_EQ(over, 0) << "first wrong at step " << first << ", worst difference " << worst;
+}
+
+// A repaint of many objects puts their pictures together in rows of tiles on
+// several threads: what it shows is what painting run by run shows, to the
+// bit, in stacking order across rows, at either pixel ratio and for the whole
+// area or scattered parts, photos included (their pictures are made on the
+// calling thread). Without room for the pictures it leaves the layer alone.
+TEST(ArtboardCache, ARepaintOfManyObjectsInRowsEqualsPaintingRunByRun) {
+    const auto paintRect = [](QPainter& p, const VectorObject& o, const ArtboardObjectLook&) {
+        p.fillRect(QRectF(o.x, o.y, o.width, o.height), QColor::fromHsv(int(qHash(o.id) % 360), 200, 210, 150));
+    };
+    const auto bounds = [](const VectorObject& o, const ArtboardObjectLook&) { return QRectF(o.x, o.y, o.width, o.height); };
+    VectorDocument doc;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> ux(-30, 590), uy(-30, 390), side(8, 150);
+    for (int i = 0; i < 400; ++i) {
+        VectorObject o(i % 50 == 7 ? VectorShapeKind::photo : VectorShapeKind::rectangle, ux(rng), uy(rng), side(rng),
+                       side(rng));
+        doc.objects.push_back(o);
+    }
+    const auto look = [](const VectorObject&) { return ArtboardObjectLook{}; };
+    const struct {
+        const char* what;
+        qreal dpr;
+        QRegion damage;
+        qint64 pictureBytes;
+        bool inRows;
+    } cases[] = {
+        {"whole area", 1, QRegion(0, 0, 600, 400), ArtboardObjectCache::kPictureBytes, true},
+        {"whole area at ratio 2", 2, QRegion(0, 0, 600, 400), ArtboardObjectCache::kPictureBytes, true},
+        {"scattered parts", 1, QRegion(10, 5, 300, 100) + QRegion(250, 190, 330, 170) + QRegion(0, 330, 90, 70),
+         ArtboardObjectCache::kPictureBytes, true},
+        {"no room for pictures", 1, QRegion(0, 0, 600, 400), 0, false},
+    };
+    for (const auto& c : cases) {
+        ArtboardObjectCache::View view;
+        view.pageW = 600, view.pageH = 400, view.area = QSize(600, 400), view.dpr = c.dpr;
+        const auto newLayer = [&] {
+            QImage layer(QSize(600, 400) * c.dpr, QImage::Format_ARGB32_Premultiplied);
+            layer.setDevicePixelRatio(c.dpr);
+            layer.fill(QColor(9, 9, 9, 9));
+            return layer;
+        };
+        const std::vector<QRect> runs = ArtboardDamage::runs(c.damage, view.area);
+
+        ArtboardObjectCache rows(paintRect, bounds, c.pictureBytes, 0);
+        rows.sync(doc, look, view);
+        rows.prepare(runs);
+        QImage inRows = newLayer();
+        const QImage untouched = inRows;
+        EXPECT_EQ(rows.paintInBands(inRows, runs), c.inRows) << c.what;
+        if (!c.inRows) {
+            EXPECT_EQ(inRows, untouched) << c.what;
+            continue;
+        }
+
+        ArtboardObjectCache byRun(paintRect, bounds);
+        byRun.sync(doc, look, view);
+        byRun.prepare(runs);
+        QImage expected = newLayer();
+        {
+            QPainter p(&expected);
+            for (const QRect& r : runs) {
+                p.save();
+                p.setClipRect(r);
+                p.setCompositionMode(QPainter::CompositionMode_Source);
+                p.fillRect(r, Qt::transparent);
+                p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                byRun.paint(p, r);
+                p.restore();
+            }
+        }
+        EXPECT_EQ(inRows, expected) << c.what;
+        // And the objects are there: over the damage the layer is not what it held before.
+        EXPECT_NE(inRows.pixelColor(QPoint(300, 300) * c.dpr), untouched.pixelColor(0, 0)) << c.what;
+    }
+}
+
+// Pictures are drawn on the threads of Qt's shared pool when it takes them
+// up; a pool busy with long work does not hold a repaint up: the pictures
+// are drawn all the same, before that work ends.
+TEST(ArtboardCache, PicturesDoNotWaitForABusyPool) {
+    const auto paintRect = [](QPainter& p, const VectorObject& o, const ArtboardObjectLook&) {
+        p.fillRect(QRectF(o.x, o.y, o.width, o.height), Qt::darkCyan);
+    };
+    const auto bounds = [](const VectorObject& o, const ArtboardObjectLook&) { return QRectF(o.x, o.y, o.width, o.height); };
+    VectorDocument doc;
+    for (int i = 0; i < 200; ++i)
+        doc.objects.push_back(VectorObject(VectorShapeKind::rectangle, 25.0 * (i % 20), 30.0 * (i / 20), 20, 20));
+    ArtboardObjectCache::View view;
+    view.pageW = 600, view.pageH = 400, view.area = QSize(600, 400);
+    const auto look = [](const VectorObject&) { return ArtboardObjectLook{}; };
+    const std::vector<QRect> runs = ArtboardDamage::runs(QRegion(0, 0, 600, 400), view.area);
+
+    for (const bool busy : {false, true}) {
+        QThreadPool* pool = QThreadPool::globalInstance();
+        QSemaphore release, holding;
+        std::atomic<int> ended{0};
+        const int threads = busy ? pool->maxThreadCount() : 0;
+        for (int t = 0; t < threads; ++t)
+            pool->start([&] {
+                holding.release();
+                release.tryAcquire(1, 20000);
+                ++ended;
+            });
+        ASSERT_TRUE(holding.tryAcquire(threads, 30000));
+        ArtboardObjectCache cache(paintRect, bounds);
+        cache.sync(doc, look, view);
+        cache.prepare(runs);
+        EXPECT_EQ(cache.picturesMade(), 200) << (busy ? "busy pool" : "idle pool");
+        EXPECT_EQ(ended.load(), 0) << "the repaint waited for the pool's work";
+        release.release(threads);
+        pool->waitForDone(60000);
+    }
+}
+
+// The first repaint of a crowded page, its pictures drawn on several threads
+// and put together in rows, shows what a full draw does.
+TEST(ArtboardCache, TheFirstRepaintOfACrowdedPageDrawsAsAFullDrawDoes) {
+    DesignViewModel d;
+    fillPage(d);
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<double> ux(20, 800), uy(20, 540), side(5, 120), step(-6, 6);
+    for (int i = 0; i < 240; ++i) {
+        if (i % 3 == 0) {
+            VectorObject path(i % 2 ? VectorShapeKind::polygon : VectorShapeKind::freehand, 0, 0, 1, 1);
+            PagePoints points;
+            QPointF at(ux(rng), uy(rng));
+            for (int k = 0; k < 20; ++k, at += QPointF(step(rng), step(rng))) points << at;
+            setPoints(path, points);
+            path.strokeWidthMM = 0.2 + 0.1 * (i % 4);
+            path.fillB = 0.8, path.fillOpacity = 0.5;
+            designviewtest::add(d, path);
+            continue;
+        }
+        VectorObject o(i % 2 ? VectorShapeKind::rectangle : VectorShapeKind::text, ux(rng), uy(rng), side(rng), side(rng));
+        o.fillR = 0.2 + 0.003 * i, o.fillOpacity = 0.7;
+        designviewtest::add(d, o);
+    }
+    d.selection().selectedIDs = QSet<QUuid>{d.document().objects[20].id, d.document().objects[40].id};
+    CachedAndFull boards(d);
+    const QImage a = shot(boards.cached), b = shot(boards.full);
+    const auto [worst, over] = compare(a, b, 6);
+    EXPECT_EQ(over, 0) << "worst difference " << worst;
+    if (over > 0) a.save(designviewtest::shotPath("artboard-first-crowded.png"));
 }
