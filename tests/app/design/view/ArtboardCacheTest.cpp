@@ -589,6 +589,69 @@ TEST(ArtboardCache, ALongDragKeepsItsTileLayersWithinTheAreasBudget) {
     EXPECT_EQ(compare(tightShot, freshShot, 6).second, 0);
 }
 
+// A crowded page whose pictures do not all fit the room: the first repaint
+// fills it and draws the rest straight. A drag across it then draws the
+// objects that lack a picture straight into the tiles' layers instead of
+// making pictures for them, which would push out the pictures of others
+// that the next tiles need; the picture stays what a full draw shows.
+TEST(ArtboardCache, ADragOverAPageWhosePicturesDoNotFitMakesNoneForTheStillOnes) {
+    const auto paintRect = [](QPainter& p, const VectorObject& o, const ArtboardObjectLook&) {
+        p.fillRect(QRectF(o.x, o.y, o.width, o.height), QColor::fromHsv(int(qHash(o.id) % 360), 180, 220, 170));
+    };
+    const auto bounds = [](const VectorObject& o, const ArtboardObjectLook&) { return QRectF(o.x, o.y, o.width, o.height); };
+    VectorDocument doc;
+    std::vector<size_t> moving;
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<double> ux(0, 620), uy(0, 380);
+    for (int i = 0; i < 1500; ++i) {
+        doc.objects.push_back(VectorObject(VectorShapeKind::rectangle, std::floor(ux(rng)), std::floor(uy(rng)), 12, 12));
+        if (i % 250 == 100) {
+            moving.push_back(doc.objects.size());
+            doc.objects.push_back(VectorObject(VectorShapeKind::rectangle, std::floor(ux(rng)) - 40, std::floor(uy(rng)), 30, 30));
+        }
+    }
+    ArtboardObjectCache::View view;
+    view.pageW = 640, view.pageH = 400, view.area = QSize(640, 400);
+    const auto look = [](const VectorObject&) { return ArtboardObjectLook{}; };
+    const auto repaint = [&](ArtboardObjectCache& cache, QImage& target, const VectorDocument& page) {
+        const QRegion damage = cache.sync(page, look, view);
+        const std::vector<QRect> rects(damage.begin(), damage.end());
+        cache.prepare(rects);
+        QPainter p(&target);
+        for (const QRect& r : rects) {
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(r, Qt::transparent);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            cache.paint(p, r);
+        }
+        p.end();
+        cache.settle();
+    };
+    // Room for about two thirds of the pictures.
+    ArtboardObjectCache cache(paintRect, bounds, 1000 * 13 * 13 * 4, 0);
+    VectorDocument page = doc;
+    QImage target(640, 400, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::transparent);
+    repaint(cache, target, page);
+    ASSERT_LT(cache.picturesMade(), int(doc.objects.size()));
+    // Onwards by a pixel a step, across several tiles; the first step is a
+    // plain repaint, the drag's tiles come from the second.
+    int beforeTiles = 0;
+    for (int step = 1; step <= 90; ++step) {
+        for (size_t i : moving) page.objects[i].x += 1;
+        repaint(cache, target, page);
+        if (step == 1) beforeTiles = cache.picturesMade();
+        else EXPECT_TRUE(cache.composesDragTiles()) << "step " << step;
+    }
+    // The moving ones move by whole pixels and are shown from their own pictures.
+    EXPECT_EQ(cache.picturesMade() - beforeTiles, 0);
+    ArtboardObjectCache fresh(paintRect, bounds);
+    QImage freshShot(640, 400, QImage::Format_ARGB32_Premultiplied);
+    freshShot.fill(Qt::transparent);
+    repaint(fresh, freshShot, page);
+    EXPECT_EQ(compare(target, freshShot, 6).second, 0);
+}
+
 // A moved object whose move comes to whole pixels on screen is shown from a
 // picture it already has: a drag with the pointer draws it once, and a drag
 // to and fro draws each of its places once. Anything else that changes is drawn.
