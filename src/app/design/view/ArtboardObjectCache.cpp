@@ -617,11 +617,12 @@ void ArtboardObjectCache::makePictures(const std::vector<QRect>& rects) {
 }
 
 bool ArtboardObjectCache::makeRoom(qint64 bytes) {
-    // A quarter of the room at once, so a full cache does not look at every
-    // object for each picture. What changed or was drawn for this very
-    // repaint stays: a drag's objects are drawn at every step.
+    // A thirty-second of the room at once, so a full cache does not look at
+    // every object for each picture, yet a page just past the room does not
+    // lose the pictures of a quarter of its objects. What changed or was
+    // drawn for this very repaint stays: a drag's objects are drawn at every step.
     const qint64 budget = pictureBudget();
-    const qint64 goal = std::max<qint64>(0, budget - budget / 4 - bytes);
+    const qint64 goal = std::max<qint64>(0, budget - budget / 32 - bytes);
     std::vector<std::pair<quint64, int>> held;
     for (size_t i = 0; i < entries_.size(); ++i) {
         const Entry& e = entries_[i];

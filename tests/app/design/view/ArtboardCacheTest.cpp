@@ -499,6 +499,47 @@ TEST(ArtboardCache, AFullPictureBudgetMakesRoomForWhatIsDrawnNow) {
     }
 }
 
+// A page just past the pictures' room: a moved object's new picture pushes
+// out a few of the pictures drawn longest ago, not a quarter of the page's,
+// so the objects of the second row keep theirs and are not drawn again.
+TEST(ArtboardCache, AMoveOnAPageJustPastThePicturesRoomPushesOutFewOthers) {
+    int draws = 0;
+    ArtboardObjectCache cache(
+        [&](QPainter& p, const VectorObject& o, const ArtboardObjectLook&) {
+            ++draws;
+            p.fillRect(QRectF(o.x, o.y, o.width, o.height), QColor(200, 80, 80, 180));
+        },
+        [](const VectorObject& o, const ArtboardObjectLook&) { return QRectF(o.x, o.y, o.width, o.height); },
+        100 * 20 * 20 * 4, 0);  // about eighty of the pictures below, whatever the area
+    VectorDocument doc;
+    for (int i = 0; i < 104; ++i)
+        doc.objects.push_back(VectorObject(VectorShapeKind::rectangle, 30.0 * (i % 13), 30.0 * (i / 13), 20, 20));
+    ArtboardObjectCache::View view;
+    view.pageW = 400, view.pageH = 400, view.area = QSize(400, 400);
+    const auto look = [](const VectorObject&) { return ArtboardObjectLook{}; };
+    QImage target(400, 400, QImage::Format_ARGB32_Premultiplied);
+    const auto repaint = [&](const QRegion& damage) {
+        QPainter p(&target);
+        for (const QRect& r : damage) {
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(r, Qt::transparent);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            cache.paint(p, r);
+        }
+        cache.settle();
+    };
+    repaint(cache.sync(doc, look, view));
+    ASSERT_LT(cache.picturesMade(), int(doc.objects.size())) << "the room holds only some";
+    ASSERT_GT(cache.picturesMade(), 30) << "the room holds the first two rows";
+    doc.objects[60].x += 0.5;
+    repaint(cache.sync(doc, look, view));
+    // The second row of thirteen, drawn just after the first when the page was.
+    cache.sync(doc, look, view);
+    draws = 0;
+    repaint(QRegion(0, 28, 400, 24));
+    EXPECT_EQ(draws, 0);
+}
+
 // A drag across a wide, crowded area at pixel ratio 2 needs more tile layers
 // than a fixed cap once held: the layers it keeps stay within a budget that
 // grows with the area, and each later step draws only the few layers it
