@@ -92,11 +92,13 @@ struct Scene {
 };
 
 // A widget on the screen of that device pixel ratio (see main), with a
-// window so it takes its ratio from that screen.
+// window so it takes its ratio from that screen. The window lies within the
+// screen's area too: a window is given the screen its place falls on.
 void placeOn(QWidget& w, qreal dpr) {
     for (QScreen* screen : QGuiApplication::screens())
         if (screen->devicePixelRatio() == dpr) {
             w.setScreen(screen);
+            w.move(screen->geometry().topLeft());
             break;
         }
     w.setAttribute(Qt::WA_DontShowOnScreen);
@@ -206,6 +208,10 @@ Scene* buildScene(Page& page, const AreaSize& size) {
     s->board = std::make_unique<DesignArtboard>(d, page.photos.get());
     placeOn(*s->board, size.dpr);
     s->board->resize(size.w, size.h);
+    if (s->board->devicePixelRatioF() != size.dpr) {
+        std::fprintf(stderr, "the artboard is at pixel ratio %g, not %g\n", s->board->devicePixelRatioF(), size.dpr);
+        std::abort();
+    }
     s->board->render(&s->target);  // decodes the photos once
 
     const ArtboardGeometry g = s->board->geometry();

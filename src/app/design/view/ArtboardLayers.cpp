@@ -422,8 +422,40 @@ bool GuideRaster::ready(QSize pixels, qreal dpr, const ArtboardGeometry& g, cons
     // Where the dashes down the page cover a pixel wholly, a column's cover is all its lines'.
     columnAlpha_.resize(size_t(width));
     for (int x = 0; x < width; ++x) columnAlpha_[size_t(x)] = alphaOf(columns_[size_t(x)].full);
+    columnFull_.resize(size_t(width));
+    for (int x = 0; x < width; ++x) columnFull_[size_t(x)] = columns_[size_t(x)].n ? columns_[size_t(x)].full : 0.f;
+    dashEnds_.clear();
+    for (int x = 0; x < width; ++x)
+        if (alongH_[size_t(x)] > 0 && alongH_[size_t(x)] < 1) dashEnds_.push_back(x);
     readyFor_ = pixels;
     return true;
+}
+
+void GuideRaster::layRow(uint* line, const Lines& row, bool columnsOn, int left, int right) const {
+    thread_local std::vector<int> alpha;
+    alpha.resize(size_t(right - left + 1));
+    const float rowFull = row.full;
+    const float* columns = columnsOn ? columnFull_.data() : nullptr;
+    const float* along = alongH_.data();
+    // Where the dashes across the page are wholly on or off; their ends below.
+    if (columns)
+        for (int x = left; x <= right; ++x) {
+            const float v = columns[x], h = along[x] >= 1 ? rowFull : 0.f;
+            alpha[size_t(x - left)] = std::min(int((v + h - v * h) * 255 + 0.5f), 255);
+        }
+    else
+        for (int x = left; x <= right; ++x) {
+            const float h = along[x] >= 1 ? rowFull : 0.f;
+            alpha[size_t(x - left)] = std::min(int(h * 255 + 0.5f), 255);
+        }
+    for (auto it = std::lower_bound(dashEnds_.begin(), dashEnds_.end(), left); it != dashEnds_.end() && *it <= right; ++it) {
+        const float v = columns ? columns[*it] : 0.f, h = row.cover(along[*it]);
+        alpha[size_t(*it - left)] = alphaOf(v + h - v * h);
+    }
+    for (int x = left; x <= right; ++x) {
+        const int a = alpha[size_t(x - left)];
+        if (a > 0) line[x] = tint_[a] + premultipliedByteMul(line[x], uint(255 - a));
+    }
 }
 
 void GuideRaster::lay(uchar* bits, qsizetype stride, const QRect& devicePixels) const {
@@ -438,7 +470,12 @@ void GuideRaster::lay(uchar* bits, qsizetype stride, const QRect& devicePixels) 
         uint* line = reinterpret_cast<uint*>(bits + y * stride);
         const float down = alongV_[size_t(y)];
         const Lines& row = rows_[size_t(y)];
-        if (row.full > 0) {
+        if (row.full > 0 && (down >= 1 || down <= 0)) {
+            // A horizontal guide's row where the dashes down the page are wholly on
+            // or off: each column's cover is all its lines' or none, so the row's
+            // cover is worked out for every pixel at once, then laid down.
+            layRow(line, row, down >= 1, d.left(), d.right());
+        } else if (row.full > 0) {
             // A horizontal guide's row: every pixel, over what a vertical one left there.
             // Away from vertical guides and the dashes' ends the row's cover is all or nothing.
             const int fullAlpha = std::min(int(row.full * 255 + 0.5f), 255);

@@ -120,6 +120,10 @@ private:
     std::vector<int> lit_;  // columns a vertical guide touches
     std::vector<uchar> columnKind_;  // for columns no vertical guide touches: dashes across wholly off or on
     std::vector<int> columnAlpha_;
+    std::vector<float> columnFull_;  // each column's cover by its lines where the dashes down are on
+    std::vector<int> dashEnds_;      // columns where the dashes across cover part of the pixel
+    // A horizontal guide's row, where the dashes down the page are wholly on or off.
+    void layRow(uint* line, const Lines& row, bool columnsOn, int left, int right) const;
     QRgb tint_[256] = {};
 };
 

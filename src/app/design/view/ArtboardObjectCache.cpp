@@ -710,11 +710,12 @@ void ArtboardObjectCache::makePictures(const std::vector<QRect>& rects) {
 }
 
 bool ArtboardObjectCache::makeRoom(qint64 bytes) {
-    // A quarter of the room at once, so a full cache does not look at every
-    // object for each picture. What changed or was drawn for this very
-    // repaint stays: a drag's objects are drawn at every step.
+    // A thirty-second of the room at once, so a full cache does not look at
+    // every object for each picture, yet a page just past the room does not
+    // lose the pictures of a quarter of its objects. What changed or was
+    // drawn for this very repaint stays: a drag's objects are drawn at every step.
     const qint64 budget = pictureBudget();
-    const qint64 goal = std::max<qint64>(0, budget - budget / 4 - bytes);
+    const qint64 goal = std::max<qint64>(0, budget - budget / 32 - bytes);
     std::vector<std::pair<quint64, int>> held;
     for (size_t i = 0; i < entries_.size(); ++i) {
         const Entry& e = entries_[i];
@@ -891,16 +892,21 @@ void ArtboardObjectCache::prepare(const std::vector<QRect>& rects) {
                         kept->usedAt = syncs_;
                         continue;
                     }
-                    // Only runs whose objects all have pictures: drawing an object afresh stays here.
-                    bool pictured = true;
-                    for (int k = from; k < to && pictured; ++k) {
+                    // An object without a picture is drawn straight into the layer: making
+                    // pictures here, one by one, would push out others the next tiles need
+                    // once the room is full. Photos ask the photo cache on this thread, so
+                    // theirs are made here; a run whose photo gets none is left to the repaint.
+                    bool drawable = true;
+                    for (int k = from; k < to && drawable; ++k) {
                         Entry& e = entries_[size_t(t.still[size_t(k)])];
                         // Drawn now: no picture made for another takes its place.
                         e.drawnAt = syncs_;
-                        if (e.picture.isNull()) makePicture(e);
-                        pictured = !e.picture.isNull();
+                        if (e.picture.isNull() && e.object.kind == VectorShapeKind::photo) {
+                            makePicture(e);
+                            drawable = !e.picture.isNull();
+                        }
                     }
-                    if (pictured) jobs.push_back(Job{key, nullptr, tile, from, to, {}});
+                    if (drawable) jobs.push_back(Job{key, nullptr, tile, from, to, {}});
                 }
             }
     if (jobs.empty()) return;
@@ -920,7 +926,15 @@ void ArtboardObjectCache::prepare(const std::vector<QRect>& rects) {
         painter.translate(-job.at.topLeft());
         for (int k = job.from; k < job.to; ++k) {
             const Entry& e = entries_[size_t(job.tile->still[size_t(k)])];
-            painter.drawImage(e.area.topLeft(), e.picture);
+            if (!e.picture.isNull()) {
+                painter.drawImage(e.area.topLeft(), e.picture);
+                continue;
+            }
+            painter.save();
+            painter.translate(view_.ox, view_.oy);
+            painter.scale(view_.scale, view_.scale);
+            paint_(painter, e.object, e.look);
+            painter.restore();
         }
     };
     ArtboardCompose::inParallel(int(jobs.size()), objects < parallelFrom_ ? 1 : ArtboardCompose::threads(),

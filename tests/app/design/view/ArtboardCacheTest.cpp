@@ -503,6 +503,47 @@ TEST(ArtboardCache, AFullPictureBudgetMakesRoomForWhatIsDrawnNow) {
     }
 }
 
+// A page just past the pictures' room: a moved object's new picture pushes
+// out a few of the pictures drawn longest ago, not a quarter of the page's,
+// so the objects of the second row keep theirs and are not drawn again.
+TEST(ArtboardCache, AMoveOnAPageJustPastThePicturesRoomPushesOutFewOthers) {
+    int draws = 0;
+    ArtboardObjectCache cache(
+        [&](QPainter& p, const VectorObject& o, const ArtboardObjectLook&) {
+            ++draws;
+            p.fillRect(QRectF(o.x, o.y, o.width, o.height), QColor(200, 80, 80, 180));
+        },
+        [](const VectorObject& o, const ArtboardObjectLook&) { return QRectF(o.x, o.y, o.width, o.height); },
+        100 * 20 * 20 * 4, 0);  // about eighty of the pictures below, whatever the area
+    VectorDocument doc;
+    for (int i = 0; i < 104; ++i)
+        doc.objects.push_back(VectorObject(VectorShapeKind::rectangle, 30.0 * (i % 13), 30.0 * (i / 13), 20, 20));
+    ArtboardObjectCache::View view;
+    view.pageW = 400, view.pageH = 400, view.area = QSize(400, 400);
+    const auto look = [](const VectorObject&) { return ArtboardObjectLook{}; };
+    QImage target(400, 400, QImage::Format_ARGB32_Premultiplied);
+    const auto repaint = [&](const QRegion& damage) {
+        QPainter p(&target);
+        for (const QRect& r : damage) {
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(r, Qt::transparent);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            cache.paint(p, r);
+        }
+        cache.settle();
+    };
+    repaint(cache.sync(doc, look, view));
+    ASSERT_LT(cache.picturesMade(), int(doc.objects.size())) << "the room holds only some";
+    ASSERT_GT(cache.picturesMade(), 30) << "the room holds the first two rows";
+    doc.objects[60].x += 0.5;
+    repaint(cache.sync(doc, look, view));
+    // The second row of thirteen, drawn just after the first when the page was.
+    cache.sync(doc, look, view);
+    draws = 0;
+    repaint(QRegion(0, 28, 400, 24));
+    EXPECT_EQ(draws, 0);
+}
+
 // A drag across a wide, crowded area at pixel ratio 2 needs more tile layers
 // than a fixed cap once held: the layers it keeps stay within a budget that
 // grows with the area, and each later step draws only the few layers it
@@ -591,6 +632,69 @@ TEST(ArtboardCache, ALongDragKeepsItsTileLayersWithinTheAreasBudget) {
     repaint(fresh, freshShot, moved);
     EXPECT_EQ(compare(roomyShot, freshShot, 6).second, 0);
     EXPECT_EQ(compare(tightShot, freshShot, 6).second, 0);
+}
+
+// A crowded page whose pictures do not all fit the room: the first repaint
+// fills it and draws the rest straight. A drag across it then draws the
+// objects that lack a picture straight into the tiles' layers instead of
+// making pictures for them, which would push out the pictures of others
+// that the next tiles need; the picture stays what a full draw shows.
+TEST(ArtboardCache, ADragOverAPageWhosePicturesDoNotFitMakesNoneForTheStillOnes) {
+    const auto paintRect = [](QPainter& p, const VectorObject& o, const ArtboardObjectLook&) {
+        p.fillRect(QRectF(o.x, o.y, o.width, o.height), QColor::fromHsv(int(qHash(o.id) % 360), 180, 220, 170));
+    };
+    const auto bounds = [](const VectorObject& o, const ArtboardObjectLook&) { return QRectF(o.x, o.y, o.width, o.height); };
+    VectorDocument doc;
+    std::vector<size_t> moving;
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<double> ux(0, 620), uy(0, 380);
+    for (int i = 0; i < 1500; ++i) {
+        doc.objects.push_back(VectorObject(VectorShapeKind::rectangle, std::floor(ux(rng)), std::floor(uy(rng)), 12, 12));
+        if (i % 250 == 100) {
+            moving.push_back(doc.objects.size());
+            doc.objects.push_back(VectorObject(VectorShapeKind::rectangle, std::floor(ux(rng)) - 40, std::floor(uy(rng)), 30, 30));
+        }
+    }
+    ArtboardObjectCache::View view;
+    view.pageW = 640, view.pageH = 400, view.area = QSize(640, 400);
+    const auto look = [](const VectorObject&) { return ArtboardObjectLook{}; };
+    const auto repaint = [&](ArtboardObjectCache& cache, QImage& target, const VectorDocument& page) {
+        const QRegion damage = cache.sync(page, look, view);
+        const std::vector<QRect> rects(damage.begin(), damage.end());
+        cache.prepare(rects);
+        QPainter p(&target);
+        for (const QRect& r : rects) {
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(r, Qt::transparent);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            cache.paint(p, r);
+        }
+        p.end();
+        cache.settle();
+    };
+    // Room for about two thirds of the pictures.
+    ArtboardObjectCache cache(paintRect, bounds, 1000 * 13 * 13 * 4, 0);
+    VectorDocument page = doc;
+    QImage target(640, 400, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::transparent);
+    repaint(cache, target, page);
+    ASSERT_LT(cache.picturesMade(), int(doc.objects.size()));
+    // Onwards by a pixel a step, across several tiles; the first step is a
+    // plain repaint, the drag's tiles come from the second.
+    int beforeTiles = 0;
+    for (int step = 1; step <= 90; ++step) {
+        for (size_t i : moving) page.objects[i].x += 1;
+        repaint(cache, target, page);
+        if (step == 1) beforeTiles = cache.picturesMade();
+        else EXPECT_TRUE(cache.composesDragTiles()) << "step " << step;
+    }
+    // The moving ones move by whole pixels and are shown from their own pictures.
+    EXPECT_EQ(cache.picturesMade() - beforeTiles, 0);
+    ArtboardObjectCache fresh(paintRect, bounds);
+    QImage freshShot(640, 400, QImage::Format_ARGB32_Premultiplied);
+    freshShot.fill(Qt::transparent);
+    repaint(fresh, freshShot, page);
+    EXPECT_EQ(compare(target, freshShot, 6).second, 0);
 }
 
 // A moved object whose move comes to whole pixels on screen is shown from a
