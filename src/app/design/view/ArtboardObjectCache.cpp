@@ -210,6 +210,33 @@ void onPoolThreads(int count, const std::function<void(int)>& fn, const std::fun
     finished.acquire(running);
 }
 
+// Each busy row of tiles painted through its own image over the layer's rows,
+// on the compose threads: `paintRow(painter, row)` draws that row's parts.
+template <class PaintRow>
+void paintTileRows(QImage& layer, const std::vector<int>& busy, double bandPixels, double dpr, PaintRow&& paintRow) {
+    uchar* bits = layer.bits();
+    const qsizetype stride = layer.bytesPerLine();
+    ArtboardCompose::inParallel(int(busy.size()), ArtboardCompose::threads(), [&](int k) {
+        const int ty = busy[size_t(k)], top = ty * int(bandPixels);
+        const int rows = std::min(int(bandPixels), layer.height() - top);
+        if (rows <= 0) return;
+        QImage band(bits + qsizetype(top) * stride, layer.width(), rows, stride, layer.format());
+        band.setDevicePixelRatio(dpr);
+        QPainter p(&band);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.translate(0, -ty * kTile);
+        paintRow(p, ty);
+    });
+}
+
+// A part of a row starts clear; what lies in it is laid over.
+void clearForPart(QPainter& p, const QRect& clip) {
+    p.setClipRect(clip);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(clip, Qt::transparent);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
 }  // namespace
 
 // ----- grid -----
@@ -1029,23 +1056,9 @@ bool ArtboardObjectCache::paintDragInBands(QImage& layer, const std::vector<QRec
     std::vector<int> busy;
     for (int ty = 0; ty < tileRows; ++ty)
         if (!byRow[size_t(ty)].empty()) busy.push_back(ty);
-    uchar* bits = layer.bits();
-    const qsizetype stride = layer.bytesPerLine();
-    // Each row of tiles through its own image over the layer's rows.
-    ArtboardCompose::inParallel(int(busy.size()), ArtboardCompose::threads(), [&](int i) {
-        const int ty = busy[size_t(i)], top = ty * int(bandPixels);
-        const int rows = std::min(int(bandPixels), layer.height() - top);
-        if (rows <= 0) return;
-        QImage band(bits + qsizetype(top) * stride, layer.width(), rows, stride, layer.format());
-        band.setDevicePixelRatio(view_.dpr);
-        QPainter p(&band);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.translate(0, -ty * kTile);
+    paintTileRows(layer, busy, bandPixels, view_.dpr, [&](QPainter& p, int ty) {
         for (const Part& part : byRow[size_t(ty)]) {
-            p.setClipRect(part.clip);
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.fillRect(part.clip, Qt::transparent);
-            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            clearForPart(p, part.clip);
             for (const auto& [at, image] : part.images) p.drawImage(at, image);
         }
     });
@@ -1093,22 +1106,9 @@ bool ArtboardObjectCache::paintInBands(QImage& layer, const std::vector<QRect>& 
         if (e.picture.isNull()) makePicture(e);
         if (e.picture.isNull()) return false;
     }
-    uchar* bits = layer.bits();
-    const qsizetype stride = layer.bytesPerLine();
-    ArtboardCompose::inParallel(int(busy.size()), ArtboardCompose::threads(), [&](int k) {
-        const int ty = busy[size_t(k)], top = ty * int(bandPixels);
-        const int rows = std::min(int(bandPixels), layer.height() - top);
-        if (rows <= 0) return;
-        QImage band(bits + qsizetype(top) * stride, layer.width(), rows, stride, layer.format());
-        band.setDevicePixelRatio(view_.dpr);
-        QPainter p(&band);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.translate(0, -ty * kTile);
+    paintTileRows(layer, busy, bandPixels, view_.dpr, [&](QPainter& p, int ty) {
         for (const Part& part : byRow[size_t(ty)]) {
-            p.setClipRect(part.clip);
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.fillRect(part.clip, Qt::transparent);
-            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            clearForPart(p, part.clip);
             for (int i : part.objects) {
                 const Entry& e = entries_[size_t(i)];
                 p.drawImage(e.area.topLeft(), e.picture);
