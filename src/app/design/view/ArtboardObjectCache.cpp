@@ -698,10 +698,10 @@ void ArtboardObjectCache::makePictures(const std::vector<QRect>& rects) {
                 entries_[size_t(i)].area.intersects(rect))
                 (entries_[size_t(i)].object.kind == VectorShapeKind::photo ? photos : lacking).push_back(i);
     }
-    std::sort(lacking.begin(), lacking.end());
-    lacking.erase(std::unique(lacking.begin(), lacking.end()), lacking.end());
-    std::sort(photos.begin(), photos.end());
-    photos.erase(std::unique(photos.begin(), photos.end()), photos.end());
+    for (std::vector<int>* list : {&lacking, &photos}) {
+        std::sort(list->begin(), list->end());
+        list->erase(std::unique(list->begin(), list->end()), list->end());
+    }
     if (int(lacking.size()) < kParallelPictures) return;
     // Only when all of them fit the room left: letting others go for them
     // is the repaint's choice, made object by object as it draws them.
@@ -769,6 +769,10 @@ void ArtboardObjectCache::drawEntry(QPainter& p, Entry& e) {
     // Drawn once into its picture, not once per row of tiles it crosses;
     // a moving object's picture serves again where the move is whole pixels.
     if (e.picture.isNull()) makePicture(e);
+    drawAsItStands(p, e);
+}
+
+void ArtboardObjectCache::drawAsItStands(QPainter& p, const Entry& e) const {
     if (!e.picture.isNull()) {
         p.drawImage(e.area.topLeft(), e.picture);
         return;
@@ -951,18 +955,7 @@ void ArtboardObjectCache::prepare(const std::vector<QRect>& rects) {
         QPainter painter(&job.image);
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.translate(-job.at.topLeft());
-        for (int k = job.from; k < job.to; ++k) {
-            const Entry& e = entries_[size_t(job.tile->still[size_t(k)])];
-            if (!e.picture.isNull()) {
-                painter.drawImage(e.area.topLeft(), e.picture);
-                continue;
-            }
-            painter.save();
-            painter.translate(view_.ox, view_.oy);
-            painter.scale(view_.scale, view_.scale);
-            paint_(painter, e.object, e.look);
-            painter.restore();
-        }
+        for (int k = job.from; k < job.to; ++k) drawAsItStands(painter, entries_[size_t(job.tile->still[size_t(k)])]);
     };
     ArtboardCompose::inParallel(int(jobs.size()), objects < parallelFrom_ ? 1 : ArtboardCompose::threads(),
                                 [&](int j) { draw(jobs[size_t(j)]); });

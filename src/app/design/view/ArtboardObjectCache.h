@@ -214,6 +214,8 @@ private:
     bool placeFromShot(int index);
     // Draws one object from its picture (made if it has none), or straight.
     void drawEntry(QPainter& p, Entry& e);
+    // Draws one object from its picture when it has one, else straight.
+    void drawAsItStands(QPainter& p, const Entry& e) const;
     void paintTile(QPainter& p, const QRect& tile, const QRect& part);
 
     Painter paint_;

@@ -29,6 +29,17 @@ void setPoints(VectorObject& o, const PagePoints& points) {
     o.x = b.x(), o.y = b.y(), o.width = std::max(b.width(), 1.0), o.height = std::max(b.height(), 1.0);
 }
 
+// Clears each rectangle of `target` and paints the cache's objects there, as the artboard repaints.
+void paintRects(ArtboardObjectCache& cache, QImage& target, const std::vector<QRect>& rects) {
+    QPainter p(&target);
+    for (const QRect& r : rects) {
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(r, Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        cache.paint(p, r);
+    }
+}
+
 // A page of every view: turned frames, a star, a path with two rings, text,
 // circuit parts and a wire between them, objects overlapping each other.
 void fillPage(DesignViewModel& d) {
@@ -480,13 +491,7 @@ TEST(ArtboardCache, AFullPictureBudgetMakesRoomForWhatIsDrawnNow) {
     QImage target(400, 400, QImage::Format_ARGB32_Premultiplied);
     // What changed, as the artboard repaints it.
     const auto repaint = [&](const QRegion& damage) {
-        QPainter p(&target);
-        for (const QRect& r : damage) {
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.fillRect(r, Qt::transparent);
-            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            cache.paint(p, r);
-        }
+        paintRects(cache, target, std::vector<QRect>(damage.begin(), damage.end()));
         cache.settle();
     };
     repaint(cache.sync(doc, look, view));
@@ -523,13 +528,7 @@ TEST(ArtboardCache, AMoveOnAPageJustPastThePicturesRoomPushesOutFewOthers) {
     const auto look = [](const VectorObject&) { return ArtboardObjectLook{}; };
     QImage target(400, 400, QImage::Format_ARGB32_Premultiplied);
     const auto repaint = [&](const QRegion& damage) {
-        QPainter p(&target);
-        for (const QRect& r : damage) {
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.fillRect(r, Qt::transparent);
-            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            cache.paint(p, r);
-        }
+        paintRects(cache, target, std::vector<QRect>(damage.begin(), damage.end()));
         cache.settle();
     };
     repaint(cache.sync(doc, look, view));
@@ -580,14 +579,7 @@ TEST(ArtboardCache, ALongDragKeepsItsTileLayersWithinTheAreasBudget) {
         const QRegion damage = cache.sync(page, look, view);
         const std::vector<QRect> rects(damage.begin(), damage.end());
         cache.prepare(rects);
-        QPainter p(&target);
-        for (const QRect& r : rects) {
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.fillRect(r, Qt::transparent);
-            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            cache.paint(p, r);
-        }
-        p.end();
+        paintRects(cache, target, rects);
         cache.settle();
     };
     // The drag, onwards by a pixel a step; returns the last step's picture.
@@ -662,14 +654,7 @@ TEST(ArtboardCache, ADragOverAPageWhosePicturesDoNotFitMakesNoneForTheStillOnes)
         const QRegion damage = cache.sync(page, look, view);
         const std::vector<QRect> rects(damage.begin(), damage.end());
         cache.prepare(rects);
-        QPainter p(&target);
-        for (const QRect& r : rects) {
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.fillRect(r, Qt::transparent);
-            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            cache.paint(p, r);
-        }
-        p.end();
+        paintRects(cache, target, rects);
         cache.settle();
     };
     // Room for about two thirds of the pictures.
