@@ -7,10 +7,13 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cmath>
-#include <cstring>
 #include <mutex>
 #include <sched.h>
 #include <thread>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace ArtboardCompose {
 
@@ -22,17 +25,70 @@ constexpr int kBandRows = 32;
 constexpr qint64 kParallelPixels = 128 * 1024;
 
 
-// The objects layer over a row: most of it is empty, much of the rest opaque.
-void over(uint* dst, const uint* src, int n) {
+void composeRowPlain(uint* out, const uint* page, const uint* objects, const uchar* guideCover, int n) {
+    using ArtboardLayers::kGuideInk;
+    using ArtboardLayers::premultipliedByteMul;
     for (int x = 0; x < n; ++x) {
-        const uint s = src[x];
-        if (s == 0) continue;
-        const uint a = s >> 24;
-        dst[x] = a == 255 ? s : s + ArtboardLayers::premultipliedByteMul(dst[x], 255 - a);
+        uint p = page[x];
+        if (guideCover)
+            if (const uint a = guideCover[x]) p = premultipliedByteMul(kGuideInk, a) + premultipliedByteMul(p, 255 - a);
+        if (const uint s = objects[x]) p = s + premultipliedByteMul(p, 255 - (s >> 24));
+        out[x] = p;
     }
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// Eight pixels at a time, with the plain version's arithmetic on 16-bit lanes:
+// x × a / 255 rounded as (t + (t >> 8) + 0x80) >> 8 for t = x × a.
+__attribute__((target("avx2"))) inline __m256i byteMul16(__m256i x, __m256i a) {
+    const __m256i t = _mm256_mullo_epi16(x, a);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), _mm256_set1_epi16(0x80)), 8);
+}
+
+// Each pixel's byte from `perPixel` (one a 32-bit lane, low byte) in all its four channels.
+__attribute__((target("avx2"))) inline __m256i spread(__m256i perPixel) {
+    const __m256i twice = _mm256_or_si256(perPixel, _mm256_slli_epi32(perPixel, 8));
+    return _mm256_or_si256(twice, _mm256_slli_epi32(twice, 16));
+}
+
+// x × a / 255 on every channel of eight premultiplied pixels, a per channel.
+__attribute__((target("avx2"))) inline __m256i byteMul(__m256i x, __m256i a) {
+    const __m256i zero = _mm256_setzero_si256();
+    return _mm256_packus_epi16(byteMul16(_mm256_unpacklo_epi8(x, zero), _mm256_unpacklo_epi8(a, zero)),
+                               byteMul16(_mm256_unpackhi_epi8(x, zero), _mm256_unpackhi_epi8(a, zero)));
+}
+
+__attribute__((target("avx2"))) void composeRowAvx2(uint* out, const uint* page, const uint* objects,
+                                                    const uchar* guideCover, int n) {
+    const __m256i ink = _mm256_set1_epi32(int(ArtboardLayers::kGuideInk)), full = _mm256_set1_epi32(-1);
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(page + x));
+        if (guideCover) {
+            const __m256i a = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(guideCover + x)));
+            if (!_mm256_testz_si256(a, a)) {
+                const __m256i cover = spread(a);
+                p = _mm256_add_epi32(byteMul(ink, cover), byteMul(p, _mm256_xor_si256(cover, full)));
+            }
+        }
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(objects + x));
+        if (!_mm256_testz_si256(s, s))
+            p = _mm256_add_epi32(s, byteMul(p, _mm256_xor_si256(spread(_mm256_srli_epi32(s, 24)), full)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), p);
+    }
+    composeRowPlain(out + x, page + x, objects + x, guideCover ? guideCover + x : nullptr, n - x);
+}
+
+#endif
+
 }  // namespace
+
+void composeRow(uint* out, const uint* page, const uint* objects, const uchar* guideCover, int n) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (ArtboardLayers::hasAvx2()) return composeRowAvx2(out, page, objects, guideCover, n);
+#endif
+    composeRowPlain(out, page, objects, guideCover, n);
+}
 
 int threads() {
     cpu_set_t set;
@@ -155,15 +211,16 @@ void compose(QImage& backing, const QImage& page, const QImage& objects, const A
     const uchar* above = objects.constBits();
     const qsizetype outStride = backing.bytesPerLine(), underStride = page.bytesPerLine(),
                     aboveStride = objects.bytesPerLine();
-    // Row by row, so each row's pixels are laid three times while they are at hand.
+    // Row by row, the three layers of a pixel put together at once.
     const auto band = [&](int i) {
+        thread_local std::vector<uchar> cover;
+        cover.resize(size_t(all.width()));
         for (const QRect& r : inBand[size_t(busy[size_t(i)])])
-            for (int y = r.top(); y <= r.bottom(); ++y) {
-                uint* row = reinterpret_cast<uint*>(out + y * outStride) + r.left();
-                std::memcpy(row, reinterpret_cast<const uint*>(under + y * underStride) + r.left(), size_t(r.width()) * 4);
-                if (guides) guides->lay(out, outStride, QRect(r.left(), y, r.width(), 1));
-                over(row, reinterpret_cast<const uint*>(above + y * aboveStride) + r.left(), r.width());
-            }
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                composeRow(reinterpret_cast<uint*>(out + y * outStride) + r.left(),
+                           reinterpret_cast<const uint*>(under + y * underStride) + r.left(),
+                           reinterpret_cast<const uint*>(above + y * aboveStride) + r.left(),
+                           guides ? guides->cover(y, r.left(), r.right(), cover.data()) : nullptr, r.width());
     };
     inParallel(int(busy.size()), pixels < kParallelPixels ? 1 : threads(), band);
 }

@@ -20,6 +20,11 @@ int threads();
 // Runs fn(0) … fn(count − 1) on up to `threads` threads, the caller one of them.
 void inParallel(int count, int threads, const std::function<void(int)>& fn);
 
+// One row of the backing: the page's pixels, the guides' colour over them
+// at `guideCover` (0…255 a pixel; null: none), then the objects' over that.
+// Premultiplied; the same bits on every machine.
+void composeRow(uint* out, const uint* page, const uint* objects, const uchar* guideCover, int n);
+
 // Over `runs` (area space): the page layer, the guides made ready for the
 // backing's size (none: null) and the objects layer over them, into
 // `backing`. The three images are ARGB32 premultiplied, of one size and ratio.

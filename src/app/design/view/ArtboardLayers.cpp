@@ -8,6 +8,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace ArtboardLayers {
 
@@ -418,7 +423,7 @@ bool GuideRaster::ready(QSize pixels, qreal dpr, const ArtboardGeometry& g, cons
         else if (along >= 1) columnKind_[size_t(x)] = kDashOn;
     }
     // The pen's colour, premultiplied, for each level of cover.
-    for (int a = 0; a < 256; ++a) tint_[a] = qPremultiply(qRgba(255, 45, 85, a));
+    for (int a = 0; a < 256; ++a) tint_[a] = premultipliedByteMul(kGuideInk, uint(a));
     // Where the dashes down the page cover a pixel wholly, a column's cover is all its lines'.
     columnAlpha_.resize(size_t(width));
     for (int x = 0; x < width; ++x) columnAlpha_[size_t(x)] = alphaOf(columns_[size_t(x)].full);
@@ -431,77 +436,120 @@ bool GuideRaster::ready(QSize pixels, qreal dpr, const ArtboardGeometry& g, cons
     return true;
 }
 
-void GuideRaster::layRow(uint* line, const Lines& row, bool columnsOn, int left, int right) const {
-    thread_local std::vector<int> alpha;
-    alpha.resize(size_t(right - left + 1));
+#if defined(__x86_64__) || defined(__i386__)
+namespace {
+
+// rowCover's main loop eight pixels at a time, with the same float steps
+// (no fused multiply-add, so the same roundings). Returns where it stopped.
+__attribute__((target("avx2"))) int rowCoverAvx2(uchar* alpha, const float* columns, const float* along,
+                                                 float rowFull, int left, int right) {
+    const __m256 one = _mm256_set1_ps(1.f), full = _mm256_set1_ps(rowFull), scale = _mm256_set1_ps(255.f),
+                 half = _mm256_set1_ps(0.5f);
+    const __m256i top = _mm256_set1_epi32(255);
+    int x = left;
+    for (; x + 8 <= right + 1; x += 8) {
+        const __m256 h = _mm256_and_ps(_mm256_cmp_ps(_mm256_loadu_ps(along + x), one, _CMP_GE_OQ), full);
+        __m256 c = h;
+        if (columns) {
+            const __m256 v = _mm256_loadu_ps(columns + x);
+            c = _mm256_sub_ps(_mm256_add_ps(v, h), _mm256_mul_ps(v, h));
+        }
+        const __m256i a = _mm256_min_epi32(_mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(c, scale), half)), top);
+        const __m256i words = _mm256_packus_epi32(a, a), bytes = _mm256_packus_epi16(words, words);
+        const std::uint32_t low = std::uint32_t(_mm_cvtsi128_si32(_mm256_castsi256_si128(bytes))),
+                            high = std::uint32_t(_mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1)));
+        std::memcpy(alpha + (x - left), &low, 4);
+        std::memcpy(alpha + (x - left) + 4, &high, 4);
+    }
+    return x;
+}
+
+}  // namespace
+#endif
+
+bool hasAvx2() {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+#else
+    return false;
+#endif
+}
+
+void GuideRaster::rowCover(uchar* alpha, const Lines& row, bool columnsOn, int left, int right) const {
     const float rowFull = row.full;
     const float* columns = columnsOn ? columnFull_.data() : nullptr;
     const float* along = alongH_.data();
+    int from = left;
+#if defined(__x86_64__) || defined(__i386__)
+    if (hasAvx2()) from = rowCoverAvx2(alpha, columns, along, rowFull, left, right);
+#endif
     // Where the dashes across the page are wholly on or off; their ends below.
     if (columns)
-        for (int x = left; x <= right; ++x) {
+        for (int x = from; x <= right; ++x) {
             const float v = columns[x], h = along[x] >= 1 ? rowFull : 0.f;
-            alpha[size_t(x - left)] = std::min(int((v + h - v * h) * 255 + 0.5f), 255);
+            alpha[x - left] = uchar(std::min(int((v + h - v * h) * 255 + 0.5f), 255));
         }
     else
-        for (int x = left; x <= right; ++x) {
+        for (int x = from; x <= right; ++x) {
             const float h = along[x] >= 1 ? rowFull : 0.f;
-            alpha[size_t(x - left)] = std::min(int(h * 255 + 0.5f), 255);
+            alpha[x - left] = uchar(std::min(int(h * 255 + 0.5f), 255));
         }
     for (auto it = std::lower_bound(dashEnds_.begin(), dashEnds_.end(), left); it != dashEnds_.end() && *it <= right; ++it) {
         const float v = columns ? columns[*it] : 0.f, h = row.cover(along[*it]);
-        alpha[size_t(*it - left)] = alphaOf(v + h - v * h);
+        alpha[*it - left] = uchar(alphaOf(v + h - v * h));
     }
-    for (int x = left; x <= right; ++x) {
-        const int a = alpha[size_t(x - left)];
-        if (a > 0) line[x] = tint_[a] + premultipliedByteMul(line[x], uint(255 - a));
+}
+
+const uchar* GuideRaster::cover(int y, int left, int right, uchar* scratch) const {
+    if (y < 0 || y >= readyFor_.height()) return nullptr;
+    left = std::max(left, 0), right = std::min(right, readyFor_.width() - 1);
+    if (left > right) return nullptr;
+    const float down = alongV_[size_t(y)];
+    const Lines& row = rows_[size_t(y)];
+    if (row.full > 0 && (down >= 1 || down <= 0)) {
+        // A horizontal guide's row where the dashes down the page are wholly on
+        // or off: each column's cover is all its lines' or none.
+        rowCover(scratch, row, down >= 1, left, right);
+        return scratch;
     }
+    if (row.full > 0) {
+        // A horizontal guide's row: every pixel, over what a vertical one left there.
+        // Away from vertical guides and the dashes' ends the row's cover is all or nothing.
+        const uchar fullAlpha = uchar(std::min(int(row.full * 255 + 0.5f), 255));
+        for (int x = left; x <= right; ++x) {
+            const uchar kind = columnKind_[size_t(x)];
+            uchar& a = scratch[x - left];
+            if (kind == kDashOff) a = 0;
+            else if (kind == kDashOn) a = fullAlpha;
+            else {
+                const float v = columns_[size_t(x)].n ? columns_[size_t(x)].cover(down) : 0;
+                const float h = row.cover(alongH_[size_t(x)]);
+                a = uchar(alphaOf(v + h - v * h));
+            }
+        }
+        return scratch;
+    }
+    if (down <= 0) return nullptr;
+    // Rows no horizontal guide touches: where the dashes down are on, each column's lines.
+    if (down >= 1) return columnAlpha_.data() + left;
+    std::memset(scratch, 0, size_t(right - left + 1));
+    for (auto it = std::lower_bound(lit_.begin(), lit_.end(), left); it != lit_.end() && *it <= right; ++it)
+        scratch[*it - left] = uchar(alphaOf(columns_[size_t(*it)].cover(down)));
+    return scratch;
 }
 
 void GuideRaster::lay(uchar* bits, qsizetype stride, const QRect& devicePixels) const {
     const QRect d = devicePixels & QRect(QPoint(0, 0), readyFor_);
     if (d.isEmpty()) return;
-    const auto blendAlpha = [&](uint& p, int a) {
-        if (a > 0) p = tint_[a] + premultipliedByteMul(p, uint(255 - a));
-    };
-    const auto blend = [&](uint& p, float cover) { blendAlpha(p, alphaOf(cover)); };
-    const auto from = std::lower_bound(lit_.begin(), lit_.end(), d.left());
+    thread_local std::vector<uchar> scratch;
+    scratch.resize(size_t(d.width()));
     for (int y = d.top(); y <= d.bottom(); ++y) {
-        uint* line = reinterpret_cast<uint*>(bits + y * stride);
-        const float down = alongV_[size_t(y)];
-        const Lines& row = rows_[size_t(y)];
-        if (row.full > 0 && (down >= 1 || down <= 0)) {
-            // A horizontal guide's row where the dashes down the page are wholly on
-            // or off: each column's cover is all its lines' or none, so the row's
-            // cover is worked out for every pixel at once, then laid down.
-            layRow(line, row, down >= 1, d.left(), d.right());
-        } else if (row.full > 0) {
-            // A horizontal guide's row: every pixel, over what a vertical one left there.
-            // Away from vertical guides and the dashes' ends the row's cover is all or nothing.
-            const int fullAlpha = std::min(int(row.full * 255 + 0.5f), 255);
-            const QRgb fullTint = tint_[fullAlpha];
-            for (int x = d.left(); x <= d.right(); ++x) {
-                const uchar kind = columnKind_[size_t(x)];
-                if (kind == kDashOff) continue;
-                if (kind == kDashOn) {
-                    if (fullAlpha > 0) line[x] = fullTint + premultipliedByteMul(line[x], uint(255 - fullAlpha));
-                    continue;
-                }
-                const float along = alongH_[size_t(x)];
-                if (down >= 1 && along <= 0) {
-                    // The row's dash is off here: the column's cover alone.
-                    blendAlpha(line[x], columnAlpha_[size_t(x)]);
-                    continue;
-                }
-                const float v = columns_[size_t(x)].n ? columns_[size_t(x)].cover(down) : 0;
-                const float h = row.cover(along);
-                blend(line[x], v + h - v * h);
-            }
-        } else if (down >= 1) {
-            for (auto it = from; it != lit_.end() && *it <= d.right(); ++it) blendAlpha(line[*it], columnAlpha_[size_t(*it)]);
-        } else if (down > 0) {
-            for (auto it = from; it != lit_.end() && *it <= d.right(); ++it) blend(line[*it], columns_[size_t(*it)].cover(down));
-        }
+        const uchar* alpha = cover(y, d.left(), d.right(), scratch.data());
+        if (!alpha) continue;
+        uint* line = reinterpret_cast<uint*>(bits + y * stride) + d.left();
+        for (int x = 0; x < d.width(); ++x)
+            if (const uint a = alpha[x]) line[x] = tint_[a] + premultipliedByteMul(line[x], 255 - a);
     }
 }
 

@@ -31,6 +31,12 @@ inline uint premultipliedByteMul(uint x, uint a) {
     return x | t;
 }
 
+// The dynamic guides' pen, opaque.
+inline constexpr uint kGuideInk = 0xffff2d55;
+
+// Whether this processor has AVX2, for the per-pixel loops of the layers.
+bool hasAvx2();
+
 struct RulerTick {
     double at = 0;  // x on the top ruler, y on the left ruler, area space
     bool major = false;
@@ -91,6 +97,10 @@ public:
     // at once.
     bool ready(QSize pixels, qreal dpr, const ArtboardGeometry& g, const std::vector<DynamicGuide>& guides);
     void lay(uchar* bits, qsizetype stride, const QRect& devicePixels) const;
+    // The guides' cover (0…255) of device pixels left…right of row y, the
+    // first at [0]: null where no guide touches the row, else `scratch` (at
+    // least right − left + 1 bytes) or the guides' own table.
+    const uchar* cover(int y, int left, int right, uchar* scratch) const;
 
 private:
     struct View {
@@ -119,11 +129,11 @@ private:
     std::vector<Lines> columns_, rows_;
     std::vector<int> lit_;  // columns a vertical guide touches
     std::vector<uchar> columnKind_;  // for columns no vertical guide touches: dashes across wholly off or on
-    std::vector<int> columnAlpha_;
+    std::vector<uchar> columnAlpha_;
     std::vector<float> columnFull_;  // each column's cover by its lines where the dashes down are on
     std::vector<int> dashEnds_;      // columns where the dashes across cover part of the pixel
     // A horizontal guide's row, where the dashes down the page are wholly on or off.
-    void layRow(uint* line, const Lines& row, bool columnsOn, int left, int right) const;
+    void rowCover(uchar* alpha, const Lines& row, bool columnsOn, int left, int right) const;
     QRgb tint_[256] = {};
 };
 

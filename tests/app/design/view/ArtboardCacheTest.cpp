@@ -2,6 +2,7 @@
 // through its grid: both must show and hit exactly what a full walk does.
 #include "app/design/ops/DesignViewModel.h"
 #include "app/design/model/DesignGeometry.h"
+#include "app/design/view/ArtboardCompose.h"
 #include "app/design/view/ArtboardDamage.h"
 #include "app/design/view/ArtboardLayers.h"
 #include "app/design/view/ArtboardObjectCache.h"
@@ -808,6 +809,43 @@ TEST(ArtboardCache, GuidesLaidDownPerPixelLookAsTheDashedPathDoes) {
     ArtboardLayers::GuideRaster().paint(part, g, {{O::vertical, 100}}, {QRect(0, 0, 700, 100)});
     EXPECT_NE(part.pixelColor(210, 12), QColor(Qt::white));
     EXPECT_EQ(part.pixelColor(210, 100 + 12 * 2), QColor(Qt::white));
+}
+
+// A row of the backing put together at once (eight pixels at a time where
+// the processor can) equals the painter laying the page, the guides' pen at
+// each pixel's cover and the objects over one another: every cover level,
+// clear, opaque and half-clear objects, and rows whose length leaves a tail.
+TEST(ArtboardCache, ARowPutTogetherAtOnceEqualsThePainterLayingItsLayers) {
+    std::mt19937 rng(5);
+    const auto premultiplied = [&](int alpha) {
+        const auto channel = [&] { return std::uniform_int_distribution<int>(0, alpha)(rng); };
+        return qRgba(channel(), channel(), channel(), alpha);
+    };
+    for (const int n : {1, 7, 8, 9, 31, 256, 301}) {
+        QImage page(n, 1, QImage::Format_ARGB32_Premultiplied), ink = page, objects = page;
+        std::vector<uchar> cover(static_cast<size_t>(n), 0);
+        for (int x = 0; x < n; ++x) {
+            page.setPixel(x, 0, premultiplied(x % 3 ? 255 : int(rng() % 256)));
+            cover[size_t(x)] = uchar(n == 256 ? x : (x % 4 == 0 ? 0 : int(rng() % 256)));
+            ink.setPixel(x, 0, ArtboardLayers::premultipliedByteMul(ArtboardLayers::kGuideInk, cover[size_t(x)]));
+            const int kind = int(rng() % 4);
+            objects.setPixel(x, 0, kind == 0 ? 0u : premultiplied(kind == 1 ? 255 : int(rng() % 256)));
+        }
+        for (const bool guided : {false, true}) {
+            QImage painted = page;
+            {
+                QPainter p(&painted);
+                if (guided) p.drawImage(0, 0, ink);
+                p.drawImage(0, 0, objects);
+            }
+            QImage composed(n, 1, QImage::Format_ARGB32_Premultiplied);
+            ArtboardCompose::composeRow(reinterpret_cast<uint*>(composed.bits()),
+                                        reinterpret_cast<const uint*>(page.constBits()),
+                                        reinterpret_cast<const uint*>(objects.constBits()), guided ? cover.data() : nullptr, n);
+            for (int x = 0; x < n; ++x)
+                ASSERT_EQ(composed.pixel(x, 0), painted.pixel(x, 0)) << "row of " << n << ", pixel " << x << ", guided " << guided;
+        }
+    }
 }
 
 // As a window repaints: only the area each change returns is drawn over
