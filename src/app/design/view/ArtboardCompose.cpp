@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <sched.h>
 #include <thread>
@@ -37,6 +38,12 @@ void composeRowPlain(uint* out, const uint* page, const uint* objects, const uch
     }
 }
 
+// Most of a picture's pixels are clear or opaque.
+void overRowPlain(uint* dst, const uint* src, int n) {
+    for (int x = 0; x < n; ++x)
+        if (const uint s = src[x]) dst[x] = (s >> 24) == 255 ? s : s + ArtboardLayers::premultipliedByteMul(dst[x], 255 - (s >> 24));
+}
+
 #if defined(__x86_64__) || defined(__i386__)
 // Eight pixels at a time, with the plain version's arithmetic on 16-bit lanes:
 // x × a / 255 rounded as (t + (t >> 8) + 0x80) >> 8 for t = x × a.
@@ -60,7 +67,8 @@ __attribute__((target("avx2"))) inline __m256i byteMul(__m256i x, __m256i a) {
 
 __attribute__((target("avx2"))) void composeRowAvx2(uint* out, const uint* page, const uint* objects,
                                                     const uchar* guideCover, int n) {
-    const __m256i ink = _mm256_set1_epi32(int(ArtboardLayers::kGuideInk)), full = _mm256_set1_epi32(-1);
+    const __m256i ink = _mm256_set1_epi32(int(ArtboardLayers::kGuideInk)), full = _mm256_set1_epi32(-1),
+                  opaque = _mm256_set1_epi32(int(0xff000000u));
     int x = 0;
     for (; x + 8 <= n; x += 8) {
         __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(page + x));
@@ -72,22 +80,77 @@ __attribute__((target("avx2"))) void composeRowAvx2(uint* out, const uint* page,
             }
         }
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(objects + x));
-        if (!_mm256_testz_si256(s, s))
+        if (_mm256_testc_si256(s, opaque)) p = s;
+        else if (!_mm256_testz_si256(s, s))
             p = _mm256_add_epi32(s, byteMul(p, _mm256_xor_si256(spread(_mm256_srli_epi32(s, 24)), full)));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), p);
     }
     composeRowPlain(out + x, page + x, objects + x, guideCover ? guideCover + x : nullptr, n - x);
 }
 
+__attribute__((target("avx2"))) void overRowAvx2(uint* dst, const uint* src, int n) {
+    const __m256i full = _mm256_set1_epi32(-1), opaque = _mm256_set1_epi32(int(0xff000000u));
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
+        if (_mm256_testz_si256(s, s)) continue;
+        __m256i* d = reinterpret_cast<__m256i*>(dst + x);
+        if (_mm256_testc_si256(s, opaque)) _mm256_storeu_si256(d, s);
+        else
+            _mm256_storeu_si256(
+                d, _mm256_add_epi32(s, byteMul(_mm256_loadu_si256(d), _mm256_xor_si256(spread(_mm256_srli_epi32(s, 24)), full))));
+    }
+    overRowPlain(dst + x, src + x, n - x);
+}
+
 #endif
 
 }  // namespace
+
+void overRow(uint* dst, const uint* src, int n) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (ArtboardLayers::hasAvx2()) return overRowAvx2(dst, src, n);
+#endif
+    overRowPlain(dst, src, n);
+}
 
 void composeRow(uint* out, const uint* page, const uint* objects, const uchar* guideCover, int n) {
 #if defined(__x86_64__) || defined(__i386__)
     if (ArtboardLayers::hasAvx2()) return composeRowAvx2(out, page, objects, guideCover, n);
 #endif
     composeRowPlain(out, page, objects, guideCover, n);
+}
+
+Pixels pixelsOf(QImage& image) { return Pixels{image.bits(), image.bytesPerLine(), image.size()}; }
+
+int wholeRatio(qreal dpr) {
+    const int whole = int(dpr);
+    return whole >= 1 && whole == dpr ? whole : 0;
+}
+
+void clear(const Pixels& dst, const QRect& clip) {
+    const QRect r = clip & QRect(QPoint(0, 0), dst.size);
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        std::fill_n(reinterpret_cast<uint*>(dst.bits + y * dst.stride) + r.left(), r.width(), 0u);
+}
+
+void drawInPlace(const Pixels& dst, QPoint at, const QImage& src, const QRect& clip) {
+    const QRect target = clip & QRect(QPoint(0, 0), dst.size), r = target & QRect(at, src.size());
+    if (r != target) clear(dst, target);
+    const uchar* from = src.constBits();
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        std::memcpy(dst.bits + y * dst.stride + r.left() * 4, from + (y - at.y()) * src.bytesPerLine() + (r.left() - at.x()) * 4,
+                    size_t(r.width()) * 4);
+}
+
+void drawOver(const Pixels& dst, QPoint at, const QImage& src, const QRect& clip) {
+    const QRect r = clip & QRect(QPoint(0, 0), dst.size) & QRect(at, src.size());
+    const uchar* from = src.constBits();
+    const qsizetype fromStride = src.bytesPerLine();
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        uint* row = reinterpret_cast<uint*>(dst.bits + y * dst.stride) + r.left();
+        overRow(row, reinterpret_cast<const uint*>(from + (y - at.y()) * fromStride) + (r.left() - at.x()), r.width());
+    }
 }
 
 int threads() {

@@ -25,6 +25,28 @@ void inParallel(int count, int threads, const std::function<void(int)>& fn);
 // Premultiplied; the same bits on every machine.
 void composeRow(uint* out, const uint* page, const uint* objects, const uchar* guideCover, int n);
 
+// `src` over `dst`, premultiplied, as the painter lays one image over another.
+void overRow(uint* dst, const uint* src, int n);
+
+// Rows of an image's pixels as they lie in memory, for laying pictures by hand.
+struct Pixels {
+    uchar* bits = nullptr;
+    qsizetype stride = 0;
+    QSize size;
+};
+Pixels pixelsOf(QImage& image);
+// The painter's clip and picture positions at this ratio fall on whole
+// device pixels: 0 where they do not (then the painter lays them).
+int wholeRatio(qreal dpr);
+// `clip` (device pixels) made clear.
+void clear(const Pixels& dst, const QRect& clip);
+// `src` put in place of `clip` of `dst`, its top-left at device pixel `at`;
+// where it does not reach, clear.
+void drawInPlace(const Pixels& dst, QPoint at, const QImage& src, const QRect& clip);
+// `src` over `dst` with its top-left at device pixel `at`, only within
+// `clip`: what the painter's drawImage lays at whole pixels, to the bit.
+void drawOver(const Pixels& dst, QPoint at, const QImage& src, const QRect& clip);
+
 // Over `runs` (area space): the page layer, the guides made ready for the
 // backing's size (none: null) and the objects layer over them, into
 // `backing`. The three images are ARGB32 premultiplied, of one size and ratio.

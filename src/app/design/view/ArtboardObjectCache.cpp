@@ -229,6 +229,27 @@ void paintTileRows(QImage& layer, const std::vector<int>& busy, double bandPixel
     });
 }
 
+// As paintTileRows where the ratio is whole (`ratio` device pixels a point):
+// each busy row's pixels handed over bare, for its parts laid by hand, far
+// cheaper than a painter's drawImage for each of thousands of small pictures.
+// `layRow(band, row)` gets the rows of tiles' pixels, its top at the row's top.
+template <class LayRow>
+void layTileRows(QImage& layer, const std::vector<int>& busy, int ratio, LayRow&& layRow) {
+    const ArtboardCompose::Pixels all = ArtboardCompose::pixelsOf(layer);
+    ArtboardCompose::inParallel(int(busy.size()), ArtboardCompose::threads(), [&](int k) {
+        const int top = busy[size_t(k)] * kTile * ratio;
+        const int rows = std::min(kTile * ratio, all.size.height() - top);
+        if (rows <= 0) return;
+        layRow(ArtboardCompose::Pixels{all.bits + qsizetype(top) * all.stride, all.stride, QSize(all.size.width(), rows)},
+               busy[size_t(k)]);
+    });
+}
+
+// A rectangle of points as device pixels, at a whole ratio, from `origin`.
+QRect inDevicePixels(const QRect& r, QPoint origin, int ratio) {
+    return QRect((r.topLeft() - origin) * ratio, r.size() * ratio);
+}
+
 // A part of a row starts clear; what lies in it is laid over.
 void clearForPart(QPainter& p, const QRect& clip) {
     p.setClipRect(clip);
@@ -950,8 +971,19 @@ void ArtboardObjectCache::prepare(const std::vector<QRect>& rects) {
     }
     std::erase_if(jobs, [](const Job& job) { return job.image.isNull(); });
     for (Job& job : jobs) job.tile = &dragTiles_[job.key];
+    const int ratio = ArtboardCompose::wholeRatio(view_.dpr);
     const auto draw = [&](Job& job) {
         job.image.fill(Qt::transparent);
+        if (ratio && std::all_of(job.tile->still.begin() + job.from, job.tile->still.begin() + job.to,
+                                 [&](int i) { return !entries_[size_t(i)].picture.isNull(); })) {
+            const ArtboardCompose::Pixels pixels = ArtboardCompose::pixelsOf(job.image);
+            const QRect all(QPoint(0, 0), pixels.size);
+            for (int k = job.from; k < job.to; ++k) {
+                const Entry& e = entries_[size_t(job.tile->still[size_t(k)])];
+                ArtboardCompose::drawOver(pixels, (e.area.topLeft() - job.at.topLeft()) * ratio, e.picture, all);
+            }
+            return;
+        }
         QPainter painter(&job.image);
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.translate(-job.at.topLeft());
@@ -1049,6 +1081,21 @@ bool ArtboardObjectCache::paintDragInBands(QImage& layer, const std::vector<QRec
     std::vector<int> busy;
     for (int ty = 0; ty < tileRows; ++ty)
         if (!byRow[size_t(ty)].empty()) busy.push_back(ty);
+    if (const int ratio = ArtboardCompose::wholeRatio(view_.dpr)) {
+        layTileRows(layer, busy, ratio, [&](const ArtboardCompose::Pixels& band, int ty) {
+            const QPoint origin(0, ty * kTile);
+            for (const Part& part : byRow[size_t(ty)]) {
+                const QRect clip = inDevicePixels(part.clip, origin, ratio);
+                // The part starts clear: the first image is put in place, the rest laid over it.
+                if (part.images.empty()) ArtboardCompose::clear(band, clip);
+                for (size_t k = 0; k < part.images.size(); ++k) {
+                    const auto& [at, image] = part.images[k];
+                    (k ? ArtboardCompose::drawOver : ArtboardCompose::drawInPlace)(band, (at - origin) * ratio, image, clip);
+                }
+            }
+        });
+        return true;
+    }
     paintTileRows(layer, busy, bandPixels, view_.dpr, [&](QPainter& p, int ty) {
         for (const Part& part : byRow[size_t(ty)]) {
             clearForPart(p, part.clip);
@@ -1098,6 +1145,20 @@ bool ArtboardObjectCache::paintInBands(QImage& layer, const std::vector<QRect>& 
         Entry& e = entries_[size_t(i)];
         if (e.picture.isNull()) makePicture(e);
         if (e.picture.isNull()) return false;
+    }
+    if (const int ratio = ArtboardCompose::wholeRatio(view_.dpr)) {
+        layTileRows(layer, busy, ratio, [&](const ArtboardCompose::Pixels& band, int ty) {
+            const QPoint origin(0, ty * kTile);
+            for (const Part& part : byRow[size_t(ty)]) {
+                const QRect clip = inDevicePixels(part.clip, origin, ratio);
+                ArtboardCompose::clear(band, clip);
+                for (int i : part.objects) {
+                    const Entry& e = entries_[size_t(i)];
+                    ArtboardCompose::drawOver(band, (e.area.topLeft() - origin) * ratio, e.picture, clip);
+                }
+            }
+        });
+        return true;
     }
     paintTileRows(layer, busy, bandPixels, view_.dpr, [&](QPainter& p, int ty) {
         for (const Part& part : byRow[size_t(ty)]) {

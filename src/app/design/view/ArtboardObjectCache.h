@@ -76,7 +76,7 @@ public:
     // page needs a picture of every object in view, each over its own
     // extent. Past it the longest unused give way.
     static constexpr qint64 kPictureBytes = qint64(192) * 1024 * 1024;
-    static constexpr qint64 kPictureAreas = 64;
+    static constexpr qint64 kPictureAreas = 80;
     static constexpr qint64 kMaxPictureBytes = qint64(2) * 1024 * 1024 * 1024;
     ArtboardObjectCache(Painter paint, Bounds bounds, qint64 pictureBytes = kPictureBytes,
                         qint64 pictureAreas = kPictureAreas)

@@ -844,6 +844,44 @@ TEST(ArtboardCache, ARowPutTogetherAtOnceEqualsThePainterLayingItsLayers) {
                                         reinterpret_cast<const uint*>(objects.constBits()), guided ? cover.data() : nullptr, n);
             for (int x = 0; x < n; ++x)
                 ASSERT_EQ(composed.pixel(x, 0), painted.pixel(x, 0)) << "row of " << n << ", pixel " << x << ", guided " << guided;
+            if (guided) continue;
+            QImage laid = page;
+            ArtboardCompose::overRow(reinterpret_cast<uint*>(laid.bits()), reinterpret_cast<const uint*>(objects.constBits()), n);
+            EXPECT_EQ(laid, painted) << "one image over another, row of " << n;
+        }
+    }
+}
+
+// Pictures laid by hand over part of a layer, placed partly outside it or
+// the part, leave what the painter leaves: inside the part the picture over
+// what was there (or in place of it), outside the part nothing touched.
+TEST(ArtboardCache, PicturesLaidByHandInAPartLookAsThePainterLaysThem) {
+    std::mt19937 rng(9);
+    QImage picture(37, 29, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const int a = (x + y) % 3 == 0 ? 0 : (x % 5 == 0 ? 255 : int(rng() % 256));
+            picture.setPixel(x, y, qRgba(int(rng() % (a + 1)), int(rng() % (a + 1)), int(rng() % (a + 1)), a));
+        }
+    QImage under(64, 48, QImage::Format_ARGB32_Premultiplied);
+    under.fill(QColor(30, 120, 200, 180));
+    const QRect part(8, 6, 40, 30);
+    for (const QPoint at : {QPoint(20, 10), QPoint(-9, -7), QPoint(40, 30), QPoint(100, 0)}) {
+        for (const bool inPlace : {false, true}) {
+            QImage painted = under;
+            {
+                QPainter p(&painted);
+                p.setClipRect(part);
+                if (inPlace) {
+                    p.setCompositionMode(QPainter::CompositionMode_Source);
+                    p.fillRect(part, Qt::transparent);
+                    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                }
+                p.drawImage(at, picture);
+            }
+            QImage laid = under;
+            (inPlace ? ArtboardCompose::drawInPlace : ArtboardCompose::drawOver)(ArtboardCompose::pixelsOf(laid), at, picture, part);
+            EXPECT_EQ(laid, painted) << "at " << at.x() << "," << at.y() << (inPlace ? " in place" : " over");
         }
     }
 }
