@@ -432,6 +432,12 @@ bool GuideRaster::ready(QSize pixels, qreal dpr, const ArtboardGeometry& g, cons
     dashEnds_.clear();
     for (int x = 0; x < width; ++x)
         if (alongH_[size_t(x)] > 0 && alongH_[size_t(x)] < 1) dashEnds_.push_back(x);
+    for (int i = 0; i < 3; ++i) {
+        columnA_[i].resize(size_t(width));
+        for (int x = 0; x < width; ++x) columnA_[i][size_t(x)] = columns_[size_t(x)].a[i];
+    }
+    columnRest_.resize(size_t(width));
+    for (int x = 0; x < width; ++x) columnRest_[size_t(x)] = columns_[size_t(x)].clearRest;
     readyFor_ = pixels;
     return true;
 }
@@ -454,6 +460,40 @@ __attribute__((target("avx2"))) int rowCoverAvx2(uchar* alpha, const float* colu
             const __m256 v = _mm256_loadu_ps(columns + x);
             c = _mm256_sub_ps(_mm256_add_ps(v, h), _mm256_mul_ps(v, h));
         }
+        const __m256i a = _mm256_min_epi32(_mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(c, scale), half)), top);
+        const __m256i words = _mm256_packus_epi32(a, a), bytes = _mm256_packus_epi16(words, words);
+        const std::uint32_t low = std::uint32_t(_mm_cvtsi128_si32(_mm256_castsi256_si128(bytes))),
+                            high = std::uint32_t(_mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1)));
+        std::memcpy(alpha + (x - left), &low, 4);
+        std::memcpy(alpha + (x - left) + 4, &high, 4);
+    }
+    return x;
+}
+
+// partCover's loop eight pixels at a time, with Lines::cover's float steps
+// (a line past a column's count has no cover, so it multiplies by one).
+__attribute__((target("avx2"))) int partCoverAvx2(uchar* alpha, const std::vector<float>* columnA, const float* rest,
+                                                  const float* along, float down, const float* rowA, float rowRest,
+                                                  float rowFull, int left, int right) {
+    const __m256 one = _mm256_set1_ps(1.f), d = _mm256_set1_ps(down), scale = _mm256_set1_ps(255.f),
+                 half = _mm256_set1_ps(0.5f), rowLeft = _mm256_set1_ps(1 - rowRest), full = _mm256_set1_ps(rowFull);
+    const __m256 r0 = _mm256_set1_ps(rowA[0]), r1 = _mm256_set1_ps(rowA[1]), r2 = _mm256_set1_ps(rowA[2]);
+    const __m256i top = _mm256_set1_epi32(255);
+    const float *a0 = columnA[0].data(), *a1 = columnA[1].data(), *a2 = columnA[2].data();
+    int x = left;
+    for (; x + 8 <= right + 1; x += 8) {
+        __m256 clear = _mm256_sub_ps(one, _mm256_mul_ps(_mm256_sub_ps(one, _mm256_loadu_ps(rest + x)), d));
+        clear = _mm256_mul_ps(clear, _mm256_sub_ps(one, _mm256_mul_ps(_mm256_loadu_ps(a0 + x), d)));
+        clear = _mm256_mul_ps(clear, _mm256_sub_ps(one, _mm256_mul_ps(_mm256_loadu_ps(a1 + x), d)));
+        clear = _mm256_mul_ps(clear, _mm256_sub_ps(one, _mm256_mul_ps(_mm256_loadu_ps(a2 + x), d)));
+        const __m256 v = _mm256_sub_ps(one, clear);
+        const __m256 t = _mm256_loadu_ps(along + x);
+        __m256 rowClear = _mm256_sub_ps(one, _mm256_mul_ps(rowLeft, t));
+        rowClear = _mm256_mul_ps(rowClear, _mm256_sub_ps(one, _mm256_mul_ps(r0, t)));
+        rowClear = _mm256_mul_ps(rowClear, _mm256_sub_ps(one, _mm256_mul_ps(r1, t)));
+        rowClear = _mm256_mul_ps(rowClear, _mm256_sub_ps(one, _mm256_mul_ps(r2, t)));
+        const __m256 h = _mm256_blendv_ps(_mm256_sub_ps(one, rowClear), full, _mm256_cmp_ps(t, one, _CMP_GE_OQ));
+        const __m256 c = _mm256_sub_ps(_mm256_add_ps(v, h), _mm256_mul_ps(v, h));
         const __m256i a = _mm256_min_epi32(_mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(c, scale), half)), top);
         const __m256i words = _mm256_packus_epi32(a, a), bytes = _mm256_packus_epi16(words, words);
         const std::uint32_t low = std::uint32_t(_mm_cvtsi128_si32(_mm256_castsi256_si128(bytes))),
@@ -501,6 +541,28 @@ void GuideRaster::rowCover(uchar* alpha, const Lines& row, bool columnsOn, int l
     }
 }
 
+void GuideRaster::partCover(uchar* alpha, const Lines& row, float down, int left, int right) const {
+    int from = left;
+#if defined(__x86_64__) || defined(__i386__)
+    if (hasAvx2())
+        from = partCoverAvx2(alpha, columnA_, columnRest_.data(), alongH_.data(), down, row.a, row.clearRest, row.full,
+                             left, right);
+#endif
+    // Away from vertical guides and the dashes' ends the row's cover is all or nothing.
+    const uchar fullAlpha = uchar(alphaOf(row.full));
+    for (int x = from; x <= right; ++x) {
+        const uchar kind = columnKind_[size_t(x)];
+        uchar& a = alpha[x - left];
+        if (kind == kDashOff) a = 0;
+        else if (kind == kDashOn) a = fullAlpha;
+        else {
+            const float v = columns_[size_t(x)].n ? columns_[size_t(x)].cover(down) : 0;
+            const float h = row.cover(alongH_[size_t(x)]);
+            a = uchar(alphaOf(v + h - v * h));
+        }
+    }
+}
+
 const uchar* GuideRaster::cover(int y, int left, int right, uchar* scratch) const {
     if (y < 0 || y >= readyFor_.height()) return nullptr;
     left = std::max(left, 0), right = std::min(right, readyFor_.width() - 1);
@@ -513,21 +575,9 @@ const uchar* GuideRaster::cover(int y, int left, int right, uchar* scratch) cons
         rowCover(scratch, row, down >= 1, left, right);
         return scratch;
     }
-    if (row.full > 0) {
-        // A horizontal guide's row: every pixel, over what a vertical one left there.
-        // Away from vertical guides and the dashes' ends the row's cover is all or nothing.
-        const uchar fullAlpha = uchar(std::min(int(row.full * 255 + 0.5f), 255));
-        for (int x = left; x <= right; ++x) {
-            const uchar kind = columnKind_[size_t(x)];
-            uchar& a = scratch[x - left];
-            if (kind == kDashOff) a = 0;
-            else if (kind == kDashOn) a = fullAlpha;
-            else {
-                const float v = columns_[size_t(x)].n ? columns_[size_t(x)].cover(down) : 0;
-                const float h = row.cover(alongH_[size_t(x)]);
-                a = uchar(alphaOf(v + h - v * h));
-            }
-        }
+    if (row.full > 0 || (down > 0 && down < 1 && hasAvx2() && lit_.size() * 4 > size_t(readyFor_.width()))) {
+        // A horizontal guide's row, or one across many vertical guides where their dashes end.
+        partCover(scratch, row, down, left, right);
         return scratch;
     }
     if (down <= 0) return nullptr;

@@ -132,8 +132,14 @@ private:
     std::vector<uchar> columnAlpha_;
     std::vector<float> columnFull_;  // each column's cover by its lines where the dashes down are on
     std::vector<int> dashEnds_;      // columns where the dashes across cover part of the pixel
+    // Each column's first lines and what the rest leave, side by side, so
+    // rows are worked out eight columns at a time.
+    std::vector<float> columnA_[3], columnRest_;
     // A horizontal guide's row, where the dashes down the page are wholly on or off.
     void rowCover(uchar* alpha, const Lines& row, bool columnsOn, int left, int right) const;
+    // A row where the dashes down the page cover part of each pixel: every
+    // column's lines at that part, with the row's own.
+    void partCover(uchar* alpha, const Lines& row, float down, int left, int right) const;
     QRgb tint_[256] = {};
 };
 

@@ -766,41 +766,50 @@ TEST(ArtboardCache, AnObjectMovedByWholePixelsIsShownFromItsPicture) {
 // drawing them row by row or over one rectangle gives the same picture.
 TEST(ArtboardCache, GuidesLaidDownPerPixelLookAsTheDashedPathDoes) {
     using O = GuidelineOrientation;
-    for (const double scale : {2.5, 1.035, 0.61}) {
-        ArtboardGeometry g;
-        g.pageW = 300, g.pageH = 200, g.scale = scale, g.ox = 30.3, g.oy = 40.6;
-        const std::vector<DynamicGuide> guides{{O::vertical, 100.3}, {O::vertical, 100.9}, {O::vertical, 0},
-                                               {O::vertical, 222.45}, {O::horizontal, 50.7}, {O::horizontal, 200},
-                                               {O::horizontal, 51.1}, {O::vertical, 400}, {O::horizontal, -30}};
-        QImage reference(900, 640, QImage::Format_ARGB32_Premultiplied);
-        reference.fill(Qt::white);
-        {
-            QPainter p(&reference);
-            p.setRenderHint(QPainter::Antialiasing, true);
-            p.translate(g.ox, g.oy);
-            p.scale(g.scale, g.scale);
-            ArtboardLayers::paintDynamicGuides(p, ArtboardLayers::dynamicGuidesPath(QSizeF(g.pageW, g.pageH), guides));
+    const std::vector<DynamicGuide> few{{O::vertical, 100.3}, {O::vertical, 100.9}, {O::vertical, 0},
+                                        {O::vertical, 222.45}, {O::horizontal, 50.7}, {O::horizontal, 200},
+                                        {O::horizontal, 51.1}, {O::vertical, 400}, {O::horizontal, -30}};
+    // A crowded drag's: vertical guides over most columns, some within a pixel of others.
+    const std::vector<DynamicGuide> many = [&] {
+        std::vector<DynamicGuide> all = few;
+        for (double x = 1.3; x < 300; x += 2.35) all.push_back({O::vertical, x});
+        for (double y = 7.9; y < 200; y += 23.1) all.push_back({O::horizontal, y});
+        return all;
+    }();
+    for (const double scale : {2.5, 1.035, 0.61})
+        for (const std::vector<DynamicGuide>* set : {&few, &many}) {
+            const std::vector<DynamicGuide>& guides = *set;
+            ArtboardGeometry g;
+            g.pageW = 300, g.pageH = 200, g.scale = scale, g.ox = 30.3, g.oy = 40.6;
+            QImage reference(900, 640, QImage::Format_ARGB32_Premultiplied);
+            reference.fill(Qt::white);
+            {
+                QPainter p(&reference);
+                p.setRenderHint(QPainter::Antialiasing, true);
+                p.translate(g.ox, g.oy);
+                p.scale(g.scale, g.scale);
+                ArtboardLayers::paintDynamicGuides(p, ArtboardLayers::dynamicGuidesPath(QSizeF(g.pageW, g.pageH), guides));
+            }
+            std::vector<QRect> rows;
+            for (int y = 0; y < 640; y += 64) rows.push_back(QRect(0, y, 900, 64));
+            QImage byRows(900, 640, QImage::Format_ARGB32_Premultiplied), whole = byRows;
+            byRows.fill(Qt::white), whole.fill(Qt::white);
+            ArtboardLayers::GuideRaster raster;
+            raster.paint(byRows, g, guides, rows);
+            raster.paint(whole, g, guides, {QRect(0, 0, 900, 640)});
+            EXPECT_EQ(byRows, whole) << scale;
+            const auto [worst, over] = compare(whole, reference, 8);
+            EXPECT_EQ(over, 0) << "scale " << scale << ", " << guides.size() << " guides: worst difference " << worst;
+            if (over > 0) {
+                whole.save(designviewtest::shotPath(QStringLiteral("guides-per-pixel-%1.png").arg(scale)));
+                reference.save(designviewtest::shotPath(QStringLiteral("guides-path-%1.png").arg(scale)));
+            }
+            // A guide shows where it lies, in the first dash from the page's top
+            // (at small scales the dashes fall on whole pixels).
+            if (scale < 1 || set != &few) continue;
+            EXPECT_NE(whole.pixelColor(int(g.ox + g.scale * 222.45), int(g.oy + g.scale * 2)), QColor(Qt::white)) << scale;
+            EXPECT_EQ(whole.pixelColor(int(g.ox + g.scale * 222.45), int(g.oy + g.scale * 6.5)), QColor(Qt::white)) << scale;
         }
-        std::vector<QRect> rows;
-        for (int y = 0; y < 640; y += 64) rows.push_back(QRect(0, y, 900, 64));
-        QImage byRows(900, 640, QImage::Format_ARGB32_Premultiplied), whole = byRows;
-        byRows.fill(Qt::white), whole.fill(Qt::white);
-        ArtboardLayers::GuideRaster raster;
-        raster.paint(byRows, g, guides, rows);
-        raster.paint(whole, g, guides, {QRect(0, 0, 900, 640)});
-        EXPECT_EQ(byRows, whole) << scale;
-        const auto [worst, over] = compare(whole, reference, 8);
-        EXPECT_EQ(over, 0) << "scale " << scale << ": worst difference " << worst;
-        if (over > 0) {
-            whole.save(designviewtest::shotPath(QStringLiteral("guides-per-pixel-%1.png").arg(scale)));
-            reference.save(designviewtest::shotPath(QStringLiteral("guides-path-%1.png").arg(scale)));
-        }
-        // A guide shows where it lies, in the first dash from the page's top
-        // (at small scales the dashes fall on whole pixels).
-        if (scale < 1) continue;
-        EXPECT_NE(whole.pixelColor(int(g.ox + g.scale * 222.45), int(g.oy + g.scale * 2)), QColor(Qt::white)) << scale;
-        EXPECT_EQ(whole.pixelColor(int(g.ox + g.scale * 222.45), int(g.oy + g.scale * 6.5)), QColor(Qt::white)) << scale;
-    }
     // Nothing outside the rectangles asked for.
     ArtboardGeometry g;
     g.pageW = 300, g.pageH = 200, g.scale = 2, g.ox = 10, g.oy = 10;
