@@ -445,13 +445,23 @@ bool GuideRaster::ready(QSize pixels, qreal dpr, const ArtboardGeometry& g, cons
 #if defined(__x86_64__) || defined(__i386__)
 namespace {
 
+// Eight covers (0…1) as alphaOf gives them, stored as bytes at `to`.
+__attribute__((target("avx2"))) inline void storeAlpha(uchar* to, __m256 cover) {
+    const __m256i a = _mm256_min_epi32(
+        _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(cover, _mm256_set1_ps(255.f)), _mm256_set1_ps(0.5f))),
+        _mm256_set1_epi32(255));
+    const __m256i words = _mm256_packus_epi32(a, a), bytes = _mm256_packus_epi16(words, words);
+    const std::uint32_t low = std::uint32_t(_mm_cvtsi128_si32(_mm256_castsi256_si128(bytes))),
+                        high = std::uint32_t(_mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1)));
+    std::memcpy(to, &low, 4);
+    std::memcpy(to + 4, &high, 4);
+}
+
 // rowCover's main loop eight pixels at a time, with the same float steps
 // (no fused multiply-add, so the same roundings). Returns where it stopped.
 __attribute__((target("avx2"))) int rowCoverAvx2(uchar* alpha, const float* columns, const float* along,
                                                  float rowFull, int left, int right) {
-    const __m256 one = _mm256_set1_ps(1.f), full = _mm256_set1_ps(rowFull), scale = _mm256_set1_ps(255.f),
-                 half = _mm256_set1_ps(0.5f);
-    const __m256i top = _mm256_set1_epi32(255);
+    const __m256 one = _mm256_set1_ps(1.f), full = _mm256_set1_ps(rowFull);
     int x = left;
     for (; x + 8 <= right + 1; x += 8) {
         const __m256 h = _mm256_and_ps(_mm256_cmp_ps(_mm256_loadu_ps(along + x), one, _CMP_GE_OQ), full);
@@ -460,12 +470,7 @@ __attribute__((target("avx2"))) int rowCoverAvx2(uchar* alpha, const float* colu
             const __m256 v = _mm256_loadu_ps(columns + x);
             c = _mm256_sub_ps(_mm256_add_ps(v, h), _mm256_mul_ps(v, h));
         }
-        const __m256i a = _mm256_min_epi32(_mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(c, scale), half)), top);
-        const __m256i words = _mm256_packus_epi32(a, a), bytes = _mm256_packus_epi16(words, words);
-        const std::uint32_t low = std::uint32_t(_mm_cvtsi128_si32(_mm256_castsi256_si128(bytes))),
-                            high = std::uint32_t(_mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1)));
-        std::memcpy(alpha + (x - left), &low, 4);
-        std::memcpy(alpha + (x - left) + 4, &high, 4);
+        storeAlpha(alpha + (x - left), c);
     }
     return x;
 }
@@ -475,10 +480,9 @@ __attribute__((target("avx2"))) int rowCoverAvx2(uchar* alpha, const float* colu
 __attribute__((target("avx2"))) int partCoverAvx2(uchar* alpha, const std::vector<float>* columnA, const float* rest,
                                                   const float* along, float down, const float* rowA, float rowRest,
                                                   float rowFull, int left, int right) {
-    const __m256 one = _mm256_set1_ps(1.f), d = _mm256_set1_ps(down), scale = _mm256_set1_ps(255.f),
-                 half = _mm256_set1_ps(0.5f), rowLeft = _mm256_set1_ps(1 - rowRest), full = _mm256_set1_ps(rowFull);
+    const __m256 one = _mm256_set1_ps(1.f), d = _mm256_set1_ps(down), rowLeft = _mm256_set1_ps(1 - rowRest),
+                 full = _mm256_set1_ps(rowFull);
     const __m256 r0 = _mm256_set1_ps(rowA[0]), r1 = _mm256_set1_ps(rowA[1]), r2 = _mm256_set1_ps(rowA[2]);
-    const __m256i top = _mm256_set1_epi32(255);
     const float *a0 = columnA[0].data(), *a1 = columnA[1].data(), *a2 = columnA[2].data();
     int x = left;
     for (; x + 8 <= right + 1; x += 8) {
@@ -494,12 +498,7 @@ __attribute__((target("avx2"))) int partCoverAvx2(uchar* alpha, const std::vecto
         rowClear = _mm256_mul_ps(rowClear, _mm256_sub_ps(one, _mm256_mul_ps(r2, t)));
         const __m256 h = _mm256_blendv_ps(_mm256_sub_ps(one, rowClear), full, _mm256_cmp_ps(t, one, _CMP_GE_OQ));
         const __m256 c = _mm256_sub_ps(_mm256_add_ps(v, h), _mm256_mul_ps(v, h));
-        const __m256i a = _mm256_min_epi32(_mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(c, scale), half)), top);
-        const __m256i words = _mm256_packus_epi32(a, a), bytes = _mm256_packus_epi16(words, words);
-        const std::uint32_t low = std::uint32_t(_mm_cvtsi128_si32(_mm256_castsi256_si128(bytes))),
-                            high = std::uint32_t(_mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1)));
-        std::memcpy(alpha + (x - left), &low, 4);
-        std::memcpy(alpha + (x - left) + 4, &high, 4);
+        storeAlpha(alpha + (x - left), c);
     }
     return x;
 }
