@@ -422,8 +422,6 @@ bool GuideRaster::ready(QSize pixels, qreal dpr, const ArtboardGeometry& g, cons
         if (along <= 0) columnKind_[size_t(x)] = kDashOff;
         else if (along >= 1) columnKind_[size_t(x)] = kDashOn;
     }
-    // The pen's colour, premultiplied, for each level of cover.
-    for (int a = 0; a < 256; ++a) tint_[a] = premultipliedByteMul(kGuideInk, uint(a));
     // Where the dashes down the page cover a pixel wholly, a column's cover is all its lines'.
     columnAlpha_.resize(size_t(width));
     for (int x = 0; x < width; ++x) columnAlpha_[size_t(x)] = alphaOf(columns_[size_t(x)].full);
@@ -527,12 +525,12 @@ void GuideRaster::rowCover(uchar* alpha, const Lines& row, bool columnsOn, int l
     if (columns)
         for (int x = from; x <= right; ++x) {
             const float v = columns[x], h = along[x] >= 1 ? rowFull : 0.f;
-            alpha[x - left] = uchar(std::min(int((v + h - v * h) * 255 + 0.5f), 255));
+            alpha[x - left] = uchar(alphaOf(v + h - v * h));
         }
     else
         for (int x = from; x <= right; ++x) {
             const float h = along[x] >= 1 ? rowFull : 0.f;
-            alpha[x - left] = uchar(std::min(int(h * 255 + 0.5f), 255));
+            alpha[x - left] = uchar(alphaOf(h));
         }
     for (auto it = std::lower_bound(dashEnds_.begin(), dashEnds_.end(), left); it != dashEnds_.end() && *it <= right; ++it) {
         const float v = columns ? columns[*it] : 0.f, h = row.cover(along[*it]);
@@ -598,7 +596,7 @@ void GuideRaster::lay(uchar* bits, qsizetype stride, const QRect& devicePixels) 
         if (!alpha) continue;
         uint* line = reinterpret_cast<uint*>(bits + y * stride) + d.left();
         for (int x = 0; x < d.width(); ++x)
-            if (const uint a = alpha[x]) line[x] = tint_[a] + premultipliedByteMul(line[x], 255 - a);
+            if (const uint a = alpha[x]) line[x] = premultipliedByteMul(kGuideInk, a) + premultipliedByteMul(line[x], 255 - a);
     }
 }
 

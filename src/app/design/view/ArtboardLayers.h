@@ -140,7 +140,6 @@ private:
     // A row where the dashes down the page cover part of each pixel: every
     // column's lines at that part, with the row's own.
     void partCover(uchar* alpha, const Lines& row, float down, int left, int right) const;
-    QRgb tint_[256] = {};
 };
 
 }  // namespace ArtboardLayers

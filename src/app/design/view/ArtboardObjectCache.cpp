@@ -210,52 +210,51 @@ void onPoolThreads(int count, const std::function<void(int)>& fn, const std::fun
     finished.acquire(running);
 }
 
-// Each busy row of tiles painted through its own image over the layer's rows,
-// on the compose threads: `paintRow(painter, row)` draws that row's parts.
-template <class PaintRow>
-void paintTileRows(QImage& layer, const std::vector<int>& busy, double bandPixels, double dpr, PaintRow&& paintRow) {
-    uchar* bits = layer.bits();
-    const qsizetype stride = layer.bytesPerLine();
+// What a part of a row of tiles shows: clear, then each picture (its
+// top-left in area space, at the layer's ratio) laid over, in order.
+struct TilePart {
+    QRect clip;
+    std::vector<std::pair<QPoint, QImage>> images;
+};
+
+// Each busy row's parts laid into the layer, on the compose threads. At a
+// whole ratio by hand, far cheaper than a painter's drawImage for each of
+// thousands of small pictures; else by a painter through an image over the
+// row's pixels. The rows of tiles are whole device pixels high.
+void layParts(QImage& layer, const std::vector<std::vector<TilePart>>& byRow, const std::vector<int>& busy, qreal dpr) {
+    const ArtboardCompose::Pixels all = ArtboardCompose::pixelsOf(layer);
+    const int ratio = ArtboardCompose::wholeRatio(dpr), bandPixels = int(kTile * dpr);
     ArtboardCompose::inParallel(int(busy.size()), ArtboardCompose::threads(), [&](int k) {
-        const int ty = busy[size_t(k)], top = ty * int(bandPixels);
-        const int rows = std::min(int(bandPixels), layer.height() - top);
+        const int ty = busy[size_t(k)], top = ty * bandPixels;
+        const int rows = std::min(bandPixels, all.size.height() - top);
         if (rows <= 0) return;
-        QImage band(bits + qsizetype(top) * stride, layer.width(), rows, stride, layer.format());
-        band.setDevicePixelRatio(dpr);
-        QPainter p(&band);
+        const ArtboardCompose::Pixels band{all.bits + qsizetype(top) * all.stride, all.stride, QSize(all.size.width(), rows)};
+        if (ratio) {
+            const QPoint origin(0, ty * kTile);
+            for (const TilePart& part : byRow[size_t(ty)]) {
+                const QRect clip((part.clip.topLeft() - origin) * ratio, part.clip.size() * ratio);
+                // The first picture is put in place (clearing what it does not reach), the rest laid over it.
+                if (part.images.empty()) ArtboardCompose::clear(band, clip);
+                for (size_t j = 0; j < part.images.size(); ++j) {
+                    const auto& [at, image] = part.images[j];
+                    (j ? ArtboardCompose::drawOver : ArtboardCompose::drawInPlace)(band, (at - origin) * ratio, image, clip);
+                }
+            }
+            return;
+        }
+        QImage image(band.bits, band.size.width(), rows, band.stride, layer.format());
+        image.setDevicePixelRatio(dpr);
+        QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing, true);
         p.translate(0, -ty * kTile);
-        paintRow(p, ty);
+        for (const TilePart& part : byRow[size_t(ty)]) {
+            p.setClipRect(part.clip);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(part.clip, Qt::transparent);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            for (const auto& [at, picture] : part.images) p.drawImage(at, picture);
+        }
     });
-}
-
-// As paintTileRows where the ratio is whole (`ratio` device pixels a point):
-// each busy row's pixels handed over bare, for its parts laid by hand, far
-// cheaper than a painter's drawImage for each of thousands of small pictures.
-// `layRow(band, row)` gets the rows of tiles' pixels, its top at the row's top.
-template <class LayRow>
-void layTileRows(QImage& layer, const std::vector<int>& busy, int ratio, LayRow&& layRow) {
-    const ArtboardCompose::Pixels all = ArtboardCompose::pixelsOf(layer);
-    ArtboardCompose::inParallel(int(busy.size()), ArtboardCompose::threads(), [&](int k) {
-        const int top = busy[size_t(k)] * kTile * ratio;
-        const int rows = std::min(kTile * ratio, all.size.height() - top);
-        if (rows <= 0) return;
-        layRow(ArtboardCompose::Pixels{all.bits + qsizetype(top) * all.stride, all.stride, QSize(all.size.width(), rows)},
-               busy[size_t(k)]);
-    });
-}
-
-// A rectangle of points as device pixels, at a whole ratio, from `origin`.
-QRect inDevicePixels(const QRect& r, QPoint origin, int ratio) {
-    return QRect((r.topLeft() - origin) * ratio, r.size() * ratio);
-}
-
-// A part of a row starts clear; what lies in it is laid over.
-void clearForPart(QPainter& p, const QRect& clip) {
-    p.setClipRect(clip);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.fillRect(clip, Qt::transparent);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 }  // namespace
@@ -1042,12 +1041,8 @@ bool ArtboardObjectCache::paintDragInBands(QImage& layer, const std::vector<QRec
     // What each part of a tile shows, in order: kept layers and the moving
     // objects' pictures. Anything missing (no room for a layer or a
     // picture) leaves the repaint to the painter, tile by tile.
-    struct Part {
-        QRect clip;
-        std::vector<std::pair<QPoint, QImage>> images;
-    };
     const int tileRows = (view_.area.height() + kTile - 1) / kTile;
-    std::vector<std::vector<Part>> byRow(static_cast<size_t>(std::max(tileRows, 0)));
+    std::vector<std::vector<TilePart>> byRow(static_cast<size_t>(std::max(tileRows, 0)));
     const QRect area(QPoint(0, 0), view_.area);
     for (const QRect& rect : runs)
         for (int ty = std::max(rect.top(), 0) / kTile; ty <= rect.bottom() / kTile && ty < tileRows; ++ty)
@@ -1058,7 +1053,7 @@ bool ArtboardObjectCache::paintDragInBands(QImage& layer, const std::vector<QRec
                 DragTile& t = dragTile(tile);
                 const std::vector<int> moving = movingIn(tile);
                 const std::vector<int> bounds = runBounds(t, moving);
-                Part part{clip, {}};
+                TilePart part{clip, {}};
                 for (size_t j = 0; j + 1 < bounds.size(); ++j) {
                     if (bounds[j] < bounds[j + 1]) {
                         const auto kept = std::find_if(t.layers.begin(), t.layers.end(), [&](const DragTile::Layer& l) {
@@ -1081,27 +1076,7 @@ bool ArtboardObjectCache::paintDragInBands(QImage& layer, const std::vector<QRec
     std::vector<int> busy;
     for (int ty = 0; ty < tileRows; ++ty)
         if (!byRow[size_t(ty)].empty()) busy.push_back(ty);
-    if (const int ratio = ArtboardCompose::wholeRatio(view_.dpr)) {
-        layTileRows(layer, busy, ratio, [&](const ArtboardCompose::Pixels& band, int ty) {
-            const QPoint origin(0, ty * kTile);
-            for (const Part& part : byRow[size_t(ty)]) {
-                const QRect clip = inDevicePixels(part.clip, origin, ratio);
-                // The part starts clear: the first image is put in place, the rest laid over it.
-                if (part.images.empty()) ArtboardCompose::clear(band, clip);
-                for (size_t k = 0; k < part.images.size(); ++k) {
-                    const auto& [at, image] = part.images[k];
-                    (k ? ArtboardCompose::drawOver : ArtboardCompose::drawInPlace)(band, (at - origin) * ratio, image, clip);
-                }
-            }
-        });
-        return true;
-    }
-    paintTileRows(layer, busy, bandPixels, view_.dpr, [&](QPainter& p, int ty) {
-        for (const Part& part : byRow[size_t(ty)]) {
-            clearForPart(p, part.clip);
-            for (const auto& [at, image] : part.images) p.drawImage(at, image);
-        }
-    });
+    layParts(layer, byRow, busy, view_.dpr);
     return true;
 }
 
@@ -1146,29 +1121,13 @@ bool ArtboardObjectCache::paintInBands(QImage& layer, const std::vector<QRect>& 
         if (e.picture.isNull()) makePicture(e);
         if (e.picture.isNull()) return false;
     }
-    if (const int ratio = ArtboardCompose::wholeRatio(view_.dpr)) {
-        layTileRows(layer, busy, ratio, [&](const ArtboardCompose::Pixels& band, int ty) {
-            const QPoint origin(0, ty * kTile);
-            for (const Part& part : byRow[size_t(ty)]) {
-                const QRect clip = inDevicePixels(part.clip, origin, ratio);
-                ArtboardCompose::clear(band, clip);
-                for (int i : part.objects) {
-                    const Entry& e = entries_[size_t(i)];
-                    ArtboardCompose::drawOver(band, (e.area.topLeft() - origin) * ratio, e.picture, clip);
-                }
-            }
-        });
-        return true;
-    }
-    paintTileRows(layer, busy, bandPixels, view_.dpr, [&](QPainter& p, int ty) {
+    std::vector<std::vector<TilePart>> laid(byRow.size());
+    for (int ty : busy)
         for (const Part& part : byRow[size_t(ty)]) {
-            clearForPart(p, part.clip);
-            for (int i : part.objects) {
-                const Entry& e = entries_[size_t(i)];
-                p.drawImage(e.area.topLeft(), e.picture);
-            }
+            TilePart& to = laid[size_t(ty)].emplace_back(TilePart{part.clip, {}});
+            for (int i : part.objects) to.images.emplace_back(entries_[size_t(i)].area.topLeft(), entries_[size_t(i)].picture);
         }
-    });
+    layParts(layer, laid, busy, view_.dpr);
     return true;
 }
 

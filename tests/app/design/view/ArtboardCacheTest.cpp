@@ -123,6 +123,58 @@ struct CachedAndFull {
     }
 };
 
+// What changed since the last sync, as the artboard repaints it.
+void repaintChanges(ArtboardObjectCache& cache, QImage& target, const VectorDocument& page,
+                    const ArtboardObjectCache::View& view) {
+    const QRegion damage = cache.sync(page, [](const VectorObject&) { return ArtboardObjectLook{}; }, view);
+    const std::vector<QRect> rects(damage.begin(), damage.end());
+    cache.prepare(rects);
+    paintRects(cache, target, rects);
+    cache.settle();
+}
+
+// Test objects draw as their frame, filled.
+QRectF squareBounds(const VectorObject& o, const ArtboardObjectLook&) { return QRectF(o.x, o.y, o.width, o.height); }
+// Each in a half-clear hue of its own.
+void paintHued(QPainter& p, const VectorObject& o, const ArtboardObjectLook&) {
+    p.fillRect(QRectF(o.x, o.y, o.width, o.height), QColor::fromHsv(int(qHash(o.id) % 360), 180, 220, 170));
+}
+
+// A 400 pt page of `count` 20 pt squares in rows of `perRow`, 30 pt apart,
+// in one colour; its pictures kept to `pictureBytes` whatever the area. The
+// painter counts the objects `counts` picks (all by default) in `draws`.
+struct SquaresPage {
+    int draws = 0;
+    std::function<bool(const VectorObject&)> counts = [](const VectorObject&) { return true; };
+    QColor colour;
+    ArtboardObjectCache cache;
+    VectorDocument doc;
+    ArtboardObjectCache::View view;
+    QImage target{400, 400, QImage::Format_ARGB32_Premultiplied};
+
+    SquaresPage(int count, int perRow, qint64 pictureBytes, QColor colour)
+        : colour(colour),
+          cache(
+              [this](QPainter& p, const VectorObject& o, const ArtboardObjectLook&) {
+                  draws += counts(o);
+                  p.fillRect(QRectF(o.x, o.y, o.width, o.height), this->colour);
+              },
+              squareBounds,
+              pictureBytes, 0) {
+        for (int i = 0; i < count; ++i)
+            doc.objects.push_back(VectorObject(VectorShapeKind::rectangle, 30.0 * (i % perRow), 30.0 * (i / perRow), 20, 20));
+        view.pageW = 400, view.pageH = 400, view.area = QSize(400, 400);
+    }
+    QRegion sync() {
+        return cache.sync(doc, [](const VectorObject&) { return ArtboardObjectLook{}; }, view);
+    }
+    // What changed, as the artboard repaints it.
+    void repaint(const QRegion& damage) {
+        paintRects(cache, target, std::vector<QRect>(damage.begin(), damage.end()));
+        cache.settle();
+    }
+};
+
 }  // namespace
 
 // One board keeps its pictures through a run of edits; after each, what it
@@ -443,7 +495,7 @@ TEST(ArtboardCache, AChangedObjectIsDrawnOnceAcrossRowsOfTiles) {
             ++draws;
             p.fillRect(QRectF(o.x, o.y, o.width, o.height), Qt::red);
         },
-        [](const VectorObject& o, const ArtboardObjectLook&) { return QRectF(o.x, o.y, o.width, o.height); });
+        squareBounds);
     VectorDocument doc;
     doc.objects.push_back(VectorObject(VectorShapeKind::rectangle, 10, 10, 40, 300));  // five rows of 64
     ArtboardObjectCache::View view;
@@ -473,38 +525,21 @@ TEST(ArtboardCache, AChangedObjectIsDrawnOnceAcrossRowsOfTiles) {
 // gets a picture, in place of ones drawn longest ago, and later steps show
 // it from that picture instead of drawing it afresh every time.
 TEST(ArtboardCache, AFullPictureBudgetMakesRoomForWhatIsDrawnNow) {
-    QUuid dragged;
-    int draws = 0;
-    ArtboardObjectCache cache(
-        [&](QPainter& p, const VectorObject& o, const ArtboardObjectLook&) {
-            draws += o.id == dragged;
-            p.fillRect(QRectF(o.x, o.y, o.width, o.height), QColor(200, 30, 30, 160));
-        },
-        [](const VectorObject& o, const ArtboardObjectLook&) { return QRectF(o.x, o.y, o.width, o.height); },
-        40 * 22 * 22 * 4, 0);  // forty of the pictures below, whatever the area
-    VectorDocument doc;
-    for (int i = 0; i < 100; ++i)
-        doc.objects.push_back(VectorObject(VectorShapeKind::rectangle, 30.0 * (i % 12), 30.0 * (i / 12), 20, 20));
-    dragged = doc.objects.back().id;
-    ArtboardObjectCache::View view;
-    view.pageW = 400, view.pageH = 400, view.area = QSize(400, 400);
-    const auto look = [](const VectorObject&) { return ArtboardObjectLook{}; };
-    QImage target(400, 400, QImage::Format_ARGB32_Premultiplied);
-    // What changed, as the artboard repaints it.
-    const auto repaint = [&](const QRegion& damage) {
-        paintRects(cache, target, std::vector<QRect>(damage.begin(), damage.end()));
-        cache.settle();
-    };
-    repaint(cache.sync(doc, look, view));
+    // Forty of the pictures, whatever the area.
+    SquaresPage page(100, 12, 40 * 22 * 22 * 4, QColor(200, 30, 30, 160));
+    VectorDocument& doc = page.doc;
+    const QUuid dragged = doc.objects.back().id;
+    page.counts = [&](const VectorObject& o) { return o.id == dragged; };
+    page.repaint(page.sync());
     for (int step = 1; step <= 6; ++step) {
         doc.objects.back().x += 1;
-        const QRegion damage = cache.sync(doc, look, view);
-        draws = 0;
-        repaint(damage);
+        const QRegion damage = page.sync();
+        page.draws = 0;
+        page.repaint(damage);
         if (step > 1) {
-            EXPECT_EQ(draws, 0) << "step " << step;
+            EXPECT_EQ(page.draws, 0) << "step " << step;
         }
-        EXPECT_EQ(target.pixelColor(int(doc.objects.back().x) + 10, int(doc.objects.back().y) + 10).alpha(), 160)
+        EXPECT_EQ(page.target.pixelColor(int(doc.objects.back().x) + 10, int(doc.objects.back().y) + 10).alpha(), 160)
             << "step " << step;
     }
 }
@@ -513,35 +548,18 @@ TEST(ArtboardCache, AFullPictureBudgetMakesRoomForWhatIsDrawnNow) {
 // out a few of the pictures drawn longest ago, not a quarter of the page's,
 // so the objects of the second row keep theirs and are not drawn again.
 TEST(ArtboardCache, AMoveOnAPageJustPastThePicturesRoomPushesOutFewOthers) {
-    int draws = 0;
-    ArtboardObjectCache cache(
-        [&](QPainter& p, const VectorObject& o, const ArtboardObjectLook&) {
-            ++draws;
-            p.fillRect(QRectF(o.x, o.y, o.width, o.height), QColor(200, 80, 80, 180));
-        },
-        [](const VectorObject& o, const ArtboardObjectLook&) { return QRectF(o.x, o.y, o.width, o.height); },
-        100 * 20 * 20 * 4, 0);  // about eighty of the pictures below, whatever the area
-    VectorDocument doc;
-    for (int i = 0; i < 104; ++i)
-        doc.objects.push_back(VectorObject(VectorShapeKind::rectangle, 30.0 * (i % 13), 30.0 * (i / 13), 20, 20));
-    ArtboardObjectCache::View view;
-    view.pageW = 400, view.pageH = 400, view.area = QSize(400, 400);
-    const auto look = [](const VectorObject&) { return ArtboardObjectLook{}; };
-    QImage target(400, 400, QImage::Format_ARGB32_Premultiplied);
-    const auto repaint = [&](const QRegion& damage) {
-        paintRects(cache, target, std::vector<QRect>(damage.begin(), damage.end()));
-        cache.settle();
-    };
-    repaint(cache.sync(doc, look, view));
-    ASSERT_LT(cache.picturesMade(), int(doc.objects.size())) << "the room holds only some";
-    ASSERT_GT(cache.picturesMade(), 30) << "the room holds the first two rows";
-    doc.objects[60].x += 0.5;
-    repaint(cache.sync(doc, look, view));
+    // About eighty of the pictures, whatever the area.
+    SquaresPage page(104, 13, 100 * 20 * 20 * 4, QColor(200, 80, 80, 180));
+    page.repaint(page.sync());
+    ASSERT_LT(page.cache.picturesMade(), int(page.doc.objects.size())) << "the room holds only some";
+    ASSERT_GT(page.cache.picturesMade(), 30) << "the room holds the first two rows";
+    page.doc.objects[60].x += 0.5;
+    page.repaint(page.sync());
     // The second row of thirteen, drawn just after the first when the page was.
-    cache.sync(doc, look, view);
-    draws = 0;
-    repaint(QRegion(0, 28, 400, 24));
-    EXPECT_EQ(draws, 0);
+    page.sync();
+    page.draws = 0;
+    page.repaint(QRegion(0, 28, 400, 24));
+    EXPECT_EQ(page.draws, 0);
 }
 
 // A drag across a wide, crowded area at pixel ratio 2 needs more tile layers
@@ -550,10 +568,6 @@ TEST(ArtboardCache, AMoveOnAPageJustPastThePicturesRoomPushesOutFewOthers) {
 // lacks, never all of them again. With a budget that holds almost none, the
 // runs no layer fits are drawn straight and the picture is the same.
 TEST(ArtboardCache, ALongDragKeepsItsTileLayersWithinTheAreasBudget) {
-    const auto paintRect = [](QPainter& p, const VectorObject& o, const ArtboardObjectLook&) {
-        p.fillRect(QRectF(o.x, o.y, o.width, o.height), QColor::fromHsv(int(qHash(o.id) % 360), 180, 220, 170));
-    };
-    const auto bounds = [](const VectorObject& o, const ArtboardObjectLook&) { return QRectF(o.x, o.y, o.width, o.height); };
     // Small objects all over, and large moving ones spread through the stack among them.
     VectorDocument doc;
     std::vector<size_t> moving;
@@ -568,7 +582,6 @@ TEST(ArtboardCache, ALongDragKeepsItsTileLayersWithinTheAreasBudget) {
     }
     ArtboardObjectCache::View view;
     view.pageW = 1600, view.pageH = 1000, view.area = QSize(1600, 1000), view.dpr = 2;
-    const auto look = [](const VectorObject&) { return ArtboardObjectLook{}; };
     const auto newTarget = [] {
         QImage target(3200, 2000, QImage::Format_ARGB32_Premultiplied);
         target.setDevicePixelRatio(2);
@@ -577,11 +590,7 @@ TEST(ArtboardCache, ALongDragKeepsItsTileLayersWithinTheAreasBudget) {
     };
     // What changed, as the artboard repaints it.
     const auto repaint = [&](ArtboardObjectCache& cache, QImage& target, const VectorDocument& page) {
-        const QRegion damage = cache.sync(page, look, view);
-        const std::vector<QRect> rects(damage.begin(), damage.end());
-        cache.prepare(rects);
-        paintRects(cache, target, rects);
-        cache.settle();
+        repaintChanges(cache, target, page, view);
     };
     // The drag, onwards by a pixel a step; returns the last step's picture.
     const auto drag = [&](ArtboardObjectCache& cache, bool roomy) {
@@ -609,18 +618,18 @@ TEST(ArtboardCache, ALongDragKeepsItsTileLayersWithinTheAreasBudget) {
     };
     QImage roomyShot, tightShot;
     {
-        ArtboardObjectCache roomy(paintRect, bounds);
+        ArtboardObjectCache roomy(paintHued, squareBounds);
         roomyShot = drag(roomy, true);
     }
     {
-        ArtboardObjectCache tight(paintRect, bounds);
+        ArtboardObjectCache tight(paintHued, squareBounds);
         tight.setTileBudget(256 * 1024, 0);  // four layers
         tightShot = drag(tight, false);
     }
     // Both as one full draw of the moved page shows it.
     VectorDocument moved = doc;
     for (size_t i : moving) moved.objects[i].x += 8;
-    ArtboardObjectCache fresh(paintRect, bounds);
+    ArtboardObjectCache fresh(paintHued, squareBounds);
     QImage freshShot = newTarget();
     repaint(fresh, freshShot, moved);
     EXPECT_EQ(compare(roomyShot, freshShot, 6).second, 0);
@@ -633,10 +642,6 @@ TEST(ArtboardCache, ALongDragKeepsItsTileLayersWithinTheAreasBudget) {
 // making pictures for them, which would push out the pictures of others
 // that the next tiles need; the picture stays what a full draw shows.
 TEST(ArtboardCache, ADragOverAPageWhosePicturesDoNotFitMakesNoneForTheStillOnes) {
-    const auto paintRect = [](QPainter& p, const VectorObject& o, const ArtboardObjectLook&) {
-        p.fillRect(QRectF(o.x, o.y, o.width, o.height), QColor::fromHsv(int(qHash(o.id) % 360), 180, 220, 170));
-    };
-    const auto bounds = [](const VectorObject& o, const ArtboardObjectLook&) { return QRectF(o.x, o.y, o.width, o.height); };
     VectorDocument doc;
     std::vector<size_t> moving;
     std::mt19937 rng(9);
@@ -650,16 +655,11 @@ TEST(ArtboardCache, ADragOverAPageWhosePicturesDoNotFitMakesNoneForTheStillOnes)
     }
     ArtboardObjectCache::View view;
     view.pageW = 640, view.pageH = 400, view.area = QSize(640, 400);
-    const auto look = [](const VectorObject&) { return ArtboardObjectLook{}; };
     const auto repaint = [&](ArtboardObjectCache& cache, QImage& target, const VectorDocument& page) {
-        const QRegion damage = cache.sync(page, look, view);
-        const std::vector<QRect> rects(damage.begin(), damage.end());
-        cache.prepare(rects);
-        paintRects(cache, target, rects);
-        cache.settle();
+        repaintChanges(cache, target, page, view);
     };
     // Room for about two thirds of the pictures.
-    ArtboardObjectCache cache(paintRect, bounds, 1000 * 13 * 13 * 4, 0);
+    ArtboardObjectCache cache(paintHued, squareBounds, 1000 * 13 * 13 * 4, 0);
     VectorDocument page = doc;
     QImage target(640, 400, QImage::Format_ARGB32_Premultiplied);
     target.fill(Qt::transparent);
@@ -676,7 +676,7 @@ TEST(ArtboardCache, ADragOverAPageWhosePicturesDoNotFitMakesNoneForTheStillOnes)
     }
     // The moving ones move by whole pixels and are shown from their own pictures.
     EXPECT_EQ(cache.picturesMade() - beforeTiles, 0);
-    ArtboardObjectCache fresh(paintRect, bounds);
+    ArtboardObjectCache fresh(paintHued, squareBounds);
     QImage freshShot(640, 400, QImage::Format_ARGB32_Premultiplied);
     freshShot.fill(Qt::transparent);
     repaint(fresh, freshShot, page);
@@ -954,7 +954,6 @@ TEST(ArtboardCache, ARepaintOfManyObjectsInRowsEqualsPaintingRunByRun) {
     const auto paintRect = [](QPainter& p, const VectorObject& o, const ArtboardObjectLook&) {
         p.fillRect(QRectF(o.x, o.y, o.width, o.height), QColor::fromHsv(int(qHash(o.id) % 360), 200, 210, 150));
     };
-    const auto bounds = [](const VectorObject& o, const ArtboardObjectLook&) { return QRectF(o.x, o.y, o.width, o.height); };
     VectorDocument doc;
     std::mt19937 rng(11);
     std::uniform_real_distribution<double> ux(-30, 590), uy(-30, 390), side(8, 150);
@@ -988,7 +987,7 @@ TEST(ArtboardCache, ARepaintOfManyObjectsInRowsEqualsPaintingRunByRun) {
         };
         const std::vector<QRect> runs = ArtboardDamage::runs(c.damage, view.area);
 
-        ArtboardObjectCache rows(paintRect, bounds, c.pictureBytes, 0);
+        ArtboardObjectCache rows(paintRect, squareBounds, c.pictureBytes, 0);
         rows.sync(doc, look, view);
         rows.prepare(runs);
         QImage inRows = newLayer();
@@ -999,7 +998,7 @@ TEST(ArtboardCache, ARepaintOfManyObjectsInRowsEqualsPaintingRunByRun) {
             continue;
         }
 
-        ArtboardObjectCache byRun(paintRect, bounds);
+        ArtboardObjectCache byRun(paintRect, squareBounds);
         byRun.sync(doc, look, view);
         byRun.prepare(runs);
         QImage expected = newLayer();
@@ -1028,7 +1027,6 @@ TEST(ArtboardCache, PicturesDoNotWaitForABusyPool) {
     const auto paintRect = [](QPainter& p, const VectorObject& o, const ArtboardObjectLook&) {
         p.fillRect(QRectF(o.x, o.y, o.width, o.height), Qt::darkCyan);
     };
-    const auto bounds = [](const VectorObject& o, const ArtboardObjectLook&) { return QRectF(o.x, o.y, o.width, o.height); };
     VectorDocument doc;
     for (int i = 0; i < 200; ++i)
         doc.objects.push_back(VectorObject(VectorShapeKind::rectangle, 25.0 * (i % 20), 30.0 * (i / 20), 20, 20));
@@ -1049,7 +1047,7 @@ TEST(ArtboardCache, PicturesDoNotWaitForABusyPool) {
                 ++ended;
             });
         ASSERT_TRUE(holding.tryAcquire(threads, 30000));
-        ArtboardObjectCache cache(paintRect, bounds);
+        ArtboardObjectCache cache(paintRect, squareBounds);
         cache.sync(doc, look, view);
         cache.prepare(runs);
         EXPECT_EQ(cache.picturesMade(), 200) << (busy ? "busy pool" : "idle pool");
