@@ -10,6 +10,8 @@
 #include "app/design/view/DesignArtboard.h"
 #include "app/design/view/DesignModuleView.h"
 #include "app/design/view/DesignToolboxColumn.h"
+#include "app/editor/canvas/CanvasBackground.h"
+#include "app/editor/session/ImageEditorViewModel.h"
 #include "app/shell/AppViewModel.h"
 #include "app/shell/ContentView.h"
 #include "app/shell/QuilmarEditorApp.h"
@@ -22,6 +24,7 @@
 #include <QCursor>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPainter>
 #include <QStyleFactory>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -113,6 +116,47 @@ TEST(DesignInMainWindow, TheModuleShowsItsScreenArmsToolsAndTakesAGuidelineFromT
     EXPECT_GT(image.pixelColor(board->mapTo(rig.window.get(), g.pageToArea({20, 20}).toPoint())).lightness(), 230);
     EXPECT_LT(image.pixelColor(board->mapTo(rig.window.get(), QPoint(board->width() - 5, board->height() - 5))).lightness(),
               90);
+}
+
+// The artboard paints the backdrop round the page itself: it is the
+// editor's backdrop pixel for pixel, and follows a change of its look.
+TEST(DesignInMainWindow, TheBackdropRoundThePageIsTheEditorsAndFollowsItsLook) {
+    DesignWindowRig rig;
+    DesignArtboard* board = rig.artboard();
+    auto* backdrop = qobject_cast<CanvasBackground*>(board->parentWidget());
+    ASSERT_TRUE(backdrop);
+    const ArtboardGeometry g = board->geometry();
+    const int R = int(std::ceil(g.ruler));
+    // Beside the page, clear of the rulers and the page's shadow.
+    const QRect left(R + 2, R + 2, int(g.ox) - R - 14, board->height() - R - 4);
+    const QRect right(int(g.ox + g.scale * g.pageW) + 12, R + 2, 0, board->height() - R - 4);
+    ASSERT_GT(left.width(), 20);
+    for (const int look : {0, 1, 2}) {
+        rig.app.editor->canvasBackgroundPatternIndex = look;
+        for (int i = 0; i < 20; ++i) {
+            rig.settle();
+            QTest::qWait(5);
+        }
+        const QImage shot = rig.shot(QStringLiteral("design-backdrop-%1.png").arg(look));
+        QImage alone(backdrop->size(), QImage::Format_RGB32);
+        {
+            QPainter p(&alone);
+            backdrop->paintArea(p, alone.rect());
+        }
+        int wrong = 0, distinct = 0;
+        QRgb first = 0;
+        for (const QRect& part : {left, right.adjusted(0, 0, board->width() - right.left() - 2, 0)})
+            for (int y = part.top(); y <= part.bottom(); y += 3)
+                for (int x = part.left(); x <= part.right(); ++x) {
+                    const QPoint at = board->mapTo(backdrop, QPoint(x, y));
+                    const QRgb seen = shot.pixel(board->mapTo(rig.window.get(), QPoint(x, y)));
+                    if (seen != alone.pixel(at)) ++wrong;
+                    if (!first) first = seen;
+                    distinct += seen != first;
+                }
+        EXPECT_EQ(wrong, 0) << "look " << look;
+        if (look != 2) EXPECT_GT(distinct, 0) << "look " << look << " is a pattern, not one colour";
+    }
 }
 
 TEST(DesignInMainWindow, DrawsARectangleAStarAndABezierPathThenPicksAndTurnsOne) {

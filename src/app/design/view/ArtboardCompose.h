@@ -49,7 +49,8 @@ void drawOver(const Pixels& dst, QPoint at, const QImage& src, const QRect& clip
 
 // Over `runs` (area space): the page layer, the guides made ready for the
 // backing's size (none: null) and the objects layer over them, into
-// `backing`. The three images are ARGB32 premultiplied, of one size and ratio.
+// `backing`. The layers are ARGB32 premultiplied, of one size and ratio; the
+// backing may be RGB32 where the page layer is opaque throughout.
 void compose(QImage& backing, const QImage& page, const QImage& objects, const ArtboardLayers::GuideRaster* guides,
              const std::vector<QRect>& runs);
 

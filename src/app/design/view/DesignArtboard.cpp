@@ -138,6 +138,9 @@ DesignArtboard::DesignArtboard(DesignViewModel& design, DesignPhotoCache* photos
     setFocusPolicy(Qt::ClickFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setMinimumSize(200, 160);
+    // Every pixel is ours, the backdrop round the page too: no background
+    // painted under each repaint, and the backing goes to the screen as a copy.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     cache_ = std::make_unique<ArtboardObjectCache>(
         [this](QPainter& p, const VectorObject& o, const ArtboardObjectLook& look) {
             paintObject(p, o, look, geometry().pageH, photos_.data());
@@ -222,7 +225,7 @@ QRegion DesignArtboard::syncPage() {
         pageLayerStale_ = true;
         const QSize pixels(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
         if (backing_.size() != pixels || backing_.devicePixelRatio() != dpr) {
-            backing_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            backing_ = QImage(pixels, QImage::Format_RGB32);
             backing_.setDevicePixelRatio(dpr);
             objects_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
             objects_.setDevicePixelRatio(dpr);
@@ -321,6 +324,17 @@ bool DesignArtboard::event(QEvent* e) {
     return true;
 }
 
+void DesignArtboard::setBackdrop(std::function<void(QPainter&, const QRect&)> paint) {
+    backdrop_ = std::move(paint);
+    backdropChanged();
+}
+
+void DesignArtboard::backdropChanged() {
+    pageKey_.reset();
+    pageDirty_ = true;
+    update();
+}
+
 void DesignArtboard::paintStatic(QPainter& p, const ArtboardGeometry& g, bool withObjects, std::optional<QRect> region) {
     const VectorDocument& doc = design_.document();
     const QSizeF page(g.pageW, g.pageH);
@@ -329,6 +343,14 @@ void DesignArtboard::paintStatic(QPainter& p, const ArtboardGeometry& g, bool wi
     // The page's soft shadow (rings fading outwards), then the page and its grid.
     const QRectF pageArea(g.ox, g.oy, g.scale * g.pageW, g.scale * g.pageH);
     p.setRenderHint(QPainter::Antialiasing, false);
+    const QRect area = region.value_or(rect());
+    if (backdrop_) {
+        p.save();
+        backdrop_(p, area);
+        p.restore();
+    } else {
+        p.fillRect(area, palette().color(QPalette::Window));
+    }
     for (int i = 1; i <= 8; ++i) {
         const float alpha = 0.33f * float(9 - i) / 36.0f;
         p.setPen(QPen(QColor::fromRgbF(0, 0, 0, alpha), 1));
@@ -410,7 +432,6 @@ void DesignArtboard::paintEvent(QPaintEvent* e) {
     }
     if (!backingDamage_.isEmpty()) {
         if (pageLayerStale_) {
-            pageLayer_.fill(Qt::transparent);
             QPainter l(&pageLayer_);
             // In bands, as below: one tall fill is spread over threads and costs far more.
             for (const QRect& r : ArtboardDamage::runs(QRegion(rect()), size())) {

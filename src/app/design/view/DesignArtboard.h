@@ -14,6 +14,7 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -23,6 +24,7 @@ namespace ArtboardLayers {
 class GuideRaster;
 }
 class DesignPhotoCache;
+class QPainter;
 class DesignViewModel;
 struct DynamicGuide;
 struct VectorObject;
@@ -57,6 +59,11 @@ public:
     bool composesDragTiles() const;
     // The page point of the current drag's first change; none between drags.
     std::optional<QPointF> dragStart() const { return dragStart_; }
+    // What lies round the page, painted where a rectangle of the area lies;
+    // none: the palette's window colour.
+    void setBackdrop(std::function<void(QPainter&, const QRect&)> paint);
+    // The backdrop looks different: it is painted again.
+    void backdropChanged();
 
 protected:
     bool event(QEvent* e) override;
@@ -92,6 +99,7 @@ private:
 
     DesignViewModel& design_;
     QPointer<DesignPhotoCache> photos_;
+    std::function<void(QPainter&, const QRect&)> backdrop_;
     std::optional<QPointF> dragStart_;
     // The press of a page drag: a path's click band it hit, whether it moved,
     // and whether Control was held.

@@ -16,6 +16,7 @@
 #include "platform/observation/RefreshCoalescer.h"
 #include "platform/ui/TextStyle.h"
 
+#include <QPainter>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -63,6 +64,12 @@ DesignModuleView::DesignModuleView(DesignViewModel& design, Services services, Q
     artboard_ = new DesignArtboard(design_, services_.photos);
     auto* backdrop = new CanvasBackground(services_.backdrop);
     backdrop->hold(artboard_);
+    artboard_->setBackdrop([backdrop, board = artboard_](QPainter& p, const QRect& area) {
+        const QPoint at = board->mapTo(backdrop, QPoint(0, 0));
+        p.translate(-at);
+        backdrop->paintArea(p, area.translated(at));
+    });
+    connect(backdrop, &CanvasBackground::lookChanged, artboard_, &DesignArtboard::backdropChanged);
     column->addWidget(backdrop, 1);
 
     status_ = new QLabel;

@@ -14,7 +14,9 @@ CanvasBackground::CanvasBackground(EditorScreen* appModel, QWidget* parent) : QW
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     if (appModel_ && appModel_->editor) {
         new RefreshCoalescer(appModel_->editor, [this] {
-            if (int(CanvasBackdropPainter::lookFor(patternIndex())) != paintedLook_) update();
+            if (int(CanvasBackdropPainter::lookFor(patternIndex())) == paintedLook_) return;
+            update();
+            emit lookChanged();
         }, this);
     }
 }
@@ -36,8 +38,12 @@ int CanvasBackground::patternIndex() const {
 }
 
 void CanvasBackground::paintEvent(QPaintEvent* e) {
-    const auto look = CanvasBackdropPainter::lookFor(patternIndex());
     QPainter p(this);
+    paintArea(p, e->rect());
+}
+
+void CanvasBackground::paintArea(QPainter& p, const QRect& area) {
+    const auto look = CanvasBackdropPainter::lookFor(patternIndex());
     if (look == CanvasBackdropPainter::Look::solidDark) {
         CanvasBackdropPainter::paint(p, QSizeF(size()), look);
         paintedLook_ = int(look);
@@ -62,7 +68,7 @@ void CanvasBackground::paintEvent(QPaintEvent* e) {
         paintedLook_ = int(look);
         bandPhase_ = phase;
     }
-    const QRect r = e->rect();
+    const QRect r = area;
     for (int top = r.top() - r.top() % kBand; top <= r.bottom(); top += kBand) {
         const QRect part = r.intersected(QRect(0, top, width(), kBand));
         p.drawPixmap(part, band_, QRectF(QPointF(part.x(), part.y() - top) * dpr, QSizeF(part.size()) * dpr));

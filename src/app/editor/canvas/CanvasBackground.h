@@ -17,6 +17,12 @@ public:
     // Makes `content` a child that fills the backdrop.
     void hold(QWidget* content);
     int patternIndex() const;
+    // The backdrop where `area` lies (own coordinates): for content that
+    // paints every pixel itself, the backdrop round it included.
+    void paintArea(QPainter& p, const QRect& area);
+
+signals:
+    void lookChanged();
 
 protected:
     void paintEvent(QPaintEvent* e) override;
