@@ -123,6 +123,33 @@ void composeRow(uint* out, const uint* page, const uint* objects, const uchar* g
 
 Pixels pixelsOf(QImage& image) { return Pixels{image.bits(), image.bytesPerLine(), image.size()}; }
 
+QImage cutToDrawn(const QImage& picture, int ratio, QPoint* at) {
+    *at = QPoint(0, 0);
+    if (!ratio || picture.isNull() || picture.width() % ratio || picture.height() % ratio) return picture;
+    const int w = picture.width(), h = picture.height();
+    int x0 = w, x1 = -1, y0 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y) {
+        const uint* row = reinterpret_cast<const uint*>(picture.constScanLine(y));
+        int l = 0;
+        while (l < w && !row[l]) ++l;
+        if (l == w) continue;
+        int r = w - 1;
+        while (!row[r]) --r;
+        x0 = std::min(x0, l), x1 = std::max(x1, r);
+        if (y0 < 0) y0 = y;
+        y1 = y;
+    }
+    if (x1 < 0) x0 = x1 = y0 = y1 = 0;
+    x0 -= x0 % ratio, y0 -= y0 % ratio;
+    const QRect part(x0, y0, (x1 / ratio + 1) * ratio - x0, (y1 / ratio + 1) * ratio - y0);
+    // A copy saves little where the drawing fills most of the picture.
+    if (qint64(part.width()) * part.height() * 4 > qint64(w) * h * 3) return picture;
+    QImage cut = picture.copy(part);
+    cut.setDevicePixelRatio(picture.devicePixelRatio());
+    *at = part.topLeft() / ratio;
+    return cut;
+}
+
 int wholeRatio(qreal dpr) {
     const int whole = int(dpr);
     return whole >= 1 && whole == dpr ? whole : 0;

@@ -47,6 +47,12 @@ void drawInPlace(const Pixels& dst, QPoint at, const QImage& src, const QRect& c
 // `clip`: what the painter's drawImage lays at whole pixels, to the bit.
 void drawOver(const Pixels& dst, QPoint at, const QImage& src, const QRect& clip);
 
+// The part of `picture` that is not clear, rounded out to whole logical
+// pixels, its top-left `at` (logical pixels) from the picture's. Where the
+// part is most of it or the ratio is not whole (0), the picture as it is;
+// where nothing is drawn, one clear logical pixel.
+QImage cutToDrawn(const QImage& picture, int ratio, QPoint* at);
+
 // Over `runs` (area space): the page layer, the guides made ready for the
 // backing's size (none: null) and the objects layer over them, into
 // `backing`. The layers are ARGB32 premultiplied, of one size and ratio; the

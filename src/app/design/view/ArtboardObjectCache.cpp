@@ -393,7 +393,7 @@ void ArtboardObjectCache::retire(Entry& e, const VectorObject& o, const Artboard
         pictureBytes_ -= e.shots.front().picture.sizeInBytes();
         e.shots.erase(e.shots.begin());
     }
-    e.shots.push_back(Shot{e.object, e.look, e.layer, e.area, std::move(e.picture)});
+    e.shots.push_back(Shot{e.object, e.look, e.layer, e.area, std::move(e.picture), e.trim});
     e.picture = QImage();
 }
 
@@ -414,6 +414,7 @@ bool ArtboardObjectCache::placeFromShot(int index) {
         e.area = area;
         grid_.insert(index, layer);
         e.picture = std::move(it->picture);
+        e.trim = it->trim;
         e.shots.erase(it);
         return true;
     }
@@ -557,7 +558,7 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
         for (size_t i = 0; i < n; ++i) {
             const VectorObject& o = objects[i];
             if (i >= known) {
-                entries_.push_back(Entry{o, lookOf(o), {}, {}, {}, true, {}});
+                entries_.push_back(Entry{o, lookOf(o), {}, {}, {}, {}, true, {}});
                 freshOnes_.push_back(int(i));
                 measured.push_back(int(i));
                 changed.push_back(int(i));
@@ -617,7 +618,7 @@ QRegion ArtboardObjectCache::sync(const VectorDocument& doc, const LookOf& lookO
             e.fresh = e.fresh || !same;
                 next.push_back(std::move(e));
         } else {
-            next.push_back(Entry{o, std::move(look), {}, {}, {}, true, {}});
+            next.push_back(Entry{o, std::move(look), {}, {}, {}, {}, true, {}});
         }
     }
     for (size_t i = 0; i < entries_.size(); ++i)
@@ -683,7 +684,7 @@ bool ArtboardObjectCache::roomFor(const Entry& e) {
     return true;
 }
 
-QImage ArtboardObjectCache::drawPicture(const Entry& e) const {
+QImage ArtboardObjectCache::drawPicture(const Entry& e, QPoint* trim) const {
     const qreal dpr = view_.dpr;
     QImage picture(QSize(int(std::ceil(e.area.width() * dpr)), int(std::ceil(e.area.height() * dpr))),
                    QImage::Format_ARGB32_Premultiplied);
@@ -694,12 +695,13 @@ QImage ArtboardObjectCache::drawPicture(const Entry& e) const {
     p.translate(view_.ox - e.area.x(), view_.oy - e.area.y());
     p.scale(view_.scale, view_.scale);
     paint_(p, e.object, e.look);
-    return picture;
+    p.end();
+    return ArtboardCompose::cutToDrawn(picture, ArtboardCompose::wholeRatio(dpr), trim);
 }
 
 void ArtboardObjectCache::makePicture(Entry& e) {
     if (!roomFor(e)) return;
-    e.picture = drawPicture(e);
+    e.picture = drawPicture(e, &e.trim);
     pictureBytes_ += e.picture.sizeInBytes();
     ++picturesMade_;
 }
@@ -738,6 +740,7 @@ void ArtboardObjectCache::makePictures(const std::vector<QRect>& rects) {
     pictureBytes_ += bytes;
     for (int i : jobs) entries_[size_t(i)].drawnAt = syncs_;
     std::vector<QImage> pictures(jobs.size());
+    std::vector<QPoint> trims(jobs.size());
     // The others' pictures are not theirs yet: making room for a photo lets none of them go.
     const auto drawPhotos = [&] {
         for (int i : photos) {
@@ -746,12 +749,15 @@ void ArtboardObjectCache::makePictures(const std::vector<QRect>& rects) {
             makePicture(e);
         }
     };
-    onPoolThreads(int(jobs.size()), [&](int j) { pictures[size_t(j)] = drawPicture(entries_[size_t(jobs[size_t(j)])]); },
+    onPoolThreads(int(jobs.size()), [&](int j) {
+                      pictures[size_t(j)] = drawPicture(entries_[size_t(jobs[size_t(j)])], &trims[size_t(j)]);
+                  },
                   drawPhotos);
     for (size_t j = 0; j < jobs.size(); ++j) {
         Entry& e = entries_[size_t(jobs[j])];
         pictureBytes_ += pictures[j].sizeInBytes() - pictureBytesOf(e);
         e.picture = std::move(pictures[j]);
+        e.trim = trims[j];
         ++picturesMade_;
     }
 }
@@ -794,7 +800,7 @@ void ArtboardObjectCache::drawEntry(QPainter& p, Entry& e) {
 
 void ArtboardObjectCache::drawAsItStands(QPainter& p, const Entry& e) const {
     if (!e.picture.isNull()) {
-        p.drawImage(e.area.topLeft(), e.picture);
+        p.drawImage(e.area.topLeft() + e.trim, e.picture);
         return;
     }
     p.save();
@@ -979,7 +985,7 @@ void ArtboardObjectCache::prepare(const std::vector<QRect>& rects) {
             const QRect all(QPoint(0, 0), pixels.size);
             for (int k = job.from; k < job.to; ++k) {
                 const Entry& e = entries_[size_t(job.tile->still[size_t(k)])];
-                ArtboardCompose::drawOver(pixels, (e.area.topLeft() - job.at.topLeft()) * ratio, e.picture, all);
+                ArtboardCompose::drawOver(pixels, (e.area.topLeft() + e.trim - job.at.topLeft()) * ratio, e.picture, all);
             }
             return;
         }
@@ -1068,7 +1074,7 @@ bool ArtboardObjectCache::paintDragInBands(QImage& layer, const std::vector<QRec
                         e.drawnAt = syncs_;
                         if (e.picture.isNull()) makePicture(e);
                         if (e.picture.isNull()) return false;
-                        part.images.emplace_back(e.area.topLeft(), e.picture);
+                        part.images.emplace_back(e.area.topLeft() + e.trim, e.picture);
                     }
                 }
                 byRow[size_t(ty)].push_back(std::move(part));
@@ -1125,7 +1131,10 @@ bool ArtboardObjectCache::paintInBands(QImage& layer, const std::vector<QRect>& 
     for (int ty : busy)
         for (const Part& part : byRow[size_t(ty)]) {
             TilePart& to = laid[size_t(ty)].emplace_back(TilePart{part.clip, {}});
-            for (int i : part.objects) to.images.emplace_back(entries_[size_t(i)].area.topLeft(), entries_[size_t(i)].picture);
+            for (int i : part.objects) {
+                const Entry& e = entries_[size_t(i)];
+                to.images.emplace_back(e.area.topLeft() + e.trim, e.picture);
+            }
         }
     layParts(layer, laid, busy, view_.dpr);
     return true;

@@ -145,13 +145,17 @@ private:
         QRectF layer;
         QRect area;
         QImage picture;
+        QPoint trim;
     };
     struct Entry {
         VectorObject object{VectorShapeKind::rectangle, 0, 0, 0, 0};
         ArtboardObjectLook look;
         QRectF layer;    // drawing extent, page layer
         QRect area;      // the same, area space, clipped to the area (may be empty)
-        QImage picture;  // the object alone over `area`, or null
+        // The object alone, cut to what it draws (extents take in hit areas
+        // and the widest joins), its top-left `trim` from the area's; or null.
+        QImage picture;
+        QPoint trim;
         bool fresh = true;  // changed since the last repaint
         std::vector<Shot> shots;
         quint64 drawnAt = 0;    // the last sync it was drawn after
@@ -195,8 +199,9 @@ private:
     // The picture's bytes; whether the budget has room for it (made when it can be).
     qint64 pictureBytesOf(const Entry& e) const;
     bool roomFor(const Entry& e);
-    // The object alone over its area; safe on several threads at once.
-    QImage drawPicture(const Entry& e) const;
+    // The object alone over its area, cut to what it draws, its top-left
+    // `trim` from the area's; safe on several threads at once.
+    QImage drawPicture(const Entry& e, QPoint* trim) const;
     // The pictures that the objects in `rects` lack, drawn on several threads when there are many.
     void makePictures(const std::vector<QRect>& rects);
     static constexpr int kParallelPictures = 32;

@@ -861,6 +861,70 @@ TEST(ArtboardCache, ARowPutTogetherAtOnceEqualsThePainterLayingItsLayers) {
     }
 }
 
+// A picture is cut to the pixels its object draws, on whole logical pixels
+// so that it still lands on whole device pixels; the pixels kept are the
+// picture's own.
+TEST(ArtboardCache, APictureIsCutToWhatItDrawsOnWholeLogicalPixels) {
+    struct Case {
+        int ratio;
+        QSize size;        // device pixels
+        QRect drawn;       // device pixels; empty: nothing
+        QPoint at;         // logical pixels
+        QSize cut;         // device pixels
+    } cases[] = {
+        {2, {40, 40}, {5, 7, 1, 1}, {2, 3}, {2, 2}},
+        {2, {40, 40}, {6, 8, 9, 3}, {3, 4}, {10, 4}},
+        {1, {40, 20}, {3, 4, 10, 5}, {3, 4}, {10, 5}},
+        {3, {60, 30}, {31, 2, 1, 26}, {10, 0}, {3, 30}},
+        {2, {40, 40}, {}, {0, 0}, {2, 2}},                // nothing drawn: one clear logical pixel
+        {2, {40, 40}, {0, 0, 38, 38}, {0, 0}, {40, 40}},  // most of it: kept whole
+        {0, {30, 30}, {5, 5, 2, 2}, {0, 0}, {30, 30}},    // a ratio that is not whole: kept whole
+    };
+    for (const Case& c : cases) {
+        QImage picture(c.size, QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(std::max(c.ratio, 1));
+        picture.fill(Qt::transparent);
+        for (int y = c.drawn.top(); y <= c.drawn.bottom(); ++y)
+            for (int x = c.drawn.left(); x <= c.drawn.right(); ++x) picture.setPixel(x, y, qRgba(x * 5, y * 5, 40, 255));
+        QPoint at(-1, -1);
+        const QImage cut = ArtboardCompose::cutToDrawn(picture, c.ratio, &at);
+        const std::string what = "ratio " + std::to_string(c.ratio) + " drawn at " + std::to_string(c.drawn.x());
+        EXPECT_EQ(at, c.at) << what;
+        EXPECT_EQ(cut.size(), c.cut) << what;
+        EXPECT_EQ(cut.devicePixelRatio(), picture.devicePixelRatio()) << what;
+        const QPoint offset = at * std::max(c.ratio, 1);
+        int wrong = 0;
+        for (int y = 0; y < cut.height(); ++y)
+            for (int x = 0; x < cut.width(); ++x) wrong += cut.pixel(x, y) != picture.pixel(offset + QPoint(x, y));
+        EXPECT_EQ(wrong, 0) << what;
+    }
+}
+
+// Objects whose extents (hit areas, loose strokes) are far larger than what
+// they draw: cut to their drawing, the pictures of a crowded page fit a room
+// their extents would overflow, and a second repaint draws none again.
+TEST(ArtboardCache, PicturesHoldOnlyWhatTheirObjectsDrawSoACrowdedPageFitsItsRoom) {
+    int draws = 0;
+    ArtboardObjectCache cache(
+        [&](QPainter& p, const VectorObject& o, const ArtboardObjectLook&) {
+            ++draws;
+            p.fillRect(QRectF(o.x + 8, o.y + 8, 4, 4), Qt::darkBlue);
+        },
+        squareBounds, qint64(50) * 20 * 20 * 4 * 4, 0);  // half the page's extents at ratio 2
+    VectorDocument doc;
+    for (int i = 0; i < 100; ++i)
+        doc.objects.push_back(VectorObject(VectorShapeKind::rectangle, 30.0 * (i % 10), 30.0 * (i / 10), 20, 20));
+    ArtboardObjectCache::View view;
+    view.pageW = 400, view.pageH = 400, view.area = QSize(400, 400), view.dpr = 2;
+    QImage target(800, 800, QImage::Format_ARGB32_Premultiplied);
+    target.setDevicePixelRatio(2);
+    repaintChanges(cache, target, doc, view);
+    EXPECT_EQ(cache.picturesMade(), 100);
+    draws = 0;
+    paintRects(cache, target, {QRect(0, 0, 400, 400)});
+    EXPECT_EQ(draws, 0);
+}
+
 // Pictures laid by hand over part of a layer, placed partly outside it or
 // the part, leave what the painter leaves: inside the part the picture over
 // what was there (or in place of it), outside the part nothing touched.
