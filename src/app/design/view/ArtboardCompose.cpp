@@ -273,12 +273,14 @@ void inParallel(int count, int threadCount, const std::function<void(int)>& fn) 
     Helpers::shared().run(count, threadCount, fn);
 }
 
-void compose(QImage& backing, const QImage& page, const QImage& objects, const ArtboardLayers::GuideRaster* guides,
-             const std::vector<QRect>& runs) {
-    if (runs.empty() || backing.isNull() || page.size() != backing.size() || objects.size() != backing.size()) return;
-    const qreal dpr = backing.devicePixelRatio();
-    const QRect all(QPoint(0, 0), backing.size());
-    const int bands = (backing.height() + kBandRows - 1) / kBandRows;
+void compose(const Pixels& target, QPoint at, const QImage& page, const QImage& objects,
+             const ArtboardLayers::GuideRaster* guides, const std::vector<QRect>& runs) {
+    if (runs.empty() || page.isNull() || objects.size() != page.size()) return;
+    const qreal dpr = page.devicePixelRatio();
+    // The layers' pixels that fall on the target.
+    const QRect all = QRect(QPoint(0, 0), page.size()) & QRect(-at, target.size);
+    if (all.isEmpty()) return;
+    const int bands = (page.height() + kBandRows - 1) / kBandRows;
     // Each band's share of the runs in device pixels: bands share no row,
     // so they are put together at once.
     std::vector<std::vector<QRect>> inBand(static_cast<size_t>(bands));
@@ -291,20 +293,19 @@ void compose(QImage& backing, const QImage& page, const QImage& objects, const A
         if (d.isEmpty()) continue;
         pixels += qint64(d.width()) * d.height();
         for (int b = d.top() / kBandRows; b <= d.bottom() / kBandRows; ++b)
-            inBand[size_t(b)].push_back(d & QRect(0, b * kBandRows, all.width(), kBandRows));
+            inBand[size_t(b)].push_back(d & QRect(all.left(), b * kBandRows, all.width(), kBandRows));
     }
     std::vector<int> busy;
     for (int b = 0; b < bands; ++b)
         if (!inBand[size_t(b)].empty()) busy.push_back(b);
-    uchar* out = backing.bits();
+    uchar* out = target.bits + at.y() * target.stride + qsizetype(at.x()) * 4;
     const uchar* under = page.constBits();
     const uchar* above = objects.constBits();
-    const qsizetype outStride = backing.bytesPerLine(), underStride = page.bytesPerLine(),
-                    aboveStride = objects.bytesPerLine();
+    const qsizetype outStride = target.stride, underStride = page.bytesPerLine(), aboveStride = objects.bytesPerLine();
     // Row by row, the three layers of a pixel put together at once.
     const auto band = [&](int i) {
         thread_local std::vector<uchar> cover;
-        cover.resize(size_t(all.width()));
+        cover.resize(size_t(page.width()));
         for (const QRect& r : inBand[size_t(busy[size_t(i)])])
             for (int y = r.top(); y <= r.bottom(); ++y)
                 composeRow(reinterpret_cast<uint*>(out + y * outStride) + r.left(),

@@ -54,10 +54,11 @@ void drawOver(const Pixels& dst, QPoint at, const QImage& src, const QRect& clip
 QImage cutToDrawn(const QImage& picture, int ratio, QPoint* at);
 
 // Over `runs` (area space): the page layer, the guides made ready for the
-// backing's size (none: null) and the objects layer over them, into
-// `backing`. The layers are ARGB32 premultiplied, of one size and ratio; the
-// backing may be RGB32 where the page layer is opaque throughout.
-void compose(QImage& backing, const QImage& page, const QImage& objects, const ArtboardLayers::GuideRaster* guides,
-             const std::vector<QRect>& runs);
+// layers' size (none: null) and the objects layer over them, into `target`
+// with the layers' top-left at device pixel `at`. The layers are ARGB32
+// premultiplied, of one size and ratio; the target ARGB32 premultiplied, or
+// RGB32 where the page layer is opaque throughout.
+void compose(const Pixels& target, QPoint at, const QImage& page, const QImage& objects,
+             const ArtboardLayers::GuideRaster* guides, const std::vector<QRect>& runs);
 
 }  // namespace ArtboardCompose

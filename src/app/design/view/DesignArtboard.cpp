@@ -399,6 +399,30 @@ void DesignArtboard::paintOverlays(QPainter& p, const ArtboardGeometry& g, const
         ArtboardLayers::paintRulers(p, g, QSizeF(size()), doc.pageWidthMM, doc.pageHeightMM, doc.unit);
 }
 
+namespace {
+
+// The pixels a repaint lands on, when the painter writes straight into an
+// image at whole device pixels in a format the layers compose into, and
+// where this widget's top-left lies in it; else null (a picture, a pixmap).
+QImage* screenPixels(QPainter& p, qreal dpr, QPoint* at) {
+    QPaintEngine* engine = p.paintEngine();
+    // At a ratio that is not whole, the edge pixels are shared with neighbours.
+    if (!ArtboardCompose::wholeRatio(dpr) || !engine || engine->type() != QPaintEngine::Raster) return nullptr;
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image) return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied)
+        return nullptr;
+    const QTransform t = p.deviceTransform();
+    if (t.type() > QTransform::TxScale || t.m11() != dpr || t.m22() != dpr || t.dx() != std::round(t.dx()) ||
+        t.dy() != std::round(t.dy()))
+        return nullptr;
+    *at = QPoint(int(t.dx()), int(t.dy()));
+    return image;
+}
+
+}  // namespace
+
 void DesignArtboard::paintEvent(QPaintEvent* e) {
     const ArtboardGeometry g = geometry();
     if (!caching_) {
@@ -408,7 +432,8 @@ void DesignArtboard::paintEvent(QPaintEvent* e) {
         return;
     }
     painting_ = true;
-    syncPage();
+    // A change found only now is shown where this repaint does not reach, too.
+    if (const QRegion missed = syncPage() - e->region(); !missed.isEmpty()) update(missed);
     painting_ = false;
     if (!objectDamage_.isEmpty()) {
         // The objects alone, over nothing, redrawn where they changed, in
@@ -430,34 +455,45 @@ void DesignArtboard::paintEvent(QPaintEvent* e) {
         cache_->settle();
         objectDamage_ = QRegion();
     }
-    if (!backingDamage_.isEmpty()) {
-        if (pageLayerStale_) {
-            QPainter l(&pageLayer_);
-            // In bands, as below: one tall fill is spread over threads and costs far more.
-            for (const QRect& r : ArtboardDamage::runs(QRegion(rect()), size())) {
-                l.save();
-                l.setClipRect(r);
-                paintStatic(l, g, false, r);
-                l.restore();
-            }
-            pageLayerStale_ = false;
+    if (pageLayerStale_) {
+        QPainter l(&pageLayer_);
+        // In bands, as below: one tall fill is spread over threads and costs far more.
+        for (const QRect& r : ArtboardDamage::runs(QRegion(rect()), size())) {
+            l.save();
+            l.setClipRect(r);
+            paintStatic(l, g, false, r);
+            l.restore();
         }
-        // The page, its grid and guides, and the objects over them: a guide
-        // that comes or goes does not draw the objects again. Hundreds of
-        // dashed page-long lines cost more than the objects: laid down per
-        // pixel, not rasterised one by one.
-        const bool guided =
-            guides_->ready(backing_.size(), backing_.devicePixelRatio(), g, design_.selection().dynamicGuides());
-        ArtboardCompose::compose(backing_, pageLayer_, objects_, guided ? guides_.get() : nullptr,
-                                 ArtboardDamage::runs(backingDamage_, size()));
+        pageLayerStale_ = false;
+    }
+    // The page, its grid and guides, and the objects over them: a guide
+    // that comes or goes does not draw the objects again. Hundreds of
+    // dashed page-long lines cost more than the objects: laid down per
+    // pixel, not rasterised one by one.
+    const qreal dpr = pageLayer_.devicePixelRatio();
+    const bool guided = guides_->ready(pageLayer_.size(), dpr, g, design_.selection().dynamicGuides());
+    const auto composeInto = [&](const ArtboardCompose::Pixels& target, QPoint at, const QRegion& area) {
+        ArtboardCompose::compose(target, at, pageLayer_, objects_, guided ? guides_.get() : nullptr,
+                                 ArtboardDamage::runs(area, size()));
+    };
+    QPainter p(this);
+    const QRegion& exposed = e->region();
+    QPoint at;
+    if (QImage* screen = screenPixels(p, dpr, &at)) {
+        // Straight into the window's pixels where they are exposed: no
+        // backing of our own to fill, then copy.
+        composeInto(ArtboardCompose::pixelsOf(*screen), at, exposed);
+        backingDamage_ = QRegion(rect());  // our own backing is not kept meanwhile
+        paintOverlays(p, g, &exposed);
+        return;
+    }
+    if (!backingDamage_.isEmpty()) {
+        composeInto(ArtboardCompose::pixelsOf(backing_), QPoint(0, 0), backingDamage_);
         backingDamage_ = QRegion();
     }
-    QPainter p(this);
     // Each rectangle clipped to itself (a blit clipped by a region goes span
     // by span), in bands of a few rows: a tall blit is spread over threads,
     // which costs more than it saves for the small areas a change repaints.
-    const qreal dpr = backing_.devicePixelRatio();
-    const QRegion& exposed = e->region();
     for (const QRect& r : exposed) {
         if (exposed.rectCount() > 1) p.setClipRect(r);
         for (int y = r.top(); y <= r.bottom(); y += 64) {
