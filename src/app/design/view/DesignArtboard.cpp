@@ -403,7 +403,8 @@ namespace {
 
 // The pixels a repaint lands on, when the painter writes straight into an
 // image at whole device pixels in a format the layers compose into, and
-// where this widget's top-left lies in it; else null (a picture, a pixmap).
+// where this widget's top-left lies in it; else null (a picture, a printer,
+// another format).
 QImage* screenPixels(QPainter& p, qreal dpr, QPoint* at) {
     QPaintEngine* engine = p.paintEngine();
     // At a ratio that is not whole, the edge pixels are shared with neighbours.

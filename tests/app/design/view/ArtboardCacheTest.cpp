@@ -180,6 +180,33 @@ struct SquaresPage {
 // One board keeps its pictures through a run of edits; after each, what it
 // shows must match a board that draws every object afresh. Kept pictures are
 // composed over the page, so edges may round differently by a few levels.
+// Repaints into an image the layers compose into write straight into its
+// pixels and leave the board's own backing behind; a repaint into any other
+// image, which goes through that backing, still shows the page as it is now.
+TEST(ArtboardCache, ARepaintThroughTheBackingAfterOnesStraightIntoAnImageShowsThePageAsItIs) {
+    DesignViewModel d;
+    fillPage(d);
+    CachedAndFull boards(d);
+    DesignArtboard &cached = boards.cached, &full = boards.full;
+    const auto throughBacking = [&] {
+        QImage other(cached.size(), QImage::Format_RGB888);
+        other.fill(QColor(40, 40, 44));
+        cached.render(&other);
+        return other;
+    };
+    const QImage first = throughBacking();
+    QImage screen = shot(cached);
+    for (int step = 1; step <= 3; ++step) {
+        d.page().document.mutate([](VectorDocument& doc) { doc.objects[1].x += 25; });
+        const QRegion changed = cached.syncPage();
+        cached.render(&screen, changed.boundingRect().topLeft(), changed);
+    }
+    const QImage now = throughBacking();
+    const auto [worst, over] = compare(now, shot(full), 6);
+    EXPECT_EQ(over, 0) << "worst difference " << worst;
+    EXPECT_GT(compare(first, now, 6).second, 0) << "the page moved";
+}
+
 TEST(ArtboardCache, EachEditRedrawsItsObjectAndTheRestStaysAsAFullDrawShowsIt) {
     DesignViewModel d;
     fillPage(d);
