@@ -139,7 +139,7 @@ DesignArtboard::DesignArtboard(DesignViewModel& design, DesignPhotoCache* photos
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setMinimumSize(200, 160);
     // Every pixel is ours, the backdrop round the page too: no background
-    // painted under each repaint, and the backing goes to the screen as a copy.
+    // painted under each repaint.
     setAttribute(Qt::WA_OpaquePaintEvent);
     cache_ = std::make_unique<ArtboardObjectCache>(
         [this](QPainter& p, const VectorObject& o, const ArtboardObjectLook& look) {
@@ -224,9 +224,8 @@ QRegion DesignArtboard::syncPage() {
         pageKey_ = std::make_unique<PageKey>(std::move(key));
         pageLayerStale_ = true;
         const QSize pixels(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
-        if (backing_.size() != pixels || backing_.devicePixelRatio() != dpr) {
-            backing_ = QImage(pixels, QImage::Format_RGB32);
-            backing_.setDevicePixelRatio(dpr);
+        if (objects_.size() != pixels || objects_.devicePixelRatio() != dpr) {
+            backing_ = QImage();  // made when a repaint first needs it
             objects_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
             objects_.setDevicePixelRatio(dpr);
             pageLayer_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -487,6 +486,11 @@ void DesignArtboard::paintEvent(QPaintEvent* e) {
         backingDamage_ = QRegion(rect());  // our own backing is not kept meanwhile
         paintOverlays(p, g, &exposed);
         return;
+    }
+    if (backing_.size() != pageLayer_.size() || backing_.devicePixelRatio() != dpr) {
+        backing_ = QImage(pageLayer_.size(), QImage::Format_RGB32);
+        backing_.setDevicePixelRatio(dpr);
+        backingDamage_ = QRegion(rect());
     }
     if (!backingDamage_.isEmpty()) {
         composeInto(ArtboardCompose::pixelsOf(backing_), QPoint(0, 0), backingDamage_);
