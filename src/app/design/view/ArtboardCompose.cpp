@@ -193,7 +193,10 @@ namespace {
 
 // Helpers kept between repaints: starting threads for every repaint costs
 // as much as a small one takes. One job at a time; a job asked for from
-// inside a job runs on its caller.
+// inside a job runs on its caller. They are woken through a plain futex on
+// the job's number: a condition variable's broadcast can wait for earlier
+// sleepers to leave, and a helper the machine has paused then holds up the
+// repaint for milliseconds.
 class Helpers {
 public:
     static Helpers& shared() {
@@ -212,9 +215,9 @@ public:
             count_ = count;
             next_ = 0;
             allowed_ = std::min(threadCount, count) - 1;
-            ++generation_;
+            generation_.fetch_add(1, std::memory_order_release);
         }
-        wake_.notify_all();
+        generation_.notify_all();
         inside_ = true;
         work();
         inside_ = false;
@@ -226,8 +229,9 @@ public:
         {
             std::lock_guard lk(m_);
             stop_ = true;
+            generation_.fetch_add(1, std::memory_order_release);
         }
-        wake_.notify_all();
+        generation_.notify_all();
         for (std::thread& t : threads_) t.join();
     }
 
@@ -240,13 +244,14 @@ private:
     }
     void loop(int index) {
         inside_ = true;
-        std::uint64_t seen = 0;
-        std::unique_lock lk(m_);
+        int seen = 0;
         for (;;) {
-            wake_.wait(lk, [&] { return stop_ || generation_ != seen; });
+            generation_.wait(seen, std::memory_order_acquire);
+            std::unique_lock lk(m_);
             if (stop_) return;
-            seen = generation_;
-            if (index >= allowed_) continue;
+            seen = generation_.load(std::memory_order_relaxed);
+            // Woken late: the job may be over, its caller gone on.
+            if (index >= allowed_ || fn_ == nullptr || next_ >= count_) continue;
             ++joined_;
             lk.unlock();
             work();
@@ -256,11 +261,11 @@ private:
     }
     static thread_local bool inside_;
     std::mutex submit_, m_;
-    std::condition_variable wake_, finished_;
+    std::condition_variable finished_;
     const std::function<void(int)>* fn_ = nullptr;
     int count_ = 0, allowed_ = 0, joined_ = 0;
     std::atomic<int> next_{0};
-    std::uint64_t generation_ = 0;
+    std::atomic<int> generation_{0};
     bool stop_ = false;
     std::vector<std::thread> threads_;
 };

@@ -1,6 +1,7 @@
 #include "platform/codecs/CodecFixtures.h"
 
 #include "TestPaths.h"
+#include "app/editor/output/OutputTestSupport.h"
 #include "app/editor/output/FileHandlingManager.h"
 #include "platform/codecs/ImageDecoder.h"
 #include "platform/codecs/ImageEncoder.h"
@@ -39,12 +40,6 @@ const Kind kKinds[] = {
     {"image/gif", "gif", "identify", {"-format", "%m %w %h"}, "GIF 48 32"},
     {"image/webp", "webp", "webpinfo", {}, "Width: 48"},
 };
-
-QString exiftool(const QString& tag, const QString& path) {
-    QString out;
-    fixtures::run("exiftool", {"-s3", "-n", "-" + tag, path}, &out);
-    return out.trimmed();
-}
 
 QStringList entries(const QString& dir) { return QDir(dir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden); }
 
