@@ -251,7 +251,7 @@ private:
             if (stop_) return;
             seen = generation_.load(std::memory_order_relaxed);
             // Woken late: the job may be over, its caller gone on.
-            if (index >= allowed_ || fn_ == nullptr || next_ >= count_) continue;
+            if (index >= allowed_ || next_ >= count_) continue;
             ++joined_;
             lk.unlock();
             work();
