@@ -2,6 +2,7 @@
 
 #include "app/core/NumberText.h"
 #include "app/design/export/LaserOutline.h"
+#include "app/design/export/PageTextLayout.h"
 
 #include <cmath>
 
@@ -19,6 +20,9 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr const char* kCutLayer = "0";
 constexpr const char* kTextLayer = "TEXT";
 constexpr const char* kDimensionLayer = "DIMENSIONS";
+// The text style of the page's lettering: its font family, as CAD programs
+// keep a TrueType family, in the style's extended data.
+const QString kPageStyle = QStringLiteral("PAGE");
 
 // A group-1 string of this file's version: one line, no control characters,
 // everything beyond ASCII as \U+XXXX (UTF-16 units).
@@ -33,9 +37,26 @@ QString dxfText(const QString& line) {
     return out.trimmed().isEmpty() ? QString() : out;
 }
 
+QString styleTables(const QString& family, bool bold) {
+    // Bold adds 0x2000000 to the flags; 34 is the family's pitch and kind.
+    const qint64 flags = 34 + (bold ? 0x2000000 : 0);
+    return QStringLiteral("0\nSECTION\n2\nTABLES\n"
+                          "0\nTABLE\n2\nAPPID\n5\n10\n100\nAcDbSymbolTable\n70\n1\n"
+                          "0\nAPPID\n5\n11\n100\nAcDbSymbolTableRecord\n100\nAcDbRegAppTableRecord\n2\nACAD\n70\n0\n"
+                          "0\nENDTAB\n"
+                          "0\nTABLE\n2\nSTYLE\n5\n12\n100\nAcDbSymbolTable\n70\n1\n"
+                          "0\nSTYLE\n5\n13\n100\nAcDbSymbolTableRecord\n100\nAcDbTextStyleTableRecord\n2\n%1\n70\n0\n"
+                          "40\n0.0\n41\n1.0\n50\n0.0\n71\n0\n42\n2.5\n3\n\n4\n\n1001\nACAD\n1000\n%2\n1071\n%3\n"
+                          "0\nENDTAB\n0\nENDSEC\n")
+        .arg(kPageStyle, dxfText(family), QString::number(flags));
+}
+
 class Entities {
 public:
     QString text;
+    // The page's font, named by the text style its lettering uses.
+    QString pageFamily;
+    bool pageBold = false;
 
     void polyline(const PagePoints& pagePoints, bool closed, const char* layer = kCutLayer) {
         std::vector<QPointF> mm;
@@ -45,12 +66,14 @@ public:
     }
     // One line of lettering at a page point: its left baseline end, or its
     // middle when centred; size and angle as the page has them.
-    void lettering(const QString& line, QPointF at, double sizePoints, double degrees, bool centred, const char* layer) {
+    void lettering(const QString& line, QPointF at, double sizePoints, double degrees, bool centred, const char* layer,
+                   const QString& style = {}) {
         const QString value = dxfText(line);
         if (value.isEmpty()) return;
         const QString x = shortest(toMM(at.x())), y = shortest(toMM(at.y()));
         text += QStringLiteral("0\nTEXT\n5\n%1\n100\nAcDbEntity\n8\n%2\n100\nAcDbText\n10\n%3\n20\n%4\n30\n0.0\n40\n%5\n1\n%6\n")
                     .arg(nextHandle(), QLatin1String(layer), x, y, shortest(toMM(sizePoints)), value);
+        if (!style.isEmpty()) text += QLatin1String("7\n") + style + QLatin1Char('\n');
         if (degrees != 0 && std::isfinite(degrees)) text += QLatin1String("50\n") + shortest(degrees) + QLatin1Char('\n');
         if (centred) text += QStringLiteral("72\n1\n11\n%1\n21\n%2\n31\n0.0\n").arg(x, y);
         text += QLatin1String("100\nAcDbText\n");
@@ -85,10 +108,16 @@ void writeObject(const VectorObject& o, Entities& out) {
         return;
     }
     if (o.kind == VectorShapeKind::text) {
-        // The letters, as the other writers carry them, not the frame.
+        // The letters where the page shows them, not the frame. A TEXT's
+        // height is the height of its capitals.
+        const std::shared_ptr<const PageText::Layout> laid = PageText::layout(o);
+        if (out.pageFamily.isEmpty()) {
+            out.pageFamily = laid->family;
+            out.pageBold = laid->weight >= 600;
+        }
         for (const LaserOutline::TextLine& line : LaserOutline::textLines(o)) {
             const PagePoints at = LaserOutline::turned(o, {line.baseline});
-            out.lettering(line.text, at.front(), line.size, o.rotation, false, kTextLayer);
+            out.lettering(line.text, at.front(), line.capHeight, o.rotation, false, kTextLayer, kPageStyle);
         }
         return;
     }
@@ -126,8 +155,9 @@ QString lwpolyline(const std::vector<QPointF>& pointsMM, bool closed, const QStr
 QByteArray document(const VectorDocument& doc) {
     Entities entities;
     for (const VectorObject& o : doc.objects) writeObject(o, entities);
-    QString out = QStringLiteral(
-        "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n");
+    QString out = QStringLiteral("0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n");
+    if (!entities.pageFamily.isEmpty()) out += styleTables(entities.pageFamily, entities.pageBold);
+    out += QLatin1String("0\nSECTION\n2\nENTITIES\n");
     out += entities.text;
     out += QLatin1String("0\nENDSEC\n0\nEOF\n");
     return out.toUtf8();

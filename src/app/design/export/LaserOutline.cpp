@@ -1,5 +1,7 @@
 #include "app/design/export/LaserOutline.h"
 
+#include "app/design/export/PageTextLayout.h"
+
 #include "app/design/model/CurveFlattening.h"
 #include "app/design/model/DesignGeometry.h"
 
@@ -117,17 +119,10 @@ PagePoints regularOutline(const VectorObject& object) {
 
 std::vector<TextLine> textLines(const VectorObject& object) {
     std::vector<TextLine> out;
-    if (object.text.isEmpty()) return out;
-    const double h = std::abs(object.height);
-    const double size = std::max(0.6 * h, 3.0 * 72.0 / 25.4);
-    QString text = object.text;
-    // Control characters have no glyph; they would be drawn as boxes.
-    text.removeIf([](QChar c) { return c.category() == QChar::Other_Control && c != QLatin1Char('\n'); });
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    const double left = std::min(object.x, object.x + object.width);
-    const double top = std::max(object.y, object.y + object.height);
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        out.push_back({lines[i], QPointF(left, top - 0.7 * h - double(i) * 1.2 * size), size});
+    const std::shared_ptr<const PageText::Layout> laid = PageText::layout(object);
+    const QTransform toPage = PageText::localToPage(object, false);
+    for (const PageText::Line& line : laid->lines)
+        out.push_back({line.text, toPage.map(line.baseline), laid->size, laid->capHeight});
     return out;
 }
 
@@ -159,12 +154,7 @@ constexpr double kTick = 1.5 * 72.0 / 25.4;
 
 }  // namespace
 
-QPainterPath textOutline(const VectorObject& object) {
-    QPainterPath glyphs;
-    for (const TextLine& line : textLines(object))
-        glyphs.addPath(lineGlyphs(line.text, line.size).translated(line.baseline));
-    return glyphs;
-}
+QPainterPath textOutline(const VectorObject& object) { return PageText::outline(object); }
 
 bool isAnnotation(const VectorObject& object) { return object.kind == VectorShapeKind::dimension; }
 
@@ -226,7 +216,7 @@ QPainterPath pagePath(const VectorObject& object) {
     } else if (object.kind == VectorShapeKind::ellipse) {
         path.addEllipse(frame);
     } else if (object.kind == VectorShapeKind::text) {
-        path = textOutline(object);
+        return textOutline(object);  // already turned
     } else if (object.kind == VectorShapeKind::polygon || object.kind == VectorShapeKind::star) {
         if (object.points.size() >= 3) {
             for (const PagePoints& ring : pointRings(object)) path.addPath(polyline(ring));

@@ -37,19 +37,19 @@ std::vector<PagePoints> pointRings(const VectorObject& object);
 // (the first point repeated), not turned.
 PagePoints regularOutline(const VectorObject& object);
 
-// One line of lettering: its text, the left end of its baseline in page
-// points (not turned) and its size in points.
+// One line of lettering as the page shows it: its text, the left end of its
+// baseline in page points (not turned), its em size and the height of its
+// capitals in points.
 struct TextLine {
     QString text;
     QPointF baseline;
     double size = 0;
+    double capHeight = 0;
 };
-// A text object's lines: the first baseline 0.7 of the frame height below
-// its top edge, size the larger of 0.6 × the frame height and 3 mm; later
-// lines one size and a fifth lower. Characters without a glyph are left out;
-// empty lines are kept so the lines below stay in place.
+// A text object's lines from the page's own layout (PageTextLayout): wrapped
+// within its frame, fitted, at the page's font. An empty text shows "Text".
 std::vector<TextLine> textLines(const VectorObject& object);
-// The glyph outlines of the lines in page points (y up). Not turned.
+// The glyph outlines the page draws, in page points (y up), turned.
 QPainterPath textOutline(const VectorObject& object);
 
 // Dimensions are annotation: drawn in black beside the cut, never cut.

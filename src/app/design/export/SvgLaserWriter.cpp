@@ -2,6 +2,7 @@
 
 #include "app/core/NumberText.h"
 #include "app/design/export/LaserOutline.h"
+#include "app/design/export/PageTextLayout.h"
 #include "app/design/export/XmlText.h"
 
 #include <QStringList>
@@ -41,6 +42,41 @@ QString pathData(const std::vector<PagePoints>& rings, const Converter& cv) {
         for (qsizetype i = 1; i < ring.size(); ++i) parts << QLatin1String("L ") + cv.pair(ring[i], " ");
     }
     return parts.join(QLatin1Char(' '));
+}
+
+// The page's own layout: its family, weight and fitted size, each line at its
+// baseline, cut to the frame's room where the page cuts it.
+QString textElement(const VectorObject& o, const Converter& cv, const QString& colour, const QString& turn) {
+    const std::shared_ptr<const PageText::Layout> laid = PageText::layout(o);
+    const QTransform toPage = PageText::localToPage(o, false);
+    auto svgPoint = [&](QPointF local) {
+        const QPointF p = toPage.map(local);
+        return QPointF(cv.len(p.x()), cv.pageHeightMM - cv.len(p.y()));
+    };
+    const QPointF first = svgPoint(laid->lines.empty() ? laid->room.topLeft() : laid->lines.front().baseline);
+    QString clip, clipRef;
+    if (laid->overflows) {
+        const QRectF room = QRectF(svgPoint(laid->room.topLeft()), svgPoint(laid->room.bottomRight())).normalized();
+        const QString id = QStringLiteral("room-") + o.id.toString(QUuid::WithoutBraces);
+        clip = QLatin1String("<clipPath") + attr("id", id) + QLatin1String("><rect") + attr("x", shortest(room.x())) +
+               attr("y", shortest(room.y())) + attr("width", shortest(room.width())) +
+               attr("height", shortest(room.height())) + QLatin1String(" /></clipPath>");
+        clipRef = attr("clip-path", QLatin1String("url(#") + id + QLatin1Char(')'));
+    }
+    const QString family = QLatin1Char('\'') + laid->family + QLatin1String("', sans-serif");
+    QString out = clip + QLatin1String("<text") + attr("x", shortest(first.x())) + attr("y", shortest(first.y())) +
+                  attr("fill", colour) + attr("font-family", XmlText::escapedAttribute(family)) +
+                  attr("font-weight", QString::number(laid->weight)) +
+                  attr("font-size", shortest(cv.len(laid->size))) + attr("xml:space", QStringLiteral("preserve")) + turn +
+                  clipRef + QLatin1Char('>');
+    if (laid->lines.size() == 1) return out + XmlText::escapedContent(laid->lines.front().text) + QLatin1String("</text>");
+    // SVG runs line breaks together: each line is a span at its own baseline.
+    for (const PageText::Line& line : laid->lines) {
+        const QPointF at = svgPoint(line.baseline);
+        out += QLatin1String("<tspan") + attr("x", shortest(at.x())) + attr("y", shortest(at.y())) + QLatin1Char('>') +
+               XmlText::escapedContent(line.text) + QLatin1String("</tspan>");
+    }
+    return out + QLatin1String("</text>");
 }
 
 }  // namespace
@@ -88,21 +124,7 @@ QString svgElement(const VectorObject& o, double pageHeightMM, DesignUnit unit) 
         return lead + QLatin1String("<polygon") + attr("points", pts.join(QLatin1Char(' '))) + attr("fill", fill) +
                attr("stroke", stroke) + attr("stroke-width", sw) + QLatin1String(" />");
     }
-    case VectorShapeKind::text: {
-        const double size = std::max(0.6 * Hh, 3.0);
-        const QString head = lead + QLatin1String("<text") + attr("x", shortest(X)) + attr("y", shortest(Y + 0.7 * Hh)) +
-                             attr("fill", stroke) + attr("font-size", shortest(size)) + turn + QLatin1Char('>');
-        const QStringList lines = o.text.split(QLatin1Char('\n'));
-        if (lines.size() == 1) return head + XmlText::escapedContent(o.text) + QLatin1String("</text>");
-        // SVG runs line breaks together: each line is a span of its own, one
-        // size and a fifth below the one before.
-        QString spans;
-        for (qsizetype i = 0; i < lines.size(); ++i)
-            spans += QLatin1String("<tspan") + attr("x", shortest(X)) +
-                     attr("y", shortest(Y + 0.7 * Hh + double(i) * 1.2 * size)) + QLatin1Char('>') +
-                     XmlText::escapedContent(lines[i]) + QLatin1String("</tspan>");
-        return head + spans + QLatin1String("</text>");
-    }
+    case VectorShapeKind::text: return lead + textElement(o, cv, stroke, turn);
     case VectorShapeKind::dimension: {
         // Annotation: its lines and its label, in its own colour.
         QString out = lead + QLatin1String("<path") + attr("d", pathData(LaserOutline::dimensionLines(o), cv)) +

@@ -1,13 +1,11 @@
 #include "app/design/view/FramedShapeView.h"
 
 #include "app/core/KVTheme.h"
+#include "app/design/export/PageTextLayout.h"
 #include "app/design/view/ClipShapes.h"
-#include "app/design/view/PageFont.h"
 
 #include <QPaintDevice>
 #include <QPainter>
-#include <QHash>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -32,30 +30,6 @@ QPen dashedPen(const QColor& c, double w, double on, double off) {
     QPen pen = solidPen(c, w);
     pen.setDashPattern({on / w, off / w});
     return pen;
-}
-
-struct Laid {
-    double height = 0;
-    int lines = 0;
-};
-
-Laid layOut(QTextLayout& layout, double width, int maxLines) {
-    QTextOption option(Qt::AlignLeft);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    Laid out;
-    while (true) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) break;
-        line.setLineWidth(std::max(width, 1.0));
-        line.setPosition(QPointF(0, out.height));
-        out.height += line.height();
-        ++out.lines;
-        if (out.lines > maxLines + 1) break;  // enough to know it does not fit
-    }
-    layout.endLayout();
-    return out;
 }
 
 // Paints `content` clipped to `shape` with antialiased edges: the raster
@@ -118,40 +92,11 @@ void meshHandles(QPainter& p, QSizeF f) {
     }
 }
 
-// Text blocks are laid out once for their text, size and room, not on every
-// repaint: fitting may lay a text out a dozen times.
-struct FittedText {
-    TextFit fit;
-    std::unique_ptr<QTextLayout> layout;
-};
-
-const FittedText& fittedText(const QString& text, double size, int limit, QSizeF room) {
-    // Per thread: pictures may be drawn on several.
-    thread_local QHash<QString, std::shared_ptr<FittedText>> cache;
-    const QString key = text + QChar(0x1F) + QString::number(size, 'g', 6) + QChar(0x1F) + QString::number(limit) +
-                        QChar(0x1F) + QString::number(room.width(), 'f', 2) + QChar(0x1F) +
-                        QString::number(room.height(), 'f', 2);
-    if (auto it = cache.constFind(key); it != cache.constEnd()) return **it;
-    if (cache.size() > 4096) cache.clear();
-    auto entry = std::make_shared<FittedText>();
-    entry->fit = fitText(text, size, limit, room);
-    entry->layout = std::make_unique<QTextLayout>(text, pageFont(entry->fit.pointSize, QFont::DemiBold));
-    layOut(*entry->layout, room.width(), limit);
-    return **cache.insert(key, entry);
-}
-
 }  // namespace
 
-QSizeF frameSize(const VectorObject& o) { return {std::max(o.width, 1.0), std::max(o.height, 1.0)}; }
+QSizeF frameSize(const VectorObject& o) { return PageText::frameSize(o); }
 
-QTransform localToLayer(const VectorObject& o, double pageHeight) {
-    const QSizeF f = frameSize(o);
-    QTransform t;
-    t.translate(o.x + o.width / 2, pageHeight - o.y - o.height / 2);
-    if (std::isfinite(o.rotation)) t.rotate(-o.rotation);
-    t.translate(-f.width() / 2, -f.height() / 2);
-    return t;
-}
+QTransform localToLayer(const VectorObject& o, double pageHeight) { return PageText::localToLayer(o, pageHeight); }
 
 QPainterPath polygonOutline(QSizeF frame, long long sides, bool star) {
     const long long n = std::clamp<long long>(sides, 3, 1000);
@@ -182,42 +127,19 @@ QPainterPath contentShape(const VectorObject& o, QSizeF f) {
     return path;
 }
 
-bool isParagraph(const VectorObject& o) { return o.name == QStringLiteral("Paragraph"); }
+bool isParagraph(const VectorObject& o) { return PageText::isParagraph(o); }
 
-double textPointSize(const VectorObject& o) {
-    const double h = o.height;
-    return isParagraph(o) ? std::max(std::min(0.22 * h, 14.0), 9.0) : std::max(0.55 * h, 9.0);
-}
+double textPointSize(const VectorObject& o) { return PageText::askedSize(o); }
 
-int textLineLimit(const VectorObject& o) { return isParagraph(o) ? 8 : 2; }
+int textLineLimit(const VectorObject& o) { return PageText::lineLimit(o); }
 
-bool isPathGlyph(const VectorObject& o) { return o.kind == VectorShapeKind::text && o.name == QStringLiteral("TextOnPath"); }
+bool isPathGlyph(const VectorObject& o) { return PageText::isPathGlyph(o); }
 
-QRectF textRoom(const VectorObject& o) {
-    const QSizeF f = frameSize(o);
-    // A glyph's frame is only as high as its letter: an inset would shrink it.
-    if (isPathGlyph(o)) return QRectF(QPointF(0, 0), f);
-    return QRectF(4, 4, std::max(f.width() - 8, 1.0), std::max(f.height() - 8, 1.0));
-}
+QRectF textRoom(const VectorObject& o) { return PageText::room(o); }
 
 TextFit fitText(const QString& text, double pointSize, int lineLimit, QSizeF room) {
-    TextFit fit;
-    if (!(pointSize > 0) || !std::isfinite(pointSize)) pointSize = 9;
-    // Shrink in twentieths of the size down to half of it.
-    for (int step = 0; step <= 10; ++step) {
-        const double size = pointSize * (1.0 - 0.05 * step);
-        QTextLayout layout(text, pageFont(size, QFont::DemiBold));
-        const Laid laid = layOut(layout, room.width(), lineLimit);
-        fit.pointSize = size;
-        if (laid.lines <= lineLimit && laid.height <= room.height() + 0.01) {
-            fit.lines = laid.lines;
-            fit.cut = false;
-            return fit;
-        }
-        fit.lines = std::min(laid.lines, lineLimit);
-        fit.cut = true;
-    }
-    return fit;
+    const PageText::Fit f = PageText::fit(text, pointSize, lineLimit, room);
+    return {f.pointSize, f.lines, f.cut};
 }
 
 QString photoClipKind(const VectorObject& o) {
@@ -321,19 +243,14 @@ void paint(QPainter& p, const VectorObject& o, const Context& c) {
         break;
     }
     case K::text: case K::dimension: {
-        const QString text = o.text.isEmpty() ? QStringLiteral("Text") : o.text;
-        const QRectF room = textRoom(o);
-        const FittedText& laid = fittedText(text, textPointSize(o), textLineLimit(o), room.size());
+        // The layout the laser files write, so they hold what is shown here.
+        const std::shared_ptr<const PageText::Layout> laid = PageText::layout(o);
         p.save();
-        p.setClipRect(room, Qt::IntersectClip);
+        p.setClipRect(laid->room, Qt::IntersectClip);
         p.setPen(stroke);
-        QPointF at = room.topLeft();
-        if (isPathGlyph(o) && laid.layout->lineCount() > 0) {
-            const QTextLine line = laid.layout->lineAt(0);
-            at += QPointF((room.width() - line.naturalTextWidth()) / 2, (room.height() - line.height()) / 2);
-        }
-        for (int i = 0; i < std::min(laid.layout->lineCount(), laid.fit.lines); ++i)
-            laid.layout->lineAt(i).draw(&p, at);
+        p.translate(laid->origin);
+        p.scale(1 / laid->unitsPerPoint, 1 / laid->unitsPerPoint);
+        for (int i = 0; i < laid->shownLines; ++i) laid->laid->lineAt(i).draw(&p, QPointF(0, 0));
         p.restore();
         break;
     }
