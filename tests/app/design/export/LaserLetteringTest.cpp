@@ -2,10 +2,14 @@
 #include "LaserReaderTools.h"
 
 #include "app/design/export/LaserExportManager.h"
+#include "app/design/export/LaserOutline.h"
 #include "platform/system/Folders.h"
 #include "support/PointsPerMm.h"
 
 #include <QDir>
+#include <QRegularExpression>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -58,28 +62,59 @@ TEST(LaserLettering, EzdxfReadsTheLettersOfEveryTextLine) {
                            written(textPage(), Format::dxf)});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QStringList lines = r.out.trimmed().split(QLatin1Char('\n'));
-    ASSERT_EQ(lines.size(), 4) << r.out.toStdString();
+    const VectorDocument page = textPage();
+    // The lines the page shows, their capitals as high as the page draws them.
+    QStringList expected{QStringLiteral("0 0 0")};
+    for (const VectorObject& o : page.objects)
+        for (const LaserOutline::TextLine& line : LaserOutline::textLines(o)) {
+            const QPointF at = LaserOutline::turned(o, {line.baseline}).front();
+            expected << QStringLiteral("TEXT %1 %2 %3 %4 %5")
+                            .arg(line.text, QString::number(std::round(line.capHeight / kPt * 1000) / 1000, 'g', 12),
+                                 QString::number(std::round(at.x() / kPt * 100) / 100, 'g', 12),
+                                 QString::number(std::round(at.y() / kPt * 100) / 100, 'g', 12),
+                                 QString::number(std::lround(o.rotation)));
+        }
+    ASSERT_EQ(lines.size(), expected.size()) << r.out.toStdString();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        // Python writes whole numbers with ".0".
+        QString read = lines[i];
+        read.replace(QRegularExpression(QStringLiteral("\\.0( |$)")), QStringLiteral("\\1"));
+        EXPECT_EQ(read, expected[i]);
+    }
     EXPECT_EQ(lines[0], "0 0 0") << "no frame cut, nothing on the cut layer";
-    // 0.6 × 20 mm letters; baseline 0.7 of the frame below its top, the next line 1.2 sizes lower.
-    EXPECT_EQ(lines[1], QString::fromUtf8("TEXT Caf\u00E9 sign 12.0 20.0 106.0 0"));
-    EXPECT_EQ(lines[2], "TEXT No. 2 12.0 20.0 91.6 0");
-    EXPECT_TRUE(lines[3].startsWith("TEXT Turned 12.0 ")) << lines[3].toStdString();
-    EXPECT_TRUE(lines[3].endsWith(" 30")) << lines[3].toStdString();
+    // The control character is dropped, the accent kept.
+    EXPECT_TRUE(lines[1].startsWith(QString::fromUtf8("TEXT Caf\u00E9 sign"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral(" 30"))) << lines.last().toStdString();
 }
 
-// Two lines stay two lines in SVG, one under the other.
+// The lines the page wraps a paragraph into stay lines in SVG, one under the
+// other, a line's height apart.
 TEST(LaserLettering, SvgKeepsEachLineOfTextOnItsOwnLine) {
     const QString py = tool("python3");
     if (py.isEmpty()) GTEST_SKIP() << "python3 not installed";
+    VectorDocument page;
+    VectorObject paragraph(VectorShapeKind::text, 20 * kPt, 100 * kPt, 60 * kPt, 36 * kPt);
+    paragraph.name = QStringLiteral("Paragraph");
+    paragraph.text = QStringLiteral("The quick brown fox jumps ov\ner the lazy dog");
+    page.objects.push_back(paragraph);
     const ToolRun r = run(py, {QStringLiteral("-c"),
                                QStringLiteral("import sys,xml.etree.ElementTree as ET\n"
                                               "ns='{http://www.w3.org/2000/svg}'\n"
                                               "t=next(ET.parse(sys.argv[1]).getroot().iter(ns+'text'))\n"
-                                              "for s in t.iter(ns+'tspan'): print(round(float(s.get('y')), 3), s.text)\n"),
-                               written(textPage(), Format::svg)});
+                                              "for s in t.iter(ns+'tspan'): print(float(s.get('y')), s.text.strip())\n"),
+                               written(page, Format::svg)});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out.trimmed().split(QLatin1Char('\n')),
-              QStringList({QString::fromUtf8("94.0 Caf\u00E9 sign"), QStringLiteral("108.4 No. 2")}));
+    const QStringList lines = r.out.trimmed().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 3) << r.out.toStdString();
+    QStringList texts;
+    std::vector<double> ys;
+    for (const QString& line : lines) {
+        ys.push_back(line.section(QLatin1Char(' '), 0, 0).toDouble());
+        texts << line.section(QLatin1Char(' '), 1);
+    }
+    EXPECT_EQ(texts, QStringList({"The quick brown fox", "jumps over the lazy", "dog"}));
+    EXPECT_GT(ys[1] - ys[0], 4.94) << "at least the 14 pt letters' em apart";
+    EXPECT_NEAR(ys[2] - ys[1], ys[1] - ys[0], 1e-9);
 }
 
 // A name a spreadsheet would run as a formula is written as text.

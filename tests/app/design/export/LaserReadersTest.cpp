@@ -5,6 +5,7 @@
 #include "TestPaths.h"
 
 #include "app/design/export/LaserExportManager.h"
+#include "app/design/export/LaserOutline.h"
 #include "platform/system/Folders.h"
 #include "platform/tasks/WorkExecutor.h"
 
@@ -61,8 +62,11 @@ TEST_F(LaserReaders, EzdxfReadsAndAuditsTheDxfWithOneEntityPerObject) {
                                       "print(len(a.errors), len(d.modelspace()), d.header['$INSUNITS'], d.dxfversion)"),
                        write(Format::dxf)});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    // One entity per object, but one TEXT per line of the two-line text.
-    EXPECT_EQ(r.out.trimmed(), QStringLiteral("0 %1 4 AC1015").arg(page.objects.size() + 1));
+    // One entity per object, but one TEXT per line the page shows of the text.
+    qsizetype entities = 0;
+    for (const VectorObject& o : page.objects)
+        entities += o.kind == VectorShapeKind::text ? qsizetype(LaserOutline::textLines(o).size()) : 1;
+    EXPECT_EQ(r.out.trimmed(), QStringLiteral("0 %1 4 AC1015").arg(entities));
 }
 
 TEST_F(LaserReaders, GhostscriptFindsTheDrawingInsideTheEpsBoundingBox) {

@@ -4,6 +4,7 @@
 #include "app/design/export/EpsLaserWriter.h"
 #include "app/design/export/LaserExportManager.h"
 #include "app/design/export/PdfLaserWriter.h"
+#include "app/design/export/PageTextLayout.h"
 #include "app/design/export/PngLaserWriter.h"
 #include "app/design/export/SvgLaserWriter.h"
 #include "support/PointsPerMm.h"
@@ -110,16 +111,27 @@ TEST(SvgLaserWriter, ElementsByKind) {
     EXPECT_TRUE(svgOf(part).startsWith(QLatin1String("\n  <rect")));
 }
 
+// Letters at the size the page draws them (0.55 of an artistic frame's
+// height while they fit), their baseline on the page's, hostile text escaped.
 TEST(SvgLaserWriter, TextSizesAndHostileText) {
-    VectorObject t(VectorShapeKind::text, 0, 0, 100, 2 * kPt);
+    VectorObject t(VectorShapeKind::text, 0, 0, 400, 20 * kPt);
     t.text = QStringLiteral("a<b & c");
-    EXPECT_TRUE(svgOf(t).contains(QLatin1String("font-size=\"3.0\">a&lt;b &amp; c</text>")));
+    const QString e = svgOf(t);
+    EXPECT_TRUE(e.contains(QLatin1String("xml:space=\"preserve\">a&lt;b &amp; c</text>"))) << e.toStdString();
+    const auto size = QRegularExpression(QStringLiteral("font-size=\"([^\"]+)\"")).match(e);
+    ASSERT_TRUE(size.hasMatch());
+    EXPECT_NEAR(size.captured(1).toDouble(), 11.0, 1e-9);
+    const auto baseline = QRegularExpression(QStringLiteral(" y=\"([^\"]+)\"")).match(e);
+    ASSERT_TRUE(baseline.hasMatch());
+    const auto laid = PageText::layout(t);
+    // 100 mm page, the frame's top at 80 mm from the top.
+    EXPECT_NEAR(baseline.captured(1).toDouble(), 80 + laid->lines.front().baseline.y() / kPt, 1e-9);
+    EXPECT_GT(laid->lines.front().baseline.y(), 4 + 0.7 * 11 * kPt) << "below the inset, an ascent down";
+
     t.height = 10 * kPt;
     t.text = QStringLiteral("]]> \"q\" 'a' &amp;\x01\x1F ok");
-    const QString e = svgOf(t);
-    EXPECT_TRUE(e.contains(QLatin1String("y=\"97.0\"")));  // baseline 7 mm under the top at 100 mm
-    EXPECT_TRUE(e.contains(QLatin1String("font-size=\"6.0\"")));
-    EXPECT_TRUE(e.contains(QLatin1String(">]]&gt; &quot;q&quot; &apos;a&apos; &amp;amp; ok</text>")));
+    EXPECT_TRUE(svgOf(t).contains(QLatin1String(">]]&gt; &quot;q&quot; &apos;a&apos; &amp;amp; ok</text>")))
+        << svgOf(t).toStdString();
 }
 
 TEST(SvgLaserWriter, TurnedFramesCarryTheirRotation) {

@@ -88,7 +88,13 @@ TEST(TextOnPathGlyphs, KeepTheTextsLetterSize) {
             EXPECT_NEAR(g.y + g.height / 2, 0, 1e-9);
         }
         if (text.name == QLatin1String("Text")) {
-            EXPECT_NEAR(LaserOutline::textLines(at(d, 1)).front().size, LaserOutline::textLines(text).front().size, 1e-9);
+            // The files write the letters the page draws: no smaller than the text's own.
+            EXPECT_GE(LaserOutline::textLines(at(d, 1)).front().size, LaserOutline::textLines(text).front().size - 1e-9);
+            EXPECT_NEAR(LaserOutline::textLines(at(d, 1)).front().size,
+                        FramedShapeView::fitText(at(d, 1).text, FramedShapeView::textPointSize(at(d, 1)), 2,
+                                                 FramedShapeView::textRoom(at(d, 1)).size())
+                            .pointSize,
+                        1e-9);
         }
     }
 }
