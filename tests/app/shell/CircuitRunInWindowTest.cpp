@@ -235,7 +235,7 @@ TEST(CircuitRunInWindow, AThirtyPartBoardBuildsWhileTheWindowAnswers) {
         d.objects.insert(d.objects.end(), page.begin(), page.end());
     });
     clickLikeAPerson(rig.button(QStringLiteral("Build Compact PCB")));
-    EXPECT_TRUE(rig.design.simJobs().isBusy()) << "the build does not hold the window";
+    EXPECT_TRUE(rig.design.pcbJobs().isBusy()) << "the build does not hold the window";
     EXPECT_FALSE(rig.design.lastPCBBoard());
 
     JobProgressStrip* strip = rig.workbench()->pcbProgress();
@@ -254,7 +254,7 @@ TEST(CircuitRunInWindow, AThirtyPartBoardBuildsWhileTheWindowAnswers) {
     rig.window->grab().save(shotPath(QStringLiteral("circuit-pcb-building.png")));
 
     rig.work.finishAll();
-    ASSERT_TRUE(waitFor([&] { return !rig.design.simJobs().isBusy(); }));
+    ASSERT_TRUE(waitFor([&] { return !rig.design.pcbJobs().isBusy(); }));
     rig.settle();
     ASSERT_TRUE(rig.design.lastPCBBoard());
     EXPECT_EQ(rig.design.lastPCBBoard()->pads.size(), 62u);

@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 #include <cmath>
 #include <numeric>
 #include <optional>
@@ -191,6 +193,13 @@ Elements prepareElements(const Graph& g, SimMode mode) {
     std::vector<int> pins(std::size_t(nets), 0);
     for (const Component& c : g.components)
         for (const QString& n : c.portNets) ++pins[std::size_t(id(n))];
+    QStringList unwired;
+    for (const Component& c : g.components) {
+        if (c.kind == K::probe || c.kind == K::ground || c.portNets.empty()) continue;
+        if (std::all_of(c.portNets.begin(), c.portNets.end(),
+                        [&](const QString& n) { return id(n) != 0 && pins[std::size_t(id(n))] == 1; }))
+            unwired << c.refDes;
+    }
     std::vector<Element> all;
     for (std::size_t i = 0; i < g.components.size(); ++i) appendElements(all, g.components[i], int(i));
     // A potentiometer's lone wiper still joins its two track halves.
@@ -253,6 +262,28 @@ Elements prepareElements(const Graph& g, SimMode mode) {
             continue;
         }
         live.push_back(e);
+    }
+    // Current sources alone round a ring: what flows in flows out, but no
+    // part sets a voltage on the nets between them.
+    {
+        NetSets ring(nets);
+        for (const Element& e : live)
+            if (e.type == T::current && stranded(e.a) && stranded(e.b)) ring.join(id(e.a), id(e.b));
+        QHash<int, QStringList> sourcesOf;
+        QHash<int, QSet<int>> beyond;  // the solved nets each ring reaches
+        for (const Element& e : live) {
+            if (e.type != T::current) continue;
+            for (const auto& [n, other] : {std::pair{e.a, e.b}, std::pair{e.b, e.a}}) {
+                if (!stranded(n)) continue;
+                const int root = ring.find(id(n));
+                if (!sourcesOf[root].contains(refDes(e))) sourcesOf[root] << refDes(e);
+                if (!stranded(other)) beyond[root].insert(id(other));
+            }
+        }
+        for (auto it = sourcesOf.cbegin(); it != sourcesOf.cend(); ++it)
+            if (beyond.value(it.key()).size() < 2)
+                return refuse(partList(it.value()) +
+                              QStringLiteral(" form a ring of current sources with nothing else on it: the voltages round it have no answer"));
     }
     for (std::size_t i = 0; i < g.netNames.size(); ++i) {
         if (reached[i + 1]) out.nets.push_back(g.netNames[i]);
@@ -327,9 +358,31 @@ Elements prepareElements(const Graph& g, SimMode mode) {
                     return out;
                 }
         }
+        // A net that only capacitors join to the rest has no DC voltage:
+        // the tiny leak the matrix carries would set it, not the circuit.
+        for (const QString& n : out.nets) {
+            const int s = dcPaths.find(id(n));
+            if (s == groundSet) continue;
+            QStringList caps;
+            for (const Element& e : live)
+                if (e.type == T::capacitor && (dcPaths.find(id(e.a)) == s || dcPaths.find(id(e.b)) == s) &&
+                    !caps.contains(refDes(e)))
+                    caps << refDes(e);
+            const QString net = netPinLabels(g).value(n, n);
+            out.refusal = partList(caps) + (caps.size() == 1 ? QStringLiteral(" leaves ") : QStringLiteral(" leave ")) + net +
+                          QStringLiteral(" with no DC path to ground: in DC a capacitor is open");
+            return out;
+        }
     }
     out.list = std::move(live);
+    out.unwired = unwired;
     return out;
+}
+
+QString unwiredNote(const QStringList& unwired) {
+    if (unwired.isEmpty()) return {};
+    return partList(unwired) + (unwired.size() == 1 ? QStringLiteral(" is not connected: left out")
+                                                    : QStringLiteral(" are not connected: left out"));
 }
 
 }  // namespace CircuitSimulator

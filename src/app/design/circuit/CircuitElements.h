@@ -7,6 +7,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -28,7 +29,11 @@ struct Elements {
     std::vector<QString> nets;       // the nets of the system, in netNames order
     QSet<QString> unconnected;       // nets left out: no current flows into them
     QString refusal;                 // why the circuit has no answer; empty when it has one
+    QStringList unwired;             // parts no wire reaches, left out of the run
 };
+
+// What a run that solved says of the parts it left out; empty when none.
+QString unwiredNote(const QStringList& unwired);
 
 // The elements of the graph for a run in the mode. A pin alone on its net is
 // left out with no current through it, and so is the part it belongs to

@@ -138,6 +138,7 @@ CircuitSimResult solveDC(const Graph& g, JobProgress* progress) {
     r.nodes = nodeList(g, elements.nets, *x);
     r.probes = dmmProbes(g, voltageMap(r.nodes), elements.unconnected);
     r.message = QString::asprintf("DC OK \u00B7 %d nodes \u00B7 %d probes", int(r.nodes.size()), int(r.probes.size()));
+    if (const QString note = unwiredNote(elements.unwired); !note.isEmpty()) r.message += QStringLiteral(" \u00B7 ") + note;
     r.spiceNetlist = g.netlist;
     return r;
 }
@@ -304,6 +305,7 @@ CircuitSimResult solveTransient(const Graph& g, double tStop, double dt, JobProg
                              : QString::asprintf("%.1f ms", tStop * 1000);
     r.message = QStringLiteral("TRAN OK \u00B7 ") + span +
                 QString::asprintf(" \u00B7 %d samples \u00B7 %d channels", solved, int(r.scope.size()));
+    if (const QString note = unwiredNote(elements.unwired); !note.isEmpty()) r.message += QStringLiteral(" \u00B7 ") + note;
     r.spiceNetlist = g.netlist;
     return r;
 }

@@ -26,9 +26,19 @@ constexpr double kTraceWidth = 0.25;
 constexpr int kFree = -1;
 constexpr int kShared = -2;  // near copper of two nets: no track may pass
 constexpr int kMaxPasses = 30;
+// Cells the searches of one build may take from their queues, over all its
+// layouts and passes: a board no layout routes whole stops trying within
+// seconds with the best it found.
+constexpr long long kSearchBudget = 40'000'000;
+
+struct SearchWork {
+    long long cells = 0;
+    bool spent() const { return cells >= kSearchBudget; }
+};
 
 struct PinLoc {
     QString ref, pin;
+    QString shown;  // the pin's name as the page draws it ("A" where the pad says "1")
     double x = 0, y = 0;
     QString net;
 };
@@ -36,13 +46,6 @@ struct PinLoc {
 int roundHalfAway(double v) { return int(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
 
 QRectF padRect(const PCBPad& p) { return QRectF(p.xMM - p.wMM / 2, p.yMM - p.hMM / 2, p.wMM, p.hMM); }
-
-// Strictly overlapping, a hair of rounding aside: rectangles that only meet keep their gap.
-bool overlaps(const QRectF& a, const QRectF& b) {
-    constexpr double e = 1e-9;
-    return a.left() < b.right() - e && b.left() < a.right() - e && a.top() < b.bottom() - e &&
-           b.top() < a.bottom() - e;
-}
 
 class RouteGrid {
 public:
@@ -83,6 +86,7 @@ private:
 struct NetRouter {
     const RouteGrid& grid;
     int net;
+    SearchWork* work;
 
     struct Reached {
         std::size_t pin;        // index into the pins still open
@@ -109,6 +113,7 @@ struct NetRouter {
         while (!queue.empty()) {
             const auto [d, order, c] = queue.top();
             queue.pop();
+            ++work->cells;
             if (d > dist[std::size_t(c)]) continue;
             if (targetOf[std::size_t(c)] >= 0) {
                 Reached r{std::size_t(targetOf[std::size_t(c)]), {}};
@@ -220,8 +225,26 @@ std::vector<Part> byConnection(const std::vector<Part>& parts) {
     return out;
 }
 
-// Rows of parts `gap` apart, from (c, c), each row at most `rowWidth` wide;
-// pads of other nets closer than c push a part on along its row.
+// Half the width and the height of a silk label: 0.9 mm text centred on its anchor, rising from it.
+double labelHalfWidth(const QString& refDes) { return 0.3 * double(refDes.size()); }
+constexpr double kLabelHeight = 1.0;
+constexpr double kLabelOffset = 0.8;  // from the footprint's far edge to the label's anchor
+
+// Everything a part puts on the board, relative to its footprint's corner:
+// the footprint, its pads and its label. Parts whose boxes keep `gap` apart
+// keep it between their pads and bodies too.
+QRectF partBox(const CircuitSimulator::Component& comp) {
+    const QSizeF f = footprintMM(comp.kind), pad = padSizeMM(comp.kind);
+    QRectF box(0, 0, f.width(), f.height());
+    for (const PinNorm& n : defaultPortNorms(comp.kind))
+        box = box.united(QRectF(f.width() * n.nx - pad.width() / 2, f.height() * n.ny - pad.height() / 2, pad.width(), pad.height()));
+    const double half = labelHalfWidth(comp.refDes);
+    return box.united(QRectF(f.width() / 2 - half, f.height() + kLabelOffset - 0.1, 2 * half, kLabelHeight));
+}
+
+// Rows of parts `gap` apart, from (c, c), each row at most `rowWidth` wide.
+// A part takes the room of its box, so no two parts' pads, bodies or labels
+// come closer than the gap.
 Placed place(const std::vector<Part>& parts, double c, double gap, double rowWidth = kRowWidth) {
     Placed out;
     PCBBoard& board = out.board;
@@ -231,46 +254,30 @@ Placed place(const std::vector<Part>& parts, double c, double gap, double rowWid
         const double w = f.width(), d = f.height();
         const std::vector<PinNorm> layout = defaultPortNorms(comp->kind);
         const QSizeF pad = padSizeMM(comp->kind);
-        auto padsAt = [&](double px, double py) {
-            std::vector<PCBPad> pads;
-            for (std::size_t k = 0; k < layout.size(); ++k) {
-                PCBPad p;
-                p.refDes = comp->refDes;
-                p.name = layout[k].name;
-                p.xMM = px + w * layout[k].nx;
-                p.yMM = py + d * layout[k].ny;
-                p.wMM = pad.width();
-                p.hMM = pad.height();
-                p.net = k < comp->portNets.size() ? comp->portNets[k] : QStringLiteral("0");
-                pads.push_back(p);
-            }
-            return pads;
-        };
-        auto clashes = [&](const std::vector<PCBPad>& pads) {
-            for (const PCBPad& p : pads)
-                for (const PCBPad& q : board.pads)
-                    if (p.net != q.net && overlaps(padRect(p).adjusted(-c, -c, c, c), padRect(q))) return true;
-            return false;
-        };
-        std::vector<PCBPad> pads;
-        for (int attempt = 0; attempt < 100000; ++attempt) {
-            if (c + x + w > rowWidth && x > c) {
-                y += gap + h;
-                x = c;
-                h = 0;
-            }
-            pads = padsAt(x, y);
-            if (!clashes(pads)) break;
-            if (x > c || c + x + w + kPitch / 2 <= rowWidth) x += kPitch / 2;
-            else y += kPitch / 2;
+        const QRectF box = partBox(*comp);
+        if (c + x + box.width() > rowWidth && x > c) {
+            y += gap + h;
+            x = c;
+            h = 0;
         }
-        board.silk.push_back({comp->refDes, x + w / 2, y + d + 0.8});
-        for (const PCBPad& p : pads) {
+        // The footprint's corner, its box's left and top edges on the cursor.
+        const double px = x - box.left(), py = y - box.top();
+        board.silk.push_back({comp->refDes, px + w / 2, py + d + kLabelOffset});
+        for (std::size_t k = 0; k < layout.size(); ++k) {
+            PCBPad p;
+            p.refDes = comp->refDes;
+            p.name = layout[k].name;
+            p.xMM = px + w * layout[k].nx;
+            p.yMM = py + d * layout[k].ny;
+            p.wMM = pad.width();
+            p.hMM = pad.height();
+            p.net = k < comp->portNets.size() ? comp->portNets[k] : QStringLiteral("0");
             board.pads.push_back(p);
-            out.pins.push_back({p.refDes, p.name, p.xMM, p.yMM, p.net});
+            const QString shown = k < comp->portNames.size() && !comp->portNames[k].isEmpty() ? comp->portNames[k] : p.name;
+            out.pins.push_back({p.refDes, p.name, shown, p.xMM, p.yMM, p.net});
         }
-        x += w + gap;
-        h = std::max(h, d);
+        x += box.width() + gap;
+        h = std::max(h, box.height());
         m = std::max(m, x);
     }
     board.widthMM = std::max(c + m, 12.0);
@@ -301,6 +308,7 @@ struct NetRoute {
     };
     std::vector<Link> links;
     std::vector<PinLoc> open;
+    QString root;  // the pin the net's copper grows from, as the page names it
     std::vector<int> cells() const {
         std::vector<int> out;
         for (const Link& l : links) out.insert(out.end(), l.cells.begin(), l.cells.end());
@@ -318,7 +326,7 @@ struct NetRoute {
 // `passDone(pass)` after each pass of the negotiation (a job reports and
 // checks for Cancel there).
 Routed routeAll(Placed placed, const std::vector<int>& order, double c, double margin,
-                const std::function<void(int)>& passDone) {
+                const std::function<void(int)>& passDone, SearchWork& work) {
     Routed out;
     PCBBoard& board = placed.board;
     shift(board, placed.pins, margin, margin);
@@ -347,11 +355,12 @@ Routed routeAll(Placed placed, const std::vector<int>& order, double c, double m
         for (const PinLoc& p : placed.pins)
             if (p.net == net) open.push_back(p);
         if (open.size() < 2) return r;
+        r.root = open.front().ref + QLatin1Char('.') + open.front().shown;
         QHash<int, QPointF> padCentre;
         std::vector<int> joined{cellOf(open.front().x, open.front().y)};
         padCentre.insert(joined.front(), QPointF(open.front().x, open.front().y));
         open.erase(open.begin());
-        const NetRouter router{grid, n};
+        const NetRouter router{grid, n, &work};
         while (!open.empty()) {
             std::vector<int> targets;
             for (const PinLoc& p : open) targets.push_back(cellOf(p.x, p.y));
@@ -388,6 +397,7 @@ Routed routeAll(Placed placed, const std::vector<int>& order, double c, double m
             take(n, +1);
         }
         if (passDone) passDone(pass);
+        if (work.spent()) break;
         std::size_t shared = 0;
         for (std::size_t k = 0; k < cellCount; ++k)
             if (users[k] > 1) {
@@ -432,7 +442,8 @@ Routed routeAll(Placed placed, const std::vector<int>& order, double c, double m
             t.pointsMM.back() = link.to;
             board.traces.push_back(t);
         }
-        for (const PinLoc& p : r.open) out.open << net + QStringLiteral(": ") + p.ref + QLatin1Char('.') + p.pin;
+        // Pins as the page names them, so each can be found there.
+        for (const PinLoc& p : r.open) out.open << p.ref + QLatin1Char('.') + p.shown + QStringLiteral(" not joined to ") + r.root;
     }
     board.widthMM = width;
     board.heightMM = height;
@@ -452,8 +463,8 @@ void fitOutline(PCBBoard& b, double c) {
             grow(QRectF(q.x() - t.widthMM / 2, q.y() - t.widthMM / 2, t.widthMM, t.widthMM));
     // Labels (0.9 mm text centred on their anchor, rising from it) stay on the board too.
     for (const PCBSilkLabel& l : b.silk) {
-        const double half = 0.3 * double(l.refDes.size());
-        grow(QRectF(l.xMM - half, l.yMM - 0.1, 2 * half, 1.0));
+        const double half = labelHalfWidth(l.refDes);
+        grow(QRectF(l.xMM - half, l.yMM - 0.1, 2 * half, kLabelHeight));
     }
     std::vector<PinLoc> none;
     shift(b, none, c - box.left(), c - box.top());
@@ -528,24 +539,26 @@ CompactBoard buildCompactBoard(const std::vector<VectorObject>& objects, double 
     int attempt = 0;
     // Each try of a layout and net order is an equal share of the job, its
     // passes (at most kMaxPasses) equal shares of that.
+    SearchWork work;
     const auto passDone = [&](int pass) {
         if (!progress) return;
         progress->setText(QStringLiteral("Building PCB\u2026 routing pass %1").arg(pass + 1));
-        progress->step((attempt + double(pass + 1) / kMaxPasses) / attempts);
+        const double tried = (attempt + double(pass + 1) / kMaxPasses) / attempts;
+        progress->step(std::min(std::max(tried, double(work.cells) / double(kSearchBudget)), 0.99));
     };
     for (double gap : gaps) {
         for (const Layout& layout : layouts) {
             Placed placed = place(layout.parts, c, std::max(gap, c), layout.rowWidth);
             placed.board.nets = nets;
             for (const auto& order : orders) {
-                Routed r = routeAll(placed, order, c, 1.0 + gap, passDone);
+                Routed r = routeAll(placed, order, c, 1.0 + gap, passDone, work);
                 ++attempt;
                 if (!best || r.open.size() < best->open.size()) best = std::move(r);
-                if (best->open.isEmpty()) break;
+                if (best->open.isEmpty() || work.spent()) break;
             }
-            if (best->open.isEmpty()) break;
+            if (best->open.isEmpty() || work.spent()) break;
         }
-        if (best->open.isEmpty()) break;
+        if (best->open.isEmpty() || work.spent()) break;
     }
     out.board = std::move(best->board);
     out.open = best->open;

@@ -31,7 +31,7 @@ struct CompactBoard {
     PCBBoard board;
     // Connections no path could be found for: left out rather than drawn across other nets.
     int unrouted = 0;
-    // One line per pin left out: "N3: R1.2".
+    // One line per pin left out, pins named as on the page: "R8.A not joined to R7.B".
     QStringList open;
 };
 

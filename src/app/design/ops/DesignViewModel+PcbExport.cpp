@@ -106,7 +106,7 @@ void DesignViewModel::startCompactPCBBuild(std::function<void()> built) {
     job.name = QStringLiteral("PCB build");
     job.text = kBuildingText;
     // The snapshot is taken when the job's turn comes, so a build queued
-    // behind a simulation or another build sees the page as it is then.
+    // behind another build sees the page as it is then.
     job.begin = [this]() -> std::optional<JobQueue::Started> {
         JobQueue::Started started;
         started.work = [this, objects = document().objects](JobProgress& progress) -> JobQueue::Install {
@@ -124,7 +124,7 @@ void DesignViewModel::startCompactPCBBuild(std::function<void()> built) {
         if (outcome == JobQueue::Outcome::installed && built) built();
     };
     statusText = job.text;
-    simJobs().enqueue(std::move(job));
+    pcbJobs().enqueue(std::move(job));
 }
 
 QStringList DesignViewModel::pcbExportFiles(const QString& chosenPath) {
@@ -173,7 +173,7 @@ void DesignViewModel::exportPCBAutoCAD(const QString& chosenPath) {
         };
         return started;
     };
-    simJobs().enqueue(std::move(job));
+    pcbJobs().enqueue(std::move(job));
 }
 
 DesignViewModel::PCBFiles DesignViewModel::exportPCBForAudit(const QString& folder) {

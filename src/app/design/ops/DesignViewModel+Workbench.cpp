@@ -32,6 +32,13 @@ JobQueue& DesignViewModel::simJobs() {
     return *simJobs_;
 }
 
+JobQueue& DesignViewModel::pcbJobs() {
+    if (!pcbJobs_)
+        pcbJobs_ = std::make_unique<JobQueue>(WorkExecutor::standard(), Clock::system(),
+                                              [this](const QString& status) { statusText = status; });
+    return *pcbJobs_;
+}
+
 void DesignViewModel::installSimResult(CircuitSimResult result) {
     const bool ok = result.ok;
     const QString mode = result.mode, message = result.message;

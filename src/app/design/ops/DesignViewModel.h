@@ -114,9 +114,10 @@ public:
     // lastSimResult. A page too big to solve while the window waits runs as a
     // job of simJobs(), with progress and Cancel.
     void runCircuitSimulation();
-    // The workbench's long work, one job at a time: simulations, board builds
-    // and board exports.
+    // The workbench's long simulations, one job at a time.
     JobQueue& simJobs();
+    // Board builds and exports, one at a time: a simulation never waits behind them.
+    JobQueue& pcbJobs();
     // One parameter of the selected part; a non-finite value is refused.
     void setSelectedCircuitParam(const QString& key, double value);
     // As typed: a number with an optional ngspice scale suffix ("4.7k",
@@ -372,7 +373,7 @@ public:
     PCBBoard buildCompactPCBFromCircuit();
     // True while lastPCBBoard was built of the circuit on the page now.
     bool pcbBoardIsCurrent() const;
-    // The same build as a job of simJobs() over a snapshot of the page, with
+    // The same build as a job of pcbJobs() over a snapshot of the page, with
     // progress per routing pass and Cancel. Its board is installed only while
     // the page still holds the objects it was built from; `built` then runs.
     void startCompactPCBBuild(std::function<void()> built = {});
@@ -383,7 +384,7 @@ public:
     static QStringList pcbExportFiles(const QString& chosenPath);
     static QString pcbUnroutedNoteFile(const QString& chosenPath);
     // Writes the last board (built first, in the same job, when there is
-    // none) as the three files in a job of simJobs() queued behind a running
+    // none) as the three files in a job of pcbJobs() queued behind a running
     // build, whose board it then writes; reports in the status line. A board with
     // connections left unrouted says how many there, and lists them in
     // "<base>-unrouted.txt" beside the files.
@@ -406,8 +407,9 @@ private:
     void dropOutdatedPCB();
     // The circuit objects lastPCBBoard was built of.
     std::vector<VectorObject> pcbCircuit_;
-    // The pins lastPCBBoard left unreached, "N3: R1.2".
+    // The pins lastPCBBoard left unreached, "R8.A not joined to R7.B".
     QStringList lastPCBOpen_;
     std::unique_ptr<JobQueue> simJobs_;
+    std::unique_ptr<JobQueue> pcbJobs_;
     std::uint64_t laserExportGeneration_ = 0;
 };

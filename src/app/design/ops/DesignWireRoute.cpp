@@ -1,5 +1,7 @@
 #include "app/design/ops/DesignWireRoute.h"
 
+#include "app/design/ops/DesignWireMaze.h"
+
 #include <QHash>
 #include <QLineF>
 
@@ -81,6 +83,10 @@ bool staysApart(const PagePoints& route, const PagePoints& other) {
 PagePoints apartFromOtherNets(const VectorDocument& d, const PagePoints& route, const WirePortPick& a,
                               const WirePortPick& b, double step) {
     if (route.size() < 2) return route;
+    // Round parts and other nets' dots and wires where there is a way.
+    const DesignWireMaze::Obstacles obstacles = DesignWireMaze::obstaclesFor(d, a, b);
+    if (DesignWireMaze::isClear(obstacles, route)) return route;
+    if (const auto found = DesignWireMaze::search(obstacles, route.front(), route.back(), step / 2)) return *found;
     Nets nets;
     for (const VectorObject& w : d.objects) {
         if (w.circuitKind != CircuitKind::wire || !w.wireFromObjectID || !w.wireFromPortID || !w.wireToObjectID ||

@@ -12,9 +12,11 @@ namespace DesignWireRoute {
 // ports, excepted).
 bool staysApart(const PagePoints& route, const PagePoints& other);
 
-// The route between the two ports as given when it stays apart from every
-// wire of another net; otherwise the first that does of the other corner and
-// of jogs `step` apart on either side; the given route when none does.
+// The route between the two ports as given when it keeps off other parts'
+// bodies, other nets' port dots and wires; otherwise the best such route on
+// lines `step` / 2 apart; where there is none, the first of the other corner
+// and of jogs `step` apart that stays apart from other nets' wires; the
+// given route when none does.
 PagePoints apartFromOtherNets(const VectorDocument& d, const PagePoints& route, const WirePortPick& a,
                               const WirePortPick& b, double step);
 

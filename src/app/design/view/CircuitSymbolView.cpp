@@ -82,6 +82,9 @@ QPolygonF resistorZigzag(double w, double h) {
     return z;
 }
 
+// The designator of parts whose symbol has no box to hold it.
+constexpr double kDesignatorSize = 7;
+
 QPointF portCentre(const CircuitPort& port, double w, double h) { return {port.nx * w, (1 - port.ny) * h}; }
 
 double portDotDiameter(CircuitKind k) { return k == CircuitKind::junction ? 7 : 6; }
@@ -140,6 +143,8 @@ void paint(QPainter& p, const VectorObject& o, bool selected, double drawnStroke
         z.addPolygon(resistorZigzag(w, h));
         p.strokePath(z, pen);
         boxOutline(2);
+        // The zigzag fills the box: the designator stands just above it.
+        if (!o.refDes.isEmpty()) label(o.refDes, kDesignatorSize, true, stroke, {w / 2, -kDesignatorSize / 2 - 1});
         break;
     }
     case C::capacitor:
@@ -147,6 +152,8 @@ void paint(QPainter& p, const VectorObject& o, bool selected, double drawnStroke
         line({w / 2, h - 2}, {w / 2, 0.62 * h});
         line({0.22 * w, 0.38 * h}, {0.78 * w, 0.38 * h});
         line({0.22 * w, 0.62 * h}, {0.78 * w, 0.62 * h});
+        // Beside the upper lead, clear of the plates and the port dot.
+        if (!o.refDes.isEmpty()) label(o.refDes, kDesignatorSize, true, stroke, {0.25 * w, 0.19 * h});
         break;
     case C::ic: {
         box(3);

@@ -138,7 +138,7 @@ CircuitWorkbenchSection::CircuitWorkbenchSection(DesignViewModel& model, QWidget
         else model_.statusText = QStringLiteral("Export AutoCAD PCB (DXF) is not available yet");
     });
     // A board build or export, beside its buttons.
-    pcbProgress_ = new JobProgressStrip(model_.simJobs(), this);
+    pcbProgress_ = new JobProgressStrip(model_.pcbJobs(), this);
     pcbProgress_->cancelButton()->setToolTip(QStringLiteral("Stop building the board; the last board stays"));
     pcbProgress_->showOnlyFor([](const QString& job) { return job.startsWith(QLatin1String("PCB")); });
     if (auto* bar = pcbProgress_->findChild<QWidget*>(QStringLiteral("jobProgress.bar"))) bar->setFixedWidth(56);
@@ -252,7 +252,12 @@ void CircuitWorkbenchSection::rebuildResult() {
         auto* inner = new QVBoxLayout(frame);
         inner->setContentsMargins(0, 0, 0, 0);
         scope_ = new CircuitScopeView(frame);
-        scope_->setTraces(r.scope);
+        // The legend names a part pin on each net, as the multimeter does.
+        std::vector<CircuitScopeTrace> traces = r.scope;
+        for (CircuitScopeTrace& t : traces)
+            for (const CircuitNetNode& n : r.nodes)
+                if (n.id == t.label && !n.name.isEmpty()) t.label = n.name;
+        scope_->setTraces(std::move(traces));
         inner->addWidget(scope_);
         resultRows_->addWidget(frame);
     }

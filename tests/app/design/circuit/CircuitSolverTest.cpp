@@ -226,6 +226,36 @@ TEST(CircuitDC, IllPosedCircuitsAreRefusedWithASentence) {
                                                      : "I1 is shorted: both its pins are on ground";
         rows.push_back({"a source alone on ground", b, lone, lone});
     }
+    {
+        // Two capacitors in series across the source: in DC the middle has no path to ground.
+        Bench b;
+        const auto v = b.part(K::voltageSource, "V1");
+        const auto c1 = b.part(K::capacitor, "C1"), c2 = b.part(K::capacitor, "C2");
+        const auto g = b.part(K::ground, "GND1");
+        b.wire(v, 0, c1, 0), b.wire(c1, 1, c2, 0), b.wire(c2, 1, g, 0), b.wire(v, 1, g, 0);
+        rows.push_back({"capacitors in series", b,
+                        "C1 and C2 leave C1.\u2212 with no DC path to ground: in DC a capacitor is open", nullptr});
+        // One capacitor into a net nothing else carries current from.
+        Bench one;
+        const auto s = one.part(K::voltageSource, "V1"), c = one.part(K::capacitor, "C1"), u = one.part(K::ic, "U1");
+        const auto gnd = one.part(K::ground, "GND1");
+        one.wire(s, 0, c, 0), one.wire(c, 1, u, 0), one.wire(s, 1, gnd, 0);
+        rows.push_back({"capacitor into an IC pin", one,
+                        "C1 leaves C1.\u2212 with no DC path to ground: in DC a capacitor is open", nullptr});
+    }
+    {
+        // Two equal current sources in a ring: the current goes round, nothing sets a voltage.
+        const char* ring = "I1 and I2 form a ring of current sources with nothing else on it: the voltages round it have no answer";
+        Bench b;
+        const auto i1 = b.part(K::currentSource, "I1"), i2 = b.part(K::currentSource, "I2");
+        b.wire(i1, 0, i2, 1), b.wire(i2, 0, i1, 1);
+        rows.push_back({"a ring of two current sources", b, ring, ring});
+        // The same ring through ground, beside a working divider.
+        Bench grounded = divider();
+        const auto j1 = grounded.part(K::currentSource, "I1"), j2 = grounded.part(K::currentSource, "I2");
+        grounded.wire(j1, 0, j2, 1), grounded.wire(j2, 0, 3, 0), grounded.wire(j1, 1, 3, 0);
+        rows.push_back({"a ring of two current sources through ground", grounded, ring, ring});
+    }
     Bench tiny = divider({{"R", 1e-300}});
     rows.push_back({"fine but tiny", tiny, nullptr, nullptr});
     for (const Row& row : rows) {
@@ -276,6 +306,36 @@ TEST(CircuitDC, UnconnectedPinsAreLeftOutWithNoCurrent) {
             ASSERT_EQ(r.scope.size(), 0u) << "the only probe is on a net left out";
         }
     }
+}
+
+TEST(CircuitDC, PartsNoWireReachesAreNamedInTheVerdict) {
+    struct Row {
+        const char* what;
+        std::vector<K> unwired;
+        const char* note;
+    };
+    const Row rows[] = {
+        {"none", {}, ""},
+        {"a capacitor", {K::capacitor}, " \u00B7 C2 is not connected: left out"},
+        {"a capacitor and a pin header", {K::capacitor, K::pinHeader}, " \u00B7 C2 and J1 are not connected: left out"},
+        {"a ground", {K::ground}, ""},  // ground parts join without wires
+    };
+    for (const Row& row : rows) {
+        Bench b = divider();
+        for (K kind : row.unwired)
+            b.part(kind, kind == K::capacitor ? "C2" : kind == K::pinHeader ? "J1" : "GND2");
+        for (SimMode mode : {SimMode::dc, SimMode::transient}) {
+            const auto r = CircuitSimulator::simulate(b.objects, mode, 0.02, 5e-5);
+            ASSERT_TRUE(r.ok) << row.what << ": " << r.message.toStdString();
+            const QString verdict = mode == SimMode::dc ? QStringLiteral("DC OK \u00B7 3 nodes \u00B7 5 probes")
+                                                        : QStringLiteral("TRAN OK \u00B7 20.0 ms \u00B7 401 samples \u00B7 2 channels");
+            EXPECT_EQ(r.message, verdict + QString::fromUtf8(row.note)) << row.what;
+        }
+    }
+    // A part with one pin wired is connected, even if no current can flow through it.
+    Bench hanging = divider();
+    hanging.wire(hanging.part(K::resistor, "R6"), 0, 1, 0);
+    EXPECT_EQ(dc(hanging).message, QStringLiteral("DC OK \u00B7 3 nodes \u00B7 6 probes"));
 }
 
 TEST(CircuitMatrix, PivotsSingularityAndNonFiniteEntries) {

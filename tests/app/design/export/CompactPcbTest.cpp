@@ -1,3 +1,5 @@
+#include "app/design/circuit/CircuitGraph.h"
+#include "app/design/circuit/CircuitKindFacts.h"
 #include "app/design/export/CompactPcbBuilder.h"
 #include "app/design/export/PcbWriters.h"
 #include "app/design/ops/DesignViewModel.h"
@@ -142,19 +144,20 @@ TEST(CompactPcb, AnEmptyPageGivesTheSmallestBoard) {
 TEST(CompactPcb, TheSourceResistorCapacitorExample) {
     const auto built = CircuitPCBBuilder::buildCompactBoard(exampleCircuit().objects, 0.25);
     const PCBBoard& b = built.board;
-    // Packed as in rows from the corner, then moved in so that every pad
-    // keeps the clearance from the outline: the layout is the same relative
-    // to V1's minus pad, which stood at (1.5, 0.25).
+    // Packed in a row from the corner, each part taking the room of its
+    // footprint, pads and label with the clearance between, then moved in so
+    // that every pad keeps the clearance from the outline: the layout is the
+    // same relative to V1's minus pad, which stood at (1.5, 0.75).
     const PCBPad& origin = pad(b, "V1", "-");
     struct Row {
         const char *ref, *pin;
         double x, y;
     };
-    for (const Row& r : {Row{"V1", "+", 1.5, 2.75}, Row{"V1", "-", 1.5, 0.25}, Row{"R1", "1", 3.0, 1.05},
-                         Row{"R1", "2", 6.2, 1.05}, Row{"C1", "+", 7.45, 1.5}, Row{"C1", "-", 7.45, 0.25}}) {
+    for (const Row& r : {Row{"V1", "+", 1.5, 3.25}, Row{"V1", "-", 1.5, 0.75}, Row{"R1", "1", 3.5, 1.05},
+                         Row{"R1", "2", 6.7, 1.05}, Row{"C1", "+", 8.45, 2.0}, Row{"C1", "-", 8.45, 0.75}}) {
         const PCBPad& p = pad(b, QLatin1String(r.ref), QLatin1String(r.pin));
         EXPECT_NEAR(p.xMM - origin.xMM, r.x - 1.5, 1e-9) << r.ref << r.pin;
-        EXPECT_NEAR(p.yMM - origin.yMM, r.y - 0.25, 1e-9) << r.ref << r.pin;
+        EXPECT_NEAR(p.yMM - origin.yMM, r.y - 0.75, 1e-9) << r.ref << r.pin;
         EXPECT_EQ(p.wMM, 1.0);
         EXPECT_GE(p.xMM - p.wMM / 2, 0.25 - 1e-9) << r.ref << r.pin;
         EXPECT_GE(p.yMM - p.hMM / 2, 0.25 - 1e-9) << r.ref << r.pin;
@@ -165,9 +168,9 @@ TEST(CompactPcb, TheSourceResistorCapacitorExample) {
     EXPECT_EQ(b.silk[0].refDes, QStringLiteral("V1"));
     EXPECT_NEAR(b.silk[0].xMM - origin.xMM, 0, 1e-9);
     EXPECT_NEAR(b.silk[0].yMM - origin.yMM, 3.3, 1e-9);
-    EXPECT_NEAR(b.silk[1].xMM - origin.xMM, 3.1, 1e-9);
-    EXPECT_NEAR(b.silk[1].yMM - origin.yMM, 2.4, 1e-9);
-    EXPECT_NEAR(b.silk[2].xMM - origin.xMM, 5.95, 1e-9);
+    EXPECT_NEAR(b.silk[1].xMM - origin.xMM, 3.6, 1e-9);
+    EXPECT_NEAR(b.silk[1].yMM - origin.yMM, 1.9, 1e-9);
+    EXPECT_NEAR(b.silk[2].xMM - origin.xMM, 6.95, 1e-9);
     EXPECT_NEAR(b.silk[2].yMM - origin.yMM, 2.05, 1e-9);
     EXPECT_EQ(b.pads.size(), 6u);
     // Ground (V1 −, C1 −) is routed like the other two nets.
@@ -608,6 +611,48 @@ TEST(CompactPcb, FiveBoardsAHouseCanMake) {
         }
 
         if (!gerbv.isEmpty()) expectGerbvSeesTheBoard(gerbv, built, nb.name, c);
+    }
+}
+
+// What a house places: every part's pads and body, as the copper file puts
+// its pads, keep the clearance from every other part's.
+TEST(CompactPcb, NoTwoPartsComeCloserThanTheClearance) {
+    const double c = 0.25;
+    const auto gap = [](const QRectF& r, const QRectF& s) {
+        const double dx = std::max({s.left() - r.right(), r.left() - s.right(), 0.0});
+        const double dy = std::max({s.top() - r.bottom(), r.top() - s.bottom(), 0.0});
+        return dx > 0 || dy > 0 ? std::hypot(dx, dy) : -1.0;
+    };
+    for (const NamedBoard& nb : fiveBoards()) {
+        SCOPED_TRACE(nb.name);
+        const auto built = CircuitPCBBuilder::buildCompactBoard(nb.objects, c);
+        const GerberCopper copper = readGerber(QString::fromUtf8(PcbWriters::gerberCopper(built.board)));
+        QHash<QString, CircuitKind> kinds;
+        for (const auto& comp : CircuitSimulator::buildGraph(nb.objects).components) kinds.insert(comp.refDes, comp.kind);
+        // Each flash belongs to the part whose pad has its centre; a part's
+        // body lies where its first pin puts its footprint.
+        std::map<QString, std::vector<QRectF>> parts;
+        for (const auto& shape : copper.shapes) {
+            if (!shape.flash) continue;
+            const PCBPad* owner = nullptr;
+            for (const PCBPad& p : built.board.pads)
+                if (std::abs(p.xMM - shape.a.x()) < 1e-5 && std::abs(p.yMM - shape.a.y()) < 1e-5) owner = &p;
+            ASSERT_NE(owner, nullptr);
+            parts[owner->refDes].push_back(shape.box);
+        }
+        for (auto& [ref, rects] : parts) {
+            const CircuitKind kind = kinds.value(ref);
+            const auto first = CircuitPCBBuilder::defaultPortNorms(kind).front();
+            const PCBPad& p = pad(built.board, ref, first.name);
+            const QSizeF f = footprintMM(kind);
+            rects.push_back(QRectF(p.xMM - f.width() * first.nx, p.yMM - f.height() * first.ny, f.width(), f.height()));
+        }
+        ASSERT_GE(parts.size(), 2u);
+        for (auto a = parts.begin(); a != parts.end(); ++a)
+            for (auto b = std::next(a); b != parts.end(); ++b)
+                for (const QRectF& r : a->second)
+                    for (const QRectF& s : b->second)
+                        EXPECT_GE(gap(r, s), c - 1e-6) << a->first.toStdString() << " and " << b->first.toStdString();
     }
 }
 

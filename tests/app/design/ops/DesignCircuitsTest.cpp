@@ -4,6 +4,8 @@
 
 #include "DesignOpsFixture.h"
 
+#include "app/design/model/DesignUnits.h"
+
 #include <cmath>
 
 using namespace designtest;
@@ -101,7 +103,7 @@ TEST(DesignCircuitPlacement, FrameColoursAndOutline) {
 
 TEST(DesignCircuitWires, TheWireToolStateMachine) {
     DesignViewModel d;
-    add(d, {portAt({100, 100}), portAt({160, 140}), portAt({160, 101.5})});
+    add(d, {portAt({100, 100}), portAt({60, 140}), portAt({160, 101.5})});
     const VectorObject a = at(d, 0), b = at(d, 1), c = at(d, 2);
     d.selectCircuitTool(K::wire);
 
@@ -119,10 +121,10 @@ TEST(DesignCircuitWires, TheWireToolStateMachine) {
     EXPECT_EQ(d.statusText(), QStringLiteral("Wire \u2014 pick a different port"));
     EXPECT_TRUE(d.tools().wirePortPick());
 
-    d.handleWireClick({160, 150});
+    d.handleWireClick({60, 150});
     const VectorObject w = d.document().objects.back();
-    EXPECT_TRUE(samePoints(w.points, PagePoints{{100, 100}, {160, 100}, {160, 140}}));
-    EXPECT_EQ(w.frame(), QRectF(100, 100, 60, 40));
+    EXPECT_TRUE(samePoints(w.points, PagePoints{{100, 100}, {60, 100}, {60, 140}}));
+    EXPECT_EQ(w.frame(), QRectF(60, 100, 40, 40));
     EXPECT_EQ(d.statusText(), QStringLiteral("Wire \u00B7 net linked \u00B7 3 nodes"));
     EXPECT_EQ(d.lastToolAction(), "circuit:wire");
     EXPECT_EQ(d.selectedIDs(), QSet<QUuid>{w.id});
@@ -146,8 +148,8 @@ TEST(DesignCircuitWires, TheWireToolStateMachine) {
     EXPECT_EQ(d.statusText(), QStringLiteral("Wire bend 1 \u2014 click port B to finish"));
     EXPECT_EQ(d.lastToolAction(), "wireBend");
     EXPECT_TRUE(samePoints(d.selection().draftPoints(), PagePoints{{100, 100}, {120, 180}, {120, 180}}));
-    d.handleWireClick({160, 140});
-    EXPECT_TRUE(samePoints(d.document().objects.back().points, PagePoints{{100, 100}, {120, 180}, {160, 140}}));
+    d.handleWireClick({60, 140});
+    EXPECT_TRUE(samePoints(d.document().objects.back().points, PagePoints{{100, 100}, {120, 180}, {60, 140}}));
     EXPECT_EQ(c.id, at(d, 2).id);
 
     // A part deleted while armed: the tool stays armed.
@@ -395,4 +397,112 @@ TEST(DesignCircuitWires, WiresOfDifferentNetsNeverRunAlongOneAnother) {
     d.handleWireClick({250, 100});
     d.handleWireClick({0, 100});
     EXPECT_EQ(d.document().objects.back().points, (PagePoints{{250, 100}, {0, 100}}));
+}
+
+namespace {
+
+// Every wire keeps off the bodies of parts (its own too, but where it leaves
+// an edge port outwards) and off the port dots of other nets.
+void expectWiresKeepOffPartsAndOtherDots(const DesignViewModel& d) {
+    const std::vector<VectorObject>& objects = d.document().objects;
+    QHash<QPair<QUuid, QUuid>, QString> netOf;
+    for (const auto& c : CircuitSimulator::buildGraph(objects).components) {
+        const int i = d.document().indexOf(c.objectID);
+        for (std::size_t k = 0; k < c.portNets.size(); ++k)
+            netOf.insert({c.objectID, objects[std::size_t(i)].ports[k].id}, c.portNets[k]);
+    }
+    for (const VectorObject& w : objects) {
+        if (w.circuitKind != K::wire) continue;
+        const QString net = netOf.value({*w.wireFromObjectID, *w.wireFromPortID});
+        QString name = net + QStringLiteral(" wire");
+        for (const QPointF& p : w.points) name += QStringLiteral(" (%1, %2)").arg(p.x()).arg(p.y());
+        for (qsizetype i = 1; i < w.points.size(); ++i) {
+            const QPointF a = w.points[i - 1], b = w.points[i];
+            EXPECT_TRUE(std::abs(a.x() - b.x()) < 1e-6 || std::abs(a.y() - b.y()) < 1e-6) << name.toStdString();
+            const double len = std::hypot(b.x() - a.x(), b.y() - a.y());
+            for (const VectorObject& part : objects) {
+                if (part.circuitKind == K::wire || part.circuitKind == K::junction) continue;
+                // A pin inside its part (a header's row): the wire leaves it across the part.
+                const auto inside = [&](const std::optional<QUuid>& object, const std::optional<QUuid>& port) {
+                    if (object != part.id) return false;
+                    for (const CircuitPort& q : part.ports)
+                        if (q.id == port) return q.nx > 0 && q.nx < 1 && q.ny > 0 && q.ny < 1;
+                    return false;
+                };
+                if (inside(w.wireFromObjectID, w.wireFromPortID) || inside(w.wireToObjectID, w.wireToPortID)) continue;
+                const QRectF body = QRectF(part.x, part.y, part.width, part.height).adjusted(0.01, 0.01, -0.01, -0.01);
+                // Samples along the stretch, but the first 1.5 pt out of the wire's own ports.
+                for (double t = 0; t <= len; t += 0.25) {
+                    const QPointF q = a + (b - a) * (len > 0 ? t / len : 0);
+                    const bool leaving = std::hypot(q.x() - w.points.front().x(), q.y() - w.points.front().y()) < 1.5 ||
+                                         std::hypot(q.x() - w.points.back().x(), q.y() - w.points.back().y()) < 1.5;
+                    if (!leaving && body.contains(q)) {
+                        ADD_FAILURE() << name.toStdString() << " runs over " << part.refDes.toStdString();
+                        break;
+                    }
+                }
+                for (const CircuitPort& port : part.ports) {
+                    if (netOf.value({part.id, port.id}) == net) continue;
+                    const QPointF dot = part.portPagePoint(port);
+                    const QPointF ab = b - a;
+                    const double t = len > 0 ? std::clamp(QPointF::dotProduct(dot - a, ab) / (len * len), 0.0, 1.0) : 0.0;
+                    const QPointF near = a + t * ab;
+                    EXPECT_GE(std::hypot(dot.x() - near.x(), dot.y() - near.y()), 3.0)
+                        << name.toStdString() << " runs through " << part.refDes.toStdString() << '.' << port.name.toStdString();
+                }
+            }
+        }
+    }
+}
+
+void clickWire(DesignViewModel& d, const VectorObject& a, std::size_t pa, const VectorObject& b, std::size_t pb) {
+    d.selectCircuitTool(K::wire);
+    d.handleWireClick(a.portPagePoint(a.ports[pa]));
+    d.handleWireClick(b.portPagePoint(b.ports[pb]));
+    ASSERT_EQ(d.lastToolAction(), "circuit:wire");
+    ASSERT_EQ(d.document().objects.back().wireToPortID, b.ports[pb].id);
+}
+
+}  // namespace
+
+TEST(DesignCircuitWires, NewWiresGoRoundPartsAndOtherNetsDots) {
+    const auto mm = [](double x, double y) { return QPointF(mmToPoints(x), mmToPoints(y)); };
+    {
+        // An IC, a pin header under it and eight resistors in a column to its right.
+        DesignViewModel d;
+        const VectorObject ic = d.placeCircuitComponent(K::ic, mm(60, 100));
+        const VectorObject header = d.placeCircuitComponent(K::pinHeader, mm(60, 40));
+        std::vector<VectorObject> r;
+        for (int k = 0; k < 8; ++k) r.push_back(d.placeCircuitComponent(K::resistor, mm(125, 135 - 11 * k)));
+        for (std::size_t k = 0; k < 4; ++k) clickWire(d, ic, 4 + k, r[k], 0);       // right pins to the top four
+        for (std::size_t k = 0; k < 4; ++k) clickWire(d, header, k, ic, k);         // header to the left pins
+        clickWire(d, header, 4, r[7], 0);                                           // up to the column's foot
+        clickWire(d, header, 5, r[6], 1);
+        clickWire(d, ic, 1, r[5], 0);                                               // from the left side across
+        clickWire(d, r[0], 1, r[4], 1);
+        expectWiresKeepOffPartsAndOtherDots(d);
+    }
+    {
+        // A one-transistor stage: Rc above the transistor, its base fed by a
+        // divider, and two current sources side by side.
+        DesignViewModel d;
+        const VectorObject vcc = d.placeCircuitComponent(K::vcc, mm(40, 140));
+        const VectorObject rc = d.placeCircuitComponent(K::resistor, mm(62, 110));
+        const VectorObject q = d.placeCircuitComponent(K::npn, mm(60, 80));
+        const VectorObject rb1 = d.placeCircuitComponent(K::resistor, mm(25, 95));
+        const VectorObject rb2 = d.placeCircuitComponent(K::resistor, mm(25, 65));
+        const VectorObject gnd = d.placeCircuitComponent(K::ground, mm(60, 40));
+        const VectorObject i1 = d.placeCircuitComponent(K::currentSource, mm(110, 80));
+        const VectorObject i2 = d.placeCircuitComponent(K::currentSource, mm(130, 80));
+        clickWire(d, vcc, 0, rc, 0);
+        clickWire(d, rc, 1, q, 0);  // Rc → collector
+        clickWire(d, vcc, 0, rb1, 0);
+        clickWire(d, rb1, 1, q, 1);
+        clickWire(d, rb2, 0, q, 1);
+        clickWire(d, rb2, 1, gnd, 0);
+        clickWire(d, q, 2, gnd, 0);
+        clickWire(d, i1, 0, i2, 1);  // I1+ → I2−
+        clickWire(d, i2, 0, i1, 1);
+        expectWiresKeepOffPartsAndOtherDots(d);
+    }
 }

@@ -184,11 +184,11 @@ TEST_F(DesignPcbExport, ABuildJobInstallsTheBoardTheBlockingBuildGives) {
     addWiredPair();
     bool built = false;
     d.startCompactPCBBuild([&] { built = true; });
-    EXPECT_TRUE(d.simJobs().isBusy());
+    EXPECT_TRUE(d.pcbJobs().isBusy());
     EXPECT_EQ(d.statusText.get(), QStringLiteral("Building PCB\u2026"));
     EXPECT_FALSE(d.lastPCBBoard.get()) << "nothing lands before the worker is done";
     work.finishAll();
-    EXPECT_FALSE(d.simJobs().isBusy());
+    EXPECT_FALSE(d.pcbJobs().isBusy());
     ASSERT_TRUE(d.lastPCBBoard.get());
     EXPECT_TRUE(built);
     const CircuitPCBBuilder::CompactBoard expected = CircuitPCBBuilder::buildCompactBoard(d.document().objects, 0.25);
@@ -210,7 +210,7 @@ TEST_F(DesignPcbExport, ACancelledOrOutdatedBuildLeavesTheBoardBefore) {
         QString status;
     };
     const Row rows[] = {
-        {"cancel", [this] { d.simJobs().cancel(); }, QStringLiteral("Cancelled")},
+        {"cancel", [this] { d.pcbJobs().cancel(); }, QStringLiteral("Cancelled")},
         {"edit", [this] { addResistor(); }, QStringLiteral("PCB build dropped: the page changed meanwhile")},
     };
     for (const Row& r : rows) {
@@ -222,7 +222,7 @@ TEST_F(DesignPcbExport, ACancelledOrOutdatedBuildLeavesTheBoardBefore) {
         d.startCompactPCBBuild([&] { built = true; });
         r.meanwhile();
         work.finishAll();
-        EXPECT_FALSE(d.simJobs().isBusy()) << r.name;
+        EXPECT_FALSE(d.pcbJobs().isBusy()) << r.name;
         // The page changed since `before` was built: no board stands for it.
         (void)before;
         EXPECT_FALSE(d.lastPCBBoard.get()) << r.name;
@@ -239,7 +239,7 @@ TEST_F(DesignPcbExport, AnExportAskedDuringABuildWritesTheBuiltBoard) {
     d.startCompactPCBBuild();
     const QString first = QDir(folder()).filePath(QStringLiteral("after-build.dxf"));
     d.exportPCBAutoCAD(first);
-    EXPECT_EQ(d.simJobs().waitingCount(), 1) << "the export waits for the build";
+    EXPECT_EQ(d.pcbJobs().waitingCount(), 1) << "the export waits for the build";
     work.finishAll();
     EXPECT_EQ(d.statusText.get(), QStringLiteral("PCB exported DXF+SVG+Gerber \u2192 after-build"));
     ASSERT_EQ(d.lastPCBBoard.get()->pads.size(), 6u);
@@ -257,4 +257,19 @@ TEST_F(DesignPcbExport, AnExportAskedDuringABuildWritesTheBuiltBoard) {
     ASSERT_TRUE(d.lastPCBBoard.get()) << "the export's own build is the page's board";
     EXPECT_EQ(d.lastPCBBoard.get()->pads.size(), 6u);
     EXPECT_EQ(d.statusText.get(), QStringLiteral("PCB exported DXF+SVG+Gerber \u2192 edited"));
+}
+
+TEST_F(DesignPcbExport, ASimulationRunsWhileABoardBuilds) {
+    d.placeWorkbenchRCDemo(false);
+    d.tools().lastSimResult = std::nullopt;
+    d.startCompactPCBBuild();
+    EXPECT_TRUE(d.pcbJobs().isBusy());
+    d.runCircuitSimulation();
+    // A small circuit solves at once, the build still on its worker.
+    ASSERT_TRUE(d.tools().lastSimResult().has_value());
+    EXPECT_TRUE(d.tools().lastSimResult()->ok) << d.tools().lastSimResult()->message.toStdString();
+    EXPECT_TRUE(d.statusText.get().startsWith(QStringLiteral("DC OK"))) << d.statusText.get().toStdString();
+    EXPECT_TRUE(d.pcbJobs().isBusy());
+    work.finishAll();
+    EXPECT_TRUE(d.lastPCBBoard.get());
 }

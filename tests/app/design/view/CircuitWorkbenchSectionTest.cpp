@@ -88,7 +88,9 @@ TEST(CircuitWorkbenchSection, TheACDemoShowsTheScope) {
     const QStringList shown = texts(h.section->resultBlock());
     EXPECT_TRUE(shown.contains("OSCILLOSCOPE"));
     ASSERT_TRUE(h.section->scope());
-    EXPECT_EQ(h.section->scope()->traces().size(), 1u);
+    ASSERT_EQ(h.section->scope()->traces().size(), 1u);
+    EXPECT_EQ(CircuitScopeView::legendText(h.section->scope()->traces().front()), "Ch1 R1.B")
+        << "the probe's net named by a part pin, as the multimeter names it";
     EXPECT_EQ(h.section->scope()->height(), 90);
     EXPECT_EQ(h.section->resultBlock()->findChildren<QWidget*>("reading").size(), 5);
     EXPECT_EQ(h.section->findChild<QComboBox*>()->currentText(), "Transient (Scope)");
