@@ -4,6 +4,7 @@
 // budget, shared with the other decodes running, holds what decoding takes.
 
 #include "app/core/MemoryBudget.h"
+#include "platform/imaging/PixelBuffer.h"
 
 #include <QByteArray>
 #include <QSize>
@@ -36,5 +37,22 @@ Admission admitOutside(const QByteArray& bytes, const std::function<bool()>& isC
 // "15000 × 15000 pixels (225 megapixels) is more than the 100 megapixels allowed
 // for pictures from outside"; empty when the size is within the ceiling.
 QString ceilingRefusal(QSize size);
+
+// A picture decoded whole as upright RGBA8 once the budget said yes.
+struct Whole {
+    PixelBuffer pixels;          // null when refused or unreadable
+    QString failure;             // why not: the refusal naming its figure, or the decoder's reason
+    std::optional<QSize> size;   // the stored size, when the header told it
+    bool refused = false;        // over the budget or the ceiling, not a damaged file
+    bool ok() const { return !pixels.isNull(); }
+};
+// `outside` also holds the picture to the ceiling for pictures from outside;
+// no bitmap a decoder makes (a GIF's screen too) may pass what was admitted.
+Whole decodeWhole(const QByteArray& bytes, bool outside, const std::function<bool()>& isCancelled = {});
+// The same from a regular file within the codecs' file limit.
+Whole decodeWholeFile(const QString& path, const std::function<bool()>& isCancelled = {});
+
+// "a 30000 × 30000 picture needs about 2.6 GB to decode, more than the memory allowed (256 MB)"
+QString needRefusal(QSize size, double bytes);
 
 }  // namespace PictureGate

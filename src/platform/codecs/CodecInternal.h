@@ -24,6 +24,8 @@ struct DecodeAbort : std::runtime_error {
 
 [[noreturn]] inline void corrupt(const std::string& what) { throw DecodeAbort(DecodeFailure::Corrupt, what); }
 void checkSize(long long width, long long height, const DecodeOptions& options);
+// True when checkSize would refuse the size.
+bool overLimit(long long width, long long height, const DecodeOptions& options);
 
 // A read cursor over the encoded bytes, for libraries that pull their input
 // through a callback.

@@ -26,6 +26,14 @@ void checkSize(long long w, long long h, const DecodeOptions& o) {
         throw DecodeAbort(DecodeFailure::TooLarge,
                           "image is larger than " + std::to_string(o.maxSide) + " pixels on a side (" +
                               std::to_string(w) + " × " + std::to_string(h) + ")");
+    if (o.maxPixels > 0 && double(w) * double(h) > o.maxPixels)
+        throw DecodeAbort(DecodeFailure::TooLarge, std::to_string(w) + " × " + std::to_string(h) + " pixels is more than " +
+                                                       std::to_string((long long)(o.maxPixels / 1e6)) +
+                                                       " megapixels allowed");
+}
+
+bool overLimit(long long w, long long h, const DecodeOptions& o) {
+    return w <= 0 || h <= 0 || w > o.maxSide || h > o.maxSide || (o.maxPixels > 0 && double(w) * double(h) > o.maxPixels);
 }
 
 int exifOrientation(const std::uint8_t* d, std::size_t n) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace codecs {
 
@@ -30,6 +31,12 @@ enum class DecodeFailure {
 struct DecodeOptions {
     bool applyOrientation = true;  // turn the pixels upright by the file's orientation tag
     int maxSide = kMaxImageSide;
+    // The most pixels any bitmap the decoder makes may hold (a GIF's screen,
+    // not only its frame); 0 for no limit beyond maxSide.
+    double maxPixels = 0;
+    // Asked while a decode runs (JPEG: between scans and rows); true ends it
+    // with DecodeFailure::Cancelled.
+    std::function<bool()> isCancelled;
 };
 
 // A decoded bitmap: top-down, un-premultiplied, sRGB-encoded (embedded colour

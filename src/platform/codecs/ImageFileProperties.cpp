@@ -103,6 +103,15 @@ std::optional<ImageFileProperties> readImageFileProperties(const std::uint8_t* d
         } catch (const std::exception&) {
         }
     }
+    // A GIF is painted onto its logical screen, which may be far larger than
+    // the frames on it: the screen is the size a decode makes.
+    if (format == ImageFormat::GIF && size >= 10) {
+        const int screenW = data[6] | data[7] << 8, screenH = data[8] | data[9] << 8;
+        if (screenW > 0 && screenH > 0) {
+            out.pixelWidth = screenW;
+            out.pixelHeight = screenH;
+        }
+    }
     switch (format) {
     case ImageFormat::JPEG: out.colorModel = jpegColorModel(data, size); break;
     case ImageFormat::PNG: out.colorModel = pngColorModel(data, size); break;

@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <jpeglib.h>
 #include <jerror.h>
@@ -19,13 +20,22 @@ void onMessage(j_common_ptr cinfo, int level) {
 }
 
 // Bounds the work of hostile progressive files (thousands of tiny scans).
+// Also where a long decode (a progressive file's scans) hears the caller's cancel.
 struct ScanLimit {
     jpeg_progress_mgr pub;
     int maxScans;
+    const std::function<bool()>* isCancelled = nullptr;
+    bool cancelled = false;
 };
 void onProgress(j_common_ptr cinfo) {
     if (cinfo->is_decompressor) {
         auto* limit = reinterpret_cast<ScanLimit*>(cinfo->progress);
+        if (limit->isCancelled && *limit->isCancelled && (*limit->isCancelled)()) {
+            limit->cancelled = true;
+            JpegErrorManager* err = JpegErrorManager::of(cinfo);
+            std::snprintf(err->message, sizeof err->message, "cancelled");
+            std::longjmp(err->jump, 1);
+        }
         auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
         if (d->input_scan_number > limit->maxScans) {
             JpegErrorManager* err = JpegErrorManager::of(cinfo);
@@ -161,12 +171,14 @@ void decodeJpegRows(const std::uint8_t* data, std::size_t size, const DecodeOpti
     startErrors(*s);
     if (setjmp(s->err.jump)) {
         if (s->tooLarge) checkSize(s->cinfo.image_width, s->cinfo.image_height, options);
+        if (s->limit.cancelled) throw DecodeAbort(DecodeFailure::Cancelled, "cancelled");
         corrupt(std::string("JPEG: ") + s->err.message);
     }
     jpeg_create_decompress(&s->cinfo);
     s->created = true;
     s->limit.pub.progress_monitor = onProgress;
     s->limit.maxScans = 500;
+    s->limit.isCancelled = &options.isCancelled;
     s->cinfo.progress = &s->limit.pub;
     jpeg_mem_src(&s->cinfo, data, static_cast<unsigned long>(size));
     jpeg_save_markers(&s->cinfo, JPEG_APP0 + 1, 0xFFFF);
@@ -174,7 +186,7 @@ void decodeJpegRows(const std::uint8_t* data, std::size_t size, const DecodeOpti
     jpeg_read_header(&s->cinfo, TRUE);
 
     const long long w = s->cinfo.image_width, h = s->cinfo.image_height;
-    if (w <= 0 || h <= 0 || w > options.maxSide || h > options.maxSide) {
+    if (overLimit(w, h, options)) {
         s->tooLarge = true;
         std::snprintf(s->err.message, sizeof s->err.message, "bad size");
         std::longjmp(s->err.jump, 1);
@@ -253,6 +265,7 @@ void decodeJpegRows(const std::uint8_t* data, std::size_t size, const DecodeOpti
     strip.resize(bpr * kStripRows);
     if (cmyk) s->cmykRow.resize(bpr * kStripRows);
     while (s->cinfo.output_scanline < s->cinfo.output_height) {
+        if (options.isCancelled && options.isCancelled()) throw DecodeAbort(DecodeFailure::Cancelled, "cancelled");
         const int want = std::min<int>(kStripRows, int(s->cinfo.output_height - s->cinfo.output_scanline));
         JSAMPROW rows[kStripRows];
         std::uint8_t* target = cmyk ? s->cmykRow.data() : strip.data();

@@ -61,7 +61,7 @@ RawDecoded decodePng(const std::uint8_t* data, std::size_t size, const DecodeOpt
     s->width = png_get_image_width(s->png, s->info);
     s->height = png_get_image_height(s->png, s->info);
     const long long width = s->width, height = s->height;
-    if (width <= 0 || height <= 0 || width > options.maxSide || height > options.maxSide) {
+    if (overLimit(width, height, options)) {
         s->sizeRefused = true;
         png_error(s->png, "bad size");
     }

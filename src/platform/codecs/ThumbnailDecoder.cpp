@@ -105,6 +105,9 @@ unsigned be16(const std::uint8_t* p) { return unsigned(p[0]) << 8 | p[1]; }
 struct JpegHeader {
     int width = 0, height = 0, components = 0;
     int orientation = 1;
+    // libjpeg holds every coefficient of the whole picture, at any scale,
+    // for a progressive frame or a sequential one in several scans.
+    bool wholeCoefficients = false;
     const std::uint8_t* thumb = nullptr;  // the EXIF thumbnail's JPEG bytes
     std::size_t thumbSize = 0;
 };
@@ -170,14 +173,17 @@ JpegHeader scanJpeg(const std::uint8_t* data, std::size_t size) {
             findExifThumbnail(seg + 6, segSize - 6, h);
         }
         const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame) {
+        if (frame && h.width == 0) {
             if (segSize < 6) return h;
             h.height = int(be16(seg + 1));
             h.width = int(be16(seg + 3));
             h.components = seg[5];
+            h.wholeCoefficients = (marker & 0x03) == 0x02 || (marker & 0x03) == 0x03;  // progressive, lossless
+        }
+        if (marker == 0xDA) {
+            if (segSize >= 1 && seg[0] < h.components) h.wholeCoefficients = true;
             return h;
         }
-        if (marker == 0xDA) return h;
         at += 2 + length;
     }
     return h;
@@ -234,6 +240,31 @@ ThumbnailDecodeResult jpegThumbnail(const std::uint8_t* data, std::size_t size, 
     r.source = ThumbnailSource::jpegScaled;
     r.colorModel = jpegColorModel(header.components);
     return r;
+}
+
+// Bytes the JPEG thumbnail takes at its peak: the EXIF thumbnail when it
+// serves, else the DCT-scaled rows, plus every coefficient when libjpeg must
+// hold them all (two bytes for each of the 64 in a block of each component).
+double jpegThumbnailBytes(const std::uint8_t* data, std::size_t size, QSize box, int fullW, int fullH) {
+    const JpegHeader header = scanJpeg(data, size);
+    const double boxBytes = double(box.width()) * box.height() * 16.0;
+    const int w = header.width > 0 ? header.width : fullW, h = header.height > 0 ? header.height : fullH;
+    const QSize stored = storedBox(box, header.orientation);
+    if (header.thumb) {
+        const JpegHeader small = scanJpeg(header.thumb, header.thumbSize);
+        if (covers(small.width, small.height, stored) && sameShape(small.width, small.height, w, h))
+            return double(small.width) * small.height * 8.0 + boxBytes;
+    }
+    int d = 1;
+    for (int f : {8, 4, 2})
+        if (covers((w + f - 1) / f, (h + f - 1) / f, stored)) {
+            d = f;
+            break;
+        }
+    const double pixels = double(w) * double(h);
+    double need = pixels * 4.0 / (double(d) * d) + boxBytes;
+    if (header.wholeCoefficients) need += pixels * std::max(header.components, 1) * 2.0;
+    return need;
 }
 
 // ---- HEIF ---------------------------------------------------------------------------
@@ -532,7 +563,11 @@ ThumbnailDecodeResult decodeThumbnail(const std::uint8_t* data, std::size_t size
                                       const std::function<bool()>& isCancelled) {
     const QSize want = box.isEmpty() ? QSize(1, 1) : box;
     switch (sniffImageFormat(data, size)) {
-    case ImageFormat::JPEG: return jpegThumbnail(data, size, want, options);
+    case ImageFormat::JPEG: {
+        DecodeOptions stoppable = options;
+        if (!stoppable.isCancelled) stoppable.isCancelled = isCancelled;
+        return jpegThumbnail(data, size, want, stoppable);
+    }
     case ImageFormat::HEIC:
         if (ThumbnailDecodeResult r = heifThumbnail(data, size, want, options); r.ok() || r.failure != DecodeFailure::None)
             return r;
@@ -545,6 +580,24 @@ ThumbnailDecodeResult decodeThumbnail(const std::uint8_t* data, std::size_t size
     if (isCancelled && isCancelled())
         return failedWith(ImageFormat::Unknown, DecodeFailure::Cancelled, QStringLiteral("cancelled"));
     return wholeThumbnail(data, size, want, options);
+}
+
+double thumbnailDecodeBytes(const std::uint8_t* data, std::size_t size, QSize stored, QSize box) {
+    const QSize want = box.isEmpty() ? QSize(1, 1) : box;
+    const double w = std::max(stored.width(), 1), h = std::max(stored.height(), 1);
+    const double boxBytes = double(want.width()) * want.height() * 16.0;
+    switch (sniffImageFormat(data, size)) {
+    case ImageFormat::JPEG: return jpegThumbnailBytes(data, size, want, stored.width(), stored.height());
+    case ImageFormat::PNG:
+    case ImageFormat::GIF:
+    case ImageFormat::WebP:
+        // A few rows, the sums of the small size, and the file's own buffers.
+        return 4.0 * w * 8.0 + 16.0 * boxBytes + 2.0 * std::max(w, h) * 4.0;
+    case ImageFormat::TIFF:
+        // As above, or libtiff's RGBA reader's bands of at most 16 MB.
+        return 4.0 * w * 8.0 + 16.0 * boxBytes + 2.0 * std::max(w, h) * 4.0 + double(16 << 20) + double(size);
+    default: return w * h * 8.0 + boxBytes;  // decoded whole
+    }
 }
 
 ThumbnailDecodeResult decodeThumbnailFile(const QString& path, QSize box, const DecodeOptions& options,

@@ -40,6 +40,11 @@ struct ThumbnailDecodeResult : ReducedDecodeResult {
 ThumbnailDecodeResult decodeThumbnail(const std::uint8_t* data, std::size_t size, QSize box,
                                       const DecodeOptions& options = {},
                                       const std::function<bool()>& isCancelled = {});
+// The memory decodeThumbnail takes at its peak for these bytes, whose stored
+// size is `stored`: a progressive JPEG holds every coefficient of the whole
+// picture whatever the scale it is reduced to; a format decoded whole, its
+// whole bitmap.
+double thumbnailDecodeBytes(const std::uint8_t* data, std::size_t size, QSize stored, QSize box);
 // Reads the file once, as decodeImageFile does; RAW files by their extension.
 ThumbnailDecodeResult decodeThumbnailFile(const QString& path, QSize box, const DecodeOptions& options = {},
                                           const std::function<bool()>& isCancelled = {});

@@ -294,37 +294,49 @@ ThumbnailDecodeResult tiffThumbnail(const std::uint8_t* data, std::size_t size, 
     const QSize out = reducedThumbnailSize(int(w), int(h), storedBox(box, options.applyOrientation ? orientation : 1));
     const auto failure = [&mem](const char* what) { return "TIFF: " + (mem.error.empty() ? std::string(what) : mem.error); };
 
-    // As the whole decode: 16-bit RGB(A) and grey by scanline, the rest through libtiff's RGBA reader.
-    const bool deep = bps == 16 && sampleFormat == SAMPLEFORMAT_UINT && planar == PLANARCONFIG_CONTIG && !TIFFIsTiled(t) &&
-                      ((photometric == PHOTOMETRIC_RGB && (spp == 3 || spp == 4)) ||
-                       (photometric == PHOTOMETRIC_MINISBLACK && (spp == 1 || spp == 2)));
-    if (deep) {
+    // 8- and 16-bit RGB(A) and grey in strips read by scanline, in order: each
+    // strip is decoded once however tall it is; the rest through libtiff's RGBA reader.
+    const bool byScanline = (bps == 8 || bps == 16) && sampleFormat == SAMPLEFORMAT_UINT &&
+                            planar == PLANARCONFIG_CONTIG && !TIFFIsTiled(t) &&
+                            ((photometric == PHOTOMETRIC_RGB && (spp == 3 || spp == 4)) ||
+                             (photometric == PHOTOMETRIC_MINISBLACK && (spp == 1 || spp == 2)));
+    if (byScanline) {
+        const bool deep = bps == 16;
+        const std::uint32_t top = deep ? 0xFFFF : 0xFF;
         const tmsize_t lineSize = TIFFScanlineSize(t);
-        if (lineSize < tmsize_t(w) * spp * 2) corrupt("TIFF: bad scanline size");
-        AreaSums sums(int(w), int(h), out, true);
+        if (lineSize < tmsize_t(w) * spp * (deep ? 2 : 1)) corrupt("TIFF: bad scanline size");
+        AreaSums sums(int(w), int(h), out, deep);
         std::vector<std::uint16_t> line(std::size_t(lineSize + 1) / 2);
-        std::vector<std::uint16_t> rgba(std::size_t(w) * 4);
+        std::vector<std::uint16_t> rgba16(deep ? std::size_t(w) * 4 : 0);
+        std::vector<std::uint8_t> rgba8(deep ? 0 : std::size_t(w) * 4);
         std::uint16_t extra = 0;
         std::uint16_t* extraTypes = nullptr;
         TIFFGetField(t, TIFFTAG_EXTRASAMPLES, &extra, &extraTypes);
         const bool premultiplied = extra > 0 && extraTypes && extraTypes[0] == EXTRASAMPLE_ASSOCALPHA;
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(line.data());
         for (std::uint32_t y = 0; y < h; ++y) {
             stopIfCancelled(isCancelled);
             if (TIFFReadScanline(t, line.data(), y, 0) < 0) corrupt(failure("bad data"));
             for (std::uint32_t x = 0; x < w; ++x) {
-                const std::uint16_t* s = line.data() + std::size_t(x) * spp;
-                std::uint32_t r, g, b, a = 0xFFFF;
-                if (spp >= 3) r = s[0], g = s[1], b = s[2], a = spp == 4 ? s[3] : 0xFFFF;
-                else r = g = b = s[0], a = spp == 2 ? s[1] : 0xFFFF;
-                if (premultiplied && a > 0 && a < 0xFFFF) {
-                    r = std::min<std::uint32_t>(0xFFFF, r * 0xFFFF / a);
-                    g = std::min<std::uint32_t>(0xFFFF, g * 0xFFFF / a);
-                    b = std::min<std::uint32_t>(0xFFFF, b * 0xFFFF / a);
+                const std::size_t at = std::size_t(x) * spp;
+                const auto sample = [&](std::size_t i) -> std::uint32_t { return deep ? line[at + i] : bytes[at + i]; };
+                std::uint32_t r, g, b, a = top;
+                if (spp >= 3) r = sample(0), g = sample(1), b = sample(2), a = spp == 4 ? sample(3) : top;
+                else r = g = b = sample(0), a = spp == 2 ? sample(1) : top;
+                if (premultiplied && a > 0 && a < top) {
+                    r = std::min<std::uint32_t>(top, r * top / a);
+                    g = std::min<std::uint32_t>(top, g * top / a);
+                    b = std::min<std::uint32_t>(top, b * top / a);
                 }
-                std::uint16_t* d = rgba.data() + std::size_t(x) * 4;
-                d[0] = std::uint16_t(r), d[1] = std::uint16_t(g), d[2] = std::uint16_t(b), d[3] = std::uint16_t(a);
+                if (deep) {
+                    std::uint16_t* d = rgba16.data() + std::size_t(x) * 4;
+                    d[0] = std::uint16_t(r), d[1] = std::uint16_t(g), d[2] = std::uint16_t(b), d[3] = std::uint16_t(a);
+                } else {
+                    std::uint8_t* d = rgba8.data() + std::size_t(x) * 4;
+                    d[0] = std::uint8_t(r), d[1] = std::uint8_t(g), d[2] = std::uint8_t(b), d[3] = std::uint8_t(a);
+                }
             }
-            sums.add(int(y), reinterpret_cast<const std::uint8_t*>(rgba.data()));
+            sums.add(int(y), deep ? reinterpret_cast<const std::uint8_t*>(rgba16.data()) : rgba8.data());
         }
         if (photometric == PHOTOMETRIC_MINISBLACK) icc.clear();
         ThumbnailDecodeResult r = finished(ImageFormat::TIFF, sums, int(w), int(h), orientation, icc, options);

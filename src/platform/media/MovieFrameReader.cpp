@@ -18,6 +18,9 @@ extern "C" {
 #include <vector>
 
 namespace media {
+namespace {
+QString megapixels(std::int64_t pixels) { return QString::number(double(pixels) / 1e6, 'g', 4); }
+}  // namespace
 
 struct MovieFrameReader::State {
     AVFormatContext* format = nullptr;
@@ -34,6 +37,8 @@ struct MovieFrameReader::State {
     bool heldValid = false;
     bool nextValid = false;
     bool eof = false;
+    std::int64_t maxPixels = INT_MAX;
+    bool refusedBySize = false;  // the decoder refused a frame before it learnt its size
 
     ~State() {
         sws_freeContext(sws);
@@ -68,7 +73,12 @@ MovieFrameReader::MovieFrameReader(const QString& path, const MovieReadLimits& l
     if (d_->stream < 0 || !decoder) throw MediaError("the movie has no video");
     AVStream* st = d_->format->streams[d_->stream];
     if (std::int64_t(st->codecpar->width) * st->codecpar->height > maxPixels)
-        throw MediaError("the movie's frames are too large");
+        throw FrameTooLarge(QStringLiteral("its frames are %1 \u00d7 %2 pixels, more than the %3 megapixels a frame may have")
+                             .arg(st->codecpar->width)
+                             .arg(st->codecpar->height)
+                             .arg(megapixels(maxPixels))
+                             .toStdString());
+    d_->maxPixels = maxPixels;
     d_->timeBase = st->time_base;
     d_->codec = avcodec_alloc_context3(decoder);
     if (!d_->codec || avcodec_parameters_to_context(d_->codec, st->codecpar) < 0)
@@ -151,6 +161,7 @@ QImage MovieFrameReader::frameAt(double seconds, int maxLongEdge) {
             s.nextValid = true;
             continue;
         }
+        if (r == AVERROR(EINVAL) && s.codec->width == 0) s.refusedBySize = true;
         if (r != AVERROR(EAGAIN) || s.eof) break;  // end of stream or a decoding error
         r = av_read_frame(s.format, s.packet);
         if (r < 0) {
@@ -158,10 +169,19 @@ QImage MovieFrameReader::frameAt(double seconds, int maxLongEdge) {
             avcodec_send_packet(s.codec, nullptr);
             continue;
         }
-        if (s.packet->stream_index == s.stream) avcodec_send_packet(s.codec, s.packet);
+        if (s.packet->stream_index == s.stream && avcodec_send_packet(s.codec, s.packet) == AVERROR(EINVAL) &&
+            s.codec->width == 0)
+            s.refusedBySize = true;
         av_packet_unref(s.packet);
     }
-    if (!s.heldValid) throw MediaError("no frame could be decoded at that time");
+    if (!s.heldValid) {
+        // A decoder refuses a frame over the limit before it says its size.
+        if (std::int64_t(s.codec->width) * s.codec->height > s.maxPixels || s.refusedBySize)
+            throw FrameTooLarge(QStringLiteral("its frames are larger than the %1 megapixels a frame may have")
+                                 .arg(megapixels(s.maxPixels))
+                                 .toStdString());
+        throw MediaError("no frame could be decoded at that time");
+    }
 
     const AVFrame* f = s.held;
     // The frame's own size: a stream may change it, and the decoder's is

@@ -14,6 +14,10 @@ namespace media {
 struct MediaError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+// The movie's frames are over the reader's pixel limit: a refusal, not damage.
+struct FrameTooLarge : MediaError {
+    using MediaError::MediaError;
+};
 
 struct MovieReadLimits {
     // 0 lets the decoder choose; 1 decodes on the calling thread.

@@ -70,3 +70,23 @@ TEST(OutsideText, IsCutAndShownPlain) {
     EXPECT_EQ(label.textFormat(), Qt::PlainText);
     EXPECT_EQ(label.text(), QStringLiteral("<h1>Bad</h1><img src=\"/etc/x.png\">"));
 }
+
+TEST(OutsideText, ShowsNoBidiControls) {
+    struct Case {
+        const char* name;
+        char16_t mark;
+    };
+    const Case cases[] = {{"LRE", 0x202A}, {"RLE", 0x202B}, {"PDF", 0x202C}, {"LRO", 0x202D}, {"RLO", 0x202E},
+                          {"LRI", 0x2066}, {"RLI", 0x2067}, {"FSI", 0x2068}, {"PDI", 0x2069}, {"LRM", 0x200E},
+                          {"RLM", 0x200F}, {"ALM", 0x061C}};
+    for (const Case& c : cases) {
+        const QString text = QStringLiteral("Bad key ") + QChar(c.mark) + QStringLiteral("gnp.exe");
+        EXPECT_EQ(OutsideText::cut(text), QStringLiteral("Bad key gnp.exe")) << c.name;
+        QLabel label;
+        OutsideText::show(&label, text);
+        EXPECT_EQ(label.text(), QStringLiteral("Bad key gnp.exe")) << c.name;
+    }
+    // Letters of right-to-left scripts and other format characters stay.
+    const QString hebrew = QString::fromUtf8("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D a\u200Db");
+    EXPECT_EQ(OutsideText::cut(hebrew), hebrew);
+}

@@ -29,6 +29,28 @@ QByteArray onePage(int w, int h, const QByteArray& content) {
            "%%EOF\n";
 }
 
+// One 200 pt page that draws a grey image of w × h pixels (its bytes `data`)
+// over the whole page; the width is an indirect object when `widthApart`.
+QByteArray pageWithImage(int w, int h, const QByteArray& data, bool widthApart = false) {
+    const QByteArray content = "q 200 0 0 200 0 0 cm /Im1 Do Q";
+    return "%PDF-1.4\n"
+           "1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+           "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+           "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /XObject << /Im1 5 0 R >> >> "
+           "/Contents 4 0 R >> endobj\n"
+           "4 0 obj << /Length " +
+           QByteArray::number(content.size()) + " >> stream\n" + content +
+           "\nendstream endobj\n"
+           "5 0 obj << /Type /XObject /Subtype /Image /Width " +
+           (widthApart ? QByteArray("6 0 R") : QByteArray::number(w)) + " /Height " + QByteArray::number(h) +
+           " /ColorSpace /DeviceGray /BitsPerComponent 8 /Length " + QByteArray::number(data.size()) +
+           " >> stream\n" + data +
+           "\nendstream endobj\n"
+           "6 0 obj " + QByteArray::number(w) + " endobj\n"
+           "trailer << /Root 1 0 R /Size 7 >>\n"
+           "%%EOF\n";
+}
+
 QString written(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
     const QString path = QDir(dir.path()).filePath(name);
     QFile f(path);
@@ -104,4 +126,48 @@ TEST(PdfPageRaster, ACancelStopsTheDrawingBetweenBands) {
     JobProgress running;
     EXPECT_FALSE(PictureWriters::rasterizePDFPage(path, 0, false, 2.0, &running).isEmpty());
     EXPECT_GT(running.fraction(), 0.5);
+}
+
+TEST(PdfPageRaster, ThePagesOwnImagesCountBeforeDrawingStarts) {
+    QTemporaryDir dir;
+    // The renderer decodes an image whole, whatever size it is drawn at: a
+    // file of a few hundred bytes may hold one of 400 megapixels.
+    struct Case {
+        const char* name;
+        QByteArray pdf;
+        QString refusal;  // empty: drawn
+    };
+    const QString budget = MemoryBudget::sizeText(std::size_t(256) << 20);
+    const Case cases[] = {
+        {"over the ceiling for pictures from outside", pageWithImage(20000, 20000, {}),
+         QStringLiteral("The page is too large to draw: it holds an image of 20000 \u00D7 20000 pixels (400 megapixels), "
+                        "more than the 100 megapixels allowed for pictures from outside")},
+        {"its width an object of its own", pageWithImage(20000, 20000, {}, true),
+         QStringLiteral("The page is too large to draw: it holds an image of 20000 \u00D7 20000 pixels (400 megapixels), "
+                        "more than the 100 megapixels allowed for pictures from outside")},
+        {"over the memory budget", pageWithImage(9000, 9000, {}),
+         QStringLiteral("The page is too large to draw: it holds an image of 9000 \u00D7 9000 pixels, which needs about ") +
+             MemoryBudget::sizeText(std::size_t(9000) * 9000 * 4 + 3 * std::size_t(400) * 400 * 4) +
+             QStringLiteral(" to draw, more than the memory allowed (") + budget + QLatin1Char(')')},
+        {"a small image", pageWithImage(2, 2, QByteArray("\x00\xff\xff\x00", 4)), {}},
+    };
+    MemoryBudget::setBytesForTesting(std::size_t(256) << 20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = written(dir, QStringLiteral("image.pdf"), c.pdf);
+        QString text;
+        QByteArray png;
+        const int code = codeOf([&] { png = PictureWriters::rasterizePDFPage(path, 0, false, 2.0); }, &text);
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(code, 0) << text.toStdString();
+            const QImage page = QImage::fromData(png);
+            ASSERT_EQ(page.size(), QSize(400, 400));
+            EXPECT_LT(qGray(page.pixel(50, 50)), 60);    // the image's black top-left
+            EXPECT_GT(qGray(page.pixel(350, 50)), 200);  // and its white top-right
+        } else {
+            EXPECT_EQ(code, 13);
+            EXPECT_EQ(text, c.refusal);
+        }
+    }
+    MemoryBudget::setBytesForTesting(std::nullopt);
 }

@@ -256,6 +256,14 @@ TEST_F(GrokImagineTest, RepliesThatWouldFloodMemoryOrTheScreenAreHeldBack) {
     }
     AppSettings::setOutsidePictureMegapixels(100);
 
+    // A one-pixel frame on a 30000 x 30000 screen is judged by the screen it is painted on.
+    const QByteArray screen = picturebomb::gifScreen(30000, 30000);
+    reply(200, R"({"data":[{"b64_json":")" + screen.toBase64() + R"("}]})");
+    const Outcome gif = generate(grok, QStringLiteral("a dot"));
+    EXPECT_TRUE(gif.image.isNull());
+    EXPECT_EQ(gif.error, QStringLiteral("The image was refused: 30000 \u00d7 30000 pixels (900 megapixels) is more than "
+                                        "the 100 megapixels allowed for pictures from outside."));
+
     // A 5 MB error page: its start, cut, becomes the error; markup stays text.
     QByteArray page = "<h1>Bad gateway</h1><img src=\"/etc/hosts\">";
     page += QByteArray(5 << 20, 'x');
@@ -265,4 +273,9 @@ TEST_F(GrokImagineTest, RepliesThatWouldFloodMemoryOrTheScreenAreHeldBack) {
     EXPECT_EQ(error.size(), OutsideText::kMessageChars);
     EXPECT_TRUE(error.startsWith(QStringLiteral("<h1>Bad gateway</h1><img src=\"/etc/hosts\">xxx")));
     EXPECT_TRUE(error.endsWith(QChar(0x2026)));
+
+    // Marks that turn text around never reach the screen.
+    reply(401, QByteArray("Invalid key for ") + QString(QChar(0x202E)).toUtf8() + "gpj.exe");
+    generate(grok, QStringLiteral("x"));
+    EXPECT_EQ(grok.lastError().value_or(QString()), QStringLiteral("Invalid key for gpj.exe"));
 }

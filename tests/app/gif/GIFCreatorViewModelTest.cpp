@@ -1,4 +1,6 @@
 #include "app/gif/ops/GIFCreatorViewModel.h"
+#include "app/core/MemoryBudget.h"
+#include "support/PictureBomb.h"
 #include "app/gif/ops/GIFFavoritesStore.h"
 #include "app/gif/ops/GIFFolderListing.h"
 #include "app/gif/ops/GIFFrameEdits.h"
@@ -388,6 +390,33 @@ TEST(GIFCreatorViewModel, UnreadableFilesAreNotAddedAndAreNamed) {
     m.handleDroppedURL(f.image("c.png", Qt::green));
     EXPECT_EQ(m.frames->size(), 3u);
     EXPECT_EQ(m.message.get(), "Added c.png");
+}
+
+TEST(GIFCreatorViewModel, AddAsksTheMemoryBudgetAndShowsAReducedPicture) {
+    Fixture f;
+    auto& m = *f.model;
+    const auto bomb = [&f](const QString& name, int w, int h) {
+        QFile file(f.dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(picturebomb::png(quint32(w), quint32(h)));
+        return QUrl::fromLocalFile(file.fileName());
+    };
+    // Its whole decode, made when the GIF is saved, would not fit: refused with the figure.
+    MemoryBudget::setBytesForTesting(std::size_t(64) << 20);
+    m.addFrames({bomb("big.png", 4000, 4000)});
+    MemoryBudget::setBytesForTesting(std::nullopt);
+    EXPECT_TRUE(m.frames->empty());
+    EXPECT_EQ(m.message.get(), QString::fromUtf8("Not added \u00b7 big.png: 4000 \u00d7 4000 pixels (about 0.3 GB) is "
+                                                 "more than the memory allowed (0.1 GB)"));
+    // Within it: the stage's picture is made reduced as it decodes, the size kept whole.
+    const QUrl wide = bomb("wide.png", 6000, 3000);
+    m.addFrames({wide});
+    ASSERT_EQ(m.frames->size(), 1u);
+    EXPECT_TRUE(m.picture(wide).isNull());  // asked for now, made on a worker
+    const QImage shown = m.picture(wide);
+    EXPECT_EQ(shown.size(), QSize(2048, 1024));
+    EXPECT_EQ(m.pictureSize(wide), QSize(6000, 3000));
+    EXPECT_EQ(MemoryBudget::Claim::held(), 0u);
 }
 
 TEST(GIFCreatorViewModel, ExportNamesTheFramesItLeftOut) {

@@ -316,3 +316,50 @@ TEST_F(WebGalleryGrabberTest, ANameWithAnEscapedSlashShowsWholeAndFormatMarksAre
     for (const QString& s : run.statuses) EXPECT_FALSE(s.contains(QChar(0x202E))) << s.toStdString();
     EXPECT_EQ(run.savedNames, (QStringList{"a-bgnp.jpg"}));
 }
+
+TEST_F(WebGalleryGrabberTest, EverySkipSaysWhyInTheLog) {
+    const QByteArray photo = jpegOf(300, 200);
+    server.route("/gallery", 200,
+                 R"(<img src="/a/photo.jpg"><img src="/logo.jpg"><img src="/small.jpg"><img src="/deep.png">)");
+    server.route("/a/photo.jpg", 200, photo);
+    server.route("/logo.jpg", 200, QByteArray(150, 'x'));  // its HEAD tells the length
+    server.route("/small.jpg", LoopbackHttpServer::Reply{200, QByteArray(1000, 's'), {{"Content-Length", ""}}, 0});
+    server.route("/dot.gif", 200, picturebomb::gifScreen(30000, 30000));
+    server.route("/deep.png", 200, picturebomb::png(4000, 4000, 0xFFFFFFFFu, 16));
+    MemoryBudget::setBytesForTesting(std::size_t(64) << 20);
+    WebGalleryGrabber grabber;
+    WebGalleryGrabOptions options;
+    options.outputFormat = GrabOutputFormat::png;
+    const GrabRun run = grab(grabber, QUrl(server.url("/gallery")), folder(), options);
+    MemoryBudget::setBytesForTesting(std::nullopt);
+    EXPECT_EQ(run.finished, (std::pair<int, int>{1, 3}));
+    const QStringList expected = {
+        QStringLiteral("Skip: logo.jpg \u2014 150 bytes, under the 4096 bytes taken for a photo (Ignore logos/ads/nav)"),
+        QStringLiteral("Skip: small.jpg \u2014 1000 bytes, under the 4096 bytes taken for a photo (Ignore logos/ads/nav)"),
+        QStringLiteral("Skip: deep.png: 4000 \u00d7 4000 pixels (about 0.3 GB) is more than the memory allowed (0.1 GB)"),
+    };
+    for (const QString& line : expected) EXPECT_TRUE(run.statuses.contains(line)) << line.toStdString() << "\n" << run.statuses.join('\n').toStdString();
+    EXPECT_EQ(MemoryBudget::Claim::held(), 0u);
+
+    // A GIF of a few dozen bytes is judged by the screen its one pixel is painted on.
+    server.route("/dots", 200, R"(<img src="/dot.gif">)");
+    WebGalleryGrabOptions unfiltered = options;
+    unfiltered.ignoreLogosAdsNav = false;
+    const GrabRun dot = grab(grabber, QUrl(server.url("/dots")), folder(), unfiltered);
+    EXPECT_EQ(dot.finished, (std::pair<int, int>{0, 1}));
+    EXPECT_TRUE(dot.statuses.contains(QStringLiteral("Skip: dot.gif: 30000 \u00d7 30000 pixels (900 megapixels) is more "
+                                                     "than the 100 megapixels allowed for pictures from outside")))
+        << dot.statuses.join('\n').toStdString();
+
+    // Again, with three different pictures of one name: the one saved before
+    // is skipped and said so; the others are not taken for it.
+    server.route("/gallery", 200, R"(<img src="/a/photo.jpg"><img src="/b/photo.jpg"><img src="/c/photo.jpg">)");
+    server.route("/b/photo.jpg", 200, jpegOf(310, 200));
+    server.route("/c/photo.jpg", 200, jpegOf(320, 200));
+    const GrabRun again = grab(grabber, QUrl(server.url("/gallery")), folder(), options);
+    EXPECT_EQ(again.finished, (std::pair<int, int>{2, 1}));
+    EXPECT_TRUE(again.statuses.contains(
+        QStringLiteral("Skip: photo.jpg \u2014 photo.png is already in the folder (Skip existing)")))
+        << again.statuses.join('\n').toStdString();
+    EXPECT_EQ(again.savedNames, (QStringList{"photo-2.png", "photo-3.png"}));
+}

@@ -8,6 +8,8 @@
 #include "app/shell/AppViewModel.h"
 #include "TestPaths.h"
 #include "platform/codecs/CodecFixtures.h"
+#include "support/PictureBomb.h"
+#include "app/core/MemoryBudget.h"
 #include "platform/tasks/WorkExecutor.h"
 
 #include <QApplication>
@@ -252,6 +254,55 @@ TEST_F(ViewerThumbnails, ANewFolderStopsTheDecodesUnderWayAndKeepsNoFailureForTh
     QImage picture;
     EXPECT_EQ(model.thumbnail(*wide, box, &picture), ViewerViewModel::ThumbnailState::loaded);
     EXPECT_EQ(picture.size(), box);
+}
+
+TEST_F(ViewerThumbnails, ShowInfoAndCopySayWhyAPictureOverALimitIsNotRead) {
+    const QDir d(dir.path());
+    writeBytes(d.filePath("wide.png"), picturebomb::png(40000, 8));
+    writeBytes(d.filePath("big.png"), picturebomb::png(4000, 4000));
+    const fixtures::Bytes progressive = fixtures::progressiveGreyJpeg(2000, 2000);
+    writeBytes(d.filePath("layers.jpg"), QByteArray(reinterpret_cast<const char*>(progressive.data()),
+                                                    qsizetype(progressive.size())));
+    const auto entry = [&](const QString& name) {
+        for (const ViewerEntry& e : ViewerFolder::listImages(dir.path()))
+            if (e.name == name) return e;
+        return ViewerEntry{};
+    };
+    // A progressive JPEG holds all its coefficients at any scale: 8 MB here,
+    // counted before its decode starts.
+    MemoryBudget::setBytesForTesting(std::size_t(4) << 20);
+    struct Case {
+        const char* name;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"wide.png", QStringLiteral("wide.png\n(unreadable: image is larger than 30000 pixels on a side (40000 \u00D7 8))\n"
+                                    "Color space: \u2014")},
+        {"layers.jpg", QStringLiteral("layers.jpg\n(unreadable: a 2000 \u00d7 2000 picture needs about 8 MB to decode, "
+                                      "more than the memory allowed (4 MB))\nColor space: \u2014")},
+    };
+    for (const Case& c : cases) {
+        model.requestInfo(entry(c.name));
+        work.finishAll();
+        EXPECT_EQ(model.infoText.get(), c.expected) << c.name;
+    }
+    // The thumbnail's read learns the same reason.
+    EXPECT_EQ(model.thumbnail(entry("layers.jpg"), box, nullptr), ViewerViewModel::ThumbnailState::loading);
+    work.finishAll();
+    EXPECT_EQ(model.thumbnail(entry("layers.jpg"), box, nullptr), ViewerViewModel::ThumbnailState::failed);
+    model.requestInfo(entry("layers.jpg"));
+    EXPECT_TRUE(model.infoText->contains(QStringLiteral("needs about"))) << model.infoText->toStdString();
+
+    // Copy to Clipboard asks the budget for the whole picture first and says why not.
+    model.showInfo = false;
+    MemoryBudget::setBytesForTesting(std::size_t(64) << 20);
+    model.copyToClipboard(entry("big.png"));
+    work.finishAll();
+    MemoryBudget::setBytesForTesting(std::nullopt);
+    EXPECT_TRUE(model.showInfo.get());
+    EXPECT_EQ(model.infoText.get(), QStringLiteral("big.png\nNot copied: 4000 \u00d7 4000 pixels (about 0.3 GB) is more "
+                                                   "than the memory allowed (0.1 GB)"));
+    EXPECT_EQ(MemoryBudget::Claim::held(), 0u);
 }
 
 TEST_F(ViewerThumbnails, TheInfoTextComesFromTheThumbnailsOwnRead) {

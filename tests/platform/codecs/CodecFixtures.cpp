@@ -72,6 +72,34 @@ Bytes compressJpeg(int w, int h, int components, J_COLOR_SPACE space, const std:
 }
 }  // namespace
 
+Bytes progressiveGreyJpeg(int w, int h) {
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* buf = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &buf, &size);
+    c.image_width = JDIMENSION(w);
+    c.image_height = JDIMENSION(h);
+    c.input_components = 1;
+    c.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&c);
+    jpeg_simple_progression(&c);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<std::uint8_t> line(std::size_t(w));
+    while (c.next_scanline < c.image_height) {
+        for (int x = 0; x < w; ++x) line[std::size_t(x)] = std::uint8_t((x / 64 + int(c.next_scanline) / 64) % 2 ? 200 : 60);
+        JSAMPROW row = line.data();
+        jpeg_write_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    Bytes out(buf, buf + size);
+    std::free(buf);
+    return out;
+}
+
 Bytes jpegWithOrientation(const PixelBuffer& rgba, int orientation) {
     std::vector<std::uint8_t> rgb;
     for (std::size_t i = 0; i < std::size_t(rgba.width) * rgba.height; ++i)

@@ -31,6 +31,8 @@ Bytes jpegWithProfile(const PixelBuffer& rgba, const Bytes& icc);
 Bytes cmykJpeg(int width, int height, double c, double m, double y, double k);
 // 16-bit RGB PNG: red = 1000 + 200 × column (capped), green 0x1234, blue 0xFEDC.
 Bytes png16(int width, int height);
+// A progressive grey JPEG of squares 64 pixels wide, written a row at a time.
+Bytes progressiveGreyJpeg(int width, int height);
 // RGBA8 PNG written Adam7-interlaced, with an eXIf orientation when above 1.
 Bytes pngAdam7(const PixelBuffer& rgba, int orientation = 1);
 // 8-bit RGB PNG of one grey level with an embedded ICC profile.

@@ -2,7 +2,9 @@
 
 #include "platform/codecs/ImageDecoder.h"
 #include "platform/codecs/ImageEncoder.h"
+#include "platform/codecs/ImageFileProperties.h"
 #include "platform/codecs/ImageMetadata.h"
+#include "support/PictureBomb.h"
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
@@ -188,6 +190,34 @@ TEST(Codecs, SizeIsCheckedFromTheHeaderBeforeDecoding) {
     }
     const Bytes dng = fixtures::dng(48, 24, 1000);  // LibRaw refuses sides under 22
     EXPECT_EQ(decodeRawImage(dng.data(), dng.size(), small).failure, DecodeFailure::TooLarge);
+}
+
+TEST(Codecs, ACapOnPixelsCoversEveryBitmapADecoderMakes) {
+    // A 1 x 1 frame on a 30000 x 30000 screen: the screen is what a decode
+    // allocates, and what the header reports.
+    const QByteArray screen = picturebomb::gifScreen(30000, 30000);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(screen.constData());
+    const std::size_t size = std::size_t(screen.size());
+    const auto props = readImageFileProperties(data, size);
+    ASSERT_TRUE(props);
+    EXPECT_EQ(props->pixelWidth, 30000);
+    EXPECT_EQ(props->pixelHeight, 30000);
+    DecodeOptions capped;
+    capped.maxPixels = 100e6;
+    const DecodeResult r = decodeImage(data, size, capped);
+    EXPECT_EQ(r.failure, DecodeFailure::TooLarge);
+    EXPECT_TRUE(r.pixels.data.empty());
+    EXPECT_TRUE(r.message.contains(QStringLiteral("30000 \u00d7 30000 pixels"))) << r.message.toStdString();
+    // Every format's own header check takes the same cap.
+    capped.maxPixels = 48 * 16 - 1;
+    const PixelBuffer src = fixtures::quadrants(48, 16);
+    for (const FormatCase& c : kFormats) {
+        const Bytes bytes = encodeImage(src, c.format, {});
+        EXPECT_EQ(decodeImage(bytes.data(), bytes.size(), capped).failure, DecodeFailure::TooLarge) << name(c.format);
+    }
+    capped.maxPixels = 48 * 16;
+    const Bytes png = encodeImage(src, ImageFormat::PNG, {});
+    EXPECT_TRUE(decodeImage(png.data(), png.size(), capped).ok());
 }
 
 TEST(Codecs, HeadersClaimingMoreThanThirtyThousandPixelsAreRefused) {

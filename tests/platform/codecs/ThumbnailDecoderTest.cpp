@@ -239,3 +239,23 @@ TEST(ThumbnailDecode, OtherFormatsStreamOrDecodeWholeAndAverageDownWeightedByAlp
     EXPECT_EQ(decodeThumbnailFile(QStringLiteral("/nonexistent/photo.heic"), QSize(10, 10)).failure,
               DecodeFailure::Unreadable);
 }
+
+TEST(ThumbnailDecode, AProgressiveJpegsCostCountsAllItsCoefficientsAndACancelStopsItsScans) {
+    const Bytes progressive = fixtures::progressiveGreyJpeg(1600, 1200);
+    const Bytes baseline = encodeImage(fixtures::quadrants(1600, 1200), ImageFormat::JPEG, {});
+    const QSize stored(1600, 1200), box(144, 144);
+    const double pixels = 1600.0 * 1200.0;
+    // libjpeg keeps two bytes for each coefficient of the whole picture, whatever the scale.
+    EXPECT_GE(thumbnailDecodeBytes(progressive.data(), progressive.size(), stored, box), pixels * 2.0);
+    EXPECT_LT(thumbnailDecodeBytes(baseline.data(), baseline.size(), stored, box), pixels / 4.0);
+    // A 1/8 decode of the progressive file is still right.
+    const ThumbnailDecodeResult t = thumb(progressive, box);
+    ASSERT_TRUE(t.ok()) << t.message.toStdString();
+    EXPECT_EQ(QSize(t.pixels.width, t.pixels.height), QSize(200, 150));
+    // The cancel is heard while the scans are read, before any row comes.
+    int asked = 0;
+    const ThumbnailDecodeResult stopped =
+        decodeThumbnail(progressive.data(), progressive.size(), box, {}, [&asked] { return ++asked > 3; });
+    EXPECT_EQ(stopped.failure, DecodeFailure::Cancelled);
+    EXPECT_EQ(asked, 4);
+}

@@ -108,6 +108,21 @@ TEST(ThumbnailStream, ASmallFileOfAHugePictureIsReadNotRefused) {
     EXPECT_EQ(c.failure, DecodeFailure::Corrupt);
 }
 
+TEST(ThumbnailStream, ATiffOfOneTallStripIsDecodedOnce) {
+    // 6000 × 6000 in one Deflate strip: read by scanline, the strip is
+    // inflated once, not again for each band of rows.
+    const Bytes strip = bytesOf(picturebomb::tiff(6000, 6000));
+    int rowsAsked = 0;
+    const ThumbnailDecodeResult t =
+        decodeThumbnail(strip.data(), strip.size(), QSize(144, 144), {}, [&rowsAsked] { return ++rowsAsked < 0; });
+    ASSERT_TRUE(t.ok()) << t.message.toStdString();
+    EXPECT_EQ(t.source, ThumbnailSource::streamed);
+    EXPECT_EQ(t.colorModel, QStringLiteral("Gray"));
+    EXPECT_EQ(QSize(t.fullWidth, t.fullHeight), QSize(6000, 6000));
+    EXPECT_EQ(fixtures::pixelAt(t.pixels, 10, 10), (std::vector<int>{0, 0, 0, 255}));
+    EXPECT_EQ(rowsAsked, 6000);  // once a row, in order
+}
+
 TEST(ThumbnailStream, CancelStopsTheDecodeBetweenRows) {
     const Bytes cases[] = {
         bytesOf(picturebomb::png(2000, 2000)),

@@ -8,6 +8,9 @@
 #include "app/editor/text/TextPart.h"
 #include "app/editor/session/RAWImportManager.h"
 
+#include "app/core/MemoryBudget.h"
+#include "platform/codecs/ImageDecoder.h"
+#include "platform/codecs/ImageFileProperties.h"
 #include <QFileInfo>
 
 #include <algorithm>
@@ -99,6 +102,25 @@ void LayerOps::insertImageLayerFromFile(ImageEditorViewModel& editor, const QUrl
     // The program's own decoders, as for opening a photo (TIFF, WebP, HEIC, RAW),
     // on a worker; the layer lands only on the photo it was asked for.
     editor.startWork([&editor, file, name, token, processor = editor.processor]() -> WorkExecutor::Delivery {
+        // The memory budget is asked before the decode, by the size the header gives.
+        const std::optional<codecs::ImageFileProperties> header = codecs::readImageFileProperties(file.toLocalFile());
+        std::optional<MemoryBudget::Claim> claim;
+        if (header && header->pixelWidth && header->pixelHeight) {
+            const int w = *header->pixelWidth, h = *header->pixelHeight;
+            QString refusal;
+            if (w > codecs::kMaxImageSide || h > codecs::kMaxImageSide)
+                refusal = QStringLiteral("%1 \u00d7 %2 pixels is more than %3 pixels on a side")
+                              .arg(w)
+                              .arg(h)
+                              .arg(codecs::kMaxImageSide);
+            else if (!(claim = MemoryBudget::Claim::acquire(MemoryBudget::pictureBytes(w, h).value_or(0))))
+                refusal = MemoryBudget::refusalText(w, h);
+            if (!refusal.isEmpty())
+                return [&editor, token, text = QStringLiteral("Image not inserted: ") + name + QStringLiteral(" \u2014 ") +
+                                               refusal] {
+                    if (editor.isSameDocument(token)) editor.statusText = text;
+                };
+        }
         const std::optional<imaging::Image> decoded = RAWImportManager().loadImage(file);
         const QImage picture = decoded ? processor.makeCGImage(*decoded, kMaxLayerPictureSide) : QImage();
         return [&editor, name, token, picture] {

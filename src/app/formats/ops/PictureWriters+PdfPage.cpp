@@ -1,8 +1,11 @@
+#include "app/core/AppSettings.h"
 #include "app/core/MemoryBudget.h"
+#include "app/core/PictureGate.h"
 #include "app/formats/ops/FormatHubError.h"
 #include "app/formats/ops/PictureWriters.h"
 #include "platform/codecs/BandEncoder.h"
 #include "platform/codecs/ImageEncoder.h"
+#include "platform/pdf/PdfImageScan.h"
 #include "platform/pdf/PdfPages.h"
 #include "platform/system/SafeFileRead.h"
 #include "platform/tasks/JobProgress.h"
@@ -55,6 +58,33 @@ QByteArray rasterizePDFPage(const QString& pdfPath, int pageIndex, bool asJPEG, 
                 .arg(size.width())
                 .arg(size.height())
                 .arg(MemoryBudget::sizeText(std::size_t(bitmapBytes)), MemoryBudget::sizeText(MemoryBudget::bytes())));
+    // The renderer decodes each image the page draws whole, at its own size,
+    // for every band: the largest image in the file counts before drawing starts.
+    QSize largest;
+    for (const QSize& image : pdf::imageSizesIn(file.bytes))
+        if (double(image.width()) * image.height() > double(largest.width()) * largest.height()) largest = image;
+    if (!largest.isEmpty()) {
+        if (!PictureGate::ceilingRefusal(largest).isEmpty()) {
+            const double pixels = double(largest.width()) * double(largest.height());
+            throw FormatHubError::pageTooLarge(
+                QStringLiteral("The page is too large to draw: it holds an image of %1 \u00D7 %2 pixels (%3 megapixels), "
+                               "more than the %4 megapixels allowed for pictures from outside")
+                    .arg(largest.width())
+                    .arg(largest.height())
+                    .arg(qint64(std::ceil(pixels / 1e6)))
+                    .arg(AppSettings::outsidePictureMegapixels()));
+        }
+        const double imageBytes = double(largest.width()) * double(largest.height()) * 4.0;
+        const double bandBytes = 3.0 * std::min(bitmapBytes, double(16 << 20));
+        if (imageBytes + bandBytes > double(MemoryBudget::bytes()))
+            throw FormatHubError::pageTooLarge(
+                QStringLiteral("The page is too large to draw: it holds an image of %1 \u00D7 %2 pixels, which needs "
+                               "about %3 to draw, more than the memory allowed (%4)")
+                    .arg(largest.width())
+                    .arg(largest.height())
+                    .arg(MemoryBudget::sizeText(std::size_t(imageBytes + bandBytes)),
+                         MemoryBudget::sizeText(MemoryBudget::bytes())));
+    }
     try {
         codecs::BandEncoder encoder(asJPEG ? codecs::ImageFormat::JPEG : codecs::ImageFormat::PNG, size.width(),
                                     size.height(), kPageJPEGQuality);

@@ -13,19 +13,13 @@
 
 QImage decodeReplyImage(const QByteArray& bytes, QString* refusal) {
     // The header first: a small reply may unpack to more than memory holds.
-    const PictureGate::Admission admission = PictureGate::admitOutside(bytes);
-    if (!admission.admitted()) {
-        if (refusal && admission.size) *refusal = QStringLiteral("The image was refused: ") + admission.refusal + QLatin1Char('.');
+    const PictureGate::Whole whole = PictureGate::decodeWhole(bytes, true);
+    if (!whole.ok()) {
+        if (refusal && whole.refused) *refusal = QStringLiteral("The image was refused: ") + whole.failure + QLatin1Char('.');
         return {};
     }
-    const auto r = codecs::decodeImage(reinterpret_cast<const std::uint8_t*>(bytes.constData()), size_t(bytes.size()));
-    if (r.ok()) {
-        const PixelBuffer p = codecs::toRGBA8(r.pixels);
-        return QImage(p.data.data(), p.width, p.height, int(p.bytesPerRow()), QImage::Format_RGBA8888).copy();
-    }
-    QImage image = QImage::fromData(bytes);
-    if (image.width() > codecs::kMaxImageSide || image.height() > codecs::kMaxImageSide) return {};
-    return image;
+    const PixelBuffer& p = whole.pixels;
+    return QImage(p.data.data(), p.width, p.height, int(p.bytesPerRow()), QImage::Format_RGBA8888).copy();
 }
 
 QString errorReplyText(int status, const QByteArray& body) {

@@ -1,5 +1,7 @@
 #include "app/gif/ops/GIFCreatorViewModel.h"
 
+#include "app/core/MemoryBudget.h"
+
 #include "app/gif/model/GIFTiming.h"
 #include "app/gif/ops/GIFComposition.h"
 #include "app/gif/ops/GIFExporter.h"
@@ -123,13 +125,25 @@ void GIFCreatorViewModel::appendFrames(std::vector<GIFFrameItem> added) {
 QStringList GIFCreatorViewModel::appendReadable(const QList<QUrl>& urls) {
     std::vector<GIFFrameItem> added;
     QStringList unreadable;
+    QString overBudget;
     // The header is enough to know a picture is there; a file without one would only be a blank frame.
+    // One whose whole decode (made when the GIF is saved) would not fit the memory budget is left out too.
     for (const QUrl& u : urls) {
-        if (pictureSize(u)) added.push_back(GIFFrameItem::make(u, 0.5));
-        else unreadable << QFileInfo(u.path()).fileName();
+        const auto size = pictureSize(u);
+        if (!size) {
+            unreadable << QFileInfo(u.path()).fileName();
+        } else if (!MemoryBudget::fits(size->width(), size->height())) {
+            unreadable << QFileInfo(u.path()).fileName();
+            if (overBudget.isEmpty())
+                overBudget = QFileInfo(u.path()).fileName() + QStringLiteral(": ") +
+                             MemoryBudget::refusalText(size->width(), size->height());
+        } else {
+            added.push_back(GIFFrameItem::make(u, 0.5));
+        }
     }
     appendFrames(std::move(added));
-    if (!unreadable.isEmpty()) message = notAddedNote(unreadable);
+    if (!overBudget.isEmpty()) message = QStringLiteral("Not added \u00b7 ") + overBudget;
+    else if (!unreadable.isEmpty()) message = notAddedNote(unreadable);
     return unreadable;
 }
 
@@ -336,10 +350,12 @@ void GIFCreatorViewModel::exportGIF(const QString& path) {
         GIFFrameSource source;
         source.count = int(list.size());
         source.image = [&](int i) {
-            const QImage picture = GIFFrameImages::load(list[std::size_t(i)].url);
+            QString why;
+            const QImage picture = GIFFrameImages::load(list[std::size_t(i)].url, &why);
             job->done = i + 1;
             if (picture.isNull()) {
-                leftOut << QFileInfo(list[std::size_t(i)].url.path()).fileName();
+                leftOut << QFileInfo(list[std::size_t(i)].url.path()).fileName() +
+                               (why.isEmpty() ? QString() : QStringLiteral(" (") + why + QLatin1Char(')'));
                 return QImage();
             }
             return GIFComposition::composeFrame(picture, i, settings);
@@ -446,15 +462,16 @@ void GIFCreatorViewModel::requestPicture(const QUrl& url) const {
     loading_.insert(url);
     QPointer<GIFCreatorViewModel> self(const_cast<GIFCreatorViewModel*>(this));
     executor_->run(self.data(), [url, self]() -> WorkExecutor::Delivery {
-        QImage img = GIFFrameImages::load(url);
-        const QSize full = img.size();
-        if (!img.isNull() && std::max(img.width(), img.height()) > displayLongEdge)
-            img = img.scaled(displayLongEdge, displayLongEdge, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        return [self, url, img, full] {
+        QSize full;
+        QString failure;
+        const QImage img = GIFFrameImages::display(url, displayLongEdge, &full, &failure);
+        return [self, url, img, full, failure] {
             if (!self) return;
             self->loading_.remove(url);
             self->keepPicture(url, img);
-            self->sizes_.insert(url, full);  // invalid when it could not be read
+            self->sizes_.insert(url, img.isNull() ? QSize() : full);  // invalid when it could not be read
+            if (img.isNull() && !failure.isEmpty())
+                self->message = QFileInfo(url.path()).fileName() + QStringLiteral(" not shown: ") + failure;
             self->picturesLoaded = self->picturesLoaded.get() + 1;
         };
     });

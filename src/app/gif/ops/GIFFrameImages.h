@@ -1,6 +1,7 @@
 #pragma once
 #include <QImage>
 #include <QSize>
+#include <QString>
 #include <QUrl>
 
 #include <optional>
@@ -8,7 +9,11 @@
 // Reading frame pictures: only regular files, never a pipe, device or folder,
 // upright and 8-bit. Safe on any thread.
 namespace GIFFrameImages {
-QImage load(const QUrl& url);
+// The whole picture, once the memory budget holds it; `failure` says why not.
+QImage load(const QUrl& url, QString* failure = nullptr);
+// The picture for the screen, at most `longEdge` on its long side, reduced
+// as it decodes (the budget asked for what that takes); `full` is its upright size.
+QImage display(const QUrl& url, int longEdge, QSize* full, QString* failure = nullptr);
 // The upright size from the file's header, without decoding the pixels.
 std::optional<QSize> size(const QUrl& url);
 // Encodes PNG into memory; empty on failure.

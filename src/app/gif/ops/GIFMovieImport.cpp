@@ -20,6 +20,12 @@ QString corruptFileText(const QString& name) {
         .arg(name);
 }
 
+namespace {
+QString tooLargeText(const QString& name, const std::exception& e) {
+    return QStringLiteral("The movie \u201c%1\u201d was not read: %2.").arg(name, QString::fromUtf8(e.what()));
+}
+}  // namespace
+
 Plan plan(double seconds, const GIFMovieOptions& o, const QString& name) {
     if (!std::isfinite(seconds) || seconds <= 0) throw std::runtime_error(corruptFileText(name).toStdString());
     Plan p;
@@ -39,6 +45,8 @@ std::vector<std::pair<QUrl, double>> extractFrames(const QUrl& movie, const GIFM
     std::unique_ptr<media::MovieFrameReader> reader;
     try {
         reader = std::make_unique<media::MovieFrameReader>(path);
+    } catch (const media::FrameTooLarge& e) {
+        throw std::runtime_error(tooLargeText(name, e).toStdString());
     } catch (const media::MediaError&) {
         throw std::runtime_error(corruptFileText(name).toStdString());
     }
@@ -74,6 +82,9 @@ std::vector<std::pair<QUrl, double>> extractFrames(const QUrl& movie, const GIFM
         QImage img;
         try {
             img = reader->frameAt(i * p.step, int(edge));
+        } catch (const media::FrameTooLarge& e) {
+            waitAll();
+            throw std::runtime_error(tooLargeText(name, e).toStdString());
         } catch (const media::MediaError& e) {
             waitAll();
             throw std::runtime_error(QStringLiteral("Frame %1 of \u201c%2\u201d could not be decoded (%3).")

@@ -166,22 +166,18 @@ QImage GrabPhotosModel::thumbnailOf(const QByteArray& bytes, const std::function
     constexpr int kBox = 144;
     const auto format = codecs::sniffImageFormat(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                                  size_t(bytes.size()));
-    // JPEG decodes DCT-scaled near the box; PNG, GIF, TIFF and WebP stream
-    // into the small size (a few rows and the box's sums); the rest whole.
-    const bool streamed = format == codecs::ImageFormat::PNG || format == codecs::ImageFormat::GIF ||
-                          format == codecs::ImageFormat::TIFF || format == codecs::ImageFormat::WebP;
-    const auto need = [format, streamed](QSize size) {
-        const double pixels = double(size.width()) * double(size.height());
-        const double box = double(kBox) * kBox * 4.0;
-        if (streamed) return 2.0 * size.width() * 8.0 + 16.0 * box + 2.0 * std::max(size.width(), size.height()) * 4.0;
-        if (format != codecs::ImageFormat::JPEG) return pixels * 8.0 + box;
-        const double scale = std::clamp(std::min(size.width(), size.height()) / double(kBox), 1.0, 8.0);
-        return pixels * 4.0 / (scale * scale) + box;
+    // What the decode takes at its peak: a progressive JPEG holds all its
+    // coefficients however small the thumbnail.
+    const auto need = [&bytes](QSize size) {
+        return codecs::thumbnailDecodeBytes(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                            std::size_t(bytes.size()), size, QSize(kBox, kBox));
     };
     const PictureGate::Admission admission = PictureGate::admit(bytes, need, isCancelled);
     if (!admission.admitted()) return {};
+    codecs::DecodeOptions bounded;  // no bitmap past the size admitted (a GIF's screen)
+    bounded.maxPixels = double(admission.size->width()) * double(admission.size->height());
     const auto decoded = codecs::decodeThumbnail(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                                 size_t(bytes.size()), QSize(kBox, kBox), {}, isCancelled);
+                                                 size_t(bytes.size()), QSize(kBox, kBox), bounded, isCancelled);
     if (decoded.failure == codecs::DecodeFailure::Cancelled) return {};
     QImage source;
     PixelBuffer p;

@@ -46,20 +46,6 @@ codecs::ImageFormat codecFormat(GrabOutputFormat f) {
     return codecs::ImageFormat::JPEG;
 }
 
-// Decodes with the program's codecs and limits, then with Qt's readers.
-std::optional<PixelBuffer> decode(const QByteArray& bytes) {
-    auto result = codecs::decodeImage(reinterpret_cast<const std::uint8_t*>(bytes.constData()), size_t(bytes.size()));
-    if (result.ok()) return codecs::toRGBA8(result.pixels);
-    QImage image = QImage::fromData(bytes);
-    if (image.isNull() || image.width() > codecs::kMaxImageSide || image.height() > codecs::kMaxImageSide)
-        return std::nullopt;
-    image = image.convertToFormat(QImage::Format_RGBA8888);
-    PixelBuffer out = PixelBuffer::allocate(image.width(), image.height(), PixelBuffer::Format::RGBA8);
-    for (int y = 0; y < image.height(); ++y)
-        std::copy_n(image.constScanLine(y), out.bytesPerRow(), out.data.data() + out.bytesPerRow() * size_t(y));
-    return out;
-}
-
 PixelBuffer scaledToLongEdge(const PixelBuffer& pixels, int maxLongEdge) {
     const int longSide = std::max(pixels.width, pixels.height);
     if (maxLongEdge <= 0 || maxLongEdge >= longSide) return pixels;
@@ -226,7 +212,14 @@ QByteArray WebGalleryGrabber::fetchImage(const QUrl& url) {
 
 std::optional<QUrl> WebGalleryGrabber::downloadAndConvert(const WebGalleryCandidate& candidate, const QString& folder,
                                                           const WebGalleryGrabOptions& options,
-                                                          QSet<QString>& namesOfRun) {
+                                                          QSet<QString>& namesOfRun, QString& skipReason) {
+    const auto tooSmall = [&](qint64 bytes) {
+        skipReason = QStringLiteral("%1 \u2014 %2 bytes, under the %3 bytes taken for a photo (Ignore logos/ads/nav)")
+                         .arg(candidateName(candidate.url))
+                         .arg(bytes)
+                         .arg(options.minFileBytes);
+        return std::nullopt;
+    };
     QByteArray bytes;
     if (candidate.url.isLocalFile()) {
         if (!GalleryDiscovery::reachableFrom(pageURL_, candidate.url))
@@ -241,27 +234,23 @@ std::optional<QUrl> WebGalleryGrabber::downloadAndConvert(const WebGalleryCandid
     } else {
         if (options.ignoreLogosAdsNav) {
             const auto length = headContentLength(candidate.url);
-            if (length && *length > 0 && *length < options.minFileBytes) return std::nullopt;
+            if (length && *length > 0 && *length < options.minFileBytes) return tooSmall(*length);
         }
         bytes = fetchImage(candidate.url);
     }
-    if (options.ignoreLogosAdsNav && bytes.size() < options.minFileBytes) return std::nullopt;
+    if (options.ignoreLogosAdsNav && bytes.size() < options.minFileBytes) return tooSmall(bytes.size());
 
     // The header first: a small file may unpack to more than memory holds.
-    const PictureGate::Admission admission = PictureGate::admitOutside(bytes, isCancelled_);
-    if (!admission.admitted()) {
+    PictureGate::Whole whole = PictureGate::decodeWhole(bytes, true, isCancelled_);
+    if (!whole.ok()) {
         if (cancelled()) throw WebGalleryGrabError::cancelled();
-        if (!admission.size)
+        if (!whole.refused)
             throw WebGalleryGrabError::fetchFailed(QStringLiteral("Not a decodable image: ") +
                                                    candidateName(candidate.url));
-        throw WebGalleryGrabError::fetchFailed(candidateName(candidate.url) + QStringLiteral(": ") +
-                                               admission.refusal);
+        throw WebGalleryGrabError::fetchFailed(candidateName(candidate.url) + QStringLiteral(": ") + whole.failure);
     }
-    auto pixels = decode(bytes);
-    if (!pixels)
-        throw WebGalleryGrabError::fetchFailed(QStringLiteral("Not a decodable image: ") +
-                                               candidateName(candidate.url));
-    const PixelBuffer out = scaledToLongEdge(*pixels, options.maxLongEdge);
+    const PixelBuffer out = scaledToLongEdge(whole.pixels, options.maxLongEdge);
+    whole.pixels = {};
 
     // A name this run already wrote gets "-2", "-3"…: two images of one page
     // never overwrite each other.
@@ -271,7 +260,14 @@ std::optional<QUrl> WebGalleryGrabber::downloadAndConvert(const WebGalleryCandid
     for (int n = 2; namesOfRun.contains(chosen); ++n)
         chosen = stem + QLatin1Char('-') + QString::number(n) + QLatin1Char('.') + fileExtension(options.outputFormat);
     const QString path = QDir(folder).filePath(chosen);
-    if (options.skipExisting && QFileInfo::exists(path)) return std::nullopt;
+    if (options.skipExisting && QFileInfo::exists(path)) {
+        // The name counts as used: another picture of the page with the same
+        // name goes on to "-2" rather than being taken for this one.
+        namesOfRun.insert(chosen);
+        skipReason = QStringLiteral("%1 \u2014 %2 is already in the folder (Skip existing)")
+                         .arg(candidateName(candidate.url), chosen);
+        return std::nullopt;
+    }
 
     codecs::EncodeOptions encode;
     encode.quality = std::clamp(options.jpegQuality, 0.0, 1.0);
@@ -330,11 +326,13 @@ void WebGalleryGrabber::grab(const QUrl& pageURL, const std::optional<std::vecto
         send({WebGalleryGrabEvent::Status{QStringLiteral("Downloading ") + candidateName(candidate.url) +
                                           QStringLiteral("\u2026")}});
         try {
-            if (const auto url = downloadAndConvert(candidate, folder, options, namesOfRun)) {
+            QString skipReason;
+            if (const auto url = downloadAndConvert(candidate, folder, options, namesOfRun, skipReason)) {
                 ++saved;
                 send({WebGalleryGrabEvent::Saved{*url}});
             } else {
                 ++skipped;
+                send({WebGalleryGrabEvent::Status{QStringLiteral("Skip: ") + skipReason}});
             }
         } catch (const std::exception& e) {
             ++skipped;

@@ -60,8 +60,10 @@ public:
 
 private:
     std::vector<WebGalleryCandidate> discoverAll(const QUrl& pageURL, const WebGalleryGrabOptions& options);
+    // None when the candidate is skipped by an option; `skipReason` then says which and why.
     std::optional<QUrl> downloadAndConvert(const WebGalleryCandidate& candidate, const QString& folder,
-                                           const WebGalleryGrabOptions& options, QSet<QString>& namesOfRun);
+                                           const WebGalleryGrabOptions& options, QSet<QString>& namesOfRun,
+                                           QString& skipReason);
     std::optional<qint64> headContentLength(const QUrl& url);
     QByteArray fetchImage(const QUrl& url);
     bool cancelled() const { return isCancelled_ && isCancelled_(); }

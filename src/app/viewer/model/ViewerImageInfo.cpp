@@ -1,6 +1,9 @@
 #include "app/viewer/model/ViewerImageInfo.h"
 
+#include "app/core/PictureGate.h"
 #include "platform/codecs/ImageFileProperties.h"
+#include "platform/codecs/ImageFormat.h"
+#include "platform/system/SafeFileRead.h"
 #include "platform/codecs/ThumbnailDecoder.h"
 
 #include <QFileInfo>
@@ -37,14 +40,17 @@ QImage coverCut(const PixelBuffer& rgba, QSize box) {
 
 namespace ViewerImageInfo {
 
-QString infoText(const QString& name, std::optional<QSize> pixelSize, const QString& colorSpace) {
-    if (!pixelSize) return name + QStringLiteral("\n(unreadable)\nColor space: \u2014");
+QString infoText(const QString& name, std::optional<QSize> pixelSize, const QString& colorSpace,
+                 const QString& refusal) {
+    if (!pixelSize)
+        return name + (refusal.isEmpty() ? QStringLiteral("\n(unreadable)") : QStringLiteral("\n(unreadable: ") + refusal + ')') +
+               QStringLiteral("\nColor space: \u2014");
     return name + QLatin1Char('\n') + QString::number(pixelSize->width()) + QChar(0x00D7) +
            QString::number(pixelSize->height()) + QStringLiteral(" px\nColor space: ") + colorSpace;
 }
 
 QString infoFromThumbnail(const QString& name, const Thumbnail& thumbnail) {
-    if (!thumbnail.fullSize) return infoText(name, std::nullopt, {});
+    if (!thumbnail.fullSize) return infoText(name, std::nullopt, {}, thumbnail.refusal);
     return infoText(name, thumbnail.fullSize,
                     thumbnail.colorModel.isEmpty() ? QStringLiteral("sRGB (estimate)") : thumbnail.colorModel);
 }
@@ -61,8 +67,30 @@ QString makeInfo(const QString& path) {
 Thumbnail makeThumbnail(const QString& path, QSize box, const std::function<bool()>& isCancelled) {
     Thumbnail out;
     if (box.isEmpty()) return out;
-    const codecs::ThumbnailDecodeResult decoded = codecs::decodeThumbnailFile(path, box, {}, isCancelled);
+    codecs::ThumbnailDecodeResult decoded;
+    if (codecs::imageFormatForExtension(QFileInfo(path).suffix()) == codecs::ImageFormat::RAW) {
+        decoded = codecs::decodeThumbnailFile(path, box, {}, isCancelled);  // the embedded preview
+    } else {
+        const SafeFileRead::Result read = SafeFileRead::readFile(path, codecs::kMaxImageFileBytes);
+        if (!read.ok()) return out;
+        const auto* data = reinterpret_cast<const std::uint8_t*>(read.bytes.constData());
+        const std::size_t size = std::size_t(read.bytes.size());
+        // The budget is asked for what the decode takes, before it starts.
+        const PictureGate::Admission admission = PictureGate::admit(
+            read.bytes, [&](QSize stored) { return codecs::thumbnailDecodeBytes(data, size, stored, box); }, isCancelled);
+        codecs::DecodeOptions options;
+        if (admission.size) {
+            if (!admission.admitted()) {
+                out.cancelled = isCancelled && isCancelled();
+                if (!out.cancelled) out.refusal = admission.refusal;
+                return out;
+            }
+            options.maxPixels = double(admission.size->width()) * double(admission.size->height());
+        }
+        decoded = codecs::decodeThumbnail(data, size, box, options, isCancelled);
+    }
     out.cancelled = decoded.failure == codecs::DecodeFailure::Cancelled;
+    if (decoded.failure == codecs::DecodeFailure::TooLarge) out.refusal = decoded.message;
     if (!decoded.ok() || decoded.fullWidth <= 0 || decoded.fullHeight <= 0) return out;
     out.image = coverCut(decoded.pixels, box);
     if (out.image.isNull()) return out;

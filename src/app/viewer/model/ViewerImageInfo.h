@@ -12,10 +12,12 @@
 namespace ViewerImageInfo {
 
 // "<name>\n<w>×<h> px\nColor space: <space>", or, when the file does not
-// decode, "<name>\n(unreadable)\nColor space: —". Decodes a reduced copy only.
+// decode, "<name>\n(unreadable)\nColor space: —", with the reason after
+// "unreadable: " when a limit refused it. Decodes a reduced copy only.
 QString makeInfo(const QString& path);
 // The same text from what was read (none: unreadable).
-QString infoText(const QString& name, std::optional<QSize> pixelSize, const QString& colorSpace);
+QString infoText(const QString& name, std::optional<QSize> pixelSize, const QString& colorSpace,
+                 const QString& refusal = {});
 
 // A cell's picture and what the same read learnt for the info text.
 struct Thumbnail {
@@ -23,6 +25,7 @@ struct Thumbnail {
     std::optional<QSize> fullSize;  // upright stored size
     QString colorModel;            // empty when the header does not say
     bool cancelled = false;        // stopped on the caller's word, not a failure of the file
+    QString refusal;               // the limit that kept the file from being read, naming its figure
 };
 
 // The picture scaled to cover `box` (device pixels) and cut to it, from

@@ -1,5 +1,6 @@
 #include "app/viewer/ops/ViewerViewModel.h"
 
+#include "app/core/PictureGate.h"
 #include "app/core/ShellRequests.h"
 #include "app/viewer/model/ViewerImageInfo.h"
 #include "platform/codecs/ImageDecoder.h"
@@ -59,14 +60,22 @@ void ViewerViewModel::requestInfo(const ViewerEntry& entry) {
 }
 
 void ViewerViewModel::copyToClipboard(const ViewerEntry& entry) {
-    executor_.run(this, [path = entry.path]() -> WorkExecutor::Delivery {
-        const codecs::DecodeResult decoded = codecs::decodeImageFile(path);
-        if (!decoded.ok()) return [] {};
-        const PixelBuffer rgba = codecs::toRGBA8(decoded.pixels);
-        if (rgba.isNull()) return [] {};
+    executor_.run(this, [this, path = entry.path, name = entry.name]() -> WorkExecutor::Delivery {
+        // The budget first: a small file may unpack to more than memory holds.
+        PictureGate::Whole whole = PictureGate::decodeWholeFile(path);
+        if (!whole.ok()) {
+            if (!whole.refused) return [] {};
+            // Said on the info sheet: the clipboard keeps what it had.
+            return [this, text = name + QStringLiteral("\nNot copied: ") + whole.failure] {
+                infoText = text;
+                showInfo = true;
+            };
+        }
+        const PixelBuffer& rgba = whole.pixels;
         const QImage picture = QImage(rgba.data.data(), rgba.width, rgba.height, qsizetype(rgba.bytesPerRow()),
                                       QImage::Format_RGBA8888)
                                    .copy();
+        whole.pixels = {};
         return [picture] { Pasteboard::writeImage(picture); };
     });
 }

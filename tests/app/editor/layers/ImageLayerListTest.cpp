@@ -1,4 +1,6 @@
 #include "LayerTestSupport.h"
+#include "app/core/MemoryBudget.h"
+#include "support/PictureBomb.h"
 #include "app/editor/layers/LayerOperations.h"
 #include "app/editor/layers/LayersPart.h"
 #include "app/editor/text/TextPart.h"
@@ -78,6 +80,39 @@ TEST(ImageLayerList, InsertingAFileNamesIt) {
     ASSERT_EQ(rig.images().size(), 1u);
     EXPECT_DOUBLE_EQ(rig.images()[0].scaleX, 0.55);
     EXPECT_EQ(rig.e().statusText.get(), "Inserted stamp.png as layer");
+}
+
+TEST(ImageLayerList, InsertingAPictureOverALimitSaysWhichAndItsFigure) {
+    QTemporaryDir dir;
+    const auto bomb = [&dir](const QString& name, quint32 w, quint32 h) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(picturebomb::png(w, h));
+        return QUrl::fromLocalFile(file.fileName());
+    };
+    struct Case {
+        const char* name;
+        QUrl file;
+        QString status;
+    };
+    const Case cases[] = {
+        {"over the memory budget", bomb("big.png", 4000, 4000),
+         QStringLiteral("Image not inserted: big.png \u2014 4000 \u00d7 4000 pixels (about 0.3 GB) is more than the "
+                        "memory allowed (0.1 GB)")},
+        {"over the side", bomb("long.png", 40000, 4),
+         QStringLiteral("Image not inserted: long.png \u2014 40000 \u00d7 4 pixels is more than 30000 pixels on a side")},
+    };
+    MemoryBudget::setBytesForTesting(std::size_t(64) << 20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorRig rig;
+        LayerOps::insertImageLayerFromFile(rig.e(), c.file);
+        rig.e().waitUntilIdle();
+        EXPECT_TRUE(rig.images().empty());
+        EXPECT_EQ(rig.e().statusText.get(), c.status);
+    }
+    MemoryBudget::setBytesForTesting(std::nullopt);
+    EXPECT_EQ(MemoryBudget::Claim::held(), 0u);
 }
 
 // Layers read through the same decoders as photos: what opens as a photo
