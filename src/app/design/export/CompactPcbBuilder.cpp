@@ -29,7 +29,7 @@ constexpr int kMaxPasses = 30;
 // Cells the searches of one build may take from their queues, over all its
 // layouts and passes: a board no layout routes whole stops trying within
 // seconds with the best it found.
-constexpr long long kSearchBudget = 40'000'000;
+constexpr long long kSearchBudget = 8'000'000;
 
 struct SearchWork {
     long long cells = 0;
