@@ -295,7 +295,7 @@ void shift(PCBBoard& b, std::vector<PinLoc>& pins, double dx, double dy) {
 
 struct Routed {
     PCBBoard board;
-    QStringList open;  // "N3: R1.2", one per pin no track reaches
+    QStringList open;  // "R8.A not joined to R7.B", one per pin no track reaches
 };
 
 // One net's routed copper: its connections, each a chain of cells from the
