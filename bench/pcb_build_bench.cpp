@@ -1,6 +1,6 @@
 // The compact board builder on boards of 66 and 99 pads: ICs, pin headers,
-// transistors and resistors in a ring with ground and cross links, as a
-// person draws a small board. Each build runs once (a slow one takes long);
+// transistors and resistors in a ring with ground and cross links, the ICs
+// sharing more nets than one layer holds, so some pins stay open. Each build runs once (a slow one takes long);
 // the figure is its wall time, with the connections it left open.
 #include "BenchSupport.h"
 
@@ -20,7 +20,7 @@ struct Board {
 };
 
 // Parts of the given kinds in a ring, every fourth part's first pin on
-// ground and every seventh joined to the part eleven on.
+// ground and every seventh joined to the part eleven on, the ICs linked.
 Board ring(const std::vector<CircuitKind>& kinds) {
     Board b;
     std::vector<std::size_t> parts;
@@ -47,6 +47,13 @@ Board ring(const std::vector<CircuitKind>& kinds) {
         b.objects.push_back(w);
     };
     const std::size_t n = parts.size();
+    // ICs in turn share four nets on their free pins: no single layer holds
+    // them all, so the builder searches until it settles for what it found.
+    std::vector<std::size_t> ics;
+    for (std::size_t i : parts)
+        if (kinds[i] == CircuitKind::ic) ics.push_back(i);
+    for (std::size_t k = 1; k < ics.size(); ++k)
+        for (std::size_t pin = 2; pin < 6; ++pin) wire(ics[k - 1], pin, ics[k], pin);
     for (std::size_t i = 0; i < n; ++i) {
         wire(parts[i], 1, parts[(i + 1) % n], 0);
         if (i % 4 == 0) wire(parts[i], 0, g, 0);
@@ -55,7 +62,7 @@ Board ring(const std::vector<CircuitKind>& kinds) {
     return b;
 }
 
-// 66 pads: two ICs, two headers and nineteen resistors; 99: three ICs, two
+// 66 pads: three ICs, a header and eighteen resistors; 99: three ICs, two
 // headers, a transistor and thirty resistors.
 std::vector<CircuitKind> kindsOf(int ics, int headers, int npns, int resistors) {
     std::vector<CircuitKind> out;
@@ -76,7 +83,7 @@ std::vector<CircuitKind> kindsOf(int ics, int headers, int npns, int resistors) 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     printProcessorLine();
-    for (const Board& board : {ring(kindsOf(2, 2, 0, 19)), ring(kindsOf(3, 2, 1, 30))}) {
+    for (const Board& board : {ring(kindsOf(3, 1, 0, 18)), ring(kindsOf(3, 2, 1, 30))}) {
         QElapsedTimer timer;
         timer.start();
         const auto built = CircuitPCBBuilder::buildCompactBoard(board.objects, 0.25);

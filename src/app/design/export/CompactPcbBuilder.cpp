@@ -29,7 +29,7 @@ constexpr int kMaxPasses = 30;
 // Cells the searches of one build may take from their queues, over all its
 // layouts and passes: a board no layout routes whole stops trying within
 // seconds with the best it found.
-constexpr long long kSearchBudget = 40'000'000;
+constexpr long long kSearchBudget = 8'000'000;
 
 struct SearchWork {
     long long cells = 0;
@@ -295,7 +295,7 @@ void shift(PCBBoard& b, std::vector<PinLoc>& pins, double dx, double dy) {
 
 struct Routed {
     PCBBoard board;
-    QStringList open;  // "N3: R1.2", one per pin no track reaches
+    QStringList open;  // "R8.A not joined to R7.B", one per pin no track reaches
 };
 
 // One net's routed copper: its connections, each a chain of cells from the

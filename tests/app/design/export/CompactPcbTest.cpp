@@ -756,6 +756,15 @@ TEST(CompactPcb, AnOpenBoardSaysHowManyOnItsLineItsStatusAndBesideItsFiles) {
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_TRUE(lines.front().startsWith(QStringLiteral("%1 connection(s)").arg(open))) << lines.front().toStdString();
     EXPECT_EQ(lines.size() - 1, open);
+    // Each open pin as the page names it, with a pin of the net it misses.
+    static const QRegularExpression openLine(QStringLiteral("^P\\d+\\.\\S+ not joined to P\\d+\\.\\S+$"));
+    for (qsizetype i = 1; i < lines.size(); ++i) EXPECT_TRUE(openLine.match(lines[i]).hasMatch()) << lines[i].toStdString();
+    for (const QString& line : lines.mid(1))
+        for (const char* resistor : {"P1.", "P11.", "P21."})  // pads 1 and 2, pins A and B on the page
+            if (line.startsWith(QLatin1String(resistor)))
+                EXPECT_TRUE(line.startsWith(QString::fromLatin1(resistor) + 'A') ||
+                            line.startsWith(QString::fromLatin1(resistor) + 'B'))
+                    << line.toStdString();
 
     // And the written copper, as gerbv draws it, has that many open.
     const QString gerbv = QStandardPaths::findExecutable(QStringLiteral("gerbv"));
