@@ -13,13 +13,26 @@
 
 namespace {
 
+// What the frame file holds: the editor's state when the return started.
+struct ReturnedFrameState {
+    ImageEditorViewModel::WorkToken token;
+    ImageEditorViewModel::SavedEditState state;
+};
+
 void finishGIFFrameReturn(AppViewModel& app, const QString& error, const QString& path, qint64 index,
-                          const QUuid& token) {
+                          const QUuid& token, const ReturnedFrameState& returned) {
     // Another frame or photo took its place meanwhile: the file is not handed back.
     if (app.gifEditReturnToken.get() != token) return;
     if (!error.isEmpty()) {
         app.editor->statusText = error;
         return;
+    }
+    // The frame is the GIF's again: its edits are in the frame file, and
+    // leaving the editor asks nothing about them (a save would go to the
+    // file the frame was read from, which is not the user's to lose).
+    if (app.editor->isSameDocument(returned.token)) {
+        app.editor->markEditsSaved(returned.state);
+        app.editor->markLookSaved(returned.state);
     }
     app.pendingGIFFrameURL = QUrl::fromLocalFile(path);
     app.pendingGIFFrameIndex = index;
@@ -44,6 +57,8 @@ void AppViewModel::openGIFFrameInEditor(const QUrl& url, qint64 index) {
         // The frame decodes on a worker; its status follows the editor's own.
         editor->openImage(url, [this, index](bool opened) {
             if (opened) {
+                // The frame's file (a photo the GIF was made of) is never saved over in place.
+                if (const ImageDocumentRef& doc = editor->document.get()) doc->pickedFileURL = std::nullopt;
                 selectedModule = AppModule::editor;
                 editorScreen_->editorCategory = EditorCategory::edit;
                 editor->statusText = QStringLiteral("Editing GIF frame %1 \u2014 use Paint/EDIT/INSERT, then Return to GIF")
@@ -76,11 +91,12 @@ bool AppViewModel::returnEditedFrameToGIF() {
     const QString tokenText = token->toString(QUuid::WithoutBraces).toUpper();
     const QString path = QDir(folder).filePath(QStringLiteral("frame-%1-%2.png").arg(tokenText).arg(*index));
     editor->statusText = QStringLiteral("Returning frame %1 to GIF Creator").arg(*index + 1) + QChar(0x2026);
+    const ReturnedFrameState returned{editor->currentWorkToken(), editor->currentEditState()};
 
     // Rendering, encoding and writing the full-size frame happen on a worker;
     // the hand-back lands only while the same frame is still being edited.
     WorkExecutor::standard().run(this, [this, processor = editor->processor, rendered, folder, path, index = *index,
-                                        token = *token]() -> WorkExecutor::Delivery {
+                                        token = *token, returned]() -> WorkExecutor::Delivery {
         const QImage picture = rendered ? processor.makeCGImage(rendered->composed(), 30000) : QImage();
         QString error;
         const QByteArray png = codecs::pngBytes(picture);
@@ -91,7 +107,9 @@ bool AppViewModel::returnEditedFrameToGIF() {
             if (!FileOps::writeFileAtomically(path, png, &error) && error.isEmpty())
                 error = QStringLiteral("Could not write GIF frame");
         }
-        return [this, error, path, index, token] { finishGIFFrameReturn(*this, error, path, index, token); };
+        return [this, error, path, index, token, returned] {
+            finishGIFFrameReturn(*this, error, path, index, token, returned);
+        };
     });
     return true;
 }

@@ -4,12 +4,15 @@
 #include "app/gif/ops/GIFFavoritesStore.h"
 #include "app/gif/ops/GIFFolderListing.h"
 #include "app/gif/ops/GIFFrameEdits.h"
+#include "app/gif/ops/GIFFrameImages.h"
+#include "platform/system/Folders.h"
 #include "app/gif/view/GIFFrameMenu.h"
 #include "platform/system/UserDefaults.h"
 #include "platform/tasks/WorkExecutor.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QMenu>
 #include <QProcess>
@@ -256,6 +259,51 @@ TEST(GIFCreatorViewModel, FavouritesAndFolders) {
     m.addRecentFolder(QUrl::fromLocalFile("/x"));
     m.addRecentFolder(QUrl::fromLocalFile("/x"));
     EXPECT_EQ(m.recentFolders->size(), 2);  // chosen twice, listed twice
+}
+
+// A favourite made of a filtered frame (a picture in the program's temporary
+// folder, removed at quit) still adds that picture after a restart.
+TEST(GIFCreatorViewModel, AFavouriteOfAFilteredFrameOutlivesTheTemporaryFolder) {
+    Fixture f;
+    auto& m = *f.model;
+    m.addFrames({f.image("a.png", Qt::red, {64, 48})});
+    m.editFramePicture(0, [](const QImage& in) {
+        QImage out = in;
+        out.fill(QColor(20, 200, 220));
+        return out;
+    });
+    const QUrl filtered = m.frames->at(0).url;
+    ASSERT_TRUE(filtered.toLocalFile().startsWith(Folders::temporaryRoot())) << "a filtered frame is a temporary picture";
+
+    m.addToFavorites(0);
+    m.addToFavorites(0);
+    ASSERT_EQ(m.favorites->size(), 1) << m.message->toStdString();
+    const QString kept = m.favorites->first().toLocalFile();
+    EXPECT_FALSE(kept.startsWith(Folders::temporaryRoot()));
+    EXPECT_TRUE(kept.startsWith(GIFCreatorViewModel::standardFavoritesFolder())) << kept.toStdString();
+    EXPECT_EQ(GIFFavoritesStore::load(f.defaults), m.favorites.get());
+
+    // The restart: the temporary picture is gone, the favourites are read afresh.
+    ASSERT_TRUE(QFile::remove(filtered.toLocalFile()));
+    GIFCreatorViewModel::Options o;
+    o.executor = &f.executor;
+    o.defaults = &f.defaults;
+    GIFCreatorViewModel next(std::move(o));
+    ASSERT_EQ(next.favorites->size(), 1);
+    next.addFavoriteFrame(next.favorites->first());
+    ASSERT_EQ(next.frames->size(), 1u);
+    EXPECT_EQ(next.message.get(), QStringLiteral("Added from Favorites"));
+    EXPECT_EQ(next.sizeMode.get(), GIFSizeMode::manual);
+    EXPECT_EQ(QSize(next.manualW.get(), next.manualH.get()), QSize(64, 48)) << "sized by the picture";
+    const QImage picture = GIFFrameImages::load(next.frames->at(0).url);
+    ASSERT_EQ(picture.size(), QSize(64, 48));
+    EXPECT_EQ(picture.pixelColor(10, 10), QColor(20, 200, 220)) << "the filtered picture";
+
+    // A favourite that cannot be read is refused by name, not added blank.
+    next.addFavoriteFrame(filtered);
+    EXPECT_EQ(next.frames->size(), 1u);
+    EXPECT_TRUE(next.message->startsWith(QStringLiteral("Not added"))) << next.message->toStdString();
+    EXPECT_TRUE(next.message->contains(QFileInfo(filtered.toLocalFile()).fileName()));
 }
 
 TEST(GIFFolderListing, OnlyRegularImageFiles) {

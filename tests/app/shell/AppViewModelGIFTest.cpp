@@ -2,13 +2,16 @@
 #include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/layers/LayerCompositor.h"
+#include "app/editor/output/FileHandlingManager.h"
 #include "app/editor/layers/LayersPart.h"
 #include "app/editor/text/TextPart.h"
 #include "platform/system/Folders.h"
 #include "platform/tasks/WorkExecutor.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -110,6 +113,62 @@ TEST_F(GIFRoundTrip, TheReturnedFrameHoldsTheTextAndImageLayers) {
         for (int x = 130; x < 230; ++x)
             if (qGreen(back.pixel(x, y)) > 200) ++white;
     EXPECT_GT(white, 50) << "the text is in the frame";
+}
+
+// The frame is the GIF's: once handed back the editor asks nothing about it,
+// and no answer to its leave question writes over the photo the frame was read from.
+TEST_F(GIFRoundTrip, TheSourcePhotoIsNeverWrittenOver) {
+    QImage photo(48, 32, QImage::Format_RGB32);
+    photo.fill(QColor(90, 120, 60));
+    const QString source = QDir(dir.path()).filePath(QStringLiteral("f_03.jpg"));
+    ASSERT_TRUE(photo.save(source, "JPEG", 90));
+    const auto bytes = [&] {
+        QFile f(source);
+        return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                           : QByteArray();
+    };
+    const QByteArray before = bytes();
+    int asked = 0, panels = 0;
+    // The question's default answer, Save; any panel it leads to is cancelled.
+    app.setUnsavedEditsPrompt([&](const QString&) {
+        ++asked;
+        return AppViewModel::UnsavedEditsChoice::save;
+    });
+    struct RestorePanels {
+        ~RestorePanels() { FileHandlingManager::setPanelRunner({}); }
+    } restorePanels;
+    FileHandlingManager::setPanelRunner([&](QFileDialog&) -> std::optional<QList<QUrl>> {
+        ++panels;
+        return std::nullopt;
+    });
+    const QUrl other = frame("other.png", 20, 20);
+    const auto brighten = [&] {
+        app.editor->adjustments.mutate([](ColorAdjustments& a) { a.exposure += 1.0; });
+        app.editor->renderPreviewImmediately();
+        ASSERT_TRUE(app.editor->hasUnsavedEdits());
+    };
+
+    // Edited and handed back: nothing is left to ask about.
+    app.openGIFFrameInEditor(QUrl::fromLocalFile(source), 2);
+    ASSERT_TRUE(app.isEditingGIFFrame());
+    brighten();
+    ASSERT_TRUE(app.returnEditedFrameToGIF());
+    ASSERT_TRUE(app.pendingGIFFrameURL.get().has_value()) << status().toStdString();
+    EXPECT_FALSE(app.editor->hasUnsavedEdits());
+    app.openGIFFrameInEditor(other, 0);
+    EXPECT_EQ(asked, 0) << "the returned frame's edits are in the frame";
+    EXPECT_EQ(app.editor->fileName(), QStringLiteral("other.png"));
+    EXPECT_EQ(bytes(), before);
+
+    // Edited again and left without a return: Save does not write over the source photo.
+    app.openGIFFrameInEditor(QUrl::fromLocalFile(source), 2);
+    ASSERT_EQ(app.editor->fileName(), QStringLiteral("f_03.jpg"));
+    brighten();
+    app.openGIFFrameInEditor(other, 0);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(panels, 1) << "Save asks where, as for a photo without a file of its own";
+    EXPECT_EQ(app.editor->fileName(), QStringLiteral("f_03.jpg")) << "a cancelled save stays";
+    EXPECT_EQ(bytes(), before);
 }
 
 TEST_F(GIFRoundTrip, EachRoundTripHasItsOwnTokenAndFile) {

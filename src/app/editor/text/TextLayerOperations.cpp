@@ -37,6 +37,7 @@ void TextLayerOps::placeLiveTextLayer(ImageEditorViewModel& editor) {
     layer.outline = live.shadow;
     layer.rotationDegrees = live.angle;
     editor.text().textLayers.mutate([&](std::vector<CanvasTextLayer>& list) { list.push_back(layer); });
+    editor.text().livePlaceGivenToLayer();
     editor.text().activeTextLayer = layer;
     editor.text().textLayerSelected = true;
     editor.layers().selectedLayerIDs = QSet<QUuid>{layer.id};

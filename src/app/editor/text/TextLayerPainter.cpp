@@ -72,16 +72,21 @@ void paint(QPainter& p, const Picture& picture, const QTransform& imageToPainter
     p.setCompositionMode(compositionFor(picture.blendMode));
     // The bitmap's top row lies at the rectangle's top (its largest y).
     const QRectF r = picture.rect;
+    const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    // Device pixels of the painter's own device, from its world transform.
+    // Not deviceTransform(): that also holds where a widget lies in its
+    // window's backing store, which the painter adds again to any transform
+    // it is given, so the text would land that far off its place.
+    const bool plainView = !p.viewTransformEnabled() || p.window() == p.viewport();
     const QTransform toDevice = QTransform(r.width() / picture.image.width(), 0, 0, -r.height() / picture.image.height(),
                                            r.left(), r.bottom()) *
-                                imageToPainter * p.deviceTransform();
-    const bool unscaled = toDevice.type() <= QTransform::TxTranslate ||
-                          (std::fabs(toDevice.m11() - 1) < 1e-6 && std::fabs(toDevice.m22() - 1) < 1e-6 &&
-                           toDevice.m12() == 0 && toDevice.m21() == 0);
+                                imageToPainter * p.worldTransform() * QTransform::fromScale(dpr, dpr);
+    const bool unscaled = plainView && (toDevice.type() <= QTransform::TxTranslate ||
+                                        (std::fabs(toDevice.m11() - 1) < 1e-6 && std::fabs(toDevice.m22() - 1) < 1e-6 &&
+                                         toDevice.m12() == 0 && toDevice.m21() == 0));
     if (unscaled) {
         // One bitmap pixel to one screen pixel: on whole pixels, as the photo under it is drawn.
-        const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-        p.setTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
+        p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
         p.drawImage(QPointF(std::round(toDevice.dx()), std::round(toDevice.dy())), picture.image);
     } else {
         p.setTransform(QTransform(r.width() / picture.image.width(), 0, 0, -r.height() / picture.image.height(),

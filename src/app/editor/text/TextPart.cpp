@@ -22,13 +22,27 @@ void TextPart::syncLiveTextFromOverlay() {
     const TextOverlaySettings& live = textOverlay.get();
     CanvasTextLayer layer = *activeTextLayer.get();
     // The shared style comes across except the layer's own blend mode; the
-    // layer's outline follows the live text's shadow switch.
+    // layer's outline follows the live text's shadow switch. The layer keeps
+    // its place (a drag sets it on the layer alone) unless the live text's
+    // own place was changed since it last reached a layer (Reset, a template).
     const QString blendModeName = layer.blendModeName;
+    const QPointF place(layer.positionX, layer.positionY);
+    const QPointF livePlace(live.positionX, live.positionY);
+    const bool placeChanged = livePlace != livePlaceGiven_;
+    livePlaceGiven_ = livePlace;
     static_cast<TextStyleRecord&>(layer) = live;
+    if (!placeChanged) {
+        layer.positionX = place.x();
+        layer.positionY = place.y();
+    }
     const QString trimmed = live.text.trimmed();
     layer.text = trimmed.isEmpty() ? QStringLiteral("Text") : trimmed;
     layer.outline = live.shadow;
     layer.blendModeName = blendModeName;
     layer.rotationDegrees = live.angle;
     activeTextLayer = layer;  // written back into textLayers by its change effect
+}
+
+void TextPart::livePlaceGivenToLayer() {
+    livePlaceGiven_ = QPointF(textOverlay->positionX, textOverlay->positionY);
 }

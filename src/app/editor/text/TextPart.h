@@ -3,6 +3,8 @@
 #include "app/editor/text/TextLayerActions.h"
 #include "app/editor/text/TextOverlaySettings.h"
 
+#include <QPointF>
+
 #include <optional>
 #include <vector>
 
@@ -17,11 +19,16 @@ public:
         [this](const std::optional<CanvasTextLayer>&, const std::optional<CanvasTextLayer>& n) { onActiveTextLayerChanged(n); }};
     Published<bool> textLayerSelected{this, false};
 
-    // Copies the live text (textOverlay) into the active text layer, when there is one.
+    // Copies the live text (textOverlay) into the active text layer, when there
+    // is one. Its place comes across only when the live place itself changed
+    // since it last reached a layer: a style edit leaves a dragged layer where it is.
     void syncLiveTextFromOverlay();
+    // A layer was just placed at the live text's place.
+    void livePlaceGivenToLayer();
 
 private:
     void onActiveTextLayerChanged(const std::optional<CanvasTextLayer>& newValue);
+    QPointF livePlaceGiven_{TextOverlaySettings{}.positionX, TextOverlaySettings{}.positionY};
 
 public:
     void resetForNewPhoto(PhotoChange change) override;

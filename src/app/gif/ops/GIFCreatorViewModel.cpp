@@ -14,9 +14,11 @@
 #include "platform/tasks/WorkExecutor.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPointer>
+#include <QRegularExpression>
 
 #include <atomic>
 #include <limits>
@@ -65,6 +67,7 @@ GIFCreatorViewModel::GIFCreatorViewModel(Options options)
       defaults_(options.defaults ? options.defaults : &UserDefaults::standard()),
       link_(std::move(options.editorLink)),
       extractor_(options.movieExtractor ? std::move(options.movieExtractor) : GIFMovieImport::extractFrames),
+      favoritesFolder_(options.favoritesFolder.isEmpty() ? standardFavoritesFolder() : options.favoritesFolder),
       pictures_(int(std::clamp<qint64>(options.pictureCacheBytes / 1024, 1, std::numeric_limits<int>::max()))) {
     favorites.setSilently(GIFFavoritesStore::load(*defaults_));
     recentFolders.setSilently(GIFFavoritesStore::loadFolders(*defaults_));
@@ -423,12 +426,78 @@ void GIFCreatorViewModel::absorbReturnedFrameIfNeeded() {
 
 // ---- favourites
 
+namespace {
+
+bool insideTemporaryRoot(const QUrl& url) {
+    const QString root = Folders::temporaryRoot();
+    if (root.isEmpty() || !url.isLocalFile()) return false;
+    const QString rootPath = QDir(root).absolutePath() + QLatin1Char('/');
+    const QFileInfo file(url.toLocalFile());
+    const QString real = file.canonicalFilePath();
+    const QString realRoot = QFileInfo(root).canonicalFilePath() + QLatin1Char('/');
+    return file.absoluteFilePath().startsWith(rootPath) || (!real.isEmpty() && real.startsWith(realRoot));
+}
+
+// Copies `source` into `folder` under a new name; the copy's URL, or the reason it failed.
+std::pair<QUrl, QString> keepCopy(const QUrl& source, const QString& folder) {
+    QFile in(source.toLocalFile());
+    if (!in.open(QIODevice::ReadOnly)) return {QUrl(), in.errorString()};
+    const QByteArray bytes = in.readAll();
+    if (bytes.isEmpty()) return {QUrl(), QStringLiteral("the picture is empty")};
+    if (!QDir().mkpath(folder)) return {QUrl(), QStringLiteral("the favourites folder cannot be made")};
+    QString suffix = QFileInfo(source.path()).suffix().toLower();
+    static const QRegularExpression plain(QStringLiteral("^[a-z0-9]{1,5}$"));
+    if (!plain.match(suffix).hasMatch()) suffix = QStringLiteral("png");
+    const QString path = QDir(folder).filePath(QStringLiteral("favorite-") +
+                                               QUuid::createUuid().toString(QUuid::WithoutBraces) +
+                                               QLatin1Char('.') + suffix);
+    QString error, reason;
+    if (!FileOps::writeFileAtomically(path, bytes, &error, &reason)) return {QUrl(), reason.isEmpty() ? error : reason};
+    return {QUrl::fromLocalFile(path), QString()};
+}
+
+}  // namespace
+
+QString GIFCreatorViewModel::standardFavoritesFolder() {
+    QString base = Folders::applicationSupport();
+    if (base.isEmpty()) base = QDir::homePath();
+    return QDir(base).filePath(QStringLiteral("QuilmarStudio/GIFFavorites"));
+}
+
 void GIFCreatorViewModel::addToFavorites(int index) {
     if (index < 0 || index >= int(frames->size())) return;
     const QUrl url = frames->at(std::size_t(index)).url;
     if (favorites->contains(url)) return;
+    if (!insideTemporaryRoot(url)) return listFavorite(url);
+    if (const auto kept = keptFavorites_.constFind(url); kept != keptFavorites_.constEnd()) return listFavorite(*kept);
+    if (keepingFavorites_.contains(url)) return;
+    keepingFavorites_.insert(url);
+    QPointer<GIFCreatorViewModel> self(this);
+    executor_->run(this, [self, url, folder = favoritesFolder_]() -> WorkExecutor::Delivery {
+        const auto [kept, failure] = keepCopy(url, folder);
+        return [self, url, kept, failure] {
+            if (!self) return;
+            self->keepingFavorites_.remove(url);
+            if (kept.isEmpty()) {
+                self->message = QStringLiteral("Not added to Favorites \u00b7 ") + QFileInfo(url.path()).fileName() +
+                                QStringLiteral(": ") + failure;
+                return;
+            }
+            self->keptFavorites_.insert(url, kept);
+            self->listFavorite(kept);
+        };
+    });
+}
+
+void GIFCreatorViewModel::listFavorite(const QUrl& url) {
+    if (favorites->contains(url)) return;
     favorites.mutate([&](auto& list) { list.prepend(url); });
     GIFFavoritesStore::save(*defaults_, favorites.get());
+}
+
+void GIFCreatorViewModel::addFavoriteFrame(const QUrl& url) {
+    // An unreadable file keeps the note that names it.
+    if (appendReadable({url}).isEmpty()) message = QStringLiteral("Added from Favorites");
 }
 
 void GIFCreatorViewModel::addRecentFolder(const QUrl& folder) {

@@ -59,6 +59,9 @@ public:
         GIFMovieExtractor movieExtractor;    // null: the FFmpeg importer
         // Decoded pictures kept for the screen, least recently used dropped first.
         qint64 pictureCacheBytes = qint64(256) << 20;
+        // Where favourites made of the program's temporary pictures are kept;
+        // empty: standardFavoritesFolder().
+        QString favoritesFolder;
     };
     explicit GIFCreatorViewModel(Options options);
     GIFCreatorViewModel();
@@ -161,7 +164,13 @@ public:
     void absorbReturnedFrameIfNeeded();
 
     // --- favourites and folders
+    // A frame whose picture lies in the program's temporary folder (a filter,
+    // a painting, an editor round trip), which goes at quit, is copied into
+    // the favourites folder on a worker and listed from there.
     void addToFavorites(int index);
+    // A click on a favourite: appended as a frame, or refused by name when unreadable.
+    void addFavoriteFrame(const QUrl& url);
+    static QString standardFavoritesFolder();
     void addRecentFolder(const QUrl& folder);
     UserDefaults& defaults() const { return *defaults_; }
 
@@ -194,6 +203,10 @@ private:
     UserDefaults* defaults_;
     GIFEditorLink link_;
     GIFMovieExtractor extractor_;
+    QString favoritesFolder_;
+    QHash<QUrl, QUrl> keptFavorites_;  // a temporary picture -> its kept copy
+    QSet<QUrl> keepingFavorites_;     // copies on their way
+    void listFavorite(const QUrl& url);
     struct Job;
     std::shared_ptr<Job> exportJob_;
     std::vector<GIFFrameItem> savedFrames_;  // the frames the last saved GIF was made of

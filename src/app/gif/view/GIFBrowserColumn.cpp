@@ -188,10 +188,7 @@ GIFBrowserColumn::FavoriteRow GIFBrowserColumn::makeFavoriteRow(const QUrl& url)
     b->setIconSize(QSize(40, 40));
     b->setIcon(thumbnailIcon({}));
     GIFCreatorViewModel* m = &model_;
-    connect(b, &QToolButton::clicked, this, [m, url] {
-        m->addFrames({url});
-        m->message = QStringLiteral("Added from Favorites");
-    });
+    connect(b, &QToolButton::clicked, this, [m, url] { m->addFavoriteFrame(url); });
     return row;
 }
 

@@ -3,6 +3,7 @@
 #include "app/editor/output/PhotoPrinter.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/output/OutputOperations.h"
+#include "app/editor/text/TextPart.h"
 
 #include <QFileInfo>
 #include <QPageLayout>
@@ -107,6 +108,42 @@ TEST(PrintImage, APhotoPrintsAsOnePageFittedAndCentredInsideTheMargins) {
     EXPECT_NEAR(double(box.width()) / box.height(), 2.0, 0.03);
     EXPECT_NEAR(box.top() + box.height() / 2.0, page.height() / 2.0, 2);
     EXPECT_GE(box.top(), 36);
+}
+
+// The page holds what the canvas shows: a text layer is printed with the photo.
+TEST(PrintImage, ATextLayerIsPrintedWithThePhoto) {
+    Photo p;
+    p.open(400, 200);
+    CanvasTextLayer words;
+    words.text = QStringLiteral("HELLO");
+    words.fontSize = 90;
+    words.color = RGBAColor{1, 1, 0, 1};
+    words.outline = false;
+    words.positionX = 0.5;
+    words.positionY = 0.6;
+    p.editor.text().textLayers = {words};
+    PrintAnswer answer;
+    answer.pdf = p.dir.filePath("words.pdf");
+    OutputOps::printImageWithSystemPanel(p.editor);
+    ASSERT_EQ(p.editor.statusText(), "Sent to printer / PDF");
+
+    QSize page;
+    const QRect photo = inkedBox(answer.pdf, &page);
+    ASSERT_FALSE(photo.isEmpty());
+    const QImage printed(answer.pdf + "-page.png");
+    QFile::remove(shotPath("print-to-pdf-text-layer.png"));
+    QFile::copy(answer.pdf + "-page.png", shotPath("print-to-pdf-text-layer.png"));
+    // The yellow letters, where the layer stands: around the middle, below the centre line.
+    QRect letters;
+    for (int y = photo.top(); y <= photo.bottom(); ++y)
+        for (int x = photo.left(); x <= photo.right(); ++x) {
+            const QColor c = printed.pixelColor(x, y);
+            if (c.red() > 235 && c.green() > 235 && c.blue() < 60) letters |= QRect(x, y, 1, 1);
+        }
+    ASSERT_FALSE(letters.isEmpty()) << "the text layer is on the page";
+    EXPECT_GT(letters.width(), photo.width() / 3);
+    EXPECT_NEAR(letters.center().x(), photo.center().x(), photo.width() * 0.05);
+    EXPECT_GT(letters.center().y(), photo.center().y());
 }
 
 TEST(PrintImage, ATallPhotoIsFittedToTheHeightAndThePageLayoutStaysForTheNextJob) {

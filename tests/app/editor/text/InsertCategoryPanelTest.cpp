@@ -9,7 +9,9 @@
 #include "app/editor/tools/ToolHelpCatalog.h"
 #include "app/core/widgets/PanelHeaderBar.h"
 #include "app/core/widgets/SymbolButton.h"
+#include "app/editor/layers/LayerCanvasGestures.h"
 #include "app/editor/layers/LayerOperations.h"
+#include "app/editor/text/TextPanelBindings.h"
 #include "app/editor/text/TextLayerOperations.h"
 #include "app/editor/text/TextPart.h"
 
@@ -20,6 +22,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
+
+#include <cmath>
+#include <functional>
 
 TEST_F(TextPanelTest, TextCategoryShowsTheTextToolPanel) {
     std::unique_ptr<QWidget> w(EditorCategoryPanels::make(EditorCategory::text, app->editorScreen(), nullptr));
@@ -441,4 +446,44 @@ TEST_F(TextPanelTest, ScreenshotShowsTheRowsInTheirColours) {
     for (int x = sw.left() + 4; x < sw.right() - 4; x += 3)
         for (int y = sw.top() + 4; y < sw.bottom() - 4; y += 3) hues.insert(shot.pixelColor(x, y).hsvHue() / 30);
     EXPECT_GE(hues.size(), 4);
+}
+
+// A layer dragged on the canvas stays where it was put while its style changes in the panel.
+TEST_F(TextPanelTest, ADraggedLayerKeepsItsPlaceWhenItsStyleChanges) {
+    openBlank();
+    InsertCategoryPanel& p = show();
+    p.placeButton()->click();
+    const QUuid id = text().activeTextLayer.get()->id;
+    LayerGestureState state;
+    LayerCanvasGestures drag(editor(), state);
+    drag.dragBy(id, QPointF(0.5, 0.5), QPointF(-60, 30), QSizeF(200, 120), false);
+    drag.endAll();
+    const CanvasTextLayer dragged = *text().activeTextLayer.get();
+    ASSERT_NEAR(dragged.positionX, 0.2, 1e-9);
+    ASSERT_NEAR(dragged.positionY, 0.75, 1e-9);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::function<bool(const CanvasTextLayer&)> took;
+    };
+    const Case cases[] = {
+        {"size", [&] { type(p.sizeRow(), QStringLiteral("140")); },
+         [](const CanvasTextLayer& l) { return l.fontSize == 140; }},
+        {"colour", [&] { p.textColorWell()->pick(QColor::fromRgbF(0.1f, 0.8f, 0.2f)); },
+         [](const CanvasTextLayer& l) { return std::abs(l.color.green - 0.8) < 1e-3; }},
+        {"font", [&] { TextPanelBindings::fontName(editor()).set(QStringLiteral("DejaVu Serif")); },
+         [](const CanvasTextLayer& l) { return l.fontName == QStringLiteral("DejaVu Serif"); }},
+        {"bold", [&] { p.styleToggle(0)->click(); }, [](const CanvasTextLayer& l) { return !l.bold; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        turn();
+        const CanvasTextLayer& layer = *text().activeTextLayer.get();
+        EXPECT_TRUE(c.took(layer)) << "the layer takes the new style";
+        EXPECT_EQ(layer.positionX, dragged.positionX);
+        EXPECT_EQ(layer.positionY, dragged.positionY);
+        EXPECT_EQ(text().textLayers.get().back(), layer) << "the list holds the same";
+    }
 }
