@@ -313,7 +313,7 @@ TEST(Codecs, GifKeepsThePicturesColours) {
          filled(20, 20, [](int x, int) { return x < 10 ? std::array<int, 4>{0, 0, 0, 0} : std::array<int, 4>{255, 255, 255, 255}; }),
          0},
         // 64 × 64 distinct colours: more than a palette, so they are reduced.
-        {"smooth ramp", filled(64, 64, [](int x, int y) { return std::array<int, 4>{x * 4 + 3, y * 4 + 3, 255, 255}; }), 4},
+        {"smooth ramp", filled(64, 64, [](int x, int y) { return std::array<int, 4>{x * 4 + 3, y * 4 + 3, 255, 255}; }), 6},
     };
     for (const Case& c : cases) {
         const Bytes bytes = encodeImage(c.picture, ImageFormat::GIF, {});

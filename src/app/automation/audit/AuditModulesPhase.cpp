@@ -19,7 +19,6 @@
 #include "app/gif/ops/GIFExporter.h"
 #include "app/gif/ops/GIFFrameEdits.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -121,16 +120,22 @@ void gifCreator(AuditRun& run, AuditRun::Next next) {
     } else {
         try {
             GIFExporter().exportGIF({again, again.mirrored(true, false)}, target, 0.1);
-            const auto [pass, detail] = gifFileCheck(target, 2, again.size());
+            const std::pair<bool, QString> written = gifFileCheck(target, 2, again.size());
+            const bool pass = written.first;
+            const QString detail = written.second;
             // The module shows the frames the file was made of.
             const QDir frames(QDir(run.outputDir).filePath(QStringLiteral("gif-frames")));
             QDir().mkpath(frames.path());
             const QString first = frames.filePath(QStringLiteral("frame-1.png")), second = frames.filePath(QStringLiteral("frame-2.png"));
             if (run.app.addGIFFrames && again.save(first) && again.mirrored(true, false).save(second))
                 run.app.addGIFFrames({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
-            QCoreApplication::processEvents();
-            run.record({QStringLiteral("gif.save"), QStringLiteral("GIF"), name, passFail(pass),
-                        detail + QStringLiteral(" (non-interactive Save path)"), run.snap(QStringLiteral("63-gif-save"))});
+            // Their thumbnails are made on workers.
+            run.settle(400, [&run, next, name, pass, detail] {
+                run.record({QStringLiteral("gif.save"), QStringLiteral("GIF"), name, passFail(pass),
+                            detail + QStringLiteral(" (non-interactive Save path)"), run.snap(QStringLiteral("63-gif-save"))});
+                batchAndEnd(run, next);
+            });
+            return;
         } catch (const std::exception& e) {
             run.record({QStringLiteral("gif.save"), QStringLiteral("GIF"), name, QStringLiteral("fail"),
                         QString::fromUtf8(e.what()), std::nullopt});

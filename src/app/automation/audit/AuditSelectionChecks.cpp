@@ -22,6 +22,14 @@ int colourDifference(QRgb a, QRgb b) {
     return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
 }
 
+// An sRGB code as the engine's linear light, 0…255: the flood compares there.
+int linearCode(int code) {
+    const double c = code / 255.0;
+    const double l = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    return int(std::lround(255 * l));
+}
+QRgb linearColour(QRgb c) { return qRgb(linearCode(qRed(c)), linearCode(qGreen(c)), linearCode(qBlue(c))); }
+
 // Luma steps across and down round a pixel.
 double edgeAt(const QImage& p, int x, int y) {
     if (x < 1 || y < 1 || x >= p.width() - 1 || y >= p.height() - 1) return 0;
@@ -107,38 +115,37 @@ SelectionVerdict colourRegion(const QImage& picture, QPointF at, const QImage& m
     const QImage g = grey(mask);
     const QPoint point(std::clamp(int(at.x()), 0, g.width() - 1), std::clamp(int(at.y()), 0, g.height() - 1));
     if (!selectedAt(g, point.x(), point.y())) return {false, QStringLiteral("the clicked point is not selected")};
-    const QRgb seed = p.pixel(point);
+    const QRgb seed = linearColour(p.pixel(point));
     // A softened edge is neither in nor out: inside is well covered, the rim
     // the uncovered pixels within two of it. A flood stops where the colour
-    // leaves its band, so each rim pixel is farther from the clicked colour
-    // than the selected pixel beside it (whatever space the flood compares in).
+    // leaves its band, so the rim lies farther from the clicked colour, on
+    // average, than the region it closes.
     const auto level = [&g](int x, int y) { return int(g.constScanLine(y)[x]); };
-    int selected = 0, spread = 0, rim = 0, beyond = 0;
+    int selected = 0, spread = 0, rim = 0;
+    double insideSum = 0, rimSum = 0;
     for (int y = 0; y < g.height(); ++y)
         for (int x = 0; x < g.width(); ++x) {
-            const int d = colourDifference(p.pixel(x, y), seed);
+            const int d = colourDifference(linearColour(p.pixel(x, y)), seed);
             if (level(x, y) >= 200) {
                 ++selected;
                 spread = std::max(spread, d);
+                insideSum += d;
                 continue;
             }
             if (level(x, y) > 50) continue;
-            int nearest = 99, inside = -1;
-            for (int ny = std::max(0, y - 2); ny <= std::min(g.height() - 1, y + 2); ++ny)
-                for (int nx = std::max(0, x - 2); nx <= std::min(g.width() - 1, x + 2); ++nx)
-                    if (const int apart = std::abs(nx - x) + std::abs(ny - y); level(nx, ny) >= 200 && apart < nearest)
-                        nearest = apart, inside = colourDifference(p.pixel(nx, ny), seed);
-            if (inside < 0) continue;
+            bool near = false;
+            for (int ny = std::max(0, y - 2); ny <= std::min(g.height() - 1, y + 2) && !near; ++ny)
+                for (int nx = std::max(0, x - 2); nx <= std::min(g.width() - 1, x + 2) && !near; ++nx) near = level(nx, ny) >= 200;
+            if (!near) continue;
             ++rim;
-            beyond += d > inside;
+            rimSum += d;
         }
     if (selected == 0) return {false, QStringLiteral("nothing fully selected")};
     if (rim == 0) return {spread <= 8, QStringLiteral("the whole picture selected \u00B7 colour spread %1").arg(spread)};
-    const double share = double(beyond) / rim;
-    return {share >= 0.75, QStringLiteral("%1 px selected within %2 of the point's colour \u00B7 %3 % of the rim outside farther from it")
-                               .arg(selected)
-                               .arg(spread)
-                               .arg(num(100 * share))};
+    const double inside = insideSum / selected, outside = rimSum / rim;
+    return {outside >= inside + 3, QStringLiteral("%1 px selected, %2 from the point's colour on average, the rim round them %3")
+                                       .arg(selected)
+                                       .arg(num(inside), num(outside))};
 }
 
 SelectionVerdict quickMaskDab(const QImage& maskBefore, const QImage& maskAfter, QPointF at, double radius) {

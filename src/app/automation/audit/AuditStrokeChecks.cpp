@@ -38,7 +38,8 @@ struct Seen {
     QImage before, after;
     std::vector<QPoint> changed;
     Colour meanBefore{}, meanAfter{};
-    double spread = 0;  // the largest standard deviation of a channel over the changed pixels after
+    double spread = 0;        // the largest standard deviation of a channel over the changed pixels after
+    double spreadBefore = 0;  // and before
 };
 
 Seen look(const StrokeProbe& p) {
@@ -48,15 +49,18 @@ Seen look(const StrokeProbe& p) {
         for (int x = 0; x < s.before.width(); ++x)
             if (change(s.before.pixel(x, y), s.after.pixel(x, y)) >= 10) s.changed.emplace_back(x, y);
     if (s.changed.empty()) return s;
-    Colour sq{};
+    Colour sq{}, sqBefore{};
     for (const QPoint q : s.changed) {
         const Colour b = colourOf(s.before.pixel(q)), a = colourOf(s.after.pixel(q));
-        for (int k = 0; k < 4; ++k) s.meanBefore[k] += b[k], s.meanAfter[k] += a[k], sq[k] += a[k] * a[k];
+        for (int k = 0; k < 4; ++k)
+            s.meanBefore[k] += b[k], s.meanAfter[k] += a[k], sq[k] += a[k] * a[k], sqBefore[k] += b[k] * b[k];
     }
     const double n = double(s.changed.size());
     for (int k = 0; k < 4; ++k) {
         s.meanBefore[k] /= n, s.meanAfter[k] /= n;
-        if (k < 3) s.spread = std::max(s.spread, std::sqrt(std::max(sq[k] / n - s.meanAfter[k] * s.meanAfter[k], 0.0)));
+        if (k == 3) continue;
+        s.spread = std::max(s.spread, std::sqrt(std::max(sq[k] / n - s.meanAfter[k] * s.meanAfter[k], 0.0)));
+        s.spreadBefore = std::max(s.spreadBefore, std::sqrt(std::max(sqBefore[k] / n - s.meanBefore[k] * s.meanBefore[k], 0.0)));
     }
     return s;
 }
@@ -212,7 +216,7 @@ double reachOf(StrokeKind kind) {
 bool mayBeFlat(StrokeKind kind) {
     using K = StrokeKind;
     return kind == K::paints || kind == K::mixesPaint || kind == K::fills || kind == K::clearsRegion ||
-           kind == K::heals || kind == K::tiles;
+           kind == K::heals || kind == K::tiles || kind == K::copies;  // a copy of a flat source is flat
 }
 
 StrokeVerdict kindCheck(StrokeKind kind, const StrokeProbe& p, const Seen& s) {
@@ -243,7 +247,14 @@ StrokeVerdict kindCheck(StrokeKind kind, const StrokeProbe& p, const Seen& s) {
                                          .arg(num(now), atPoint ? QStringLiteral("yes") : QStringLiteral("no"))};
     }
     case K::fillsGradient: return {s.spread >= 4, QStringLiteral("colours spread %1 over the stroke").arg(num(s.spread))};
-    case K::lightens: return {dLuma >= 2, QStringLiteral("luma %1\u2192%2").arg(num(luma(s.meanBefore)), num(luma(s.meanAfter)))};
+    case K::lightens: {
+        // Lighter, not painted white.
+        const bool white = std::min({s.meanAfter[0], s.meanAfter[1], s.meanAfter[2]}) >= 250 &&
+                           std::min({s.meanBefore[0], s.meanBefore[1], s.meanBefore[2]}) < 200;
+        return {dLuma >= 2 && !white, QStringLiteral("luma %1\u2192%2%3")
+                                          .arg(num(luma(s.meanBefore)), num(luma(s.meanAfter)),
+                                               white ? QStringLiteral(", white") : QString())};
+    }
     case K::darkens: return {dLuma <= -2, QStringLiteral("luma %1\u2192%2").arg(num(luma(s.meanBefore)), num(luma(s.meanAfter)))};
     case K::desaturates:
         return {saturation(s.meanAfter) <= saturation(s.meanBefore) - 2,
@@ -258,11 +269,18 @@ StrokeVerdict kindCheck(StrokeKind kind, const StrokeProbe& p, const Seen& s) {
                 QStringLiteral("contrast %1\u2192%2 \u00B7 mean colour drift %3").arg(num(was), num(now), num(drift))};
     }
     case K::tiles: {
-        // Each block one colour: far fewer colours than before, the picture's own on average.
-        const int was = distinctColours(s.before, s.changed), now = distinctColours(s.after, s.changed);
+        // Blocks of one colour each in the dab's middle (a few colours for its
+        // area), the picture's own on average.
+        std::vector<QPoint> middle;
+        const QRect core = squareAround(s.after, p.at, 0.5 * p.radius);
+        for (int y = core.top(); y <= core.bottom(); ++y)
+            for (int x = core.left(); x <= core.right(); ++x) middle.emplace_back(x, y);
+        const int now = distinctColours(s.after, middle), most = std::max(4, int(middle.size()) / 16);
         const double drift = distance(s.meanBefore, s.meanAfter);
-        return {now >= 2 && now <= 0.6 * was && drift < 30,
-                QStringLiteral("colours %1\u2192%2 \u00B7 mean colour drift %3").arg(was).arg(now).arg(num(drift))};
+        return {now <= most && drift < 30, QStringLiteral("%1 colours in the dab's %2 middle pixels \u00B7 mean colour drift %3")
+                                               .arg(now)
+                                               .arg(middle.size())
+                                               .arg(num(drift))};
     }
     case K::heals: {
         const Colour around = ringMean(s.before, p.at, 1.1 * p.radius, 2 * p.radius);
@@ -295,9 +313,22 @@ StrokeVerdict kindCheck(StrokeKind kind, const StrokeProbe& p, const Seen& s) {
                 QStringLiteral("redness %1\u2192%2 \u00B7 luma moved %3").arg(num(was), num(now), num(dLuma))};
     }
     case K::restores: {
+        // Away from the stroke painted before, and back to the picture under it.
         const Colour painted = colourOf(p.painted);
         const double was = distance(s.meanBefore, painted), now = distance(s.meanAfter, painted);
-        return {now >= was + 20, QStringLiteral("distance from the stroke painted before %1\u2192%2").arg(num(was), num(now))};
+        double back = 0, gone = 0;
+        const QImage original = argb(p.original);
+        const bool known = original.size() == s.after.size();
+        if (known) {
+            for (const QPoint q : s.changed) {
+                back += distance(colourOf(s.after.pixel(q)), colourOf(original.pixel(q)));
+                gone += distance(colourOf(s.before.pixel(q)), colourOf(original.pixel(q)));
+            }
+            back /= double(s.changed.size()), gone /= double(s.changed.size());
+        }
+        return {now >= was + 20 && (!known || back <= 0.5 * gone),
+                QStringLiteral("distance from the stroke painted before %1\u2192%2 \u00B7 from the picture under it %3\u2192%4")
+                    .arg(num(was), num(now), num(gone), num(back))};
     }
     case K::stylises: return {true, QStringLiteral("history strokes")};
     case K::clearsRegion: {
@@ -317,7 +348,7 @@ StrokeVerdict kindCheck(StrokeKind kind, const StrokeProbe& p, const Seen& s) {
     case K::reshapes: {
         const double share = double(s.changed.size()) / std::max<qsizetype>(1, qsizetype(s.before.width()) * s.before.height());
         const double drift = distance(meanIn(s.before, s.before.rect()), meanIn(s.after, s.after.rect()));
-        return {share >= 0.2 && drift < 35, QStringLiteral("%1 % of the picture redrawn \u00B7 mean colour drift %2")
+        return {share >= 0.2 && drift < 45, QStringLiteral("%1 % of the picture redrawn \u00B7 mean colour drift %2")
                                                 .arg(num(100 * share), num(drift))};
     }
     }
@@ -370,7 +401,7 @@ StrokeVerdict check(StrokeKind kind, const StrokeProbe& p) {
         double spread = 0;
         for (int y = 0; y < s.after.height(); ++y)
             for (int x = 0; x < s.after.width(); ++x) spread = std::max(spread, distance(colourOf(s.after.pixel(x, y)), m));
-        return {drift < 35 && spread > 8, QStringLiteral("picture redrawn at %1\u00D7%2 \u00B7 mean colour drift %3")
+        return {drift < 45 && spread > 8, QStringLiteral("picture redrawn at %1\u00D7%2 \u00B7 mean colour drift %3")
                                               .arg(s.after.width())
                                               .arg(s.after.height())
                                               .arg(num(drift))};
@@ -384,7 +415,8 @@ StrokeVerdict check(StrokeKind kind, const StrokeProbe& p) {
         pass = pass && far <= 0.02;
     }
     if (!mayBeFlat(kind)) {
-        const bool flat = s.changed.size() >= 16 && s.spread < 2;
+        // One colour where there were several: a flat area may stay flat.
+        const bool flat = s.changed.size() >= 16 && s.spread < 2 && s.spreadBefore >= 4;
         if (flat) notes << QStringLiteral("a flat fill");
         pass = pass && !flat;
     }

@@ -57,6 +57,7 @@ struct StrokeProbe {
     QColor painted;        // restores: the colour of the stroke painted before
     QRectF region;         // moves: the area moved, from the top-left
     QPointF shift;         // moves: by how much (its sign up or down is not known)
+    QImage original;       // restores: the picture before the stroke painted before
 };
 
 StrokeVerdict strokeCheck(StrokeKind kind, const StrokeProbe& probe);

@@ -14,9 +14,14 @@
 #include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/vision/VisionOperations.h"
+#include "app/editor/vision/VisionPart.h"
+
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 
 namespace UIAuditRunner {
 
@@ -173,6 +178,7 @@ struct Probe {
     QImage maskBefore, maskAfter;   // the selection mask before and after, the preview's size
     QRectF region;                  // the content-aware move's area, in the preview's pixels
     QPointF shift;                  // and its move
+    QImage original;                // the history brush's: the picture before the stroke it paints back
 };
 
 // The colour of the stroke painted before the history brush.
@@ -213,8 +219,9 @@ Verdict judge(const ImageEditorViewModel& editor, const EditorScreen& screen, St
     default: break;
     }
     if (const std::optional<StrokeKind> kind = strokeKindOf(tool)) {
-        const StrokeProbe stroke{probe.before, probe.after, probe.at,           probe.radius, probe.paint,
-                                 probe.sourceOffset, strokeBeforeHistory(), probe.region, probe.shift};
+        const StrokeProbe stroke{probe.before,       probe.after,           probe.at,     probe.radius,
+                                 probe.paint,        probe.sourceOffset,    strokeBeforeHistory(),
+                                 probe.region,       probe.shift,           probe.original};
         return fromCheck(strokeCheck(*kind, stroke), status);
     }
     if (isBrushKind(form))
@@ -300,25 +307,37 @@ void fitProbeRadius(BrushPart& brush, StudioTool tool, QSizeF image) {
 }
 }  // namespace
 
+namespace {
+// Calls `then` once no subject search runs, looking again every 50 ms of
+// real time (the search runs on a worker) up to `tries` times.
+void whenSubjectSearched(AuditRun& run, int tries, std::function<void()> then) {
+    if (tries <= 0 || !editorOf(run).vision().isSelectingSubject.get()) return then();
+    QTimer::singleShot(50, &run, [&run, tries, then] { whenSubjectSearched(run, tries - 1, then); });
+}
+}  // namespace
+
 QPointF toolProbePoint(int index, QSizeF imageSize) {
     return {imageSize.width() * (0.25 + 0.15 * (index % 4)), imageSize.height() * (0.25 + 0.2 * (index % 3))};
 }
 
 void probeStudioTool(AuditRun& run, StudioTool tool, int i, AuditRun::Next step) {
     run.reopenClean([&run, tool, i, step] {
-        auto probe = [&run, tool, i, step] {
+        // The history brush paints back this picture, from before the stroke it is given.
+        auto original = std::make_shared<QImage>();
+        auto probe = [&run, tool, i, step, original] {
             EditorScreen& screen = run.app.editorScreen;
             ImageEditorViewModel& editor = *screen.editor;
             screen.editorCategory = EditorCategory::tools;
             const QString before = editorPreviewPrint(editor);
             screen.selectTool(tool);
             screen.showToolsPalette = false;
-            run.settle(150, [&run, tool, i, step, before] {
+            run.settle(150, [&run, tool, i, step, before, original] {
                 EditorScreen& screen = run.app.editorScreen;
                 ImageEditorViewModel& editor = *screen.editor;
                 const Form form = formOf(tool);
                 fitProbeRadius(editor.brush(), tool, editor.imagePixelSize());
                 Probe probe;
+                probe.original = *original;
                 if (const OptionalBitmap shown = editor.previewImage.get()) probe.before = *shown;
                 const QSizeF image = editor.imagePixelSize();
                 const double toPicture = image.width() > 0 ? probe.before.width() / image.width() : 1;
@@ -364,7 +383,7 @@ void probeStudioTool(AuditRun& run, StudioTool tool, int i, AuditRun::Next step)
                 if (const auto& source = editor.brush().cloneSourcePoint.get(); source && form == Form::cloneDab)
                     probe.sourceOffset = QPointF((source->x() - at.x()) * toPicture, (at.y() - source->y()) * toPicture);
                 const qint64 extra = form == Form::objectSelection ? 800 : 0;
-                run.settle(extra + 250, [&run, tool, i, step, before, form, probe]() mutable {
+                auto judged = [&run, tool, i, step, before, form, probe]() mutable {
                     EditorScreen& screen = run.app.editorScreen;
                     ImageEditorViewModel& editor = *screen.editor;
                     const QString after = editorPreviewPrint(editor);
@@ -379,11 +398,14 @@ void probeStudioTool(AuditRun& run, StudioTool tool, int i, AuditRun::Next step)
                                 title(tool), v.pass ? QStringLiteral("pass") : QStringLiteral("fail"), v.detail,
                                 shot});
                     step();
-                });
+                };
+                // Object selection looks for its subject on a worker: its row waits for the answer.
+                run.settle(extra + 250, [&run, judged] { whenSubjectSearched(run, 600, judged); });
             });
         };
         if (tool != StudioTool::history) return probe();
         EditorScreen& screen = run.app.editorScreen;
+        if (const OptionalBitmap shown = screen.editor->previewImage.get()) *original = *shown;
         paintAStepBefore(screen, toolProbePoint(i, screen.editor->imagePixelSize()));
         run.settle(250, probe);
     });
