@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QUrl>
 #include <QtGlobal>
 
@@ -31,4 +32,6 @@ struct AutomationTarget {
     // The file the GIF creator's frame `index` shows, or one handed back for it
     // and not yet taken in; none past the last frame.
     std::function<std::optional<QUrl>(qint64 index)> gifFrameURL;
+    // Adds picture files to the GIF creator's frames, so its screen shows them.
+    std::function<void(const QList<QUrl>& urls)> addGIFFrames;
 };

@@ -38,7 +38,8 @@ AutomationTarget automationTarget(AppViewModel& app) {
                 const auto& frames = app.gifCreator->frames.get();
                 if (index < 0 || index >= qint64(frames.size())) return std::nullopt;
                 return frames[std::size_t(index)].url;
-            }};
+            },
+            [&app](const QList<QUrl>& urls) { app.gifCreator->addFrames(urls); }};
 }
 
 QString absolutePath(const QString& operand, const QString& workingDir) {

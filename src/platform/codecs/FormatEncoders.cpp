@@ -3,6 +3,7 @@
 #include "platform/codecs/JpegErrors.h"
 #include "platform/codecs/TiffStream.h"
 
+#include <array>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <jpeglib.h>
 #include <libheif/heif.h>
 #include <memory>
+#include <unordered_map>
 #include <png.h>
 #include <webp/encode.h>
 
@@ -249,6 +251,45 @@ int gifWriteFn(GifFileType* gif, const GifByteType* data, int n) {
 }
 }  // namespace
 
+// A picture of at most `limit` colours (transparent pixels aside) keeps them
+// all exactly; false when it has more.
+bool exactPalette(const PixelBuffer& px, const std::vector<GifByteType>& r, const std::vector<GifByteType>& g,
+                  const std::vector<GifByteType>& b, int limit, std::vector<GifColorType>& palette,
+                  std::vector<GifByteType>& indices) {
+    std::unordered_map<std::uint32_t, GifByteType> seen;
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        if (px.data[4 * i + 3] < 128) continue;
+        const std::uint32_t key = std::uint32_t(r[i]) << 16 | std::uint32_t(g[i]) << 8 | b[i];
+        auto it = seen.find(key);
+        if (it == seen.end()) {
+            if (int(seen.size()) == limit) return false;
+            it = seen.emplace(key, GifByteType(seen.size())).first;
+            palette[it->second] = GifColorType{r[i], g[i], b[i]};
+        }
+        indices[i] = it->second;
+    }
+    return true;
+}
+
+// giflib's median cut keeps five bits a channel (white comes out #F8F8F8):
+// each entry becomes the mean of the pixels it stands for.
+void refitPalette(const PixelBuffer& px, const std::vector<GifByteType>& r, const std::vector<GifByteType>& g,
+                  const std::vector<GifByteType>& b, const std::vector<GifByteType>& indices,
+                  std::vector<GifColorType>& palette) {
+    std::vector<std::array<std::uint64_t, 4>> sums(palette.size(), {0, 0, 0, 0});
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        if (px.data[4 * i + 3] < 128) continue;
+        auto& s = sums[indices[i]];
+        s[0] += r[i], s[1] += g[i], s[2] += b[i], s[3] += 1;
+    }
+    for (std::size_t k = 0; k < palette.size(); ++k) {
+        const auto& s = sums[k];
+        if (s[3] == 0) continue;
+        const auto mean = [&s](std::uint64_t v) { return GifByteType((v + s[3] / 2) / s[3]); };
+        palette[k] = GifColorType{mean(s[0]), mean(s[1]), mean(s[2])};
+    }
+}
+
 std::vector<std::uint8_t> encodeGif(const PixelBuffer& px) {
     if (px.width > 65535 || px.height > 65535) throw CodecError("GIF: image too large");
     const std::size_t n = std::size_t(px.width) * px.height;
@@ -263,9 +304,12 @@ std::vector<std::uint8_t> encodeGif(const PixelBuffer& px) {
     // One palette entry is kept for transparency when the picture needs it.
     int colours = anyTransparent ? 255 : 256;
     std::vector<GifColorType> palette(256);
-    if (GifQuantizeBuffer(unsigned(px.width), unsigned(px.height), &colours, r.data(), g.data(), b.data(), indices.data(),
-                          palette.data()) == GIF_ERROR)
-        throw CodecError("GIF: colour reduction failed");
+    if (!exactPalette(px, r, g, b, colours, palette, indices)) {
+        if (GifQuantizeBuffer(unsigned(px.width), unsigned(px.height), &colours, r.data(), g.data(), b.data(),
+                              indices.data(), palette.data()) == GIF_ERROR)
+            throw CodecError("GIF: colour reduction failed");
+        refitPalette(px, r, g, b, indices, palette);
+    }
     const int transparentIndex = anyTransparent ? 255 : -1;
     if (anyTransparent)
         for (std::size_t i = 0; i < n; ++i)

@@ -66,13 +66,20 @@ QByteArray storedZip(const std::vector<StoredZipEntry>& entries, int alignment) 
         put32(central, quint32(e.data.size()));
         put32(central, quint32(e.data.size()));
         put16(central, quint32(name.size()));
-        put16(central, 0);
+        // The same padding here: readers that take the data's place from the
+        // central record (offset + 30 + name + this extra) find it aligned too.
+        put16(central, quint32(extra));
         put16(central, 0);
         put16(central, 0);
         put16(central, 0);
         put32(central, 0);
         put32(central, offset);
         central.append(name);
+        if (extra > 0) {
+            put16(central, kPaddingFieldID);
+            put16(central, quint32(extra - 4));
+            central.append(QByteArray(extra - 4, '\0'));
+        }
     }
     const quint32 centralOffset = quint32(out.size());
     out.append(central);

@@ -107,3 +107,99 @@ TEST(AuditReport, TimestampsAreTwentyCharactersInUtc) {
     EXPECT_EQ(now.size(), 20);
     EXPECT_TRUE(now.contains(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ$"))));
 }
+
+
+#include "app/automation/AutomationTarget.h"
+#include "app/automation/audit/AuditRun.h"
+#include "app/editor/session/EditorScreen.h"
+#include "app/editor/session/ImageEditorViewModel.h"
+#include "app/shell/AppViewModel.h"
+#include "platform/tasks/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <optional>
+
+namespace {
+
+class AuditRunOutput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qputenv("QUILMAR_AUTOMATION_PACE", "0");
+        QImage sample(64, 48, QImage::Format_RGB32);
+        sample.fill(QColor(90, 140, 200));
+        ASSERT_TRUE(sample.save(dir.filePath(QStringLiteral("sample.png"))));
+    }
+    void TearDown() override { qunsetenv("QUILMAR_AUTOMATION_PACE"); }
+
+    // The run's verdict, or none when it did not end within a minute.
+    std::optional<bool> runInto(const QString& output, std::vector<UIAuditRunner::AuditRun::Phase> phases) {
+        const AutomationTarget target{app.editorScreen(), app, app.registries(), *app.design, *app.studio3D, app.grok};
+        std::optional<bool> verdict;
+        UIAuditRunner::AuditRun run(target, dir.filePath(QStringLiteral("sample.png")), output, clock, std::move(phases),
+                                    [&verdict](bool clean) { verdict = clean; });
+        run.start();
+        QElapsedTimer waited;
+        waited.start();
+        while (!verdict && waited.elapsed() < 60000) {
+            clock.advance(10);
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+        return verdict;
+    }
+
+    QTemporaryDir dir;
+    ManualClock clock;
+    AppViewModel app{AppViewModel::Options{.clock = &clock}};
+};
+
+// Moves the output folder aside and leaves a file in its place, so the
+// reports have nowhere to go.
+void blockTheOutput(UIAuditRunner::AuditRun& run, UIAuditRunner::AuditRun::Next next) {
+    QDir().rename(run.outputDir, run.outputDir + QStringLiteral("-moved"));
+    QFile blocker(run.outputDir);
+    if (blocker.open(QIODevice::WriteOnly)) blocker.write("x");
+    next();
+}
+
+void auditPhaseDoingNothing(UIAuditRunner::AuditRun&, UIAuditRunner::AuditRun::Next next) { next(); }
+
+}  // namespace
+
+// A folder the reports cannot reach ends the run at once, saying why; one
+// that goes away during the run ends it failed, saying the report was not
+// written; a writable one gets its reports.
+TEST_F(AuditRunOutput, AnOutputFolderThatCannotTakeTheReportFailsTheRunAndSaysWhy) {
+    QFile file(dir.filePath(QStringLiteral("a-file")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    struct Case {
+        const char* what;
+        QString output;
+        UIAuditRunner::AuditRun::Phase phase;
+        bool clean;
+        const char* status;
+    } cases[] = {
+        {"under a file", dir.filePath(QStringLiteral("a-file/out")), auditPhaseDoingNothing, false, "Cannot create the output folder"},
+        {"taken away", dir.filePath(QStringLiteral("gone")), blockTheOutput, false, "The report could not be written"},
+        {"writable", dir.filePath(QStringLiteral("out")), auditPhaseDoingNothing, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<bool> verdict = runInto(c.output, {c.phase});
+        ASSERT_TRUE(verdict.has_value());
+        EXPECT_EQ(*verdict, c.clean);
+        const QString status = app.editorScreen().editor->statusText();
+        EXPECT_TRUE(status.startsWith(QString::fromUtf8(c.status))) << status.toStdString();
+        EXPECT_EQ(QFile::exists(QDir(c.output).filePath(QStringLiteral("ui-audit-report.json"))), c.clean);
+    }
+}

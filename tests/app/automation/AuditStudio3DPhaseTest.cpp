@@ -7,6 +7,9 @@
 #include "app/shell/TopModuleBar.h"
 #include "app/studio3d/model/Studio3DDocument.h"
 #include "app/studio3d/ops/Studio3DViewModel.h"
+#include "app/studio3d/scene/StudioScene.h"
+#include "app/formats/ops/Flatten3DTo2D.h"
+#include "app/formats/ops/FlattenActions.h"
 #include "platform/tasks/Clock.h"
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -88,6 +91,83 @@ TEST(AuditStudio3DPhase, WithoutAShownViewTheLiveRowsFail) {
             EXPECT_EQ(r.status, QStringLiteral("fail")) << r.id.toStdString() << ": " << r.detail.toStdString();
         }
     EXPECT_EQ(seen, 2);
+    // The rows that need no view pass on what the studio did: the pick, the
+    // cameras, the flattenings and the laser files.
+    int passing = 0;
+    for (const auto& r : run.results())
+        if (r.id == QLatin1String("studio3d.clickPick") || r.id.startsWith(QLatin1String("studio3d.camera.")) ||
+            r.id.startsWith(QLatin1String("studio3d.flatten")) || r.id == QLatin1String("studio3d.unfold") ||
+            r.id.startsWith(QLatin1String("laser3d."))) {
+            ++passing;
+            EXPECT_EQ(r.status, QStringLiteral("pass")) << r.id.toStdString() << ": " << r.detail.toStdString();
+        }
+    EXPECT_EQ(passing, 1 + 5 + 3 + 8);
+}
+
+// Each camera row judges where the scene's camera looks from: the presets
+// as the studio applies them pass their own rows, and a camera that stayed
+// where another preset put it fails.
+TEST(AuditSceneChecks, CameraRowsJudgeWhereTheCameraLooksFrom) {
+    using P = Studio3DViewModel::CameraPreset;
+    Studio3DViewModel studio;
+    studio.buildBatteryTray();
+    const auto pose = [&studio](P p) {
+        studio.applyCameraPreset(p);
+        const scene3d::Mat4 world = studio.scene()->rootNode()->childNode(StudioScene::kCameraName, true)->worldTransform();
+        return std::make_pair(world.translationPart(), world.transformDirection({0, 0, -1}));
+    };
+    for (P applied : allCases<P>()) {
+        const auto [position, forward] = pose(applied);
+        for (P judged : allCases<P>()) {
+            const auto [pass, detail] = UIAuditRunner::cameraPoseCheck(rawValue(judged), position, forward);
+            EXPECT_EQ(pass, applied == judged) << "camera of " << rawValue(applied).toStdString() << " judged as "
+                                               << rawValue(judged).toStdString() << ": " << detail.toStdString();
+        }
+    }
+    // Looking past the tray fails whatever the place.
+    const auto [position, forward] = pose(P::top);
+    EXPECT_FALSE(UIAuditRunner::cameraPoseCheck(QStringLiteral("top"), position, scene3d::Vec3{0, -1, 0.6}).first);
+}
+
+// The pick row passes only when the object drawn at the point was picked, not
+// the object a pick that hits nothing falls back on.
+TEST(AuditSceneChecks, APickMustSelectTheObjectDrawnAtThePoint) {
+    const QUuid drawn = QUuid::createUuid(), fallback = QUuid::createUuid();
+    struct Case {
+        const char* what;
+        bool picked;
+        std::optional<QUuid> selected;
+        bool pass;
+    } cases[] = {
+        {"hit", true, drawn, true},
+        {"missed, fell back", true, fallback, false},
+        {"missed", false, std::nullopt, false},
+        {"said picked, selected nothing", true, std::nullopt, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(UIAuditRunner::pickCheck(c.picked, c.selected, drawn, fallback).first, c.pass) << c.what;
+}
+
+// A flattening row passes on the page the flattening made, and fails when
+// the flattening was refused (the page stays as it was) or left another page.
+TEST(AuditSceneChecks, AFlattenedPageMustBeTheDocumentsFlattening) {
+    Studio3DViewModel studio;
+    studio.buildBatteryTray();
+    DesignViewModel design;
+    FlattenActions::flattenTopToDesign(studio, design);
+    const VectorDocument top = Flatten3DTo2D::orthographicTop(studio.document.get(), 5);
+    EXPECT_TRUE(UIAuditRunner::flattenedPageCheck(top, design.document()).first)
+        << UIAuditRunner::flattenedPageCheck(top, design.document()).second.toStdString();
+    EXPECT_FALSE(UIAuditRunner::flattenedPageCheck(Flatten3DTo2D::unfoldTrayBox(studio.document->tray), design.document()).first)
+        << "another flattening's page";
+    // An object far away makes the top view's page too large: it is refused.
+    studio.document.mutate([](Studio3DDocument& d) { d.objects.back().xMM = 1e9; });
+    design.replacePage(VectorDocument{});
+    studio.lastAction = QStringLiteral("before");
+    FlattenActions::flattenTopToDesign(studio, design);
+    EXPECT_EQ(studio.lastAction(), QStringLiteral("before"));
+    EXPECT_FALSE(UIAuditRunner::flattenedPageCheck(Flatten3DTo2D::orthographicTop(studio.document.get(), 5), design.document()).first)
+        << "refused";
+    EXPECT_FALSE(UIAuditRunner::flattenedPageCheck(VectorDocument{}, VectorDocument{}).first) << "nothing on either";
 }
 
 // The phase on the shown window: every row in order and passing, the eight
@@ -237,12 +317,33 @@ TEST(AuditModuleChecks, CombineResultsHaveTheirGeometry) {
 // Frame effects and the written GIF: sizes, turns and frame counts.
 TEST(AuditModuleChecks, GIFEffectsAndFilesHaveTheirSizesAndFrames) {
     const QImage picture = outputSample();
-    EXPECT_TRUE(UIAuditRunner::frameEffectCheck(true, picture, GIFFrameEdits::rotated(picture, 90)).first);
-    EXPECT_FALSE(UIAuditRunner::frameEffectCheck(true, picture, picture).first) << "not turned";
-    EXPECT_TRUE(UIAuditRunner::frameEffectCheck(false, picture, GIFFrameEdits::inverted(picture)).first);
-    EXPECT_FALSE(UIAuditRunner::frameEffectCheck(false, picture, picture).first) << "unchanged";
-    EXPECT_FALSE(UIAuditRunner::frameEffectCheck(false, picture, picture.scaled(80, 60)).first) << "another size";
-    EXPECT_FALSE(UIAuditRunner::frameEffectCheck(false, picture, QImage()).first);
+    EXPECT_TRUE(UIAuditRunner::frameEffectCheck(90, picture, GIFFrameEdits::rotated(picture, 90)).first);
+    EXPECT_FALSE(UIAuditRunner::frameEffectCheck(90, picture, picture).first) << "not turned";
+    EXPECT_TRUE(UIAuditRunner::frameEffectCheck(0, picture, GIFFrameEdits::inverted(picture)).first);
+    EXPECT_FALSE(UIAuditRunner::frameEffectCheck(0, picture, picture).first) << "unchanged";
+    EXPECT_FALSE(UIAuditRunner::frameEffectCheck(0, picture, picture.scaled(80, 60)).first) << "another size";
+    EXPECT_FALSE(UIAuditRunner::frameEffectCheck(0, picture, QImage()).first);
+    // Turns judged by their pixels: on a square picture the size tells nothing,
+    // and a turn the wrong way, a mirror or an untouched frame fails.
+    const QImage square = picture.copy(0, 0, std::min(picture.width(), picture.height()), std::min(picture.width(), picture.height()));
+    struct Turn {
+        const char* what;
+        int degrees;
+        QImage after;
+        bool pass;
+    } turns[] = {
+        {"clockwise", 90, GIFFrameEdits::rotated(square, 90), true},
+        {"counter-clockwise", -90, GIFFrameEdits::rotated(square, -90), true},
+        {"clockwise asked, the other way done", 90, GIFFrameEdits::rotated(square, -90), false},
+        {"counter-clockwise asked, clockwise done", -90, GIFFrameEdits::rotated(square, 90), false},
+        {"square left as it was", 90, square, false},
+        {"mirrored instead", -90, square.mirrored(true, false), false},
+        {"oblong turned", -90, GIFFrameEdits::rotated(picture, -90), true},
+    };
+    for (const Turn& t : turns) {
+        const QImage& before = std::string(t.what) == "oblong turned" ? picture : square;
+        EXPECT_EQ(UIAuditRunner::frameEffectCheck(t.degrees, before, t.after).first, t.pass) << t.what;
+    }
 
     QTemporaryDir dir;
     const QString two = dir.filePath(QStringLiteral("two.gif")), one = dir.filePath(QStringLiteral("one.gif"));

@@ -17,6 +17,8 @@
 #include "app/editor/brush/BrushStrokeRules.h"
 #include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/editor/vision/CutOutManager.h"
+#include "app/editor/vision/VisionPart.h"
 #include "app/shell/AppViewModel.h"
 #include "app/shell/ContentView.h"
 #include "platform/imaging/Filters.h"
@@ -429,6 +431,26 @@ protected:
         return run.results().empty() ? UIAuditRunner::ResultItem{} : run.results().front();
     }
 
+    // The brush's row from one dab, with the editor's engine replaced when `engine` is set.
+    UIAuditRunner::ResultItem probeBrush(EditorBrushTool brush, BrushStrokeRules::EngineRunner engine = {}) {
+        app.editorScreen().editor->brush().engineRunner = std::move(engine);
+        const AutomationTarget target{app.editorScreen(), app, app.registries(), *app.design, *app.studio3D, app.grok};
+        UIAuditRunner::AuditRun run(target, dir.filePath(QStringLiteral("sample.png")), dir.path(), clock, {}, {});
+        bool finished = false;
+        UIAuditRunner::probeEditorBrush(run, brush, 0, [&] { finished = true; });
+        QElapsedTimer waited;
+        waited.start();
+        while (!finished && waited.elapsed() < 60000) {
+            clock.advance(10);
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+        app.editorScreen().editor->brush().engineRunner = {};
+        EXPECT_TRUE(finished);
+        EXPECT_EQ(run.results().size(), 1u);
+        return run.results().empty() ? UIAuditRunner::ResultItem{} : run.results().front();
+    }
+
     QTemporaryDir dir;
     ManualClock clock;
     AppViewModel app{AppViewModel::Options{.clock = &clock}};
@@ -548,4 +570,427 @@ TEST_F(AuditToolProbe, SmallPhotosStillShowEachBrushsOwnEffect) {
             EXPECT_EQ(row.status, c.pass ? QStringLiteral("pass") : QStringLiteral("fail")) << row.detail.toStdString();
         }
     }
+}
+
+// Every tool that paints through the brush engine passes its row with the
+// real engine and fails when the engine does nothing or paints white over
+// the dab: its own kind of change is asked for, not any change.
+TEST_F(AuditToolProbe, EngineToolsPassOnlyOnTheirOwnKindOfChange) {
+    using T = StudioTool;
+    for (T tool : {T::draw, T::paint, T::scatter, T::mixerBrush, T::gradientFill, T::adjustColor, T::sharpen, T::softenSkin,
+                   T::bloom, T::mosaic, T::removeStain, T::spotHealing, T::cloneStamp, T::patch, T::redEye, T::liquify,
+                   T::dodge, T::burn, T::sponge, T::history}) {
+        struct Case {
+            const char* engine;
+            BrushStrokeRules::EngineRunner runner;
+            bool pass;
+        } cases[] = {
+            {"real", {}, true},
+            {"nothing", auditEngineDoingNothing(), false},
+            {"white", auditEnginePainting(imaging::Color(1, 1, 1, 1)), false},
+        };
+        for (Case& c : cases) {
+            SCOPED_TRACE(rawValue(tool).toStdString() + " with " + c.engine + " engine");
+            const auto row = probe(tool, std::move(c.runner));
+            EXPECT_EQ(row.status, c.pass ? QStringLiteral("pass") : QStringLiteral("fail")) << row.detail.toStdString();
+        }
+    }
+}
+
+// The six brushes that paint through the engine: the same rule.
+TEST_F(AuditToolProbe, BrushRowsPassOnlyOnTheirOwnKindOfChange) {
+    using B = EditorBrushTool;
+    for (B brush : {B::healingAI, B::clone, B::paint, B::mosaic, B::scatter, B::draw}) {
+        struct Case {
+            const char* engine;
+            BrushStrokeRules::EngineRunner runner;
+            bool pass;
+        } cases[] = {
+            {"real", {}, true},
+            {"nothing", auditEngineDoingNothing(), false},
+            {"white", auditEnginePainting(imaging::Color(1, 1, 1, 1)), false},
+        };
+        for (Case& c : cases) {
+            SCOPED_TRACE(rawValue(brush).toStdString() + " with " + c.engine + " engine");
+            const auto row = probeBrush(brush, std::move(c.runner));
+            EXPECT_EQ(row.id, QStringLiteral("brush.") + rawValue(brush));
+            EXPECT_EQ(row.status, c.pass ? QStringLiteral("pass") : QStringLiteral("fail")) << row.detail.toStdString();
+        }
+    }
+}
+
+// The tools that act outside the engine, and the selection tools, pass on
+// their own results with the program as it is (object selection, which
+// searches when its panel shows, passes in the end-to-end audit).
+TEST_F(AuditToolProbe, ToolsOutsideTheEnginePassOnTheirOwnResults) {
+    using T = StudioTool;
+    for (T tool : {T::paintBucket, T::magicEraser, T::colorReplacement, T::contentAwareMove, T::perspectiveCrop,
+                   T::healingBrush, T::removeTool, T::artHistory, T::lasso, T::polygonalLasso, T::magneticLasso,
+                   T::magicWand, T::quickMask}) {
+        SCOPED_TRACE(rawValue(tool).toStdString());
+        const auto row = probe(tool);
+        EXPECT_EQ(row.status, QStringLiteral("pass")) << row.detail.toStdString();
+    }
+}
+
+// Object selection fails when it found no subject and fell back on its
+// stand-in ellipse; the selection rows fail with no photo to select in.
+TEST_F(AuditToolProbe, SelectionRowsFailWithoutTheirOwnSelection) {
+    VisionPart& vision = app.editorScreen().editor->vision();
+    vision.cutOut = CutOutManager(CutOutManager::MaskSources{});
+    const auto fallback = probe(StudioTool::objectSelect);
+    EXPECT_EQ(fallback.status, QStringLiteral("fail")) << fallback.detail.toStdString();
+    vision.cutOut = CutOutManager();
+
+    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("sample.png"))));
+    app.editorScreen().editor->clearDocument();
+    for (StudioTool tool : {StudioTool::lasso, StudioTool::polygonalLasso, StudioTool::magneticLasso, StudioTool::magicWand,
+                            StudioTool::quickMask}) {
+        SCOPED_TRACE(rawValue(tool).toStdString());
+        const auto row = probe(tool);
+        EXPECT_EQ(row.status, QStringLiteral("fail")) << row.detail.toStdString();
+    }
+}
+
+
+#include "app/automation/audit/AuditStrokeChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+using UIAuditRunner::StrokeKind;
+using UIAuditRunner::StrokeProbe;
+
+namespace {
+
+constexpr int kStrokeW = 160, kStrokeH = 120;
+const QPointF kStrokeAt(80, 60);
+constexpr double kStrokeRadius = 20;
+const QColor kStrokePaint = QColor::fromRgbF(0.05f, 0.2f, 1);
+
+int strokeClamp255(double v) { return std::clamp(int(std::lround(v)), 0, 255); }
+
+// Texture both ways, some red, no white.
+QImage strokeTextured() {
+    QImage img(kStrokeW, kStrokeH, QImage::Format_ARGB32);
+    for (int y = 0; y < kStrokeH; ++y)
+        for (int x = 0; x < kStrokeW; ++x)
+            img.setPixel(x, y, qRgb(strokeClamp255(140 + 60 * std::sin(x / 2.5)), strokeClamp255(100 + 45 * std::cos(y / 3.0)),
+                                    strokeClamp255(90 + 40 * std::sin((x + y) / 4.0))));
+    return img;
+}
+
+bool strokeInDisc(int x, int y, QPointF at = kStrokeAt, double r = kStrokeRadius) { return std::hypot(x - at.x(), y - at.y()) <= r; }
+
+// Each pixel of the disc round the point made anew from the picture before.
+QImage strokeChangedInDisc(const QImage& src, const std::function<QRgb(const QImage&, int, int)>& make, double r = kStrokeRadius) {
+    QImage out = src.copy();
+    for (int y = 0; y < kStrokeH; ++y)
+        for (int x = 0; x < kStrokeW; ++x)
+            if (strokeInDisc(x, y, kStrokeAt, r)) out.setPixel(x, y, make(src, x, y));
+    return out;
+}
+
+QRgb strokeBoxMean(const QImage& src, int x, int y, int half) {
+    int r = 0, g = 0, b = 0, n = 0;
+    for (int dy = -half; dy <= half; ++dy)
+        for (int dx = -half; dx <= half; ++dx) {
+            const QRgb c = src.pixel(std::clamp(x + dx, 0, kStrokeW - 1), std::clamp(y + dy, 0, kStrokeH - 1));
+            r += qRed(c), g += qGreen(c), b += qBlue(c), ++n;
+        }
+    return qRgb(r / n, g / n, b / n);
+}
+
+QRgb strokeShifted(QRgb c, int dr, int dg, int db) {
+    return qRgb(strokeClamp255(qRed(c) + dr), strokeClamp255(qGreen(c) + dg), strokeClamp255(qBlue(c) + db));
+}
+
+QImage strokeFilled(const QImage& src, QColor colour, double r = kStrokeRadius) {
+    return strokeChangedInDisc(src, [colour](const QImage&, int, int) { return colour.rgba(); }, r);
+}
+
+}  // namespace
+
+// Each kind passes on its own effect and fails when the tool did nothing,
+// painted white over the stroke, or went the other way.
+TEST(AuditStrokeChecks, EachKindPassesOnItsOwnEffectOnly) {
+    const QImage picture = strokeTextured();
+    const QImage white = strokeFilled(picture, Qt::white);
+    const QImage lighter = strokeChangedInDisc(picture, [](const QImage& p, int x, int y) { return strokeShifted(p.pixel(x, y), 40, 40, 40); });
+    const QImage darker = strokeChangedInDisc(picture, [](const QImage& p, int x, int y) { return strokeShifted(p.pixel(x, y), -40, -40, -40); });
+    const QImage grey = strokeChangedInDisc(picture, [](const QImage& p, int x, int y) {
+        const int l = qGray(p.pixel(x, y));
+        return qRgb(l, l, l);
+    });
+    const QImage soft = strokeChangedInDisc(picture, [](const QImage& p, int x, int y) { return strokeBoxMean(p, x, y, 2); });
+    const QImage crisp = strokeChangedInDisc(picture, [](const QImage& p, int x, int y) {
+        const QRgb c = p.pixel(x, y), m = strokeBoxMean(p, x, y, 2);
+        return qRgb(strokeClamp255(2 * qRed(c) - qRed(m)), strokeClamp255(2 * qGreen(c) - qGreen(m)), strokeClamp255(2 * qBlue(c) - qBlue(m)));
+    });
+    const QImage blocks = strokeChangedInDisc(picture, [](const QImage& p, int x, int y) {
+        return strokeBoxMean(p, x / 8 * 8 + 4, y / 8 * 8 + 4, 3);
+    });
+    const QImage healed = strokeChangedInDisc(picture, [](const QImage& p, int x, int y) { return strokeBoxMean(p, x + 2 * int(kStrokeRadius), y, 1); });
+    const QImage warped = strokeChangedInDisc(picture, [](const QImage& p, int x, int y) { return p.pixel(std::max(0, x - 4), y); });
+    const QPointF sourceOffset(-50, -30);
+    const QImage copied = strokeChangedInDisc(picture, [&sourceOffset](const QImage& p, int x, int y) {
+        return p.pixel(x + int(sourceOffset.x()), y + int(sourceOffset.y()));
+    });
+    const QImage lessRed = strokeChangedInDisc(picture, [](const QImage& p, int x, int y) { return strokeShifted(p.pixel(x, y), -60, 0, 0); });
+    const QImage redder = strokeChangedInDisc(picture, [](const QImage& p, int x, int y) { return strokeShifted(p.pixel(x, y), 50, -25, -25); });
+    const QColor red = QColor::fromRgbF(1, 0.05f, 0.05f);
+    const QImage paintedRed = strokeFilled(picture, red);
+    QImage bucket = picture.copy();
+    QImage gradient(kStrokeW, kStrokeH, QImage::Format_ARGB32);
+    {
+        QPainter p(&bucket);
+        p.fillRect(QRect(40, 20, 90, 80), kStrokePaint);
+        QLinearGradient g(0, 0, kStrokeW, 0);
+        g.setColorAt(0, QColor(250, 40, 40));
+        g.setColorAt(1, QColor(20, 60, 220));
+        QPainter q(&gradient);
+        q.fillRect(gradient.rect(), g);
+    }
+    QImage cleared = picture.copy();
+    {
+        QPainter p(&cleared);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(QRect(30, 10, 100, 100), Qt::transparent);
+    }
+    const QImage turned = picture.transformed(QTransform().shear(0.15, 0)).copy(0, 0, kStrokeW, kStrokeH);
+    QImage moved = picture.copy();
+    {
+        QPainter p(&moved);
+        p.drawImage(QPointF(70, 40), picture.copy(40, 40, 40, 30));
+    }
+    QImage everywhere = picture.copy();
+    for (int y = 0; y < kStrokeH; ++y)
+        for (int x = 0; x < kStrokeW; ++x) everywhere.setPixel(x, y, strokeShifted(everywhere.pixel(x, y), 40, 40, 40));
+
+    using K = StrokeKind;
+    struct Case {
+        const char* what;
+        K kind;
+        QImage before, after;
+        bool pass;
+    } cases[] = {
+        {"paint", K::paints, picture, strokeFilled(picture, kStrokePaint), true},
+        {"paint: white", K::paints, picture, white, false},
+        {"paint: nothing", K::paints, picture, picture, false},
+        {"mixer", K::mixesPaint, picture, strokeFilled(picture, kStrokePaint), true},
+        {"mixer: white", K::mixesPaint, picture, white, false},
+        {"bucket", K::fills, picture, bucket, true},
+        {"bucket: white", K::fills, picture, white, false},
+        {"gradient", K::fillsGradient, picture,
+         strokeChangedInDisc(picture, [](const QImage&, int x, int) { return qRgb(strokeClamp255(250 - 5 * (x - 60)), 60, strokeClamp255(40 + 5 * (x - 60))); }),
+         true},
+        {"gradient: all the picture", K::fillsGradient, picture, gradient, false},
+        {"gradient: white", K::fillsGradient, picture, white, false},
+        {"gradient: flat white everywhere", K::fillsGradient, picture, QImage(strokeFilled(picture, Qt::white, 400)), false},
+        {"dodge", K::lightens, picture, lighter, true},
+        {"dodge: darker", K::lightens, picture, darker, false},
+        {"dodge: white", K::lightens, picture, white, false},
+        {"dodge: all the picture", K::lightens, picture, everywhere, false},
+        {"burn", K::darkens, picture, darker, true},
+        {"burn: white", K::darkens, picture, white, false},
+        {"sponge", K::desaturates, picture, grey, true},
+        {"sponge: white", K::desaturates, picture, white, false},
+        {"sponge: lighter", K::desaturates, picture, lighter, false},
+        {"sharpen", K::sharpens, picture, crisp, true},
+        {"sharpen: softer", K::sharpens, picture, soft, false},
+        {"sharpen: white", K::sharpens, picture, white, false},
+        {"soften", K::softens, picture, soft, true},
+        {"soften: white", K::softens, picture, white, false},
+        {"mosaic", K::tiles, picture, blocks, true},
+        {"mosaic: white", K::tiles, picture, white, false},
+        {"mosaic: nothing", K::tiles, picture, picture, false},
+        {"heal", K::heals, picture, healed, true},
+        {"heal: white", K::heals, picture, white, false},
+        {"liquify", K::warps, picture, warped, true},
+        {"liquify: white", K::warps, picture, white, false},
+        {"clone", K::copies, picture, copied, true},
+        {"clone: white", K::copies, picture, white, false},
+        {"clone: pixels from elsewhere", K::copies, picture, warped, false},
+        {"red eye", K::lessRed, picture, lessRed, true},
+        {"red eye: white", K::lessRed, picture, white, false},
+        {"colour replacement", K::recolours, picture, redder, true},
+        {"colour replacement: white", K::recolours, picture, white, false},
+        {"history", K::restores, paintedRed, picture, true},
+        {"history: white", K::restores, paintedRed, white, false},
+        {"history: nothing", K::restores, paintedRed, paintedRed, false},
+        {"art history: white", K::stylises, picture, white, false},
+        {"art history", K::stylises, picture, warped, true},
+        {"magic eraser", K::clearsRegion, picture, cleared, true},
+        {"magic eraser: paint", K::clearsRegion, picture, strokeFilled(picture, kStrokePaint), false},
+        {"perspective crop", K::reshapes, picture, turned, true},
+        {"perspective crop: white", K::reshapes, picture, QImage(strokeFilled(picture, Qt::white, 400)), false},
+        {"content-aware move", K::moves, picture, moved, true},
+        {"content-aware move: white", K::moves, picture, white, false},
+    };
+    for (const Case& c : cases) {
+        const StrokeProbe probe{c.before, c.after, kStrokeAt, kStrokeRadius, c.kind == K::recolours ? red : kStrokePaint,
+                                sourceOffset, red, QRectF(40, 40, 40, 30), QPointF(30, 0), picture};
+        const auto [pass, detail] = UIAuditRunner::strokeCheck(c.kind, probe);
+        EXPECT_EQ(pass, c.pass) << c.what << ": " << detail.toStdString();
+    }
+}
+
+// Every engine-driven tool has a kind; the tools judged otherwise have none.
+TEST(AuditStrokeChecks, EveryRetouchToolHasAKind) {
+    using T = StudioTool;
+    for (T tool : {T::draw, T::paint, T::scatter, T::mixerBrush, T::paintBucket, T::gradientFill, T::adjustColor, T::dodge,
+                   T::burn, T::bloom, T::sponge, T::sharpen, T::softenSkin, T::mosaic, T::removeStain, T::spotHealing,
+                   T::healingBrush, T::removeTool, T::patch, T::liquify, T::cloneStamp, T::redEye, T::colorReplacement,
+                   T::history, T::artHistory, T::magicEraser, T::perspectiveCrop, T::contentAwareMove})
+        EXPECT_TRUE(UIAuditRunner::strokeKindOf(tool).has_value()) << rawValue(tool).toStdString();
+    for (T tool : {T::blur, T::smudge, T::eraser, T::eyedropper, T::marquee, T::lasso, T::magicWand, T::quickMask,
+                   T::objectSelect, T::handTool, T::zoomTool})
+        EXPECT_FALSE(UIAuditRunner::strokeKindOf(tool).has_value()) << rawValue(tool).toStdString();
+}
+
+
+#include "app/automation/audit/AuditSelectionChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <QPolygonF>
+
+#include <cmath>
+
+
+namespace {
+
+constexpr int kSelW = 200, kSelH = 150;
+
+// A light ground with a dark box, so there are edges to find and a region of one colour.
+QImage selBoxPicture() {
+    QImage img(kSelW, kSelH, QImage::Format_ARGB32);
+    img.fill(QColor(220, 210, 190));
+    QPainter p(&img);
+    p.fillRect(QRect(60, 40, 80, 60), QColor(40, 70, 150));
+    return img;
+}
+
+QImage selFlatPicture() {
+    QImage img(kSelW, kSelH, QImage::Format_ARGB32);
+    img.fill(QColor(128, 128, 128));
+    return img;
+}
+
+QImage selMaskOf(const std::function<void(QPainter&)>& draw) {
+    QImage m(kSelW, kSelH, QImage::Format_ARGB32);
+    m.fill(Qt::black);
+    QPainter p(&m);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    draw(p);
+    return m;
+}
+
+QImage selPolygonMaskOf(const std::vector<QPointF>& polygon) {
+    return selMaskOf([&polygon](QPainter& p) {
+        QPolygonF shape;
+        for (const QPointF& v : polygon) shape << QPointF(v.x() * kSelW, v.y() * kSelH);
+        p.drawPolygon(shape);
+    });
+}
+
+const std::vector<QPointF> kSelPolygon = {{0.35, 0.35}, {0.55, 0.32}, {0.58, 0.55}, {0.40, 0.58}};
+
+}  // namespace
+
+// The lasso rows pass on the polygon's own mask; a selection of another
+// shape, left by another gesture, or none fails.
+TEST(AuditSelectionChecks, TheLassoSelectsItsPolygon) {
+    const std::vector<QPointF> other = {{0.1, 0.1}, {0.3, 0.1}, {0.3, 0.3}, {0.1, 0.3}};
+    struct Case {
+        const char* what;
+        QImage mask;
+        bool pass;
+    } cases[] = {
+        {"its polygon", selPolygonMaskOf(kSelPolygon), true},
+        {"another polygon", selPolygonMaskOf(other), false},
+        {"a rectangle round it", selMaskOf([](QPainter& p) { p.drawRect(QRectF(0.3 * kSelW, 0.3 * kSelH, 0.3 * kSelW, 0.3 * kSelH)); }), false},
+        {"nothing selected", selMaskOf([](QPainter&) {}), false},
+        {"no mask", QImage(), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(UIAuditRunner::polygonSelectionCheck(kSelPolygon, c.mask).first, c.pass) << c.what;
+}
+
+// The magnetic lasso passes when its corners moved onto edges; the drawn
+// polygon as it was (no snap, or a flat picture with no edge) fails.
+TEST(AuditSelectionChecks, TheMagneticLassoSnapsOntoEdges) {
+    const QImage picture = selBoxPicture();
+    // Corners two pixels inside the box's corners; snapped, they sit on them.
+    const std::vector<QPointF> drawn = {{62.0 / kSelW, 42.0 / kSelH}, {138.0 / kSelW, 42.0 / kSelH}, {138.0 / kSelW, 98.0 / kSelH}, {62.0 / kSelW, 98.0 / kSelH}};
+    const std::vector<QPointF> onEdges = {{60.0 / kSelW, 40.0 / kSelH}, {140.0 / kSelW, 40.0 / kSelH}, {140.0 / kSelW, 100.0 / kSelH}, {60.0 / kSelW, 100.0 / kSelH}};
+    EXPECT_TRUE(UIAuditRunner::snappedSelectionCheck(picture, drawn, selPolygonMaskOf(onEdges)).first)
+        << UIAuditRunner::snappedSelectionCheck(picture, drawn, selPolygonMaskOf(onEdges)).second.toStdString();
+    EXPECT_FALSE(UIAuditRunner::snappedSelectionCheck(picture, drawn, selPolygonMaskOf(drawn)).first) << "not snapped";
+    EXPECT_FALSE(UIAuditRunner::snappedSelectionCheck(selFlatPicture(), drawn, selPolygonMaskOf(drawn)).first) << "flat: nothing to snap to";
+    EXPECT_FALSE(UIAuditRunner::snappedSelectionCheck(picture, drawn, QImage()).first);
+    // The corners the probe draws lie a little off the edges they should snap to.
+    const std::vector<QPointF> placed = UIAuditRunner::nearEdgePolygon(picture, {{0.28, 0.24}, {0.72, 0.24}, {0.72, 0.69}, {0.28, 0.69}});
+    ASSERT_EQ(placed.size(), 4u);
+    for (const QPointF& v : placed) {
+        const QPointF px(v.x() * kSelW, v.y() * kSelH);
+        const double fromEdge = std::min({std::abs(px.x() - 60), std::abs(px.x() - 140), std::abs(px.y() - 40), std::abs(px.y() - 100)});
+        EXPECT_GE(fromEdge, 0.5) << px.x() << "," << px.y();
+        EXPECT_LE(fromEdge, 3) << px.x() << "," << px.y();
+    }
+    // On a flat picture the corners stay where they were drawn.
+    EXPECT_EQ(UIAuditRunner::nearEdgePolygon(selFlatPicture(), kSelPolygon), kSelPolygon);
+}
+
+// The wand passes on the region of the clicked colour; a polygon left by
+// another tool or a region that misses the point fails. On a flat picture
+// the whole picture is the region.
+TEST(AuditSelectionChecks, TheMagicWandSelectsTheClickedColour) {
+    const QImage picture = selBoxPicture();
+    const QPointF inBox(100, 70);
+    struct Case {
+        const char* what;
+        QImage picture;
+        QImage mask;
+        bool pass;
+    } cases[] = {
+        {"the box", picture, selMaskOf([](QPainter& p) { p.drawRect(QRect(60, 40, 80, 60)); }), true},
+        {"a lasso left over", picture, selPolygonMaskOf(kSelPolygon), false},
+        {"elsewhere", picture, selMaskOf([](QPainter& p) { p.drawRect(QRect(0, 0, 40, 30)); }), false},
+        {"flat: everything", selFlatPicture(), selMaskOf([](QPainter& p) { p.drawRect(QRect(0, 0, kSelW, kSelH)); }), true},
+        {"flat: a lasso left over", selFlatPicture(), selPolygonMaskOf(kSelPolygon), false},
+    };
+    for (const Case& c : cases) {
+        const auto [pass, detail] = UIAuditRunner::colourRegionCheck(c.picture, inBox, c.mask);
+        EXPECT_EQ(pass, c.pass) << c.what << ": " << detail.toStdString();
+    }
+}
+
+// The quick mask row passes when the dab painted the mask round its point;
+// the mode switched on with nothing painted, or paint elsewhere, fails.
+TEST(AuditSelectionChecks, TheQuickMaskDabPaintsTheMask) {
+    const QImage empty = selMaskOf([](QPainter&) {});
+    const QImage dab = selMaskOf([](QPainter& p) { p.drawEllipse(QPointF(100, 75), 20, 20); });
+    const QImage elsewhere = selMaskOf([](QPainter& p) { p.drawEllipse(QPointF(30, 30), 20, 20); });
+    const QImage everywhere = selMaskOf([](QPainter& p) { p.drawRect(QRect(0, 0, kSelW, kSelH)); });
+    struct Case {
+        const char* what;
+        QImage before, after;
+        bool pass;
+    } cases[] = {
+        {"a dab", empty, dab, true},
+        {"a dab, no mask before", QImage(), dab, true},
+        {"nothing painted", empty, empty, false},
+        {"painted elsewhere", empty, elsewhere, false},
+        {"the whole mask filled", empty, everywhere, false},
+        {"no mask", empty, QImage(), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(UIAuditRunner::quickMaskDabCheck(c.before, c.after, QPointF(100, 75), 20).first, c.pass) << c.what;
 }

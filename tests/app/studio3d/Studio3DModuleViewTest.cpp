@@ -106,6 +106,11 @@ TEST(Studio3DModuleView, FirstShowBuildsTheTrayAndTheColumnsFollowTheStudio) {
     ASSERT_TRUE(send);
     EXPECT_FALSE(send->isEnabled());
     EXPECT_EQ(send->toolTip(), QStringLiteral("Open a photo in Editor first"));
+    // With a photo the tooltip says what the button does, in the program's own words.
+    editor.createBlankCanvas(40, 30, false);
+    view.refreshNow();
+    EXPECT_TRUE(send->isEnabled());
+    EXPECT_EQ(send->toolTip(), QStringLiteral("Render the 3D view and add it to the Editor's photo as an image layer"));
     // Buttons whose operation is not built yet say so.
     buttonNamed(view, QStringLiteral("Flatten Top → Design"))->click();
     EXPECT_TRUE(studio.statusText().contains(QStringLiteral("not available yet")));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace scene3d;
 
 namespace {
@@ -28,7 +30,7 @@ TEST(StudioScene, PresetsPlaceTheCameraAndLookAtTheCentre) {
         P preset;
         Vec3 at;
     };
-    const Case cases[] = {{P::iso, {126, 99, 171.9}},  {P::front, {10, 30, 236.5}}, {P::top, {11, 253, 260.15}},
+    const Case cases[] = {{P::iso, {126, 99, 171.9}},  {P::front, {10, 30, 236.5}}, {P::top, {3, 264, 70.95}},
                           {P::left, {200, 50, 170}},   {P::detail, {49.5, 36, 90.675}}};
     Studio3DViewModel vm;
     for (const auto& c : cases) {
@@ -42,6 +44,10 @@ TEST(StudioScene, PresetsPlaceTheCameraAndLookAtTheCentre) {
         const Vec3 forward = world.transformDirection({0, 0, -1});
         const Vec3 toTarget = (Vec3{0, 10, 0} - p).normalized();
         EXPECT_NEAR(forward.dot(toTarget), 1.0, 1e-9);
+        // Only the top view looks down on the tray; the others see its walls.
+        const double down = std::asin(-forward.y) * 180 / 3.14159265358979;
+        if (c.preset == P::top) EXPECT_GT(down, 70);
+        else EXPECT_LT(down, 30);
         EXPECT_EQ(vm.statusText(), QStringLiteral("Camera · ") + title(c.preset));
         EXPECT_EQ(vm.lastAction(), QStringLiteral("cameraPreset:") + rawValue(c.preset));
     }

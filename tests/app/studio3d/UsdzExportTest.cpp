@@ -29,6 +29,18 @@ TEST(StoredZip, EntriesStartOnTheAlignmentAndAZipReaderAgrees) {
         EXPECT_EQ(zip.mid(dataAt, data.size()), data);
         at = dataAt + int(data.size());
     }
+    // The central records lead to the same aligned data: offset + 30 + name + extra.
+    const int end = int(zip.size()) - 22;
+    ASSERT_EQ(le32(zip, end), 0x06054b50u);
+    int record = int(le32(zip, end + 16));
+    for (const QByteArray& data : {a, b}) {
+        ASSERT_EQ(le32(zip, record), 0x02014b50u);
+        const int nameLength = le16(zip, record + 28), extraLength = le16(zip, record + 30);
+        const int dataAt = int(le32(zip, record + 42)) + 30 + nameLength + extraLength;
+        EXPECT_EQ(dataAt % 64, 0) << dataAt;
+        EXPECT_EQ(zip.mid(dataAt, data.size()), data);
+        record += 46 + nameLength + extraLength + le16(zip, record + 32);
+    }
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     if (python.isEmpty()) GTEST_SKIP() << "python3 not installed";
     const QString path = Folders::temporaryRoot() + QStringLiteral("/stored.zip");

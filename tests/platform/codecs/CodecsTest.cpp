@@ -11,6 +11,8 @@
 #include "platform/codecs/ZipPackage.h"
 #include <QtEndian>
 
+#include <array>
+
 using namespace codecs;
 using fixtures::Bytes;
 
@@ -314,4 +316,58 @@ TEST(ZipPackage, EntriesCarryAFixedStampSoTheSameScenesGiveTheSameBytes) {
     EXPECT_EQ(local, 2);
     EXPECT_EQ(central, 2);
     EXPECT_EQ(codecs::zipPackage(entries), zip);
+}
+
+// A GIF keeps the picture's colours: exactly where it has no more than a
+// palette holds (white stays 255, not the median cut's 248), and each palette
+// entry is the mean of its pixels where it has more.
+TEST(Codecs, GifKeepsThePicturesColours) {
+    const auto filled = [](int w, int h, auto colourAt) {
+        PixelBuffer px = PixelBuffer::allocate(w, h, PixelBuffer::Format::RGBA8);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::array<int, 4> c = colourAt(x, y);
+                for (int k = 0; k < 4; ++k) px.data[(std::size_t(y) * w + x) * 4 + k] = std::uint8_t(c[k]);
+            }
+        return px;
+    };
+    struct Case {
+        const char* what;
+        PixelBuffer picture;
+        double tolerance;  // 0: exact; else the mean error allowed
+    } cases[] = {
+        {"white", filled(24, 16, [](int, int) { return std::array<int, 4>{255, 255, 255, 255}; }), 0},
+        {"quadrants", fixtures::quadrants(48, 32), 0},
+        {"odd greys", filled(40, 8, [](int x, int) { return std::array<int, 4>{3 + 6 * x, 255 - x, 1 + x, 255}; }), 0},
+        {"white beside a hole",
+         filled(20, 20, [](int x, int) { return x < 10 ? std::array<int, 4>{0, 0, 0, 0} : std::array<int, 4>{255, 255, 255, 255}; }),
+         0},
+        // 64 × 64 distinct colours: more than a palette, so they are reduced.
+        {"smooth ramp", filled(64, 64, [](int x, int y) { return std::array<int, 4>{x * 4 + 3, y * 4 + 3, 255, 255}; }), 6},
+    };
+    for (const Case& c : cases) {
+        const Bytes bytes = encodeImage(c.picture, ImageFormat::GIF, {});
+        const DecodeResult r = decodeImage(bytes.data(), bytes.size());
+        ASSERT_TRUE(r.ok()) << c.what;
+        int worst = 0;
+        double sum = 0;
+        int counted = 0;
+        for (int y = 0; y < c.picture.height; ++y)
+            for (int x = 0; x < c.picture.width; ++x) {
+                const std::size_t at = (std::size_t(y) * c.picture.width + x) * 4;
+                if (c.picture.data[at + 3] < 128) {
+                    EXPECT_LT(int(r.pixels.data[at + 3]), 128) << c.what;
+                    continue;
+                }
+                for (int k = 0; k < 3; ++k) {
+                    const int off = std::abs(int(r.pixels.data[at + k]) - int(c.picture.data[at + k]));
+                    worst = std::max(worst, off);
+                    sum += off;
+                    ++counted;
+                }
+            }
+        // Exact pictures to the last bit; a reduced one within a mean error.
+        if (c.tolerance == 0) EXPECT_EQ(worst, 0) << c.what;
+        else EXPECT_LE(sum / std::max(counted, 1), c.tolerance) << c.what;
+    }
 }

@@ -19,6 +19,8 @@ namespace {
 struct Read {
     bool pass;
     QString what;
+    QSize size = {};    // a picture's, when read
+    int shapes = -1;    // the objects a vector file holds, when counted
 };
 
 // A picture the program's own decoders read whole: its size, and for GIF its frame count.
@@ -36,7 +38,7 @@ Read picture(const QByteArray& bytes, const QByteArray& magic, qsizetype magicAt
         QImageReader reader(&buffer, "gif");
         what += QStringLiteral(" frames=%1").arg(reader.imageCount());
     }
-    return {true, what};
+    return {true, what, QSize(w, h)};
 }
 
 Read pdf(const QByteArray& bytes) {
@@ -97,7 +99,32 @@ Read csv(const QByteArray& bytes) {
     const qsizetype columns = rows.isEmpty() ? 0 : rows.front().count(',') + 1;
     bool even = rows.size() > 1 && columns > 1;
     for (const QByteArray& r : rows) even = even && r.count(',') + 1 == columns;
-    return {even, QStringLiteral("rows=%1 columns=%2").arg(rows.size()).arg(columns)};
+    return {even, QStringLiteral("rows=%1 columns=%2").arg(rows.size()).arg(columns), {}, int(rows.size()) - 1};
+}
+
+// The drawing elements of an SVG; an empty <svg/> draws nothing.
+Read svg(const QByteArray& bytes) {
+    const Read read = xml(bytes, "svg", "</svg>");
+    if (!read.pass) return read;
+    static const QRegularExpression shape(QStringLiteral("<(rect|ellipse|circle|path|line|polyline|polygon|text|image)[\\s/>]"));
+    int shapes = 0;
+    for (auto it = shape.globalMatch(QString::fromUtf8(bytes)); it.hasNext(); it.next()) ++shapes;
+    return {shapes > 0, QStringLiteral("shapes=%1").arg(shapes), {}, shapes};
+}
+
+// The records of the ENTITIES section, read as group code and value pairs.
+Read dxf(const QByteArray& bytes) {
+    if (!bytes.startsWith("0\nSECTION") || !bytes.trimmed().endsWith("EOF")) return {false, QStringLiteral("no whole DXF")};
+    const QList<QByteArray> lines = bytes.split('\n');
+    bool inEntities = false;
+    int entities = 0;
+    for (qsizetype i = 0; i + 1 < lines.size(); i += 2) {
+        const QByteArray code = lines[i].trimmed(), value = lines[i + 1].trimmed();
+        if (code == "2" && value == "ENTITIES") inEntities = true;
+        else if (code == "0" && value == "ENDSEC") inEntities = false;
+        else if (inEntities && code == "0") ++entities;
+    }
+    return {entities > 0, QStringLiteral("entities=%1").arg(entities), {}, entities};
 }
 
 Read json(const QByteArray& bytes) {
@@ -115,14 +142,16 @@ Read psdProxy(const QByteArray& bytes) {
     if (!m.hasMatch()) return {false, QStringLiteral("no layer line")};
     QString what = QStringLiteral("layers=") + m.captured(1);
     const qsizetype at = bytes.indexOf("\npreviewPNGBase64=");
+    QSize size;
     if (at >= 0) {
         const qsizetype from = at + qsizetype(sizeof("\npreviewPNGBase64=")) - 1;
         const qsizetype end = bytes.indexOf('\n', from);
         const QImage preview = QImage::fromData(QByteArray::fromBase64(bytes.mid(from, end < 0 ? -1 : end - from)), "PNG");
         if (preview.isNull()) return {false, what + QStringLiteral(" preview unreadable")};
         what += QStringLiteral(" preview=%1x%2").arg(preview.width()).arg(preview.height());
+        size = preview.size();
     }
-    return {true, what};
+    return {true, what, size};
 }
 
 Read byKind(const QString& name, const QByteArray& bytes) {
@@ -142,12 +171,14 @@ Read byKind(const QString& name, const QByteArray& bytes) {
     if (ends(".psdproxy.zip")) return psdProxy(bytes);
     if (ends(".pdf") || ends(".ai")) return pdf(bytes);
     if (ends(".eps")) return lines(bytes, "%!PS", "%%BoundingBox");
-    if (ends(".svg")) return xml(bytes, "svg", "</svg>");
-    if (ends(".dxf")) {
-        if (!bytes.startsWith("0\nSECTION") || !bytes.trimmed().endsWith("EOF")) return {false, QStringLiteral("no whole DXF")};
-        return {true, QStringLiteral("entities=%1").arg(bytes.count("ENTITIES"))};
+    if (ends(".svg")) return svg(bytes);
+    if (ends(".dxf")) return dxf(bytes);
+    if (ends(".dxlx.xml")) {
+        Read read = xml(bytes, "QuilmarStudioDraxelExchange", "</QuilmarStudioDraxelExchange>");
+        read.shapes = int(bytes.count("<Shape "));
+        read.what += QStringLiteral(" shapes=%1").arg(read.shapes);
+        return read;
     }
-    if (ends(".dxlx.xml")) return xml(bytes, "QuilmarStudioDraxelExchange", "</QuilmarStudioDraxelExchange>");
     if (ends(".csv")) return csv(bytes);
     if (ends(".stl")) return stl(bytes);
     if (ends(".obj")) return lines(bytes, "#", "\nf ");
@@ -164,15 +195,32 @@ Read byKind(const QString& name, const QByteArray& bytes) {
 
 }  // namespace
 
-std::pair<bool, QString> readBackCheck(const QString& path) {
+std::pair<bool, QString> readBackCheck(const QString& path) { return readBackCheck(path, WrittenContent{}); }
+
+std::pair<bool, QString> readBackCheck(const QString& path, const WrittenContent& written) {
     QFile file(path);
     const QString name = QFileInfo(path).fileName();
     if (!file.open(QIODevice::ReadOnly)) return {false, name + QStringLiteral(" missing")};
     const QByteArray bytes = file.readAll();
     if (bytes.isEmpty()) return {false, name + QStringLiteral(" empty")};
     const Read read = byKind(name, bytes);
-    return {read.pass, name + QStringLiteral(" bytes=") + QString::number(bytes.size()) + QLatin1Char(' ') +
-                           (read.pass ? QString() : QStringLiteral("unreadable: ")) + read.what};
+    QString detail = name + QStringLiteral(" bytes=") + QString::number(bytes.size()) + QLatin1Char(' ') +
+                     (read.pass ? QString() : QStringLiteral("unreadable: ")) + read.what;
+    if (!read.pass) return {false, detail};
+    bool same = true;
+    if (!written.pixels.isEmpty() && read.size.isValid() && read.size != written.pixels) {
+        same = false;
+        detail += QStringLiteral(" \u00B7 written %1x%2").arg(written.pixels.width()).arg(written.pixels.height());
+    }
+    if (written.shapes > 0 && read.shapes >= 0 && read.shapes < written.shapes) {
+        same = false;
+        detail += QStringLiteral(" \u00B7 written %1 objects").arg(written.shapes);
+    }
+    if (written.pdfX && !(bytes.contains("/GTS_PDFXVersion") && bytes.contains("/OutputIntents"))) {
+        same = false;
+        detail += QStringLiteral(" \u00B7 no PDF/X version or output intent");
+    }
+    return {same, detail};
 }
 
 }  // namespace UIAuditRunner

@@ -6,6 +6,7 @@
 
 #include "app/core/ShellRequests.h"
 #include "app/design/ops/DesignViewModel.h"
+#include "app/editor/output/PhotoPrinter.h"
 #include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/formats/model/StudioFormats.h"
@@ -15,6 +16,8 @@
 #include "app/studio3d/ops/Studio3DViewModel.h"
 
 #include <QDir>
+#include <QFile>
+#include <QPrinter>
 #include <QFileInfo>
 
 namespace UIAuditRunner {
@@ -22,6 +25,22 @@ namespace UIAuditRunner {
 namespace {
 
 FormatSources sourcesOf(AuditRun& run) { return {*run.app.editorScreen.editor, run.app.design, run.app.studio3D}; }
+
+// What each kind was given: the photo's pixels for the picture kinds, the
+// page's objects for the vector kinds that keep one element an object.
+WrittenContent writtenFor(AuditRun& run, StudioFormatKind kind) {
+    using K = StudioFormatKind;
+    WrittenContent w;
+    const QSizeF photo = run.app.editorScreen.editor->imagePixelSize();
+    switch (kind) {
+    case K::jpeg: case K::png: case K::heic: case K::tiff: case K::gif: case K::webp: case K::bmp: case K::psdProxy:
+        w.pixels = QSize(int(photo.width()), int(photo.height()));
+        break;
+    case K::svg: case K::dxf: case K::dxlx: case K::csvCuts: w.shapes = int(run.app.design.document().objects.size()); break;
+    default: break;
+    }
+    return w;
+}
 
 void exportAll(AuditRun& run) {
     const QString folder = QDir(run.outputDir).filePath(QStringLiteral("formats-az"));
@@ -33,7 +52,7 @@ void exportAll(AuditRun& run) {
         const QString id = QStringLiteral("format.") + rawValue(kind);
         try {
             FormatsModel::exportForAudit(kind, sourcesOf(run), path, dimension);
-            const auto [pass, detail] = readBackCheck(path);
+            const auto [pass, detail] = readBackCheck(path, writtenFor(run, kind));
             row(run, id, "FormatsAZ", title(kind), pass, detail);
         } catch (const std::exception& e) {
             row(run, id, "FormatsAZ", title(kind), false, QString::fromUtf8(e.what()));
@@ -52,6 +71,27 @@ void exportAll(AuditRun& run) {
     } catch (const std::exception& e) {
         row(run, QStringLiteral("formats.convertChain"), "Formats", chainName, false, QString::fromUtf8(e.what()));
     }
+}
+
+// The photo printed as the print command prints it, to a PDF printer: one
+// page holding a picture, not merely a photo that is open.
+std::pair<bool, QString> printToPdfCheck(AuditRun& run) {
+    const ImageEditorViewModel& editor = *run.app.editorScreen.editor;
+    const OptionalBitmap& preview = editor.previewImage.get();
+    if (!editor.hasImage() || !preview) return {false, QStringLiteral("no photo to print")};
+    const QString path = QDir(run.outputDir).filePath(QStringLiteral("formats-az/print-check.pdf"));
+    QFile::remove(path);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    if (PhotoPrinter::printPicture(printer, *preview) != PhotoPrinter::Outcome::sent)
+        return {false, QStringLiteral("the print job failed")};
+    QFile file(path);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const auto [read, detail] = readBackCheck(path);
+    const bool picture = bytes.contains("/Subtype /Image") || bytes.contains("/Subtype/Image");
+    return {read && picture, QStringLiteral("printed to PDF \u00B7 ") + detail +
+                                 (picture ? QStringLiteral(" \u00B7 with the photo") : QStringLiteral(" \u00B7 no picture on the page"))};
 }
 
 }  // namespace
@@ -73,10 +113,9 @@ void formatsAndPrintProbes(AuditRun& run, AuditRun::Next next) {
             row(run, QStringLiteral("printlab.ui"), "Print", QStringLiteral("Print Lab UI"), true,
                 QStringLiteral("Print\u2026 opens the system print dialog (QPrintDialog) \u00B7 PDF/laser export still available"),
                 run.snap(QStringLiteral("96-print-formats")));
-            const ImageEditorViewModel& editor = *run.app.editorScreen.editor;
-            row(run, QStringLiteral("printlab.api"), "Print", QStringLiteral("System print API wired"),
-                editor.hasImage() && editor.previewImage.get().has_value(),
-                QStringLiteral("printImageWithSystemPanel available \u00B7 File \u2192 Print\u2026 / Ctrl+P"));
+            const auto [printed, printDetail] = printToPdfCheck(run);
+            row(run, QStringLiteral("printlab.api"), "Print", QStringLiteral("System print API wired"), printed,
+                printDetail + QStringLiteral(" \u00B7 File \u2192 Print\u2026 / Ctrl+P"));
             run.app.shell.showModule(AppModule::formats);
             run.settle(200, [&run, next] {
                 row(run, QStringLiteral("formats.ui"), "Formats", QStringLiteral("Formats module UI"), true,

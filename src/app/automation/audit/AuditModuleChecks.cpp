@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <QTransform>
 
 #include <cmath>
 
@@ -77,11 +78,25 @@ std::pair<bool, QString> combineCheck(CombineMode mode, QSize each, const imagin
     return {pass, detail};
 }
 
-std::pair<bool, QString> frameEffectCheck(bool turns, const QImage& before, const QImage& after) {
+std::pair<bool, QString> frameEffectCheck(int turnDegrees, const QImage& before, const QImage& after) {
     if (after.isNull()) return {false, QStringLiteral("no frame")};
+    const bool turns = turnDegrees != 0;
     const QSize expected = turns ? before.size().transposed() : before.size();
     const bool sized = after.size() == expected;
-    const bool changed = turns || after.convertToFormat(QImage::Format_ARGB32) != before.convertToFormat(QImage::Format_ARGB32);
+    const QImage was = before.convertToFormat(QImage::Format_ARGB32), now = after.convertToFormat(QImage::Format_ARGB32);
+    if (turns) {
+        // A square picture keeps its size whichever way it turns: the pixels tell.
+        const QImage wanted = was.transformed(QTransform().rotate(turnDegrees));
+        const bool same = sized && now == wanted;
+        return {same, QStringLiteral("size=%1x%2 expected=%3x%4 · %5")
+                          .arg(after.width())
+                          .arg(after.height())
+                          .arg(expected.width())
+                          .arg(expected.height())
+                          .arg(same ? QStringLiteral("turned %1°").arg(turnDegrees)
+                                    : QStringLiteral("not the picture turned %1°").arg(turnDegrees))};
+    }
+    const bool changed = now != was;
     return {sized && changed, QStringLiteral("size=%1x%2 expected=%3x%4%5")
                                   .arg(after.width())
                                   .arg(after.height())

@@ -25,9 +25,10 @@ std::pair<bool, QString> collageCheck(CollageLayout layout, const std::optional<
 // horizontal or tile stitch twice as wide and both halves show a photo; a
 // blend keeps the size.
 std::pair<bool, QString> combineCheck(CombineMode mode, QSize each, const imaging::Image& result);
-// A frame effect: a turn swaps width and height, the others keep the size
-// and change pixels.
-std::pair<bool, QString> frameEffectCheck(bool turns, const QImage& before, const QImage& after);
+// A frame effect: a turn of `turnDegrees` (90 clockwise, -90 counter-clockwise)
+// gives the picture turned that way, pixel for pixel; the others (0) keep the
+// size and change pixels.
+std::pair<bool, QString> frameEffectCheck(int turnDegrees, const QImage& before, const QImage& after);
 // The GIF at `path` reads back with `frames` frames of `size`.
 std::pair<bool, QString> gifFileCheck(const QString& path, int frames, QSize size);
 

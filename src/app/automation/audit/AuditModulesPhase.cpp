@@ -76,19 +76,20 @@ void batchAndEnd(AuditRun& run, AuditRun::Next next) {
         processor.process({BatchJobItem(QUrl::fromLocalFile(run.samplePath))},
                           {BatchOperation::resizeLongEdge, BatchOperation::convertJPEG, BatchOperation::renamePrefix},
                           QUrl::fromLocalFile(folder), [](double) {});
-    if (outcome.ending == BatchProcessor::Ending::failed) {
-        run.record({QStringLiteral("batch.run"), QStringLiteral("Batch"), QStringLiteral("Run Batch (programmatic)"),
-                    QStringLiteral("fail"), outcome.failure, std::nullopt});
-    } else {
+    bool pass = false;
+    QString detail = outcome.failure;
+    if (outcome.ending != BatchProcessor::Ending::failed) {
         const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-        const bool pass = outcome.written >= 1 && !names.isEmpty();
-        const QString detail = QStringLiteral("count=") + QString::number(outcome.written) + QStringLiteral(" files=") +
-                               names.join(QLatin1Char(','));
-        run.record({QStringLiteral("batch.run"), QStringLiteral("Batch"), QStringLiteral("Run Batch (programmatic)"),
-                    passFail(pass), detail, pass ? run.snap(QStringLiteral("64-batch")) : std::nullopt});
+        pass = outcome.written >= 1 && !names.isEmpty();
+        detail = QStringLiteral("count=") + QString::number(outcome.written) + QStringLiteral(" files=") +
+                 names.join(QLatin1Char(','));
     }
+    // Both rows' picture is the batch module's, shown first.
     run.app.shell.showModule(AppModule::batch);
-    run.settle(200, [&run, next] {
+    run.settle(200, [&run, next, pass, detail] {
+        const auto shot = run.snap(QStringLiteral("64-batch"));
+        run.record({QStringLiteral("batch.run"), QStringLiteral("Batch"), QStringLiteral("Run Batch (programmatic)"),
+                    passFail(pass), detail, pass ? shot : std::nullopt});
         run.record({QStringLiteral("batch.ui"), QStringLiteral("Batch"), QStringLiteral("Batch module UI"),
                     QStringLiteral("pass"), QStringLiteral("UI visible"), std::nullopt});
         run.reopenClean(next);
@@ -104,8 +105,8 @@ void gifCreator(AuditRun& run, AuditRun::Next next) {
             const QImage out = effect.apply(sample);
             QString id = QString::fromLatin1(effect.name);
             id.replace(QLatin1Char(' '), QLatin1Char('_'));
-            const bool turns = id.startsWith(QLatin1String("Rotate"));
-            const auto [pass, detail] = frameEffectCheck(turns, sample, out);
+            const int turn = id == QLatin1String("Rotate_90_CW") ? 90 : id == QLatin1String("Rotate_90_CCW") ? -90 : 0;
+            const auto [pass, detail] = frameEffectCheck(turn, sample, out);
             run.record({QStringLiteral("gifFx.") + id, QStringLiteral("GIFFrameFX"), QString::fromLatin1(effect.name),
                         passFail(pass), detail, std::nullopt});
         }
@@ -119,9 +120,22 @@ void gifCreator(AuditRun& run, AuditRun::Next next) {
     } else {
         try {
             GIFExporter().exportGIF({again, again.mirrored(true, false)}, target, 0.1);
-            const auto [pass, detail] = gifFileCheck(target, 2, again.size());
-            run.record({QStringLiteral("gif.save"), QStringLiteral("GIF"), name, passFail(pass),
-                        detail + QStringLiteral(" (non-interactive Save path)"), run.snap(QStringLiteral("63-gif-save"))});
+            const std::pair<bool, QString> written = gifFileCheck(target, 2, again.size());
+            const bool pass = written.first;
+            const QString detail = written.second;
+            // The module shows the frames the file was made of.
+            const QDir frames(QDir(run.outputDir).filePath(QStringLiteral("gif-frames")));
+            QDir().mkpath(frames.path());
+            const QString first = frames.filePath(QStringLiteral("frame-1.png")), second = frames.filePath(QStringLiteral("frame-2.png"));
+            if (run.app.addGIFFrames && again.save(first) && again.mirrored(true, false).save(second))
+                run.app.addGIFFrames({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
+            // Their thumbnails are made on workers.
+            run.settle(400, [&run, next, name, pass, detail] {
+                run.record({QStringLiteral("gif.save"), QStringLiteral("GIF"), name, passFail(pass),
+                            detail + QStringLiteral(" (non-interactive Save path)"), run.snap(QStringLiteral("63-gif-save"))});
+                batchAndEnd(run, next);
+            });
+            return;
         } catch (const std::exception& e) {
             run.record({QStringLiteral("gif.save"), QStringLiteral("GIF"), name, QStringLiteral("fail"),
                         QString::fromUtf8(e.what()), std::nullopt});

@@ -17,6 +17,7 @@ struct VectorDocument;
 enum class DraxelToolboxTool;
 enum class FilterPreset;
 enum class StudioTool;
+enum class EditorBrushTool;
 
 namespace UIAuditRunner {
 
@@ -30,6 +31,8 @@ void probeStudioTool(AuditRun& run, StudioTool tool, int index, AuditRun::Next n
 QPointF toolProbePoint(int index, QSizeF imageSize);
 // One dab per editor brush, then a continuous paint stroke.
 void brushProbes(AuditRun& run, AuditRun::Next next);
+// One editor brush, the `index`th, dabbed once on a fresh copy of the sample and judged by its own effect.
+void probeEditorBrush(AuditRun& run, EditorBrushTool brush, int index, AuditRun::Next next);
 // The twelve points of the paint stroke, in image pixels, both ends included.
 std::vector<QPointF> paintStrokePoints(QSizeF imageSize);
 // The filter presets, then every photo frame but none.

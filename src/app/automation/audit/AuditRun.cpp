@@ -14,6 +14,7 @@
 #include "platform/tasks/MainTask.h"
 
 #include <QDir>
+#include <QFile>
 #include <QUrl>
 
 #include <cstdio>
@@ -39,10 +40,28 @@ AuditRun::AuditRun(const AutomationTarget& target, QString sample, QString outpu
 
 AuditRun::~AuditRun() { task_->cancel(); }
 
+QString outputFolderProblem(const QString& folder) {
+    const QDir dir(folder);
+    if (!QDir().mkpath(folder) || !QDir().mkpath(dir.filePath(QStringLiteral("screenshots"))))
+        return QStringLiteral("Cannot create the output folder ") + folder;
+    // A file written and removed: a folder may exist and still refuse files.
+    const QString probe = dir.filePath(QStringLiteral(".ui-audit-write-check"));
+    QString reason;
+    if (!FileOps::writeFileAtomically(probe, QByteArray("ok\n"), nullptr, &reason))
+        return QStringLiteral("Cannot write to the output folder %1: %2").arg(folder, reason);
+    QFile::remove(probe);
+    return {};
+}
+
 void AuditRun::start() {
+    // A folder the reports cannot reach is refused before minutes of work.
+    if (const QString problem = outputFolderProblem(outputDir); !problem.isEmpty()) {
+        logLine(QStringLiteral("UI_AUDIT_FAILED ") + problem);
+        app.editorScreen.editor->statusText = problem;
+        if (done_) done_(false);
+        return;
+    }
     UserDefaults::standard().setBool(QString::fromLatin1(AppSettings::Key::confirmBeforeFlatten), false);
-    QDir().mkpath(outputDir);
-    QDir().mkpath(QDir(outputDir).filePath(QStringLiteral("screenshots")));
     logLine(QStringLiteral("UI_AUDIT_START sample=%1 out=%2").arg(samplePath, outputDir));
     results_.clear();
     startedAt_ = isoTimestampNow();
@@ -110,11 +129,21 @@ void AuditRun::finish() {
     report.sampleImage = samplePath;
     report.results = results_;
     const QDir dir(outputDir);
-    FileOps::writeFileAtomically(dir.filePath(QStringLiteral("ui-audit-report.json")), reportJSON(report));
-    FileOps::writeFileAtomically(dir.filePath(QStringLiteral("ui-audit-report.md")), reportMarkdown(report).toUtf8());
-    app.editorScreen.editor->statusText = statusLine(report.summary);
+    QString error;
+    const bool written =
+        FileOps::writeFileAtomically(dir.filePath(QStringLiteral("ui-audit-report.json")), reportJSON(report), &error) &&
+        FileOps::writeFileAtomically(dir.filePath(QStringLiteral("ui-audit-report.md")), reportMarkdown(report).toUtf8(),
+                                     &error);
     const QString summary = summaryText(report.summary);
     logLine(QStringLiteral("UI_AUDIT_DONE summary=%1").arg(summary));
+    if (!written) {
+        // The verdict is worth nothing when nobody can read its rows.
+        logLine(QStringLiteral("UI_AUDIT_FAILED The report could not be written: ") + error);
+        app.editorScreen.editor->statusText = QStringLiteral("The report could not be written: ") + error;
+        if (done_) done_(false);
+        return;
+    }
+    app.editorScreen.editor->statusText = statusLine(report.summary);
     const bool clean = isClean(report.summary);
     logLine(clean ? QStringLiteral("UI_AUDIT_PASS") : QStringLiteral("UI_AUDIT_NOT_CLEAN"));
     if (done_) done_(clean);

@@ -64,6 +64,10 @@ private:
     QString startedAt_;
 };
 
+// Why the reports could not be written to `folder` (made when missing), or
+// empty when they can.
+QString outputFolderProblem(const QString& folder);
+
 // One result row: "pass" or "fail", its detail and its screenshot.
 void row(AuditRun& run, const QString& id, const QString& category, const QString& name, bool pass,
          const QString& detail, std::optional<QString> shot = std::nullopt);

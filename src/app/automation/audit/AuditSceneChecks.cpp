@@ -1,5 +1,6 @@
 #include "app/automation/audit/AuditSceneChecks.h"
 
+#include "app/design/model/VectorDocument.h"
 #include "app/studio3d/model/Studio3DDocument.h"
 #include "app/studio3d/ops/Studio3DViewModel.h"
 #include "app/studio3d/scene/StudioScene.h"
@@ -9,6 +10,7 @@
 #include <QColor>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace UIAuditRunner {
@@ -109,6 +111,56 @@ QImage grabViewport(Studio3DViewport& viewport) {
     for (QWidget* child : viewport.findChildren<QWidget*>())
         if (child->inherits("QOpenGLWidget")) return child->grab().toImage();
     return {};
+}
+
+std::pair<bool, QString> cameraPoseCheck(const QString& preset, const scene3d::Vec3& position,
+                                         const scene3d::Vec3& forward) {
+    constexpr double degrees = 180 / 3.14159265358979323846;
+    const scene3d::Vec3 target{0, 10, 0};
+    const scene3d::Vec3 toTarget = (target - position).normalized();
+    const double aim = forward.normalized().dot(toTarget);
+    const double down = std::asin(std::clamp(-forward.normalized().y, -1.0, 1.0)) * degrees;
+    const double side = std::atan2(position.x, position.z) * degrees;  // 0: in front, 90: from +x
+    const double away = (position - target).length();
+    bool placed = false;
+    if (preset == QLatin1String("top")) placed = down >= 60;
+    else if (preset == QLatin1String("front")) placed = down < 15 && std::abs(side) < 15;
+    else if (preset == QLatin1String("left")) placed = down < 20 && side >= 40;
+    else if (preset == QLatin1String("iso")) placed = down >= 15 && down < 45 && side >= 20 && side < 70 && away > 150;
+    else if (preset == QLatin1String("detail")) placed = down < 45 && away < 150;
+    return {aim > 0.999 && placed, QStringLiteral("looks down %1\u00B0 from %2\u00B0 round, %3 mm away%4")
+                                       .arg(QString::number(down, 'f', 1), QString::number(side, 'f', 1),
+                                            QString::number(away, 'f', 0),
+                                            aim > 0.999 ? QString() : QStringLiteral(", not at the tray"))};
+}
+
+std::pair<bool, QString> pickCheck(bool picked, std::optional<QUuid> selected, const QUuid& target,
+                                   std::optional<QUuid> fallback) {
+    const auto shortId = [](const std::optional<QUuid>& id) {
+        return id ? id->toString(QUuid::WithoutBraces).left(8).toUpper() : QStringLiteral("none");
+    };
+    const bool hit = picked && selected == target;
+    const bool onlyFallback = fallback && selected == fallback && *fallback != target;
+    return {hit, QStringLiteral("drawn %1 \u00B7 selected %2%3")
+                     .arg(shortId(target), shortId(selected),
+                          onlyFallback ? QStringLiteral(" (the object a miss falls back on)") : QString())};
+}
+
+std::pair<bool, QString> flattenedPageCheck(const VectorDocument& expected, const VectorDocument& page) {
+    const auto same = [](const VectorObject& a, const VectorObject& b) {
+        const auto near = [](double x, double y) { return std::abs(x - y) <= 1e-6 * std::max(1.0, std::abs(x)); };
+        return a.kind == b.kind && a.name == b.name && near(a.x, b.x) && near(a.y, b.y) && near(a.width, b.width) &&
+               near(a.height, b.height) && a.points.size() == b.points.size();
+    };
+    bool match = expected.objects.size() == page.objects.size() && !expected.objects.empty() &&
+                 std::abs(expected.pageWidthMM - page.pageWidthMM) < 1e-6 &&
+                 std::abs(expected.pageHeightMM - page.pageHeightMM) < 1e-6;
+    for (std::size_t i = 0; match && i < expected.objects.size(); ++i) match = same(expected.objects[i], page.objects[i]);
+    return {match, QStringLiteral("page %1\u00D7%2 mm, %3 objects \u00B7 the flattening makes %4\u00D7%5 mm, %6 objects")
+                       .arg(QString::number(page.pageWidthMM, 'f', 3), QString::number(page.pageHeightMM, 'f', 3))
+                       .arg(page.objects.size())
+                       .arg(QString::number(expected.pageWidthMM, 'f', 3), QString::number(expected.pageHeightMM, 'f', 3))
+                       .arg(expected.objects.size())};
 }
 
 }  // namespace UIAuditRunner

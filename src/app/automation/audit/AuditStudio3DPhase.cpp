@@ -11,6 +11,7 @@
 #include "app/design/export/LaserExportManager.h"
 #include "app/design/ops/DesignViewModel.h"
 #include "app/formats/ops/FlattenActions.h"
+#include "app/formats/ops/Flatten3DTo2D.h"
 #include "app/studio3d/ops/Studio3DViewModel.h"
 #include "app/studio3d/scene/StudioScene.h"
 #include "app/studio3d/view/Studio3DViewport.h"
@@ -112,15 +113,47 @@ void viewDrewTheScene(AuditRun& run) {
     studioRow(run, "studio3d.ui", name, pass, detail, run.snap(QStringLiteral("95-3d-ui")));
 }
 
-void picks(AuditRun& run) {
+// The object a pick without a view falls back on when its ray meets nothing:
+// the one nearest the vertical axis.
+std::optional<QUuid> pickFallback(const Studio3DViewModel& studio) {
+    const auto& objects = studio.document->objects;
+    const auto nearest = std::min_element(objects.begin(), objects.end(), [](const auto& a, const auto& b) {
+        return std::hypot(a.xMM, a.zMM) < std::hypot(b.xMM, b.zMM);
+    });
+    return nearest == objects.end() ? std::nullopt : std::optional<QUuid>(nearest->id);
+}
+
+// A pick without a view, at a point of a 640 × 480 view where an object other
+// than the fallback is drawn: only that object selected passes.
+void offscreenPick(AuditRun& run) {
     Studio3DViewModel& studio = run.app.studio3D;
+    const QString name = QStringLiteral("Click-pick 3D object");
+    const QSizeF size(640, 480);
+    scene3d::SceneView view;
+    view.setScene(studio.scene());
+    view.setViewSize(size);
+    view.setPointOfView(studio.scene() ? studio.scene()->rootNode()->childNode(StudioScene::kCameraName, true) : nullptr);
+    const std::vector<DrawnObject> drawn = objectsInView(view, studio);
+    if (drawn.empty()) {
+        studioRow(run, "studio3d.clickPick", name, false, QStringLiteral("no object drawn in a 640\u00D7480 view"));
+        return;
+    }
+    const std::optional<QUuid> fallback = pickFallback(studio);
+    const auto other = std::find_if(drawn.begin(), drawn.end(), [&](const DrawnObject& d) { return d.id != fallback; });
+    const DrawnObject target = other != drawn.end() ? *other : drawn[drawn.size() / 2];
     const QPointer<scene3d::SceneView> kept = studio.liveSceneView();
     studio.setLiveSceneView(nullptr);
-    const bool offscreen = studio.pickInView(nullptr, QPointF(320, 240), QSizeF(640, 480));
+    studio.selectObject(std::nullopt);
+    const bool picked = studio.pickInView(nullptr, target.point, size) && studio.lastAction() == QLatin1String("pick3d");
     studio.setLiveSceneView(kept.data());
-    studioRow(run, "studio3d.clickPick", QStringLiteral("Click-pick 3D object"),
-        offscreen && studio.lastAction() == QLatin1String("pick3d"), studio.statusText());
+    const auto [pass, detail] = pickCheck(picked, studio.selectedID(), target.id, fallback);
+    studioRow(run, "studio3d.clickPick", name, pass,
+        detail + QStringLiteral(" \u00B7 click at %1,%2 \u00B7 ").arg(whole(target.point.x()), whole(target.point.y())) +
+            studio.statusText());
+}
 
+void picks(AuditRun& run) {
+    offscreenPick(run);
     liveClickPick(run);
 }
 
@@ -165,25 +198,33 @@ void gridWireAndFlattenings(AuditRun& run) {
         QStringLiteral("wire=") + truth(studio.wireframeMode()) + QStringLiteral(" lineMaterials=") +
             QString::number(drawnAsLines) + QStringLiteral(" filledMaterials=") + QString::number(drawnFilled));
 
+    // Each flattening onto an empty page, judged by the page it left there:
+    // a refused one leaves the page empty.
+    design.replacePage(VectorDocument{});
     FlattenActions::flattenBatteryLaserToDesign(studio, design);
     const VectorDocument& sheet = design.document();
     const auto holes = std::count_if(sheet.objects.begin(), sheet.objects.end(),
                                      [](const VectorObject& o) { return o.name.startsWith(QLatin1String("Cell")); });
+    const auto [sheetMade, sheetDetail] = flattenedPageCheck(Flatten3DTo2D::batteryTrayCutPaths(studio.document->tray), sheet);
     studioRow(run, "studio3d.flattenBattery", QStringLiteral("3D\u21922D battery cut paths"),
-        sheet.pageWidthMM > 0 && holes == 4,
-        QStringLiteral("holes=") + QString::number(holes) + QStringLiteral(" page=") + decimalText(sheet.pageWidthMM) +
-            QStringLiteral("\u00D7") + decimalText(sheet.pageHeightMM) + QStringLiteral(" mm"));
+        sheetMade && holes == 4 && studio.lastAction() == QLatin1String("flattenBattery"),
+        QStringLiteral("holes=") + QString::number(holes) + QStringLiteral(" \u00B7 ") + sheetDetail);
 
+    design.replacePage(VectorDocument{});
     FlattenActions::flattenUnfoldToDesign(studio, design);
+    const auto [unfolded, unfoldDetail] = flattenedPageCheck(Flatten3DTo2D::unfoldTrayBox(studio.document->tray), design.document());
     studioRow(run, "studio3d.unfold", QStringLiteral("3D\u21922D unfold flat-pack"),
-        studio.lastAction() == QLatin1String("flattenUnfold"),
-        QStringLiteral("objects=") + QString::number(design.document().objects.size()));
+        unfolded && studio.lastAction() == QLatin1String("flattenUnfold"), unfoldDetail);
 
+    design.replacePage(VectorDocument{});
     FlattenActions::flattenTopToDesign(studio, design);
-    const bool top = studio.lastAction() == QLatin1String("flattenTop");
-    const QString topDetail = studio.statusText();
-    studioRow(run, "studio3d.flattenTop", QStringLiteral("3D\u21922D orthographic top"), top, topDetail,
+    const auto [topMade, topDetail] = flattenedPageCheck(Flatten3DTo2D::orthographicTop(studio.document.get(), 5), design.document());
+    // The page is on screen, where the row's picture shows it.
+    run.app.shell.showModule(AppModule::design);
+    studioRow(run, "studio3d.flattenTop", QStringLiteral("3D\u21922D orthographic top"),
+        topMade && studio.lastAction() == QLatin1String("flattenTop"), topDetail + QStringLiteral(" \u00B7 ") + studio.statusText(),
         run.snap(QStringLiteral("94-3d-flat")));
+    run.app.shell.showModule(AppModule::studio3D);
 
     const auto [pocketPass, pocketDetail] = pocketPrecision(precisionTray().pocketWidthMM());
     row(run, QStringLiteral("laser.mmPrecision"), "LaserPrecision", QStringLiteral("AA pocket diameter math (mm)"),
@@ -201,12 +242,33 @@ void laserExports(AuditRun& run) {
         const QString target = QDir(folder).filePath(QStringLiteral("tray.") + LaserExportManager::fileExtension(f));
         try {
             FlattenActions::exportBatteryLaser(studio, f, target);
-            const auto [pass, detail] = exportedFileCheck(target);
+            // The vector files hold the cut sheet's objects, each at least once.
+            WrittenContent written;
+            if (f == LaserExportManager::Format::svg || f == LaserExportManager::Format::dxf ||
+                f == LaserExportManager::Format::dxlx || f == LaserExportManager::Format::csv)
+                written.shapes = int(Flatten3DTo2D::batteryTrayCutPaths(studio.document->tray).objects.size());
+            const auto [pass, detail] = readBackCheck(target, written);
             row(run, id, "LaserFormats", name, pass, detail);
         } catch (const std::exception& e) {
             row(run, id, "LaserFormats", name, false, QString::fromUtf8(e.what()));
         }
     }
+}
+
+// The scene's camera placed as the preset asks, and the live view (when one
+// is bound) looking through it.
+std::pair<bool, QString> cameraRow(const Studio3DViewModel& studio, Studio3DViewModel::CameraPreset p) {
+    const auto& scene = studio.scene.get();
+    const auto camera = scene ? scene->rootNode()->childNode(StudioScene::kCameraName, true) : nullptr;
+    if (!camera) return {false, QStringLiteral("no camera in the scene")};
+    const scene3d::Mat4 world = camera->worldTransform();
+    auto [pass, detail] = cameraPoseCheck(rawValue(p), world.translationPart(), world.transformDirection({0, 0, -1}));
+    if (const scene3d::SceneView* live = studio.liveSceneView(); live && live->pointOfView() != camera) {
+        pass = false;
+        detail += QStringLiteral(" \u00B7 the live view looks through another camera");
+    }
+    const bool tagged = studio.lastAction() == QStringLiteral("cameraPreset:") + rawValue(p);
+    return {pass && tagged, detail + QStringLiteral(" \u00B7 ") + studio.statusText()};
 }
 
 void cameraPresets(AuditRun& run, AuditRun::Next next) {
@@ -219,8 +281,7 @@ void cameraPresets(AuditRun& run, AuditRun::Next next) {
             run.settle(30, [&run, p, step] {
                 Studio3DViewModel& studio = run.app.studio3D;
                 row(run, QStringLiteral("studio3d.camera.") + rawValue(p), "Studio3D",
-                    QStringLiteral("Camera preset ") + title(p),
-                    studio.lastAction() == QStringLiteral("cameraPreset:") + rawValue(p), studio.statusText());
+                    QStringLiteral("Camera preset ") + title(p), cameraRow(studio, p).first, cameraRow(studio, p).second);
                 step();
             });
         },

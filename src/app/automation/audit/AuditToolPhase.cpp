@@ -3,6 +3,8 @@
 #include "app/automation/audit/AuditCapture.h"
 #include "app/automation/audit/AuditPhases.h"
 #include "app/automation/audit/AuditCanvasGestures.h"
+#include "app/automation/audit/AuditSelectionChecks.h"
+#include "app/automation/audit/AuditStrokeChecks.h"
 #include "app/automation/audit/AuditToolChecks.h"
 
 #include "app/editor/brush/BrushOperations.h"
@@ -12,9 +14,14 @@
 #include "app/editor/session/EditorScreen.h"
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/vision/VisionOperations.h"
+#include "app/editor/vision/VisionPart.h"
+
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 
 namespace UIAuditRunner {
 
@@ -66,15 +73,22 @@ const QRectF& marqueeDrag() {
     static const QRectF r(QPointF(0.3, 0.35), QPointF(0.62, 0.58));
     return r;
 }
+// The content-aware move's selection and its move, normalised.
+QRectF moveArea() { return {0.3, 0.3, 0.25, 0.2}; }
+QPointF moveBy() { return {0.05, -0.03}; }
+
 // Widget pixels: the hand drags right and down, the zoom drags 60 up (× 1.3).
 QPointF handDrag() { return {70, 40}; }
 QPointF zoomDrag() { return {0, -60}; }
 
-void drive(ImageEditorViewModel& editor, EditorScreen& screen, Form form, QPointF p) {
+void drive(ImageEditorViewModel& editor, EditorScreen& screen, Form form, QPointF p, const std::vector<QPointF>& magnetic) {
     const QSizeF size = editor.imagePixelSize();
     const double w = size.width(), h = size.height();
     BrushPart& brush = editor.brush();
     SelectionPart& selection = editor.selection();
+    // Each tool in its own way: not the eraser an earlier panel left on, nor another's mode.
+    brush.brushSubtractMode = screen.activeStudioTool() == StudioTool::eraser;
+    brush.adjustColorMode = AdjustColorBrushMode::brighten;
     switch (form) {
     case Form::dab:
         // A colour of the probe's own, not whatever an earlier probe picked up.
@@ -105,8 +119,8 @@ void drive(ImageEditorViewModel& editor, EditorScreen& screen, Form form, QPoint
         BrushOps::endBrushStroke(editor);
         break;
     case Form::contentAwareMove:
-        selection.selectionNormalized = QRectF(0.3, 0.3, 0.25, 0.2);
-        VisionOps::contentAwareMoveSelection(editor, 0.05, -0.03);
+        selection.selectionNormalized = moveArea();
+        VisionOps::contentAwareMoveSelection(editor, moveBy().x(), moveBy().y());
         break;
     case Form::perspectiveCrop: VisionOps::applyPerspectiveCropLite(editor); break;
     case Form::eyedropper:
@@ -116,7 +130,7 @@ void drive(ImageEditorViewModel& editor, EditorScreen& screen, Form form, QPoint
         break;
     case Form::lasso: SelectionOps::commitLassoSelection(editor, lassoPolygon()); break;
     case Form::polygonalLasso: SelectionOps::commitPolygonalLasso(editor, lassoPolygon()); break;
-    case Form::magneticLasso: SelectionOps::commitMagneticLasso(editor, lassoPolygon()); break;
+    case Form::magneticLasso: SelectionOps::commitMagneticLasso(editor, magnetic); break;
     case Form::magicWand:
         selection.magicWandTolerance = 40.0;
         BrushOps::applyBrush(editor, p);
@@ -129,7 +143,7 @@ void drive(ImageEditorViewModel& editor, EditorScreen& screen, Form form, QPoint
         BrushOps::endBrushStroke(editor);
         break;
     case Form::quickMask:
-        SelectionOps::enterQuickMask(editor);
+        // Quick mask mode is on already (the probe read the mask before): the dab paints into it.
         BrushOps::applyBrush(editor, p);
         break;
     case Form::marquee:
@@ -158,7 +172,20 @@ struct Probe {
     double radius = 0;    // in the preview's pixels
     QSizeF panBefore;
     double zoomBefore = 1;
+    QColor paint;               // the paint colour when the tool acted
+    QPointF sourceOffset;       // the clone source from the dab, in the preview's pixels
+    std::vector<QPointF> magnetic;  // the magnetic lasso's path, normalised, top-left origin
+    QImage maskBefore, maskAfter;   // the selection mask before and after, the preview's size
+    QRectF region;                  // the content-aware move's area, in the preview's pixels
+    QPointF shift;                  // and its move
+    QImage original;                // the history brush's: the picture before the stroke it paints back
 };
+
+// The colour of the stroke painted before the history brush.
+const QColor& strokeBeforeHistory() {
+    static const QColor c = QColor::fromRgbF(1, 0.05f, 0.05f);
+    return c;
+}
 
 Verdict fromCheck(const ToolVerdict& v, const QString& status) {
     return {v.first, v.second + QStringLiteral(" \u00B7 ") + status};
@@ -191,6 +218,12 @@ Verdict judge(const ImageEditorViewModel& editor, const EditorScreen& screen, St
         return fromCheck(edgeFollowCheck(probe.before, selectionMaskPicture(editor, probe.before.size())), status);
     default: break;
     }
+    if (const std::optional<StrokeKind> kind = strokeKindOf(tool)) {
+        const StrokeProbe stroke{probe.before,       probe.after,           probe.at,     probe.radius,
+                                 probe.paint,        probe.sourceOffset,    strokeBeforeHistory(),
+                                 probe.region,       probe.shift,           probe.original};
+        return fromCheck(strokeCheck(*kind, stroke), status);
+    }
     if (isBrushKind(form))
         return pixelsChanged ? Verdict{true, QStringLiteral("brush applied \u00B7 pixels changed \u00B7 ") + status}
                              : Verdict{false, QStringLiteral("brush selected but preview fingerprint unchanged \u00B7 brush=") +
@@ -199,24 +232,24 @@ Verdict judge(const ImageEditorViewModel& editor, const EditorScreen& screen, St
     switch (form) {
     case Form::lasso:
     case Form::polygonalLasso:
+        if (!selected) return {false, name + QStringLiteral(" did not create a selection")};
+        return fromCheck(polygonSelectionCheck(lassoPolygon(), probe.maskAfter), status);
     case Form::magneticLasso:
-        return selected ? Verdict{true, name + QStringLiteral(" selection") + dot + status}
-                        : Verdict{false, name + QStringLiteral(" did not create a selection")};
+        if (!selected) return {false, name + QStringLiteral(" did not create a selection")};
+        return fromCheck(snappedSelectionCheck(probe.before, probe.magnetic, probe.maskAfter), status);
     case Form::magicWand:
-        return selected ? Verdict{true, QStringLiteral("magic wand selection") + dot + status}
-                        : Verdict{false, QStringLiteral("magic wand click did not create a selection")};
+        if (!selected) return {false, QStringLiteral("magic wand click did not create a selection")};
+        return fromCheck(colourRegionCheck(probe.before, probe.at, probe.maskAfter), status);
     case Form::quickSelection:
         return selected ? Verdict{true, QStringLiteral("quick selection") + dot + status}
                         : Verdict{false, QStringLiteral("quick selection brush did not create a mask")};
     case Form::objectSelection:
-        return selected ? Verdict{true, QStringLiteral("object selection") + dot + status}
-                        : Verdict{false, QStringLiteral("object select did not create a selection")};
-    case Form::quickMask: {
-        const bool masked = editor.selection().selectionMaskCIImage.get().has_value() ||
-                            editor.selection().isQuickMaskMode.get();
-        return masked ? Verdict{true, QStringLiteral("quick mask paint") + dot + status}
-                      : Verdict{false, QStringLiteral("quick mask did not create a mask")};
-    }
+        // The subject's own outline: a stand-in shape (no mask) or one that ignores the picture fails.
+        if (!selected || probe.maskAfter.isNull())
+            return {false, QStringLiteral("object select found no subject") + dot + status};
+        return fromCheck(edgeFollowCheck(probe.before, probe.maskAfter), status);
+    case Form::quickMask:
+        return fromCheck(quickMaskDabCheck(probe.maskBefore, probe.maskAfter, probe.at, probe.radius), status);
     case Form::eyedropper: return {true, QStringLiteral("eyedropper") + dot + status};
     case Form::hand:
     case Form::zoom: return {true, name + QStringLiteral(" ready") + dot + status};
@@ -235,7 +268,8 @@ void paintAStepBefore(EditorScreen& screen, QPointF p) {
     screen.selectTool(StudioTool::paint);
     BrushPart& brush = editor.brush();
     brush.brushSubtractMode = false;
-    brush.paintColor = RGBAColor{1, 0.05, 0.05, 1};
+    const QColor red = strokeBeforeHistory();
+    brush.paintColor = RGBAColor{red.redF(), red.greenF(), red.blueF(), 1};
     brush.brushRadius = std::max(brush.brushRadius.get(), 40.0);
     BrushOps::beginBrushStroke(editor);
     BrushOps::applyBrush(editor, p);
@@ -273,25 +307,37 @@ void fitProbeRadius(BrushPart& brush, StudioTool tool, QSizeF image) {
 }
 }  // namespace
 
+namespace {
+// Calls `then` once no subject search runs, looking again every 50 ms of
+// real time (the search runs on a worker) up to `tries` times.
+void whenSubjectSearched(AuditRun& run, int tries, std::function<void()> then) {
+    if (tries <= 0 || !editorOf(run).vision().isSelectingSubject.get()) return then();
+    QTimer::singleShot(50, &run, [&run, tries, then] { whenSubjectSearched(run, tries - 1, then); });
+}
+}  // namespace
+
 QPointF toolProbePoint(int index, QSizeF imageSize) {
     return {imageSize.width() * (0.25 + 0.15 * (index % 4)), imageSize.height() * (0.25 + 0.2 * (index % 3))};
 }
 
 void probeStudioTool(AuditRun& run, StudioTool tool, int i, AuditRun::Next step) {
     run.reopenClean([&run, tool, i, step] {
-        auto probe = [&run, tool, i, step] {
+        // The history brush paints back this picture, from before the stroke it is given.
+        auto original = std::make_shared<QImage>();
+        auto probe = [&run, tool, i, step, original] {
             EditorScreen& screen = run.app.editorScreen;
             ImageEditorViewModel& editor = *screen.editor;
             screen.editorCategory = EditorCategory::tools;
             const QString before = editorPreviewPrint(editor);
             screen.selectTool(tool);
             screen.showToolsPalette = false;
-            run.settle(150, [&run, tool, i, step, before] {
+            run.settle(150, [&run, tool, i, step, before, original] {
                 EditorScreen& screen = run.app.editorScreen;
                 ImageEditorViewModel& editor = *screen.editor;
                 const Form form = formOf(tool);
                 fitProbeRadius(editor.brush(), tool, editor.imagePixelSize());
                 Probe probe;
+                probe.original = *original;
                 if (const OptionalBitmap shown = editor.previewImage.get()) probe.before = *shown;
                 const QSizeF image = editor.imagePixelSize();
                 const double toPicture = image.width() > 0 ? probe.before.width() / image.width() : 1;
@@ -313,26 +359,53 @@ void probeStudioTool(AuditRun& run, StudioTool tool, int i, AuditRun::Next step)
                                : QPointF(at.x() * toPicture, (image.height() - at.y()) * toPicture);
                 probe.panBefore = screen.canvasPanOffset();
                 probe.zoomBefore = screen.zoomScale();
-                drive(editor, screen, form, at);
+                // A selection tool is judged by its own selection, not one an earlier probe left.
+                if (form == Form::lasso || form == Form::polygonalLasso || form == Form::magneticLasso ||
+                    form == Form::magicWand || form == Form::quickSelection)
+                    SelectionOps::deselectPixels(editor);
+                if (form == Form::quickMask) {
+                    SelectionOps::deselectPixels(editor);
+                    SelectionOps::enterQuickMask(editor);
+                    probe.maskBefore = selectionMaskPicture(editor, probe.before.size());
+                }
+                if (form == Form::magneticLasso) probe.magnetic = nearEdgePolygon(probe.before, lassoPolygon());
+                drive(editor, screen, form, at, probe.magnetic);
+                // Some gestures set their own brush size.
+                probe.radius = editor.brush().brushRadius() * toPicture;
+                if (form == Form::contentAwareMove) {
+                    const QSizeF px = QSizeF(probe.before.size());
+                    probe.region = QRectF(moveArea().x() * px.width(), moveArea().y() * px.height(),
+                                          moveArea().width() * px.width(), moveArea().height() * px.height());
+                    probe.shift = QPointF(moveBy().x() * px.width(), moveBy().y() * px.height());
+                }
+                const RGBAColor c = editor.brush().paintColor();
+                probe.paint = QColor::fromRgbF(float(c.red), float(c.green), float(c.blue));
+                if (const auto& source = editor.brush().cloneSourcePoint.get(); source && form == Form::cloneDab)
+                    probe.sourceOffset = QPointF((source->x() - at.x()) * toPicture, (at.y() - source->y()) * toPicture);
                 const qint64 extra = form == Form::objectSelection ? 800 : 0;
-                run.settle(extra + 250, [&run, tool, i, step, before, form, probe]() mutable {
+                auto judged = [&run, tool, i, step, before, form, probe]() mutable {
                     EditorScreen& screen = run.app.editorScreen;
                     ImageEditorViewModel& editor = *screen.editor;
                     const QString after = editorPreviewPrint(editor);
                     const bool changed = !before.isEmpty() && !after.isEmpty() && before != after;
                     if (const OptionalBitmap shown = editor.previewImage.get()) probe.after = *shown;
-                    const Verdict v = judge(editor, screen, tool, form, changed, probe);
+                    if (!probe.before.isNull()) probe.maskAfter = selectionMaskPicture(editor, probe.before.size());
+                    const Verdict v = editor.hasImage() ? judge(editor, screen, tool, form, changed, probe)
+                                                        : Verdict{false, QStringLiteral("no photo open to probe")};
                     const auto shot = run.snap(QStringLiteral("30-tool-%1-").arg(i, 2, 10, QLatin1Char('0')) +
                                                rawValue(tool));
                     run.record({QStringLiteral("studioTool.") + rawValue(tool), QStringLiteral("StudioTools"),
                                 title(tool), v.pass ? QStringLiteral("pass") : QStringLiteral("fail"), v.detail,
                                 shot});
                     step();
-                });
+                };
+                // Object selection looks for its subject on a worker: its row waits for the answer.
+                run.settle(extra + 250, [&run, judged] { whenSubjectSearched(run, 600, judged); });
             });
         };
         if (tool != StudioTool::history) return probe();
         EditorScreen& screen = run.app.editorScreen;
+        if (const OptionalBitmap shown = screen.editor->previewImage.get()) *original = *shown;
         paintAStepBefore(screen, toolProbePoint(i, screen.editor->imagePixelSize()));
         run.settle(250, probe);
     });

@@ -97,7 +97,8 @@ bool libraryCheck(DeliveryRun& run) {
 
 const std::vector<TourRow>& tourRows() {
     static const std::vector<TourRow> rows = {
-        {"12h-circuit-3d-layers",
+        // The circuit and 3D layers were shot where they were made; the tour starts with the magnifier.
+        {nullptr,
          [](DeliveryRun& run) {
              run.app.shell.showModule(AppModule::editor);
              run.app.editorScreen.editorCategory = EditorCategory::magnifier;
@@ -163,7 +164,7 @@ void tourRow(DeliveryRun& run, std::size_t index, Next next) {
     const std::vector<TourRow>& rows = tourRows();
     if (index >= rows.size()) return next();
     const TourRow& row = rows[index];
-    run.snap(QString::fromLatin1(row.shot));
+    if (row.shot) run.snap(QString::fromLatin1(row.shot));
     row.then(run);
     run.pause(row.sleepMs, [&run, index, next] { tourRow(run, index + 1, next); });
 }

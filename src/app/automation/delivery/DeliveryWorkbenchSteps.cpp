@@ -84,7 +84,12 @@ void finish(DeliveryRun& run, std::shared_ptr<Stretch> st, DeliveryRun::Next nex
     run.note(layerLine(st->stamp, st->send3D, st->xform, st->usdz, st->counts));
     if (!layerVerdict(st->stamp, st->send3D, st->xform, st->usdz, st->counts)) run.set(Area::layers, false);
     run.app.shell.showModule(AppModule::editor);
-    run.pause(120, next);
+    // The photo with the stamp and the 3D render on it, the layers listed beside.
+    run.app.editorScreen.editorCategory = EditorCategory::image;
+    run.pause(150, [&run, next] {
+        run.snap(QStringLiteral("12h-circuit-3d-layers"));
+        next();
+    });
 }
 
 // Steps 19–21: a multiply layer merged, the frame preview, a freehand figure.

@@ -44,6 +44,8 @@ struct BrushDabSettings {
     double mixerLoad = 50;
     bool spongeSaturate = false;                    // false desaturates
     std::optional<imaging::Image> historySource;  // what the history brushes paint back
+    // The eraser clears alpha instead of painting white (a picture with transparency).
+    bool eraseToTransparent = false;
 };
 
 // The image after one dab (always the input's extent), and the rectangle

@@ -18,6 +18,8 @@
 #include "app/editor/selection/SelectionPart.h"
 #include "app/editor/text/TextPart.h"
 #include "app/editor/tools/ToolRegistry.h"
+#include "platform/imaging/Filters.h"
+#include "platform/imaging/RenderContext.h"
 
 // The canvas's entry points into painting: one stroke is one undo step, taken
 // by the first dab that changes pixels, so strokes that paint only masks or
@@ -70,6 +72,7 @@ void beginBrushStroke(ImageEditorViewModel& editor) {
     if (!b.cloneAligned()) b.cloneStrokeOffset = std::nullopt;
     b.strokeCommitted = false;
     b.cloneSourceSetInStroke = false;
+    b.strokeErasesToClear = std::nullopt;
     b.strokeOnLayer = layer.has_value();
     b.unshownDabBoxes.clear();
     // A layer stroke keeps the layer's pixels for undo (shared tiles: free
@@ -151,6 +154,16 @@ static void setCloneSource(ImageEditorViewModel& editor, QPointF canvasPoint) {
     editor.statusText = QStringLiteral("Clone source set \u2014 now drag to paint");
 }
 
+// Some pixel of the picture is not opaque: its mean alpha is below one.
+static bool hasTransparency(const imaging::Image& picture, const imaging::RenderContext& context) {
+    const imaging::Rect extent = picture.extent();
+    if (extent.isEmpty() || !extent.isFinite()) return false;
+    const imaging::Image mean = imaging::areaAverage(picture, extent);
+    if (mean.isEmpty()) return false;
+    const imaging::Rect px = mean.extent();
+    return context.readPixel(mean, {px.midX(), px.midY()})[3] < 0.9995f;
+}
+
 static std::optional<BrushDabResult> runBrushEngine(ImageEditorViewModel& editor, const imaging::Image& on, QPointF at,
                                              double tipRadius, const LayerDab* layerDab) {
     using T = StudioTool;
@@ -182,8 +195,14 @@ static std::optional<BrushDabResult> runBrushEngine(ImageEditorViewModel& editor
     b.cloneSampleOffset = offset;
     const auto& last = b.brushStrokeLastPoint.get();
     const BrushStrokeRules::DabGeometry dab{at, tipRadius, offset, last ? at - *last : QPointF()};
-    const BrushStrokeRules::EngineCall call = BrushStrokeRules::engineCall(
+    BrushStrokeRules::EngineCall call = BrushStrokeRules::engineCall(
         b, tool, on, dab, tool == T::history ? historyBrushSourceImage(editor) : std::nullopt);
+    if (call.tool == T::eraser) {
+        // Once a stroke: the whole picture's mean alpha is read.
+        if (!b.isBrushStrokeActive() || !b.strokeErasesToClear)
+            b.strokeErasesToClear = hasTransparency(on, *editor.processor.context());
+        call.settings.eraseToTransparent = *b.strokeErasesToClear;
+    }
     if (b.engineRunner) return b.engineRunner(call);
     return b.brushEngine.apply(call.tool, call.image, call.at, call.radius, call.hardness, call.strength,
                                call.settings);
@@ -195,6 +214,7 @@ void endBrushStroke(ImageEditorViewModel& editor) {
     const bool layerStroke = committed && b.strokeOnLayer;
     b.isBrushStrokeActive = false;
     b.cloneSourceSetInStroke = false;
+    b.strokeErasesToClear = std::nullopt;
     b.strokeOnLayer = false;
     b.brushStrokeLastPoint = std::nullopt;
     b.strokeCommitted = false;

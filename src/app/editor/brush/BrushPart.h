@@ -77,6 +77,8 @@ public:
     bool cloneSourceSetInStroke = false;
     // The open stroke paints an image layer (its undo is the layer's snapshot).
     bool strokeOnLayer = false;
+    // Whether the open stroke's eraser clears alpha, found at its first eraser dab.
+    std::optional<bool> strokeErasesToClear;
     // Where dabs changed the photo since the canvas last looked (it takes and
     // clears it to show them before the next preview render).
     std::vector<imaging::Rect> unshownDabBoxes;

@@ -28,8 +28,10 @@ double strokeOpacity(double s) { return std::min(0.65 * s + 0.35, 1.0); }
 }  // namespace
 
 BrushDabResult BrushDabKernels::eraser(const BrushDabInput& d) {
-    // On a photo the eraser paints white.
-    return underDab(d, Image::constantColor(Color::white()).cropped(d.extent), d.s);
+    // On an opaque photo the eraser paints white; where the picture has
+    // transparency it clears, so no white shows over what was see-through.
+    const Color to = d.settings.eraseToTransparent ? Color::clear() : Color::white();
+    return underDab(d, Image::constantColor(to).cropped(d.extent), d.s);
 }
 
 BrushDabResult BrushDabKernels::dodge(const BrushDabInput& d) { return underDab(d, exposureAdjust(d.image, 0.8 * d.s), d.s); }

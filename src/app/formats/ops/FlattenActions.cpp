@@ -25,8 +25,9 @@ bool refusedPage(Studio3DViewModel& studio, DesignViewModel& design, const QStri
 void flattenBatteryLaserToDesign(Studio3DViewModel& studio, DesignViewModel& design) {
     const BatteryTraySpec tray = studio.document->tray;
     VectorDocument sheet = Flatten3DTo2D::batteryTrayCutPaths(tray);
-    studio.lastAction = QStringLiteral("flattenBattery");
+    // A refused page is no flattening: the tag stays the one before.
     if (refusedPage(studio, design, QStringLiteral("Battery tray cut sheet"), sheet)) return;
+    studio.lastAction = QStringLiteral("flattenBattery");
     const QString text = Flatten3DTo2D::cutSheetStatus(tray, sheet);
     design.replacePage(std::move(sheet));
     report(studio, design, text);
@@ -34,8 +35,9 @@ void flattenBatteryLaserToDesign(Studio3DViewModel& studio, DesignViewModel& des
 
 void flattenTopToDesign(Studio3DViewModel& studio, DesignViewModel& design) {
     VectorDocument page = Flatten3DTo2D::orthographicTop(studio.document.get(), 5);
-    studio.lastAction = QStringLiteral("flattenTop");
+    // A refused page is no flattening: the tag stays the one before.
     if (refusedPage(studio, design, QStringLiteral("3D\u21922D top view"), page)) return;
+    studio.lastAction = QStringLiteral("flattenTop");
     const QString text = QStringLiteral("3D\u21922D top view loaded into Design (") + QString::number(page.objects.size()) +
                          QStringLiteral(" paths)");
     design.replacePage(std::move(page));
@@ -44,8 +46,9 @@ void flattenTopToDesign(Studio3DViewModel& studio, DesignViewModel& design) {
 
 void flattenUnfoldToDesign(Studio3DViewModel& studio, DesignViewModel& design) {
     VectorDocument page = Flatten3DTo2D::unfoldTrayBox(studio.document->tray);
-    studio.lastAction = QStringLiteral("flattenUnfold");
+    // A refused page is no flattening: the tag stays the one before.
     if (refusedPage(studio, design, QStringLiteral("Unfolded 3D tray"), page)) return;
+    studio.lastAction = QStringLiteral("flattenUnfold");
     const QString text = QStringLiteral("Unfolded 3D tray \u2192 2D flat-pack laser (") +
                          QString::number(page.objects.size()) + QStringLiteral(" parts)");
     design.replacePage(std::move(page));

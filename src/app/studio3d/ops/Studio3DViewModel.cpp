@@ -64,7 +64,8 @@ CameraPresetValues cameraPresetValues(Preset preset) {
     switch (preset) {
     case Preset::iso: return {180, 0.55, 0.7};
     case Preset::front: return {200, 0.15, 0.05};
-    case Preset::top: return {220, 1.15, 0.05};
+    // Close and high, so it looks down on the tray (about 75°), not at its walls.
+    case Preset::top: return {60, 4.4, 0.05};
     case Preset::left: return {200, 0.25, 1.0};
     case Preset::detail: return {90, 0.4, 0.55};
     }

@@ -566,7 +566,7 @@ void Studio3DModuleView::refresh() {
                       doc.formatLength(doc.tray.outerHeightMM()));
     const bool photo = editor_.hasImage();
     sendToEditor_->setEnabled(photo);
-    sendToEditor_->setToolTip(photo ? QStringLiteral("Snapshot SCNView → PNG image layer in Editor")
+    sendToEditor_->setToolTip(photo ? QStringLiteral("Render the 3D view and add it to the Editor's photo as an image layer")
                                     : QStringLiteral("Open a photo in Editor first"));
     for (const auto& r : fixedRows_) r.field->showValue(r.get());
     rebuildObjectList();

@@ -283,3 +283,32 @@ TEST(CsvCutListWriter, ExampleRowAndQuotedNames) {
                            ""}));
     EXPECT_EQ(CsvCutListWriter::document(page(300, 200)), QByteArray("name,kind,x_mm,y_mm,w_mm,h_mm,x_nm,y_nm,w_nm,h_nm,stroke_mm\n"));
 }
+
+// Sizes that went from millimetres to points and back are written rounded to
+// the nanometre, with no binary residue and no fraction of a nanometre.
+TEST(CsvCutListWriter, NumbersAreRoundedToTheNanometre) {
+    const auto points = [](double mm) { return mm * 72.0 / 25.4; };
+    struct Case {
+        double mm;
+        const char* mmText;
+        const char* nmText;
+    } cases[] = {
+        {9, "9.0", "9000000.0"},
+        {1.0 / 3.0, "0.333333", "333333.0"},
+        {58.05, "58.05", "58050000.0"},
+        {2.0000004, "2.0", "2000000.0"},
+        {0.00002, "0.00002", "20.0"},
+    };
+    for (const Case& c : cases) {
+        VectorObject o(VectorShapeKind::rectangle, points(c.mm), 0, points(c.mm), points(c.mm));
+        o.strokeWidthMM = 0.1 + 0.2;
+        const QStringList row = lines(CsvCutListWriter::document(page(300, 200, {o})))[1].split(QLatin1Char(','));
+        ASSERT_EQ(row.size(), 11) << c.mm;
+        EXPECT_EQ(row[2], QString::fromLatin1(c.mmText)) << c.mm;
+        EXPECT_EQ(row[3], QStringLiteral("0.0"));
+        EXPECT_EQ(row[4], QString::fromLatin1(c.mmText)) << c.mm;
+        EXPECT_EQ(row[6], QString::fromLatin1(c.nmText)) << c.mm;
+        EXPECT_EQ(row[8], QString::fromLatin1(c.nmText)) << c.mm;
+        EXPECT_EQ(row[10], QStringLiteral("0.3"));
+    }
+}

@@ -125,7 +125,10 @@ TEST(DesignPageLimits, AFarOff3DBoxIsNotFlattenedOntoThePage) {
         studio.document = scene;
         DesignViewModel d;
         const VectorDocument before = d.document();
+        studio.lastAction = QStringLiteral("before");
         FlattenActions::flattenTopToDesign(studio, d);
+        // Only a flattening that was made says so in its tag.
+        EXPECT_EQ(studio.lastAction(), c.taken ? QStringLiteral("flattenTop") : QStringLiteral("before"));
         EXPECT_EQ(d.statusText().toStdString(), c.status);
         EXPECT_EQ(studio.statusText().toStdString(), c.status);
         if (c.taken) {

@@ -3,6 +3,7 @@
 // engine is replaced by a recorder that paints a small red square.
 #include "../selection/SelectionTestSupport.h"
 #include "app/editor/brush/BrushOperations.h"
+#include <cmath>
 
 #include "app/editor/brush/BrushStrokeRules.h"
 #include "platform/imaging/Filters.h"
@@ -138,6 +139,65 @@ TEST_F(BrushStrokeTest, WithoutAStudioToolTheBrushKindChoosesTheTool) {
     b().selectedBrush = EditorBrushTool::eraser;
     stroke({{20, 20}});
     EXPECT_EQ(editor->statusText(), QStringLiteral("Eraser stroke applied \u2014 Undo available"));
+}
+
+// The eraser paints white on an opaque photo and clears alpha on a picture
+// with transparency (here transparent outside a disc): a stroke across the
+// transparent part leaves nothing opaque there, and one on the disc makes a hole.
+TEST_F(BrushStrokeTest, TheEraserClearsAlphaOnAPictureWithTransparency) {
+    const auto disc = [](int w, int h) {
+        PixelBuffer p = PixelBuffer::allocate(w, h, PixelBuffer::Format::RGBA8);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                std::uint8_t* d = p.data.data() + (std::size_t(y) * w + x) * 4;
+                const bool in = std::hypot(x - w / 2.0, y - h / 2.0) < h / 3.0;
+                d[0] = 200, d[1] = 40, d[2] = 40, d[3] = in ? 255 : 0;
+            }
+        return Image::fromPixels(std::move(p));
+    };
+    struct Case {
+        const char* what;
+        Image picture;
+        bool clears;
+    } cases[] = {
+        {"opaque photo", flatPhoto(200, 100, qRgb(200, 40, 40)), false},
+        {"disc on transparency", disc(200, 100), true},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(c.picture);
+        b().activeStudioEffect = StudioTool::eraser;
+        b().brushRadius = 10;
+        b().brushHardness = 100;
+        b().brushStrength = 100;
+        calls.clear();
+        stroke({{20, 50}, {30, 50}});
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_EQ(calls[0].settings.eraseToTransparent, c.clears);
+        EXPECT_EQ(calls[1].settings.eraseToTransparent, c.clears);
+
+        // The real engine: across the transparent corner and over the middle.
+        editor->brush().engineRunner = {};
+        stroke({{15, 50}, {25, 50}});
+        stroke({{100, 50}});
+        const Rect e = extent();
+        const auto at = [&](double x, double y) {
+            return editor->processor.context()->readPixel(*editor->currentSourceImage(), {e.minX() + x + 0.5, e.minY() + y + 0.5});
+        };
+        const auto corner = at(20, 50), middle = at(100, 50);
+        if (c.clears) {
+            EXPECT_LT(corner[3], 0.02f) << "no opaque bar over the transparent part";
+            EXPECT_LT(middle[3], 0.1f) << "a hole in the disc";
+        } else {
+            EXPECT_GT(corner[3], 0.99f);
+            EXPECT_GT(middle[1], 0.9f) << "white on the opaque photo";
+            EXPECT_GT(middle[3], 0.99f);
+        }
+        editor->brush().engineRunner = [this](const EngineCall& call) {
+            calls.push_back(call);
+            return BrushDabResult{call.image, Rect::null()};
+        };
+    }
 }
 
 // ---- routing ----------------------------------------------------------------------
