@@ -1,5 +1,6 @@
 #include "platform/codecs/StoredZip.h"
 
+#include <QSet>
 #include <zlib.h>
 
 #include <algorithm>
@@ -27,9 +28,11 @@ constexpr int kMaxAlignment = 0x8000;
 bool storable(const std::vector<StoredZipEntry>& entries, int alignment) {
     if (entries.size() > 0xFFFF || alignment > kMaxAlignment) return false;
     qint64 total = 22;
+    QSet<QByteArray> names;
     for (const auto& e : entries) {
         const QByteArray name = e.name.toUtf8();
-        if (name.isEmpty() || name.size() > 0xFFFF || name.contains('\0')) return false;
+        if (name.isEmpty() || name.size() > 0xFFFF || name.contains('\0') || names.contains(name)) return false;
+        names.insert(name);
         total += 2 * (30 + name.size()) + 16 + 2 * qint64(std::max(alignment, 1)) + e.data.size();
     }
     return total <= 0xFFFFFFFFll;

@@ -8,6 +8,7 @@
 #include "platform/codecs/ThumbnailDecoder.h"
 
 #include <QImage>
+#include <QSet>
 
 #include <csetjmp>
 #include <memory>
@@ -142,9 +143,11 @@ std::string storedZip(const std::uint8_t* data, std::size_t size) {
     if (zipBytes.isEmpty()) {
         // Refused: only past the format's limits.
         bool storable = alignment <= 32768;
+        QSet<QByteArray> names;
         for (const auto& e : entries) {
             const QByteArray name = e.name.toUtf8();
-            storable = storable && !name.isEmpty() && name.size() <= 0xFFFF && !name.contains('\0');
+            storable = storable && !name.isEmpty() && name.size() <= 0xFFFF && !name.contains('\0') && !names.contains(name);
+            names.insert(name);
         }
         return storable ? "entries a zip can hold refused" : std::string();
     }
@@ -154,9 +157,10 @@ std::string storedZip(const std::uint8_t* data, std::size_t size) {
     if (!source) return "no zip source";
     zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!archive) {
+        const std::string why = zip_error_strerror(&error);
         zip_source_free(source);
         zip_error_fini(&error);
-        return "a stored zip libzip cannot open";
+        return "a stored zip libzip cannot open: " + why;
     }
     std::string wrong;
     if (zip_get_num_entries(archive, 0) != zip_int64_t(entries.size())) wrong = mismatch("a stored zip with another entry count", zip_get_num_entries(archive, 0), (long long)entries.size());
