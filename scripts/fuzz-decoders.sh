@@ -4,7 +4,7 @@
 # number of runs. Not part of CI; needs clang (scripts/deps.sh --bench) and
 # ffmpeg (movie seeds).
 # Usage: [QUILMAR_FUZZ_WORKERS=n] scripts/fuzz-decoders.sh [runs per target] [targets...]
-#   decoders: jpeg png tiff webp heic gif bmp raw metadata
+#   decoders: jpeg png tiff webp heic gif bmp raw metadata scan pngbytes storedzip
 #   readers:  tiled reduced rawpreview thumbnail pdf pdfraster movie html reply project sticker
 #   (tiled = how the editor opens a photo: the strip decode into tiles, their levels read;
 #   thumbnail = the viewer's and Grab Photos' thumbnails; pdfraster = the formats module's
@@ -14,7 +14,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 runs="${1:-20000}"
 shift || true
 targets=("$@")
-decoders=(jpeg png tiff webp heic gif bmp raw metadata)
+decoders=(jpeg png tiff webp heic gif bmp raw metadata scan pngbytes storedzip)
 readers=(tiled reduced rawpreview thumbnail pdf pdfraster movie html reply project sticker)
 if ((${#targets[@]} == 0)); then targets=("${decoders[@]}" "${readers[@]}"); fi
 out="${QUILMAR_FUZZ_DIR:-$root/build-fuzz}"
@@ -25,7 +25,8 @@ libs="Qt6Concurrent Qt6Gui Qt6Core libjpeg libzip imagequant libpng libtiff-4 li
 reader_libs="$libs Qt6Widgets poppler-qt6 libavformat libavcodec libswscale libavutil"
 flags=(-std=c++20 -O1 -g -fPIC -fno-omit-frame-pointer -I"$root/src" -isystem /usr/include/opencv4 -fopenmp
   $(pkg-config --cflags $reader_libs))
-codec_sources=("$root"/src/platform/codecs/*.cpp "$root"/src/platform/system/SafeFileRead.cpp "$root"/src/platform/system/ErrnoText.cpp)
+codec_sources=("$root"/src/platform/codecs/*.cpp "$root"/src/platform/system/SafeFileRead.cpp "$root"/src/platform/system/ErrnoText.cpp
+  "$root"/tests/platform/codecs/ReaderFuzzBodies.cpp)
 reader_sources=("$root"/src/platform/codecs/tiles/*.cpp "$root"/src/platform/imaging/*.cpp
   "$root"/src/platform/imaging/detail/*.cpp "$root"/src/platform/pdf/*.cpp "$root"/src/platform/media/*.cpp
   "$root"/src/app/grabber/model/*.cpp "$root"/src/app/generation/ops/GenerationReply.cpp
@@ -60,7 +61,7 @@ clang++ "${flags[@]}" -fsanitize=fuzzer,address,undefined "$root/bench/fuzz/deco
 clang++ "${flags[@]}" -fsanitize=fuzzer,address,undefined "$root/bench/fuzz/reader_fuzz.cpp" "${codec_objs[@]}" \
   "${reader_objs[@]}" -o "$out/reader_fuzz" $(pkg-config --libs $reader_libs) -lgif -lz -lopencv_imgproc -lopencv_core
 clang++ "${flags[@]}" -fsanitize=fuzzer-no-link,address,undefined "$root/bench/fuzz/make_seeds.cpp" \
-  "$root/tests/platform/codecs/CodecFixtures.cpp" "${codec_objs[@]}" -o "$out/make_seeds" $(pkg-config --libs $libs) -lgif -lz -lz
+  "$root/tests/platform/codecs/CodecFixtures.cpp" "$root/tests/platform/codecs/BaselineJpegs.cpp" "${codec_objs[@]}" -o "$out/make_seeds" $(pkg-config --libs $libs) -lgif -lz -lz
 
 # x265 keeps a few bytes of its own for the process lifetime; not ours to report.
 ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen "$out/make_seeds" "$out/seeds"

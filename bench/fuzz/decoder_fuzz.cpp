@@ -1,10 +1,14 @@
 // libFuzzer target for the image decoders. The format is chosen with the
 // environment variable QUILMAR_FUZZ_FORMAT (jpeg, png, tiff, webp, heic, gif,
-// bmp, raw, any, metadata); built and run by scripts/fuzz-decoders.sh, not by CI.
+// bmp, raw, any, metadata, and our own readers: scan, pngbytes, storedzip);
+// built and run by scripts/fuzz-decoders.sh. CI runs our own readers' bodies
+// on deterministic mutants (tests/platform/codecs/ReaderFuzzTest.cpp).
+#include "../../tests/platform/codecs/ReaderFuzzBodies.h"
 #include "platform/codecs/CodecInternal.h"
 #include "platform/codecs/ImageDecoder.h"
 #include "platform/codecs/ImageMetadata.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -45,6 +49,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)codecs::decodeRawEmbeddedPreview(data, size, options);
     } else if (format == "metadata") {
         (void)codecs::ImageMetadata::readFromData(data, size);
+    } else if (format == "scan" || format == "pngbytes" || format == "storedzip") {
+        // The last byte picks the scale and the pieces, so the fuzzer steers them too.
+        const int pick = size ? data[size - 1] : 0;
+        const std::string wrong = format == "scan"    ? fuzzbodies::jpegScan(data, size, 2 << (pick % 3), pick & 8 ? 0 : 61)
+                                  : format == "pngbytes" ? fuzzbodies::pngBytes(data, size)
+                                                         : fuzzbodies::storedZip(data, size);
+        if (!wrong.empty()) {
+            std::fprintf(stderr, "%s: %s\n", format.c_str(), wrong.c_str());
+            std::abort();
+        }
     } else {
         (void)codecs::decodeImage(data, size, options);
     }

@@ -1,5 +1,6 @@
 // Writes one small seed file per format for the decoder fuzzer.
 #include "platform/codecs/ImageEncoder.h"
+#include "../../tests/platform/codecs/BaselineJpegs.h"
 #include "../../tests/platform/codecs/CodecFixtures.h"
 #include "../../tests/support/PictureBomb.h"
 
@@ -33,6 +34,13 @@ int main(int argc, char** argv) {
     for (const char* dir : {"png", "sticker", "reduced"}) put(dir, "bomb.png", bombBytes);
     const QByteArray reply = "{\"data\":[{\"b64_json\":\"" + bomb.toBase64() + "\"}]}";
     put("reply", "bomb.json", fixtures::Bytes(reply.begin(), reply.end()));
+    // Baseline files of every sampling, with and without restart intervals,
+    // for the scan decoder (small: the 2 MP ones are the CI test's).
+    for (const fixtures::JpegKind& k : fixtures::baselineJpegKinds())
+        put("scan", (QString::fromLatin1(k.name).replace(' ', '-') + ".jpg").toLatin1().constData(),
+            fixtures::baselineJpeg(k, 333, 229, 75));
+    put("pngbytes", "seed", fixtures::Bytes{40, 30, 8, 5, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+    put("storedzip", "seed", fixtures::Bytes{0, 10, 4, 's', 'c', 'e', 'n', 'e', '.', 'u', 's', 'd', 'a', 1, 2, 3, 4});
     std::printf("seeds written to %s\n", argv[1]);
     return 0;
 }

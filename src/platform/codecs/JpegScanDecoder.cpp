@@ -3,6 +3,7 @@
 #include "platform/imaging/detail/ThreadPool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -25,11 +26,13 @@ struct Segment {
 };
 
 // Samples of a chunk's blocks, grown without zeroing each block's share.
+// Room is made ahead as blocks are allowed (BlockBudget); growing here is
+// only a safety net.
 struct SampleStore {
     std::vector<std::int16_t> data;
     std::size_t used = 0;
     std::int16_t* grow(std::size_t n) {
-        if (used + n > data.size()) data.resize(std::max(data.size() * 2, used + n + 4096));
+        if (used + n > data.size()) data.resize(used + n);
         std::int16_t* p = data.data() + used;
         used += n;
         return p;
@@ -49,11 +52,70 @@ struct Chunk {
     long long first = 0, count = 0;  // blocks within the segment
     long long dcStart[3] = {}, dcSum[3] = {};
     bool bad = false;
+    std::size_t recsAllowed = 0, headAllowed = 0;  // blocks the budget granted each list
 
     std::size_t listed() const { return head.size() + recs.size() - syncAt; }
     const BlockRecord& at(std::size_t i) const {
         return i < head.size() ? head[i] : recs[syncAt + i - head.size()];
     }
+};
+
+// The blocks a decode may store, shared by its pieces and granted a few at a
+// time: a scan holding more blocks than its header states stops when they are
+// spent, so the memory a decode takes is known before it starts.
+class BlockBudget {
+public:
+    BlockBudget(long long blocks, int blocksPerMcu, int samplesPerMcu)
+        : left_(blocks), bpm_(std::size_t(blocksPerMcu)), spm_(std::size_t(samplesPerMcu)) {}
+
+    // The blocks a decode of `blocks` blocks may store: some over for the
+    // pieces' false starts, their joins and their growth in steps.
+    static long long limitFor(long long blocks, long long piecesSharingSegments) {
+        return blocks + blocks / 2 + 64 * piecesSharingSegments;
+    }
+    // Samples a chunk needs at most for `allowed` blocks in two runs (its
+    // own decode and its join), each starting at any block of an MCU.
+    static std::size_t samplesFor(std::size_t allowed, std::size_t bpm, std::size_t spm) {
+        return (allowed / bpm + 2) * spm;
+    }
+
+    // Makes room for one more block in `list` (recs or head of `c`), whose
+    // allowance is `allowed`: `first` blocks at first, then about a quarter
+    // more at a time. False when it holds `cap` blocks or the budget is spent
+    // (`spent` then set).
+    bool room(Chunk& c, std::vector<BlockRecord>& list, std::size_t& allowed, std::size_t cap, std::size_t first) {
+        if (list.size() < allowed) return true;
+        if (list.size() >= cap) return false;
+        const std::size_t step = allowed == 0 ? std::max<std::size_t>(first, 1) : std::max<std::size_t>(16, allowed / 4);
+        const std::size_t want = std::min(cap - list.size(), step);
+        const std::size_t got = take(want);
+        if (got == 0) {
+            spent_.store(true, std::memory_order_relaxed);
+            return false;
+        }
+        allowed += got;
+        if (list.capacity() < allowed) list.reserve(allowed);
+        const std::size_t samples = samplesFor(c.recsAllowed + c.headAllowed, bpm_, spm_);
+        if (c.samples.data.size() < samples) {
+            if (c.samples.data.capacity() < samples) c.samples.data.reserve(samples);
+            c.samples.data.resize(samples);
+        }
+        return true;
+    }
+    bool spent() const { return spent_.load(std::memory_order_relaxed); }
+
+private:
+    std::size_t take(std::size_t want) {
+        long long have = left_.load(std::memory_order_relaxed);
+        while (have > 0) {
+            const long long got = std::min(have, (long long)want);
+            if (left_.compare_exchange_weak(have, have - got, std::memory_order_relaxed)) return std::size_t(got);
+        }
+        return 0;
+    }
+    std::atomic<long long> left_;
+    std::atomic<bool> spent_{false};
+    std::size_t bpm_, spm_;
 };
 
 }  // namespace
@@ -64,10 +126,14 @@ struct JpegScaledScan::Scratch {
     std::vector<Chunk> chunks;
     std::vector<std::uint8_t> planes[3];
 
-    std::size_t bytes() const {
+    static std::size_t bufferBytes(const std::vector<Chunk>& chunks) {
         std::size_t n = 0;
         for (const Chunk& c : chunks)
             n += (c.recs.capacity() + c.head.capacity()) * sizeof(BlockRecord) + c.samples.data.capacity() * 2;
+        return n;
+    }
+    std::size_t bytes() const {
+        std::size_t n = bufferBytes(chunks);
         for (const auto& p : planes) n += p.capacity();
         return n;
     }
@@ -173,9 +239,11 @@ public:
         recs.push_back(rec);
     }
 
-    // Decodes blocks while they start before `stopKey`.
-    void run(JpegBitReader& r, int& phase, std::uint64_t stopKey, std::size_t maxBlocks, Chunk& ch) const {
-        while (r.key() < stopKey && ch.recs.size() < maxBlocks) {
+    // Decodes blocks while they start before `stopKey`, at most `maxBlocks`
+    // and no more than the budget grants (`first` of them at once at first).
+    void run(JpegBitReader& r, int& phase, std::uint64_t stopKey, std::size_t maxBlocks, std::size_t first, Chunk& ch,
+             BlockBudget& budget) const {
+        while (r.key() < stopKey && budget.room(ch, ch.recs, ch.recsAllowed, maxBlocks, first)) {
             one(r, phase, ch.recs, ch.samples);
             phase = next(phase);
         }
@@ -246,7 +314,7 @@ void makeChunks(const std::uint8_t* data, std::vector<Segment>& segs, std::size_
 // Follows the true decode from each chunk's end into the next until it meets
 // a block the next one decoded from the same place in the same phase.
 // False when the segment does not hold exactly its blocks, ending at its marker.
-bool join(const BlockDecoder& dec, const Segment& seg, long long blocks, Chunk* chunks) {
+bool join(const BlockDecoder& dec, const Segment& seg, long long blocks, Chunk* chunks, BlockBudget& budget) {
     JpegBitReader r = chunks[0].endReader;
     int phase = chunks[0].endPhase;
     chunks[0].trueEndKey = r.key();
@@ -266,6 +334,7 @@ bool join(const BlockDecoder& dec, const Segment& seg, long long blocks, Chunk* 
                 break;
             }
             if (key >= stop || count + (long long)c.head.size() >= blocks) break;
+            if (!budget.room(c, c.head, c.headAllowed, std::size_t(blocks - count), 16)) return false;
             dec.one(r, phase, c.head, c.samples);
             phase = dec.next(phase);
         }
@@ -307,23 +376,42 @@ JpegScaledScan::~JpegScaledScan() {
     if (!gScratch || gScratch->bytes() < scratch_->bytes()) gScratch = std::move(scratch_);
 }
 
-std::size_t JpegScaledScan::scratchBytesFor(const JpegScanLayout& l) {
-    std::size_t perMcu = 0, planes = 0;
+namespace {
+
+std::size_t samplesPerMcu(const JpegScanLayout& l) {
+    std::size_t n = 0;
     for (int p = 0; p < l.blocksPerMcu; ++p) {
-        const int n = l.comp[l.phaseComp[p]].size;
-        perMcu += sizeof(BlockRecord) + (n == 1 ? 0 : std::size_t(n) * std::size_t(n) * sizeof(std::int16_t));
+        const int size = l.comp[l.phaseComp[p]].size;
+        n += size == 1 ? 0 : std::size_t(size) * std::size_t(size);
     }
+    return n;
+}
+
+// The most a decode of `l` in `chunks` pieces over `segments` restart
+// intervals can take, when its pieces may store `allowed` blocks in all.
+std::size_t scratchBytes(const JpegScanLayout& l, long long allowed, std::size_t chunks, std::size_t segments) {
+    const std::size_t bpm = std::size_t(l.blocksPerMcu), spm = samplesPerMcu(l);
+    std::size_t planes = 0;
     for (int i = 0; i < l.components; ++i) {
         const JpegScaledComponent& k = l.comp[i];
         planes += std::size_t(k.blocksAcross) * std::size_t(k.blocksDown) * std::size_t(k.size) * std::size_t(k.size);
     }
-    return std::size_t(l.mcuCount) * perMcu + planes;
+    const std::size_t blocks = std::size_t(allowed);
+    return blocks * sizeof(BlockRecord) + (blocks / bpm + 2 * chunks) * spm * sizeof(std::int16_t) +
+           chunks * sizeof(Chunk) + segments * sizeof(Segment) + planes;
+}
+
+}  // namespace
+
+std::size_t JpegScaledScan::scratchBytesFor(const JpegScanLayout& l) {
+    return scratchBytes(l, BlockBudget::limitFor(l.mcuCount * l.blocksPerMcu, 0), 1, 1);
 }
 
 bool JpegScaledScan::decode(const jpeg_decompress_struct& cinfo, const std::uint8_t* data, std::size_t size, int denom,
                             std::size_t chunkBytes, std::size_t scratchLimit) {
     layout_ = JpegScanLayout{};
     if (!layout_.read(cinfo, data, size, denom)) return false;
+    grownBytes_ = boundBytes_ = 0;
     if (scratchBytesFor(layout_) > scratchLimit) return false;
     if (!scratch_) {
         std::lock_guard lock(gScratchLock);
@@ -337,10 +425,11 @@ bool JpegScaledScan::decode(const jpeg_decompress_struct& cinfo, const std::uint
         // Every block writes its own samples: no need to clear what a decode before left.
         planes_[i].samples.resize(std::size_t(planes_[i].stride) * std::size_t(k.blocksDown * k.size));
     }
-    return decodeScan(data, size, chunkBytes);
+    return decodeScan(data, size, chunkBytes, scratchLimit);
 }
 
-bool JpegScaledScan::decodeScan(const std::uint8_t* data, std::size_t size, std::size_t chunkBytes) {
+bool JpegScaledScan::decodeScan(const std::uint8_t* data, std::size_t size, std::size_t chunkBytes,
+                                std::size_t scratchLimit) {
     const JpegScanLayout& l = layout_;
     std::vector<Segment> segs;
     if (!findSegments(l, data, size, segs)) return false;
@@ -351,37 +440,47 @@ bool JpegScaledScan::decodeScan(const std::uint8_t* data, std::size_t size, std:
         chunkBytes ? chunkBytes : std::max<std::size_t>(32 * 1024, total / std::size_t(pool.threadCount() * 4) + 1);
     std::vector<Chunk> chunks;
     makeChunks(data, segs, target, chunks);
+    const int bpm = l.blocksPerMcu;
+    long long sharing = 0;  // pieces of segments cut in several
+    for (const Segment& s : segs)
+        if (s.chunks > 1) sharing += s.chunks;
+    const long long allowed = BlockBudget::limitFor(l.mcuCount * bpm, sharing);
+    boundBytes_ = scratchBytes(l, allowed, chunks.size(), segs.size());
+    if (boundBytes_ > scratchLimit) return false;
+    BlockBudget budget(allowed, bpm, int(samplesPerMcu(l)));
+
     scratch_->lend(chunks);
     struct GiveBack {
         Scratch& scratch;
         std::vector<Chunk>& chunks;
-        ~GiveBack() { scratch.takeBack(chunks); }
-    } giveBack{*scratch_, chunks};
+        std::size_t& grown;
+        std::size_t lent;
+        ~GiveBack() {
+            const std::size_t now = Scratch::bufferBytes(chunks);
+            grown = now > lent ? now - lent : 0;
+            scratch.takeBack(chunks);
+        }
+    } giveBack{*scratch_, chunks, grownBytes_, Scratch::bufferBytes(chunks)};
 
     const BlockDecoder dec(l);
-    const int bpm = l.blocksPerMcu;
-    int samplesPerMcu = 0;
-    for (int p = 0; p < bpm; ++p) {
-        const int n = l.comp[l.phaseComp[p]].size;
-        samplesPerMcu += n == 1 ? 0 : n * n;
-    }
     pool.parallelFor(int(chunks.size()), [&](int i) {
         Chunk& c = chunks[std::size_t(i)];
         const Segment& seg = segs[std::size_t(c.segment)];
         const long long blocks = seg.mcus * bpm;
+        // A piece that is its segment's only one holds exactly its blocks;
+        // others start at half their share by bytes.
         const double share = double(c.end - c.begin) / double(std::max<std::size_t>(1, seg.end - seg.begin));
-        const std::size_t expect = std::size_t(double(blocks) * share * 1.25) + 16;
-        c.recs.reserve(expect);
-        const std::size_t samples = expect * std::size_t(samplesPerMcu) / std::size_t(bpm) + 64;
-        if (c.samples.data.size() < samples) c.samples.data.resize(samples);
+        const std::size_t first = seg.chunks == 1 ? std::size_t(blocks) : std::size_t(double(blocks) * share / 2) + 16;
         JpegBitReader r(data, c.begin, seg.end);
         int phase = 0;
-        dec.run(r, phase, std::uint64_t(c.end) * 8, std::size_t(blocks) + 1, c);
+        if (!budget.spent()) dec.run(r, phase, std::uint64_t(c.end) * 8, std::size_t(blocks), first, c, budget);
         c.endReader = r;
         c.endPhase = phase;
     });
+    // Spent: the scan holds more than its header states (libjpeg reads what it states).
+    if (budget.spent()) return false;
     for (const Segment& seg : segs)
-        if (!join(dec, seg, seg.mcus * bpm, chunks.data() + seg.firstChunk)) return false;
+        if (!join(dec, seg, seg.mcus * bpm, chunks.data() + seg.firstChunk, budget)) return false;
 
     // DC values are differences: each chunk's sum, then where each chunk starts.
     pool.parallelFor(int(chunks.size()), [&](int i) {

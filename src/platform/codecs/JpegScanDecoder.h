@@ -31,8 +31,16 @@ public:
     static constexpr std::size_t kScratchLimitBytes = std::size_t(256) << 20;
     bool decode(const jpeg_decompress_struct& cinfo, const std::uint8_t* data, std::size_t size, int denom,
                 std::size_t chunkBytes = 0, std::size_t scratchLimit = kScratchLimitBytes);
-    // The scratch memory decoding `layout` takes: block records, samples and planes.
+    // The most scratch memory decoding `layout` in one piece can take (block
+    // records, samples and planes), whatever its scan holds; more pieces add
+    // a little for each.
     static std::size_t scratchBytesFor(const JpegScanLayout& layout);
+    // Bytes of block records and samples the last decode allocated beyond
+    // the buffers an earlier decode left it.
+    std::size_t scratchBytesGrown() const { return grownBytes_; }
+    // The most the last decode could take beyond those buffers, known before
+    // its scan was read (0 when it did not get that far).
+    std::size_t scratchBytesBound() const { return boundBytes_; }
 
     int width() const { return layout_.width; }
     int height() const { return layout_.height; }
@@ -49,7 +57,8 @@ private:
     JpegScanLayout layout_;
     Plane planes_[3];
     std::unique_ptr<Scratch> scratch_;
-    bool decodeScan(const std::uint8_t* data, std::size_t size, std::size_t chunkBytes);
+    std::size_t grownBytes_ = 0, boundBytes_ = 0;
+    bool decodeScan(const std::uint8_t* data, std::size_t size, std::size_t chunkBytes, std::size_t scratchLimit);
 };
 
 }  // namespace codecs::detail

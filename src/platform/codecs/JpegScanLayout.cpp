@@ -34,19 +34,26 @@ bool JpegScanLayout::read(const jpeg_decompress_struct& c, const std::uint8_t* d
         return false;
     if (denom != 2 && denom != 4 && denom != 8) return false;
     if (!c.src || c.src->next_input_byte < data || c.src->next_input_byte > data + size) return false;
+    if (c.image_width == 0 || c.image_height == 0 || c.image_width > 65535 || c.image_height > 65535) return false;
+    if (c.restart_interval > 65535) return false;
     scanStart = std::size_t(c.src->next_input_byte - data);
     restartInterval = int(c.restart_interval);
     components = c.num_components;
     const int maxH = c.max_h_samp_factor, maxV = c.max_v_samp_factor;
+    if (maxH < 1 || maxH > 2 || maxV < 1 || maxV > 2) return false;
     for (int i = 0; i < components; ++i) {
         const jpeg_component_info* ci = c.cur_comp_info[i];
-        if (!ci || ci->component_index != i) return false;
+        if (!ci || ci != c.comp_info + i || ci->component_index != i) return false;
+        // Table numbers are the file's own bytes; libjpeg checks them only
+        // when its own decode starts, which then refuses the file.
+        if (ci->dc_tbl_no < 0 || ci->dc_tbl_no >= NUM_HUFF_TBLS || ci->ac_tbl_no < 0 ||
+            ci->ac_tbl_no >= NUM_HUFF_TBLS || ci->quant_tbl_no < 0 || ci->quant_tbl_no >= NUM_QUANT_TBLS)
+            return false;
         const bool luma = i == 0;
         if (luma ? (ci->h_samp_factor != maxH || ci->v_samp_factor != maxV)
                  : (ci->h_samp_factor != 1 || ci->v_samp_factor != 1))
             return false;
     }
-    if (maxH > 2 || maxV > 2) return false;
     const long long w = c.image_width, h = c.image_height;
     width = ceilDiv(w, denom);
     height = ceilDiv(h, denom);

@@ -1,6 +1,9 @@
 #include "platform/codecs/StoredZip.h"
 
+#include <QSet>
 #include <zlib.h>
+
+#include <algorithm>
 
 namespace codecs {
 namespace {
@@ -18,10 +21,27 @@ void put32(QByteArray& out, quint32 v) {
 constexpr quint32 kDosTime = 0;
 constexpr quint32 kDosDate = (0 << 9) | (1 << 5) | 1;
 constexpr quint32 kPaddingFieldID = 0x1986;
+constexpr int kMaxAlignment = 0x8000;
+
+// The archive's fields hold 16-bit counts and lengths and 32-bit sizes and
+// offsets; no alignment needs padding a 16-bit extra field cannot hold.
+bool storable(const std::vector<StoredZipEntry>& entries, int alignment) {
+    if (entries.size() > 0xFFFF || alignment > kMaxAlignment) return false;
+    qint64 total = 22;
+    QSet<QByteArray> names;
+    for (const auto& e : entries) {
+        const QByteArray name = e.name.toUtf8();
+        if (name.isEmpty() || name.size() > 0xFFFF || name.contains('\0') || names.contains(name)) return false;
+        names.insert(name);
+        total += 2 * (30 + name.size()) + 16 + 2 * qint64(std::max(alignment, 1)) + e.data.size();
+    }
+    return total <= 0xFFFFFFFFll;
+}
 
 }  // namespace
 
 QByteArray storedZip(const std::vector<StoredZipEntry>& entries, int alignment) {
+    if (!storable(entries, alignment)) return {};
     QByteArray out;
     QByteArray central;
     for (const auto& e : entries) {
@@ -32,9 +52,9 @@ QByteArray storedZip(const std::vector<StoredZipEntry>& entries, int alignment) 
         // Pad through an extra field so that the data start on the alignment.
         int extra = 0;
         if (alignment > 1) {
-            const int unpadded = int(offset) + 30 + int(name.size());
-            extra = (alignment - unpadded % alignment) % alignment;
-            if (extra > 0 && extra < 4) extra += alignment;  // an extra field needs its 4-byte header
+            const qint64 unpadded = qint64(offset) + 30 + name.size();
+            extra = int((alignment - unpadded % alignment) % alignment);
+            while (extra > 0 && extra < 4) extra += alignment;  // an extra field needs its 4-byte header
         }
         put32(out, 0x04034b50);
         put16(out, 20);

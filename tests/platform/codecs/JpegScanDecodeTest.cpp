@@ -1,11 +1,13 @@
 // Our own reduced-size decode of baseline JPEG scans, pieces decoded side by
 // side: against libjpeg's own scaled decode, against itself in one piece, and
 // on damaged files.
+#include "BaselineJpegs.h"
 #include "TestPaths.h"
 
 #include "platform/codecs/ImageDecoder.h"
 #include "platform/codecs/JpegErrors.h"
 #include "platform/codecs/JpegScanDecoder.h"
+#include "platform/codecs/ThumbnailDecoder.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -298,5 +300,134 @@ TEST(JpegScanDecode, LargeFilesCutShortStillFailThroughThePublicDecode) {
         const codecs::ReducedDecodeResult r = codecs::decodeReduced(cut.data(), cut.size(), 512);
         EXPECT_FALSE(r.ok());
         EXPECT_FALSE(r.message.isEmpty());
+    }
+}
+
+namespace {
+
+// The most our decode of `file` in one piece may take, by its header alone.
+std::size_t headerScratchBytes(const Bytes& file, int denom) {
+    jpeg_decompress_struct cinfo{};
+    codecs::detail::JpegErrorManager err;
+    cinfo.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = codecs::detail::jpegErrorExit;
+    jpeg_create_decompress(&cinfo);
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return 0;
+    }
+    jpeg_mem_src(&cinfo, file.data(), static_cast<unsigned long>(file.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    auto layout = std::make_unique<codecs::detail::JpegScanLayout>();
+    const std::size_t bytes =
+        layout->read(cinfo, file.data(), file.size(), denom) ? JpegScaledScan::scratchBytesFor(*layout) : 0;
+    jpeg_destroy_decompress(&cinfo);
+    return bytes;
+}
+
+struct ScratchTaken {
+    bool ok = false;
+    std::size_t grown = 0, bound = 0;
+};
+// Our decode of `file`, and the scratch it took.
+ScratchTaken scratchTaken(const Bytes& file, int denom, std::size_t chunkBytes) {
+    jpeg_decompress_struct cinfo{};
+    codecs::detail::JpegErrorManager err;
+    cinfo.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = codecs::detail::jpegErrorExit;
+    jpeg_create_decompress(&cinfo);
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return {};
+    }
+    jpeg_mem_src(&cinfo, file.data(), static_cast<unsigned long>(file.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    auto scan = std::make_unique<JpegScaledScan>();
+    ScratchTaken t;
+    t.ok = scan->decode(cinfo, file.data(), file.size(), denom, chunkBytes);
+    t.grown = scan->scratchBytesGrown();
+    t.bound = scan->scratchBytesBound();
+    jpeg_destroy_decompress(&cinfo);
+    return t;
+}
+
+}  // namespace
+
+TEST(JpegScanDecode, TableNumbersAndSamplingOutOfRangeAreRefusedOrDecodedThroughThePublicPaths) {
+    // Two megapixels: the size the viewer's thumbnails, the editor's first
+    // look and Grab Photos' rows decode with our scan decoder.
+    struct Edit {
+        const char* what;
+        std::uint8_t marker;  // the segment edited
+        std::size_t offset;   // from the segment's length field
+        std::uint8_t value;
+    };
+    // From the segment's length field. Frame: components from byte 8 (id,
+    // sampling, table), three bytes each. Scan: components from byte 3 (id,
+    // tables), two bytes each.
+    std::vector<Edit> edits;
+    for (std::size_t c = 0; c < 3; ++c) {
+        for (const std::uint8_t v : {0xE0, 0x44, 0x04, 0x40, 0xF0, 0x0F, 0x22, 0x11, 0xFF})
+            edits.push_back({"scan tables", 0xDA, 4 + c * 2, v});
+        for (const std::uint8_t v : {4, 255, 3, 1, 0x10})
+            edits.push_back({"frame quantisation table", 0xC0, 10 + c * 3, v});
+        for (const std::uint8_t v : {0x00, 0x50, 0x05, 0x33, 0x44, 0x13, 0x31, 0x12, 0x21, 0x22, 0xFF})
+            edits.push_back({"frame sampling", 0xC0, 9 + c * 3, v});
+    }
+    const fixtures::JpegKind kinds[] = {{"420", 3, 2, 2, 0}, {"grey restarts", 1, 1, 1, 40}};
+    int decoded = 0, refused = 0;
+    for (const fixtures::JpegKind& kind : kinds) {
+        const Bytes file = fixtures::baselineJpeg(kind, 1640, 1232);
+        for (const Edit& e : edits) {
+            const fixtures::JpegSegment seg = fixtures::jpegSegment(file, e.marker);
+            ASSERT_NE(seg.at, 0u);
+            if (e.offset >= seg.length) continue;  // a component the file does not have
+            Bytes bad = file;
+            bad[seg.at + e.offset] = e.value;
+            SCOPED_TRACE(testing::Message() << kind.name << ": " << e.what << " byte " << e.offset << " = " << int(e.value));
+            for (const int edge : {205, 410, 820}) {
+                const codecs::ReducedDecodeResult r = codecs::decodeReduced(bad.data(), bad.size(), edge);
+                if (r.ok()) {
+                    ++decoded;
+                    EXPECT_EQ(std::max(r.pixels.width, r.pixels.height), edge);
+                } else {
+                    ++refused;
+                    EXPECT_FALSE(r.message.isEmpty());
+                }
+            }
+            const codecs::ThumbnailDecodeResult t = codecs::decodeThumbnail(bad.data(), bad.size(), QSize(144, 144));
+            if (t.ok()) EXPECT_GE(std::min(t.pixels.width, t.pixels.height), 144);
+            else EXPECT_FALSE(t.message.isEmpty());
+        }
+    }
+    // Tables that exist (another component's) decode; ones that do not are refused.
+    EXPECT_GT(decoded, 0);
+    EXPECT_GT(refused, 0);
+}
+
+TEST(JpegScanDecode, AScanHoldingFarMoreBlocksThanItsHeaderStatesTakesNoMoreThanTheHeaderAdmits) {
+    // The scan of a picture 40 times as tall as the frame header says.
+    const int width = 2048, height = 256;
+    Bytes file = fixtures::baselineJpeg({"grey", 1, 1, 1, 0}, width, height * 40, 90);
+    const fixtures::JpegSegment frame = fixtures::jpegSegment(file, 0xC0);
+    ASSERT_NE(frame.at, 0u);
+    file[frame.at + 3] = std::uint8_t(height >> 8);
+    file[frame.at + 4] = std::uint8_t(height & 0xFF);
+    for (const int denom : {8, 2}) {
+        SCOPED_TRACE(testing::Message() << "1/" << denom);
+        const std::size_t admitted = headerScratchBytes(file, denom);
+        ASSERT_GT(admitted, 0u);
+        for (const std::size_t piece : {std::size_t(0), std::size_t(1) << 17}) {
+            SCOPED_TRACE(testing::Message() << "pieces of " << piece);
+            const ScratchTaken taken = scratchTaken(file, denom, piece);
+            EXPECT_FALSE(taken.ok);
+            EXPECT_LE(taken.grown, taken.bound);
+            // Pieces add a little each; the scan's surplus adds nothing.
+            EXPECT_LE(taken.grown, 2 * admitted);
+        }
+        // The public decode reads what the header states.
+        const codecs::ReducedDecodeResult r = codecs::decodeReduced(file.data(), file.size(), width / denom);
+        ASSERT_TRUE(r.ok()) << r.message.toStdString();
+        EXPECT_EQ(r.pixels.height, height / denom);
     }
 }
