@@ -6,6 +6,7 @@
 // the maximised window stays so in every module; Undo works on Cut Out's
 // screen; the design rulers' labels stay clear of their ticks.
 #include "app/core/registry/AppRegistries.h"
+#include "app/core/widgets/DarkAppearance.h"
 #include "app/core/widgets/NumberField.h"
 #include "app/core/widgets/NumberRow.h"
 #include "app/cutout/ops/CutOutModel.h"
@@ -89,6 +90,23 @@ void saveShot(const QImage& image, const QString& name) {
     image.save(TestPaths::buildDir() + "/screenshots/" + name);
 }
 
+// Whether `after` draws a frame round its edge that `before` lacks: most of
+// the pixels along its rim (three pixels deep) changed plainly.
+bool frameDrawn(const QImage& before, const QImage& after) {
+    if (before.size() != after.size() || before.width() < 8 || before.height() < 8) return false;
+    int rim = 0, changed = 0;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x) {
+            const int edge = std::min({x, y, before.width() - 1 - x, before.height() - 1 - y});
+            if (edge > 2) continue;
+            ++rim;
+            const QRgb a = before.pixel(x, y), b = after.pixel(x, y);
+            const int most = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            if (most > 48) ++changed;
+        }
+    return changed * 2 >= rim;
+}
+
 struct HandsWindow {
     QTemporaryDir dir;
     ManualClock clock;
@@ -97,11 +115,13 @@ struct HandsWindow {
     AppViewModel& app = delegate->appModel();
 
     HandsWindow() {
+        // In the program's own look, the window as large as the screen allows.
+        DarkAppearance::apply(*qApp);
         window.reset(MainWindow::create(*delegate, false));
-        window->show();
+        window->showMaximized();
         QApplication::setActiveWindow(window.get());
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        static_cast<void>(QTest::qWaitFor([&] { return !window->windowHandle()->frameMargins().isNull(); }, 2000));
+        static_cast<void>(QTest::qWaitFor([&] { return window->isMaximized() && !window->windowHandle()->frameMargins().isNull(); }, 3000));
         QTest::qWait(400);
         window->activateWindow();
         static_cast<void>(QTest::qWaitFor([&] { return QApplication::activeWindow() == window.get(); }, 3000));
@@ -304,7 +324,7 @@ TEST(HandsOnSmallScreen, TabbedFocusShowsOnSlidersPopUpsAndFilledButtons) {
         ASSERT_TRUE(reached) << what << " is reached with Tab";
         const QImage focused = screenArea(wanted);
         saveShot(focused, QStringLiteral("focus-%1.png").arg(QString::fromStdString(what).replace(' ', '-')));
-        EXPECT_NE(focused, before) << what << ": keyboard focus is not drawn";
+        EXPECT_TRUE(frameDrawn(before, focused)) << what << ": keyboard focus is not drawn round it";
         QWidget* next = nullptr;
         xdotool({"key", "--window", QString::number(top->winId()), "Tab"});
         next = QApplication::focusWidget();
