@@ -1,5 +1,7 @@
 #include "app/shell/QuilmarEditorApp.h"
 
+#include "app/core/widgets/KeyboardFocusRing.h"
+#include "app/core/widgets/ScreenFit.h"
 #include "app/core/widgets/WheelNeedsFocus.h"
 
 #include "app/shell/LaunchAutomation.h"
@@ -16,6 +18,7 @@
 #include "app/shell/WindowShortcuts.h"
 #include "app/editor/output/OutputOperations.h"
 #include "app/editor/session/ImageEditorViewModel.h"
+#include "app/studio3d/Studio3DModule.h"
 #include "platform/tasks/Clock.h"
 #include "platform/tasks/MainTask.h"
 #include "platform/system/UserDefaults.h"
@@ -246,6 +249,8 @@ namespace MainWindow {
 
 QMainWindow* create(AppDelegate& delegate, bool automationPlaceholder) {
     wheelNeedsFocusEverywhere();
+    ScreenFit::fitEveryWindow();
+    keyboardFocusRingEverywhere();
     auto* window = new QMainWindow;
     window->setObjectName(QStringLiteral("MainWindow"));
     window->setWindowTitle(AppViewModel::appDisplayName());
@@ -254,8 +259,11 @@ QMainWindow* create(AppDelegate& delegate, bool automationPlaceholder) {
         window->setCentralWidget(new AutomationHostView(window));
     } else {
         window->setCentralWidget(new ContentView(delegate.appModel(), window));
+        // Before the first show: the 3D Studio's arrival keeps the window as it is (maximised, say).
+        readyWindowForTheViewport(window);
     }
-    window->resize(1380, 860);
+    // The default size where the screen holds it; within the screen's available area where not.
+    ScreenFit::sizeWithin(window, QSize(1380, 860));
     MainMenuCommands::PlatformItems platform;
     platform.showSettings = [&delegate] { delegate.showSettingsWindow(); };
     AppActions::setShowSettingsWindowHandler([&delegate] { delegate.showSettingsWindow(); });

@@ -3,6 +3,7 @@
 #include "app/core/registry/AppRegistries.h"
 #include "app/studio3d/ops/Studio3DViewModel.h"
 #include "app/studio3d/view/Studio3DModuleView.h"
+#include "app/studio3d/view/Studio3DViewport.h"
 
 void registerStudio3DModule(AppRegistries& registries, Studio3DViewModel& studio, ImageEditorViewModel& editor,
                             ShellRequests& shell) {
@@ -13,3 +14,5 @@ void registerStudio3DModule(AppRegistries& registries, Studio3DViewModel& studio
         return view;
     });
 }
+
+void readyWindowForTheViewport(QWidget* window) { Studio3DViewport::readyWindow(window); }

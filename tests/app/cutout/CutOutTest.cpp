@@ -381,3 +381,35 @@ TEST_F(CutOutTest, AFurtherPictureOpensIntoCutOutAfterAsking) {
     ReplaceWorkQuestion::setAsker({});
     FileHandlingManager::setPanelRunner({});
 }
+
+// A mask and its word belong to the photo they were painted on: once another
+// picture opens, however it opens, neither stays.
+TEST_F(CutOutTest, AnotherPictureTakesTheMaskAndItsStatusAway) {
+    QImage second(120, 90, QImage::Format_RGB32);
+    second.fill(QColor(200, 60, 60));
+    const QString other = dir.filePath(QStringLiteral("other.png"));
+    ASSERT_TRUE(second.save(other));
+    ReplaceWorkQuestion::setAsker([](const ReplaceWorkQuestion::Question&) { return true; });
+    const std::function<void()> opens[] = {
+        [&] { model.openPhoto(QUrl::fromLocalFile(other)); },
+        [&] { app.openImage(QUrl::fromLocalFile(other)); },
+    };
+    for (const auto& openAnother : opens) {
+        openPhoto();
+        app.selectedModule = AppModule::cutOut;
+        model.mode = CutMode::brush;
+        model.addStrokePoint({0.3, 0.3});
+        model.addStrokePoint({0.4, 0.4});
+        model.endStroke();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(model.status.get(), QStringLiteral("Stroke added \u2014 Apply Cut when ready"));
+        openAnother();
+        editor.waitUntilIdle();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(editor.fileName(), QStringLiteral("other.png"));
+        EXPECT_TRUE(model.maskStrokes->empty());
+        EXPECT_NE(model.status.get(), QStringLiteral("Stroke added \u2014 Apply Cut when ready"));
+        EXPECT_EQ(model.status.get(), editor.statusText());
+    }
+    ReplaceWorkQuestion::setAsker({});
+}

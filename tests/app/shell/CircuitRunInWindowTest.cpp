@@ -30,6 +30,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QProcess>
 #include <QPushButton>
@@ -245,6 +246,14 @@ TEST(CircuitRunInWindow, AThirtyPartBoardBuildsWhileTheWindowAnswers) {
     QTest::qWait(50);
     EXPECT_TRUE(strip->text().startsWith(QStringLiteral("Building PCB"))) << strip->text().toStdString();
     EXPECT_TRUE(strip->cancelButton()->isEnabled());
+    // The strip and its Cancel fit the inspector's column: the build can be stopped.
+    QWidget* column = rig.screen()->inspector()->viewport();
+    const auto inColumn = [column](QWidget* w) {
+        const int left = w->mapTo(column, QPoint(0, 0)).x();
+        return left >= 0 && left + w->width() <= column->width();
+    };
+    EXPECT_TRUE(inColumn(strip)) << "the progress row is wider than the column";
+    EXPECT_TRUE(inColumn(strip->cancelButton())) << "Cancel is off the column's edge";
     // The window answers: the panel follows a change made during the build.
     QComboBox* mode = rig.workbench()->findChild<QComboBox*>();
     ASSERT_TRUE(mode);
@@ -261,5 +270,15 @@ TEST(CircuitRunInWindow, AThirtyPartBoardBuildsWhileTheWindowAnswers) {
     EXPECT_TRUE(rig.design.statusText().startsWith(QStringLiteral("PCB packed "))) << rig.design.statusText().toStdString();
     EXPECT_TRUE(waitFor([&] { return rig.workbench()->boardLine()->isVisible(); }));
     EXPECT_FALSE(strip->isVisible());
+    // A board with open connections says so in full, wrapped in the column; nothing in it is cut.
+    rig.workbench()->showBoard(rig.design.lastPCBBoard(), 1);
+    rig.settle();
+    QLabel* board = rig.workbench()->boardLine();
+    EXPECT_TRUE(board->text().endsWith(QStringLiteral("\u00B7 1 unrouted")));
+    EXPECT_TRUE(inColumn(board));
+    EXPECT_GE(board->height(), board->heightForWidth(board->width())) << "the board line is cut";
+    for (QWidget* w : rig.workbench()->findChildren<QWidget*>())
+        if (w->isVisibleTo(rig.workbench()) && (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w)))
+            EXPECT_TRUE(inColumn(w)) << w->objectName().toStdString() << " is cut by the column's edge";
     rig.window->grab().save(shotPath(QStringLiteral("circuit-pcb-built.png")));
 }

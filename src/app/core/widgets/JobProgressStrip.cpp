@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -84,6 +85,23 @@ JobProgressStrip::JobProgressStrip(JobQueue& queue, QWidget* parent) : QWidget(p
 }
 
 QString JobProgressStrip::text() const { return text_->text(); }
+
+void JobProgressStrip::stackTextAbove() {
+    auto* row = qobject_cast<QHBoxLayout*>(layout());
+    if (!row) return;
+    row->removeWidget(text_);
+    row->addStretch(1);
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    text_->setWordWrap(true);
+    column->addWidget(text_);
+    // The row of bar and Cancel goes under the text (the holder takes the row from the strip).
+    auto* holder = new QWidget(this);
+    holder->setLayout(row);
+    column->addWidget(holder);
+    setLayout(column);
+}
 
 void JobProgressStrip::showOnlyFor(std::function<bool(const QString&)> accepts) {
     accepts_ = std::move(accepts);

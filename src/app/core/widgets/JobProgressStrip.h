@@ -24,6 +24,9 @@ public:
     // Shows only the jobs the test accepts by name, for a panel with one
     // strip beside each of its commands that share a queue.
     void showOnlyFor(std::function<bool(const QString& jobName)> accepts);
+    // For a narrow column: the text on a line of its own above the bar and
+    // Cancel, wrapping as it must, so the strip is never wider than the column.
+    void stackTextAbove();
 
 private:
     class Bar;

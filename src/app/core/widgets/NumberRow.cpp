@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -64,6 +65,8 @@ NumberRow::NumberRow(const Spec& spec, Binding<double> value, QWidget* parent)
         box->addWidget(up_);
         box->addWidget(down_);
         row->addLayout(box);
+        // Focused, the box steps with the wheel as a focused slider does; unfocused, the panel scrolls.
+        field_->installEventFilter(this);
     }
 
     auto* col = new QVBoxLayout(this);
@@ -75,6 +78,18 @@ NumberRow::NumberRow(const Spec& spec, Binding<double> value, QWidget* parent)
     setEnabled(spec.enabled);
     new RefreshCoalescer(value_.source, [this] { refresh(); }, this);
     refresh();
+}
+
+bool NumberRow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != field_ || event->type() != QEvent::Wheel || !field_->hasFocus() || !field_->isEnabled())
+        return QWidget::eventFilter(watched, event);
+    auto* wheel = static_cast<QWheelEvent*>(event);
+    wheelTurn_ += wheel->angleDelta().y() != 0 ? wheel->angleDelta().y() : wheel->angleDelta().x();
+    const int notches = wheelTurn_ / QWheelEvent::DefaultDeltasPerStep;
+    wheelTurn_ -= notches * QWheelEvent::DefaultDeltasPerStep;
+    if (notches != 0) step(notches);
+    wheel->accept();
+    return true;
 }
 
 void NumberRow::step(double by) {

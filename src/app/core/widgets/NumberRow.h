@@ -44,6 +44,9 @@ public:
     QLabel* label() const { return label_; }
     const Spec& spec() const { return spec_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void step(double by);
 
@@ -54,4 +57,5 @@ private:
     DoubleSlider* slider_ = nullptr;
     QAbstractButton* up_ = nullptr;
     QAbstractButton* down_ = nullptr;
+    int wheelTurn_ = 0;  // eighths of a degree not yet a whole notch
 };

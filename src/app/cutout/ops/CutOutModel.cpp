@@ -14,16 +14,28 @@
 #include <cmath>
 
 CutOutModel::CutOutModel(ImageEditorViewModel& editor, ShellRequests& shell, QObject* parent)
-    : ObservableObject(parent), editor_(editor), shell_(shell) {
+    : ObservableObject(parent), editor_(editor), shell_(shell), photoID_(editor.currentWorkToken().documentID) {
     connect(&editor_, &ObservableObject::changed, this, [this] {
-        if (!cutPhoto_ || checkQueued_) return;
+        if (checkQueued_) return;
         // After the change has run its course, so the editor's status is its last word on it.
         checkQueued_ = true;
         QTimer::singleShot(0, this, [this] {
             checkQueued_ = false;
-            dropOutdatedCutStatus();
+            if (!forgetAnotherPhotosWork()) dropOutdatedCutStatus();
         });
     });
+}
+
+bool CutOutModel::forgetAnotherPhotosWork() {
+    const QUuid now = editor_.currentWorkToken().documentID;
+    if (now == photoID_) return false;
+    photoID_ = now;
+    // The mask and the screen's word on it belonged to the photo before.
+    maskStrokes = {};
+    currentStroke = {};
+    cutPhoto_.reset();
+    status = editor_.hasImage() ? editor_.statusText.get() : initialStatus();
+    return true;
 }
 
 void CutOutModel::reportCut(const QString& text) {

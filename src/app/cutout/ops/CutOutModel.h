@@ -14,6 +14,7 @@
 #include <QPointF>
 #include <QString>
 #include <QUrl>
+#include <QUuid>
 
 #include <functional>
 #include <optional>
@@ -73,9 +74,12 @@ private:
     // another photo).
     void reportCut(const QString& text);
     void dropOutdatedCutStatus();
+    // Another photo replaced the one the mask and status were for: both go. True when it did.
+    bool forgetAnotherPhotosWork();
 
     ImageEditorViewModel& editor_;
     ShellRequests& shell_;
     std::optional<EditorWorkToken> cutPhoto_;
+    QUuid photoID_;  // the photo the mask is painted on
     bool checkQueued_ = false;
 };

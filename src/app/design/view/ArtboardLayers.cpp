@@ -80,6 +80,60 @@ std::vector<RulerTick> ticks(double extentMM, DesignUnit unit, double origin, do
     return out;
 }
 
+// Tick lengths: a labelled tick, a major one between labels, a half step.
+constexpr double kLabelledTick = 12, kMajorTick = 8, kHalfTick = 6;
+constexpr double kLabelGap = 6;  // free room after a label before the next one
+
+// The distance between major ticks, 0 with fewer than two.
+double majorSpacing(const std::vector<RulerTick>& ticks) {
+    const RulerTick* first = nullptr;
+    for (const RulerTick& t : ticks) {
+        if (!t.major) continue;
+        if (first) return std::abs(t.at - first->at);
+        first = &t;
+    }
+    return 0;
+}
+
+// Every n-th major tick carries a label, n in 1, 2, 5, 10, 20…, so that
+// labels `labelWidth` wide never run together.
+int labelEvery(double spacing, double labelWidth) {
+    if (!(spacing > 0)) return 1;
+    for (long long decade = 1; decade < 1000000000LL; decade *= 10)
+        for (long long n : {decade, 2 * decade, 5 * decade})
+            if (double(n) * spacing >= labelWidth + kLabelGap) return int(n);
+    return 1000000000;
+}
+
+// Which ticks are labelled: counted from the page's zero, which is always a labelled one.
+RulerDrawing rulerDrawing(const std::vector<RulerTick>& ticks, double origin, double R, bool left,
+                          const QFontMetricsF& fm) {
+    RulerDrawing out;
+    double widest = 0;
+    for (const RulerTick& t : ticks)
+        if (t.major) widest = std::max(widest, fm.horizontalAdvance(t.label));
+    const double spacing = majorSpacing(ticks);
+    const int every = labelEvery(spacing, widest);
+    for (const RulerTick& t : ticks) {
+        bool labelled = false;
+        if (t.major) {
+            const long long index = spacing > 0 ? std::llround(std::abs(t.at - origin) / spacing) : 0;
+            labelled = index % every == 0;
+        }
+        const double length = labelled ? kLabelledTick : (t.major ? kMajorTick : kHalfTick);
+        out.ticks.push_back(left ? QLineF(R - length, t.at, R, t.at) : QLineF(t.at, R - length, t.at, R));
+        if (!labelled) continue;
+        const double w = fm.horizontalAdvance(t.label);
+        // Digits stand on the baseline: the ascent is all the room they take across.
+        const double h = std::ceil(fm.ascent()) + 1;
+        if (left)
+            out.labels.push_back({t.label, QRectF(1, t.at - 2 - w, h, w), true});
+        else
+            out.labels.push_back({t.label, QRectF(t.at + 2, 2, w, h), false});
+    }
+    return out;
+}
+
 QPen linePen(const QColor& c, double opacity, double width, std::initializer_list<double> dash, double unitWidth) {
     QPen pen(KVTheme::withOpacity(c, opacity), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     pen.setMiterLimit(10);
@@ -102,6 +156,23 @@ std::vector<RulerTick> topRulerTicks(const ArtboardGeometry& g, double pageWidth
 std::vector<RulerTick> leftRulerTicks(const ArtboardGeometry& g, double pageHeightMM, DesignUnit unit,
                                       double areaHeight) {
     return ticks(pageHeightMM, unit, g.oy + g.scale * g.pageH, -g.scale * mmToPoints(1), 0, areaHeight);
+}
+
+QFont rulerLabelFont() {
+    QFont f;
+    f.setPointSizeF(8);
+    return f;
+}
+
+RulerDrawing topRulerDrawing(const ArtboardGeometry& g, double pageWidthMM, DesignUnit unit, double areaWidth,
+                             const QFontMetricsF& labelMetrics) {
+    return rulerDrawing(topRulerTicks(g, pageWidthMM, unit, areaWidth), g.ox, g.ruler, false, labelMetrics);
+}
+
+RulerDrawing leftRulerDrawing(const ArtboardGeometry& g, double pageHeightMM, DesignUnit unit, double areaHeight,
+                              const QFontMetricsF& labelMetrics) {
+    return rulerDrawing(leftRulerTicks(g, pageHeightMM, unit, areaHeight), g.oy + g.scale * g.pageH, g.ruler, true,
+                        labelMetrics);
 }
 
 double guidelineMMFromTopRuler(const ArtboardGeometry& g, double vx) { return pointsToMM((vx - g.ox) / g.scale); }
@@ -176,33 +247,36 @@ void paintRulers(QPainter& p, const ArtboardGeometry& g, QSizeF area, double pag
     const double R = g.ruler;
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
-    QFont labelFont;
-    labelFont.setPointSizeF(8);
+    const QFont labelFont = rulerLabelFont();
+    const QFontMetricsF fm(labelFont, p.device());
     const QColor tickColor = KVTheme::withOpacity(Qt::white, 0.55);
     const QColor labelColor = KVTheme::withOpacity(Qt::white, 0.75);
     const QColor rulerBg = QColor::fromRgbF(0.16f, 0.16f, 0.16f);
+    const auto paint = [&](const RulerDrawing& ruler) {
+        p.setPen(QPen(tickColor, 1));
+        for (const QLineF& tick : ruler.ticks) p.drawLine(tick);
+        p.setPen(labelColor);
+        for (const RulerLabel& label : ruler.labels) {
+            if (!label.upright) {
+                p.drawText(label.box, Qt::AlignLeft | Qt::AlignTop, label.text);
+                continue;
+            }
+            // Turned to read upwards: its start at the box's bottom, its top at the box's left.
+            p.save();
+            p.translate(label.box.left(), label.box.bottom());
+            p.rotate(-90);
+            p.drawText(QRectF(0, 0, label.box.height(), label.box.width() + 4), Qt::AlignLeft | Qt::AlignTop, label.text);
+            p.restore();
+        }
+    };
 
     // Top ruler.
     p.fillRect(QRectF(0, 0, area.width(), R), rulerBg);
     p.setFont(labelFont);
-    for (const RulerTick& t : topRulerTicks(g, pageWidthMM, unit, area.width())) {
-        p.setPen(QPen(tickColor, 1));
-        p.drawLine(QPointF(t.at, R), QPointF(t.at, R - (t.major ? 12 : 6)));
-        if (t.major) {
-            p.setPen(labelColor);
-            p.drawText(QRectF(t.at + 2, 2, 200, R), Qt::AlignLeft | Qt::AlignTop, t.label);
-        }
-    }
+    paint(topRulerDrawing(g, pageWidthMM, unit, area.width(), fm));
     // Left ruler, over the top one where they meet.
     p.fillRect(QRectF(0, 0, R, area.height()), rulerBg);
-    for (const RulerTick& t : leftRulerTicks(g, pageHeightMM, unit, area.height())) {
-        p.setPen(QPen(tickColor, 1));
-        p.drawLine(QPointF(R, t.at), QPointF(R - (t.major ? 12 : 6), t.at));
-        if (t.major) {
-            p.setPen(labelColor);
-            p.drawText(QRectF(2, t.at - 8, 200, 10), Qt::AlignLeft | Qt::AlignTop, t.label);
-        }
-    }
+    paint(leftRulerDrawing(g, pageHeightMM, unit, area.height(), fm));
     // Corner square with the unit.
     p.fillRect(QRectF(0, 0, R, R), QColor::fromRgbF(0.18f, 0.18f, 0.18f));
     QFont cornerFont;

@@ -9,8 +9,11 @@
 #include "app/design/ops/DesignParts.h"
 #include "app/design/view/ArtboardGeometry.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
+#include <QLineF>
 #include <QPainterPath>
 #include <QRect>
 #include <QString>
@@ -53,6 +56,27 @@ QString rulerLabelText(double value);
 std::vector<RulerTick> topRulerTicks(const ArtboardGeometry& g, double pageWidthMM, DesignUnit unit, double areaWidth);
 std::vector<RulerTick> leftRulerTicks(const ArtboardGeometry& g, double pageHeightMM, DesignUnit unit,
                                       double areaHeight);
+
+// What a ruler draws, in area space: its tick lines and its labels. Labels
+// sit on every major tick, or on every 2nd, 5th, 10th… where the label's
+// measured width needs the room; a major tick between labels is drawn
+// shorter, so no line crosses a label. The left ruler's labels read upwards,
+// beside their tick, since the strip is narrower than three digits.
+struct RulerLabel {
+    QString text;
+    QRectF box;            // the text's box on screen
+    bool upright = false;  // turned a quarter to read upwards (left ruler)
+};
+struct RulerDrawing {
+    std::vector<QLineF> ticks;
+    std::vector<RulerLabel> labels;
+};
+RulerDrawing topRulerDrawing(const ArtboardGeometry& g, double pageWidthMM, DesignUnit unit, double areaWidth,
+                             const QFontMetricsF& labelMetrics);
+RulerDrawing leftRulerDrawing(const ArtboardGeometry& g, double pageHeightMM, DesignUnit unit, double areaHeight,
+                              const QFontMetricsF& labelMetrics);
+// The rulers' label font.
+QFont rulerLabelFont();
 
 // A guideline dragged out of a ruler and released at an area point.
 double guidelineMMFromTopRuler(const ArtboardGeometry& g, double vx);

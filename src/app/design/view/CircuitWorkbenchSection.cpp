@@ -110,7 +110,8 @@ CircuitWorkbenchSection::CircuitWorkbenchSection(DesignViewModel& model, QWidget
     progress_ = new JobProgressStrip(model_.simJobs(), this);
     progress_->cancelButton()->setToolTip(QStringLiteral("Stop the simulation; the last result stays"));
     progress_->showOnlyFor([](const QString& job) { return !job.startsWith(QLatin1String("PCB")); });
-    // The column is narrow: a shorter bar leaves the text and Cancel room.
+    // The column is narrow: the text above, a shorter bar and Cancel under it.
+    progress_->stackTextAbove();
     if (auto* bar = progress_->findChild<QWidget*>(QStringLiteral("jobProgress.bar"))) bar->setFixedWidth(56);
     column->addWidget(progress_);
 
@@ -141,9 +142,13 @@ CircuitWorkbenchSection::CircuitWorkbenchSection(DesignViewModel& model, QWidget
     pcbProgress_ = new JobProgressStrip(model_.pcbJobs(), this);
     pcbProgress_->cancelButton()->setToolTip(QStringLiteral("Stop building the board; the last board stays"));
     pcbProgress_->showOnlyFor([](const QString& job) { return job.startsWith(QLatin1String("PCB")); });
+    pcbProgress_->stackTextAbove();
     if (auto* bar = pcbProgress_->findChild<QWidget*>(QStringLiteral("jobProgress.bar"))) bar->setFixedWidth(56);
     column->addWidget(pcbProgress_);
     board_ = label(QString(), TextStyle::system(9), KVTheme::textDim(), this);
+    board_->setObjectName(QStringLiteral("boardSummary"));
+    // Longer than the column once it names open connections: it wraps.
+    board_->setWordWrap(true);
     board_->hide();
     column->addWidget(board_);
 

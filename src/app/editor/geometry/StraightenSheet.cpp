@@ -41,10 +41,14 @@ StraightenSheet::StraightenSheet(Binding<double> degrees, std::function<void()> 
     auto* heading = new QLabel(QStringLiteral("Straighten / Rotate"), this);
     heading->setFont(TextStyle::font(TextRole::headline));
     col->addWidget(heading);
-    col->addWidget(GeometryDialogStyle::secondaryLabel(
+    QLabel* hint = GeometryDialogStyle::secondaryLabel(
         QStringLiteral("Drag the slider (") + kMinus + QStringLiteral("45") + kDegree + QChar(0x2026) +
             QStringLiteral("45") + kDegree + QStringLiteral("). Positive rotates counter-clockwise."),
-        this));
+        this);
+    hint->setObjectName(QStringLiteral("straightenHint"));
+    // Longer than the sheet is wide at the desktop's font: it wraps.
+    hint->setWordWrap(true);
+    col->addWidget(hint);
 
     auto* sliderRow = new QHBoxLayout;
     sliderRow->addWidget(GeometryDialogStyle::secondaryLabel(kMinus + QStringLiteral("45") + kDegree, this, true));

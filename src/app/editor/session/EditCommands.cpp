@@ -19,24 +19,33 @@ bool canRedo(const EditorScreen& app) { return app.editor->canRedo(); }
 bool canStartRecognition(const EditorScreen& app) {
     return app.editor->hasDocument() && !app.editor->vision().isRunningOCR();
 }
+
+// The cut-out screen shows the photo and its cuts are steps of its history.
+std::vector<AppModule> historyModules() {
+    std::vector<AppModule> modules = photoModules();
+    modules.push_back(AppModule::cutOut);
+    return modules;
+}
+
 }  // namespace
 
 void registerEditCommands(CommandRegistry& registry, EditorScreen& screen) {
+    const CommandAdder<EditorScreen> history{registry, screen, historyModules()};
     const CommandAdder<EditorScreen> r{registry, screen, photoModules()};
     const QString ellipsis(QChar(0x2026));
-    r.add({.id = CommandID::undo,
+    history.add({.id = CommandID::undo,
            .title = QStringLiteral("Undo"),
            .shortcut = QKeySequence(QStringLiteral("Ctrl+Z")),
            .symbol = QStringLiteral("arrow.uturn.backward"),
            .enabled = &canUndo,
            .run = [](EditorScreen& app) { app.editor->undo(); }});
-    r.add({.id = CommandID::redo,
+    history.add({.id = CommandID::redo,
            .title = QStringLiteral("Redo"),
            .shortcut = QKeySequence(QStringLiteral("Ctrl+Shift+Z")),
            .symbol = QStringLiteral("arrow.uturn.forward"),
            .enabled = &canRedo,
            .run = [](EditorScreen& app) { app.editor->redo(); }});
-    r.add({.id = CommandID::redoTwice,
+    history.add({.id = CommandID::redoTwice,
            .title = QStringLiteral("Redo+"),
            .symbol = QStringLiteral("arrow.uturn.forward.circle"),
            .enabled = &canRedo,
@@ -45,7 +54,7 @@ void registerEditCommands(CommandRegistry& registry, EditorScreen& screen) {
                    app.editor->redo();
                    app.editor->redo();
                }});
-    r.add({.id = CommandID::revert,
+    history.add({.id = CommandID::revert,
            .title = QStringLiteral("Revert"),
            .symbol = QStringLiteral("arrow.uturn.backward.circle"),
            .run = [](EditorScreen& app) { app.editor->revertToPristine(); }});

@@ -114,6 +114,8 @@ GrokImagineSheet::GrokImagineSheet(GrokImagineAPI& grok, ImageEditorViewModel& e
     promptCol->setContentsMargins(4, 4, 4, 4);
     prompt_ = new QPlainTextEdit(promptBox);
     prompt_->setObjectName(QStringLiteral("grokPrompt"));
+    // Tab moves on to the buttons, as in every sheet; a prompt has no use for tab characters.
+    prompt_->setTabChangesFocus(true);
     prompt_->setMinimumHeight(90);
     prompt_->setFixedHeight(96);
     connect(prompt_, &QPlainTextEdit::textChanged, this, [this] { grok_.promptDraft = prompt_->toPlainText(); });

@@ -3,6 +3,7 @@
 #include "app/studio3d/ops/Studio3DViewModel.h"
 #include "app/studio3d/scene/StudioScene.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
@@ -68,6 +69,20 @@ Studio3DViewport::Studio3DViewport(Studio3DViewModel& studio, QWidget* parent)
         redraw();
     });
     connect(&view_, &SceneView::changed, this, [this] { redraw(); });
+}
+
+void Studio3DViewport::readyWindow(QWidget* window) {
+    // Off screen there is no window to keep; the fake platforms draw without OpenGL.
+    const QString platform = QGuiApplication::platformName();
+    if (!window || platform == QLatin1String("offscreen") || platform == QLatin1String("minimal") || !openGLAvailable())
+        return;
+    // A hidden OpenGL child: never drawn, it only tells the window how it composes.
+    auto* marker = new QOpenGLWidget(window);
+    marker->setObjectName(QStringLiteral("openGLComposition"));
+    marker->setAttribute(Qt::WA_TransparentForMouseEvents);
+    marker->setFocusPolicy(Qt::NoFocus);
+    marker->setGeometry(0, 0, 1, 1);
+    marker->hide();
 }
 
 Studio3DViewport::~Studio3DViewport() {

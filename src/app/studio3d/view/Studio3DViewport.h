@@ -20,6 +20,10 @@ public:
     explicit Studio3DViewport(Studio3DViewModel& studio, QWidget* parent = nullptr);
     ~Studio3DViewport() override;
 
+    // Gives a window not yet shown the OpenGL composition the surface needs,
+    // so the surface's arrival later does not make the native window anew.
+    static void readyWindow(QWidget* window);
+
     scene3d::SceneView& sceneView() { return view_; }
     // The same moves the mouse makes, in pixels; tests and automation drive them.
     void orbitBy(QPointF delta);
