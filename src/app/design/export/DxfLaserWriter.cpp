@@ -38,8 +38,8 @@ QString dxfText(const QString& line) {
 }
 
 QString styleTables(const QString& family, bool bold) {
-    // Bold adds 0x2000000 to the flags; 34 is the family's pitch and kind.
-    const qint64 flags = 34 + (bold ? 0x2000000 : 0);
+    // Bold adds 0x1000000 to the flags (italic 0x2000000); 34 is the family's pitch and kind.
+    const qint64 flags = 34 + (bold ? 0x1000000 : 0);
     return QStringLiteral("0\nSECTION\n2\nTABLES\n"
                           "0\nTABLE\n2\nAPPID\n5\n10\n100\nAcDbSymbolTable\n70\n1\n"
                           "0\nAPPID\n5\n11\n100\nAcDbSymbolTableRecord\n100\nAcDbRegAppTableRecord\n2\nACAD\n70\n0\n"

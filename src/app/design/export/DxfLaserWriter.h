@@ -1,6 +1,7 @@
 #pragma once
 // The design page as an ASCII DXF (R2000, millimetres): cuts as polylines and
-// circles on layer 0, lettering as TEXT on layer TEXT, dimensions on DIMENSIONS.
+// circles on layer 0, lettering as TEXT on layer TEXT (where the page shows it,
+// in the page's font through the text style PAGE), dimensions on DIMENSIONS.
 
 #include "app/design/model/VectorDocument.h"
 

@@ -260,6 +260,28 @@ TEST_F(LaserTextAgreement, SvgNamesThePagesFontAndLines) {
     EXPECT_FALSE(lines[0].contains(QStringLiteral("jumps ov/"))) << lines[0].toStdString();
 }
 
+// The DXF's lettering names the page's font through its text style, as CAD
+// programs keep a TrueType family.
+TEST_F(LaserTextAgreement, DxfLetteringNamesThePagesFont) {
+    if (!hasEzdxf()) GTEST_SKIP() << "python3-ezdxf not installed";
+    const ToolRun r = run(tool("python3"),
+                          {QStringLiteral("-c"),
+                           QStringLiteral("import sys,ezdxf\n"
+                                          "d=ezdxf.readfile(sys.argv[1])\n"
+                                          "print(len(d.audit().errors))\n"
+                                          "for e in d.modelspace().query('TEXT'):\n"
+                                          "  f=d.styles.get(e.dxf.style).get_extended_font_data()\n"
+                                          "  print(e.dxf.style, f[0], f[2])\n"),
+                           written(Format::dxf)});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList lines = r.out.trimmed().split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 3) << r.out.toStdString();
+    EXPECT_EQ(lines[0], "0") << "the audit finds nothing to mend";
+    const auto laid = PageText::layout(at(d, 0));
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i], QStringLiteral("PAGE %1 %2").arg(laid->family, laid->weight >= 600 ? "True" : "False"));
+}
+
 // Text that fits the page is not reported past its edge.
 TEST_F(LaserTextAgreement, TextInsideThePageIsNotReportedPastItsEdge) {
     EXPECT_TRUE(LaserExportManager::objectsPastPage(d.document()).isEmpty())
