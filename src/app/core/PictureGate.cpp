@@ -86,7 +86,7 @@ Whole decodeWhole(const QByteArray& bytes, bool outside, const std::function<boo
     }
     // Formats only Qt reads; its header gave the size admitted.
     QImage image = QImage::fromData(bytes);
-    if (image.isNull() || image.size() != *admission.size) {
+    if (image.isNull() || qint64(image.width()) * image.height() > qint64(admission.size->width()) * admission.size->height()) {
         out.failure = QStringLiteral("not a picture the program reads");
         return out;
     }

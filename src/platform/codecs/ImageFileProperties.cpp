@@ -7,6 +7,8 @@
 #include <exiv2/exiv2.hpp>
 #include <libheif/heif.h>
 
+#include <utility>
+
 namespace codecs {
 
 namespace {
@@ -64,6 +66,29 @@ QString tiffColorModel(const ImageMetadata& metadata) {
     }
 }
 
+// The screen from the header, or where the first frame ends; none for a
+// header cut short.
+std::optional<std::pair<int, int>> gifCanvas(const std::uint8_t* data, std::size_t size) {
+    if (size < 13) return std::nullopt;
+    const int screenW = data[6] | data[7] << 8, screenH = data[8] | data[9] << 8;
+    if (screenW > 0 && screenH > 0) return std::make_pair(screenW, screenH);
+    std::size_t at = 13;
+    if (data[10] & 0x80) at += 3u * (2u << (data[10] & 7));  // the global colour table
+    while (at < size) {
+        if (data[at] == 0x2C) {  // the first image descriptor
+            if (at + 9 > size) return std::nullopt;
+            const int left = data[at + 1] | data[at + 2] << 8, top = data[at + 3] | data[at + 4] << 8;
+            const int w = data[at + 5] | data[at + 6] << 8, h = data[at + 7] | data[at + 8] << 8;
+            return std::make_pair(left + w, top + h);
+        }
+        if (data[at] != 0x21 || at + 2 >= size) return std::nullopt;  // not an extension
+        at += 2;
+        while (at < size && data[at] != 0) at += 1u + data[at];  // its sub-blocks
+        ++at;
+    }
+    return std::nullopt;
+}
+
 bool readHeifSize(const std::uint8_t* data, std::size_t size, ImageFileProperties& out) {
     heif_context* ctx = heif_context_alloc();
     bool ok = false;
@@ -87,6 +112,7 @@ std::optional<ImageFileProperties> readImageFileProperties(const std::uint8_t* d
     const ImageFormat format = sniffImageFormat(data, size);
     if (format == ImageFormat::Unknown) return std::nullopt;
     std::optional<ImageMetadata> metadata = ImageMetadata::readFromData(data, size);
+    if (!metadata && format == ImageFormat::GIF) metadata = ImageMetadata();  // its size is read below
     if (!metadata) return std::nullopt;
     ImageFileProperties out;
     out.metadata = *metadata;
@@ -104,12 +130,14 @@ std::optional<ImageFileProperties> readImageFileProperties(const std::uint8_t* d
         }
     }
     // A GIF is painted onto its logical screen, which may be far larger than
-    // the frames on it: the screen is the size a decode makes.
-    if (format == ImageFormat::GIF && size >= 10) {
-        const int screenW = data[6] | data[7] << 8, screenH = data[8] | data[9] << 8;
-        if (screenW > 0 && screenH > 0) {
-            out.pixelWidth = screenW;
-            out.pixelHeight = screenH;
+    // the frames on it: the screen is the size a decode makes (the first
+    // frame's extent when the screen says none).
+    if (format == ImageFormat::GIF) {
+        if (const std::optional<std::pair<int, int>> canvas = gifCanvas(data, size)) {
+            out.pixelWidth = canvas->first;
+            out.pixelHeight = canvas->second;
+        } else {
+            return std::nullopt;
         }
     }
     switch (format) {

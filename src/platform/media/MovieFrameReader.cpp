@@ -38,7 +38,6 @@ struct MovieFrameReader::State {
     bool nextValid = false;
     bool eof = false;
     std::int64_t maxPixels = INT_MAX;
-    bool refusedBySize = false;  // the decoder refused a frame before it learnt its size
 
     ~State() {
         sws_freeContext(sws);
@@ -161,7 +160,6 @@ QImage MovieFrameReader::frameAt(double seconds, int maxLongEdge) {
             s.nextValid = true;
             continue;
         }
-        if (r == AVERROR(EINVAL) && s.codec->width == 0) s.refusedBySize = true;
         if (r != AVERROR(EAGAIN) || s.eof) break;  // end of stream or a decoding error
         r = av_read_frame(s.format, s.packet);
         if (r < 0) {
@@ -169,15 +167,20 @@ QImage MovieFrameReader::frameAt(double seconds, int maxLongEdge) {
             avcodec_send_packet(s.codec, nullptr);
             continue;
         }
-        if (s.packet->stream_index == s.stream && avcodec_send_packet(s.codec, s.packet) == AVERROR(EINVAL) &&
-            s.codec->width == 0)
-            s.refusedBySize = true;
+        if (s.packet->stream_index == s.stream) avcodec_send_packet(s.codec, s.packet);
         av_packet_unref(s.packet);
     }
     if (!s.heldValid) {
-        // A decoder refuses a frame over the limit before it says its size.
-        if (std::int64_t(s.codec->width) * s.codec->height > s.maxPixels || s.refusedBySize)
-            throw FrameTooLarge(QStringLiteral("its frames are larger than the %1 megapixels a frame may have")
+        if (std::int64_t(s.codec->width) * s.codec->height > s.maxPixels)
+            throw FrameTooLarge(QStringLiteral("its frames are %1 \u00d7 %2 pixels, more than the %3 megapixels a frame may have")
+                                    .arg(s.codec->width)
+                                    .arg(s.codec->height)
+                                    .arg(megapixels(s.maxPixels))
+                                    .toStdString());
+        // A decoder refuses a frame over the limit before it tells its size:
+        // the limit is said, as the likely reason.
+        if (s.codec->width == 0)
+            throw MediaError(QStringLiteral("no frame could be decoded; frames over %1 megapixels are not read")
                                  .arg(megapixels(s.maxPixels))
                                  .toStdString());
         throw MediaError("no frame could be decoded at that time");

@@ -320,9 +320,9 @@ TEST_F(WebGalleryGrabberTest, ANameWithAnEscapedSlashShowsWholeAndFormatMarksAre
 TEST_F(WebGalleryGrabberTest, EverySkipSaysWhyInTheLog) {
     const QByteArray photo = jpegOf(300, 200);
     server.route("/gallery", 200,
-                 R"(<img src="/a/photo.jpg"><img src="/logo.jpg"><img src="/small.jpg"><img src="/deep.png">)");
+                 R"(<img src="/a/photo.jpg"><img src="/tiny.jpg"><img src="/small.jpg"><img src="/deep.png">)");
     server.route("/a/photo.jpg", 200, photo);
-    server.route("/logo.jpg", 200, QByteArray(150, 'x'));  // its HEAD tells the length
+    server.route("/tiny.jpg", 200, QByteArray(150, 'x'));  // its HEAD tells the length
     server.route("/small.jpg", LoopbackHttpServer::Reply{200, QByteArray(1000, 's'), {{"Content-Length", ""}}, 0});
     server.route("/dot.gif", 200, picturebomb::gifScreen(30000, 30000));
     server.route("/deep.png", 200, picturebomb::png(4000, 4000, 0xFFFFFFFFu, 16));
@@ -334,7 +334,7 @@ TEST_F(WebGalleryGrabberTest, EverySkipSaysWhyInTheLog) {
     MemoryBudget::setBytesForTesting(std::nullopt);
     EXPECT_EQ(run.finished, (std::pair<int, int>{1, 3}));
     const QStringList expected = {
-        QStringLiteral("Skip: logo.jpg \u2014 150 bytes, under the 4096 bytes taken for a photo (Ignore logos/ads/nav)"),
+        QStringLiteral("Skip: tiny.jpg \u2014 150 bytes, under the 4096 bytes taken for a photo (Ignore logos/ads/nav)"),
         QStringLiteral("Skip: small.jpg \u2014 1000 bytes, under the 4096 bytes taken for a photo (Ignore logos/ads/nav)"),
         QStringLiteral("Skip: deep.png: 4000 \u00d7 4000 pixels (about 0.3 GB) is more than the memory allowed (0.1 GB)"),
     };

@@ -87,7 +87,7 @@ Bytes progressiveGreyJpeg(int w, int h) {
     jpeg_set_defaults(&c);
     jpeg_simple_progression(&c);
     jpeg_start_compress(&c, TRUE);
-    std::vector<std::uint8_t> line(static_cast<std::size_t>(w));
+    std::vector<std::uint8_t> line(static_cast<std::size_t>(w), 0);
     while (c.next_scanline < c.image_height) {
         for (int x = 0; x < w; ++x) line[std::size_t(x)] = std::uint8_t((x / 64 + int(c.next_scanline) / 64) % 2 ? 200 : 60);
         JSAMPROW row = line.data();

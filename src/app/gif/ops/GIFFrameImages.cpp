@@ -19,7 +19,7 @@ QImage load(const QUrl& url, QString* failure) {
     if (!url.isLocalFile()) return {};
     const PictureGate::Whole whole = PictureGate::decodeWholeFile(url.toLocalFile());
     if (!whole.ok()) {
-        if (failure) *failure = whole.failure;
+        if (failure && whole.refused) *failure = whole.failure;
         return {};
     }
     const PixelBuffer& px = whole.pixels;
