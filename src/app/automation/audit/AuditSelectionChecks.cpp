@@ -174,13 +174,13 @@ std::vector<QPointF> nearEdges(const QImage& picture, const std::vector<QPointF>
     if (p.width() < 8 || p.height() < 8) return polygon;
     for (const QPointF& v : polygon) {
         const QPoint c(int(v.x() * p.width()), int(v.y() * p.height()));
-        const int reach = std::max(4, std::min(p.width(), p.height()) / 6);
+        const int reach = std::max(2, std::min(p.width(), p.height()) / 20);
         QPoint best = c;
         double most = 0;
         for (int y = c.y() - reach; y <= c.y() + reach; ++y)
             for (int x = c.x() - reach; x <= c.x() + reach; ++x)
                 if (const double e = edgeAt(p, x, y); e > most) most = e, best = QPoint(x, y);
-        if (most < 4) {
+        if (most < 8) {
             out.push_back(v);
             continue;
         }
