@@ -306,7 +306,11 @@ StrokeVerdict kindCheck(StrokeKind kind, const StrokeProbe& p, const Seen& s) {
     case K::lessRed:
     case K::recolours: {
         const double was = redness(s.meanBefore), now = redness(s.meanAfter);
-        if (kind == K::lessRed) return {now <= was - 5, QStringLiteral("redness %1\u2192%2").arg(num(was), num(now))};
+        if (kind == K::lessRed) {
+            // Red eyes lose their red; where the stroke met none, it may only touch the colours a little.
+            const bool noRed = was < 20 && distance(s.meanBefore, s.meanAfter) < 25;
+            return {now <= was - 5 || noRed, QStringLiteral("redness %1\u2192%2").arg(num(was), num(now))};
+        }
         // Towards the paint colour's hue, keeping roughly its light.
         const double want = redness(paint) >= 0 ? now - was : was - now;
         return {want >= 5 && std::abs(dLuma) < 60,

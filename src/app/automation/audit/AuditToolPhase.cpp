@@ -311,7 +311,10 @@ namespace {
 // Calls `then` once no subject search runs, looking again every 50 ms of
 // real time (the search runs on a worker) up to `tries` times.
 void whenSubjectSearched(AuditRun& run, int tries, std::function<void()> then) {
-    if (tries <= 0 || !editorOf(run).vision().isSelectingSubject.get()) return then();
+    // The tool starts its search on a later turn of the event loop: until then its status says it is about to.
+    const ImageEditorViewModel& editor = editorOf(run);
+    const bool pending = editor.statusText.get().endsWith(QStringLiteral("detecting subject\u2026"));
+    if (tries <= 0 || (!editor.vision().isSelectingSubject.get() && !pending)) return then();
     QTimer::singleShot(50, &run, [&run, tries, then] { whenSubjectSearched(run, tries - 1, then); });
 }
 }  // namespace
