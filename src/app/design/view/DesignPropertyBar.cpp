@@ -216,10 +216,12 @@ void DesignPropertyBar::refresh() {
     const std::array<double, 4> frame{values[0], values[1], values[2], values[3]};
     if (object) {
         goneFrame_.reset();
-    } else if (hadObject_) {
-        goneFrame_ = frame;
+        objectFrame_ = frame;
+    } else if (objectFrame_) {
+        // Only the gone object's own numbers go; numbers set anew (a new page's) show.
+        if (*objectFrame_ == frame) goneFrame_ = frame;
+        objectFrame_.reset();
     }
-    hadObject_ = object;
     if (goneFrame_ && *goneFrame_ != frame) goneFrame_.reset();
     for (int i = 0; i < 5; ++i) {
         if (i < 4 && goneFrame_) {

@@ -47,5 +47,6 @@ private:
     // The frame the fields held when their object stopped being selected;
     // set while they show nothing.
     std::optional<std::array<double, 4>> goneFrame_;
-    bool hadObject_ = false;
+    // What they showed while an object was selected.
+    std::optional<std::array<double, 4>> objectFrame_;
 };
