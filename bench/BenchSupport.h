@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <sched.h>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,10 +26,14 @@
 class Collector : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> ms;
+    // Every benchmark that ran, with or without its fastest repetition.
+    std::set<std::string> ran;
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs)
+        for (const auto& r : runs) {
+            ran.insert(r.run_name.function_name);
             if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "min")
                 ms[r.run_name.function_name] = r.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 };

@@ -1,9 +1,10 @@
 #pragma once
-// The design module in a real 1600 x 1000 window under Xvfb: 100 of 20000
-// objects dragged by pointer moves that go through the window system
-// (xdotool), each step timed from the move reaching the artboard to the end
-// of the artboard's repaint that shows it. The benchmark runs itself under
-// xvfb-run with `kRealWindowFlag` for this and passes its line on.
+// The design module in a real window under Xvfb, 1600 x 1000 and 2560 x
+// 1440 (ratio 1): 100 of 20000 objects dragged by pointer moves that go
+// through the window system (xdotool), each step timed from the move
+// reaching the artboard to the end of the artboard's repaint that shows it.
+// The benchmark runs itself under xvfb-run with `kRealWindowFlag` and the
+// window's size for this and passes its line on.
 #include "DesignBenchPage.h"
 
 #include "app/design/view/DesignArtboard.h"
@@ -74,8 +75,21 @@ bool waitUntil(Done done, int limitMs) {
 
 inline bool xdotool(const QStringList& args) { return QProcess::execute(QStringLiteral("xdotool"), args) == 0; }
 
+// The window sizes the drive measures, each on a screen of its own size.
+inline const std::vector<QSize>& realWindowSizes() {
+    static const std::vector<QSize> sizes{QSize(1600, 1000), QSize(2560, 1440)};
+    return sizes;
+}
+
+// argv: the program, kRealWindowFlag, the window's size as "WxH".
 inline int driveRealWindow(int argc, char** argv) {
     QApplication app(argc, argv);
+    const QStringList wh = argc > 2 ? QString::fromLatin1(argv[2]).split(QLatin1Char('x')) : QStringList();
+    const QSize size = wh.size() == 2 ? QSize(wh[0].toInt(), wh[1].toInt()) : QSize();
+    if (size.width() < 200 || size.height() < 200) {
+        std::printf("design real window: no window size given (%s WxH)\n", kRealWindowFlag);
+        return 1;
+    }
     QTemporaryDir dir;
     InlineWorkExecutor work;
     DesignPhotoCache photos(work);
@@ -92,7 +106,7 @@ inline int driveRealWindow(int argc, char** argv) {
     DesignModuleView::Services services;
     services.photos = &photos;
     DesignModuleView view(d, services);
-    view.setGeometry(0, 0, 1600, 1000);
+    view.setGeometry(0, 0, size.width(), size.height());
     view.show();
     DesignArtboard* board = view.artboard();
     StepClock clock(board);
@@ -141,33 +155,43 @@ inline int driveRealWindow(int argc, char** argv) {
     }
     std::vector<double> later(clock.steps.begin() + kFirst, clock.steps.end());
     std::sort(later.begin(), later.end());
-    std::printf("design real window 1600 x 1000, 100 of %zu objects dragged by the pointer: later steps slowest "
+    std::printf("design real window %d x %d, 100 of %zu objects dragged by the pointer: later steps slowest "
                 "%.2f ms, 95th percentile %.2f ms, median %.2f ms (%zu steps, %d moves not drawn); first %d steps "
                 "%.2f and %.2f ms\n",
-                d.document().objects.size(), later.back(), later[std::min(later.size() - 1, size_t(0.95 * double(later.size())))],
+                size.width(), size.height(), d.document().objects.size(), later.back(), later[std::min(later.size() - 1, size_t(0.95 * double(later.size())))],
                 later[later.size() / 2], later.size(), lost, kFirst, clock.steps[0], clock.steps[1]);
     std::fflush(stdout);
     return 0;
 }
 
-// Runs the drive above under Xvfb and prints what it printed.
-inline void printRealWindowDrag(const char* self) {
+// Runs the drive above under Xvfb at each window size and prints what it
+// printed; false when a drive failed.
+inline bool printRealWindowDrags(const char* self) {
     if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
         std::printf("design real window: not measured (needs xvfb-run and xdotool)\n");
-        return;
+        return true;
     }
-    QProcess run;
-    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    run.start(QStringLiteral("xvfb-run"), {"-a", "-s", "-screen 0 1600x1000x24", "env", "QT_QPA_PLATFORM=xcb",
-                                           QString::fromLocal8Bit(self), QString::fromLatin1(kRealWindowFlag)});
-    if (!run.waitForFinished(15 * 60 * 1000)) {
-        run.kill();
-        run.waitForFinished();
-        std::printf("design real window: did not finish\n");
-        return;
+    bool ok = true;
+    for (const QSize& size : realWindowSizes()) {
+        const QString wh = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        QProcess run;
+        run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        run.start(QStringLiteral("xvfb-run"), {"-a", "-s", QStringLiteral("-screen 0 %1x24").arg(wh), "env",
+                                               "QT_QPA_PLATFORM=xcb", QString::fromLocal8Bit(self),
+                                               QString::fromLatin1(kRealWindowFlag), wh});
+        if (!run.waitForFinished(15 * 60 * 1000)) {
+            run.kill();
+            run.waitForFinished();
+            std::printf("design real window %s: did not finish\n", qPrintable(wh));
+            ok = false;
+            continue;
+        }
+        std::printf("%s", run.readAllStandardOutput().constData());
+        if (run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) ok = false;
     }
-    std::printf("%s", run.readAllStandardOutput().constData());
+    std::fflush(stdout);
+    return ok;
 }
 
 }  // namespace design_bench

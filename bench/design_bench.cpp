@@ -16,8 +16,9 @@
 //   steps over every run and the first steps of a drag apart;
 // - add: one rectangle drawn with the rectangle tool onto a page of 2000,
 //   then its area painted (the peer adds one rect item);
-// - and the design module itself in a real 1600 x 1000 window under Xvfb,
-//   dragged by pointer moves through the window system (DesignRealWindow.h).
+// - and the design module itself in real windows of 1600 x 1000 and 2560 x
+//   1440 under Xvfb, dragged by pointer moves through the window system
+//   (DesignRealWindow.h).
 // Run it also under `taskset -c 0,1`.
 // libvips is linked into every benchmark program; this one does not use it.
 #include "app/core/KVTheme.h"
@@ -576,11 +577,18 @@ int main(int argc, char** argv) {
         const auto it = collector.ms.find(n);
         return it == collector.ms.end() ? 0.0 : it->second;
     };
+    // A row whose benchmarks ran prints its ratio; one that cannot is an error.
+    int unprinted = 0;
     auto row = [&](const std::string& what, const std::string& name) {
+        if (!collector.ran.count(name + "_Ours") && !collector.ran.count(name + "_Peer")) return;  // filtered out
         const double ours = ms(name + "_Ours"), peer = ms(name + "_Peer");
-        if (ours <= 0 && peer <= 0) return;
-        std::printf("ratio %s ours %.3f ms / QGraphicsView %.3f ms = %.2f\n", what.c_str(), ours, peer,
-                    peer > 0 ? ours / peer : 0.0);
+        if (!(ours > 0) || !(peer > 0)) {
+            std::fprintf(stderr, "design bench: no ratio for \"%s\": fastest repetition of %s_Ours %.3f ms, of %s_Peer %.3f ms\n",
+                         what.c_str(), name.c_str(), ours, name.c_str(), peer);
+            ++unprinted;
+            return;
+        }
+        std::printf("ratio %s ours %.3f ms / QGraphicsView %.3f ms = %.2f\n", what.c_str(), ours, peer, ours / peer);
     };
     row("design first repaint of 2000 objects", "BM_FirstRepaint");
     row("design add one object to a page of 2000", "BM_AddObject");
@@ -601,6 +609,6 @@ int main(int argc, char** argv) {
                         steps.first.size() / kFirstSteps);
         }
     std::fflush(stdout);
-    printRealWindowDrag(argv[0]);
-    return 0;
+    const bool drawn = printRealWindowDrags(argv[0]);
+    return unprinted == 0 && drawn ? 0 : 1;
 }

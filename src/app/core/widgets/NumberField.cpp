@@ -32,6 +32,7 @@ void NumberField::fitText() {
 }
 
 QString NumberField::format(double value, int fractionDigits, const QLocale& locale) {
+    if (!std::isfinite(value)) return QString();
     if (fractionDigits < 0) return locale.toString(value == 0 ? 0.0 : value, 'f', QLocale::FloatingPointShortest);
     // A value that rounds to zero shows as "0", not "-0".
     const double scale = std::pow(10.0, fractionDigits);
@@ -53,6 +54,8 @@ void NumberField::showValue(double value) {
     if (text() != shown) setText(shown);
     fitText();
 }
+
+void NumberField::showNone() { showValue(std::nan("")); }
 
 void NumberField::focusOutEvent(QFocusEvent* e) {
     if (isModified()) commit();

@@ -17,6 +17,8 @@ public:
 
     // Shows `value`, unless the user is in the middle of typing.
     void showValue(double value);
+    // Shows no number (the placeholder), unless the user is in the middle of typing.
+    void showNone();
     double shownValue() const { return value_; }
 
     static QString format(double value, int fractionDigits, const QLocale& locale = QLocale());

@@ -17,6 +17,8 @@ namespace DesignGeometry {
 constexpr std::int64_t kMinSides = 3;
 constexpr std::int64_t kMaxSides = 1000;
 std::int64_t clampSides(std::int64_t sides);
+// The star tools draw at least this many points.
+constexpr std::int64_t kMinStarPoints = 5;
 
 // Closed: n + 1 points (2n + 1 for a star), the first corner at (cx, cy − ry).
 PagePoints regularPolygonPoints(double cx, double cy, double rx, double ry, std::int64_t sides, bool star);

@@ -118,6 +118,20 @@ QPointF turnedFramePoint(const VectorObject& object, QPointF offset) {
     return frameCenter(object) + QPointF(offset.x() * c - offset.y() * s, offset.x() * s + offset.y() * c);
 }
 
+PagePoints turnedPoints(const VectorObject& object) {
+    if (!std::isfinite(object.rotation) || object.rotation == 0) return object.points;
+    const double r = object.rotation * M_PI / 180;
+    const double c = std::cos(r), s = std::sin(r);
+    const QPointF centre = frameCenter(object);
+    PagePoints out;
+    out.reserve(object.points.size());
+    for (const QPointF& q : object.points) {
+        const QPointF d = q - centre;
+        out.append(centre + QPointF(d.x() * c - d.y() * s, d.x() * s + d.y() * c));
+    }
+    return out;
+}
+
 bool nearRotateKnob(const VectorObject& object, QPointF p, double lift, double reach) {
     const QPointF knob = turnedFramePoint(object, QPointF(0, object.height / 2 + lift));
     return std::hypot(p.x() - knob.x(), p.y() - knob.y()) < reach;

@@ -48,6 +48,8 @@ QPointF frameCenter(const VectorObject& object);
 // Free-transform handles where they are drawn: the frame turned by the
 // object's rotation about its centre. The knob sits `lift` above the top edge.
 QPointF turnedFramePoint(const VectorObject& object, QPointF offsetFromCentre);
+// The points as the object shows them: turned by its rotation about the frame's centre.
+PagePoints turnedPoints(const VectorObject& object);
 bool nearRotateKnob(const VectorObject& object, QPointF p, double lift, double reach);
 bool nearScaleCorner(const VectorObject& object, QPointF p, double reach);
 inline constexpr double kKnobLift = 18;

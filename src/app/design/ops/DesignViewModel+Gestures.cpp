@@ -1,5 +1,6 @@
 // The pointer gestures: snapping, the armed circuit part, then the tool.
 #include "app/design/ops/DesignToolDispatch.h"
+#include "app/design/ops/DesignPointerHooks.h"
 #include "app/design/ops/DesignViewModel.h"
 
 #include <QGuiApplication>
@@ -21,7 +22,7 @@ void DesignViewModel::showSelectionAfterTool(const std::optional<VectorObject>& 
     if (now && !showsSame(before, now)) syncProps(*now);
 }
 
-bool DesignViewModel::controlKeyHeld() {
+bool DesignPointerHooks::controlKeyHeld() {
     return QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
 }
 

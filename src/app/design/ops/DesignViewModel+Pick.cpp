@@ -4,7 +4,6 @@
 #include "app/design/ops/DesignViewModel.h"
 
 #include <QLineF>
-#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -45,21 +44,21 @@ const DesignDragIndex::Moving& movingObjects(DesignDragIndex::Moving& m, const D
 
 }  // namespace
 
-void DesignViewModel::beginPick(QPointF p, bool additive) {
+void DesignViewModel::beginPick(QPointF p, bool additive, QPointF pointer) {
     using T = DraxelToolboxTool;
     DesignDragSession& s = selection_->drag;
     const bool freeTransform = tools_->tool() == T::freeTransform;
     if (freeTransform && !selectedIDs().isEmpty()) {
         if (const auto ref = selectedObject(); ref && DesignEdits::hasFreeTransformHandles(*ref)) {
             const QPointF centre = DesignEdits::frameCenter(*ref);
-            if (DesignEdits::nearRotateKnob(*ref, p, kKnobLift, kKnobReach)) {
+            if (DesignEdits::nearRotateKnob(*ref, pointer, kKnobLift, kKnobReach)) {
                 s.freeTransformMode = FreeTransformMode::rotate;
                 s.freeTransformStartAngle = std::atan2(p.y() - centre.y(), p.x() - centre.x());
                 beginFreeTransformSession(p);
                 statusText = QStringLiteral("Free Transform \u2014 rotate");
                 return;
             }
-            if (DesignEdits::nearScaleCorner(*ref, p, kCornerReach)) {
+            if (DesignEdits::nearScaleCorner(*ref, pointer, kCornerReach)) {
                 s.freeTransformMode = FreeTransformMode::scale;
                 beginFreeTransformSession(p);
                 statusText = QStringLiteral("Free Transform \u2014 scale");
@@ -67,7 +66,16 @@ void DesignViewModel::beginPick(QPointF p, bool additive) {
             }
         }
     }
-    const auto hit = hitTest(p);
+    // One pick for the selection and the fields: what lies under the pointer.
+    std::optional<VectorObject> hit;
+    if (objectUnderPointer) {
+        if (const std::optional<QUuid> id = objectUnderPointer(pointer)) {
+            const int i = document().indexOf(*id);
+            if (i >= 0) hit = document().objects[size_t(i)];
+        }
+    } else {
+        hit = hitTest(pointer);
+    }
     if (!hit) {
         if (additive) return;
         selection_->selectedIDs = QSet<QUuid>();
@@ -170,15 +178,8 @@ void DesignViewModel::endPick() {
         page_->document.mutate([&](VectorDocument& d) {
             for (VectorObject& o : d.objects) {
                 if (!s.freeTransformBases.contains(o.id) || o.points.isEmpty() || o.rotation == 0) continue;
-                const QPointF c = DesignEdits::frameCenter(o);
-                QTransform turn;
-                turn.translate(c.x(), c.y());
-                turn.rotate(o.rotation);
-                turn.translate(-c.x(), -c.y());
-                PagePoints turned;
-                turned.reserve(o.points.size());
-                for (const QPointF& q : o.points) turned.append(turn.map(q));
-                DesignEdits::movePointsRefit(o, turned);
+                // The points as the drag showed them.
+                DesignEdits::movePointsRefit(o, DesignEdits::turnedPoints(o));
                 o.rotation = 0;
             }
         });

@@ -40,6 +40,36 @@ bool DesignViewModel::typeStroke(double mm) {
     return true;
 }
 
+namespace {
+
+bool starTool(DraxelToolboxTool t) { return t == DraxelToolboxTool::star || t == DraxelToolboxTool::complexStar; }
+
+}  // namespace
+
+std::int64_t DesignViewModel::sidesDrawn() const {
+    const std::int64_t sides = props_->polygonSides();
+    return starTool(tools_->tool()) ? std::max(sides, DesignGeometry::kMinStarPoints) : sides;
+}
+
+bool DesignViewModel::typeSides(double sides) {
+    const std::int64_t lowest = starTool(tools_->tool()) ? DesignGeometry::kMinStarPoints : DesignGeometry::kMinSides;
+    const double whole = std::round(sides);
+    if (!std::isfinite(sides) || whole < double(lowest) || whole > double(DesignGeometry::kMaxSides)) {
+        statusText = QStringLiteral("Sides %1 refused: it must be %2 to %3")
+                         .arg(std::isfinite(sides) ? QString::number(sides, 'g', 10) : QStringLiteral("(not a number)"))
+                         .arg(lowest)
+                         .arg(DesignGeometry::kMaxSides);
+        lastToolAction = QStringLiteral("sidesRefused");
+        return false;
+    }
+    props_->polygonSides = std::int64_t(whole);
+    if (lastToolAction() == QLatin1String("sidesRefused")) {
+        statusText = QStringLiteral("Sides %1").arg(std::int64_t(whole));
+        lastToolAction = QStringLiteral("sidesTyped");
+    }
+    return true;
+}
+
 bool DesignViewModel::refuseTyped(const QString& refusal) {
     statusText = refusal;
     lastToolAction = QStringLiteral("exactSizeRefused");

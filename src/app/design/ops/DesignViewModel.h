@@ -1,6 +1,9 @@
 #pragma once
 #include "app/design/export/LaserExportManager.h"
+#include "app/design/ops/DesignGeometryShorthands.h"
 #include "app/design/ops/DesignParts.h"
+#include "app/design/ops/DesignModelNames.h"
+#include "app/design/ops/DesignPointerHooks.h"
 #include "platform/observation/Published.h"
 
 #include <QImage>
@@ -16,14 +19,8 @@
 // the main thread. Its own changed() covers the status line; the page, the
 // selection and gesture, the tool and the inspector are parts with their own.
 // Operations report in statusText and lastToolAction and never fail.
-class EditorScreen;
-class JobQueue;
-struct DesignDragIndex;
-namespace CircuitPCBBuilder {
-struct CompactBoard;
-}
 
-class DesignViewModel : public ObservableObject {
+class DesignViewModel : public ObservableObject, public DesignPointerHooks, public DesignGeometryShorthands {
     Q_OBJECT
 public:
     // The edges of the inspector's alignment buttons.
@@ -169,6 +166,11 @@ public:
     // A typed stroke width in mm; false, with the refusal in the status,
     // outside 0 to PageLimits::kMaxStrokeMM.
     bool typeStroke(double mm);
+    // The sides (star points) the chosen polygon or star tool draws.
+    std::int64_t sidesDrawn() const;
+    // A typed side count for that tool; false, with the refusal and the
+    // range in the status, outside 3 (stars 5) to 1000.
+    bool typeSides(double sides);
     void updateScaleBarLength(double lengthMM);
     QString distanceLabel(QPointF a, QPointF b) const;
     QString scaleBarLabel(double lengthMM) const;
@@ -257,14 +259,11 @@ public:
 
     // ===== Gesture engine: pick, nodes, measuring, shape commits, releases =====
 
-    // Whether the additive-pick key (Control) is held at a press: by default
-    // the application's current modifiers, which the artboard's own mouse
-    // events keep up to date. Tests and scripted runs may replace it.
-    std::function<bool()> additivePickHeld = &DesignViewModel::controlKeyHeld;
-    static bool controlKeyHeld();
+    // The pointer's additive-pick key and the object drawn under it: DesignPointerHooks.
 
     // Pick tools: select at the press, move, scale or rotate while moving.
-    void beginPick(QPointF p, bool additive);
+    // Handles and objects are picked at the pointer; the drag runs from the snapped p.
+    void beginPick(QPointF p, bool additive, QPointF pointer);
     void updatePickMove(QPointF p);
     // Ends a pick drag. A finished rotate drag turns the points of point-based
     // objects (frame refitted, rotation back to 0); framed objects keep their rotation.
@@ -316,22 +315,7 @@ public:
     // Rewrites lastToolAction only while it is still the tool choice's "select:…".
     void rewritePendingTag(const QString& tag);
 
-    // ===== Shared pure helpers =====
-
-    static std::vector<CircuitPort> defaultPorts(CircuitKind kind, std::int64_t pinCount) {
-        return ::defaultPorts(kind, pinCount);
-    }
-    static QRectF bounds(const PagePoints& points) { return DesignGeometry::bounds(points); }
-    static PagePoints outlinePoints(const VectorObject& object) { return DesignGeometry::outlinePoints(object); }
-    static std::vector<DesignGeometry::PathSample> samplePolyline(const PagePoints& points, std::int64_t count) {
-        return DesignGeometry::samplePolyline(points, count);
-    }
-    static PagePoints packBezierControls(const PagePoints& points) {
-        return DesignGeometry::packBezierControls(points);
-    }
-    static double angleDegrees(QPointF a, QPointF vertex, QPointF b) {
-        return DesignGeometry::angleDegrees(a, vertex, b);
-    }
+    // ===== Shared pure helpers: DesignGeometryShorthands =====
 
 private:
     std::unique_ptr<DesignPagePart> page_;

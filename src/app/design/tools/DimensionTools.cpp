@@ -15,7 +15,15 @@ void startMeasure(M& m, const G& g) {
 }
 
 void commitMeasure(M& m, const G& g) {
-    if (!m.selection().draftPoints().isEmpty()) m.commitDimension(g.start, g.p, g.tool);
+    if (m.selection().draftPoints().isEmpty()) return;
+    if (g.start == g.p) {
+        // A click measures nothing: no "0.00 mm" object is left behind.
+        m.statusText = QStringLiteral("%1 \u2014 drag from one end to the other to measure")
+                           .arg(g.tool == T::calipers ? QStringLiteral("Calipers") : QStringLiteral("Dimension"));
+        m.lastToolAction = QStringLiteral("measure:none");
+        return;
+    }
+    m.commitDimension(g.start, g.p, g.tool);
 }
 
 }  // namespace

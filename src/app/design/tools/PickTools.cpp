@@ -8,7 +8,7 @@ void addPickTools(DesignToolRegistry& r) {
     for (T t : {T::pick, T::freehandPick, T::freeTransform}) {
         r.add({.tool = t,
                .keepsDraft = true,
-               .press = [](DesignViewModel& m, const DesignToolGesture& g) { m.beginPick(g.p, m.additivePickHeld && m.additivePickHeld()); },
+               .press = [](DesignViewModel& m, const DesignToolGesture& g) { m.beginPick(g.p, m.additivePickHeld && m.additivePickHeld(), g.raw); },
                .move = [](DesignViewModel& m, const DesignToolGesture& g) { m.updatePickMove(g.p); },
                .release = [](DesignViewModel& m, const DesignToolGesture&) { m.endPick(); }});
     }

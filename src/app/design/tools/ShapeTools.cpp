@@ -29,7 +29,7 @@ void addShapeTools(DesignToolRegistry& r) {
     drag(r, T::polygon, [](M& m, const G& g) { m.commitRect(g.start, g.p, K::polygon, m.props().polygonSides()); });
     for (T t : {T::star, T::complexStar}) {
         drag(r, t, [](M& m, const G& g) {
-            m.commitRect(g.start, g.p, K::star, std::max<std::int64_t>(m.props().polygonSides(), 5));
+            m.commitRect(g.start, g.p, K::star, m.sidesDrawn());
         });
     }
     drag(r, T::graphPaper, [](M& m, const G& g) { m.commitRect(g.start, g.p, K::graphPaper, 6); });

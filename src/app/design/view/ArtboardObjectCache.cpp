@@ -36,7 +36,7 @@ constexpr size_t kMaxSpareLayers = 64;
 // The page-point shift that takes `a` to `b` when `b` is `a` moved and nothing else changed.
 std::optional<QPointF> moveBetween(const VectorObject& a, const ArtboardObjectLook& la, const VectorObject& b,
                                    const ArtboardObjectLook& lb) {
-    if (a.id != b.id || la.selected != lb.selected || la.rotateKnob != lb.rotateKnob ||
+    if (a.id != b.id || la.selected != lb.selected || la.transformHandles != lb.transformHandles ||
         a.points.size() != b.points.size() || la.containerOutline.size() != lb.containerOutline.size())
         return std::nullopt;
     const QPointF d(b.x - a.x, b.y - a.y);

@@ -52,7 +52,7 @@ private:
 // How one object is drawn, beyond its own fields.
 struct ArtboardObjectLook {
     bool selected = false;
-    bool rotateKnob = false;
+    bool transformHandles = false;  // the free-transform knob and corners
     PagePoints containerOutline;  // clipped photos
     friend bool operator==(const ArtboardObjectLook&, const ArtboardObjectLook&) = default;
 };

@@ -10,6 +10,7 @@
 #include "app/design/view/DesignObjectContextMenu.h"
 #include "app/design/view/DesignPhotoCache.h"
 #include "app/design/view/FramedShapeView.h"
+#include "app/design/view/FreeTransformHandles.h"
 #include "app/design/view/PathObjectView.h"
 #include "platform/observation/RefreshCoalescer.h"
 
@@ -56,7 +57,7 @@ void paintObject(QPainter& p, const VectorObject& o, const ArtboardObjectLook& l
                  DesignPhotoCache* photos) {
     const double strokeW = objectStrokeWidth(o);
     switch (objectViewKind(o)) {
-    case DesignObjectViewKind::path: PathObjectView::paint(p, o, look.selected, pageH, strokeW, look.rotateKnob); break;
+    case DesignObjectViewKind::path: PathObjectView::paint(p, o, look.selected, pageH, strokeW); break;
     case DesignObjectViewKind::circuit:
         p.save();
         p.setTransform(circuitToLayer(o, pageH), true);
@@ -66,7 +67,6 @@ void paintObject(QPainter& p, const VectorObject& o, const ArtboardObjectLook& l
     case DesignObjectViewKind::framed: {
         FramedShapeView::Context c;
         c.selected = look.selected;
-        c.rotateKnob = look.rotateKnob;
         c.pageHeight = pageH;
         c.strokeW = strokeW;
         if (o.kind == VectorShapeKind::photo) {
@@ -79,10 +79,11 @@ void paintObject(QPainter& p, const VectorObject& o, const ArtboardObjectLook& l
         break;
     }
     }
+    if (look.transformHandles) FreeTransformHandles::paint(p, o, pageH);
 }
 
-// Where an object's drawing and its hit area may lie, in the page layer.
-QRectF objectLayerBounds(const VectorObject& o, const ArtboardObjectLook& look, double pageH) {
+// Where an object's view draws and takes presses, in the page layer.
+QRectF viewLayerBounds(const VectorObject& o, const ArtboardObjectLook& look, double pageH) {
     switch (objectViewKind(o)) {
     case DesignObjectViewKind::path: {
         // The 16-point click band along the points covers the round-joined
@@ -95,10 +96,6 @@ QRectF objectLayerBounds(const VectorObject& o, const ArtboardObjectLook& look, 
         QRectF r = v.boundingRect().adjusted(-pad, -pad, pad, pad);
         if (PathObjectView::labelCentre(o, v))
             r = r.united(ArtboardObjectCache::measure([&](QPainter& p) { paintObject(p, o, look, pageH, nullptr); }));
-        if (look.rotateKnob) {
-            const QPointF knob = PathObjectView::knobCentre(o, pageH);
-            r = r.united(QRectF(knob - QPointF(7, 7), QSizeF(14, 14)));
-        }
         return r;
     }
     case DesignObjectViewKind::circuit: {
@@ -122,6 +119,12 @@ QRectF objectLayerBounds(const VectorObject& o, const ArtboardObjectLook& look, 
     }
     }
     return {};
+}
+
+// The view's and the free-transform handles'.
+QRectF objectLayerBounds(const VectorObject& o, const ArtboardObjectLook& look, double pageH) {
+    const QRectF r = viewLayerBounds(o, look, pageH);
+    return look.transformHandles ? r.united(FreeTransformHandles::bounds(o, pageH)) : r;
 }
 
 bool isPickTool(DraxelToolboxTool t) {
@@ -234,9 +237,10 @@ QRegion DesignArtboard::syncPage() {
         }
     }
     const QSet<QUuid>& selected = design_.selectedIDs();
-    const bool knobTool = design_.tools().tool() == DraxelToolboxTool::freeTransform;
-    // With the same selection and tool, only objects the page's changes named can look different.
-    const bool looksSame = looksKnown_ && lookSelected_ == selected && lookTool_ == int(design_.tools().tool());
+    const std::optional<QUuid> handled = transformHandlesOn();
+    // With the same selection, tool and reference object, only objects the page's changes named can look different.
+    const bool looksSame = looksKnown_ && lookSelected_ == selected && lookTool_ == int(design_.tools().tool()) &&
+                           lookHandled_ == handled;
     const QSet<QUuid>* touched = looksSame ? design_.page().changedSince(syncedRevision_) : nullptr;
     ArtboardObjectCache::View view;
     view.scale = g.scale, view.ox = g.ox, view.oy = g.oy, view.pageW = g.pageW, view.pageH = g.pageH;
@@ -247,8 +251,8 @@ QRegion DesignArtboard::syncPage() {
         [&](const VectorObject& o) {
             ArtboardObjectLook look;
             look.selected = selected.contains(o.id);
-            // Wherever a press on the knob turns the object, the knob is drawn.
-            look.rotateKnob = look.selected && knobTool && DesignEdits::hasFreeTransformHandles(o);
+            // The handles are drawn on the one object a press on them transforms.
+            look.transformHandles = handled == o.id;
             if (objectViewKind(o) == DesignObjectViewKind::framed && o.kind == VectorShapeKind::photo)
                 look.containerOutline = design_.vessaraClipOutline(o);
             return look;
@@ -258,6 +262,7 @@ QRegion DesignArtboard::syncPage() {
     looksKnown_ = true;
     lookSelected_ = selected;
     lookTool_ = int(design_.tools().tool());
+    lookHandled_ = handled;
     objectDamage_ += objectDamage | damage;
     damage += objectDamage;
     const std::vector<DynamicGuide>& guides = design_.selection().dynamicGuides();
@@ -369,11 +374,11 @@ void DesignArtboard::paintStatic(QPainter& p, const ArtboardGeometry& g, bool wi
         ArtboardLayers::paintDynamicGuides(p, ArtboardLayers::dynamicGuidesPath(page, design_.selection().dynamicGuides()));
     if (withObjects) {
         const QSet<QUuid>& selected = design_.selectedIDs();
-        const bool knobTool = design_.tools().tool() == DraxelToolboxTool::freeTransform;
+        const std::optional<QUuid> handled = transformHandlesOn();
         for (const VectorObject& o : doc.objects) {
             ArtboardObjectLook look;
             look.selected = selected.contains(o.id);
-            look.rotateKnob = look.selected && knobTool && DesignEdits::hasFreeTransformHandles(o);
+            look.transformHandles = handled == o.id;
             if (o.kind == VectorShapeKind::photo) look.containerOutline = design_.vessaraClipOutline(o);
             paintObject(p, o, look, g.pageH, photos_.data());
         }
@@ -642,8 +647,18 @@ void DesignArtboard::mousePressEvent(QMouseEvent* e) {
     // The press's own modifiers decide an additive pick, also for synthesized events.
     const bool additive = additive_;
     design_.additivePickHeld = [additive] { return additive; };
+    // A pick takes what is drawn under the pointer, as the highlight and the fields show it.
+    design_.objectUnderPointer = [hit](QPointF) { return hit; };
     design_.beginDrag(p);
+    design_.objectUnderPointer = nullptr;
     design_.additivePickHeld = &DesignViewModel::controlKeyHeld;
+}
+
+std::optional<QUuid> DesignArtboard::transformHandlesOn() const {
+    if (design_.tools().tool() != DraxelToolboxTool::freeTransform || design_.tools().circuitTool()) return std::nullopt;
+    const std::optional<VectorObject> ref = design_.selectedObject();
+    if (!ref || !DesignEdits::hasFreeTransformHandles(*ref)) return std::nullopt;
+    return ref->id;
 }
 
 QPointF DesignArtboard::gesturePoint(QPointF at) const {
@@ -690,9 +705,13 @@ void DesignArtboard::mouseReleaseEvent(QMouseEvent* e) {
     if (pressedPath_ && !moved_ && !additive_) before = design_.document();
     design_.endDrag(gesturePoint(at));
     dragStart_.reset();
-    if (before && isPickTool(design_.tools().tool()) && design_.document() == *before &&
-        design_.document().indexOf(*pressedPath_) >= 0)
-        design_.selection().selectedIDs = QSet<QUuid>{*pressedPath_};
+    if (before && isPickTool(design_.tools().tool()) && design_.document() == *before) {
+        const int i = design_.document().indexOf(*pressedPath_);
+        if (i >= 0 && design_.selectedIDs() != QSet<QUuid>{*pressedPath_}) {
+            design_.selection().selectedIDs = QSet<QUuid>{*pressedPath_};
+            design_.syncProps(design_.document().objects[size_t(i)]);
+        }
+    }
     pressedPath_.reset();
 }
 

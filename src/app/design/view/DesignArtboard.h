@@ -96,6 +96,8 @@ private:
     bool partAt(QPointF area) const;
     // The pointer as the running gesture reads it (page points, or screen travel for pan and zoom).
     QPointF gesturePoint(QPointF area) const;
+    // The object the free-transform handles are drawn on: the reference object, the one a press on them transforms.
+    std::optional<QUuid> transformHandlesOn() const;
 
     DesignViewModel& design_;
     QPointer<DesignPhotoCache> photos_;
@@ -131,4 +133,5 @@ private:
     bool looksKnown_ = false;
     QSet<QUuid> lookSelected_;
     int lookTool_ = -1;
+    std::optional<QUuid> lookHandled_;
 };

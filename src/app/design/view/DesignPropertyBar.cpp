@@ -19,6 +19,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -128,11 +129,11 @@ DesignPropertyBar::DesignPropertyBar(DesignViewModel& design, std::function<void
     row->addWidget(textRow_);
     sides_ = new NumberField(48, 0);
     sides_->setObjectName(QStringLiteral("designPolygonSides"));
-    sides_->setToolTip(QStringLiteral("Sides of the polygon and star tools (3 to 1000)"));
+    sides_->setToolTip(QStringLiteral("Sides of the polygon tool (3 to 1000), points of the star tools (5 to 1000)"));
     connect(sides_, &NumberField::committed, this, [this](double v) {
-        design_.props().polygonSides = std::int64_t(std::llround(std::clamp(v, -1e9, 1e9)));
-        // A clamped count shows as kept.
-        sides_->showValue(double(design_.props().polygonSides()));
+        // A refused count leaves the field showing what the tool draws.
+        design_.typeSides(v);
+        sides_->showValue(double(design_.sidesDrawn()));
     });
     sidesRow_ = labelled(QStringLiteral("Sides"), sides_);
     row->addWidget(sidesRow_);
@@ -181,6 +182,7 @@ DesignPropertyBar::DesignPropertyBar(DesignViewModel& design, std::function<void
     coalescer->observe(&design_.props());
     coalescer->observe(&design_);
     coalescer->observe(&design_.tools());
+    coalescer->observe(&design_.selection());
     refresh();
 }
 
@@ -207,13 +209,33 @@ void DesignPropertyBar::refresh() {
     unit_->setCurrentIndex(int(d.unit));
     const DesignPropsPart& p = design_.props();
     const double values[5] = {p.propX(), p.propY(), p.propW(), p.propH(), p.propStrokeMM()};
-    for (int i = 0; i < 5; ++i) fields_[i]->showValue(values[i]);
+    // Position and size belong to the selected object: once it is no longer
+    // selected (deleted, or a click on the empty page), they show nothing
+    // until a number is typed. The stroke is also the one new paths take, so it stays.
+    const bool object = !design_.selectedIDs().isEmpty();
+    const std::array<double, 4> frame{values[0], values[1], values[2], values[3]};
+    if (object) {
+        goneFrame_.reset();
+        objectFrame_ = frame;
+    } else if (objectFrame_) {
+        // Only the gone object's own numbers go; numbers set anew (a new page's) show.
+        if (*objectFrame_ == frame) goneFrame_ = frame;
+        objectFrame_.reset();
+    }
+    if (goneFrame_ && *goneFrame_ != frame) goneFrame_.reset();
+    for (int i = 0; i < 5; ++i) {
+        if (i < 4 && goneFrame_) {
+            fields_[i]->showNone();
+        } else {
+            fields_[i]->showValue(values[i]);
+        }
+    }
     const DraxelToolboxTool tool = design_.tools().tool();
     const bool placing = !design_.tools().circuitTool().has_value();
     textRow_->setVisible(placing && textTool(tool));
     sidesRow_->setVisible(placing && sidesTool(tool));
     if (text_->text() != p.textContent() && !text_->hasFocus()) text_->setText(p.textContent());
-    sides_->showValue(double(p.polygonSides()));
+    sides_->showValue(double(design_.sidesDrawn()));
     grid_->setChecked(d.showGrid);
     snap_->setChecked(d.snapToGrid);
     const QString label = design_.measureLabel();

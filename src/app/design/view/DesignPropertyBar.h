@@ -9,7 +9,9 @@
 
 #include <QWidget>
 
+#include <array>
 #include <functional>
+#include <optional>
 
 class DesignViewModel;
 class NumberField;
@@ -42,4 +44,9 @@ private:
     QCheckBox* grid_ = nullptr;
     QCheckBox* snap_ = nullptr;
     QLabel* readout_ = nullptr;
+    // The frame the fields held when their object stopped being selected;
+    // set while they show nothing.
+    std::optional<std::array<double, 4>> goneFrame_;
+    // What they showed while an object was selected.
+    std::optional<std::array<double, 4>> objectFrame_;
 };

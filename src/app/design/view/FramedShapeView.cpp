@@ -296,11 +296,6 @@ void paint(QPainter& p, const VectorObject& o, const Context& c) {
         QPainterPath border;
         border.addRect(frame.adjusted(0.75, 0.75, -0.75, -0.75));
         p.strokePath(border, dashedPen(KVTheme::accent(), 1.5, 4, 3));
-        if (c.rotateKnob) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(KVTheme::accent());
-            p.drawEllipse(QPointF(f.width() / 2, -13), 5, 5);
-        }
     }
     p.restore();
 }

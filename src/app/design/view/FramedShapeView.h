@@ -58,7 +58,6 @@ QPointF meshHandleCentre(QSizeF frame, int index);
 
 struct Context {
     bool selected = false;
-    bool rotateKnob = false;     // free-transform tool and selected
     double pageHeight = 0;
     double strokeW = 0.5;
     PagePoints containerOutline; // clipped photos

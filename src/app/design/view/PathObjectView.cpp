@@ -4,6 +4,7 @@
 
 #include "app/core/KVTheme.h"
 #include "app/design/ops/DesignObjectEdits.h"
+#include "app/design/view/FreeTransformHandles.h"
 #include "app/design/view/PageFont.h"
 
 #include <QPainter>
@@ -120,7 +121,9 @@ bool isClosed(VectorShapeKind kind) { return kind == VectorShapeKind::polygon ||
 QPolygonF viewPoints(const VectorObject& o, double pageHeight) {
     QPolygonF out;
     out.reserve(o.points.size());
-    for (const QPointF& p : o.points) out << QPointF(p.x(), pageHeight - p.y());
+    // Turned while a knob drag runs; the release keeps the turn in the points.
+    const bool turned = std::isfinite(o.rotation) && o.rotation != 0;
+    for (const QPointF& p : turned ? DesignEdits::turnedPoints(o) : o.points) out << QPointF(p.x(), pageHeight - p.y());
     return out;
 }
 
@@ -209,12 +212,9 @@ bool bandContains(const VectorObject& o, double pageHeight, QPointF layerPoint) 
 
 bool isControlHandle(const VectorObject& o, int index) { return curveMode(o.name) && index % 2 == 1; }
 
-QPointF knobCentre(const VectorObject& o, double pageHeight) {
-    const QPointF at = DesignEdits::turnedFramePoint(o, QPointF(0, o.height / 2 + 13));
-    return QPointF(at.x(), pageHeight - at.y());
-}
+QPointF knobCentre(const VectorObject& o, double pageHeight) { return FreeTransformHandles::knobCentre(o, pageHeight); }
 
-void paint(QPainter& p, const VectorObject& o, bool selected, double pageHeight, double drawnStrokeW, bool rotateKnob) {
+void paint(QPainter& p, const VectorObject& o, bool selected, double pageHeight, double drawnStrokeW) {
     const QPolygonF v = viewPoints(o, pageHeight);
     const QPainterPath path = outline(o, pageHeight);
     // A wire belongs to the schematic and keeps its legibility on the page.
@@ -257,11 +257,6 @@ void paint(QPainter& p, const VectorObject& o, bool selected, double pageHeight,
         QPainterPath boxPath;
         boxPath.addRect(box);
         p.strokePath(boxPath, dashed(accent, 1.2, 4, 3));
-        if (rotateKnob) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(accent);
-            p.drawEllipse(knobCentre(o, pageHeight), 5, 5);
-        }
     }
     p.restore();
 }

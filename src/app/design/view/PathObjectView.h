@@ -2,7 +2,8 @@
 // Objects defined by their points: polygons, stars, lines, freehand and
 // curve paths, dimensions, graph paper, spirals, arrows, connectors, scale
 // bars and wires. Drawn in the page layer (page points, y down) at their
-// stored positions; rotation and fill kinds do not apply.
+// stored positions turned by their rotation about the frame's centre; fill
+// kinds do not apply.
 
 #include "app/design/model/VectorObject.h"
 
@@ -19,7 +20,7 @@ namespace PathObjectView {
 bool curveMode(const QString& name);
 // Polygons and stars are closed and filled; every other kind is open.
 bool isClosed(VectorShapeKind kind);
-// The stored points flipped into the page layer.
+// The stored points, turned by the rotation, flipped into the page layer.
 QPolygonF viewPoints(const VectorObject& o, double pageHeight);
 // Straight segments, or in curve mode a chain of cubics whose odd points are controls.
 QPainterPath outline(const VectorObject& o, double pageHeight);
@@ -37,6 +38,6 @@ bool isControlHandle(const VectorObject& o, int index);
 // The rotate knob sits where free transform takes it, above the frame's top.
 QPointF knobCentre(const VectorObject& o, double pageHeight);
 
-void paint(QPainter& p, const VectorObject& o, bool selected, double pageHeight, double strokeW, bool rotateKnob = false);
+void paint(QPainter& p, const VectorObject& o, bool selected, double pageHeight, double strokeW);
 
 }  // namespace PathObjectView

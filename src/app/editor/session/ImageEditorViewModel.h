@@ -6,6 +6,7 @@
 #include "app/editor/session/EditorFields.h"
 #include "app/editor/session/EditorHistory.h"
 #include "app/editor/session/EditorPart.h"
+#include "app/editor/session/EditorSessionNames.h"
 #include "app/editor/session/EditorWorkState.h"
 #include "app/editor/figures/FigureStrokeModel.h"
 #include "app/editor/layers/StudioLayers.h"
@@ -33,26 +34,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-class Clock;
-class JobQueue;
-class BrushPart;
-class SelectionPart;
-class MasksPart;
-class LayersPart;
-class TextPart;
-class FiguresPart;
-class CropPart;
-class ToolsPart;
-class VisionPart;
-class EffectsPart;
-class LooksPart;
-enum class CropAspectPreset;
-enum class FilterPreset;
-enum class TransformEditKind;
-struct OpenedLegacyProject;
-struct OpenedProjectPackage;
-struct ProjectKeptItems;
 
 // The photo editor's state object: one per run, owned by EditorScreen, on the
 // main thread. Every editor view, menu command and automation step drives it.

@@ -112,3 +112,31 @@ TEST(DesignMeasureTools, ScaleBarAndImpact) {
     // The fields show the new starburst, as after every tool.
     EXPECT_NEAR(d.props().propX(), pointsToMM(o.x), 1e-9);
 }
+
+TEST(DesignMeasureTools, AClickMeasuresNothingAndLeavesNoObject) {
+    struct Case { T tool; const char* status; };
+    const Case cases[] = {
+        {T::parallelDimension, "Dimension \u2014 drag from one end to the other to measure"},
+        {T::horizontalDimension, "Dimension \u2014 drag from one end to the other to measure"},
+        {T::verticalDimension, "Dimension \u2014 drag from one end to the other to measure"},
+        {T::segmentDimension, "Dimension \u2014 drag from one end to the other to measure"},
+        {T::measureTool, "Dimension \u2014 drag from one end to the other to measure"},
+        {T::calipers, "Calipers \u2014 drag from one end to the other to measure"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(rawValue(c.tool).toStdString());
+        DesignViewModel d;
+        d.selectTool(c.tool);
+        click(d, {100, 100});
+        EXPECT_TRUE(d.document().objects.empty()) << last(d).text.toStdString();
+        EXPECT_EQ(d.statusText().toStdString(), c.status);
+        // With snapping on, a wobble within the grid step is a click too; a drag still measures.
+        d.beginDrag({100, 100});
+        d.updateDrag({101, 99});
+        d.endDrag({101, 99});
+        EXPECT_TRUE(d.document().objects.empty());
+        drag(d, {100, 100}, {200, 100});
+        ASSERT_EQ(d.document().objects.size(), 1u);
+        EXPECT_EQ(last(d).kind, VectorShapeKind::dimension);
+    }
+}

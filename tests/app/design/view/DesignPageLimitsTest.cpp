@@ -210,7 +210,7 @@ TEST(DesignPropertyBar, TextAndSidesFieldsShowWithTheirToolsAndSetWhatTheyPlace)
     click(d, {100, 100});
     EXPECT_EQ(last(d).text, QStringLiteral("LED 5 V"));
 
-    // The sides typed are the sides drawn; a count past the limits shows as kept.
+    // The sides typed are the sides drawn; a count past the limits is refused with its range.
     d.selectTool(DraxelToolboxTool::polygon);
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     sides->setText(QStringLiteral("8"));
@@ -220,6 +220,7 @@ TEST(DesignPropertyBar, TextAndSidesFieldsShowWithTheirToolsAndSetWhatTheyPlace)
     EXPECT_EQ(last(d).sides, 8);
     sides->setText(QStringLiteral("2"));
     emit sides->returnPressed();
-    EXPECT_EQ(d.props().polygonSides(), 3);
-    EXPECT_EQ(sides->text(), QStringLiteral("3"));
+    EXPECT_EQ(d.props().polygonSides(), 8);
+    EXPECT_EQ(sides->text(), QStringLiteral("8"));
+    EXPECT_EQ(d.statusText(), QStringLiteral("Sides 2 refused: it must be 3 to 1000"));
 }
