@@ -188,7 +188,10 @@ TEST_F(LostWorkWindow, MergeAllLayersThenUndoBringsTheLayersBack) {
 // typed there reaches that module instead of the editor.
 TEST_F(LostWorkWindow, PhotoCommandsAreDisabledWhereThePhotoIsNotShown) {
     openPhoto(QStringLiteral("scope.png"), 300, 200);
+    // Two steps: Ctrl+Z acts in two of the modules below.
     editor.adjustments.mutate([](ColorAdjustments& a) { a.exposure = 0.5; });
+    editor.pushAdjustmentHistory();
+    editor.adjustments.mutate([](ColorAdjustments& a) { a.exposure = 0.7; });
     editor.pushAdjustmentHistory();
     editor.adjustments.mutate([](ColorAdjustments& a) { a.exposure = 0.9; });
     settle();
@@ -198,22 +201,28 @@ TEST_F(LostWorkWindow, PhotoCommandsAreDisabledWhereThePhotoIsNotShown) {
     auto* bar = window->findChild<BottomActionBar*>();
     ASSERT_NE(bar, nullptr);
 
+    // Cut Out shows the photo and its cuts are steps of the photo's history:
+    // Undo and Revert act there, the other photo commands do not.
     struct Case {
         AppModule module;
         bool photoShown;
+        bool historyActs;
     };
-    for (const Case c : {Case{AppModule::design, false}, Case{AppModule::cutOut, false}, Case{AppModule::gifCreator, false},
-                         Case{AppModule::editor, true}}) {
+    for (const Case c : {Case{AppModule::design, false, false}, Case{AppModule::cutOut, false, true},
+                         Case{AppModule::gifCreator, false, false}, Case{AppModule::editor, true, true}}) {
         SCOPED_TRACE(title(c.module).toStdString());
         app.selectedModule = c.module;
         settle(50);
-        for (const char* label : {"Undo", "Save", "Export\u2026", "Toggle Rulers", "Toggle Brush Mask"}) {
+        EXPECT_EQ(menus->action(QStringLiteral("Undo"))->isEnabled(), c.historyActs) << "Undo";
+        for (const char* label : {"Save", "Export\u2026", "Toggle Rulers", "Toggle Brush Mask"}) {
             QAction* a = menus->action(QString::fromUtf8(label));
             ASSERT_NE(a, nullptr) << label;
             EXPECT_EQ(a->isEnabled(), c.photoShown) << label;
         }
         EXPECT_TRUE(menus->action(QStringLiteral("Open\u2026"))->isEnabled()) << "opening a photo works anywhere";
-        for (const char* button : {"Undo", "Save", "Rulers", "Revert"})
+        for (const char* button : {"Undo", "Revert"})
+            EXPECT_EQ(bar->button(QString::fromLatin1(button))->isEnabled(), c.historyActs) << button;
+        for (const char* button : {"Save", "Rulers"})
             EXPECT_EQ(bar->button(QString::fromLatin1(button))->isEnabled(), c.photoShown) << button;
         EXPECT_TRUE(bar->button(QStringLiteral("Open"))->isEnabled());
 
@@ -223,7 +232,7 @@ TEST_F(LostWorkWindow, PhotoCommandsAreDisabledWhereThePhotoIsNotShown) {
         type(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("ctrl+z"));
         type(Qt::Key_S, Qt::NoModifier, QStringLiteral("s"));
         type(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier, QStringLiteral("ctrl+shift+r"));
-        EXPECT_EQ(editor.adjustments().exposure != exposure, c.photoShown) << "Ctrl+Z";
+        EXPECT_EQ(editor.adjustments().exposure != exposure, c.historyActs) << "Ctrl+Z";
         EXPECT_EQ(editor.masks().showBrushMask() != mask, c.photoShown) << "S";
         EXPECT_EQ(app.editorScreen().showCanvasRulers() != rulers, c.photoShown) << "Ctrl+Shift+R";
         if (c.module == AppModule::design) window->grab().save(shotPath(QStringLiteral("design-page-photo-commands-off.png")));

@@ -39,6 +39,7 @@ bool CutOutModel::forgetAnotherPhotosWork() {
 }
 
 void CutOutModel::reportCut(const QString& text) {
+    photoID_ = editor_.currentWorkToken().documentID;
     status = text;
     cutPhoto_ = editor_.currentWorkToken();
 }
@@ -60,6 +61,8 @@ QPointF CutOutModel::clamped(QPointF p) {
 }
 
 void CutOutModel::addStrokePoint(QPointF normalized) {
+    // Painted on the photo open now, whatever was open when the last check ran.
+    photoID_ = editor_.currentWorkToken().documentID;
     currentStroke.mutate([&](Stroke& s) { s.push_back(clamped(normalized)); });
 }
 
