@@ -1,4 +1,5 @@
 #include "app/design/ops/DesignWireMaze.h"
+#include "app/design/ops/WireNetSets.h"
 
 #include <QHash>
 #include <QLineF>
@@ -124,21 +125,8 @@ std::vector<double> lines(double from, double to, double lo, double hi, double p
     return out;
 }
 
-QString portKey(const QUuid& object, const QUuid& port) { return object.toString() + port.toString(); }
-
-struct Nets {
-    QHash<QString, QString> parent;
-    QString find(const QString& k) {
-        QString r = k;
-        while (parent.contains(r) && parent[r] != r) r = parent[r];
-        parent.insert(k, r);
-        return r;
-    }
-    void merge(const QString& a, const QString& b) {
-        const QString ra = find(a), rb = find(b);
-        if (ra != rb) parent.insert(ra, rb);
-    }
-};
+using wirenets::Nets;
+using wirenets::portKey;
 
 bool onEdge(const CircuitPort& q) { return q.nx <= 0 || q.nx >= 1 || q.ny <= 0 || q.ny >= 1; }
 

@@ -1,4 +1,5 @@
 #include "app/design/ops/DesignWireRoute.h"
+#include "app/design/ops/WireNetSets.h"
 
 #include "app/design/ops/DesignWireMaze.h"
 
@@ -49,21 +50,8 @@ bool pointOnRoute(QPointF p, const PagePoints& route, QPointF exceptA, QPointF e
     return false;
 }
 
-QString portKey(const QUuid& object, const QUuid& port) { return object.toString() + port.toString(); }
-
-struct Nets {
-    QHash<QString, QString> parent;
-    QString find(const QString& k) {
-        QString r = k;
-        while (parent.contains(r) && parent[r] != r) r = parent[r];
-        parent.insert(k, r);
-        return r;
-    }
-    void merge(const QString& a, const QString& b) {
-        const QString ra = find(a), rb = find(b);
-        if (ra != rb) parent.insert(ra, rb);
-    }
-};
+using wirenets::Nets;
+using wirenets::portKey;
 
 }  // namespace
 
