@@ -15,6 +15,7 @@
 #include "app/shell/ContentView.h"
 #include "app/shell/QuilmarEditorApp.h"
 #include "platform/tasks/Clock.h"
+#include "platform/tasks/JobQueue.h"
 #include "support/MainWindowLook.h"
 
 #include <QCoreApplication>
