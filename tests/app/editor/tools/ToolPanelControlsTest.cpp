@@ -28,16 +28,16 @@
 namespace {
 
 template <typename W = QWidget>
-W* child(QWidget* root, const char* name) {
+W* panelChild(QWidget* root, const char* name) {
     return root->findChild<W*>(QLatin1String(name));
 }
 
-QString labelText(QWidget* root, const char* name) {
-    auto* l = child<QLabel>(root, name);
+QString panelLabelText(QWidget* root, const char* name) {
+    auto* l = panelChild<QLabel>(root, name);
     return l ? l->text() : QStringLiteral("<none>");
 }
 
-void openPhoto(ToolPanelRig& rig, int w = 64, int h = 48) {
+void openPanelPhoto(ToolPanelRig& rig, int w = 64, int h = 48) {
     rig.editor.replaceDocument(std::make_shared<ImageDocument>(selectiontest::flatPhoto(w, h)), true);
 }
 
@@ -54,10 +54,10 @@ TEST(ModeListPanels, OneFilledRowTheInitialModesAndSilentReclick) {
     std::unique_ptr<QWidget> adjust(makeAdjustColorToolPanel(rig.app.editorScreen(), nullptr));
     std::unique_ptr<QWidget> blur(makeBlurToolPanel(rig.app.editorScreen(), nullptr));
     std::unique_ptr<QWidget> liquify(makeLiquifyToolPanel(rig.app.editorScreen(), nullptr));
-    auto* left = child<RadioList>(adjust.get(), "leftModes");
-    auto* right = child<RadioList>(adjust.get(), "rightModes");
-    auto* blurModes = child<RadioList>(blur.get(), "modes");
-    auto* warpModes = child<RadioList>(liquify.get(), "modes");
+    auto* left = panelChild<RadioList>(adjust.get(), "leftModes");
+    auto* right = panelChild<RadioList>(adjust.get(), "rightModes");
+    auto* blurModes = panelChild<RadioList>(blur.get(), "modes");
+    auto* warpModes = panelChild<RadioList>(liquify.get(), "modes");
     ASSERT_TRUE(left && right && blurModes && warpModes);
     EXPECT_EQ(left->findChildren<QAbstractButton*>().size(), 8);
     EXPECT_EQ(right->findChildren<QAbstractButton*>().size(), 4);
@@ -112,7 +112,7 @@ TEST(BloomPanel, ShowsFiftyStoresTypedValuesAsTypedAndFollowsTheFields) {
     for (const Row& r : {Row{"level", rig.brush.bloomLevel}, Row{"blur", rig.brush.bloomBlur},
                          Row{"contrast", rig.brush.bloomContrast}}) {
         SCOPED_TRACE(r.name);
-        auto* row = child<NumberRow>(panel.get(), r.name);
+        auto* row = panelChild<NumberRow>(panel.get(), r.name);
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->field()->text(), "50");
         EXPECT_EQ(row->slider()->doubleValue(), 50.0);
@@ -132,14 +132,14 @@ TEST(ClonePatchPanels, HintsFollowTheSourceAndAlignmentAndPatchFollowsTheSelecti
     ToolPanelRig rig;
     std::unique_ptr<QWidget> clone(makeCloneStampToolPanel(rig.app.editorScreen(), nullptr));
     std::unique_ptr<QWidget> patch(makePatchToolPanel(rig.app.editorScreen(), nullptr));
-    auto* clear = child<QPushButton>(patch.get(), "clearPatchSource");
-    auto* apply = child<QPushButton>(patch.get(), "applyPatchSelection");
+    auto* clear = panelChild<QPushButton>(patch.get(), "clearPatchSource");
+    auto* apply = panelChild<QPushButton>(patch.get(), "applyPatchSelection");
     ASSERT_TRUE(clear && apply);
-    EXPECT_EQ(labelText(clone.get(), "sourceHint"), "Click once to set clone source, then drag to paint.");
-    EXPECT_EQ(labelText(clone.get(), "alignmentHint"), "Aligned \u2014 source tracks the brush across strokes.");
+    EXPECT_EQ(panelLabelText(clone.get(), "sourceHint"), "Click once to set clone source, then drag to paint.");
+    EXPECT_EQ(panelLabelText(clone.get(), "alignmentHint"), "Aligned \u2014 source tracks the brush across strokes.");
     EXPECT_TRUE(clear->isHidden());
 
-    child<QPushButton>(clone.get(), "resetCloneSource")->click();
+    panelChild<QPushButton>(clone.get(), "resetCloneSource")->click();
     EXPECT_EQ(rig.editor.statusText(), "Clone source cleared \u2014 click to set") << "always, even without a source";
 
     rig.brush.cloneSourcePoint = QPointF(10, 12);
@@ -148,8 +148,8 @@ TEST(ClonePatchPanels, HintsFollowTheSourceAndAlignmentAndPatchFollowsTheSelecti
     aligned->click();
     EXPECT_FALSE(rig.brush.cloneAligned());
     ToolPanelRig::settle();
-    EXPECT_EQ(labelText(clone.get(), "sourceHint"), "Clone source set \u2014 drag to clone.");
-    EXPECT_EQ(labelText(clone.get(), "alignmentHint"),
+    EXPECT_EQ(panelLabelText(clone.get(), "sourceHint"), "Clone source set \u2014 drag to clone.");
+    EXPECT_EQ(panelLabelText(clone.get(), "alignmentHint"),
               "Not aligned \u2014 each stroke restarts from the original source.");
     EXPECT_FALSE(clear->isHidden());
     clear->click();
@@ -169,7 +169,7 @@ TEST(ClonePatchPanels, HintsFollowTheSourceAndAlignmentAndPatchFollowsTheSelecti
         rig.editor.selection().selectionNormalized = s.rect;
         ToolPanelRig::settle();
         EXPECT_EQ(apply->isEnabled(), s.ready);
-        EXPECT_EQ(labelText(patch.get(), "selectionHint"),
+        EXPECT_EQ(panelLabelText(patch.get(), "selectionHint"),
                   s.ready ? "Selection ready \u2014 Apply Patch Selection blends neighbor texture into it."
                           : "Optional: use Marquee first, then return here to patch the selection.");
     }
@@ -186,17 +186,17 @@ TEST(MixerBrushPanel, SlidersReadWholeValuesAndTheWellStoresOpaque) {
     for (const Row& r : {Row{"wet", rig.brush.mixerWet, "50"}, Row{"mix", rig.brush.mixerMix, "50"},
                          Row{"load", rig.brush.mixerLoad, "70"}}) {
         SCOPED_TRACE(r.name);
-        QWidget* row = child(panel.get(), r.name);
+        QWidget* row = panelChild(panel.get(), r.name);
         ASSERT_NE(row, nullptr);
-        EXPECT_EQ(labelText(row, "value"), r.initial);
+        EXPECT_EQ(panelLabelText(row, "value"), r.initial);
         r.field = 49.9;
         ToolPanelRig::settle();
-        EXPECT_EQ(labelText(row, "value"), "49");
-        auto* slider = child<DoubleSlider>(row, "slider");
+        EXPECT_EQ(panelLabelText(row, "value"), "49");
+        auto* slider = panelChild<DoubleSlider>(row, "slider");
         slider->setValue(DoubleSlider::steps / 4);
         EXPECT_DOUBLE_EQ(r.field(), 25.0);
     }
-    auto* well = child<ColorWell>(panel.get(), "color");
+    auto* well = panelChild<ColorWell>(panel.get(), "color");
     ASSERT_NE(well, nullptr);
     well->pick(QColor::fromRgbF(0.2f, 0.4f, 0.6f, 0.5f));
     EXPECT_EQ(rig.brush.paintColor().alpha, 1.0);
@@ -206,34 +206,34 @@ TEST(MixerBrushPanel, SlidersReadWholeValuesAndTheWellStoresOpaque) {
 TEST(GradientFillPanel, ThreeHintsStyleSegmentsAndWellBTouchesOnlyColorB) {
     ToolPanelRig rig;
     std::unique_ptr<QWidget> panel(makeGradientFillToolPanel(rig.app.editorScreen(), nullptr));
-    auto* style = child<SegmentedControl>(panel.get(), "style");
+    auto* style = panelChild<SegmentedControl>(panel.get(), "style");
     ASSERT_NE(style, nullptr);
     EXPECT_EQ(style->segments(), QStringList({"Linear", "Radial"}));
     const QString full = QStringLiteral("Drag on the photo \u2014 linear gradient fills the full image.");
-    EXPECT_EQ(labelText(panel.get(), "hint"), full);
+    EXPECT_EQ(panelLabelText(panel.get(), "hint"), full);
     rig.editor.selection().selectionNormalized = QRectF(0.1, 0.1, 0.002, 0.4);
     ToolPanelRig::settle();
-    EXPECT_EQ(labelText(panel.get(), "hint"), full) << "0.002 is no selection";
+    EXPECT_EQ(panelLabelText(panel.get(), "hint"), full) << "0.002 is no selection";
     rig.editor.selection().selectionNormalized = QRectF(0.1, 0.1, 0.3, 0.4);
     ToolPanelRig::settle();
-    EXPECT_EQ(labelText(panel.get(), "hint"), "Drag on the photo \u2014 linear gradient fills the active selection.");
+    EXPECT_EQ(panelLabelText(panel.get(), "hint"), "Drag on the photo \u2014 linear gradient fills the active selection.");
     style->setCurrentIndex(1);
     EXPECT_EQ(rig.editor.tools().gradientFillStyle(), GradientFillStyle::radial);
     ToolPanelRig::settle();
-    EXPECT_EQ(labelText(panel.get(), "hint"), "Drag center \u2192 edge for a radial gradient.");
+    EXPECT_EQ(panelLabelText(panel.get(), "hint"), "Drag center \u2192 edge for a radial gradient.");
     rig.editor.selection().selectionNormalized = std::nullopt;
     rig.editor.tools().gradientFillStyle = GradientFillStyle::linear;
     ToolPanelRig::settle();
     EXPECT_EQ(style->currentIndex(), 0);
-    EXPECT_EQ(labelText(panel.get(), "hint"), full);
+    EXPECT_EQ(panelLabelText(panel.get(), "hint"), full);
 
     const PaintGradientSettings before = rig.brush.paintGradient();
-    child<ColorWell>(panel.get(), "wellB")->pick(QColor::fromRgbF(0, 0.5f, 1, 0.3f));
+    panelChild<ColorWell>(panel.get(), "wellB")->pick(QColor::fromRgbF(0, 0.5f, 1, 0.3f));
     PaintGradientSettings expected = before;
     expected.colorB = ColorWell::opaque(QColor::fromRgbF(0, 0.5f, 1, 0.3f));
     EXPECT_EQ(expected.colorB.alpha, 1.0);
     EXPECT_EQ(rig.brush.paintGradient(), expected) << "only colorB, stored opaque";
-    child<ColorWell>(panel.get(), "wellA")->pick(QColor::fromRgbF(0, 1, 0, 0.5f));
+    panelChild<ColorWell>(panel.get(), "wellA")->pick(QColor::fromRgbF(0, 1, 0, 0.5f));
     EXPECT_EQ(rig.brush.paintColor(), ColorWell::opaque(QColor::fromRgbF(0, 1, 0, 0.5f)));
     EXPECT_EQ(rig.brush.paintColor().alpha, 1.0);
     EXPECT_EQ(rig.brush.paintGradient(), expected);
@@ -243,7 +243,7 @@ TEST(EyedropperPanel, SampleCenterWithoutAPhotoOnlyReports) {
     ToolPanelRig rig;
     std::unique_ptr<QWidget> panel(makeEyedropperToolPanel(rig.app.editorScreen(), nullptr));
     const RGBAColor before = rig.brush.paintColor();
-    child<QPushButton>(panel.get(), "sampleCenter")->click();
+    panelChild<QPushButton>(panel.get(), "sampleCenter")->click();
     EXPECT_EQ(rig.editor.statusText(), "Eyedropper \u2014 open a photo first");
     EXPECT_EQ(rig.brush.paintColor(), before);
 }
@@ -256,21 +256,21 @@ TEST(ZoomAndPerspectivePanels, HundredPercentFitsAndApplyAgainNeedsAPhoto) {
         rig.app.editorScreen().canvasViewMode = CanvasViewMode::fill;
         rig.app.editorScreen().zoomScale = 3.5;
         rig.app.editorScreen().canvasPanOffset = QSizeF(12, -4);
-        child<QPushButton>(zoom.get(), button)->click();
+        panelChild<QPushButton>(zoom.get(), button)->click();
         EXPECT_EQ(rig.app.editorScreen().canvasViewMode(), CanvasViewMode::fit);
         EXPECT_EQ(rig.app.editorScreen().zoomScale(), 1.0);
         EXPECT_EQ(rig.app.editorScreen().canvasPanOffset(), QSizeF(0, 0));
         ChangeCounter changes(&rig.app);
-        child<QPushButton>(zoom.get(), button)->click();
+        panelChild<QPushButton>(zoom.get(), button)->click();
         EXPECT_EQ(changes.n, 0) << "already fitted: silent";
     }
 
     std::unique_ptr<QWidget> crop(makePerspectiveCropToolPanel(rig.app.editorScreen(), nullptr));
     rig.editor.statusText = QStringLiteral("as it was");
-    child<QPushButton>(crop.get(), "applyAgain")->click();
+    panelChild<QPushButton>(crop.get(), "applyAgain")->click();
     EXPECT_EQ(rig.editor.statusText(), "as it was") << "no photo: nothing";
-    openPhoto(rig);
-    child<QPushButton>(crop.get(), "applyAgain")->click();
+    openPanelPhoto(rig);
+    panelChild<QPushButton>(crop.get(), "applyAgain")->click();
     EXPECT_FALSE(rig.editor.statusText().isEmpty());
     EXPECT_NE(rig.editor.statusText(), "as it was") << "with a photo the operation reports";
 }
