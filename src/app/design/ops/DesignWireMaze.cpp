@@ -1,5 +1,6 @@
 #include "app/design/ops/DesignWireMaze.h"
 #include "app/design/ops/WireNetSets.h"
+#include "app/design/ops/WirePageGeometry.h"
 
 #include <QHash>
 #include <QLineF>
@@ -26,19 +27,8 @@ constexpr double kBendSteps = 4;
 constexpr int kReach = 40;
 constexpr int kMaxLines = 400;
 
-double distanceToSegment(QPointF p, QPointF a, QPointF b) {
-    const QPointF ab = b - a;
-    const double len2 = QPointF::dotProduct(ab, ab);
-    const double t = len2 > 0 ? std::clamp(QPointF::dotProduct(p - a, ab) / len2, 0.0, 1.0) : 0.0;
-    return QLineF(p, a + t * ab).length();
-}
-
-double distanceToLine(QPointF p, QPointF a, QPointF b) {
-    const double len = QLineF(a, b).length();
-    if (len <= 0) return QLineF(p, a).length();
-    const QPointF ab = b - a, ap = p - a;
-    return std::abs(ab.x() * ap.y() - ab.y() * ap.x()) / len;
-}
+using wiregeometry::distanceToLine;
+using wiregeometry::distanceToSegment;
 
 // The segment p–q lying along u–v for some length.
 bool alongOf(QPointF p, QPointF q, QPointF u, QPointF v) {

@@ -1,5 +1,6 @@
 #include "app/design/ops/DesignWireRoute.h"
 #include "app/design/ops/WireNetSets.h"
+#include "app/design/ops/WirePageGeometry.h"
 
 #include "app/design/ops/DesignWireMaze.h"
 
@@ -18,19 +19,8 @@ namespace {
 constexpr double kTouch = 0.75;
 const QPointF kNowhere(std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity());
 
-double distanceToSegment(QPointF p, QPointF a, QPointF b) {
-    const QPointF ab = b - a;
-    const double len2 = QPointF::dotProduct(ab, ab);
-    const double t = len2 > 0 ? std::clamp(QPointF::dotProduct(p - a, ab) / len2, 0.0, 1.0) : 0.0;
-    return QLineF(p, a + t * ab).length();
-}
-
-double distanceToLine(QPointF p, QPointF a, QPointF b) {
-    const QLineF l(a, b);
-    if (l.length() <= 0) return QLineF(p, a).length();
-    const QPointF ab = b - a, ap = p - a;
-    return std::abs(ab.x() * ap.y() - ab.y() * ap.x()) / l.length();
-}
+using wiregeometry::distanceToLine;
+using wiregeometry::distanceToSegment;
 
 // Two segments on one line sharing more than a touch of length.
 bool overlap(QPointF a, QPointF b, QPointF c, QPointF d) {
