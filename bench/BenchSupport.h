@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 // Other work on a shared machine makes single runs noisy: each benchmark is
@@ -25,6 +26,9 @@
 // Keeps the fastest repetition of each benchmark, for the printed ratios.
 class Collector : public benchmark::ConsoleReporter {
 public:
+    // Colour codes only on a terminal: written to a file they would stand
+    // before the next line and hide the "ratio" lines from a line search.
+    Collector() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
     std::map<std::string, double> ms;
     // Every benchmark that ran, with or without its fastest repetition.
     std::set<std::string> ran;
