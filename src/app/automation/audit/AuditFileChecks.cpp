@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QtEndian>
 
+#include <set>
+
 namespace UIAuditRunner {
 
 namespace {
@@ -44,12 +46,20 @@ Read picture(const QByteArray& bytes, const QByteArray& magic, qsizetype magicAt
 Read pdf(const QByteArray& bytes) {
     if (!bytes.startsWith("%PDF-")) return {false, QStringLiteral("wrong magic")};
     if (!bytes.trimmed().endsWith("%%EOF")) return {false, QStringLiteral("no end of file")};
-    // Page objects, or the page tree's count where they sit in compressed streams.
+    // Page objects by number (an update appended to the file repeats the
+    // pages it changes), or the page tree's count where they sit in compressed streams.
+    static const QRegularExpression object(QStringLiteral("(\\d+)\\s+\\d+\\s+obj\\b"));
     static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
     static const QRegularExpression count(QStringLiteral("/Type\\s*/Pages[^>]*/Count\\s+(\\d+)"));
     const QString text = QString::fromLatin1(bytes);
-    int pages = 0;
-    for (auto it = page.globalMatch(text); it.hasNext(); it.next()) ++pages;
+    std::set<QString> pageObjects;
+    for (auto it = object.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const qsizetype end = text.indexOf(QLatin1String("endobj"), m.capturedEnd());
+        const QStringView body = QStringView(text).mid(m.capturedEnd(), end < 0 ? -1 : end - m.capturedEnd());
+        if (page.match(body).hasMatch()) pageObjects.insert(m.captured(1));
+    }
+    int pages = int(pageObjects.size());
     if (const auto m = count.match(text); pages == 0 && m.hasMatch()) pages = m.captured(1).toInt();
     return {pages > 0, QStringLiteral("pages=%1").arg(pages)};
 }

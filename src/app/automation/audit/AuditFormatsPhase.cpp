@@ -27,7 +27,8 @@ namespace {
 FormatSources sourcesOf(AuditRun& run) { return {*run.app.editorScreen.editor, run.app.design, run.app.studio3D}; }
 
 // What each kind was given: the photo's pixels for the picture kinds, the
-// page's objects for the vector kinds that keep one element an object.
+// page's objects for the vector kinds that keep one element an object, the
+// PDF/X marks for the print PDF.
 WrittenContent writtenFor(AuditRun& run, StudioFormatKind kind) {
     using K = StudioFormatKind;
     WrittenContent w;
@@ -37,6 +38,7 @@ WrittenContent writtenFor(AuditRun& run, StudioFormatKind kind) {
         w.pixels = QSize(int(photo.width()), int(photo.height()));
         break;
     case K::svg: case K::dxf: case K::dxlx: case K::csvCuts: w.shapes = int(run.app.design.document().objects.size()); break;
+    case K::pdfX: w.pdfX = true; break;
     default: break;
     }
     return w;

@@ -3,9 +3,13 @@
 #include "app/design/export/LaserExportManager.h"
 #include "app/formats/ops/FormatHubError.h"
 #include "app/formats/ops/MeshWriters.h"
+#include "app/formats/ops/PdfXMarks.h"
 #include "app/formats/ops/PictureWriters.h"
 #include "app/formats/ops/SceneTextWriters.h"
 #include "app/formats/ops/TriangleMesh.h"
+
+#include <QFileInfo>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -25,7 +29,7 @@ LaserExportManager::Format laserFormat(K kind) {
     case K::dxlx: return F::dxlx;
     case K::csvCuts: return F::csv;
     case K::png: return F::png;
-    default: return F::pdf;  // pdf and pdfX
+    default: return F::pdf;
     }
 }
 
@@ -36,6 +40,32 @@ void vectorWriter(K kind, const VectorDocument& design, const QString& path) {
     } catch (const LaserExportError& e) {
         throw FormatHubError(QStringLiteral("LaserExport"), e.code(), e.description());
     }
+}
+
+// The PDF the pdf kind would write, marked as a PDF/X print file. A print
+// file takes no transparency: a photo with an alpha channel lies on white,
+// as it would on paper.
+QByteArray pdfXBytes(const FormatInputs& in, const QString& path) {
+    QByteArray pdf;
+    if (in.preview && !in.preview->isNull()) {
+        QImage photo = *in.preview;
+        if (photo.hasAlphaChannel()) {
+            QImage onWhite(photo.size(), QImage::Format_RGB32);
+            onWhite.fill(Qt::white);
+            QPainter painter(&onWhite);
+            painter.drawImage(0, 0, photo);
+            painter.end();
+            photo = onWhite;
+        }
+        pdf = PictureWriters::photoPDFBytes(photo);
+    } else {
+        try {
+            pdf = LaserExportManager::render(in.design, LaserExportManager::Format::pdf);
+        } catch (const LaserExportError& e) {
+            throw FormatHubError(QStringLiteral("LaserExport"), e.code(), e.description());
+        }
+    }
+    return PdfXMarks::marked(pdf, QFileInfo(path).completeBaseName());
 }
 
 }  // namespace
@@ -86,7 +116,8 @@ void write(StudioFormatKind kind, const FormatInputs& in, const QString& path, P
         vectorWriter(kind, in.design, path);
         return;
     case K::psdProxy: PictureWriters::writePSDProxy(in.preview, in.design, path); return;
-    case K::pdf: case K::pdfX:
+    case K::pdfX: MeshWriters::writeWhole(path, pdfXBytes(in, path)); return;
+    case K::pdf:
         if (in.preview && !in.preview->isNull()) {
             PictureWriters::writePhotoPDF(*in.preview, path);
             return;

@@ -26,6 +26,10 @@ struct FormatHubError : std::runtime_error {
     // A PDF page whose bitmap would not fit, in plain words with its size.
     static FormatHubError pageTooLarge(const QString& why) { return {QStringLiteral("FormatHub"), 13, why}; }
     static FormatHubError rasterEncode() { return {QStringLiteral("FormatHub"), 14, QStringLiteral("Raster encode failed")}; }
+    // A PDF that could not be marked as PDF/X, with the reason ("it is encrypted").
+    static FormatHubError pdfXMarks(const QString& why) {
+        return {QStringLiteral("FormatHub"), 15, QStringLiteral("Could not mark the PDF as PDF/X: ") + why};
+    }
     // A failed write of the file system, with its sentence.
     static FormatHubError file(const QString& sentence) { return {QStringLiteral("File"), 1, sentence}; }
 };
