@@ -261,6 +261,14 @@ void stampAndSnapshot(DeliveryRun& run, std::shared_ptr<Stretch> st, DeliveryRun
     }
     // The photo with the stamp and the 3D render on it, the layers listed
     // beside, shot now: the editor checks later open the painting afresh.
+    // Both sit at the centre; the render (on top) moves to the upper right so
+    // the stamp under it shows too.
+    if (imageLayerCount(e) >= 2) {
+        CanvasImageLayer top = e.layers().imageLayers.get().back();
+        top.positionX = 0.74;
+        top.positionY = 0.3;
+        LayerOps::updateImageLayer(e, top);
+    }
     run.app.shell.showModule(AppModule::editor);
     run.app.editorScreen.editorCategory = EditorCategory::image;
     waitForEditor(run, [&run, st, next] {
