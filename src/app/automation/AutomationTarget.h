@@ -11,6 +11,7 @@
 // hands one over when a launch flag asks for a run.
 
 class AppRegistries;
+class BatchModel;
 class DesignViewModel;
 class EditorScreen;
 class GrokImagineAPI;
@@ -34,4 +35,9 @@ struct AutomationTarget {
     std::function<std::optional<QUrl>(qint64 index)> gifFrameURL;
     // Adds picture files to the GIF creator's frames, so its screen shows them.
     std::function<void(const QList<QUrl>& urls)> addGIFFrames;
+    // Whether the GIF creator has the picture of frame `index` ready for its
+    // screen (asking for it when not); false past the last frame.
+    std::function<bool(qint64 index)> gifFramePictureReady;
+    // The batch screen's state, so a run made elsewhere can be shown there.
+    BatchModel* batch = nullptr;
 };

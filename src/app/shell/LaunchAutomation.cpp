@@ -39,7 +39,13 @@ AutomationTarget automationTarget(AppViewModel& app) {
                 if (index < 0 || index >= qint64(frames.size())) return std::nullopt;
                 return frames[std::size_t(index)].url;
             },
-            [&app](const QList<QUrl>& urls) { app.gifCreator->addFrames(urls); }};
+            [&app](const QList<QUrl>& urls) { app.gifCreator->addFrames(urls); },
+            [&app](qint64 index) {
+                const auto& frames = app.gifCreator->frames.get();
+                if (index < 0 || index >= qint64(frames.size())) return false;
+                return !app.gifCreator->picture(frames[std::size_t(index)].url).isNull();
+            },
+            &app.batch()};
 }
 
 QString absolutePath(const QString& operand, const QString& workingDir) {

@@ -8,6 +8,7 @@
 #include "app/editor/session/ImageEditorViewModel.h"
 #include "app/editor/session/SiblingPhotos.h"
 #include "platform/codecs/PngBytes.h"
+#include "platform/observation/RefreshCoalescer.h"
 #include "platform/system/FileOps.h"
 #include "platform/tasks/JobQueue.h"
 
@@ -63,9 +64,27 @@ QWidget* mainWindow() {
 
 }  // namespace
 
+namespace {
+
+// The screens refresh from their state on a later turn of the event loop, so
+// a shot taken right after a change would show the screen as it was. Only
+// those refreshes and the relayouts they ask for run here: no timer, and so
+// no later step of a run, can start inside a shot.
+void bringScreensUpToDate(QWidget& window) {
+    for (int round = 0; round < 4; ++round) {
+        for (RefreshCoalescer* c : window.findChildren<RefreshCoalescer*>())
+            if (c->pending()) QCoreApplication::sendPostedEvents(c, QEvent::MetaCall);
+        // A layout that changes asks its parent's on the next turn: a few rounds reach the top.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+}
+
+}  // namespace
+
 bool captureMainWindow(const QString& path) {
     QWidget* window = mainWindow();
     if (!window) return false;
+    bringScreensUpToDate(*window);
     QPixmap picture = window->grab();
     if (picture.isNull()) return false;
     // Palettes and sheets open over the window are part of what it shows.

@@ -4,6 +4,7 @@
 #include "app/automation/audit/AuditModuleChecks.h"
 #include "app/automation/audit/AuditPhases.h"
 
+#include "app/batch/ops/BatchModel.h"
 #include "app/batch/ops/BatchProcessor.h"
 #include "app/collage/model/CollageLayout.h"
 #include "app/collage/ops/CollageRenderer.h"
@@ -68,14 +69,16 @@ const std::vector<FrameEffect>& frameEffects() {
     return list;
 }
 
-void batchAndEnd(AuditRun& run, AuditRun::Next next) {
+}  // namespace
+
+void batchProbe(AuditRun& run, AuditRun::Next next) {
     const QString folder = QDir(run.outputDir).filePath(QStringLiteral("batch-out"));
     QDir().mkpath(folder);
     const BatchProcessor processor(ColorAdjustments(), 320, QStringLiteral("audit_"));
-    const auto outcome =
-        processor.process({BatchJobItem(QUrl::fromLocalFile(run.samplePath))},
-                          {BatchOperation::resizeLongEdge, BatchOperation::convertJPEG, BatchOperation::renamePrefix},
-                          QUrl::fromLocalFile(folder), [](double) {});
+    const std::vector<BatchJobItem> items = {BatchJobItem(QUrl::fromLocalFile(run.samplePath))};
+    const std::vector<BatchOperation> operations = {BatchOperation::resizeLongEdge, BatchOperation::convertJPEG,
+                                                    BatchOperation::renamePrefix};
+    const auto outcome = processor.process(items, operations, QUrl::fromLocalFile(folder), [](double) {});
     bool pass = false;
     QString detail = outcome.failure;
     if (outcome.ending != BatchProcessor::Ending::failed) {
@@ -84,7 +87,9 @@ void batchAndEnd(AuditRun& run, AuditRun::Next next) {
         detail = QStringLiteral("count=") + QString::number(outcome.written) + QStringLiteral(" files=") +
                  names.join(QLatin1Char(','));
     }
-    // Both rows' picture is the batch module's, shown first.
+    // Both rows' picture is the batch module's, shown first, with the run's
+    // file, operations and ending on it rather than an empty screen.
+    if (run.app.batch) run.app.batch->showFinishedRun(items, batchStackFor(operations), 320, QStringLiteral("audit_"), outcome);
     run.app.shell.showModule(AppModule::batch);
     run.settle(200, [&run, next, pass, detail] {
         const auto shot = run.snap(QStringLiteral("64-batch"));
@@ -95,6 +100,8 @@ void batchAndEnd(AuditRun& run, AuditRun::Next next) {
         run.reopenClean(next);
     });
 }
+
+namespace {
 
 void gifCreator(AuditRun& run, AuditRun::Next next) {
     run.record({QStringLiteral("gif.ui"), QStringLiteral("GIF"), QStringLiteral("Create GIF module UI"),
@@ -133,7 +140,7 @@ void gifCreator(AuditRun& run, AuditRun::Next next) {
             run.settle(400, [&run, next, name, pass, detail] {
                 run.record({QStringLiteral("gif.save"), QStringLiteral("GIF"), name, passFail(pass),
                             detail + QStringLiteral(" (non-interactive Save path)"), run.snap(QStringLiteral("63-gif-save"))});
-                batchAndEnd(run, next);
+                batchProbe(run, next);
             });
             return;
         } catch (const std::exception& e) {
@@ -141,7 +148,7 @@ void gifCreator(AuditRun& run, AuditRun::Next next) {
                         QString::fromUtf8(e.what()), std::nullopt});
         }
     }
-    batchAndEnd(run, next);
+    batchProbe(run, next);
 }
 
 void combine(AuditRun& run, AuditRun::Next next) {

@@ -60,6 +60,9 @@ QString lastCharacters(const QString& text, qsizetype count);
 void stickerLayerProbes(AuditRun& run, AuditRun::Next next);
 // The cut-out, collage, combine, GIF and batch engines, and their modules shown.
 void moduleEngineProbes(AuditRun& run, AuditRun::Next next);
+// The one-file batch run into "batch-out", shown on the batch module with its
+// file and ending, then the clean reopen.
+void batchProbe(AuditRun& run, AuditRun::Next next);
 // Whether the cut-out row passes: a cut-out picture was made and the status does not say none was found.
 bool cutOutStatusPasses(const QString& status, bool hasCutOutImage);
 // Undo and redo, compare and view modes, copy and info, menu actions and the file paths.

@@ -180,7 +180,7 @@ int objectMaterials(const Studio3DViewModel& studio, scene3d::FillMode mode) {
     return count;
 }
 
-void gridWireAndFlattenings(AuditRun& run) {
+void gridWireAndFlattenings(AuditRun& run, AuditRun::Next next) {
     Studio3DViewModel& studio = run.app.studio3D;
     DesignViewModel& design = run.app.design;
     // Judged by the scene the view draws, not by the tags the toggles leave.
@@ -219,16 +219,21 @@ void gridWireAndFlattenings(AuditRun& run) {
     design.replacePage(VectorDocument{});
     FlattenActions::flattenTopToDesign(studio, design);
     const auto [topMade, topDetail] = flattenedPageCheck(Flatten3DTo2D::orthographicTop(studio.document.get(), 5), design.document());
-    // The page is on screen, where the row's picture shows it.
+    const bool topPass = topMade && studio.lastAction() == QLatin1String("flattenTop");
+    const QString detail = topDetail + QStringLiteral(" \u00B7 ") + studio.statusText();
+    // The page is on screen, where the row's picture shows it; the module's
+    // panels catch up with the new page on a later turn of the event loop,
+    // so the shot waits for them.
     run.app.shell.showModule(AppModule::design);
-    studioRow(run, "studio3d.flattenTop", QStringLiteral("3D\u21922D orthographic top"),
-        topMade && studio.lastAction() == QLatin1String("flattenTop"), topDetail + QStringLiteral(" \u00B7 ") + studio.statusText(),
-        run.snap(QStringLiteral("94-3d-flat")));
-    run.app.shell.showModule(AppModule::studio3D);
-
-    const auto [pocketPass, pocketDetail] = pocketPrecision(precisionTray().pocketWidthMM());
-    row(run, QStringLiteral("laser.mmPrecision"), "LaserPrecision", QStringLiteral("AA pocket diameter math (mm)"),
-        pocketPass, pocketDetail);
+    run.settle(200, [&run, topPass, detail, next] {
+        studioRow(run, "studio3d.flattenTop", QStringLiteral("3D\u21922D orthographic top"), topPass, detail,
+                  run.snap(QStringLiteral("94-3d-flat")));
+        run.app.shell.showModule(AppModule::studio3D);
+        const auto [pocketPass, pocketDetail] = pocketPrecision(precisionTray().pocketWidthMM());
+        row(run, QStringLiteral("laser.mmPrecision"), "LaserPrecision", QStringLiteral("AA pocket diameter math (mm)"),
+            pocketPass, pocketDetail);
+        next();
+    });
 }
 
 void laserExports(AuditRun& run) {
@@ -333,12 +338,13 @@ void studio3DProbes(AuditRun& run, AuditRun::Next next) {
         primitivesAndSelection(run);
         picks(run);
         cameraPresets(run, [&run, next] {
-            gridWireAndFlattenings(run);
-            laserExports(run);
-            run.settle(200, [&run, next] {
-                viewDrewTheScene(run);
-                run.app.shell.showModule(AppModule::formats);
-                run.settle(250, next);
+            gridWireAndFlattenings(run, [&run, next] {
+                laserExports(run);
+                run.settle(200, [&run, next] {
+                    viewDrewTheScene(run);
+                    run.app.shell.showModule(AppModule::formats);
+                    run.settle(250, next);
+                });
             });
         });
     });

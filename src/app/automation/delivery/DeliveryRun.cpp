@@ -49,6 +49,7 @@ void DeliveryRun::note(const QString& line) {
 }
 
 void DeliveryRun::snap(const QString& name) {
+    if (beforeSnap) beforeSnap(name);
     UIAuditRunner::captureMainWindow(QDir(outputDir).filePath(QStringLiteral("ui-shots/") + name + QStringLiteral(".png")));
 }
 

@@ -44,6 +44,9 @@ public:
     void note(const QString& line);
     // The window as "ui-shots/<label>.png"; failures leave no file and no line.
     void snap(const QString& label);
+    // Called with the label just before each shot is taken, for a caller that
+    // needs to know what the window held at that moment.
+    std::function<void(const QString& label)> beforeSnap;
     void pause(qint64 ms, Next then);
     QString path(const QString& name) const;
 

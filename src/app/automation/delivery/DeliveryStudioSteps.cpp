@@ -186,9 +186,18 @@ void frameBridge(DeliveryRun& run, const GIFState& s, Next next) {
                                            .arg(returned.height())
                                            .arg(returned.isNull() ? QStringLiteral("-") : returned.pixelColor(mid).name()));
                     run.pause(300, [&run, s, next, bridged] {
-                        run.snap(QStringLiteral("07b-gif-editor-bridge"));
-                        s->sceneOK = s->movieOK && bridged;
-                        sceneFramesAndCatalogue(run, s, next);
+                        // The creator decodes the frame for its screen on a worker: the shot
+                        // waits for the picture, not the placeholder.
+                        const auto shown = [&run] {
+                            return run.app.gifFramePictureReady && run.app.gifFramePictureReady(0);
+                        };
+                        waitUntil(run, shown, 5000, [&run, s, next, bridged](bool) {
+                            run.pause(100, [&run, s, next, bridged] {
+                                run.snap(QStringLiteral("07b-gif-editor-bridge"));
+                                s->sceneOK = s->movieOK && bridged;
+                                sceneFramesAndCatalogue(run, s, next);
+                            });
+                        });
                     });
                 });
         });

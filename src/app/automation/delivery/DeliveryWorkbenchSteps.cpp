@@ -84,12 +84,7 @@ void finish(DeliveryRun& run, std::shared_ptr<Stretch> st, DeliveryRun::Next nex
     run.note(layerLine(st->stamp, st->send3D, st->xform, st->usdz, st->counts));
     if (!layerVerdict(st->stamp, st->send3D, st->xform, st->usdz, st->counts)) run.set(Area::layers, false);
     run.app.shell.showModule(AppModule::editor);
-    // The photo with the stamp and the 3D render on it, the layers listed beside.
-    run.app.editorScreen.editorCategory = EditorCategory::image;
-    run.pause(150, [&run, next] {
-        run.snap(QStringLiteral("12h-circuit-3d-layers"));
-        next();
-    });
+    run.pause(120, next);
 }
 
 // Steps 19–21: a multiply layer merged, the frame preview, a freehand figure.
@@ -264,7 +259,24 @@ void stampAndSnapshot(DeliveryRun& run, std::shared_ptr<Stretch> st, DeliveryRun
         LayerOps::sendImageLayerToBack(e);
         LayerOps::bringImageLayerToFront(e);
     }
-    studioChecks(run, st, next);
+    // The photo with the stamp and the 3D render on it, the layers listed
+    // beside, shot now: the editor checks later open the painting afresh.
+    // Both sit at the centre; the render (on top) moves to the upper right so
+    // the stamp under it shows too.
+    if (imageLayerCount(e) >= 2) {
+        CanvasImageLayer top = e.layers().imageLayers.get().back();
+        top.positionX = 0.74;
+        top.positionY = 0.3;
+        LayerOps::updateImageLayer(e, top);
+    }
+    run.app.shell.showModule(AppModule::editor);
+    run.app.editorScreen.editorCategory = EditorCategory::image;
+    waitForEditor(run, [&run, st, next] {
+        run.pause(150, [&run, st, next] {
+            run.snap(QStringLiteral("12h-circuit-3d-layers"));
+            studioChecks(run, st, next);
+        });
+    });
 }
 
 // Steps 2–7.

@@ -28,6 +28,35 @@ QString skippedText(const std::vector<QString>& skipped) {
 
 }  // namespace
 
+QString BatchModel::endingText(const BatchProcessor::Outcome& out) {
+    const QString renamed =
+        out.renamed > 0 ? QStringLiteral(" %1 renamed so no file was written over.").arg(out.renamed) : QString();
+    const QString skipped = skippedText(out.skipped);
+    switch (out.ending) {
+    case BatchProcessor::Ending::completed:
+        return QStringLiteral("Batch complete \u2014 %1 files.").arg(out.written) + renamed + skipped;
+    case BatchProcessor::Ending::cancelled:
+        return QStringLiteral("Batch cancelled \u2014 %1 files written.").arg(out.written) + renamed + skipped;
+    case BatchProcessor::Ending::failed:
+        break;
+    }
+    return (out.written > 0 ? QStringLiteral("%1 \u2014 %2 files written before it.").arg(out.failure).arg(out.written)
+                            : out.failure) +
+           skipped;
+}
+
+void BatchModel::showFinishedRun(const std::vector<BatchJobItem>& runItems, const std::vector<BatchStackItem>& runStack,
+                                 double runLongEdge, const QString& runPrefix, const BatchProcessor::Outcome& out) {
+    if (isRunning.get()) return;
+    ++run_;  // a late delivery of an earlier run must not overwrite this one
+    items = runItems;
+    stack = runStack;
+    longEdge = runLongEdge;
+    prefix = runPrefix;
+    progress = out.ending == BatchProcessor::Ending::completed ? 1.0 : 0.0;
+    message = endingText(out);
+}
+
 BatchModel::BatchModel(ImageEditorViewModel& editor, WorkExecutor* executor, QObject* parent)
     : ObservableObject(parent), editor_(editor), executor_(executor ? *executor : WorkExecutor::standard()) {}
 
@@ -98,26 +127,8 @@ void BatchModel::runBatch(const std::optional<QUrl>& folder) {
             cancel.get());
         return [self, run, out] {
             if (!self || run != self->run_) return;
-            QString text;
-            const QString renamed = out.renamed > 0
-                                        ? QStringLiteral(" %1 renamed so no file was written over.").arg(out.renamed)
-                                        : QString();
-            const QString skipped = skippedText(out.skipped);
-            switch (out.ending) {
-            case BatchProcessor::Ending::completed:
-                text = QStringLiteral("Batch complete \u2014 %1 files.").arg(out.written) + renamed + skipped;
-                self->progress = 1.0;
-                break;
-            case BatchProcessor::Ending::cancelled:
-                text = QStringLiteral("Batch cancelled \u2014 %1 files written.").arg(out.written) + renamed + skipped;
-                break;
-            case BatchProcessor::Ending::failed:
-                text = out.written > 0 ? QStringLiteral("%1 \u2014 %2 files written before it.").arg(out.failure).arg(out.written)
-                                       : out.failure;
-                text += skipped;
-                break;
-            }
-            self->message = text;
+            if (out.ending == BatchProcessor::Ending::completed) self->progress = 1.0;
+            self->message = endingText(out);
             self->isRunning = false;
             self->cancel_.reset();
         };

@@ -4,6 +4,7 @@
 // so a run outlives the screen that started it.
 
 #include "app/batch/model/BatchTypes.h"
+#include "app/batch/ops/BatchProcessor.h"
 #include "platform/observation/ObservableObject.h"
 #include "platform/observation/Published.h"
 
@@ -49,6 +50,13 @@ public:
     void runBatch(const std::optional<QUrl>& folder);
     // Stops the run after the file under way.
     void cancel();
+
+    // Shows a run made elsewhere (the self-audit's) as if started here: its
+    // files, operations, long edge, prefix and ending. Ignored during a run.
+    void showFinishedRun(const std::vector<BatchJobItem>& runItems, const std::vector<BatchStackItem>& runStack,
+                         double runLongEdge, const QString& runPrefix, const BatchProcessor::Outcome& out);
+    // The screen's line for how a run ended.
+    static QString endingText(const BatchProcessor::Outcome& out);
 
 private:
     void progressed(quint64 run, double fraction);
