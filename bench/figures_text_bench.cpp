@@ -205,6 +205,8 @@ void BM_OnePixelPhotoTextFirstPaint(benchmark::State& st) {
     app.editor->text().textOverlay.mutate([](TextOverlaySettings& s) { s.outerGlow = true; });
     ImageCanvasView canvas(&app.editorScreen(), false, true);
     canvas.resize(1380, 860);
+    canvas.show();
+    QCoreApplication::processEvents();
     QImage target(1380, 860, QImage::Format_ARGB32_Premultiplied);
     int drawn = 0;
     for (auto _ : st) {
