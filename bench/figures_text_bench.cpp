@@ -195,8 +195,38 @@ void BM_TextLayerDragStep(benchmark::State& st) {
     gestures.endMove();
 }
 
+// A 1 x 1 photo fills the canvas at hundreds of screen pixels per photo
+// pixel: one paint of a text layer with an outline, a drop shadow and a glow,
+// first drawn (nothing cached), with the memory it adds.
+void BM_OnePixelPhotoTextFirstPaint(benchmark::State& st) {
+    ManualClock clock;
+    AppViewModel app{AppViewModel::Options{.clock = &clock}};
+    app.editor->createBlankCanvas(1, 1, false);
+    app.editor->text().textOverlay.mutate([](TextOverlaySettings& s) { s.outerGlow = true; });
+    ImageCanvasView canvas(&app.editorScreen(), false, true);
+    canvas.resize(1380, 860);
+    canvas.show();
+    QCoreApplication::processEvents();
+    QImage target(1380, 860, QImage::Format_ARGB32_Premultiplied);
+    int drawn = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        // A new text each time, so the layer is drawn anew.
+        CanvasTextLayer t;
+        t.text = QStringLiteral("Text %1").arg(++drawn);
+        app.editor->text().textLayers = {t};
+        const double before = residentMB();
+        st.ResumeTiming();
+        canvas.render(&target);
+        st.PauseTiming();
+        st.counters["rss_added_MB"] = residentMB() - before;
+        st.ResumeTiming();
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_OnePixelPhotoTextFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
 QUILMAR_BENCH(BM_RenderedWithFiguresToPreviewBitmap);
 QUILMAR_BENCH(BM_RenderedWithoutFiguresToPreviewBitmap);
 QUILMAR_BENCH(BM_MergeFiguresToPreview);

@@ -5,7 +5,10 @@
 # With --flat the sample is one flat grey: every row in ui-audit-flat-failing.txt
 # (features that cannot act on a flat picture) must fail, so no check passes
 # on any outcome.
-# Usage: ui-audit.sh <quilmar-studio binary> [--flat]
+# With --one-pixel the sample is a single pixel: only the rows in
+# ui-audit-one-pixel-failing.txt (features with nothing to act on in one
+# pixel) may fail; every other row must pass.
+# Usage: ui-audit.sh <quilmar-studio binary> [--flat | --one-pixel]
 set -euo pipefail
 binary="$1"
 flat="${2:-}"
@@ -18,6 +21,8 @@ mkdir -p "$HOME/Pictures"
 
 if [[ "$flat" == "--flat" ]]; then
   convert -size 640x480 xc:'#808080' "$work/sample.png"
+elif [[ "$flat" == "--one-pixel" ]]; then
+  convert -size 1x1 xc:'#6a8caf' "$work/sample.png"
 else
   # A photo-like sample: gradients and shapes, 640 × 480.
   convert -size 640x480 gradient:'#3a6ea5-#f2c14e' \
@@ -52,6 +57,19 @@ if [[ "$flat" == "--flat" ]]; then
   if [[ -n "$passed" ]]; then
     echo "ui-audit --flat: rows that pass on a flat grey picture although their feature cannot act on it:"
     echo "$passed"
+    exit 1
+  fi
+  exit 0
+fi
+
+if [[ "$flat" == "--one-pixel" ]]; then
+  jq -r '.results[] | select(.status != "pass") | .id' "$report" | sort -u > "$work/failing.txt"
+  unexpected="$(comm -13 <(grep -v '^#' "$here/ui-audit-one-pixel-failing.txt" | sort -u) "$work/failing.txt")"
+  echo "ui-audit --one-pixel: $(jq '.results | length' "$report") rows, $(wc -l < "$work/failing.txt") failing, exit $status"
+  if [[ -n "$unexpected" ]]; then
+    echo "ui-audit --one-pixel: rows that fail on a one-pixel photo although their feature can act on it:"
+    jq -r --argjson ids "$(printf '%s\n' "$unexpected" | jq -R . | jq -s .)" \
+      '.results[] | select(.id as $i | $ids | index($i)) | "\(.id): \(.status) \(.detail)"' "$report"
     exit 1
   fi
   exit 0

@@ -269,6 +269,22 @@ TEST(AuditToolChecks, BrushToolsPassOnTheirOwnEffectOnly) {
     EXPECT_FALSE(UIAuditRunner::blurCheck(flat, flat, at, radius).first);
 }
 
+// The eraser is judged at the pixel its point lies in: on a one-pixel picture
+// every point inside it is that pixel.
+TEST(AuditToolChecks, TheEraserIsJudgedAtThePixelUnderItsPoint) {
+    QImage before(1, 1, QImage::Format_ARGB32);
+    before.fill(qRgb(106, 140, 175));
+    QImage cleared(1, 1, QImage::Format_ARGB32);
+    cleared.fill(Qt::transparent);
+    for (const QPointF at : {QPointF(0.25, 0.25), QPointF(0.55, 0.45), QPointF(0.7, 0.65)}) {
+        SCOPED_TRACE(at.x());
+        EXPECT_TRUE(UIAuditRunner::eraserCheck(before, cleared, at).first)
+            << UIAuditRunner::eraserCheck(before, cleared, at).second.toStdString();
+        EXPECT_FALSE(UIAuditRunner::eraserCheck(before, before, at).first) << "nothing erased";
+    }
+    EXPECT_FALSE(UIAuditRunner::eraserCheck(before, cleared, QPointF(1.2, 0.5)).first) << "beside the picture";
+}
+
 TEST(AuditToolChecks, TheEyedropperMustPickTheColourUnderThePoint) {
     const QImage picture = auditStripes();
     EXPECT_TRUE(UIAuditRunner::eyedropperCheck(picture, QPointF(3.5, 10.5), QColor(220, 180, 60)).first);

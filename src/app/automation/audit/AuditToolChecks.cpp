@@ -247,7 +247,8 @@ ToolVerdict smudgeCheck(const QImage& before, const QImage& after, QPointF at, Q
 ToolVerdict eraserCheck(const QImage& before, const QImage& after, QPointF at) {
     const QImage b = rgba(before), a = rgba(after);
     if (b.size() != a.size()) return {false, QStringLiteral("picture size changed")};
-    const QPoint p(int(std::lround(at.x())), int(std::lround(at.y())));
+    // The pixel the point lies in (rounding would step off a one-pixel picture).
+    const QPoint p(int(std::floor(at.x())), int(std::floor(at.y())));
     if (!b.rect().contains(p)) return {false, QStringLiteral("dab outside the picture")};
     // A brush below full strength leaves a trace of what was there: nearly white counts.
     const auto cleared = [](QRgb c, int least) {

@@ -32,6 +32,9 @@ namespace {
 
 // Miter joins keep the glyphs' corners; the limit bounds how far they reach.
 constexpr double kMiterLimit = 4;
+// Widest drop shadow blur (standard deviation) drawn at full resolution, in
+// bitmap pixels.
+constexpr double kMostShadowSigma = 100;
 
 Rect irect(const QRectF& r) { return Rect(r.x(), r.y(), r.width(), r.height()); }
 
@@ -45,6 +48,8 @@ public:
     StyledGlyphs(TextGlyphLayout layout, double fontSize) : layout_(std::move(layout)), fontSize_(fontSize) {}
 
     const TextGlyphLayout& layout() const { return layout_; }
+    // Pixels of the letter bitmaps made for copies so far.
+    double rasterised() const { return rasterised_; }
     // Half the stroke's width plus what mitred corners add, in pixels.
     double strokeMargin(double widthPercent) const {
         return std::fabs(widthPercent) / 100 * fontSize_ / 2 * kMiterLimit;
@@ -64,27 +69,45 @@ public:
     // `imageToDevice` carries to the bitmap: the letters are rasterised once
     // and the copies placed at whole device pixels, which a glow or a long
     // shadow cannot tell from drawing each copy, at a fraction of the cost.
+    // Only the letters some copy lands on the bitmap with are rasterised;
+    // when that is more than the bitmap itself (offsets far larger than the
+    // bitmap, deep in a zoom), each copy is filled on its own instead.
     void drawCopies(QPainter& p, const QTransform& transform, const QTransform& imageToDevice, const QColor& fill,
                     const std::vector<QPointF>& offsets) {
-        if (offsets.empty()) return;
+        if (offsets.empty() || !p.device()) return;
         QPainterPath shape = transform.map(layout_.glyphs);
         if (!layout_.decorations.isEmpty()) shape.addPath(transform.map(layout_.decorations));
         const QRect bounds = shape.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
         if (bounds.isEmpty()) return;
-        QImage letters(bounds.size(), QImage::Format_RGBA8888_Premultiplied);
-        letters.fill(Qt::transparent);
-        {
-            QPainter q(&letters);
-            q.setRenderHint(QPainter::Antialiasing);
-            q.translate(-bounds.x(), -bounds.y());
-            q.fillPath(shape, fill);
-        }
+        const QRect device(0, 0, p.device()->width(), p.device()->height());
         const QPointF origin = imageToDevice.map(QPointF(0, 0));
-        p.save();
-        p.resetTransform();
+        std::vector<QPoint> shifts;
+        QRect shown;
         for (const QPointF& d : offsets) {
             const QPointF shift = imageToDevice.map(d) - origin;
-            p.drawImage(QPoint(bounds.x() + qRound(shift.x()), bounds.y() + qRound(shift.y())), letters);
+            shifts.emplace_back(qRound(shift.x()), qRound(shift.y()));
+            shown |= bounds & device.translated(-shifts.back());
+        }
+        if (shown.isEmpty()) return;
+        p.save();
+        p.resetTransform();
+        if (double(shown.width()) * shown.height() <= double(device.width()) * device.height()) {
+            rasterised_ += double(shown.width()) * shown.height();
+            QImage letters(shown.size(), QImage::Format_RGBA8888_Premultiplied);
+            letters.fill(Qt::transparent);
+            {
+                QPainter q(&letters);
+                q.setRenderHint(QPainter::Antialiasing);
+                q.translate(-shown.x(), -shown.y());
+                q.fillPath(shape, fill);
+            }
+            for (const QPoint& shift : shifts) p.drawImage(shown.topLeft() + shift, letters);
+        } else {
+            for (const QPoint& shift : shifts) {
+                if (!bounds.translated(shift).intersects(device)) continue;
+                p.setTransform(QTransform::fromTranslate(shift.x(), shift.y()));
+                p.fillPath(shape, fill);
+            }
         }
         p.restore();
     }
@@ -104,6 +127,7 @@ private:
     TextGlyphLayout layout_;
     double fontSize_;
     std::map<double, QPainterPath> outlines_;
+    double rasterised_ = 0;
 };
 
 // Shear, then rotation and mirroring, all about the anchor; applied to
@@ -209,6 +233,7 @@ StyledText::Layer StyledText::draw(const FrameTextRenderer& renderer, const Text
 
     PainterPatch layers(box, scale);
     if (!layers.isValid()) return out;
+    out.drawnPixels += box.width * box.height;
     QPainter& p = layers.painter();
     if (plan.overlayPanel) {
         p.setTransform(T * layers.canvasTransform());
@@ -258,26 +283,44 @@ StyledText::Layer StyledText::draw(const FrameTextRenderer& renderer, const Text
         layer = layers.finish();
     } else {
         layer = layers.finish();
+        const TextStylePlan::DropShadow& cast = *plan.dropShadow;
         // The shadow is cast by the final text alone, also by its parts just
         // outside the clip whose blur reaches in.
-        const QRectF source = finalOnImage.intersected(grown(clip, std::fabs(plan.dropShadow->dx) + shadowReach,
-                                                             std::fabs(plan.dropShadow->dy) + shadowReach));
-        PainterPatch finalText(scaledRect(source, scale).integral(), scale);
-        if (finalText.isValid()) {
-            glyphs.draw(finalText.painter(), textAt(finalText, 0, 0), plan.finalFill, plan.outlineColor,
+        // A wide blur keeps no detail finer than itself: past a bound it is
+        // drawn at a lower resolution and enlarged, so a deep zoom does not
+        // blur millions of device pixels for a smooth shade.
+        const double sigma = TextStylePlan::shadowSigma(cast.blur);
+        const double castScale = sigma * scale > kMostShadowSigma ? kMostShadowSigma / sigma : scale;
+        // The blur reads a few pixels more than its reach on its coarse grid.
+        const double reach = shadowReach + 16 / castScale;
+        const QRectF shown(box.x / scale, box.y / scale, box.width / scale, box.height / scale);
+        const QRectF source = finalOnImage.intersected(grown(shown.translated(-cast.dx, -cast.dy), reach, reach));
+        PainterPatch caster(scaledRect(source, castScale).integral(), castScale);
+        if (caster.isValid()) {
+            out.drawnPixels += caster.rect().width * caster.rect().height;
+            glyphs.draw(caster.painter(), textAt(caster, 0, 0), plan.finalFill, plan.outlineColor,
                         plan.finalStrokeWidth);
-            const Image text = finalText.finish();
-            const double sigma = TextStylePlan::shadowSigma(plan.dropShadow->blur) * scale;
-            const Image blurred = sigma > 0.01 ? imaging::gaussianBlur(text, sigma) : text;
+            const Image text = caster.finish();
+            const Image blurred = sigma * castScale > 0.01 ? imaging::gaussianBlur(text, sigma * castScale) : text;
+            AffineTransform toLayer = AffineTransform::translation(cast.dx * scale, cast.dy * scale);
+            if (castScale != scale) toLayer = AffineTransform::scale(scale / castScale, scale / castScale).concatenating(toLayer);
             const Image shadow =
-                imaging::sourceInCompositing(imaging::constantColor(engineColor(plan.dropShadow->color)), blurred)
-                    .transformed(
-                        AffineTransform::translation(plan.dropShadow->dx * scale, plan.dropShadow->dy * scale));
-            layer = imaging::sourceOverCompositing(text, imaging::sourceOverCompositing(shadow, layer));
+                imaging::sourceInCompositing(imaging::constantColor(engineColor(cast.color)), blurred).transformed(toLayer);
+            layer = imaging::sourceOverCompositing(shadow, layer);
+        }
+        if (!finalBox.isEmpty()) {
+            PainterPatch finalText(box, scale);
+            if (finalText.isValid()) {
+                out.drawnPixels += box.width * box.height;
+                glyphs.draw(finalText.painter(), textAt(finalText, 0, 0), plan.finalFill, plan.outlineColor,
+                            plan.finalStrokeWidth);
+                layer = imaging::sourceOverCompositing(finalText.finish(), layer);
+            }
         }
     }
     out.image = layer.cropped(box);
     out.covered = box;
+    out.drawnPixels += glyphs.rasterised();
     return out;
 }
 

@@ -24,6 +24,8 @@ struct Layer {
     imaging::Image image;
     imaging::Rect covered = imaging::Rect::null();
     PaintBlendMode blendMode = PaintBlendMode::normal;
+    // Pixels of every bitmap painted to make it: what drawing it cost.
+    double drawnPixels = 0;
     bool isEmpty() const { return covered.isEmpty(); }
 };
 

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace CanvasTestSupport;
 
@@ -315,4 +316,72 @@ TEST_F(TextCanvas, SaveAsTemplateProposesAFreshName) {
     choose("Load Template…");
     EXPECT_TRUE(app.editorScreen().templateNames().contains("Text 1"));
     EXPECT_TRUE(app.editorScreen().showLoadTemplateSheet());
+}
+
+// A 1 x 1 photo fills the canvas at hundreds of screen pixels per photo
+// pixel, while a text layer's shadows and glows reach photo pixels away: each
+// is drawn as far as the screen shows it, never over its whole reach at that
+// scale (which took gigabytes).
+TEST(TextCanvasOnOnePixel, EffectsAreDrawnForTheScreenNotForTheirWholeReach) {
+    struct Case {
+        const char* name;
+        std::function<void(TextOverlaySettings&)> style;
+    };
+    const Case cases[] = {
+        {"outline and drop shadow", [](TextOverlaySettings&) {}},
+        {"widest drop shadow",
+         [](TextOverlaySettings& s) {
+             s.dropShadow = true;
+             s.dropShadowParams.size = 1000;
+         }},
+        {"outer glow",
+         [](TextOverlaySettings& s) {
+             s.outerGlow = true;
+             s.outerGlowParams.size = 40;
+         }},
+        {"long shadow over a panel", [](TextOverlaySettings& s) {
+             s.longShadow = true;
+             s.showBackground = true;
+             s.overlaysMasks = true;
+         }}};
+    ManualClock clock;
+    AppViewModel app{AppViewModel::Options{.clock = &clock}};
+    ImageEditorViewModel& editor = *app.editor;
+    editor.createBlankCanvas(1, 1, false);
+    ImageCanvasView canvas(&app.editorScreen(), false, false);
+    const QSize window(1380, 860);
+    canvas.resize(window);
+    canvas.show();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    QImage blank(window, QImage::Format_ARGB32_Premultiplied);
+    canvas.render(&blank);
+
+    // The request the canvas makes at its fit zoom, the window showing it.
+    const QRectF d = canvas.geometry().displayRect();
+    ASSERT_GT(d.width(), 500);
+    const QRectF needed = TextLayerPainter::imageToCanvas(1, 1, d).inverted().mapRect(QRectF(QPointF(), window));
+    const QRectF clip = needed.adjusted(-needed.width() / 2, -needed.height() / 2, needed.width() / 2,
+                                        needed.height() / 2);
+    const double windowPixels = double(window.width()) * window.height();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextOverlaySettings live;
+        c.style(live);
+        editor.text().textOverlay = live;
+        CanvasTextLayer t;
+        t.text = QStringLiteral("Shade");
+        t.fontSize = 128;
+        t.showBoundary = false;
+        editor.text().textLayers = {t};
+        const StyledText::Layer layer =
+            StyledText::draw(editor.frameText, textLayerStyle(live, t), 1, 1, d.width(), clip);
+        ASSERT_FALSE(layer.isEmpty());
+        EXPECT_LE(layer.covered.width * layer.covered.height, 4.1 * windowPixels);
+        EXPECT_LE(layer.drawnPixels, 12 * windowPixels);
+
+        // The canvas draws it over the photo.
+        QImage shot(window, QImage::Format_ARGB32_Premultiplied);
+        canvas.render(&shot);
+        EXPECT_NE(shot, blank);
+    }
 }
