@@ -940,6 +940,16 @@ TEST(AuditSelectionChecks, TheLassoSelectsItsPolygon) {
     for (const Case& c : cases) EXPECT_EQ(UIAuditRunner::polygonSelectionCheck(kSelPolygon, c.mask).first, c.pass) << c.what;
 }
 
+// On a one-pixel photo the polygon lies inside the pixel: selecting that
+// pixel is the polygon as near as the grid can hold it; nothing is not.
+TEST(AuditSelectionChecks, APolygonInsideOnePixelPassesOnThatPixelSelected) {
+    for (const int value : {255, 0}) {
+        QImage mask(1, 1, QImage::Format_Grayscale8);
+        mask.fill(value);
+        EXPECT_EQ(UIAuditRunner::polygonSelectionCheck(kSelPolygon, mask).first, value == 255) << value;
+    }
+}
+
 // The magnetic lasso passes when its corners moved onto edges; the drawn
 // polygon as it was (no snap, or a flat picture with no edge) fails.
 TEST(AuditSelectionChecks, TheMagneticLassoSnapsOntoEdges) {
