@@ -940,13 +940,14 @@ TEST(AuditSelectionChecks, TheLassoSelectsItsPolygon) {
     for (const Case& c : cases) EXPECT_EQ(UIAuditRunner::polygonSelectionCheck(kSelPolygon, c.mask).first, c.pass) << c.what;
 }
 
-// On a one-pixel photo the polygon lies inside the pixel: selecting that
-// pixel is the polygon as near as the grid can hold it; nothing is not.
+// On a one-pixel photo the polygon lies inside the pixel: that pixel
+// selected by its centre or by the share the polygon covers is the polygon
+// as near as the grid can hold it; nothing selected is not.
 TEST(AuditSelectionChecks, APolygonInsideOnePixelPassesOnThatPixelSelected) {
-    for (const int value : {255, 0}) {
+    for (const int value : {255, 13, 0}) {
         QImage mask(1, 1, QImage::Format_Grayscale8);
         mask.fill(value);
-        EXPECT_EQ(UIAuditRunner::polygonSelectionCheck(kSelPolygon, mask).first, value == 255) << value;
+        EXPECT_EQ(UIAuditRunner::polygonSelectionCheck(kSelPolygon, mask).first, value > 0) << value;
     }
 }
 

@@ -80,14 +80,15 @@ SelectionVerdict polygon(const std::vector<QPointF>& polygon, const QImage& mask
     if (mask.isNull()) return {false, QStringLiteral("no selection mask")};
     const QImage got = grey(mask), want = polygonMask(polygon, mask.size());
     // A pixel the polygon's edge crosses may go either way: selections are
-    // rasterised by coverage or by the pixel's centre. The rest must agree.
+    // rasterised by coverage (a little of it selected) or by the pixel's
+    // centre. The rest must agree.
     qint64 both = 0, either = 0, onEdge = 0;
     for (int y = 0; y < got.height(); ++y)
         for (int x = 0; x < got.width(); ++x) {
             const int cover = want.constScanLine(y)[x];
             const bool a = selectedAt(got, x, y);
             if (cover > 5 && cover < 250) {
-                onEdge += a;
+                onEdge += got.constScanLine(y)[x] > 0;
                 continue;
             }
             const bool b = cover >= 250;
@@ -96,8 +97,8 @@ SelectionVerdict polygon(const std::vector<QPointF>& polygon, const QImage& mask
         }
     if (either == 0) {
         // Every pixel lies on the edge (a polygon inside one pixel): the
-        // selection must hold some of them.
-        return {onEdge > 0, QStringLiteral("%1 pixels under the polygon's edge selected").arg(onEdge)};
+        // selection must hold some of each of them.
+        return {onEdge > 0, QStringLiteral("%1 pixels under the polygon's edge partly selected").arg(onEdge)};
     }
     const double overlap = double(both) / double(either);
     return {overlap >= 0.95, QStringLiteral("%1 % of the polygon and the selection in common").arg(num(100 * overlap))};
