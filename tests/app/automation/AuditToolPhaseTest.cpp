@@ -4,6 +4,9 @@
 #include "app/editor/looks/FilterPreset.h"
 #include <gtest/gtest.h>
 #include "app/automation/audit/AuditToolChecks.h"
+#include "app/editor/selection/LassoEdgeSnapping.h"
+#include "platform/imaging/Image.h"
+#include <cstring>
 #include <QPainter>
 #include "app/automation/AutomationTarget.h"
 #include "platform/codecs/ImageEncoder.h"
@@ -356,6 +359,26 @@ TEST(AuditToolChecks, QuickSelectionStartsBesideAHardEdge) {
 }
 
 // Probes land where the picture varies both ways; a flat picture has no such place.
+// The rim of a transparent area is no texture of the picture, however
+// sharply it meets the opaque part.
+TEST(AuditToolChecks, ProbesLandOnTextureNotOnTheRimOfATransparentArea) {
+    QImage picture(200, 150, QImage::Format_ARGB32);
+    picture.fill(qRgba(0, 0, 0, 0));
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (std::hypot(x - 100, y - 75) <= 60) picture.setPixel(x, y, qRgb(128, 128, 128));
+    const QRectF textured(80, 60, 30, 30);
+    for (int y = 60; y < 90; ++y)
+        for (int x = 80; x < 110; ++x) picture.setPixel(x, y, (x + y) % 2 ? qRgb(130, 130, 130) : qRgb(126, 126, 126));
+    const QPointF p = UIAuditRunner::texturedPoint(picture, 16);
+    EXPECT_TRUE(textured.contains(p)) << p.x() << "," << p.y();
+    // With no opaque square anywhere, the most varied place still answers.
+    QImage speckled(64, 64, QImage::Format_ARGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) speckled.setPixel(x, y, (x + y) % 2 ? qRgba(200, 200, 200, 200) : qRgba(0, 0, 0, 0));
+    EXPECT_TRUE(QRectF(0, 0, 64, 64).contains(UIAuditRunner::texturedPoint(speckled, 16)));
+}
+
 TEST(AuditToolChecks, ProbesLandOnTexture) {
     QImage picture(200, 150, QImage::Format_ARGB32);
     picture.fill(qRgb(128, 128, 128));
@@ -856,6 +879,51 @@ TEST(AuditStrokeChecks, EachKindPassesOnItsOwnEffectOnly) {
     }
 }
 
+// On a picture with transparent parts, the colour a transparent pixel happens
+// to store is no part of the picture: a heal beside a transparent area is
+// judged against the colour of what surrounds it, a clone of a transparent
+// source by what shows, through a brush whose rim blends the copy in.
+TEST(AuditStrokeChecks, TransparentPixelsHoldNoColour) {
+    const auto clearedLeftOf = [](int edge) {
+        QImage p = strokeTextured();
+        for (int y = 0; y < kStrokeH; ++y)
+            for (int x = 0; x < edge; ++x) p.setPixel(x, y, qRgba(0, 0, 0, 0));
+        return p;
+    };
+    const QImage besideClear = clearedLeftOf(70);
+    const QImage healed = strokeChangedInDisc(besideClear, [](const QImage& p, int x, int y) {
+        return qAlpha(p.pixel(x, y)) ? strokeBoxMean(p, x + 2 * int(kStrokeRadius), y, 1) : p.pixel(x, y);
+    });
+    // The source lies in the transparent part; the brush copies it fully
+    // within half its radius and less and less out to its rim.
+    const QPointF sourceOffset(-50, -30);
+    const QImage clearSource = clearedLeftOf(55);
+    const QImage copied = strokeChangedInDisc(clearSource, [](const QImage& p, int x, int y) {
+        const double d = std::hypot(x - kStrokeAt.x(), y - kStrokeAt.y());
+        const double m = std::clamp(2 - 2 * d / kStrokeRadius, 0.0, 1.0);
+        const QRgb c = p.pixel(x, y);
+        return qRgba(qRed(c), qGreen(c), qBlue(c), strokeClamp255(255 * (1 - m)));
+    });
+    const QImage elsewhere = strokeChangedInDisc(clearSource, [](const QImage& p, int x, int y) { return p.pixel(x - 4, y); });
+    using K = StrokeKind;
+    struct Case {
+        const char* what;
+        K kind;
+        QImage before, after;
+        bool pass;
+    } cases[] = {
+        {"heal beside a transparent area", K::heals, besideClear, healed, true},
+        {"heal beside a transparent area: white", K::heals, besideClear, strokeFilled(besideClear, Qt::white), false},
+        {"clone of a transparent source", K::copies, clearSource, copied, true},
+        {"clone of a transparent source: pixels from elsewhere", K::copies, clearSource, elsewhere, false},
+    };
+    for (const Case& c : cases) {
+        const StrokeProbe probe{c.before, c.after, kStrokeAt, kStrokeRadius, kStrokePaint, sourceOffset};
+        const auto [pass, detail] = UIAuditRunner::strokeCheck(c.kind, probe);
+        EXPECT_EQ(pass, c.pass) << c.what << ": " << detail.toStdString();
+    }
+}
+
 // Every engine-driven tool has a kind; the tools judged otherwise have none.
 TEST(AuditStrokeChecks, EveryRetouchToolHasAKind) {
     using T = StudioTool;
@@ -974,6 +1042,40 @@ TEST(AuditSelectionChecks, TheMagneticLassoSnapsOntoEdges) {
     }
     // On a flat picture the corners stay where they were drawn.
     EXPECT_EQ(UIAuditRunner::nearEdgePolygon(selFlatPicture(), kSelPolygon), kSelPolygon);
+}
+
+// On a gradient in 8 bits, which steps a level every few rows, the corners
+// the probe places let the lasso's own search reach the edges beside them,
+// rather than a step of the gradient: the selection it commits passes.
+TEST(AuditSelectionChecks, TheMagneticLassoReachesTheEdgesTheProbePlacesItBeside) {
+    // The audit sample's gradient rounded row by row, a box over it.
+    QImage picture(640, 480, QImage::Format_RGBA8888);
+    const QColor top("#3a6ea5"), bottom("#f2c14e");
+    for (int y = 0; y < 480; ++y) {
+        const auto mix = [y](int a, int b) { return int(std::lround(a + (b - a) * y / 479.0)); };
+        const QRgb c = qRgb(mix(top.red(), bottom.red()), mix(top.green(), bottom.green()), mix(top.blue(), bottom.blue()));
+        for (int x = 0; x < 640; ++x) picture.setPixel(x, y, x >= 380 && x <= 560 && y >= 120 && y <= 360 ? qRgb(39, 174, 96) : c);
+    }
+    PixelBuffer pixels = PixelBuffer::allocate(picture.width(), picture.height(), PixelBuffer::Format::RGBA8);
+    for (int y = 0; y < picture.height(); ++y)
+        std::memcpy(pixels.data.data() + pixels.bytesPerRow() * std::size_t(y), picture.constScanLine(y), pixels.bytesPerRow());
+    const imaging::Image image = imaging::Image::fromPixels(std::move(pixels));
+    const std::vector<QPointF> placed =
+        UIAuditRunner::nearEdgePolygon(picture, {{0.35, 0.35}, {0.55, 0.32}, {0.58, 0.55}, {0.40, 0.58}});
+    const std::vector<QPointF> snapped = LassoEdgeSnapping::snap(placed, image);
+    QImage mask(picture.size(), QImage::Format_ARGB32);
+    mask.fill(Qt::black);
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        QPolygonF shape;
+        for (const QPointF& v : snapped) shape << QPointF(v.x() * picture.width(), v.y() * picture.height());
+        p.drawPolygon(shape);
+    }
+    const auto [pass, detail] = UIAuditRunner::snappedSelectionCheck(picture, placed, mask);
+    EXPECT_TRUE(pass) << detail.toStdString();
 }
 
 // The wand passes on the region of the clicked colour; a polygon left by

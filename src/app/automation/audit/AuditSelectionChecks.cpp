@@ -198,11 +198,21 @@ std::vector<QPointF> nearEdges(const QImage& picture, const std::vector<QPointF>
             out.push_back(v);
             continue;
         }
-        // Two pixels off the edge, towards where the corner was.
-        const QPointF away = QPointF(c - best);
-        const double len = std::hypot(away.x(), away.y());
-        const QPointF off = len > 0 ? away * (2 / len) : QPointF(2, 0);
-        out.emplace_back((best.x() + off.x() + 0.5) / p.width(), (best.y() + off.y() + 0.5) / p.height());
+        // Off the edge, across it on the side where the corner was, by whole
+        // steps of the lasso's own search (0.004 of the side, two steps at
+        // most): one of the places it tries then lies on the edge's pixel.
+        QPointF across(luma(p.pixel(best.x() + 1, best.y())) - luma(p.pixel(best.x() - 1, best.y())),
+                       luma(p.pixel(best.x(), best.y() + 1)) - luma(p.pixel(best.x(), best.y() - 1)));
+        if (QPointF::dotProduct(across, QPointF(c - best)) < 0) across = -across;
+        const double len = std::hypot(across.x(), across.y());
+        const QPointF unit = len > 0 ? across / len : QPointF(1, 0);
+        const auto offBy = [](double direction, int side) {
+            const double step = 0.004 * side;
+            const int sign = direction > 0.38 ? 1 : direction < -0.38 ? -1 : 0;  // within 22.5° of an axis: along it only
+            return sign * (step >= 1.5 ? step : 2 * step);
+        };
+        out.emplace_back((best.x() + 0.5 + offBy(unit.x(), p.width())) / p.width(),
+                         (best.y() + 0.5 + offBy(unit.y(), p.height())) / p.height());
     }
     return out;
 }

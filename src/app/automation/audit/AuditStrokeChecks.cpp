@@ -25,6 +25,43 @@ double redness(const Colour& c) { return c[0] - (c[1] + c[2]) / 2; }
 double distance(const Colour& a, const Colour& b) {
     return (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2])) / 3;
 }
+// Between two pixels as they show: colours weighted by their cover, and the
+// cover itself. The colour under a transparent pixel is no part of the picture.
+double shownDistance(const Colour& a, const Colour& b) {
+    double sum = std::abs(a[3] - b[3]);
+    for (int k = 0; k < 3; ++k) sum += std::abs(a[k] * a[3] - b[k] * b[3]) / 255;
+    return sum / 3;
+}
+
+// Sums pixels into a mean colour weighted by cover, with the mean cover;
+// all weights equal on an opaque picture.
+struct MeanColour {
+    Colour sum{}, squares{};
+    double cover = 0;
+    int count = 0;
+    void add(const Colour& c) {
+        for (int k = 0; k < 3; ++k) sum[k] += c[k] * c[3], squares[k] += c[k] * c[k] * c[3];
+        cover += c[3];
+        ++count;
+    }
+    Colour mean() const {
+        Colour m{};
+        if (cover > 0)
+            for (int k = 0; k < 3; ++k) m[k] = sum[k] / cover;
+        m[3] = count ? cover / count : 0;
+        return m;
+    }
+    // The largest standard deviation of a colour channel.
+    double spread() const {
+        if (cover <= 0) return 0;
+        double most = 0;
+        for (int k = 0; k < 3; ++k) {
+            const double m = sum[k] / cover;
+            most = std::max(most, std::sqrt(std::max(squares[k] / cover - m * m, 0.0)));
+        }
+        return most;
+    }
+};
 // Red, green, blue and alpha each: what tells a change.
 double change(QRgb a, QRgb b) {
     return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)),
@@ -49,19 +86,10 @@ Seen look(const StrokeProbe& p) {
         for (int x = 0; x < s.before.width(); ++x)
             if (change(s.before.pixel(x, y), s.after.pixel(x, y)) >= 10) s.changed.emplace_back(x, y);
     if (s.changed.empty()) return s;
-    Colour sq{}, sqBefore{};
-    for (const QPoint q : s.changed) {
-        const Colour b = colourOf(s.before.pixel(q)), a = colourOf(s.after.pixel(q));
-        for (int k = 0; k < 4; ++k)
-            s.meanBefore[k] += b[k], s.meanAfter[k] += a[k], sq[k] += a[k] * a[k], sqBefore[k] += b[k] * b[k];
-    }
-    const double n = double(s.changed.size());
-    for (int k = 0; k < 4; ++k) {
-        s.meanBefore[k] /= n, s.meanAfter[k] /= n;
-        if (k == 3) continue;
-        s.spread = std::max(s.spread, std::sqrt(std::max(sq[k] / n - s.meanAfter[k] * s.meanAfter[k], 0.0)));
-        s.spreadBefore = std::max(s.spreadBefore, std::sqrt(std::max(sqBefore[k] / n - s.meanBefore[k] * s.meanBefore[k], 0.0)));
-    }
+    MeanColour before, after;
+    for (const QPoint q : s.changed) before.add(colourOf(s.before.pixel(q))), after.add(colourOf(s.after.pixel(q)));
+    s.meanBefore = before.mean(), s.meanAfter = after.mean();
+    s.spread = after.spread(), s.spreadBefore = before.spread();
     return s;
 }
 
@@ -95,33 +123,23 @@ double roughness(const QImage& p, QRect r) {
 }
 
 Colour meanIn(const QImage& p, QRect r) {
-    Colour sum{};
-    int n = 0;
+    MeanColour m;
     for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x) {
-            const Colour c = colourOf(p.pixel(x, y));
-            for (int k = 0; k < 4; ++k) sum[k] += c[k];
-            ++n;
-        }
-    for (double& v : sum) v /= std::max(n, 1);
-    return sum;
+        for (int x = r.left(); x <= r.right(); ++x) m.add(colourOf(p.pixel(x, y)));
+    return m.mean();
 }
 
 // The mean colour of the ring between `inner` and `outer` round the point.
 Colour ringMean(const QImage& p, QPointF at, double inner, double outer) {
-    Colour sum{};
-    int n = 0;
+    MeanColour m;
     const QRect box = squareAround(p, at, outer);
     for (int y = box.top(); y <= box.bottom(); ++y)
         for (int x = box.left(); x <= box.right(); ++x) {
             const double d = std::hypot(x - at.x(), y - at.y());
             if (d < inner || d > outer) continue;
-            const Colour c = colourOf(p.pixel(x, y));
-            for (int k = 0; k < 4; ++k) sum[k] += c[k];
-            ++n;
+            m.add(colourOf(p.pixel(x, y)));
         }
-    for (double& v : sum) v /= std::max(n, 1);
-    return sum;
+    return m.mean();
 }
 
 // The share of changed pixels whose new colour the picture had within `reach` of them.
@@ -142,16 +160,18 @@ double foundNearby(const Seen& s, int reach) {
     return double(found) / double(looked);
 }
 
-// How far each changed pixel is from the source pixel it should copy, and from what it was.
-std::pair<double, double> copyErrors(const Seen& s, QPointF offset) {
+// How far each changed pixel within `core` of the point is from the source
+// pixel it should copy, and from what it was. Towards its rim a soft brush
+// blends the copy with what was there, by as much as the two differ.
+std::pair<double, double> copyErrors(const Seen& s, QPointF offset, QPointF at, double core) {
     double fromSource = 0, fromItself = 0;
     int n = 0;
     for (const QPoint q : s.changed) {
         const QPoint from(int(std::lround(q.x() + offset.x())), int(std::lround(q.y() + offset.y())));
-        if (!s.before.rect().contains(from)) continue;
+        if (!s.before.rect().contains(from) || std::hypot(q.x() - at.x(), q.y() - at.y()) > core) continue;
         const Colour now = colourOf(s.after.pixel(q));
-        fromSource += distance(now, colourOf(s.before.pixel(from)));
-        fromItself += distance(now, colourOf(s.before.pixel(q)));
+        fromSource += shownDistance(now, colourOf(s.before.pixel(from)));
+        fromItself += shownDistance(now, colourOf(s.before.pixel(q)));
         ++n;
     }
     if (n == 0) return {255, 0};
@@ -185,8 +205,8 @@ std::pair<double, double> movedErrors(const Seen& s, const QRectF& region, QPoin
                 const QPoint to(x + by.x(), y + by.y());
                 if (!s.before.rect().contains(QPoint(x, y)) || !s.before.rect().contains(to)) continue;
                 const Colour now = colourOf(s.after.pixel(to));
-                fromSource += distance(now, colourOf(s.before.pixel(x, y)));
-                fromItself += distance(now, colourOf(s.before.pixel(to)));
+                fromSource += shownDistance(now, colourOf(s.before.pixel(x, y)));
+                fromItself += shownDistance(now, colourOf(s.before.pixel(to)));
                 ++n;
             }
         if (n && fromSource / n < best) best = fromSource / n, itself = fromItself / n;
@@ -299,7 +319,7 @@ StrokeVerdict kindCheck(StrokeKind kind, const StrokeProbe& p, const Seen& s) {
         return {found >= 0.7, QStringLiteral("%1 % of the new pixels were the picture's within %2 px").arg(num(100 * found)).arg(reach)};
     }
     case K::copies: {
-        const auto [fromSource, fromItself] = copyErrors(s, p.sourceOffset);
+        const auto [fromSource, fromItself] = copyErrors(s, p.sourceOffset, p.at, 0.5 * p.radius);
         return {fromSource < 0.75 * fromItself && fromSource < 20,
                 QStringLiteral("difference from the source %1, from the pixels before %2").arg(num(fromSource), num(fromItself))};
     }

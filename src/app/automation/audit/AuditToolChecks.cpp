@@ -132,17 +132,36 @@ double localContrast(const QImage& picture, QPointF at, double half) {
     return (across + down) / 2;
 }
 
+namespace {
+// Whether every pixel of `r`, and the ones right and below it that its
+// contrasts read, is fully covered.
+bool opaque(const QImage& p, QRect r) {
+    const QRect read = r.adjusted(0, 0, 1, 1).intersected(p.rect());
+    for (int y = read.top(); y <= read.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(p.constScanLine(y));
+        for (int x = read.left(); x <= read.right(); ++x)
+            if (qAlpha(row[x]) < 255) return false;
+    }
+    return true;
+}
+}  // namespace
+
 QPointF texturedPoint(const QImage& picture, double radius) {
     const QImage p = rgba(picture);
     const double step = std::max(radius, 4.0);
-    QPointF best(p.width() / 2.0, p.height() / 2.0);
-    double most = -1;
+    QPointF best(p.width() / 2.0, p.height() / 2.0), bestAnywhere = best;
+    double most = -1, mostAnywhere = -1;
+    // The rim of a transparent area is no texture of the picture: where the
+    // picture is opaque enough to hold a square, the square must be opaque.
     for (double y = step; y < p.height() - step; y += step)
         for (double x = step; x < p.width() - step; x += step) {
-            const auto [across, down] = contrasts(p, squareAt(p, {x, y}, radius / 2));
-            if (const double t = std::min(across, down); t > most) most = t, best = {x, y};
+            const QRect r = squareAt(p, {x, y}, radius / 2);
+            const auto [across, down] = contrasts(p, r);
+            const double t = std::min(across, down);
+            if (t > mostAnywhere) mostAnywhere = t, bestAnywhere = {x, y};
+            if (t > most && opaque(p, r)) most = t, best = {x, y};
         }
-    return best;
+    return most >= 0 ? best : bestAnywhere;
 }
 
 QPointF salientPoint(const QImage& picture, double radius) {

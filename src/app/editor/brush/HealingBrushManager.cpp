@@ -3,6 +3,7 @@
 #include "platform/imaging/Filters.h"
 #include "platform/imaging/RenderContext.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -23,7 +24,11 @@ std::optional<HealingBrushManager::RGBA> HealingBrushManager::averageColor(const
     if (mean.isEmpty()) return std::nullopt;
     const Rect px = mean.extent();
     const auto v = context_->readPixel8(mean, {px.midX(), px.midY()});
-    return RGBA{v[0] / 255.0, v[1] / 255.0, v[2] / 255.0};
+    // The bytes carry the cover multiplied in; nothing covered has no colour.
+    const double cover = v[3] / 255.0;
+    if (cover <= 0) return RGBA{0, 0, 0, 0};
+    const auto colour = [cover](std::uint8_t c) { return std::min(c / 255.0 / cover, 1.0); };
+    return RGBA{colour(v[0]), colour(v[1]), colour(v[2]), cover};
 }
 
 std::optional<QPointF> HealingBrushManager::bestHealOffset(const Image& image, QPointF at, double radius) const {
@@ -42,7 +47,8 @@ std::optional<QPointF> HealingBrushManager::bestHealOffset(const Image& image, Q
         const std::optional<RGBA> c = averageColor(image, p, 0.6 * r);
         if (!c) continue;
         const double score =
-            std::fabs(c->red - target->red) + std::fabs(c->green - target->green) + std::fabs(c->blue - target->blue);
+            std::fabs(c->red - target->red) + std::fabs(c->green - target->green) + std::fabs(c->blue - target->blue) +
+            std::fabs(c->alpha - target->alpha);
         // Strictly better only: on a tie the earlier place stays.
         if (score < bestScore) {
             bestScore = score;

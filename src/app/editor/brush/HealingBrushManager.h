@@ -20,11 +20,13 @@ class RenderContext;
 // and leaves the image as it is for a point or radius that is not a number.
 class HealingBrushManager {
 public:
-    // An average colour: red, green and blue, 0…1 (8-bit sRGB fractions).
+    // An average colour: red, green and blue, 0…1 (8-bit sRGB fractions),
+    // as the covered pixels show it, and the cover.
     struct RGBA {
         double red = 0;
         double green = 0;
         double blue = 0;
+        double alpha = 1;
         friend bool operator==(const RGBA&, const RGBA&) = default;
     };
 
@@ -60,7 +62,9 @@ public:
     // The source search of heal and patch: of ten fixed neighbouring places
     // (multiples of `radius`), the first whose average colour (radius 0.6 ×
     // `radius`) is closest to the point's; none when the point's average or
-    // every place is unavailable.
+    // every place is unavailable. Cover counts as a fourth channel: a spot
+    // on the rim of a transparent area is matched by its colour, not
+    // darkened by the transparency round it.
     std::optional<QPointF> bestHealOffset(const imaging::Image& image, QPointF at, double radius) const;
     // The mean colour of the whole-pixel square of half-side `radius` around
     // the point, clipped to the image, rendered as one 8-bit pixel; none when

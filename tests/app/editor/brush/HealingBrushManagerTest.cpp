@@ -108,6 +108,35 @@ TEST(HealingBrushes, EqualScoresGoToTheEarlierPlace) {
     EXPECT_FALSE(healer().bestHealOffset(grey, {-30, 50}, 5).has_value());
 }
 
+// A spot on the rim of a transparent area is matched by its colour and its
+// cover, not read darker for the transparency in it: of an opaque red place
+// and an opaque yellow one, the yellow spot half covered heals from the yellow.
+TEST(HealingBrushes, ASpotBesideTransparencyHealsFromItsOwnColour) {
+    const std::array<float, 4> clear{0, 0, 0, 0}, yellow{0.6f, 0.45f, 0.1f, 1}, red{0.55f, 0.03f, 0.02f, 1};
+    const double r = 10;
+    const QPointF at(60, 30);
+    const Image image = painted(120, 60, [&](int x, int y) {
+        if (y < 20 || y >= 40) return clear;
+        if (x >= 60 && x < 70) return yellow;  // the spot: half its square covered
+        if (x >= 25 && x < 45) return yellow;  // at −2.5r
+        if (x >= 75 && x < 95) return red;     // at +2.5r, the first place tried
+        return clear;
+    });
+    const auto c = healer().averageColor(image, at, 0.6 * r);
+    ASSERT_TRUE(c.has_value());
+    EXPECT_NEAR(c->alpha, 0.5, 0.02);
+    const auto whole = healer().averageColor(image, {35, 30}, 0.6 * r);
+    ASSERT_TRUE(whole.has_value());
+    EXPECT_NEAR(c->red, whole->red, 0.02);
+    EXPECT_NEAR(c->green, whole->green, 0.02);
+    EXPECT_NEAR(c->blue, whole->blue, 0.02);
+    const std::optional<QPointF> offset = healer().bestHealOffset(image, at, r);
+    ASSERT_TRUE(offset.has_value());
+    const auto source = healer().averageColor(image, at + *offset, 0.6 * r);
+    ASSERT_TRUE(source.has_value());
+    EXPECT_NEAR(source->green, whole->green, 0.05) << offset->x() << "," << offset->y();
+}
+
 TEST(HealingBrushes, AverageColor) {
     // An 8-bit photo's colour comes back as its own bytes.
     PixelBuffer bytes = PixelBuffer::allocate(20, 20, PixelBuffer::Format::RGBA8);
