@@ -295,7 +295,11 @@ StyledText::Layer StyledText::draw(const FrameTextRenderer& renderer, const Text
         const double reach = shadowReach + 16 / castScale;
         const QRectF shown(box.x / scale, box.y / scale, box.width / scale, box.height / scale);
         const QRectF source = finalOnImage.intersected(grown(shown.translated(-cast.dx, -cast.dy), reach, reach));
-        PainterPatch caster(scaledRect(source, castScale).integral(), castScale);
+        // At full resolution one drawing of the text casts the shadow and is
+        // laid over it; a coarser cast needs the text drawn apart.
+        const bool oneDrawing = castScale == scale;
+        const QRectF castArea = oneDrawing ? source | finalOnImage.intersected(shown) : source;
+        PainterPatch caster(scaledRect(castArea, castScale).integral(), castScale);
         if (caster.isValid()) {
             out.drawnPixels += caster.rect().width * caster.rect().height;
             glyphs.draw(caster.painter(), textAt(caster, 0, 0), plan.finalFill, plan.outlineColor,
@@ -303,12 +307,13 @@ StyledText::Layer StyledText::draw(const FrameTextRenderer& renderer, const Text
             const Image text = caster.finish();
             const Image blurred = sigma * castScale > 0.01 ? imaging::gaussianBlur(text, sigma * castScale) : text;
             AffineTransform toLayer = AffineTransform::translation(cast.dx * scale, cast.dy * scale);
-            if (castScale != scale) toLayer = AffineTransform::scale(scale / castScale, scale / castScale).concatenating(toLayer);
+            if (!oneDrawing) toLayer = AffineTransform::scale(scale / castScale, scale / castScale).concatenating(toLayer);
             const Image shadow =
                 imaging::sourceInCompositing(imaging::constantColor(engineColor(cast.color)), blurred).transformed(toLayer);
             layer = imaging::sourceOverCompositing(shadow, layer);
+            if (oneDrawing) layer = imaging::sourceOverCompositing(text, layer);
         }
-        if (!finalBox.isEmpty()) {
+        if (!oneDrawing && !finalBox.isEmpty()) {
             PainterPatch finalText(box, scale);
             if (finalText.isValid()) {
                 out.drawnPixels += box.width * box.height;
