@@ -3,6 +3,7 @@
 // that cannot be updated safely are refused, never written half-marked.
 #include "../design/export/LaserReaderTools.h"
 #include "FormatFixtures.h"
+#include "PdfFixtures.h"
 
 #include "app/automation/audit/AuditFileChecks.h"
 #include "app/design/export/LaserExportManager.h"
@@ -22,6 +23,9 @@
 #include <cstdlib>
 
 namespace {
+
+using pdffixtures::handWrittenPdf;
+using pdffixtures::nestedTreePdf;
 
 struct PdfXPrintCase {
     const char* name;
@@ -77,35 +81,6 @@ void expectMarks(const QByteArray& bytes) {
     EXPECT_GT(d->pages, 0);
     EXPECT_EQ(d->pagesTrimmed, d->pages);
     EXPECT_TRUE(d->hasID);
-}
-
-// A PDF written by hand from object bodies (numbered from 1), with a classic
-// cross-reference table and the trailer's extra entries.
-QByteArray handWrittenPdf(const std::vector<QByteArray>& bodies, const QByteArray& trailerExtra = {}) {
-    QByteArray out = "%PDF-1.4\n";
-    std::vector<qsizetype> offsets;
-    for (const QByteArray& body : bodies) {
-        offsets.push_back(out.size());
-        out += QByteArray::number(qsizetype(offsets.size())) + " 0 obj\n" + body + "\nendobj\n";
-    }
-    const qsizetype xref = out.size();
-    out += "xref\n0 " + QByteArray::number(qsizetype(bodies.size() + 1)) + "\n0000000000 65535 f \n";
-    for (qsizetype o : offsets) out += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
-    out += "trailer\n<< /Size " + QByteArray::number(qsizetype(bodies.size() + 1)) + " /Root 1 0 R " + trailerExtra +
-           ">>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    return out;
-}
-
-// Two pages under a nested node that gives them its media box.
-QByteArray nestedTreePdf() {
-    return handWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>",
-                           "<< /Type /Pages /Kids [3 0 R] /Count 2 /MediaBox [0 0 200 100] >>",
-                           "<< /Type /Pages /Parent 2 0 R /Kids [4 0 R 5 0 R] /Count 2 >>",
-                           "<< /Type /Page /Parent 3 0 R /Contents 6 0 R /Resources << >> >>",
-                           "<< /Type /Page /Parent 3 0 R /Contents 6 0 R /Resources << >> /MediaBox [0 0 50 80] >>",
-                           "<< /Length 20 >>\nstream\n0 0 1 rg 0 0 40 40 f\nendstream",
-                           "<< /Producer (Hand \\(made\\)) /Title (Kept) >>"},
-                          "/Info 7 0 R ");
 }
 
 }  // namespace
