@@ -36,14 +36,18 @@ std::vector<QRect> runs(const QRegion& region, QSize area) {
     return out;
 }
 
-QRegion coarse(const QRegion& region, QSize area) {
+QRegion coarse(const std::vector<QRect>& rects, QSize area) {
     constexpr int kBand = 32, kGap = 32, kFew = 32;
-    if (region.rectCount() <= kFew) return region;
+    if (rects.size() <= size_t(kFew)) {
+        QRegion exact;
+        for (const QRect& r : rects) exact += r;
+        return exact;
+    }
     const QRect all(QPoint(0, 0), area);
     const int bands = (area.height() + kBand - 1) / kBand;
     std::vector<std::vector<std::pair<int, int>>> spans(size_t(std::max(bands, 0)));
     std::vector<std::pair<int, int>> rows(size_t(std::max(bands, 0)), {INT_MAX, INT_MIN});
-    for (const QRect& r : region) {
+    for (const QRect& r : rects) {
         const QRect c = r & all;
         if (c.isEmpty()) continue;
         for (int b = c.top() / kBand; b <= c.bottom() / kBand; ++b) {
@@ -54,7 +58,7 @@ QRegion coarse(const QRegion& region, QSize area) {
         }
     }
     // Bands top to bottom, spans left to right, none touching: as a region keeps them.
-    std::vector<QRect> rects;
+    std::vector<QRect> wide;
     for (size_t b = 0; b < spans.size(); ++b) {
         auto& s = spans[b];
         if (s.empty()) continue;
@@ -63,15 +67,15 @@ QRegion coarse(const QRegion& region, QSize area) {
         int left = s.front().first, right = s.front().second;
         for (const auto& [l, r] : s) {
             if (l > right + kGap) {
-                rects.emplace_back(QPoint(left, top), QPoint(right, bottom));
+                wide.emplace_back(QPoint(left, top), QPoint(right, bottom));
                 left = l;
             }
             right = std::max(right, r);
         }
-        rects.emplace_back(QPoint(left, top), QPoint(right, bottom));
+        wide.emplace_back(QPoint(left, top), QPoint(right, bottom));
     }
     QRegion out;
-    out.setRects(rects.data(), int(rects.size()));
+    out.setRects(wide.data(), int(wide.size()));
     return out;
 }
 

@@ -15,8 +15,9 @@ namespace ArtboardDamage {
 // neighbours in a row that meet along the same rows of pixels are joined.
 std::vector<QRect> runs(const QRegion& region, QSize area);
 
-// The region widened to a few rectangles per band of rows: spans of a band
-// closer than a band's height are joined. A region of few rectangles stays.
-QRegion coarse(const QRegion& region, QSize area);
+// The rectangles (they may overlap) widened to a few per band of rows:
+// spans of a band closer than a band's height are joined. A few rectangles
+// stay as they are.
+QRegion coarse(const std::vector<QRect>& rects, QSize area);
 
 }  // namespace ArtboardDamage

@@ -32,6 +32,9 @@ constexpr size_t kMaxShots = 2;
 constexpr int kTile = 64;
 constexpr quint64 kLayerKeptSyncs = 2;
 constexpr size_t kMaxSpareLayers = 64;
+// Layers laid one over another for one run of still objects, at most: past
+// that, drawing the run once costs less than laying them at every step.
+constexpr size_t kMaxLayersPerRun = 3;
 
 // The page-point shift that takes `a` to `b` when `b` is `a` moved and nothing else changed.
 std::optional<QPointF> moveBetween(const VectorObject& a, const ArtboardObjectLook& la, const VectorObject& b,
@@ -843,6 +846,23 @@ std::vector<int> ArtboardObjectCache::runBounds(const DragTile& t, const std::ve
     return bounds;
 }
 
+ArtboardObjectCache::Cover ArtboardObjectCache::coverOf(const DragTile& t, int from, int to) {
+    Cover c{{}, from};
+    while (c.reach < to) {
+        int best = -1;
+        for (size_t k = 0; k < t.layers.size(); ++k) {
+            const DragTile::Layer& l = t.layers[k];
+            if (l.from == c.reach && l.to <= to && !l.image.isNull() && (best < 0 || l.to > t.layers[size_t(best)].to))
+                best = int(k);
+        }
+        if (best < 0) break;
+        c.layers.push_back(best);
+        c.reach = t.layers[size_t(best)].to;
+    }
+    if (c.layers.size() + (c.reach < to ? 1 : 0) > kMaxLayersPerRun) return Cover{{}, from};
+    return c;
+}
+
 qint64 ArtboardObjectCache::tileBudget() const { return std::max(minTileBytes_, tileAreas_ * areaBytes()); }
 
 void ArtboardObjectCache::letGoOfLayers(qint64 bytes, const QSize& wanted, QImage* reuse) {
@@ -939,16 +959,13 @@ void ArtboardObjectCache::prepare(const std::vector<QRect>& rects) {
                 DragTile& t = dragTile(tile);
                 const std::vector<int> bounds = runBounds(t, movingIn(tile));
                 for (size_t j = 0; j + 1 < bounds.size(); ++j) {
-                    const int from = bounds[j], to = bounds[j + 1];
+                    if (bounds[j] >= bounds[j + 1]) continue;
+                    // The layers this repaint uses are kept from being let go for the ones it lacks;
+                    // only the part of the run they do not hold is drawn.
+                    const Cover kept = coverOf(t, bounds[j], bounds[j + 1]);
+                    for (const int k : kept.layers) t.layers[size_t(k)].usedAt = syncs_;
+                    const int from = kept.reach, to = bounds[j + 1];
                     if (from >= to) continue;
-                    // The layers this repaint uses are kept from being let go for the ones it lacks.
-                    const auto kept = std::find_if(t.layers.begin(), t.layers.end(), [&](const DragTile::Layer& l) {
-                        return l.from == from && l.to == to && !l.image.isNull();
-                    });
-                    if (kept != t.layers.end()) {
-                        kept->usedAt = syncs_;
-                        continue;
-                    }
                     // An object without a picture is drawn straight into the layer: making
                     // pictures here, one by one, would push out others the next tiles need
                     // once the room is full. Photos ask the photo cache on this thread, so
@@ -1006,34 +1023,34 @@ void ArtboardObjectCache::paintTile(QPainter& p, const QRect& tile, const QRect&
     const std::vector<int> bounds = runBounds(t, moving);
     // The layer of the objects that stay between two moving ones, drawn when
     // no earlier step left it; none when the budget has no room for it.
-    const auto layerOf = [&](int from, int to) -> int {
-        if (from >= to) return -1;
-        for (size_t k = 0; k < t.layers.size(); ++k)
-            if (t.layers[k].from == from && t.layers[k].to == to && !t.layers[k].image.isNull()) {
-                t.layers[k].usedAt = syncs_;
-                return int(k);
-            }
+    // Empty when the budget has no room for the part the kept ones lack.
+    const auto layersOf = [&](int from, int to) -> std::vector<int> {
+        if (from >= to) return {};
+        Cover kept = coverOf(t, from, to);
+        for (const int k : kept.layers) t.layers[size_t(k)].usedAt = syncs_;
+        if (kept.reach == to) return kept.layers;
         QImage image = layerImage(tile);
-        if (image.isNull()) return -1;
+        if (image.isNull()) return {};
         image.fill(Qt::transparent);
         {
             QPainter painter(&image);
             painter.setRenderHint(QPainter::Antialiasing, true);
             painter.translate(-tile.topLeft());
-            for (int k = from; k < to; ++k) drawEntry(painter, entries_[size_t(t.still[size_t(k)])]);
+            for (int k = kept.reach; k < to; ++k) drawEntry(painter, entries_[size_t(t.still[size_t(k)])]);
         }
         ++layersMade_;
-        t.layers.push_back(DragTile::Layer{from, to, std::move(image), syncs_});
-        return int(t.layers.size()) - 1;
+        t.layers.push_back(DragTile::Layer{kept.reach, to, std::move(image), syncs_});
+        kept.layers.push_back(int(t.layers.size()) - 1);
+        return kept.layers;
     };
-    std::vector<int> layers;
+    std::vector<std::vector<int>> layers;
     layers.reserve(moving.size() + 1);
-    for (size_t j = 0; j + 1 < bounds.size(); ++j) layers.push_back(layerOf(bounds[j], bounds[j + 1]));
+    for (size_t j = 0; j + 1 < bounds.size(); ++j) layers.push_back(layersOf(bounds[j], bounds[j + 1]));
     p.save();
     p.setClipRect(part, Qt::IntersectClip);
     for (size_t j = 0; j < layers.size(); ++j) {
-        if (layers[j] >= 0) p.drawImage(tile.topLeft(), t.layers[size_t(layers[j])].image);
-        else
+        for (const int k : layers[j]) p.drawImage(tile.topLeft(), t.layers[size_t(k)].image);
+        if (layers[j].empty())
             for (int k = bounds[j]; k < bounds[j + 1]; ++k) drawEntry(p, entries_[size_t(t.still[size_t(k)])]);
         if (j < moving.size()) drawEntry(p, entries_[size_t(moving[j])]);
     }
@@ -1062,12 +1079,12 @@ bool ArtboardObjectCache::paintDragInBands(QImage& layer, const std::vector<QRec
                 TilePart part{clip, {}};
                 for (size_t j = 0; j + 1 < bounds.size(); ++j) {
                     if (bounds[j] < bounds[j + 1]) {
-                        const auto kept = std::find_if(t.layers.begin(), t.layers.end(), [&](const DragTile::Layer& l) {
-                            return l.from == bounds[j] && l.to == bounds[j + 1] && !l.image.isNull();
-                        });
-                        if (kept == t.layers.end()) return false;
-                        kept->usedAt = syncs_;
-                        part.images.emplace_back(tile.topLeft(), kept->image);
+                        const Cover kept = coverOf(t, bounds[j], bounds[j + 1]);
+                        if (kept.reach != bounds[j + 1]) return false;
+                        for (const int k : kept.layers) {
+                            t.layers[size_t(k)].usedAt = syncs_;
+                            part.images.emplace_back(tile.topLeft(), t.layers[size_t(k)].image);
+                        }
                     }
                     if (j < moving.size()) {
                         Entry& e = entries_[size_t(moving[j])];

@@ -181,6 +181,14 @@ private:
     std::vector<int> movingIn(const QRect& tile) const;
     // Where each run of still objects between moving ones begins and ends, as places in `still`.
     static std::vector<int> runBounds(const DragTile& t, const std::vector<int>& moving);
+    // The kept layers that hold still[from, to) one after another, from
+    // `from` up to `reach` (`to` when they hold it all): a moving object that
+    // leaves a tile joins two runs, whose layers serve on side by side.
+    struct Cover {
+        std::vector<int> layers;  // places in the tile's layers
+        int reach = 0;
+    };
+    static Cover coverOf(const DragTile& t, int from, int to);
     // A buffer for a tile's layer, from those let go where one fits; null when the budget has no room.
     QImage layerImage(const QRect& tile);
     // Lets go of spare buffers and of the layers used longest ago, none that

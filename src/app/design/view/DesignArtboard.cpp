@@ -184,19 +184,18 @@ bool DesignArtboard::composesDragTiles() const { return cache_->composesDragTile
 
 void DesignArtboard::setParallelLayersFrom(int objects) { cache_->setParallelLayersFrom(objects); }
 
-QRegion DesignArtboard::guidesArea(const ArtboardGeometry& g, const std::vector<DynamicGuide>& guides) const {
-    QRegion r;
+void DesignArtboard::appendGuidesArea(const ArtboardGeometry& g, const std::vector<DynamicGuide>& guides,
+                                      std::vector<QRect>& out) const {
+    // The pen's half width and a pixel for its soft edge; the dashes end flat at the page's edges.
+    const double half = 0.45 * g.scale + 1;
     for (const DynamicGuide& d : guides) {
         if (!std::isfinite(d.position)) continue;
-        // The pen's half width and a pixel for its soft edge; the dashes end flat at the page's edges.
-        const double half = 0.45 * g.scale + 1;
         const QRectF a = d.orientation == GuidelineOrientation::vertical
                              ? QRectF(g.ox + g.scale * d.position - half, g.oy - 1, 2 * half, g.scale * g.pageH + 2)
                              : QRectF(g.ox - 1, g.oy + g.scale * (g.pageH - d.position) - half, g.scale * g.pageW + 2, 2 * half);
         const QRectF clipped = a & QRectF(rect());
-        if (!clipped.isEmpty()) r += clipped.toAlignedRect();
+        if (!clipped.isEmpty()) out.push_back(clipped.toAlignedRect());
     }
-    return r;
 }
 
 QRect DesignArtboard::draftArea(const ArtboardGeometry& g) const {
@@ -264,41 +263,35 @@ QRegion DesignArtboard::syncPage() {
     lookTool_ = int(design_.tools().tool());
     lookHandled_ = handled;
     objectDamage_ += objectDamage | damage;
-    damage += objectDamage;
+    // What changed, as plain rectangles: a region joining hundreds of
+    // page-long guides with the objects' boxes costs more than the repaint.
+    std::vector<QRect> changed(damage.begin(), damage.end());
+    changed.insert(changed.end(), objectDamage.begin(), objectDamage.end());
     const std::vector<DynamicGuide>& guides = design_.selection().dynamicGuides();
     if (guides != *shownGuides_) {
         // Only guides that came or went; the order they are drawn in does not show.
-        auto sorted = [](std::vector<DynamicGuide> v) {
-            std::sort(v.begin(), v.end(), [](const DynamicGuide& a, const DynamicGuide& b) {
-                return std::pair(int(a.orientation), a.position) < std::pair(int(b.orientation), b.position);
-            });
-            return v;
+        const auto before = [](const DynamicGuide& a, const DynamicGuide& b) {
+            return std::pair(int(a.orientation), a.position) < std::pair(int(b.orientation), b.position);
         };
-        const std::vector<DynamicGuide> was = sorted(*shownGuides_), now = sorted(guides);
-        auto missingFrom = [](const std::vector<DynamicGuide>& a, const std::vector<DynamicGuide>& b) {
-            std::vector<DynamicGuide> out;
-            for (const DynamicGuide& x : a)
-                if (!std::binary_search(b.begin(), b.end(), x, [](const DynamicGuide& p, const DynamicGuide& q) {
-                        return std::pair(int(p.orientation), p.position) < std::pair(int(q.orientation), q.position);
-                    }))
-                    out.push_back(x);
-            return out;
-        };
-        damage += guidesArea(g, missingFrom(was, now));
-        damage += guidesArea(g, missingFrom(now, was));
+        std::vector<DynamicGuide> was = *shownGuides_, now = guides, cameOrWent;
+        std::sort(was.begin(), was.end(), before);
+        std::sort(now.begin(), now.end(), before);
+        std::set_symmetric_difference(was.begin(), was.end(), now.begin(), now.end(), std::back_inserter(cameOrWent), before);
+        appendGuidesArea(g, cameOrWent, changed);
         *shownGuides_ = guides;
     }
-    backingDamage_ += damage;
+    // Our own backing is whole again only after a repaint that did not use it.
+    if (backingDamage_ != QRegion(rect()))
+        for (const QRect& r : changed) backingDamage_ += r;
     // The draft and the rulers are drawn over the page at every repaint.
-    QRegion repaint = damage;
     const QRect draft = draftArea(g);
     if (draft != shownDraft_) {
-        repaint += shownDraft_;
-        repaint += draft;
+        changed.push_back(shownDraft_);
+        changed.push_back(draft);
         shownDraft_ = draft;
     }
     // What lies between nearby changes is repainted too: the backing holds it already.
-    repaint = ArtboardDamage::coarse(repaint, size());
+    const QRegion repaint = ArtboardDamage::coarse(changed, size());
     if (!painting_ && !repaint.isEmpty()) update(repaint);
     return repaint;
 }

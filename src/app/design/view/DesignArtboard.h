@@ -89,7 +89,7 @@ private:
     // The page and what lies under the objects; with `region`, no dynamic guides (the caller stamps them).
     void paintStatic(QPainter& p, const ArtboardGeometry& g, bool withObjects, std::optional<QRect> region = std::nullopt);
     void paintOverlays(QPainter& p, const ArtboardGeometry& g, const QRegion* exposed = nullptr);
-    QRegion guidesArea(const ArtboardGeometry& g, const std::vector<DynamicGuide>& guides) const;
+    void appendGuidesArea(const ArtboardGeometry& g, const std::vector<DynamicGuide>& guides, std::vector<QRect>& out) const;
     QRect draftArea(const ArtboardGeometry& g) const;
     bool pressMeshHandle(QPointF area);
     // A circuit part's frame or one of its port dots lies under the area point.

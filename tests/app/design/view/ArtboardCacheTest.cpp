@@ -407,6 +407,46 @@ TEST(ArtboardCache, ADragOnwardsAcrossTilesDrawsAsAFullDrawDoes) {
     d.endDrag(press);
 }
 
+// An object dragged out of a tile joins the runs of still objects below and
+// above it there again: their kept layers serve side by side, so the step
+// draws no layer, and the tiles still show what a full draw does.
+TEST(ArtboardCache, AnObjectLeavingATileDrawsNoLayerForTheRunsItJoins) {
+    VectorDocument doc;
+    // Still squares over the whole area, half of them below the moving one and half above.
+    for (int i = 0; i < 40; ++i) {
+        if (i == 20) doc.objects.push_back(VectorObject(VectorShapeKind::rectangle, 40, 20, 10, 10));
+        doc.objects.push_back(VectorObject(VectorShapeKind::rectangle, 25.0 * (i % 10) - 5, 50.0 * (i / 10 % 2) - 5, 40, 60));
+    }
+    const size_t moving = 20;
+    ArtboardObjectCache::View view;
+    view.pageW = 260, view.pageH = 120, view.area = QSize(260, 120);
+    ArtboardObjectCache cache(paintHued, squareBounds);
+    QImage target(260, 120, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::transparent);
+    repaintChanges(cache, target, doc, view);
+    int leavingSteps = 0;
+    for (int step = 1; step <= 150; ++step) {
+        doc.objects[moving].x += 1;
+        const int before = cache.layersMade();
+        repaintChanges(cache, target, doc, view);
+        if (step < 3) continue;
+        ASSERT_TRUE(cache.composesDragTiles());
+        // Steps whose right edge stays well inside its column of tiles enter no tile.
+        const int right = int(doc.objects[moving].x + doc.objects[moving].width);
+        if (right % 64 < 4 || right % 64 > 60) continue;
+        const int left = int(doc.objects[moving].x);
+        leavingSteps += left % 64 < 3;
+        EXPECT_EQ(cache.layersMade() - before, 0) << "step " << step << ", left edge at " << left;
+    }
+    EXPECT_GE(leavingSteps, 4) << "the drag left tiles";
+    ArtboardObjectCache fresh(paintHued, squareBounds);
+    QImage freshShot(260, 120, QImage::Format_ARGB32_Premultiplied);
+    freshShot.fill(Qt::transparent);
+    repaintChanges(fresh, freshShot, doc, view);
+    const auto [worst, over] = compare(target, freshShot, 6);
+    EXPECT_EQ(over, 0) << "worst difference " << worst;
+}
+
 // A drag step names the objects it moved and the wires it rerouted, so the
 // artboard compares those alone; any other change of the page names none.
 TEST(ArtboardCache, ADragStepNamesWhatItMovedAndTheCacheComparesOnlyThose) {
