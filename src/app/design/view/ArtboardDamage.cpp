@@ -44,36 +44,29 @@ QRegion coarse(const std::vector<QRect>& rects, QSize area) {
         return exact;
     }
     const QRect all(QPoint(0, 0), area);
+    std::vector<QRect> inside;
+    inside.reserve(rects.size());
+    for (const QRect& r : rects)
+        if (const QRect c = r & all; !c.isEmpty()) inside.push_back(c);
+    // Left to right, so each band's spans arrive in order and are joined as they come.
+    std::sort(inside.begin(), inside.end(), [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
     const int bands = (area.height() + kBand - 1) / kBand;
     std::vector<std::vector<std::pair<int, int>>> spans(size_t(std::max(bands, 0)));
     std::vector<std::pair<int, int>> rows(size_t(std::max(bands, 0)), {INT_MAX, INT_MIN});
-    for (const QRect& r : rects) {
-        const QRect c = r & all;
-        if (c.isEmpty()) continue;
+    for (const QRect& c : inside)
         for (int b = c.top() / kBand; b <= c.bottom() / kBand; ++b) {
-            spans[size_t(b)].emplace_back(c.left(), c.right());
+            auto& joined = spans[size_t(b)];
+            if (joined.empty() || c.left() > joined.back().second + kGap) joined.emplace_back(c.left(), c.right());
+            else joined.back().second = std::max(joined.back().second, c.right());
             auto& [top, bottom] = rows[size_t(b)];
             top = std::min(top, std::max(c.top(), b * kBand));
             bottom = std::max(bottom, std::min(c.bottom(), b * kBand + kBand - 1));
         }
-    }
     // Bands top to bottom, spans left to right, none touching: as a region keeps them.
     std::vector<QRect> wide;
-    for (size_t b = 0; b < spans.size(); ++b) {
-        auto& s = spans[b];
-        if (s.empty()) continue;
-        std::sort(s.begin(), s.end());
-        const auto [top, bottom] = rows[b];
-        int left = s.front().first, right = s.front().second;
-        for (const auto& [l, r] : s) {
-            if (l > right + kGap) {
-                wide.emplace_back(QPoint(left, top), QPoint(right, bottom));
-                left = l;
-            }
-            right = std::max(right, r);
-        }
-        wide.emplace_back(QPoint(left, top), QPoint(right, bottom));
-    }
+    for (size_t b = 0; b < spans.size(); ++b)
+        for (const auto& [left, right] : spans[b])
+            wide.emplace_back(QPoint(left, rows[b].first), QPoint(right, rows[b].second));
     QRegion out;
     out.setRects(wide.data(), int(wide.size()));
     return out;

@@ -447,6 +447,36 @@ TEST(ArtboardCache, AnObjectLeavingATileDrawsNoLayerForTheRunsItJoins) {
     EXPECT_EQ(over, 0) << "worst difference " << worst;
 }
 
+// The repaint handed to the window: every changed pixel inside it, in
+// rectangles that do not overlap (a region must not), few per band of rows.
+TEST(ArtboardCache, TheCoarseRepaintHoldsEveryChangeInFewRectanglesThatDoNotOverlap) {
+    const QSize area(2560, 1440);
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<int> x(-40, 2600), y(-40, 1480), side(1, 90);
+    std::vector<QRect> guidesAndBoxes;
+    // Page-long guides that came and went, boxes of moved objects, and some off the area or empty.
+    for (int i = 0; i < 800; ++i) guidesAndBoxes.emplace_back(x(rng), 100, 5, 1200);
+    for (int i = 0; i < 40; ++i) guidesAndBoxes.emplace_back(200, y(rng), 2000, 5);
+    for (int i = 0; i < 900; ++i) guidesAndBoxes.emplace_back(x(rng), y(rng), side(rng), side(rng));
+    guidesAndBoxes.emplace_back(-300, -300, 100, 100);
+    guidesAndBoxes.push_back(QRect());
+    const std::vector<QRect> few{{10, 10, 30, 20}, {35, 15, 30, 20}, {900, 700, 4, 600}};
+    for (const std::vector<QRect>* rects : std::initializer_list<const std::vector<QRect>*>{&guidesAndBoxes, &few}) {
+        const QRegion repaint = ArtboardDamage::coarse(*rects, area);
+        const QRect all(QPoint(0, 0), area);
+        for (const QRect& r : *rects)
+            EXPECT_TRUE((QRegion(r & all) - repaint).isEmpty()) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+        EXPECT_TRUE((repaint - QRegion(all)).isEmpty());
+        qint64 summed = 0, joined = 0;
+        QRegion rebuilt;
+        for (const QRect& r : repaint) summed += qint64(r.width()) * r.height(), rebuilt += r;
+        for (const QRect& r : rebuilt) joined += qint64(r.width()) * r.height();
+        EXPECT_EQ(summed, joined) << "rectangles overlap";
+        if (rects == &few) EXPECT_EQ(repaint, QRegion(few[0]) + few[1] + few[2]) << "a few stay as they are";
+        else EXPECT_LE(repaint.rectCount(), 45 * 8);
+    }
+}
+
 // A drag step names the objects it moved and the wires it rerouted, so the
 // artboard compares those alone; any other change of the page names none.
 TEST(ArtboardCache, ADragStepNamesWhatItMovedAndTheCacheComparesOnlyThose) {
