@@ -61,17 +61,31 @@ bool shotsRegionDiffers(const QImage& a, const QImage& b, const QRect& box) {
     return a.copy(box) != b.copy(box);
 }
 
+// The run's pauses off, then the main window shown on a clock the test turns.
+struct ShotsPaceOff {
+    ShotsPaceOff() { qputenv("QUILMAR_AUTOMATION_PACE", "0"); }
+    ~ShotsPaceOff() { qunsetenv("QUILMAR_AUTOMATION_PACE"); }
+};
+struct ShotsShownWindow {
+    ShotsPaceOff pace;
+    ManualClock clock;
+    AppViewModel app{AppViewModel::Options{.clock = &clock}};
+    ContentView view{app};
+    ShotsShownWindow() {
+        view.resize(1380, 860);
+        view.show();
+    }
+};
+
 }  // namespace
 
 // The batch row's picture is the batch module with the run's one file and
 // its ending, not the empty screen with "0 files" and the opening hint.
 TEST(ShotsInWindow, TheBatchShotShowsTheRunsFileAndEnding) {
-    qputenv("QUILMAR_AUTOMATION_PACE", "0");
-    ManualClock clock;
-    AppViewModel app{AppViewModel::Options{.clock = &clock}};
-    ContentView view{app};
-    view.resize(1380, 860);
-    view.show();
+    ShotsShownWindow shown;
+    ManualClock& clock = shown.clock;
+    AppViewModel& app = shown.app;
+    ContentView& view = shown.view;
     static_cast<ShellRequests&>(app).showModule(AppModule::batch);
     for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
 
@@ -91,7 +105,6 @@ TEST(ShotsInWindow, TheBatchShotShowsTheRunsFileAndEnding) {
     bool finished = false;
     UIAuditRunner::batchProbe(run, [&] { finished = true; });
     shotsTurnEvents(clock, [&] { return finished; });
-    qunsetenv("QUILMAR_AUTOMATION_PACE");
     ASSERT_TRUE(finished);
 
     ASSERT_FALSE(run.results().empty());
@@ -115,7 +128,7 @@ TEST(ShotsInWindow, TheBatchShotShowsTheRunsFileAndEnding) {
 TEST(ShotsInWindow, TheCircuitShotShowsTheStampAndThe3DLayerOnThePhoto) {
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         GTEST_SKIP() << "the step shows the 3D module, whose viewport needs a display; xvfb.shots runs this";
-    qputenv("QUILMAR_AUTOMATION_PACE", "0");
+    ShotsPaceOff pace;
     QTemporaryDir out;
     QImage painting(480, 320, QImage::Format_RGB32);
     for (int y = 0; y < painting.height(); ++y)
@@ -165,7 +178,6 @@ TEST(ShotsInWindow, TheCircuitShotShowsTheStampAndThe3DLayerOnThePhoto) {
         if (!ended) loop.exec();
         EXPECT_TRUE(ended);
     }
-    qunsetenv("QUILMAR_AUTOMATION_PACE");
     UserDefaults::standard().remove(AppSettings::Key::confirmBeforeFlatten);
 
     ASSERT_TRUE(at.taken) << "no 12h-circuit-3d-layers shot";
@@ -181,12 +193,10 @@ TEST(ShotsInWindow, TheCircuitShotShowsTheStampAndThe3DLayerOnThePhoto) {
 TEST(ShotsInWindow, TheFlatShotShowsTheTopViewWithThePanelsCurrent) {
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         GTEST_SKIP() << "the phase runs on the shown 3D module, whose viewport needs a display; xvfb.shots runs this";
-    qputenv("QUILMAR_AUTOMATION_PACE", "0");
-    ManualClock clock;
-    AppViewModel app{AppViewModel::Options{.clock = &clock}};
-    ContentView view{app};
-    view.resize(1380, 860);
-    view.show();
+    ShotsShownWindow shown;
+    ManualClock& clock = shown.clock;
+    AppViewModel& app = shown.app;
+    ContentView& view = shown.view;
     ShellRequests& shell = app;
     // The design module last drew a simulated workbench, as the audit leaves it.
     shell.showModule(AppModule::design);
@@ -202,7 +212,6 @@ TEST(ShotsInWindow, TheFlatShotShowsTheTopViewWithThePanelsCurrent) {
     bool finished = false;
     UIAuditRunner::studio3DProbes(run, [&] { finished = true; });
     shotsTurnEvents(clock, [&] { return finished; });
-    qunsetenv("QUILMAR_AUTOMATION_PACE");
     ASSERT_TRUE(finished);
 
     // The exports after the shot leave the design page alone: the module shown

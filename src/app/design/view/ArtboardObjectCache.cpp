@@ -1021,9 +1021,9 @@ void ArtboardObjectCache::paintTile(QPainter& p, const QRect& tile, const QRect&
     DragTile& t = dragTile(tile);
     const std::vector<int> moving = movingIn(tile);
     const std::vector<int> bounds = runBounds(t, moving);
-    // The layer of the objects that stay between two moving ones, drawn when
-    // no earlier step left it; none when the budget has no room for it.
-    // Empty when the budget has no room for the part the kept ones lack.
+    // The layers of the objects that stay between two moving ones: those kept
+    // from earlier steps, and one drawn now for the part they lack; none when
+    // the budget has no room for that one.
     const auto layersOf = [&](int from, int to) -> std::vector<int> {
         if (from >= to) return {};
         Cover kept = coverOf(t, from, to);

@@ -280,7 +280,7 @@ QRegion DesignArtboard::syncPage() {
         appendGuidesArea(g, cameOrWent, changed);
         *shownGuides_ = guides;
     }
-    // Our own backing is whole again only after a repaint that did not use it.
+    // A backing already stale all over (repaints went straight to the window) takes nothing more.
     if (backingDamage_ != QRegion(rect()))
         for (const QRect& r : changed) backingDamage_ += r;
     // The draft and the rulers are drawn over the page at every repaint.
